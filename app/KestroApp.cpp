@@ -1,0 +1,3 @@
+#include "app/KestroApp.h"
+
+CKESTROApp theApp;

@@ -1,0 +1,37 @@
+#pragma once
+// The one profile store of the program: either the INI file "KESTRO32.INI" of
+// the start-up folder or the per-user registry file, chosen once at start-up.
+#include <string>
+
+class ProfileStore {
+public:
+    // Chooses the store. `currentDir` is the start-up folder (empty when it
+    // could not be read); `registryPath` is the per-user registry file that
+    // stands in for the Windows registry.
+    void Choose(const std::string& currentDir, const std::string& registryPath);
+
+    int GetProfileInt(const std::string& section, const std::string& key, int defaultValue) const;
+    bool WriteProfileInt(const std::string& section, const std::string& key, int value);
+    // `defaultValue` may be null. In INI mode at most 511 characters come back.
+    std::string GetProfileString(const std::string& section, const std::string& key,
+                                 const char* defaultValue) const;
+    // `text` null deletes the key.
+    bool WriteProfileString(const std::string& section, const std::string& key, const char* text);
+
+    const std::string& IniFilePath() const { return m_iniFilePath; }
+    int UseIniFile() const { return m_useIniFile; }
+    int ReadOnly() const { return m_profileReadOnly; }
+    const std::string& UserName() const { return m_userName; }
+    // Registry mode: "KESTRO\Profiles\<user>" or "KESTRO\Profiles\default"
+    // (or "KESTRO" in read-only mode); INI mode: the INI file's path.
+    const std::string& ProfileName() const { return m_profileName; }
+
+private:
+    std::string m_iniFilePath;
+    int m_useIniFile = 0;
+    int m_profileReadOnly = 0;
+    std::string m_userName;
+    std::string m_profileName;
+    std::string m_registryPath;
+    std::string m_registryKey;
+};

@@ -1,0 +1,58 @@
+# Shared build rules of the project.
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+add_compile_options(-Wall -Wextra)
+# Floating-point results must be exactly reproducible: never fast-math.
+add_compile_options(-fno-fast-math)
+
+if(PALVENOR_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+if(PALVENOR_GUI)
+  find_package(wxWidgets 3.2 COMPONENTS core base adv aui html xrc richtext propgrid QUIET)
+  if(NOT wxWidgets_FOUND)
+    message(WARNING "wxWidgets 3.2 not found: building the cores only")
+    set(PALVENOR_GUI OFF)
+  endif()
+endif()
+
+# pv_core(NAME SOURCES ... [DEPS ...] [PKG ...])
+# A static core library of a subsystem. Core libraries never link wxWidgets.
+function(pv_core name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PKG" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
+  foreach(p IN LISTS A_PKG)
+    string(MAKE_C_IDENTIFIER "${p}" id)
+    pkg_check_modules(PKG_${id} REQUIRED IMPORTED_TARGET ${p})
+    target_link_libraries(${name} PUBLIC PkgConfig::PKG_${id})
+  endforeach()
+endfunction()
+
+# pv_test(NAME LABEL unit|gui|peer SOURCES ... [DEPS ...])
+# A GoogleTest program; each test case becomes one CTest test with the label.
+function(pv_test name)
+  cmake_parse_arguments(A "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    PV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT}
+               ENVIRONMENT "PV_SOURCE_DIR=${PROJECT_SOURCE_DIR};PV_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()

@@ -1,0 +1,22 @@
+#pragma once
+// Private-profile (INI) files with the semantics of the classic Windows calls:
+// sections and keys compared without regard to case, values read back cut to
+// 511 characters, integer reads that take a leading signed decimal number,
+// a null value deleting the key (a null key deleting the section), files
+// created on the first write. Every write is an atomic save of the file.
+#include <string>
+
+namespace pv {
+
+int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
+                         const std::string& path);
+
+// `defaultValue` may be null (reads as empty). At most 511 characters come back.
+std::string GetPrivateProfileString(const std::string& section, const std::string& key,
+                                    const char* defaultValue, const std::string& path);
+
+// `value` null deletes the key; `key` null deletes the whole section.
+bool WritePrivateProfileString(const std::string& section, const char* key, const char* value,
+                               const std::string& path);
+
+} // namespace pv
