@@ -56,3 +56,28 @@ function(pv_test name)
     PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT}
                ENVIRONMENT "PV_SOURCE_DIR=${PROJECT_SOURCE_DIR};PV_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
+
+# pv_test_folder(PREFIX DEPS ...)
+# The tests of one folder below tests/: files named *_test.cpp are `unit`,
+# *_peer_test.cpp are `peer` (they talk to a stand-in over loopback) and
+# *_gui_test.cpp are `gui` (they need a display). One program per label.
+function(pv_test_folder prefix)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  set(unit ${all})
+  list(FILTER unit EXCLUDE REGEX "_(peer|gui)_test\\.cpp$")
+  set(peer ${all})
+  list(FILTER peer INCLUDE REGEX "_peer_test\\.cpp$")
+  set(gui ${all})
+  list(FILTER gui INCLUDE REGEX "_gui_test\\.cpp$")
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+  if(unit)
+    pv_test(${prefix}_unit_tests LABEL unit SOURCES ${unit} ${support} DEPS ${A_DEPS})
+  endif()
+  if(peer)
+    pv_test(${prefix}_peer_tests LABEL peer TIMEOUT 300 SOURCES ${peer} ${support} DEPS ${A_DEPS})
+  endif()
+  if(gui)
+    pv_test(${prefix}_gui_tests LABEL gui TIMEOUT 300 SOURCES ${gui} ${support} DEPS ${A_DEPS})
+  endif()
+endfunction()
