@@ -1,0 +1,264 @@
+#include "server/ResultSet.h"
+
+#include <climits>
+#include <cstring>
+
+#include "server/TextUtil.h"
+
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool EqualNoCase(const std::string& a, const char* b) {
+    const size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// A column name is cut before its first '|' and its first "(*)" (neither
+// when it stands at the start), then trimmed on both sides.
+std::string CutName(std::string name) {
+    size_t p = name.find('|');
+    if (p != std::string::npos && p > 0) name.resize(p);
+    p = name.find("(*)");
+    if (p != std::string::npos && p > 0) name.resize(p);
+    size_t b = 0, e = name.size();
+    while (b < e && IsBlank(name[b])) ++b;
+    while (e > b && IsBlank(name[e - 1])) --e;
+    return name.substr(b, e - b);
+}
+
+struct Header {
+    char delimiter = '~';
+    int cols = 0;
+    int rows = 0;
+};
+
+Header ReadHeader(const std::string& line) {
+    Header h;
+    const std::string d = GetHeaderValue(line, "delimiter=");
+    if (d.size() == 1) h.delimiter = d[0];
+    h.cols = ReplyAtoi(GetHeaderValue(line, "field_count="));
+    h.rows = ReplyAtoi(GetHeaderValue(line, "row_count="));
+    return h;
+}
+
+bool IsHeaderLine(const char* begin, size_t len) {
+    static const char kMark[] = ";delimiter";
+    const size_t m = sizeof(kMark) - 1;
+    if (len < m) return false;
+    const char* end = begin + len - m + 1;
+    for (const char* p = begin; p < end; ++p) {
+        p = static_cast<const char*>(std::memchr(p, ';', static_cast<size_t>(end - p)));
+        if (!p) return false;
+        if (std::memcmp(p, kMark, m) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int ReplyAtoi(const char* text) {
+    if (!text) return 0;
+    const char* p = text;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    long long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) {
+            value = static_cast<long long>(INT_MAX) + 1;
+        }
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+CResultSet::CResultSet(int rows, int cols) : m_rows(rows), m_cols(cols) {}
+
+CResultSet::~CResultSet() = default;
+
+std::string CResultSet::GetCell(int row, int col) const {
+    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols) return std::string();
+    if (row >= static_cast<int>(m_rowStart.size())) return std::string();
+    const size_t begin = m_rowStart[static_cast<size_t>(row)];
+    const size_t end = static_cast<size_t>(row) + 1 < m_rowStart.size() ? m_rowStart[static_cast<size_t>(row) + 1]
+                                                                       : m_cells.size();
+    const size_t index = begin + static_cast<size_t>(col);
+    return index < end ? m_cells[index] : std::string();
+}
+
+int CResultSet::FindColumn(const char* name) const {
+    if (!name) return -1;
+    for (size_t i = 0; i < m_names.size(); ++i)
+        if (EqualNoCase(m_names[i], name)) return static_cast<int>(i);
+    return -1;
+}
+
+std::string CResultSet::GetField(int row, const char* name) const {
+    const int col = FindColumn(name);
+    return col < 0 ? std::string() : GetCell(row, col);
+}
+
+bool CResultSet::GetIntField(int row, const char* name, int* out) const {
+    const int col = FindColumn(name);
+    if (col < 0) return false;
+    *out = ReplyAtoi(GetCell(row, col));
+    return true;
+}
+
+std::string CResultSet::GetColumnName(int col) const {
+    if (col < 0 || col >= static_cast<int>(m_names.size())) return std::string();
+    return m_names[static_cast<size_t>(col)];
+}
+
+CResultSet* CResultSet::Release(int flag) {
+    if (flag & 1) delete this;
+    return this;
+}
+
+void CResultSet::AddName(std::string name) {
+    if (static_cast<int>(m_names.size()) < m_cols) m_names.push_back(std::move(name));
+}
+
+void CResultSet::BeginRow() { m_rowStart.push_back(m_cells.size()); }
+
+void CResultSet::AddCell(std::string cell) { m_cells.push_back(std::move(cell)); }
+
+std::string GetHeaderValue(const std::string& header, const char* key) {
+    const size_t k = header.find(key);
+    if (k == std::string::npos) return std::string();
+    const size_t begin = k + std::strlen(key);
+    const size_t end = header.find(';', begin);
+    if (end == std::string::npos) return std::string();
+    return header.substr(begin, end - begin);
+}
+
+CResultSet* ParseResultSetLines(const std::vector<std::string>& lines, int n) {
+    size_t at = lines.size();
+    int seen = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!IsHeaderLine(lines[i].data(), lines[i].size())) continue;
+        if (seen++ == n) {
+            at = i;
+            break;
+        }
+    }
+    if (at == lines.size()) return nullptr;
+    const Header h = ReadHeader(lines[at]);
+    if (h.cols <= 0 || h.rows <= 0) return nullptr;
+
+    auto* set = new CResultSet(h.rows, h.cols);
+    size_t i = at + 1;
+    std::string field;
+    if (i < lines.size()) {
+        int pos = 0;
+        for (int c = 0; c < h.cols && SplitNextField(lines[i], h.delimiter, &pos, &field, false); ++c)
+            set->AddName(CutName(std::move(field)));
+        ++i;
+    }
+    // A row stores at most as many cells as its line holds fields, so the
+    // memory used is bounded by the reply, not by the header's counts.
+    for (int r = 0; r < h.rows && i < lines.size(); ++r, ++i) {
+        set->BeginRow();
+        int pos = 0;
+        for (int c = 0; c < h.cols && SplitNextField(lines[i], h.delimiter, &pos, &field, false); ++c)
+            set->AddCell(std::move(field));
+    }
+    return set;
+}
+
+CResultSet* ParseResultSetText(std::string* text, int n) {
+    const std::string& t = *text;
+    const size_t len = t.size();
+    size_t pos = 0;
+    int seen = 0;
+    bool first = true;
+    size_t nextCr = 0;  // position of the next CR at or after pos (npos: none left)
+    bool crKnown = false;
+    size_t headerBegin = 0, headerEnd = 0, afterHeader = 0;
+    bool found = false;
+    while (pos < len) {
+        size_t end;
+        if (first) {
+            end = t.find_first_of("\r\n", pos);
+        } else {
+            if (!crKnown || (nextCr != std::string::npos && nextCr < pos)) {
+                nextCr = t.find('\r', pos);
+                crKnown = true;
+            }
+            end = nextCr != std::string::npos ? nextCr : t.find('\n', pos);
+        }
+        if (end == std::string::npos) break;  // text after the last line end is no header
+        size_t next = end;
+        while (next < len && (t[next] == '\r' || t[next] == '\n')) ++next;
+        if (IsHeaderLine(t.data() + pos, end - pos)) {
+            if (seen++ == n) {
+                headerBegin = pos;
+                headerEnd = end;
+                afterHeader = next;
+                found = true;
+                break;
+            }
+        }
+        pos = next;
+        first = false;
+    }
+    if (!found) return nullptr;
+    const Header h = ReadHeader(t.substr(headerBegin, headerEnd - headerBegin));
+    text->erase(0, afterHeader);
+    if (h.cols <= 0 || h.rows <= 0 || text->empty()) return nullptr;
+
+    auto* set = new CResultSet(h.rows, h.cols);
+    int p = 0;
+    std::string field;
+    for (int c = 0; c < h.cols; ++c) {
+        if (!SplitNextField(*text, h.delimiter, &p, &field, c == h.cols - 1)) break;
+        set->AddName(CutName(std::move(field)));
+    }
+    for (int r = 0; r < h.rows && p >= 0; ++r) {
+        if (!SplitNextField(*text, h.delimiter, &p, &field, h.cols == 1)) break;
+        set->BeginRow();
+        set->AddCell(std::move(field));
+        for (int c = 1; c < h.cols; ++c) {
+            if (!SplitNextField(*text, h.delimiter, &p, &field, c == h.cols - 1)) break;
+            set->AddCell(std::move(field));
+        }
+    }
+    return set;
+}
+
+std::string GetErrorText(const std::vector<std::string>& lines) {
+    if (lines.empty()) return std::string();
+    const std::string& line = lines[0];
+    if (line.find("Incorrect") == std::string::npos) return std::string();
+    const size_t t1 = line.find('~');
+    if (t1 == std::string::npos) return std::string();
+    const size_t t2 = line.find('~', t1 + 1);
+    if (t2 == std::string::npos) return std::string();
+    const size_t t3 = line.find('~', t2 + 1);
+    if (t3 == std::string::npos || t3 - t2 - 1 < 2) return std::string();
+    return line.substr(t2 + 1, t3 - t2 - 1);
+}
+
+void SplitReplyLines(const std::string& body, std::vector<std::string>* lines) {
+    const char* p = body.data();
+    const char* end = p + body.size();
+    while (p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* lineEnd = nl ? nl : end;
+        const char* b = p;
+        while (b < lineEnd && IsBlank(*b)) ++b;
+        const char* e = lineEnd;
+        while (e > b && e[-1] == '\r') --e;
+        if (e > b) lines->emplace_back(b, static_cast<size_t>(e - b));
+        p = nl ? nl + 1 : end;
+    }
+}
