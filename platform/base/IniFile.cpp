@@ -1,0 +1,297 @@
+#include "platform/base/IniFile.h"
+
+#include "platform/base/FileIO.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <sys/stat.h>
+#include <string_view>
+#include <vector>
+
+namespace pv {
+
+namespace {
+
+constexpr std::size_t kMaxIniFile = 64u << 20; // far beyond any settings file
+constexpr std::size_t kMaxValue = 511;         // a read fills a 512-character buffer
+constexpr std::size_t kIntBuffer = 29;         // the integer read looks at 29 characters
+
+bool IsBlank(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u == ' ' || u == '\t' || u == '\v' || u == '\f' || u == '\r';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (Lower(a[i]) != Lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// One line of the file: where it lies in the text and what it says.
+struct Line {
+    enum Kind { Other, Section, Key };
+    std::size_t begin = 0;   // first byte
+    std::size_t end = 0;     // end of the content (before CR/LF)
+    std::size_t next = 0;    // start of the following line
+    Kind kind = Other;
+    std::string_view name;   // section or key name, trimmed
+    std::string_view value;  // key value, trimmed
+    bool blank = false;
+};
+
+std::vector<Line> SplitLines(std::string_view text) {
+    std::vector<Line> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        Line line;
+        line.begin = pos;
+        std::size_t nl = text.find('\n', pos);
+        line.next = nl == std::string_view::npos ? text.size() : nl + 1;
+        line.end = nl == std::string_view::npos ? text.size() : nl;
+        if (line.end > line.begin && text[line.end - 1] == '\r')
+            --line.end;
+        pos = line.next;
+
+        std::string_view content = Trim(text.substr(line.begin, line.end - line.begin));
+        line.blank = content.empty();
+        if (content.empty()) {
+            lines.push_back(line);
+            continue;
+        }
+        if (content.front() == '[') {
+            std::size_t close = content.rfind(']');
+            if (close != std::string_view::npos && close > 0) {
+                line.kind = Line::Section;
+                line.name = Trim(content.substr(1, close - 1));
+                lines.push_back(line);
+                continue;
+            }
+        }
+        std::size_t eq = content.find('=');
+        if (eq != std::string_view::npos) {
+            line.kind = Line::Key;
+            line.name = Trim(content.substr(0, eq));
+            line.value = Trim(content.substr(eq + 1));
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The lines of the first section of that name: [first, last) indexes into
+// `lines`, `header` the section line. Lines before any section header
+// belong to the section with the empty name.
+struct SectionRange {
+    bool found = false;
+    std::size_t header = 0;
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+
+SectionRange FindSection(const std::vector<Line>& lines, std::string_view section) {
+    SectionRange r;
+    if (section.empty()) {
+        r.found = true;
+        r.header = lines.size(); // no header line
+        r.first = 0;
+    } else {
+        std::size_t i = 0;
+        for (; i < lines.size(); ++i) {
+            if (lines[i].kind == Line::Section && SameName(lines[i].name, section))
+                break;
+        }
+        if (i == lines.size())
+            return r;
+        r.found = true;
+        r.header = i;
+        r.first = i + 1;
+    }
+    r.last = r.first;
+    while (r.last < lines.size() && lines[r.last].kind != Line::Section)
+        ++r.last;
+    return r;
+}
+
+std::size_t FindKey(const std::vector<Line>& lines, const SectionRange& r, std::string_view key) {
+    for (std::size_t i = r.first; i < r.last; ++i) {
+        if (lines[i].kind == Line::Key && SameName(lines[i].name, key))
+            return i;
+    }
+    return lines.size();
+}
+
+// The value of a key, or false when the file, the section or the key is
+// missing. A value in matching quotes loses them.
+bool LookUp(const std::string& path, std::string_view section, std::string_view key,
+            std::string& out) {
+    std::string text;
+    if (!ReadFileBounded(path, text, kMaxIniFile))
+        return false;
+    const std::vector<Line> lines = SplitLines(text);
+    SectionRange r = FindSection(lines, Trim(section));
+    if (!r.found)
+        return false;
+    std::size_t k = FindKey(lines, r, Trim(key));
+    if (k == lines.size())
+        return false;
+    std::string_view v = lines[k].value;
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    out.assign(v);
+    return true;
+}
+
+std::string Cut(std::string s, std::size_t max) {
+    if (s.size() > max)
+        s.resize(max);
+    return s;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+} // namespace
+
+std::string GetPrivateProfileString(const std::string& section, const std::string& key,
+                                    const char* defaultValue, const std::string& path) {
+    std::string value;
+    if (LookUp(path, section, key, value))
+        return Cut(std::move(value), kMaxValue);
+    // The default loses its trailing blanks, as the Windows call does.
+    std::string_view def = defaultValue ? std::string_view(defaultValue) : std::string_view();
+    while (!def.empty() && def.back() == ' ')
+        def.remove_suffix(1);
+    return Cut(std::string(def), kMaxValue);
+}
+
+int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
+                         const std::string& path) {
+    // The Windows call reads the value as text (a missing or empty value
+    // gives the default), then takes a leading signed decimal number from it;
+    // text that does not start with a number gives 0. Digits wrap around
+    // like the 32-bit conversion it uses.
+    std::string value;
+    if (!LookUp(path, section, key, value) || value.empty())
+        return defaultValue;
+    value = Cut(std::move(value), kIntBuffer);
+    std::size_t i = 0;
+    while (i < value.size() && static_cast<unsigned char>(value[i]) <= ' ')
+        ++i;
+    bool negative = false;
+    if (i < value.size() && (value[i] == '+' || value[i] == '-')) {
+        negative = value[i] == '-';
+        ++i;
+    }
+    std::uint32_t n = 0;
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
+        n = n * 10u + static_cast<std::uint32_t>(value[i] - '0');
+    if (negative)
+        n = 0u - n;
+    return static_cast<int>(n);
+}
+
+bool WritePrivateProfileString(const std::string& section, const char* key, const char* value,
+                               const std::string& path) {
+    const std::string_view sec = Trim(section);
+    // A section or key name that would read back as something else (or
+    // start a new line) is refused rather than written.
+    if (sec.empty() || HasLineBreak(sec) || sec.find(']') != std::string_view::npos)
+        return false;
+    std::string_view keyName;
+    if (key) {
+        keyName = Trim(key);
+        if (keyName.empty() || HasLineBreak(keyName) || keyName.find('=') != std::string_view::npos ||
+            keyName.front() == '[')
+            return false;
+    }
+    // A value ends at its first line break: that is all a read gives back,
+    // and the rest must not turn into lines of its own.
+    std::string_view val;
+    if (value) {
+        val = value;
+        val = val.substr(0, val.find_first_of("\r\n"));
+    }
+
+    std::string text;
+    bool existed = ReadFileBounded(path, text, kMaxIniFile);
+    if (!existed) {
+        // Only a missing file is created; any other read failure is an error.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 || errno != ENOENT)
+            return false;
+        text.clear();
+    }
+
+    // Line ends as the file has them; a new file gets CR LF.
+    std::string eol = "\r\n";
+    std::size_t firstNl = text.find('\n');
+    if (firstNl != std::string::npos && (firstNl == 0 || text[firstNl - 1] != '\r'))
+        eol = "\n";
+
+    const std::vector<Line> lines = SplitLines(text);
+    SectionRange r = FindSection(lines, sec);
+    std::string out;
+
+    if (!key) {
+        // Delete the whole section: its header and every line up to the next.
+        if (!r.found)
+            return true;
+        std::size_t from = lines[r.header].begin;
+        std::size_t to = r.last < lines.size() ? lines[r.last].begin : text.size();
+        out = text.substr(0, from) + text.substr(to);
+    } else if (!value) {
+        if (!r.found)
+            return true;
+        std::size_t k = FindKey(lines, r, keyName);
+        if (k == lines.size())
+            return true;
+        out = text.substr(0, lines[k].begin) + text.substr(lines[k].next);
+    } else if (r.found) {
+        std::size_t k = FindKey(lines, r, keyName);
+        if (k != lines.size()) {
+            // Replace the value and keep the key as the file spells it.
+            std::string line = std::string(lines[k].name) + "=" + std::string(val);
+            out = text.substr(0, lines[k].begin) + line + text.substr(lines[k].end);
+        } else {
+            // After the section's last non-blank line (or its header).
+            std::size_t after = r.header;
+            for (std::size_t i = r.first; i < r.last; ++i) {
+                if (!lines[i].blank)
+                    after = i;
+            }
+            std::string line = std::string(keyName) + "=" + std::string(val) + eol;
+            std::size_t at = lines[after].next;
+            std::string prefix = text.substr(0, at);
+            if (at > 0 && text[at - 1] != '\n') // the last line had no line end
+                prefix += eol;
+            out = prefix + line + text.substr(at);
+        }
+    } else {
+        out = text;
+        if (!out.empty()) {
+            if (out.back() != '\n')
+                out += eol;
+            if (!lines.empty() && !lines.back().blank)
+                out += eol;
+        }
+        out += "[" + std::string(sec) + "]" + eol + std::string(keyName) + "=" + std::string(val) + eol;
+    }
+    if (existed && out == text)
+        return true;
+    return SaveFileAtomic(path, out);
+}
+
+} // namespace pv
