@@ -1,0 +1,232 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace pv::net {
+
+namespace {
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+unsigned MapError(CURLcode code) {
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT: return kErrorTimeout;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL: return kErrorBadUrl;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return kErrorNameNotResolved;
+    case CURLE_COULDNT_CONNECT: return kErrorCannotConnect;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE: return kErrorConnectionAborted;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE: return kErrorSecureFailure;
+    case CURLE_READ_ERROR: return kErrorLocalFile;
+    default: return kErrorGeneric;
+    }
+}
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+// One request on its own easy handle.
+class Request {
+public:
+    Request() {
+        GlobalInit();
+        m_curl = curl_easy_init();
+        m_error[0] = 0;
+    }
+    ~Request() {
+        if (m_headers) curl_slist_free_all(m_headers);
+        if (m_curl) curl_easy_cleanup(m_curl);
+    }
+    bool Ok() const { return m_curl != nullptr; }
+
+    void Setup(const std::string& url, const HttpOptions& options) {
+        m_url = EncodeRequestTarget(url);
+        curl_easy_setopt(m_curl, CURLOPT_URL, m_url.c_str());
+        curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_error);
+        // Certificates are verified (peer and host name) against the system store.
+        curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, 0L);
+        if (options.timeoutMs > 0) {
+            curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, options.timeoutMs);
+            curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, (options.timeoutMs + 999) / 1000);
+            curl_easy_setopt(m_curl, CURLOPT_TIMEOUT_MS, options.timeoutMs * 3);
+        }
+        for (const auto& h : options.headers) m_headers = curl_slist_append(m_headers, h.c_str());
+        // No "Expect: 100-continue" round trip before a body.
+        m_headers = curl_slist_append(m_headers, "Expect:");
+        curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &Request::OnWrite);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, this);
+    }
+
+    CURL* Handle() { return m_curl; }
+
+    HttpResult Perform() {
+        HttpResult result;
+        const CURLcode code = curl_easy_perform(m_curl);
+        long status = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
+        if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && m_stopped)) {
+            result.status = static_cast<unsigned>(status);
+            if (result.status < 300) result.body = std::move(m_body);
+            return result;
+        }
+        result.status = MapError(code);
+        result.errorText = m_error[0] ? m_error : curl_easy_strerror(code);
+        return result;
+    }
+
+    const BodySink* m_sink = nullptr;
+
+private:
+    static size_t OnWrite(char* data, size_t size, size_t count, void* self) {
+        auto* r = static_cast<Request*>(self);
+        const size_t n = size * count;
+        long status = 0;
+        curl_easy_getinfo(r->m_curl, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 300) return n;  // the body of a failure is not read
+        if (r->m_sink) {
+            if (!(*r->m_sink)(data, n)) {
+                r->m_stopped = true;
+                return 0;
+            }
+            return n;
+        }
+        r->m_body.append(data, n);
+        return n;
+    }
+
+    CURL* m_curl = nullptr;
+    curl_slist* m_headers = nullptr;
+    std::string m_url;
+    std::string m_body;
+    bool m_stopped = false;
+    char m_error[CURL_ERROR_SIZE];
+};
+
+size_t ReadFile(char* buffer, size_t size, size_t count, void* file) {
+    const size_t n = std::fread(buffer, 1, size * count, static_cast<FILE*>(file));
+    if (n == 0 && std::ferror(static_cast<FILE*>(file))) return CURL_READFUNC_ABORT;
+    return n;
+}
+
+}  // namespace
+
+HttpClient::~HttpClient() = default;
+
+HttpResult HttpClient::Get(const std::string& url, const HttpOptions& options) {
+    Request r;
+    if (!r.Ok()) return {};
+    r.Setup(url, options);
+    curl_easy_setopt(r.Handle(), CURLOPT_HTTPGET, 1L);
+    return r.Perform();
+}
+
+HttpResult HttpClient::Post(const std::string& url, const std::string& body, const HttpOptions& options) {
+    Request r;
+    if (!r.Ok()) return {};
+    r.Setup(url, options);
+    curl_easy_setopt(r.Handle(), CURLOPT_POST, 1L);
+    curl_easy_setopt(r.Handle(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(r.Handle(), CURLOPT_POSTFIELDS, body.data());
+    return r.Perform();
+}
+
+HttpResult HttpClient::PutFile(const std::string& url, const std::string& path, const HttpOptions& options) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        HttpResult result;
+        result.status = kErrorLocalFile;
+        result.errorText = "cannot open the file to send";
+        return result;
+    }
+    HttpResult result;
+    {
+        Request r;
+        if (r.Ok()) {
+            std::fseek(file, 0, SEEK_END);
+            const long length = std::ftell(file);
+            std::fseek(file, 0, SEEK_SET);
+            r.Setup(url, options);
+            curl_easy_setopt(r.Handle(), CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(r.Handle(), CURLOPT_UPLOAD_BUFFERSIZE, 65536L);
+            curl_easy_setopt(r.Handle(), CURLOPT_READFUNCTION, &ReadFile);
+            curl_easy_setopt(r.Handle(), CURLOPT_READDATA, file);
+            curl_easy_setopt(r.Handle(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(length < 0 ? 0 : length));
+            result = r.Perform();
+        }
+    }
+    std::fclose(file);
+    return result;
+}
+
+HttpResult HttpClient::GetToSink(const std::string& url, const HttpOptions& options, const BodySink& sink) {
+    Request r;
+    if (!r.Ok()) return {};
+    r.Setup(url, options);
+    r.m_sink = &sink;
+    curl_easy_setopt(r.Handle(), CURLOPT_HTTPGET, 1L);
+    return r.Perform();
+}
+
+HttpClient& DefaultHttpClient() {
+    static HttpClient client;
+    return client;
+}
+
+std::string EncodeRequestTarget(const std::string& url) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(url.size() + 16);
+    bool inQuery = false;
+    for (size_t i = 0; i < url.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        bool encode = false;
+        if (c == '%') {
+            encode = !(i + 2 < url.size() && IsHex(url[i + 1]) && IsHex(url[i + 2]));
+        } else if (c <= 0x20 || c >= 0x7F) {
+            encode = true;
+        } else {
+            switch (c) {
+            case '"': case '<': case '>': case '\\': case '^': case '`': case '{': case '|': case '}':
+                encode = true;
+                break;
+            case '#': case '+':
+                encode = inQuery;
+                break;
+            case '?':
+                inQuery = true;
+                break;
+            default:
+                break;
+            }
+        }
+        if (encode) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace pv::net

@@ -1,0 +1,478 @@
+#include "server/KestroServer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "server/CallBuilder.h"
+#include "server/Escape.h"
+
+const char* const CKestroServer::kDefaultHost = "server.kestro.invalid";
+const char* const CKestroServer::kDefaultBackupHost = "backup.kestro.invalid";
+
+const char* const kTextServerUnavailable =
+    "The KESTRO Server is currently unavailable. This may be due to scheduled maintenance or a "
+    "disruption of service.\n\nIf the problem persists, please contact KESTRO Support at "
+    "support@kestro.invalid.\n\nA backup server is available. Your user files (lists, annotations) "
+    "on the backup server may be out of date, and changes you make while connected to it will not "
+    "reach the production database.\n\nDo you want to connect to the backup server?";
+const char* const kTextBackupUnreachable =
+    "Unable to connect to the KESTRO Backup Server.\n\nPlease check your internet connection by "
+    "running a search in your web browser.\n\nIf the problem persists, please contact KESTRO "
+    "Support at support@kestro.invalid.";
+const char* const kTextConnectedToBackup =
+    "Connected to Backup Server - List Changes, Trendlines and Markups may not be saved";
+const char* const kTextBackupStatus = "CONNECTED TO BACKUP SERVER";
+
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+bool ContainsHttp(const std::string& host) {
+    for (size_t i = 0; i + 4 <= host.size(); ++i)
+        if (LowerAscii(host[i]) == 'h' && LowerAscii(host[i + 1]) == 't' && LowerAscii(host[i + 2]) == 't' &&
+            LowerAscii(host[i + 3]) == 'p')
+            return true;
+    return false;
+}
+
+// A value of a logon form: characters that would change the meaning of the
+// form (or could not stand in a request line) are percent-encoded, so a
+// password holding '&', '+', '%' or '=' reaches the server as typed. Letters,
+// digits and the characters of e-mail addresses pass unchanged.
+std::string FormValue(const std::string& value) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size());
+    for (unsigned char c : value) {
+        const bool plain = (c > 0x20 && c < 0x7F && !std::strchr("%&+=#;\"<>\\^`{|}", c));
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// A request to port 443 is a secure one, whatever scheme the URL names.
+std::string SecureFor443(const std::string& url) {
+    if (url.compare(0, 7, "http://") != 0) return url;
+    const size_t hostEnd = url.find_first_of("/?", 7);
+    const std::string authority = url.substr(7, hostEnd == std::string::npos ? std::string::npos : hostEnd - 7);
+    if (authority.size() > 4 && authority.compare(authority.size() - 4, 4, ":443") == 0) return "https://" + url.substr(7);
+    return url;
+}
+
+}  // namespace
+
+CKestroServer::CKestroServer()
+    : m_logonHost(kDefaultHost),
+      m_dataHost(kDefaultHost),
+      m_headlineHost(kDefaultHost),
+      m_intervalHost(kDefaultHost),
+      m_newsHost(kDefaultHost),
+      m_host13(kDefaultHost),
+      m_host22(kDefaultHost),
+      m_edgarHost(kDefaultHost),
+      m_backupHost(kDefaultBackupHost),
+      m_prompt(&m_silentPrompt),
+      m_http(&pv::net::DefaultHttpClient()),
+      m_clock([] { return std::time(nullptr); }) {
+    m_msgLog.SetLimit(1000);
+}
+
+CKestroServer::~CKestroServer() { FreeCodeTables(); }
+
+void CKestroServer::SetPrompt(IServerPrompt* prompt) { m_prompt = prompt ? prompt : &m_silentPrompt; }
+
+void CKestroServer::SetHttpClient(pv::net::HttpClient* client) {
+    m_http = client ? client : &pv::net::DefaultHttpClient();
+}
+
+// ----- entry points -----
+
+CResultSet* CKestroServer::Query(std::string& call, int kind, int) {
+    if (m_disabled) return nullptr;
+    return RunQuery(call, kind, nullptr);
+}
+
+CResultSet* CKestroServer::QueryKind(std::string& call, int kind) {
+    if (!m_connected) return nullptr;
+    return Query(call, kind);
+}
+
+CResultSet* CKestroServer::QueryData(std::string& call, int) { return QueryKind(call, kServerData); }
+
+CResultSet* CKestroServer::QueryDataEx(std::string& call, int* out, int) {
+    if (out) *out = 0;
+    return QueryKind(call, kServerData);
+}
+
+CResultSet* CKestroServer::QueryLogonServer(std::string& call) {
+    if (!m_loggedOn || !m_connected) return nullptr;
+    return QueryKind(call, kServerLogon);
+}
+
+CResultSet* CKestroServer::QueryHeadline(std::string& call) {
+    if (!m_connected) return nullptr;
+    return QueryKind(call, kServerHeadline);
+}
+
+int CKestroServer::Update(std::string& call, int kind) {
+    if (!m_connected || m_disabled || call.size() >= 1960) return -1;
+    return RunUpdate(call, kind, nullptr);
+}
+
+int CKestroServer::Execute(std::string call, int kind) {
+    if (!m_connected || m_disabled) return -1;
+    delete RunQuery(call, kind, nullptr);
+    return 0;
+}
+
+// ----- stored-procedure requests -----
+
+std::string CKestroServer::HostForKind(int kind, std::string* server, bool* counts) const {
+    std::string host;
+    std::string value;
+    bool count = false;
+    switch (kind) {
+    case kServerData:
+    case kServerData19: value = "data"; host = m_dataHost; count = true; break;
+    case kServerLogon: value = "logon"; host = m_logonHost; break;
+    case kServerHeadline: value = "headline"; host = m_headlineHost; break;
+    case kServerNews: value = "news"; host = m_newsHost; break;
+    case kServerEdgar: value = "edgar"; host = m_edgarHost; break;
+    case kServerInterval: value = "interval"; host = m_intervalHost; break;
+    default: break;
+    }
+    if (m_onBackup) {
+        host = m_backupHost;
+        count = false;
+    }
+    if (server) *server = value;
+    if (counts) *counts = count;
+    return host;
+}
+
+std::string CKestroServer::HostUrl(const std::string& host) {
+    return ContainsHttp(host) ? host : "http://" + host;
+}
+
+std::string CKestroServer::BuildIprocUrl(const std::string& host, const std::string& call, const std::string& server,
+                                         const std::string& session, Form form) const {
+    std::string url = HostUrl(host);
+    url += m_pathPrefix;
+    url += "/iproc?query=wp_";
+    url += call;
+    url += "&server=";
+    url += server;
+    if (!session.empty()) {
+        url += "&session=";
+        url += session;
+    }
+    if (form == Form::Update) url += "&RT=0";
+    return url;
+}
+
+bool CKestroServer::PrepareRequest(std::string& call, int kind, const char* server, Target* t) {
+    t->escaped = EscapeQueryText(call);
+    call = t->escaped;
+    t->host = HostForKind(kind, &t->server, &t->counts);
+    if (server) {
+        t->server = server;
+        t->counts = false;
+    }
+    if (t->host.empty()) {
+        call.clear();
+        return false;
+    }
+    if (m_useSessions) {
+        std::string session;
+        if (GetSession(t->host, &session)) {
+            t->session = session;
+        } else {
+            std::string message;
+            if (LogonHost(t->host, m_user, m_password, &session, &message) == 1) {
+                SetSession(t->host, session);
+                t->session = session;
+            }
+        }
+    }
+    call.clear();
+    return true;
+}
+
+bool CKestroServer::RelogonHost(Target* t) {
+    ClearSession(t->host);
+    std::string session, message;
+    if (LogonHost(t->host, m_user, m_password, &session, &message) != 1) return false;
+    SetSession(t->host, session);
+    t->session = session;
+    return true;
+}
+
+void CKestroServer::NotifySwitched() {
+    if (m_switchNotify) m_switchNotify();
+}
+
+bool CKestroServer::CountFailure(Target* t) {
+    ++m_dataFailures;
+    if (m_dataFailures <= 3 || !m_failoverAllowed || m_backupDeclined) return false;
+    if (!m_prompt->AskYesNo(kTextServerUnavailable)) {
+        m_backupDeclined = 1;
+        return false;
+    }
+    std::string session, message;
+    if (LogonHost(m_backupHost, m_user, m_password, &session, &message) != 1) {
+        m_prompt->ShowMessage(kTextBackupUnreachable);
+        return false;
+    }
+    SetSession(m_backupHost, session);
+    m_prevConnected = m_connected;
+    m_connected = 1;
+    m_onBackup = 1;
+    m_backupSince = m_clock();
+    NotifySwitched();
+    m_prompt->SetStatusText(kTextBackupStatus);
+    m_prompt->ShowMessage(kTextConnectedToBackup);
+    t->host = m_backupHost;
+    t->session = session;
+    return true;
+}
+
+void CKestroServer::LogCall(const std::string& escaped) {
+    if (!m_msgLog.IsEnabled()) return;
+    m_msgLog.AddMessage("call wp_" + escaped.substr(0, 256) + ";");
+}
+
+CResultSet* CKestroServer::RunQuery(std::string& call, int kind, const char* server) {
+    Target t;
+    if (!PrepareRequest(call, kind, server, &t)) return nullptr;
+    std::vector<std::string> lines;
+    const unsigned status = HttpGet(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &lines);
+    if (pv::net::IsHttpFailure(status)) {
+        if (RelogonHost(&t)) {
+            if (t.counts) m_dataFailures = 0;
+            HttpGet(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &lines);
+        } else if (t.counts && CountFailure(&t)) {
+            HttpGet(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &lines);
+        }
+    } else if (t.counts) {
+        m_dataFailures = 0;
+    }
+    LogCall(t.escaped);
+    CResultSet* set = ParseResultSet(lines, 0);
+    if (!set) call = GetErrorText(lines);
+    return set;
+}
+
+CResultSet* CKestroServer::QueryMultiline(std::string& call, int kind, const char* server) {
+    Target t;
+    const bool send = PrepareRequest(call, kind, server, &t);
+    call.clear();
+    if (!send) return nullptr;
+    std::string text;
+    const unsigned status = HttpGetText(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &text);
+    if (pv::net::IsHttpFailure(status) && RelogonHost(&t))
+        HttpGetText(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &text);
+    LogCall(t.escaped);
+    return ParseResultSetText(&text, 0);
+}
+
+int CKestroServer::RunUpdate(std::string& call, int kind, const char* server) {
+    Target t;
+    if (!PrepareRequest(call, kind, server, &t)) return -1;
+    std::vector<std::string> lines;
+    const unsigned status = HttpGet(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Update), &lines);
+    LogCall(t.escaped);
+    int result = pv::net::IsHttpFailure(status) ? -1 : 0;
+    if (CResultSet* set = ParseResultSet(lines, 0)) {
+        const std::string cell = set->GetCell(0, 0);
+        if (!cell.empty()) result = ReplyAtoi(cell);
+        delete set;
+    } else if (!lines.empty()) {
+        const std::string& first = lines[0];
+        const size_t at = first.find("insert_id=");
+        if (at != std::string::npos) {
+            const size_t begin = at + 10;
+            const size_t end = first.find(';', begin);
+            if (end != std::string::npos && end > begin) result = ReplyAtoi(first.substr(begin, end - begin));
+        } else {
+            call = GetErrorText(lines);
+        }
+    }
+    return result;
+}
+
+CResultSet* CKestroServer::LoadCodeTable(int table) {
+    std::string call = BuildCall("get_codes", table);
+    CResultSet* set = QueryHeadline(call);
+    if (!set) return nullptr;
+    const int rows = set->GetStoredRowCount();
+    int highest = 0;
+    for (int r = 0; r < rows; ++r) highest = std::max(highest, ReplyAtoi(set->GetCell(r, 0)));
+    if (highest > 0) {
+        const size_t size = static_cast<size_t>(std::min(highest, kMaxCode)) + 1;
+        if (m_codes.size() < size) m_codes.resize(size);
+        for (int r = 0; r < rows; ++r) {
+            const int code = ReplyAtoi(set->GetCell(r, 0));
+            if (code < 0 || static_cast<size_t>(code) >= m_codes.size()) continue;
+            auto& entry = m_codes[static_cast<size_t>(code)];
+            if (!entry) {
+                entry = std::make_unique<CODE_ENTRY>();
+                entry->code = code;
+            }
+            entry->value = ReplyAtoi(set->GetCell(r, 1));
+            entry->table = table;
+            entry->text = set->GetCell(r, 2);
+            entry->text2 = set->GetCell(r, 3);
+        }
+    }
+    return set;
+}
+
+CODE_ENTRY* CKestroServer::GetCodeEntry(int code) const {
+    if (code < 0 || static_cast<size_t>(code) >= m_codes.size()) return nullptr;
+    return m_codes[static_cast<size_t>(code)].get();
+}
+
+void CKestroServer::FreeCodeTables() { m_codes.clear(); }
+
+// ----- transport -----
+
+long CKestroServer::TimeoutMs() const { return m_timeoutsOn ? static_cast<long>(m_timeoutFactor) * 2000L : 0L; }
+
+pv::net::HttpOptions CKestroServer::Options(bool get) const {
+    pv::net::HttpOptions o;
+    o.timeoutMs = TimeoutMs();
+    if (get) {
+        o.headers = {"Accept: text/*", "User-Agent: Palvenor Build 1397", "Accept-Language: en-us"};
+    } else {
+        o.headers = {"Content-type: application/x-www-form-urlencoded"};
+    }
+    return o;
+}
+
+void CKestroServer::LogTransportError(const pv::net::HttpResult& r) {
+    if (r.errorText.empty() || !m_msgLog.IsEnabled()) return;
+    m_msgLog.AddMessage("Inet Error - " + r.errorText.substr(0, 255));
+}
+
+unsigned CKestroServer::HttpGet(const std::string& url, std::vector<std::string>* lines) {
+    const pv::net::HttpResult r = m_http->Get(SecureFor443(EscapeUrl(url)), Options(true));
+    LogTransportError(r);
+    if (!pv::net::IsHttpFailure(r.status)) SplitReplyLines(r.body, lines);
+    return r.status;
+}
+
+unsigned CKestroServer::HttpPost(const std::string& url, const std::string& body, std::vector<std::string>* lines) {
+    const pv::net::HttpResult r = m_http->Post(SecureFor443(EscapeUrl(url)), body, Options(false));
+    LogTransportError(r);
+    if (!pv::net::IsHttpFailure(r.status)) SplitReplyLines(r.body, lines);
+    return r.status;
+}
+
+unsigned CKestroServer::HttpGetText(const std::string& url, std::string* text) {
+    const pv::net::HttpResult r = m_http->Get(SecureFor443(EscapeUrl(url)), Options(true));
+    LogTransportError(r);
+    if (!pv::net::IsHttpFailure(r.status) && !r.body.empty()) {
+        const size_t nul = r.body.find('\0');
+        text->assign(r.body, 0, nul);
+    }
+    return r.status;
+}
+
+std::vector<char> CKestroServer::HttpGetData(const std::string& url, int* size, unsigned* status) {
+    if (size) *size = 0;
+    const pv::net::HttpResult r = m_http->Get(SecureFor443(EscapeUrl(url)), Options(true));
+    LogTransportError(r);
+    if (status) *status = r.status;
+    std::vector<char> data;
+    if (!pv::net::IsHttpFailure(r.status)) {
+        data.assign(r.body.begin(), r.body.end());
+        if (size) *size = static_cast<int>(std::min<size_t>(data.size(), 0x7FFFFFFF));
+    }
+    return data;
+}
+
+// ----- escaping and replies -----
+
+std::string CKestroServer::EscapeQueryText(const std::string& text) { return ::EscapeQueryText(text); }
+std::string CKestroServer::EscapeUrl(const std::string& url) { return ::EscapeUrl(url); }
+std::string CKestroServer::EscapeSql(const std::string& text) { return ::EscapeSql(text); }
+std::string CKestroServer::EscapeXml(const std::string& text) { return ::EscapeXml(text); }
+CResultSet* CKestroServer::ParseResultSet(const std::vector<std::string>& lines, int n) {
+    return ParseResultSetLines(lines, n);
+}
+CResultSet* CKestroServer::ParseResultSetText(std::string* text, int n) { return ::ParseResultSetText(text, n); }
+std::string CKestroServer::GetHeaderValue(const std::string& header, const char* key) {
+    return ::GetHeaderValue(header, key);
+}
+std::string CKestroServer::GetErrorText(const std::vector<std::string>& lines) { return ::GetErrorText(lines); }
+
+// ----- per-host logon and the session table -----
+
+int CKestroServer::LogonHost(const std::string& host, const std::string& user, const std::string& password,
+                             std::string* session, std::string* message) {
+    const std::string form = "user=" + FormValue(user) + "&pwd=" + FormValue(password) + "&cmd=login";
+    const std::string base = HostUrl(host) + m_pathPrefix + "/login";
+    std::vector<std::string> lines;
+    if (m_logonByPost && EqualNoCase(host, m_logonHost)) {
+        if (pv::net::IsHttpFailure(HttpPost(base, form, &lines))) return -1;
+    } else if (pv::net::IsHttpFailure(HttpGet(base + "?" + form, &lines))) {
+        lines.clear();
+        if (pv::net::IsHttpFailure(HttpPost(base, form, &lines))) return -1;
+    }
+    for (int n = 0;; ++n) {
+        std::unique_ptr<CResultSet> set(ParseResultSet(lines, n));
+        if (!set) return -1;
+        if (set->FindColumn("logon response") < 0) continue;
+        const std::string response = set->GetField(0, "logon response");
+        if (message) *message = response;
+        if (response != "logon_accepted") return -1;
+        if (session) *session = set->GetField(0, "session");
+        return 1;
+    }
+}
+
+int CKestroServer::SetSession(const std::string& host, const std::string& session) {
+    for (size_t i = 0; i < m_sessionHosts.size(); ++i) {
+        if (EqualNoCase(m_sessionHosts[i], host)) {
+            m_sessionIds[i] = session;
+            return 1;
+        }
+    }
+    m_sessionHosts.push_back(host);
+    m_sessionIds.push_back(session);
+    return 1;
+}
+
+int CKestroServer::ClearSession(const std::string& host) {
+    for (size_t i = 0; i < m_sessionHosts.size(); ++i) {
+        if (EqualNoCase(m_sessionHosts[i], host)) {
+            m_sessionHosts[i].clear();
+            m_sessionIds[i].clear();
+            break;
+        }
+    }
+    return 1;
+}
+
+int CKestroServer::GetSession(const std::string& host, std::string* session) const {
+    for (size_t i = 0; i < m_sessionHosts.size(); ++i) {
+        if (EqualNoCase(m_sessionHosts[i], host)) {
+            if (session) *session = m_sessionIds[i];
+            return 1;
+        }
+    }
+    return 0;
+}
