@@ -249,14 +249,12 @@ bool ArchiveObjectWriter::WriteObject(const void* object, std::string_view class
         WriteNull();
         return false;
     }
-    for (const auto& [known, index] : m_objects) {
-        if (known == object) {
-            WriteIndex(index, false);
-            return false;
-        }
+    if (auto it = m_objects.find(object); it != m_objects.end()) {
+        WriteIndex(it->second, false);
+        return false;
     }
     WriteClass(className, schema);
-    m_objects.emplace_back(object, m_count++);
+    m_objects.emplace(object, m_count++);
     return true;
 }
 

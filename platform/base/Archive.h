@@ -11,6 +11,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -150,7 +151,7 @@ private:
     ArchiveWriter& m_out;
     std::uint32_t m_count = 1;
     std::vector<std::pair<std::string, std::uint32_t>> m_classes;
-    std::vector<std::pair<const void*, std::uint32_t>> m_objects;
+    std::unordered_map<const void*, std::uint32_t> m_objects;
 };
 
 class ArchiveObjectReader {

@@ -47,7 +47,8 @@ void SyncFolder(const std::string& folder) {
 
 } // namespace
 
-bool SaveFileAtomic(const std::string& path, std::string_view data, std::string* error) {
+bool SaveFileAtomic(const std::string& path, std::string_view data, std::string* error,
+                    unsigned newFileMode) {
     if (path.empty())
         return Fail(error, "empty file path", 0);
     const std::string_view base = FileNamePart(path);
@@ -60,9 +61,9 @@ bool SaveFileAtomic(const std::string& path, std::string_view data, std::string*
         folder.pop_back();
 
     // The new file takes the old file's permissions; a new file gets the
-    // usual ones (0666 less the umask).
+    // requested ones less the umask.
     bool exists = false;
-    mode_t mode = 0666;
+    mode_t mode = static_cast<mode_t>(newFileMode & 07777);
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))

@@ -1,0 +1,113 @@
+#include "platform/base/FileIO.h"
+
+#include "tests/platform_base/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using pvtest::ReadFile;
+using pvtest::TempDir;
+using pvtest::WriteFile;
+
+namespace {
+
+int CountEntries(const std::string& folder) {
+    int n = 0;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            std::string name = e->d_name;
+            if (name != "." && name != "..")
+                ++n;
+        }
+        ::closedir(d);
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(FileIO, SaveCreatesAndReplaces) {
+    TempDir dir;
+    const std::string path = dir / "a.ini";
+    std::string error;
+    ASSERT_TRUE(pv::SaveFileAtomic(path, "first", &error)) << error;
+    EXPECT_EQ(ReadFile(path), "first");
+    ::chmod(path.c_str(), 0640);
+    ASSERT_TRUE(pv::SaveFileAtomic(path, std::string("sec\0nd", 6), &error)) << error;
+    EXPECT_EQ(ReadFile(path), std::string("sec\0nd", 6));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u); // the old file's permissions carry over
+    EXPECT_EQ(CountEntries(dir.Path()), 1); // no temporary file left
+}
+
+TEST(FileIO, NewFileModeIsHonoured) {
+    TempDir dir;
+    const std::string path = dir / "private";
+    ASSERT_TRUE(pv::SaveFileAtomic(path, "x", nullptr, 0600));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A save that cannot complete leaves what was there, leaves no temporary
+// file behind, and says why.
+TEST(FileIO, FailedSaveLeavesOldFile) {
+    TempDir dir;
+    ::mkdir((dir / "folder").c_str(), 0755);
+    WriteFile(dir / "folder/inside", "keep");
+    struct Case {
+        const char* what;
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"target is a folder", dir / "folder"},
+        {"folder missing", dir / "missing/file"},
+        {"empty path", ""},
+        {"path ends in a slash", dir / "folder/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_FALSE(pv::SaveFileAtomic(c.path, "new", &error));
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(ReadFile(dir / "folder/inside"), "keep");
+    EXPECT_EQ(CountEntries(dir / "folder"), 1);
+    EXPECT_EQ(CountEntries(dir.Path()), 1);
+}
+
+TEST(FileIO, FailedSaveInReadOnlyFolderLeavesOldFile) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    TempDir dir;
+    const std::string path = dir / "a.ini";
+    WriteFile(path, "old");
+    ::chmod(dir.Path().c_str(), 0555);
+    std::string error;
+    EXPECT_FALSE(pv::SaveFileAtomic(path, "new", &error));
+    EXPECT_FALSE(error.empty());
+    ::chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(CountEntries(dir.Path()), 1);
+}
+
+TEST(FileIO, BoundedRead) {
+    TempDir dir;
+    const std::string path = dir / "f";
+    WriteFile(path, "0123456789");
+    std::string out = "junk", error;
+    EXPECT_TRUE(pv::ReadFileBounded(path, out, 10, &error)) << error;
+    EXPECT_EQ(out, "0123456789");
+    EXPECT_FALSE(pv::ReadFileBounded(path, out, 9, &error));
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(pv::ReadFileBounded(dir / "none", out, 100, &error));
+    EXPECT_FALSE(pv::ReadFileBounded(dir.Path(), out, 100, &error));
+    WriteFile(path, "");
+    EXPECT_TRUE(pv::ReadFileBounded(path, out, 0));
+    EXPECT_TRUE(out.empty());
+}
