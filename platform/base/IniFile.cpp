@@ -29,18 +29,6 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // One line of the file: where it lies in the text and what it says.
 struct Line {
     enum Kind { Other, Section, Key };
@@ -111,7 +99,7 @@ SectionRange FindSection(const std::vector<Line>& lines, std::string_view sectio
     } else {
         std::size_t i = 0;
         for (; i < lines.size(); ++i) {
-            if (lines[i].kind == Line::Section && SameName(lines[i].name, section))
+            if (lines[i].kind == Line::Section && ProfileNamesEqual(lines[i].name, section))
                 break;
         }
         if (i == lines.size())
@@ -128,7 +116,7 @@ SectionRange FindSection(const std::vector<Line>& lines, std::string_view sectio
 
 std::size_t FindKey(const std::vector<Line>& lines, const SectionRange& r, std::string_view key) {
     for (std::size_t i = r.first; i < r.last; ++i) {
-        if (lines[i].kind == Line::Key && SameName(lines[i].name, key))
+        if (lines[i].kind == Line::Key && ProfileNamesEqual(lines[i].name, key))
             return i;
     }
     return lines.size();
@@ -164,6 +152,17 @@ std::string Cut(std::string s, std::size_t max) {
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 } // namespace
+
+bool ProfileNamesEqual(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
 
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,
                                     const char* defaultValue, const std::string& path) {

@@ -5,8 +5,13 @@
 // a null value deleting the key (a null key deleting the section), files
 // created on the first write. Every write is an atomic save of the file.
 #include <string>
+#include <string_view>
 
 namespace pv {
+
+// Compares section, key and value names as the profile store does: ASCII
+// letters without regard to case, every other byte as it is.
+bool ProfileNamesEqual(std::string_view a, std::string_view b);
 
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
                          const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "platform/base/Codepage.h"
 #include "platform/base/FileIO.h"
+#include "platform/base/IniFile.h"
 #include "platform/base/Paths.h"
 
 #include <cerrno>
@@ -15,18 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxRegistryFile = 16u << 20;
 constexpr std::string_view kHeader = "; palvenor per-user registry\n";
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 bool HasControl(std::string_view s) {
     for (char c : s) {
@@ -265,7 +254,7 @@ bool UserRegistry::Save() {
 
 UserRegistry::Key* UserRegistry::FindKey(std::string_view key) const {
     for (Key& k : m_keys) {
-        if (SameName(k.path, key))
+        if (ProfileNamesEqual(k.path, key))
             return &k;
     }
     return nullptr;
@@ -278,7 +267,7 @@ UserRegistry::Value* UserRegistry::FindValue(std::string_view key, std::string_v
     if (!k)
         return nullptr;
     for (Value& v : k->values) {
-        if (v.rawLine.empty() && SameName(v.name, name))
+        if (v.rawLine.empty() && ProfileNamesEqual(v.name, name))
             return &v;
     }
     return nullptr;
@@ -312,7 +301,7 @@ bool UserRegistry::Write(std::string_view key, std::string_view name, const Valu
     }
     Value* slot = nullptr;
     for (Value& v : k->values) {
-        if (v.rawLine.empty() && SameName(v.name, name))
+        if (v.rawLine.empty() && ProfileNamesEqual(v.name, name))
             slot = &v;
     }
     if (slot) {
@@ -351,7 +340,7 @@ bool UserRegistry::DeleteValue(std::string_view key, std::string_view name) {
     if (!k)
         return true;
     for (auto it = k->values.begin(); it != k->values.end(); ++it) {
-        if (it->rawLine.empty() && SameName(it->name, name)) {
+        if (it->rawLine.empty() && ProfileNamesEqual(it->name, name)) {
             k->values.erase(it);
             if (Save())
                 return true;
@@ -369,8 +358,8 @@ bool UserRegistry::DeleteKey(std::string_view key) {
     for (auto it = m_keys.begin(); it != m_keys.end();) {
         const std::string& p = it->path;
         bool below = p.size() > key.size() && p[key.size()] == '\\' &&
-                     SameName(std::string_view(p).substr(0, key.size()), key);
-        if (SameName(p, key) || below) {
+                     ProfileNamesEqual(std::string_view(p).substr(0, key.size()), key);
+        if (ProfileNamesEqual(p, key) || below) {
             it = m_keys.erase(it);
             changed = true;
         } else {
