@@ -1,0 +1,76 @@
+"""Procedures of the session core: code tables, trading dates, holidays,
+lookups and the security id function."""
+from procs import ProcError, ResultSet, function, procedure
+
+
+def _iso(ymd):
+    return "%04d-%02d-%02d" % (ymd // 10000, ymd // 100 % 100, ymd % 100)
+
+
+def date_number(value):
+    """A date argument as YYYYMMDD: an integer, or a text YYYYMMDD or YYYY-MM-DD."""
+    if value is None:
+        return None
+    if isinstance(value, (int, float)):
+        return int(value)
+    text = str(value).strip()
+    if len(text) >= 10 and text[4] == "-":
+        return int(text[0:4]) * 10000 + int(text[5:7]) * 100 + int(text[8:10])
+    if len(text) >= 8 and text[:8].isdigit():
+        return int(text[:8])
+    raise ProcError("Incorrect date value '%s'" % text)
+
+
+@function("fn_security_id")
+def fn_security_id(ctx, symbol, exchange=None):
+    if symbol is None:
+        return None
+    row = ctx.db.execute("SELECT security_id FROM securities WHERE symbol = ? COLLATE NOCASE",
+                         (str(symbol).strip(),)).fetchone()
+    return row[0] if row else None
+
+
+@procedure("get_codes")
+def get_codes(ctx, table):
+    rows = ctx.db.execute(
+        "SELECT code, value, text, text2 FROM codes WHERE table_no = ? ORDER BY code", (int(table),)).fetchall()
+    return ResultSet(["code", "value", "code_text", "code_desc"], rows)
+
+
+@procedure("get_dates")
+def get_dates(ctx, count, before=None):
+    limit = int(count) if count is not None else 13000
+    if limit <= 0:
+        limit = 13000
+    last = date_number(before)
+    if last is None:
+        rows = ctx.db.execute("SELECT trade_date FROM trade_dates ORDER BY trade_date DESC LIMIT ?",
+                              (limit,)).fetchall()
+    else:
+        rows = ctx.db.execute(
+            "SELECT trade_date FROM trade_dates WHERE trade_date <= ? ORDER BY trade_date DESC LIMIT ?",
+            (last, limit)).fetchall()
+    return ResultSet(["trade_date"], [[_iso(r[0])] for r in rows])
+
+
+@procedure("view_holidays")
+def view_holidays(ctx, year=None):
+    if year is None:
+        rows = ctx.db.execute("SELECT holiday_date, name FROM holidays ORDER BY holiday_date").fetchall()
+    else:
+        y = int(year)
+        rows = ctx.db.execute(
+            "SELECT holiday_date, name FROM holidays WHERE holiday_date BETWEEN ? AND ? ORDER BY holiday_date",
+            (y * 10000, y * 10000 + 9999)).fetchall()
+    return ResultSet(["trade_date", "holiday_name"], [[_iso(d), n] for d, n in rows])
+
+
+@procedure("lookup")
+def lookup(ctx, name):
+    import json
+    rows = ctx.db.execute("SELECT columns, row_values FROM lookups WHERE lookup_name = ? COLLATE NOCASE "
+                          "ORDER BY row_no", (str(name),)).fetchall()
+    if not rows:
+        raise ProcError("Incorrect lookup name '%s'" % name)
+    columns = json.loads(rows[0][0])
+    return ResultSet(columns, [json.loads(r[1]) for r in rows])

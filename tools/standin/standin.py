@@ -1,0 +1,491 @@
+#!/usr/bin/env python3
+"""Stand-in for the maker's HTTP servers, for tests and the demo.
+
+Listens on a loopback port and answers the program's requests with replies
+in the servers' result-set grammar, from a SQLite database generated from a
+seed. See tools/README.md for the endpoints and options.
+"""
+import argparse
+import http.server
+import json
+import os
+import secrets
+import shutil
+import signal
+import socket
+import sqlite3
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import dbgen  # noqa: E402
+import procs  # noqa: E402
+from callparse import Call, CallError, parse_call  # noqa: E402
+from replies import ResultSet, error_reply, format_reply, format_sets  # noqa: E402
+
+SCOPES = ("iproc", "login", "logout", "status", "upload", "download", "any")
+REDACTED = "***"
+
+
+_HEX = b"0123456789abcdefABCDEF"
+
+
+def unquote(text):
+    """Percent-decoding without turning '+' into a blank; bytes kept 1:1."""
+    raw = text.encode("latin-1", "replace")
+    out = bytearray()
+    i = 0
+    while i < len(raw):
+        if raw[i] == 0x25 and i + 2 < len(raw) and raw[i + 1] in _HEX and raw[i + 2] in _HEX:
+            out.append(int(raw[i + 1:i + 3].decode("ascii"), 16))
+            i += 3
+        else:
+            out.append(raw[i])
+            i += 1
+    return out.decode("latin-1")
+
+
+def parse_form(text):
+    """name=value pairs split at '&' and decoded; the first of a name wins."""
+    values = {}
+    for part in text.split("&"):
+        if not part:
+            continue
+        name, _, value = part.partition("=")
+        values.setdefault(unquote(name), unquote(value))
+    return values
+
+
+def redact(text):
+    """Hides password values of a query or form text."""
+    parts = []
+    for part in text.split("&"):
+        name, eq, _ = part.partition("=")
+        parts.append(name + eq + REDACTED if eq and unquote(name).lower() in ("pwd", "password") else part)
+    return "&".join(parts)
+
+
+class FaultRule:
+    """One fault: scope:action[=value][:count=N]."""
+
+    def __init__(self, spec):
+        fields = spec.strip().split(":")
+        if len(fields) < 2 or fields[0] not in SCOPES:
+            raise ValueError("fault '%s': scope must be one of %s" % (spec, ", ".join(SCOPES)))
+        self.scope = fields[0]
+        action, _, value = fields[1].partition("=")
+        if action not in ("delay", "status", "drop", "refuse"):
+            raise ValueError("fault '%s': action must be delay, status, drop or refuse" % spec)
+        self.action = action
+        self.value = float(value) if action == "delay" else int(value or 500) if action == "status" else None
+        self.count = -1
+        for extra in fields[2:]:
+            key, _, v = extra.partition("=")
+            if key != "count":
+                raise ValueError("fault '%s': unknown option '%s'" % (spec, key))
+            self.count = int(v)
+
+    def matches(self, scope):
+        return self.count != 0 and (self.scope == "any" or self.scope == scope)
+
+
+class State:
+    def __init__(self, args, db_path, work_dir):
+        self.args = args
+        self.work_dir = work_dir
+        self.lock = threading.Lock()
+        self.log_lock = threading.Lock()
+        self.db = sqlite3.connect(db_path, check_same_thread=False)
+        self.db_lock = threading.Lock()
+        self.sessions = {}
+        self.faults = [FaultRule(f) for f in args.fault]
+        self.log_file = open(args.log, "a", encoding="utf-8") if args.log else None
+        self.port = 0
+
+    def take_faults(self, scope):
+        taken = []
+        with self.lock:
+            for rule in self.faults:
+                if rule.matches(scope):
+                    if rule.count > 0:
+                        rule.count -= 1
+                    taken.append((rule.action, rule.value))
+                    if rule.action in ("status", "drop"):
+                        break
+        return taken
+
+    def log(self, entry):
+        if not self.log_file:
+            return
+        line = json.dumps(entry, ensure_ascii=True, sort_keys=True)
+        with self.log_lock:
+            self.log_file.write(line + "\n")
+            self.log_file.flush()
+
+    def user_by_email(self, email):
+        with self.db_lock:
+            row = self.db.execute("SELECT user_id, email, name, salt, pwd_hash, rounds, workstation_id, "
+                                  "real_time_enabled FROM users WHERE email = ? COLLATE NOCASE",
+                                  (email,)).fetchone()
+        if not row:
+            return None
+        keys = ("user_id", "email", "name", "salt", "pwd_hash", "rounds", "workstation_id", "real_time_enabled")
+        return dict(zip(keys, row))
+
+    def user_by_wid(self, wid):
+        with self.db_lock:
+            row = self.db.execute("SELECT email FROM users WHERE workstation_id = ?", (wid,)).fetchone()
+        return self.user_by_email(row[0]) if row else None
+
+
+class Context:
+    def __init__(self, state, user, server, update):
+        self.state = state
+        self.db = state.db
+        self.user = user
+        self.server = server
+        self.update = update
+
+
+def evaluate(ctx, value):
+    if isinstance(value, Call):
+        func = procs.FUNCTIONS.get(value.name.lower())
+        if func is None:
+            raise procs.ProcError("Incorrect function name '%s'" % value.name)
+        return func(ctx, *[evaluate(ctx, a) for a in value.args])
+    return value
+
+
+def run_call(state, text, user, server, update):
+    """The reply text of one call (never raises)."""
+    if not text.lower().startswith("wp_"):
+        return error_reply("Incorrect procedure name: calls start with wp_")
+    try:
+        call = parse_call(text[3:])
+    except CallError as e:
+        return error_reply("Incorrect call syntax: %s" % e)
+    handler = procs.PROCEDURES.get(call.name.lower())
+    if handler is None:
+        return error_reply("Incorrect procedure name 'wp_%s'" % call.name)
+    ctx = Context(state, user, server, update)
+    try:
+        with state.db_lock:
+            args = [evaluate(ctx, a) for a in call.args]
+            try:
+                result = handler(ctx, *args)
+            except TypeError as e:
+                if "positional argument" in str(e) or "required" in str(e):
+                    raise procs.ProcError("Incorrect number of arguments for wp_%s" % call.name)
+                raise
+            state.db.commit()
+        return format_reply(result, update)
+    except procs.ProcError as e:
+        return error_reply(str(e))
+    except Exception as e:  # a fault of a procedure must not stop the server
+        traceback.print_exc()
+        return error_reply("Incorrect call: %s" % e.__class__.__name__)
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+    server_version = "KestroStandin/1"
+
+    def log_message(self, fmt, *args):  # quiet: the request log is the record
+        if self.server.state.args.verbose:
+            sys.stderr.write("standin: " + fmt % args + "\n")
+
+    # ----- plumbing -----
+    def send_text(self, status, text, content_type="text/plain; charset=windows-1252"):
+        body = text.encode("latin-1", "replace")
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+        self.entry["status"] = status
+
+    def read_body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length > 0 else b""
+
+    def split_path(self):
+        raw_path, _, query = self.path.partition("?")
+        prefix = self.server.state.args.prefix
+        path = raw_path
+        if prefix and not raw_path.startswith("/_standin/"):
+            if not (raw_path == prefix or raw_path.startswith(prefix + "/")):
+                return None, query
+            path = raw_path[len(prefix):] or "/"
+        return path, query
+
+    def handle_any(self):
+        state = self.server.state
+        path, query = self.split_path()
+        self.entry = {"time": round(time.time(), 3), "method": self.command,
+                      "path": self.path.partition("?")[0] + ("?" + redact(query) if query else "")}
+        try:
+            self.dispatch(state, path, query)
+        finally:
+            state.log(self.entry)
+
+    def apply_faults(self, state, scope):
+        """Applies the faults of `scope`; returns (handled, refuse)."""
+        refuse = False
+        for action, value in state.take_faults(scope):
+            if action == "delay":
+                time.sleep(value)
+            elif action == "refuse":
+                refuse = True
+            elif action == "status":
+                self.entry["fault"] = "status"
+                self.send_text(value, "fault\n")
+                return True, refuse
+            elif action == "drop":
+                self.entry["fault"] = "drop"
+                self.entry["status"] = 0
+                self.close_connection = True
+                try:
+                    self.connection.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+                return True, refuse
+        return False, refuse
+
+    def dispatch(self, state, path, query):
+        if path is None:
+            self.send_text(404, "not found\n")
+            return
+        if path.startswith("/_standin/"):
+            self.control(state, path[len("/_standin/"):])
+            return
+        params = parse_form(query)
+        body = b""
+        if self.command in ("POST", "PUT"):
+            body = self.read_body()
+        if path == "/iproc":
+            scope = "iproc"
+        elif path == "/login" or (path == "/" and params.get("cmd") == "login"):
+            scope = "login"
+        elif path in ("/logout", "/status", "/upload"):
+            scope = path[1:]
+        else:
+            scope = "download"
+        if self.command == "POST" and scope != "login":
+            self.entry["body"] = redact(body.decode("latin-1"))
+        handled, refuse = self.apply_faults(state, scope)
+        if handled:
+            return
+        if scope == "iproc":
+            self.iproc(state, params)
+        elif scope == "login":
+            form = dict(params)
+            if self.command == "POST":
+                text = body.decode("latin-1")
+                self.entry["body"] = redact(text)
+                form.update(parse_form(text))
+            self.login(state, form, refuse)
+        elif scope == "logout":
+            with state.lock:
+                state.sessions.pop(params.get("session", ""), None)
+            self.send_text(200, "logged_out\n")
+        elif scope == "status":
+            email = params.get("email", "")
+            if params.get("query") == "password" and email:
+                self.send_text(200, "Your password will be sent to %s\n" % email)
+            else:
+                self.send_text(400, "bad status request\n")
+        elif scope == "upload":
+            self.upload(state, params, body)
+        else:
+            self.download(state, path)
+
+    # ----- endpoints -----
+    def session_user(self, state, params):
+        """(user, ok): the session's user; ok is False for an unknown session."""
+        sid = params.get("session")
+        if sid:
+            with state.lock:
+                user = state.sessions.get(sid)
+            return user, user is not None
+        if state.args.require_session:
+            return None, False
+        wid = params.get("WID")
+        if wid and wid.lstrip("-").isdigit():
+            return state.user_by_wid(int(wid)), True
+        return None, True
+
+    def iproc(self, state, params):
+        text = params.get("query", "")
+        self.entry["call"] = text
+        self.entry["server"] = params.get("server", "")
+        if "session" in params:
+            self.entry["session"] = params["session"]
+        update = params.get("RT") == "0"
+        if update:
+            self.entry["update"] = True
+        user, ok = self.session_user(state, params)
+        if not ok:
+            self.send_text(401, "invalid session\n")
+            return
+        self.send_text(200, run_call(state, text, user, params.get("server", ""), update))
+
+    def login(self, state, form, refuse):
+        email = form.get("user", "")
+        password = form.get("pwd", "")
+        self.entry["user"] = email
+        user = state.user_by_email(email) if email else None
+        ok = (user is not None and not refuse and
+              secrets.compare_digest(dbgen.password_hash(password, user["salt"], user["rounds"]), user["pwd_hash"]))
+        if not ok:
+            self.entry["logon"] = "refused"
+            self.send_text(200, format_sets([ResultSet(["logon response", "session"],
+                                                       [["Invalid Email Address or Password", ""]])]))
+            return
+        sid = secrets.token_hex(16)
+        with state.lock:
+            state.sessions[sid] = user
+        self.entry["logon"] = "accepted"
+        sets = [ResultSet(["logon response", "session"], [["logon_accepted", sid]])]
+        if "loc" in form:  # a full logon also gets the user's numbers
+            sets.append(ResultSet(["workstation_id", "app_instance", "logon_id", "real_time_enabled"],
+                                  [[user["workstation_id"], 1, 1000000 + user["user_id"],
+                                    user["real_time_enabled"]]]))
+            if state.args.advertise_hosts:
+                rows = [[kind, "127.0.0.1", state.port] for kind in (13, 14, 19, 20, 21, 22, 23)]
+                sets.append(ResultSet(["server_type", "ip_address", "ip_port_number"], rows))
+        self.send_text(200, format_sets(sets))
+
+    def upload(self, state, params, body):
+        if self.command != "PUT":
+            self.send_text(405, "PUT only\n")
+            return
+        user, ok = self.session_user(state, params)
+        name = os.path.basename(params.get("datafile", "").replace("\\", "/"))
+        folder = os.path.basename(params.get("dir_map", "public_user").replace("\\", "/")) or "public_user"
+        self.entry["body"] = "<%d bytes>" % len(body)
+        if not ok or not name or name in (".", ".."):
+            self.send_text(401 if not ok else 400, "upload refused\n")
+            return
+        owner = "%06d" % (user["workstation_id"] if user else 0)
+        target = os.path.join(state.work_dir, "uploads", owner, folder)
+        os.makedirs(target, exist_ok=True)
+        with open(os.path.join(target, name), "wb") as f:
+            f.write(body)
+        self.send_text(200, "OK\n")
+
+    def download(self, state, path):
+        root = os.path.realpath(state.args.files_dir or os.path.join(state.work_dir, "files"))
+        full = os.path.realpath(os.path.join(root, unquote(path).lstrip("/")))
+        if self.command != "GET" or not full.startswith(root + os.sep) or not os.path.isfile(full):
+            self.send_text(404, "not found\n")
+            return
+        with open(full, "rb") as f:
+            data = f.read()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+        self.entry["status"] = 200
+
+    def control(self, state, what):
+        body = self.read_body().decode("utf-8") if self.command == "POST" else ""
+        self.entry["control"] = what
+        try:
+            if what == "ping":
+                self.send_text(200, "pong\n")
+            elif what == "fault" and self.command == "POST":
+                rules = [FaultRule(line) for line in body.splitlines() if line.strip()]
+                with state.lock:
+                    state.faults.extend(rules)
+                self.send_text(200, "ok\n")
+            elif what == "clear-faults" and self.command == "POST":
+                with state.lock:
+                    state.faults = []
+                self.send_text(200, "ok\n")
+            elif what == "expire-sessions" and self.command == "POST":
+                with state.lock:
+                    state.sessions.clear()
+                self.send_text(200, "ok\n")
+            else:
+                self.send_text(404, "unknown control\n")
+        except ValueError as e:
+            self.send_text(400, "%s\n" % e)
+
+    do_GET = do_POST = do_PUT = do_HEAD = handle_any
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def default_cache_dir():
+    base = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    return os.path.join(base, "palvenor-standin")
+
+
+def main(argv=None):
+    p = argparse.ArgumentParser(description="Stand-in for the program's servers (loopback only).")
+    p.add_argument("--port", type=int, default=0, help="port to listen on (0: a free one)")
+    p.add_argument("--bind", default="127.0.0.1", help="address to listen on (default 127.0.0.1)")
+    p.add_argument("--port-file", help="write the port to this file once listening")
+    p.add_argument("--seed", type=int, default=1, help="seed of the generated database (default 1)")
+    p.add_argument("--cache-dir", default=default_cache_dir(), help="folder of the generated databases")
+    p.add_argument("--work-dir", help="folder of this instance's database copy and uploads (default: temporary)")
+    p.add_argument("--files-dir", help="folder served for downloads (default: WORK/files)")
+    p.add_argument("--prefix", default="", help="path prefix in front of every endpoint, e.g. /api")
+    p.add_argument("--log", help="append one JSON line per request to this file")
+    p.add_argument("--fault", action="append", default=[],
+                   help="SCOPE:ACTION[=VALUE][:count=N]; SCOPE iproc|login|logout|status|upload|download|any, "
+                        "ACTION delay=SECONDS|status=CODE|drop|refuse")
+    p.add_argument("--require-session", action="store_true", help="refuse calls without a session (401)")
+    p.add_argument("--advertise-hosts", action="store_true",
+                   help="the full logon reply also points every server kind at this stand-in")
+    p.add_argument("--verbose", action="store_true")
+    args = p.parse_args(argv)
+    if args.prefix and not args.prefix.startswith("/"):
+        args.prefix = "/" + args.prefix
+    args.prefix = args.prefix.rstrip("/")
+
+    procs.load_all()
+    cached = dbgen.cached_database(args.cache_dir, args.seed)
+    own_work = args.work_dir is None
+    work_dir = tempfile.mkdtemp(prefix="standin-") if own_work else args.work_dir
+    os.makedirs(work_dir, exist_ok=True)
+    db_path = os.path.join(work_dir, "standin.sqlite")
+    shutil.copyfile(cached, db_path)
+
+    state = State(args, db_path, work_dir)
+    server = Server((args.bind, args.port), Handler)
+    server.state = state
+    state.port = server.server_address[1]
+
+    def stop(*_):
+        threading.Thread(target=server.shutdown, daemon=True).start()
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    if args.port_file:
+        tmp = args.port_file + ".tmp"
+        with open(tmp, "w") as f:
+            f.write("%d\n" % state.port)
+        os.replace(tmp, args.port_file)
+    print("STANDIN PORT %d" % state.port, flush=True)
+    try:
+        server.serve_forever(poll_interval=0.2)
+    finally:
+        server.server_close()
+        state.db.close()
+        if own_work:
+            shutil.rmtree(work_dir, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
