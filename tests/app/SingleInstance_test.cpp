@@ -1,0 +1,285 @@
+#include "app/SingleInstance.h"
+
+#include "platform/base/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Run as a second copy: this test program started again with
+// PV_HANDOVER_SOCKET and PV_HANDOVER_TEXT set hands the text over and exits
+// with the outcome's number.
+const bool kRanAsSecondCopy = [] {
+    const char* socket = std::getenv("PV_HANDOVER_SOCKET");
+    const char* text = std::getenv("PV_HANDOVER_TEXT");
+    if (socket == nullptr || text == nullptr) return false;
+    const auto outcome = SingleInstance::HandOverCommandLine(socket, text, 10000);
+    std::_Exit(static_cast<int>(outcome));
+}();
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/pv-single-XXXXXX";
+        m_path = ::mkdtemp(pattern);
+    }
+    ~TempDir() {
+        if (!m_path.empty()) std::system(("rm -rf '" + m_path + "'").c_str());
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Starts `program` with `args` and the current environment changed by `env`,
+// standard output to `outFile` when given. Returns the process id.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
+            const std::map<std::string, std::string>& env, const std::string& outFile = {}) {
+    std::vector<std::string> envText;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (!env.count(entry.substr(0, entry.find('=')))) envText.push_back(entry);
+    }
+    for (const auto& [key, value] : env) envText.push_back(key + "=" + value);
+    std::vector<char*> envp;
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argText{program};
+    argText.insert(argText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!outFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// Waits for the process, pumping `loop` meanwhile; the exit status, or -1.
+int WaitPumping(pid_t pid, pv::FakeEventLoop* loop, int timeoutMs = 20000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        if (loop) loop->RunPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The running copy's main window as far as the hand-over goes.
+class MainWindow : public pv::MessageTarget {
+public:
+    using MessageTarget::MessageTarget;
+    pv::LRESULT WndProc(pv::UINT message, pv::WPARAM wParam, pv::LPARAM lParam) override {
+        messages.push_back(message);
+        if (message == Find_KESTRO_App) return SingleInstance::kRunningAnswer;
+        if (message == pv::WM_SHOWWINDOW) shown = wParam == 1;
+        if (message == pv::WM_COPYDATA) {
+            const auto* record = reinterpret_cast<const pv::COPYDATASTRUCT*>(lParam);
+            kind = record->dwData;
+            block.assign(static_cast<const char*>(record->lpData), record->cbData);
+        }
+        return 0;
+    }
+    std::vector<pv::UINT> messages;
+    bool shown = false;
+    pv::ULONG_PTR kind = 0;
+    std::string block;
+};
+
+// A socket file that nobody listens on, as a copy that ended leaves it.
+void LeaveStaleSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+const int kHandedOver = static_cast<int>(SingleInstance::HandOver::HandedOver);
+const int kNoCopy = static_cast<int>(SingleInstance::HandOver::NoCopy);
+
+} // namespace
+
+TEST(SingleInstance, SecondProcessHandsItsCommandLineToTheFirst) {
+    ASSERT_FALSE(kRanAsSecondCopy);
+    TempDir dir;
+    const std::string socket = dir.Path() + "/palvenor.sock";
+    pv::FakeEventLoop loop;
+    MainWindow window(&loop);
+    SingleInstance instance(window.GetSafeHwnd(), socket);
+    LeaveStaleSocket(socket); // replaced by Start
+    std::string error;
+    ASSERT_TRUE(instance.Start(&error)) << error;
+
+    // Far longer than the old fixed block, with a path that holds "/eod".
+    const std::string text = "/home/x/eod/list.lst " + std::string(3000, 'a');
+    const pid_t pid = Spawn("/proc/self/exe", {}, {{"PV_HANDOVER_SOCKET", socket}, {"PV_HANDOVER_TEXT", text}});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitPumping(pid, &loop), kHandedOver);
+
+    EXPECT_EQ(window.messages, (std::vector<pv::UINT>{Find_KESTRO_App, pv::WM_SHOWWINDOW, pv::WM_COPYDATA}));
+    EXPECT_TRUE(window.shown);
+    EXPECT_EQ(window.kind, SingleInstance::kCommandLineKind);
+    EXPECT_EQ(window.block, text + '\0');
+
+    // A second listener on the same socket is refused while the first runs.
+    MainWindow other(&loop);
+    SingleInstance second(other.GetSafeHwnd(), socket);
+    EXPECT_FALSE(second.Start(&error));
+
+    instance.Stop();
+    struct stat st;
+    EXPECT_NE(::stat(socket.c_str(), &st), 0); // the socket file is gone
+}
+
+TEST(SingleInstance, NoCopyWhenNothingAnswers) {
+    TempDir dir;
+    const std::string socket = dir.Path() + "/palvenor.sock";
+    std::string error;
+    EXPECT_EQ(SingleInstance::HandOverCommandLine(socket, "/home/x/a.lst", 1000, &error),
+              SingleInstance::HandOver::NoCopy);
+    LeaveStaleSocket(socket);
+    EXPECT_EQ(SingleInstance::HandOverCommandLine(socket, "/home/x/a.lst", 1000, &error),
+              SingleInstance::HandOver::NoCopy);
+
+    // A listener whose window does not answer 1001 is not a running copy,
+    // and it never sees the command line.
+    pv::FakeEventLoop loop;
+    class Stranger : public pv::MessageTarget {
+    public:
+        using MessageTarget::MessageTarget;
+        pv::LRESULT WndProc(pv::UINT message, pv::WPARAM, pv::LPARAM) override {
+            if (message == pv::WM_COPYDATA) ++copies;
+            return 0;
+        }
+        int copies = 0;
+    } stranger(&loop);
+    SingleInstance instance(stranger.GetSafeHwnd(), socket);
+    ASSERT_TRUE(instance.Start(&error)) << error;
+    const pid_t pid = Spawn("/proc/self/exe", {}, {{"PV_HANDOVER_SOCKET", socket}, {"PV_HANDOVER_TEXT", "x.lst"}});
+    EXPECT_EQ(WaitPumping(pid, &loop), kNoCopy);
+    EXPECT_EQ(stranger.copies, 0);
+}
+
+TEST(SingleInstance, PeerUidIsChecked) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    EXPECT_TRUE(SingleInstance::PeerHasUid(pair[0], ::geteuid()));
+    EXPECT_FALSE(SingleInstance::PeerHasUid(pair[0], ::geteuid() + 1));
+    ::close(pair[0]);
+    ::close(pair[1]);
+    EXPECT_FALSE(SingleInstance::PeerHasUid(-1, ::geteuid()));
+}
+
+TEST(SingleInstance, StopAbandonsARequestTheWindowNeverHandles) {
+    TempDir dir;
+    const std::string socket = dir.Path() + "/palvenor.sock";
+    pv::FakeEventLoop loop; // never pumped
+    MainWindow window(&loop);
+    SingleInstance instance(window.GetSafeHwnd(), socket);
+    ASSERT_TRUE(instance.Start());
+    std::thread asker([&] { SingleInstance::HandOverCommandLine(socket, "a.lst", 5000); });
+    while (!loop.HasPostedWork()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    instance.Stop(); // must not wait for the loop
+    asker.join();
+    EXPECT_TRUE(window.messages.empty());
+}
+
+TEST(SingleInstance, FolderIsPrivate) {
+    TempDir dir;
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedText = saved ? saved : "";
+    ::chmod(dir.Path().c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+    EXPECT_EQ(SingleInstance::SocketFolder(), dir.Path());
+    EXPECT_EQ(SingleInstance::SocketPath("x.sock"), dir.Path() + "/x.sock");
+    // A runtime folder others may enter is not used.
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string fallback = "/tmp/palvenor-" + std::to_string(::geteuid());
+    EXPECT_EQ(SingleInstance::SocketFolder(), fallback);
+    struct stat st;
+    ASSERT_EQ(::lstat(fallback.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    if (saved)
+        ::setenv("XDG_RUNTIME_DIR", savedText.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// The program itself: a first copy that waits, and a second start with a
+// list path that hands it over and ends.
+TEST(SingleInstance, ProgramHandsOverToItsRunningCopy) {
+    const std::string program = std::string(PV_BINARY_DIR) + "/app/palvenor";
+    if (::access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "palvenor is not built";
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0700);
+    const std::map<std::string, std::string> env{
+        {"XDG_RUNTIME_DIR", dir.Path()}, {"XDG_CONFIG_HOME", dir.Path() + "/config"}, {"HOME", dir.Path()}};
+    const std::string firstOut = dir.Path() + "/first.txt";
+    const pid_t first = Spawn(program, {"--wait"}, env, firstOut);
+    ASSERT_GT(first, 0);
+    // Wait until the first copy listens.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ReadText(firstOut).find("listening") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    const std::string secondOut = dir.Path() + "/second.txt";
+    const pid_t second = Spawn(program, {"/home/x/eod/my list.lst"}, env, secondOut);
+    EXPECT_EQ(WaitPumping(second, nullptr), 0);
+    EXPECT_NE(ReadText(secondOut).find("handed"), std::string::npos) << ReadText(secondOut);
+
+    // A start with /LOGON never asks the running copy.
+    const pid_t third = Spawn(program, {"/LOGON"}, env, dir.Path() + "/third.txt");
+    EXPECT_EQ(WaitPumping(third, nullptr), 0);
+    EXPECT_EQ(ReadText(dir.Path() + "/third.txt").find("handed"), std::string::npos);
+
+    ::kill(first, SIGTERM);
+    EXPECT_EQ(WaitPumping(first, nullptr), 0);
+    const std::string shown = ReadText(firstOut);
+    EXPECT_NE(shown.find("\"/home/x/eod/my list.lst\""), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("/LOGON"), std::string::npos) << shown;
+}
