@@ -73,7 +73,7 @@ void CalcNormalizedRatio(const float* a, const float* b, float* out, int count)
     if (i >= count)
         return;
     const Ext base = static_cast<Ext>(a[i]) / b[i];
-    const bool baseOk = base > 0.0001L;
+    const bool baseOk = base > 0.0001;
     float prev = 0.0f;
     for (int j = 0; j < count; ++j) {
         if (Above4(b[j]) && baseOk)

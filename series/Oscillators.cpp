@@ -1,0 +1,304 @@
+// Oscillators, volume and money-flow studies and the stochastics of the
+// indicator library.
+
+#include "series/Indicators.h"
+#include "series/SeriesMath.h"
+
+using namespace pv::series;
+
+namespace {
+
+// The money flow of bar i > 0: the bar's range is taken against the previous
+// bar when the bar lies wholly outside it (a gap down uses the previous low as
+// the high, a gap up the previous high as the low). `minRange` raises a smaller
+// divisor (0 keeps it).
+Ext BarFlow(const float* high, const float* low, const float* close, const float* volume, int i,
+            Ext minRange)
+{
+    Ext h = In(high[i]);
+    Ext l = In(low[i]);
+    if (In(high[i]) < In(low[i - 1]))
+        h = In(low[i - 1]);
+    if (In(low[i]) > In(high[i - 1]))
+        l = In(high[i - 1]);
+    const Ext c = In(close[i]);
+    Ext range = h - l;
+    if (range < minRange)
+        range = minRange;
+    if (range == 0)
+        return 0;
+    return In(volume[i]) * ((c - l) - (h - c)) / range;
+}
+
+bool HasFlow(float high, float low, float volume)
+{
+    return In(low) > 0.0f && In(high) > In(low) && In(volume) != 0.0f;
+}
+
+} // namespace
+
+void CalcCumMoneyFlow(const float* high, const float* low, const float* close, const float* volume,
+                      float* output, int count)
+{
+    if (count <= 0)
+        return;
+    float prev = 0.0f;
+    if (HasFlow(high[0], low[0], volume[0])) {
+        const Ext h = high[0], l = low[0], c = In(close[0]);
+        prev = Out(volume[0] * ((c - l) - (h - c)) / (h - l));
+    }
+    output[0] = prev;
+    for (int i = 1; i < count; ++i) {
+        if (HasFlow(high[i], low[i], volume[i]))
+            prev = Out(prev + BarFlow(high, low, close, volume, i, 0));
+        output[i] = prev;
+    }
+}
+
+bool CalcMoneyFlowPct(const float* high, const float* low, const float* close, const float* volume,
+                      float* output, int period, int count)
+{
+    const int p = Period(period);
+    if (count <= 0)
+        return true;
+    Scratch v(count), flow(count), s(count);
+    if (!v.ok() || !flow.ok() || !s.ok())
+        return false;
+    CalcMovingSum(volume, v, p, count);
+    for (int i = p; i < count; ++i)
+        flow[i] = Out(BarFlow(high, low, close, volume, i, 0.125L));
+    CalcMovingSum(flow, s, p, count);
+    for (int j = p - 1; j < count; ++j) {
+        if (Above4(v[j]))
+            output[j] = Out(static_cast<Ext>(s[j]) / v[j] * 100);
+        if (output[j] > 100.0f)
+            output[j] = 100.0f;
+    }
+    return true;
+}
+
+bool CalcPctOfAverage(const float* source, float* output, int period, int start, int count)
+{
+    const int p = Period(period);
+    const int s = Start(start);
+    if (count - s >= p) {
+        Ext sum = 0;
+        for (int k = s; k < s + p; ++k)
+            sum += In(source[k]);
+        for (int j = s + p - 1; j < count; ++j) {
+            const Ext mean = sum / p;
+            output[j] = mean > 0.0001 ? Out(In(source[j]) / mean * 100) : 0.0f;
+            if (j + 1 < count)
+                sum = sum + In(source[j + 1]) - In(source[j + 1 - p]);
+        }
+    }
+    for (int j = 0; j < count; ++j)
+        if (!(output[j] >= 0.0f))
+            output[j] = 0.0f;
+    return true;
+}
+
+bool CalcOverboughtOversold(const float* source, const float* /*seed200*/, float* output,
+                            int period, int count)
+{
+    const int p = Period(period);
+    if (count <= 0)
+        return true;
+    Scratch average(count), distance(count), absDistance(count);
+    if (!average.ok() || !distance.ok() || !absDistance.ok())
+        return false;
+    CalcMovingAverage(source, average, p, count, 0);
+    for (int j = p - 1; j < count; ++j) {
+        distance[j] = Out(In(source[j]) - average[j]);
+        absDistance[j] = std::fabs(distance[j]);
+    }
+    CalcMovingAverage(absDistance, output, p, count, 0);
+    bool capping = true;
+    for (int j = 2 * p - 1; j < count; ++j) {
+        const float m = output[j];
+        if (!(std::fabs(static_cast<double>(m)) > 0.00001))
+            continue;
+        float r = Out(static_cast<Ext>(distance[j]) / m * 67);
+        if (capping) {
+            if (r > 100.0f)
+                r = 100.0f;
+            else
+                capping = false;
+        }
+        output[j] = r;
+    }
+    return true;
+}
+
+void CalcOnBalanceVolume(const float* close, const float* volume, float* output, int count)
+{
+    if (count <= 0)
+        return;
+    const double c0 = In(close[0]);
+    float prev = c0 > 0.0001 ? In(volume[0]) : (c0 < -0.0001 ? -In(volume[0]) : 0.0f);
+    output[0] = prev;
+    for (int i = 1; i < count; ++i) {
+        const float c = In(close[i]), before = In(close[i - 1]);
+        if (c > before)
+            prev = Out(prev + In(volume[i]));
+        else if (c < before)
+            prev = Out(prev - In(volume[i]));
+        output[i] = prev;
+    }
+}
+
+bool CalcMacd(const float* source, float* output, int fastPeriod, int slowPeriod, int count)
+{
+    if (count <= 0)
+        return false;
+    Scratch fast(count), slow(count);
+    if (!fast.ok() || !slow.ok())
+        return false;
+    CalcExponentialAverage(source, fast, fastPeriod, count, 0);
+    CalcExponentialAverage(source, slow, slowPeriod, count, 0);
+    float prev = 0.0f;
+    for (int i = 1; i < count; ++i) {
+        const float price = source[i];
+        if (Above4(price))
+            prev = Out((static_cast<Ext>(fast[i]) - slow[i]) / price * 100);
+        output[i] = prev;
+    }
+    return true;
+}
+
+void CalcRsi(const float* source, float* output, int period, int count)
+{
+    if (count <= 1)
+        return;
+    const int p = Period(period);
+    const Ext alpha = static_cast<float>(2.0L / (p + 1));
+    const Ext rest = 1 - alpha;
+    Ext gains = 0, losses = 0;
+    for (int i = 1; i < count; ++i) {
+        const float d = Out(In(source[i]) - In(source[i - 1]));
+        const double dd = d;
+        const Ext gain = dd >= 0.0001 ? d : 0.0f;
+        const Ext loss = dd <= 0.0001 ? d : 0.0f;
+        gains = rest * gains + alpha * gain;
+        losses = rest * losses + alpha * loss;
+        const Ext spread = gains - losses;
+        if (std::fabs(spread) > 0.00001)
+            output[i] = WholePart(100 * gains / spread + 0.5L);
+    }
+}
+
+bool CalcCci(const float* high, const float* low, const float* close, float* output, int period,
+             int count)
+{
+    const int p = Period(period);
+    int f = 0;
+    while (f < count && !(static_cast<double>(close[f]) >= 0.0001))
+        ++f;
+    if (!(f < count - 1))
+        return true;
+    Scratch typical(count), average(count), deviation(count), meanDeviation(count);
+    WindowExtremes window(high, low, p, count);
+    if (!typical.ok() || !average.ok() || !deviation.ok() || !meanDeviation.ok() || !window.ok())
+        return false;
+    for (int j = f; j < count; ++j) {
+        window.Push(j);
+        if (j >= f + p - 1)
+            typical[j] = Out((static_cast<Ext>(window.High()) + window.Low() + In(close[j])) *
+                             0.3333333333333333);
+    }
+    CalcMovingAverage(typical, average, p, count, f);
+    SubtractSeries(typical, average, deviation, count, f);
+    for (int j = 0; j < count; ++j)
+        deviation[j] = std::fabs(deviation[j]);
+    CalcMovingAverage(deviation, meanDeviation, p, count, f);
+    for (int j = f + 3 * p - 3; j < count; ++j) {
+        const Ext scale = static_cast<Ext>(meanDeviation[j]) * 0.015;
+        output[j] = scale != 0 ? Out((static_cast<Ext>(typical[j]) - average[j]) / scale) : 0.0f;
+    }
+    return true;
+}
+
+namespace {
+
+// The stochastic family: for each bar j from `first` on, the window's highest
+// high and lowest low (from -99999 and 99999) and `value(j, hh, ll)` unless the
+// window has no range (then 50). Falls back to scanning each window when the
+// queues cannot be had.
+template <class Value>
+void Stochastic(const float* high, const float* low, float* output, int p, int first, int count,
+                Value value)
+{
+    if (first >= count)
+        return;
+    auto store = [&](int j, float hh, float ll) {
+        hh = hh > -99999.0f ? hh : -99999.0f;
+        ll = ll < 99999.0f ? ll : 99999.0f;
+        output[j] = std::fabs(static_cast<Ext>(hh) - ll) > 0.00001 ? value(j, hh, ll) : 50.0f;
+    };
+    WindowExtremes window(high, low, p, count);
+    if (window.ok()) {
+        for (int j = first - p + 1; j < count; ++j) {
+            window.Push(j);
+            if (j >= first)
+                store(j, window.High(), window.Low());
+        }
+        return;
+    }
+    for (int j = first; j < count; ++j) {
+        float hh = -99999.0f, ll = 99999.0f;
+        for (int k = j - p + 1; k <= j; ++k) {
+            hh = In(high[k]) > hh ? In(high[k]) : hh;
+            ll = In(low[k]) < ll ? In(low[k]) : ll;
+        }
+        store(j, hh, ll);
+    }
+}
+
+} // namespace
+
+void CalcStochasticK(const float* high, const float* low, const float* close, float* output,
+                     int period, int count, int start)
+{
+    const int p = Period(period);
+    Stochastic(high, low, output, p, Start(start) + p - 1, count, [&](int j, float hh, float ll) {
+        return WholePart((static_cast<Ext>(In(close[j])) - ll) / (static_cast<Ext>(hh) - ll) * 100);
+    });
+}
+
+void CalcGeneralStochastic(const float* source, float* output, int period, int start, int count)
+{
+    const int p = Period(period);
+    Stochastic(source, source, output, p, Start(start) + p - 1, count, [&](int j, float hh, float ll) {
+        return WholePart((static_cast<Ext>(In(source[j])) - ll) / (static_cast<Ext>(hh) - ll) * 100);
+    });
+}
+
+void CalcWilliamsR(const float* high, const float* low, const float* close, float* output,
+                   int period, int start, int count)
+{
+    const int p = Period(period);
+    const int s = Start(start);
+    for (int j = 0; j < count && j < p + s; ++j)
+        output[j] = 0.0f;
+    Stochastic(high, low, output, p, s + p - 1, count, [&](int j, float hh, float ll) {
+        return WholePart((static_cast<Ext>(hh) - In(close[j])) / (static_cast<Ext>(hh) - ll) * 100);
+    });
+}
+
+void CalcTsi(const float* source, float* output, int firstPeriod, int secondPeriod, int count)
+{
+    if (count <= 0)
+        return;
+    Scratch move(count), absMove(count), smooth(count);
+    if (!move.ok() || !absMove.ok() || !smooth.ok())
+        return;
+    for (int i = 1; i < count; ++i) {
+        move[i] = Out(In(source[i]) - In(source[i - 1]));
+        absMove[i] = std::fabs(move[i]);
+    }
+    CalcExponentialAverage(move, smooth, firstPeriod, count, 0);
+    CalcExponentialAverage(smooth, move, secondPeriod, count, 0);
+    CalcExponentialAverage(absMove, smooth, firstPeriod, count, 0);
+    CalcExponentialAverage(smooth, absMove, secondPeriod, count, 0);
+    CalcRatio(move, absMove, output, count);
+}

@@ -1,0 +1,225 @@
+// Statistics, Bollinger bands, least squares and the band-width calculation of
+// the indicator library.
+
+#include "series/Indicators.h"
+#include "series/SeriesMath.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace pv::series;
+
+namespace {
+
+// Mean of bars first .. last, in extended precision (last >= first).
+Ext MeanOf(const float* series, int first, int last)
+{
+    Ext sum = 0;
+    for (int k = first; k <= last; ++k)
+        sum += In(series[k]);
+    return sum / (last - first + 1);
+}
+
+} // namespace
+
+float CalcMean(const float* series, int first, int last)
+{
+    first = Start(first);
+    if (last < first)
+        return 0.0f;
+    return Out(MeanOf(series, first, last));
+}
+
+float CalcStdDev(const float* series, int first, int last)
+{
+    first = Start(first);
+    if (last < first)
+        return 0.0f;
+    const float mean = Out(MeanOf(series, first, last));
+    Ext squares = 0;
+    for (int k = first; k <= last; ++k) {
+        const Ext d = static_cast<Ext>(In(series[k])) - mean;
+        squares += d * d;
+    }
+    return Out(std::sqrt(squares / (last - first + 1)));
+}
+
+void CalcMovingStdDev(const float* source, float* output, int period, int count)
+{
+    const int p = Period(period);
+    for (int i = 0; i < count && i < p - 1; ++i)
+        output[i] = 0.0f;
+    for (int i = p - 1; i < count; ++i)
+        output[i] = CalcStdDev(source, i - p + 1, i);
+}
+
+bool CalcBollingerBands(const float* price1, const float* price2, const float* price3, float* upper,
+                        float* middle, float* lower, int period, int width, int count)
+{
+    if (count <= 0)
+        return true;
+    const int p = Period(period);
+    Scratch typical(count), deviation(count);
+    if (!typical.ok() || !deviation.ok())
+        return false;
+    for (int i = 0; i < count; ++i)
+        typical[i] = Out((static_cast<Ext>(In(price1[i])) + In(price2[i]) + In(price3[i])) *
+                         0.33333334f);
+    CalcMovingAverage(typical, middle, p, count, 0);
+    CalcMovingStdDev(typical, deviation, p, count);
+    for (int i = p - 1; i < count; ++i) {
+        const Ext band = static_cast<Ext>(width) * deviation[i];
+        upper[i] = Out(middle[i] + band);
+        lower[i] = Out(middle[i] - band);
+    }
+    return true;
+}
+
+float CalcCorrelation(const float* a, const float* b, int count)
+{
+    if (count <= 0)
+        return 0.0f;
+    float meanA = 0.0f, meanB = 0.0f;
+    ScanSeries(a, nullptr, nullptr, &meanA, nullptr, 0, count - 1, 0);
+    ScanSeries(b, nullptr, nullptr, &meanB, nullptr, 0, count - 1, 0);
+    const Ext devA = CalcStdDev(a, 0, count - 1);
+    const Ext devB = CalcStdDev(b, 0, count - 1);
+    const Ext scale = devA * devB;
+    if (scale == 0)
+        return 0.0f;
+    Ext sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += (static_cast<Ext>(In(a[i])) - meanA) * (static_cast<Ext>(In(b[i])) - meanB);
+    return Out(sum / count / scale);
+}
+
+int ScanSeries(const float* series, float* minimum, float* maximum, float* mean, float* sum,
+               int first, int last, int skipZeros)
+{
+    first = Start(first);
+    float lo = 0.0f, hi = 0.0f;
+    Ext total = 0;
+    int counted = 0;
+    if (last >= first) {
+        lo = hi = In(series[first]);
+        for (int k = first; k <= last; ++k) {
+            const float v = In(series[k]);
+            const bool skip = skipZeros && v == 0.0f;
+            if (!skip && v < lo)
+                lo = v;
+            if (v > hi)
+                hi = v;
+            if (!skip) {
+                total += v;
+                ++counted;
+            }
+        }
+    }
+    if (minimum)
+        *minimum = lo;
+    if (maximum)
+        *maximum = hi;
+    if (sum)
+        *sum = Out(total);
+    if (mean)
+        *mean = counted > 0 ? Out(total / counted) : 0.0f;
+    return 0;
+}
+
+void CalcLinearRegression(const float* series, float* slope, float* intercept, int first, int last)
+{
+    first = Start(first);
+    const int n = last >= first ? last - first + 1 : 0;
+    Ext sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int x = 1; x <= n; ++x) {
+        const Ext y = In(series[first + x - 1]);
+        sx += x;
+        sy += y;
+        sxx += static_cast<Ext>(x) * x;
+        sxy += x * y;
+    }
+    const Ext denominator = n * sxx - sx * sx;
+    const Ext b = denominator != 0 ? (n * sxy - sx * sy) / denominator : 0;
+    const Ext a = n > 0 ? sy / n - (sx / n) * b : 0;
+    *slope = Out(b);
+    *intercept = Out(a);
+}
+
+void CalcRegressionLine(const float* series, float* output, int first, int last, int count)
+{
+    if (count <= 0)
+        return;
+    first = Start(first);
+    last = std::min(last, count - 1);
+    float slope = 0.0f, intercept = 0.0f;
+    CalcLinearRegression(series, &slope, &intercept, first, last);
+    for (int j = 0; j < count; ++j)
+        output[j] = Out(intercept + static_cast<Ext>(j - first + 1) * slope);
+}
+
+void CalcLeastSquaresAverage(const float* source, float* output, int period, int count)
+{
+    const int p = Period(period);
+    for (int i = 0; i < count && i < p - 1; ++i)
+        output[i] = 0.0f;
+    for (int i = p - 1; i < count; ++i) {
+        float slope = 0.0f, intercept = 0.0f;
+        CalcLinearRegression(source, &slope, &intercept, i - p + 1, i);
+        output[i] = Out(intercept + static_cast<Ext>(p + 1) * slope);
+    }
+}
+
+bool CalcKestroBandWidths(const float* close, float* upperPercent, float* lowerPercent,
+                          int averagePeriod, int lookBack, int percentInside, int count)
+{
+    const int a = Period(averagePeriod);
+    int firstClose = 0;
+    while (firstClose < count && !(In(close[firstClose]) > 0.0f))
+        ++firstClose;
+    const int valid = count > firstClose ? count - firstClose : 0;
+    long long n = lookBack;
+    if (valid < 50 || (valid < n && (n = valid - a) <= 0) || n <= 0) {
+        *upperPercent = 8.0f;
+        *lowerPercent = 8.0f;
+        return true;
+    }
+    const long long inside = percentInside >= 100 ? 85 : percentInside;
+    long long k = (100 - inside) * n / 200;
+    if (k <= 0)
+        return false;
+    // Past the number of bars looked at, every larger k keeps a starting value.
+    k = std::min(k, n + 1);
+    Scratch average(count);
+    if (!average.ok())
+        return false;
+    std::vector<float> above, below;
+    try {
+        above.reserve(static_cast<std::size_t>(n));
+        below.reserve(static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    CalcMovingAverage(close, average, a, count, 0);
+    for (int j = count - static_cast<int>(n); j < count; ++j) {
+        const float c = In(close[j]), m = average[j];
+        if (!(static_cast<double>(m) > 0.001 && static_cast<double>(c) > 0.001))
+            continue;
+        const float ratio = c / m;
+        (c > m ? above : below).push_back(ratio);
+    }
+    // e: the k-th largest ratio of the closes above their average; f: the k-th
+    // smallest of those at or below it (the starting values when fewer).
+    Ext e = -999999, f = 999999;
+    if (static_cast<long long>(above.size()) >= k) {
+        std::nth_element(above.begin(), above.begin() + (k - 1), above.end(), std::greater<float>());
+        e = above[k - 1];
+    }
+    if (static_cast<long long>(below.size()) >= k) {
+        std::nth_element(below.begin(), below.begin() + (k - 1), below.end());
+        f = below[k - 1];
+    }
+    *upperPercent = (e > 1 && e < 1.5) ? static_cast<float>(std::trunc((e + 0.005) * 100) - 100) : 12.0f;
+    *lowerPercent = (f > 0.5 && f < 1) ? static_cast<float>(100 - std::trunc((f - 0.005) * 100)) : 12.0f;
+    return true;
+}
