@@ -338,15 +338,16 @@ int CKestroDay::DaysInMonth(int month, int year) {
 
 CKestroDay CKestroDay::Today() {
     CKestroDay day;
-    if (g_todayOverride > 0) {
-        day.SetYmd(g_todayOverride);
-        return day;
-    }
+    day.SetYmd(TodayYmd());
+    return day;
+}
+
+int CKestroDay::TodayYmd() {
+    if (g_todayOverride > 0) return g_todayOverride;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    day.SetDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    return day;
+    return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
 }
 
 void CKestroDay::SetToday(int ymd) { g_todayOverride = ymd; }

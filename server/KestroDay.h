@@ -63,6 +63,8 @@ public:
     // Today's local date (a weekend counts as its Friday). Tests may pin it
     // with SetToday(YYYYMMDD); SetToday(0) returns to the clock.
     static CKestroDay Today();
+    // Today's local calendar date as YYYYMMDD (a weekend stays as it is).
+    static int TodayYmd();
     static void SetToday(int ymd);
 
     bool operator==(const CKestroDay& o) const { return m_serial == o.m_serial; }

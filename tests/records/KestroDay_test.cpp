@@ -188,6 +188,7 @@ TEST_F(KestroDayTest, ReplyDateTexts) {
 TEST_F(KestroDayTest, TodayCanBePinned) {
     CKestroDay::SetToday(20070707);
     EXPECT_EQ(CKestroDay::Today().GetYmd(), 20070706);
+    EXPECT_EQ(CKestroDay::TodayYmd(), 20070707);
     CKestroDay::SetToday(0);
     EXPECT_NE(CKestroDay::Today().m_serial, 0);
 }
