@@ -1,0 +1,149 @@
+#include "app/ProfileStore.h"
+
+#include "platform/base/IniFile.h"
+#include "platform/base/Paths.h"
+
+namespace {
+
+constexpr const char* kAppTitle = "KESTRO";
+constexpr const char* kRegistryKey = "Kestro";
+constexpr std::size_t kMaxUserName = 127; // read into a 128-character buffer
+
+} // namespace
+
+void ProfileStore::Choose() { Choose(pv::CurrentDir(), pv::UserRegistryPath()); }
+
+void ProfileStore::Choose(const std::string& currentDir, const std::string& registryPath) {
+    m_iniFilePath.clear();
+    m_useIniFile = 0;
+    m_profileReadOnly = 0;
+    m_userName.clear();
+    m_registryKey.clear();
+    m_registryPath = registryPath;
+    m_registry = pv::UserRegistry(registryPath);
+    // The framework's default profile name is the application title.
+    m_profileName = kAppTitle;
+
+    if (!currentDir.empty()) {
+        m_iniFilePath = pv::JoinPath(currentDir, kIniFileName);
+        m_userName = pv::GetPrivateProfileString("Settings", "User Name", "", m_iniFilePath);
+        if (m_userName.size() > kMaxUserName)
+            m_userName.resize(kMaxUserName);
+        m_useIniFile = pv::GetPrivateProfileInt("Settings", "Use Ini File", 0, m_iniFilePath);
+        m_profileReadOnly = pv::GetPrivateProfileInt("Settings", "Read Only", 0, m_iniFilePath);
+    }
+
+    if (m_useIniFile == 0)
+        m_registryKey = kRegistryKey;
+
+    if (m_useIniFile != 0) {
+        // The framework's own profile calls use the same file, read-only or not.
+        m_profileName = m_iniFilePath;
+        if (m_userName.empty())
+            m_userName = kAppTitle;
+    } else if (m_profileReadOnly != 0) {
+        if (m_userName.empty())
+            m_userName = kAppTitle;
+    } else if (!m_userName.empty()) {
+        m_profileName = std::string(kAppTitle) + "\\Profiles\\" + m_userName;
+    } else {
+        // Still under the application title at this point.
+        m_userName = GetProfileString("Settings", "User Name", nullptr);
+        if (m_userName.empty())
+            m_userName = kAppTitle;
+        m_profileName = std::string(kAppTitle) + "\\Profiles\\default";
+    }
+}
+
+std::string ProfileStore::SectionKey(const std::string& section) const {
+    return "Software\\" + m_registryKey + "\\" + m_profileName + "\\" + section;
+}
+
+// ---- the four wrappers -----------------------------------------------------
+
+int ProfileStore::GetProfileInt(const std::string& section, const std::string& key,
+                                int defaultValue) const {
+    if (IniMode())
+        return pv::GetPrivateProfileInt(section, key, defaultValue, m_iniFilePath);
+    return FrameworkGetInt(section, key, defaultValue);
+}
+
+bool ProfileStore::WriteProfileInt(const std::string& section, const std::string& key, int value) {
+    if (m_profileReadOnly)
+        return false;
+    if (IniMode()) {
+        const std::string text = std::to_string(value);
+        return pv::WritePrivateProfileString(section, key.c_str(), text.c_str(), m_iniFilePath);
+    }
+    return FrameworkWriteInt(section, key, value);
+}
+
+std::string ProfileStore::GetProfileString(const std::string& section, const std::string& key,
+                                           const char* defaultValue) const {
+    if (IniMode())
+        return pv::GetPrivateProfileString(section, key, defaultValue, m_iniFilePath);
+    return FrameworkGetString(section, key, defaultValue);
+}
+
+bool ProfileStore::WriteProfileString(const std::string& section, const std::string& key,
+                                      const char* text) {
+    if (m_profileReadOnly)
+        return false;
+    if (IniMode())
+        return pv::WritePrivateProfileString(section, key.c_str(), text, m_iniFilePath);
+    return FrameworkWriteString(section, key, text);
+}
+
+// ---- the framework's store -------------------------------------------------
+
+int ProfileStore::FrameworkGetInt(const std::string& section, const std::string& key,
+                                  int defaultValue) const {
+    if (m_registryKey.empty()) {
+        if (m_profileName.empty())
+            return defaultValue;
+        return pv::GetPrivateProfileInt(section, key, defaultValue, m_profileName);
+    }
+    int value = 0;
+    if (section.empty() || !m_registry.GetInt(SectionKey(section), key, value))
+        return defaultValue;
+    return value;
+}
+
+bool ProfileStore::FrameworkWriteInt(const std::string& section, const std::string& key, int value) {
+    if (m_registryKey.empty()) {
+        if (m_profileName.empty())
+            return false;
+        const std::string text = std::to_string(value);
+        return pv::WritePrivateProfileString(section, key.c_str(), text.c_str(), m_profileName);
+    }
+    if (section.empty() || m_registryPath.empty())
+        return false;
+    return m_registry.WriteInt(SectionKey(section), key, value);
+}
+
+std::string ProfileStore::FrameworkGetString(const std::string& section, const std::string& key,
+                                             const char* defaultValue) const {
+    if (m_registryKey.empty()) {
+        if (m_profileName.empty())
+            return defaultValue ? defaultValue : "";
+        return pv::GetPrivateProfileString(section, key, defaultValue, m_profileName);
+    }
+    std::string value;
+    if (section.empty() || !m_registry.GetString(SectionKey(section), key, value))
+        return defaultValue ? defaultValue : "";
+    return value;
+}
+
+bool ProfileStore::FrameworkWriteString(const std::string& section, const std::string& key,
+                                        const char* text) {
+    if (m_registryKey.empty()) {
+        if (m_profileName.empty())
+            return false;
+        return pv::WritePrivateProfileString(section, key.c_str(), text, m_profileName);
+    }
+    if (section.empty() || m_registryPath.empty())
+        return false;
+    if (!text)
+        return m_registry.DeleteValue(SectionKey(section), key);
+    return m_registry.WriteString(SectionKey(section), key, text);
+}
