@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +93,27 @@ TEST(FileIO, FailedSaveInReadOnlyFolderLeavesOldFile) {
     EXPECT_FALSE(pv::SaveFileAtomic(path, "new", &error));
     EXPECT_FALSE(error.empty());
     ::chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(CountEntries(dir.Path()), 1);
+}
+
+// A write cut short (here by the file size limit) leaves the old file whole.
+TEST(FileIO, SaveCutShortLeavesOldFile) {
+    TempDir dir;
+    const std::string path = dir / "a.ini";
+    WriteFile(path, "old");
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool saved = pv::SaveFileAtomic(path, "much longer than four bytes", &error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadFile(path), "old");
     EXPECT_EQ(CountEntries(dir.Path()), 1);
 }
