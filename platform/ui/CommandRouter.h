@@ -1,0 +1,87 @@
+#pragma once
+// Command routing of a frame: menu, toolbar and accelerator commands go to a
+// chain of command targets (the active child window first, then the frame,
+// then the application); the first target that knows the command runs it.
+// Update handlers decide enabled and checked states; a command that no
+// target knows is shown disabled.
+#include <wx/event.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace pv::ui {
+
+// What an update handler may change.
+struct CommandState {
+    int id = 0;
+    bool enabled = true;
+    bool checkable = false; // set by SetCheck
+    bool checked = false;
+    bool textSet = false;
+    wxString text;
+    void Enable(bool on) { enabled = on; }
+    void SetCheck(bool on) { checkable = true; checked = on; }
+    void SetText(const wxString& t) { textSet = true; text = t; }
+};
+
+class CommandTable {
+public:
+    using Run = std::function<void(int id)>;
+    using Update = std::function<void(CommandState&)>;
+
+    void On(int id, Run run, Update update = nullptr);
+    void OnRange(int first, int last, Run run, Update update = nullptr);
+    // An update handler for a command whose run lives elsewhere.
+    void OnUpdate(int id, Update update);
+
+    bool Handles(int id) const;
+    // Runs the command; false when this table does not know it.
+    bool Execute(int id) const;
+    // Fills the state; false when this table does not know the command.
+    bool QueryState(int id, CommandState& state) const;
+
+private:
+    struct Entry {
+        Run run;
+        Update update;
+    };
+    struct Range {
+        int first, last;
+        Entry entry;
+    };
+    const Entry* Find(int id) const;
+    std::map<int, Entry> m_entries;
+    std::vector<Range> m_ranges;
+};
+
+// Anything that can take part in the chain.
+class CommandTarget {
+public:
+    virtual ~CommandTarget() = default;
+    virtual CommandTable& Commands() = 0;
+};
+
+class CommandRouter {
+public:
+    // The chain, asked in order. `activeTarget` returns the active child's
+    // target (or null) each time a command is routed.
+    std::function<CommandTarget*()> activeTarget;
+    void AddTarget(CommandTarget* target) { m_targets.push_back(target); }
+    void RemoveTarget(CommandTarget* target);
+
+    bool Execute(int id) const;
+    // The state a menu item or tool shows: disabled when nobody handles it.
+    CommandState QueryState(int id) const;
+
+    // Hooks the router into a window's events: wxEVT_MENU / wxEVT_TOOL of
+    // every id and wxEVT_UPDATE_UI of every id. Commands the chain does not
+    // know are skipped so the toolkit's own handling (for example text
+    // controls' clipboard commands) still happens.
+    void Attach(wxEvtHandler* handler);
+
+private:
+    std::vector<CommandTarget*> m_targets;
+};
+
+} // namespace pv::ui

@@ -1,0 +1,57 @@
+#pragma once
+// Dialogs built from the XRC templates of res/: positions and sizes in dialog
+// units as the templates give them, then scaled where the desktop's widgets
+// need more room than the template allows, so nothing is ever clipped.
+// Data exchange binds controls to member variables (text as Windows-1252
+// bytes, flags, selection indexes) through validators.
+#include <wx/dialog.h>
+#include <wx/geometry.h>
+#include <wx/validate.h>
+
+#include <string>
+
+namespace pv::ui {
+
+// Loads the template `name` into `dlg` (a dialog object not yet created) and
+// fits it. False when the template does not exist.
+bool LoadDialogTemplate(wxDialog* dlg, wxWindow* parent, const char* name);
+
+// Scales the positions and sizes of the direct children of `w` (and its
+// client size) by the smallest factors per axis, at least 1, that give every
+// child its best size. Labels, buttons and check boxes are measured across
+// and down; edit fields, lists and combo boxes only down. Returns the
+// factors used.
+wxPoint2DDouble FitTemplateLayout(wxWindow* w);
+
+// A text member (Windows-1252 bytes) exchanged with a text control, an
+// editable combo box's text, or a label.
+class TextExchange : public wxValidator {
+public:
+    explicit TextExchange(std::string* value) : m_value(value) {}
+    wxObject* Clone() const override { return new TextExchange(*this); }
+    bool TransferToWindow() override;
+    bool TransferFromWindow() override;
+    bool Validate(wxWindow*) override { return true; }
+
+private:
+    std::string* m_value;
+};
+
+// An int member (0/1) exchanged with a check box.
+class CheckExchange : public wxValidator {
+public:
+    explicit CheckExchange(int* value) : m_value(value) {}
+    wxObject* Clone() const override { return new CheckExchange(*this); }
+    bool TransferToWindow() override;
+    bool TransferFromWindow() override;
+    bool Validate(wxWindow*) override { return true; }
+
+private:
+    int* m_value;
+};
+
+// Windows-1252 bytes to a toolkit string and back.
+wxString FromCp(const std::string& text);
+std::string ToCp(const wxString& text);
+
+} // namespace pv::ui

@@ -1,0 +1,213 @@
+#include "platform/ui/DockHost.h"
+
+#include <wx/aui/auibar.h>
+#include <wx/tokenzr.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace pv::ui {
+
+namespace {
+
+constexpr int kToolBarLayer = 10; // toolbars stand outside the docking bars
+constexpr const char* kLayoutTag = "layout2";
+
+} // namespace
+
+DockHost::DockHost(wxFrame* frame) : m_frame(frame) {
+    m_mgr.SetManagedWindow(frame);
+    m_mgr.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT |
+                   wxAUI_MGR_HINT_FADE | wxAUI_MGR_NO_VENETIAN_BLINDS_FADE |
+                   wxAUI_MGR_LIVE_RESIZE);
+}
+
+DockHost::~DockHost() { m_mgr.UnInit(); }
+
+std::string DockHost::PaneName(int id) { return "bar" + std::to_string(id); }
+
+void DockHost::SetCentre(wxWindow* centre) {
+    m_mgr.AddPane(centre, wxAuiPaneInfo().Name("centre").CenterPane().PaneBorder(false));
+}
+
+void DockHost::ApplyPlace(wxAuiPaneInfo& info, const BarPlace& place) {
+    info.Dock();
+    switch (place.side) {
+    case BarPlace::Top: info.Top(); break;
+    case BarPlace::Bottom: info.Bottom(); break;
+    case BarPlace::Left: info.Left(); break;
+    case BarPlace::Right: info.Right(); break;
+    case BarPlace::Floating:
+        info.Float().FloatingPosition(place.floatAt);
+        if (place.floatSize.IsFullySpecified())
+            info.FloatingSize(place.floatSize);
+        return;
+    }
+    info.Row(place.row).Position(place.column);
+    if (!info.IsToolbar()) {
+        info.Layer(0);
+        info.dock_proportion = std::max(1, static_cast<int>(place.share * 100000));
+        if (place.side == BarPlace::Top || place.side == BarPlace::Bottom)
+            info.BestSize(-1, place.thickness);
+        else
+            info.BestSize(place.thickness, -1);
+    }
+}
+
+void DockHost::AddBar(int id, wxWindow* window, const wxString& title, int sides,
+                      const BarPlace& place, bool visible) {
+    wxAuiPaneInfo info;
+    info.Name(PaneName(id)).Caption(title).CloseButton(true).MaximizeButton(false)
+        .MinSize(60, 40).DestroyOnClose(false);
+    info.TopDockable(sides & kDockTop).BottomDockable(sides & kDockBottom)
+        .LeftDockable(sides & kDockLeft).RightDockable(sides & kDockRight);
+    if (place.side == BarPlace::Floating && place.floatSize.IsFullySpecified())
+        info.BestSize(place.floatSize);
+    ApplyPlace(info, place);
+    info.Show(visible);
+    m_mgr.AddPane(window, info);
+    m_bars[id] = Bar{false, place, sides, 0};
+    m_order.push_back(id);
+}
+
+void DockHost::AddToolBar(int id, wxAuiToolBar* bar, const wxString& title, int sides,
+                          BarPlace::Side side, int after, bool visible) {
+    BarPlace place;
+    place.side = side;
+    // Rows: a toolbar that follows another takes its row and the next column.
+    int row = 0, column = 0;
+    if (after && m_bars.count(after)) {
+        row = m_bars[after].place.row;
+        column = m_bars[after].place.column + 1;
+    } else {
+        for (const auto& [otherId, b] : m_bars)
+            if (b.toolbar && b.place.side == side)
+                row = std::max(row, b.place.row + 1);
+    }
+    place.row = row;
+    place.column = column;
+    wxAuiPaneInfo info;
+    info.Name(PaneName(id)).Caption(title).ToolbarPane().Gripper(true).Layer(kToolBarLayer)
+        .LeftDockable(sides & kDockLeft).RightDockable(sides & kDockRight)
+        .TopDockable(sides & kDockTop).BottomDockable(sides & kDockBottom);
+    if (side == BarPlace::Left || side == BarPlace::Right)
+        info.GripperTop(true);
+    ApplyPlace(info, place);
+    info.Show(visible);
+    bar->Realize();
+    m_mgr.AddPane(bar, info);
+    m_bars[id] = Bar{true, place, sides, after};
+    m_order.push_back(id);
+}
+
+bool DockHost::HasBar(int id) const { return m_bars.count(id) != 0; }
+
+wxAuiPaneInfo& DockHost::Pane(int id) { return m_mgr.GetPane(PaneName(id)); }
+
+wxWindow* DockHost::GetBarWindow(int id) const {
+    auto& pane = const_cast<wxAuiManager&>(m_mgr).GetPane(PaneName(id));
+    return pane.IsOk() ? pane.window : nullptr;
+}
+
+wxString DockHost::GetBarTitle(int id) const {
+    auto& pane = const_cast<wxAuiManager&>(m_mgr).GetPane(PaneName(id));
+    return pane.IsOk() ? pane.caption : wxString();
+}
+
+std::vector<int> DockHost::BarIds() const {
+    std::vector<int> out;
+    for (int id : m_order)
+        if (!m_bars.at(id).toolbar)
+            out.push_back(id);
+    return out;
+}
+
+std::vector<int> DockHost::ToolBarIds() const {
+    std::vector<int> out;
+    for (int id : m_order)
+        if (m_bars.at(id).toolbar)
+            out.push_back(id);
+    return out;
+}
+
+bool DockHost::IsBarVisible(int id) const {
+    auto& pane = const_cast<wxAuiManager&>(m_mgr).GetPane(PaneName(id));
+    return pane.IsOk() && pane.IsShown();
+}
+
+bool DockHost::IsBarFloating(int id) const {
+    auto& pane = const_cast<wxAuiManager&>(m_mgr).GetPane(PaneName(id));
+    return pane.IsOk() && pane.IsFloating();
+}
+
+void DockHost::ShowBar(int id, bool show) {
+    wxAuiPaneInfo& pane = Pane(id);
+    if (!pane.IsOk())
+        return;
+    pane.Show(show);
+    m_mgr.Update();
+}
+
+void DockHost::DockAtInitialPlace(int id) {
+    auto it = m_bars.find(id);
+    wxAuiPaneInfo& pane = Pane(id);
+    if (it == m_bars.end() || !pane.IsOk())
+        return;
+    ApplyPlace(pane, it->second.place);
+    pane.Show(true);
+    m_mgr.Update();
+}
+
+void DockHost::FloatBar(int id, const wxPoint& at) {
+    wxAuiPaneInfo& pane = Pane(id);
+    if (!pane.IsOk())
+        return;
+    pane.Float().FloatingPosition(at).Show(true);
+    m_mgr.Update();
+}
+
+std::vector<std::pair<std::string, std::string>> DockHost::SaveLayout() {
+    std::vector<std::pair<std::string, std::string>> out;
+    const wxString all = m_mgr.SavePerspective();
+    wxArrayString parts = wxStringTokenize(all, "|", wxTOKEN_STRTOK);
+    int n = 0;
+    std::vector<std::string> texts;
+    for (const wxString& p : parts) {
+        if (p == kLayoutTag)
+            continue;
+        texts.push_back(std::string(p.utf8_str()));
+    }
+    out.emplace_back("Count", std::to_string(texts.size()));
+    for (const std::string& t : texts)
+        out.emplace_back("Part" + std::to_string(++n), t);
+    return out;
+}
+
+bool DockHost::LoadLayout(const std::function<std::string(const std::string&)>& read) {
+    const std::string countText = read("Count");
+    const long count = std::strtol(countText.c_str(), nullptr, 10);
+    if (count <= 0 || count > 10000)
+        return false;
+    wxString all = kLayoutTag;
+    all += "|";
+    for (long i = 1; i <= count; ++i) {
+        const std::string part = read("Part" + std::to_string(i));
+        if (part.empty())
+            return false;
+        all += wxString::FromUTF8(part.c_str()) + "|";
+    }
+    // Panes the layout does not name keep their initial places; remember
+    // them, since loading hides every pane first.
+    std::map<int, bool> shown;
+    for (int id : m_order)
+        shown[id] = Pane(id).IsShown();
+    if (!m_mgr.LoadPerspective(all, false))
+        return false;
+    for (int id : m_order)
+        if (all.Find("name=" + PaneName(id) + ";") == wxNOT_FOUND)
+            Pane(id).Show(shown[id]);
+    m_mgr.Update();
+    return true;
+}
+
+} // namespace pv::ui

@@ -1,0 +1,101 @@
+#pragma once
+// Docking bars and toolbars of a frame on wxAuiManager: bars with an id, a
+// title, the sides they may dock at and an initial place; shown, hidden,
+// toggled, floated and docked back; the whole layout saved as a list of
+// short texts (one per bar and dock) so that a profile store that cuts long
+// values can hold it.
+#include <wx/aui/framemanager.h>
+#include <wx/frame.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class wxAuiToolBar;
+
+namespace pv::ui {
+
+// Sides a bar may dock at (bit mask).
+enum DockSides : int {
+    kDockNone = 0,
+    kDockTop = 1,
+    kDockBottom = 2,
+    kDockLeft = 4,
+    kDockRight = 8,
+    kDockAny = 15,
+};
+
+struct BarPlace {
+    enum Side { Top, Bottom, Left, Right, Floating };
+    Side side = Top;
+    int column = 0;       // order along the dock row
+    int row = 0;          // dock row, 0 nearest the centre
+    double share = 1.0;   // share of the row's length
+    int thickness = 100;  // height of a top/bottom bar, width of a left/right bar
+    wxPoint floatAt;      // screen point of a floating bar
+    wxSize floatSize;     // size of a floating bar (default: best size)
+    bool vertical = false;
+};
+
+class DockHost {
+public:
+    explicit DockHost(wxFrame* frame);
+    ~DockHost();
+    DockHost(const DockHost&) = delete;
+    DockHost& operator=(const DockHost&) = delete;
+
+    wxAuiManager& Manager() { return m_mgr; }
+    // The window that fills the centre (the MDI client).
+    void SetCentre(wxWindow* centre);
+
+    void AddBar(int id, wxWindow* window, const wxString& title, int sides,
+                const BarPlace& place, bool visible);
+    // A toolbar docked at the top or bottom (rows count from the centre
+    // outward) or at a side; `after` names the toolbar it follows on the
+    // same row (0 = starts a row of its own).
+    void AddToolBar(int id, wxAuiToolBar* bar, const wxString& title, int sides,
+                    BarPlace::Side side, int after, bool visible);
+
+    bool HasBar(int id) const;
+    wxWindow* GetBarWindow(int id) const;
+    wxString GetBarTitle(int id) const;
+    std::vector<int> BarIds() const;
+    std::vector<int> ToolBarIds() const;
+    bool IsBarVisible(int id) const;
+    bool IsBarFloating(int id) const;
+    void ShowBar(int id, bool show);
+    void ToggleBar(int id) { ShowBar(id, !IsBarVisible(id)); }
+    // Puts a bar back at the place it was added with, and shows it.
+    void DockAtInitialPlace(int id);
+    void FloatBar(int id, const wxPoint& at);
+    wxAuiPaneInfo& Pane(int id);
+    // Applies every change (the manager's Update).
+    void Update() { m_mgr.Update(); }
+
+    // The layout as key/value texts: "Count" and "Part1".."PartN", each part
+    // at most a few hundred characters.
+    std::vector<std::pair<std::string, std::string>> SaveLayout();
+    // Restores a layout written by SaveLayout; `read` returns a key's value
+    // (empty when absent). False when no layout was stored or it was
+    // refused; the bars then keep their initial places.
+    bool LoadLayout(const std::function<std::string(const std::string&)>& read);
+
+    static std::string PaneName(int id);
+
+private:
+    void ApplyPlace(wxAuiPaneInfo& info, const BarPlace& place);
+
+    wxFrame* m_frame;
+    wxAuiManager m_mgr;
+    struct Bar {
+        bool toolbar = false;
+        BarPlace place;
+        int sides = kDockAny;
+        int after = 0;
+    };
+    std::map<int, Bar> m_bars;
+    std::vector<int> m_order;
+};
+
+} // namespace pv::ui

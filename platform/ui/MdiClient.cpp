@@ -1,0 +1,644 @@
+#include "platform/ui/MdiClient.h"
+
+#include "platform/ui/MdiLayout.h"
+
+#include <wx/control.h>
+#include <wx/dcbuffer.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+
+namespace pv::ui {
+
+wxDEFINE_EVENT(EVT_MDI_ACTIVATED, wxCommandEvent);
+
+namespace {
+
+constexpr int kIconWidth = 180;
+
+MdiRect ToMdi(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
+wxRect ToWx(const MdiRect& r) { return wxRect(r.x, r.y, r.w, r.h); }
+
+} // namespace
+
+// ---------------------------------------------------------------- client
+
+MdiClient::MdiClient(wxWindow* parent, wxWindowID id)
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize,
+               wxBORDER_NONE | wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_parking = new wxWindow(this, wxID_ANY, wxPoint(-100, -100), wxSize(1, 1));
+    m_parking->Hide();
+    Bind(wxEVT_SIZE, &MdiClient::OnSize, this);
+    Bind(wxEVT_LEFT_DOWN, &MdiClient::OnMouseDown, this);
+    Bind(wxEVT_RIGHT_DOWN, &MdiClient::OnMouseDown, this);
+    Bind(wxEVT_PAINT, &MdiClient::OnPaint, this);
+}
+
+MdiClient::~MdiClient() {
+    // Children unregister themselves while the base class destroys them;
+    // nothing may be activated or restacked any more.
+    m_restacking = true;
+    m_active = nullptr;
+    for (MdiChildFrame* c : m_created)
+        c->m_client = nullptr;
+    m_zorder.clear();
+    m_created.clear();
+}
+
+int MdiClient::CaptionHeight() {
+    const int fontH = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPixelSize().y;
+    return std::max(20, (fontH > 0 ? fontH : 13) + 10);
+}
+
+wxRect MdiClient::WorkArea() const {
+    wxRect area(wxPoint(0, 0), GetClientSize());
+    bool anyMinimised = false;
+    for (MdiChildFrame* c : m_created)
+        if (c->m_state == MdiChildFrame::State::Minimised)
+            anyMinimised = true;
+    if (anyMinimised)
+        area.height = std::max(0, area.height - (CaptionHeight() + 2 * MdiChildFrame::kBorder));
+    return area;
+}
+
+void MdiClient::AddChild(MdiChildFrame* child) {
+    m_created.push_back(child);
+    m_zorder.insert(m_zorder.begin(), child);
+}
+
+void MdiClient::RemoveChild(MdiChildFrame* child) {
+    std::erase(m_created, child);
+    std::erase(m_zorder, child);
+    if (m_active == child) {
+        m_active = nullptr;
+        if (!m_restacking) {
+            // The next window in z-order that is not minimised, else any.
+            MdiChildFrame* next = nullptr;
+            for (MdiChildFrame* c : m_zorder)
+                if (c->m_state != MdiChildFrame::State::Minimised) {
+                    next = c;
+                    break;
+                }
+            if (!next && !m_zorder.empty())
+                next = m_zorder.front();
+            if (next)
+                ActivateChild(next);
+            else
+                NotifyActivated();
+        }
+    }
+}
+
+void MdiClient::BringToTop(MdiChildFrame* child) {
+    auto it = std::find(m_zorder.begin(), m_zorder.end(), child);
+    if (it == m_zorder.end())
+        return;
+    m_zorder.erase(it);
+    m_zorder.insert(m_zorder.begin(), child);
+    // Raise() does not restack a child among its siblings on GTK; a child
+    // added back as the last child paints above the others.
+    if (GetChildren().GetLast() && GetChildren().GetLast()->GetData() == child)
+        return;
+    m_restacking = true;
+    child->Reparent(m_parking);
+    child->Reparent(this);
+    m_restacking = false;
+}
+
+void MdiClient::ActivateChild(MdiChildFrame* child) {
+    if (!child || m_restacking)
+        return;
+    MdiChildFrame* old = m_active;
+    if (old == child) {
+        BringToTop(child);
+        return;
+    }
+    // A maximised window hands its state to the window activated after it.
+    const bool carryMaximise = old && old->m_state == MdiChildFrame::State::Maximised &&
+                               child->m_state == MdiChildFrame::State::Normal;
+    m_active = child;
+    if (old)
+        old->SetActiveLook(false);
+    BringToTop(child);
+    child->SetActiveLook(true);
+    if (carryMaximise) {
+        old->Restore();
+        child->Maximise();
+    }
+    if (child->m_body && !child->m_body->HasFocus() && child->IsShownOnScreen()) {
+        wxWindow* focus = wxWindow::FindFocus();
+        bool inside = false;
+        for (wxWindow* w = focus; w; w = w->GetParent())
+            if (w == child)
+                inside = true;
+        if (!inside)
+            child->m_body->SetFocus();
+    }
+    NotifyActivated();
+}
+
+void MdiClient::NotifyActivated() {
+    wxCommandEvent ev(EVT_MDI_ACTIVATED, GetId());
+    ev.SetEventObject(m_active);
+    ev.ResumePropagation(wxEVENT_PROPAGATE_MAX);
+    GetEventHandler()->ProcessEvent(ev);
+}
+
+void MdiClient::ActivateNext(bool forward) {
+    if (m_zorder.size() < 2)
+        return;
+    if (forward) {
+        // The topmost goes to the bottom, the next one comes up.
+        MdiChildFrame* top = m_zorder.front();
+        MdiChildFrame* next = m_zorder[1];
+        ActivateChild(next);
+        std::erase(m_zorder, top);
+        m_zorder.push_back(top);
+    } else {
+        ActivateChild(m_zorder.back());
+    }
+}
+
+void MdiClient::TileChildren(bool sideBySide) {
+    std::vector<MdiChildFrame*> tiled;
+    // Windows are tiled in z-order (the active one takes the first place).
+    for (MdiChildFrame* c : m_zorder)
+        if (c->m_state != MdiChildFrame::State::Minimised)
+            tiled.push_back(c);
+    if (tiled.empty())
+        return;
+    for (MdiChildFrame* c : tiled)
+        if (c->m_state == MdiChildFrame::State::Maximised)
+            c->Restore();
+    ArrangeIcons();
+    const auto rects = TileRects(static_cast<int>(tiled.size()), ToMdi(WorkArea()), sideBySide);
+    for (size_t i = 0; i < tiled.size(); ++i)
+        tiled[i]->SetNormalRect(ToWx(rects[i]));
+}
+
+void MdiClient::CascadeChildren() {
+    std::vector<MdiChildFrame*> list;
+    // The bottom window first, so the active one ends on top at the last place.
+    for (auto it = m_zorder.rbegin(); it != m_zorder.rend(); ++it)
+        if ((*it)->m_state != MdiChildFrame::State::Minimised)
+            list.push_back(*it);
+    if (list.empty())
+        return;
+    for (MdiChildFrame* c : list)
+        if (c->m_state == MdiChildFrame::State::Maximised)
+            c->Restore();
+    ArrangeIcons();
+    const auto rects = CascadeRects(static_cast<int>(list.size()), ToMdi(WorkArea()),
+                                    CaptionHeight() + MdiChildFrame::kBorder);
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i]->SetNormalRect(ToWx(rects[i]));
+    for (MdiChildFrame* c : list) // restack bottom to top
+        BringToTop(c);
+    if (m_active)
+        BringToTop(m_active);
+}
+
+void MdiClient::ArrangeIcons() {
+    const wxRect all(wxPoint(0, 0), GetClientSize());
+    const int h = CaptionHeight() + 2 * MdiChildFrame::kBorder;
+    int index = 0;
+    for (MdiChildFrame* c : m_created)
+        if (c->m_state == MdiChildFrame::State::Minimised)
+            c->SetSize(ToWx(IconSlot(index++, ToMdi(all), kIconWidth, h)));
+}
+
+bool MdiClient::CloseAll() {
+    const std::vector<MdiChildFrame*> list = m_created;
+    for (MdiChildFrame* c : list)
+        c->Close();
+    // Destroyed children leave the list at once (wxWindow::Destroy of a
+    // child window is immediate).
+    return m_created.empty();
+}
+
+void MdiClient::UpdateWindowMenu(wxMenu* menu) const {
+    if (!menu)
+        return;
+    // Remove the previous list and the separator in front of it.
+    for (int i = 0; i < kMaxMenuChildren; ++i)
+        if (wxMenuItem* item = menu->FindItem(kFirstChildMenuId + i))
+            menu->Destroy(item);
+    const size_t count = menu->GetMenuItemCount();
+    if (count > 0) {
+        wxMenuItem* last = menu->FindItemByPosition(count - 1);
+        if (last->IsSeparator() && last->GetHelp() == "mdi-list")
+            menu->Destroy(last);
+    }
+    if (m_created.empty())
+        return;
+    wxMenuItem* sep = menu->AppendSeparator();
+    sep->SetHelp("mdi-list");
+    int n = 0;
+    for (MdiChildFrame* c : m_created) {
+        if (n == kMaxMenuChildren)
+            break;
+        wxString label = wxString::Format("&%d %s", n + 1, c->GetTitle());
+        label.Replace("&", "&&");
+        label.replace(0, 2, "&"); // keep the mnemonic of the number
+        wxMenuItem* item = menu->AppendCheckItem(kFirstChildMenuId + n, label);
+        item->Check(c == m_active);
+        ++n;
+    }
+}
+
+bool MdiClient::ActivateByMenuId(int id) {
+    const int index = id - kFirstChildMenuId;
+    if (index < 0 || index >= static_cast<int>(m_created.size()) || index >= kMaxMenuChildren)
+        return false;
+    MdiChildFrame* c = m_created[index];
+    if (c->m_state == MdiChildFrame::State::Minimised)
+        c->Restore();
+    ActivateChild(c);
+    return true;
+}
+
+void MdiClient::OnSize(wxSizeEvent& event) {
+    const wxRect area = WorkArea();
+    for (MdiChildFrame* c : m_created)
+        if (c->m_state == MdiChildFrame::State::Maximised)
+            c->SetSize(area);
+    ArrangeIcons();
+    Refresh();
+    event.Skip();
+}
+
+void MdiClient::OnMouseDown(wxMouseEvent&) {
+    // The press is not passed on.
+    if (onEmptyAreaClick)
+        onEmptyAreaClick();
+}
+
+void MdiClient::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE)));
+    dc.Clear();
+}
+
+// ---------------------------------------------------------------- child frame
+
+MdiChildFrame::MdiChildFrame(MdiClient* client, const wxString& title, const wxRect& rect)
+    : wxWindow(client, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+               wxBORDER_NONE | wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE | wxTAB_TRAVERSAL),
+      m_client(client), m_title(title) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_body = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxBORDER_NONE | wxTAB_TRAVERSAL);
+    m_body->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    Bind(wxEVT_PAINT, &MdiChildFrame::OnPaint, this);
+    Bind(wxEVT_SIZE, &MdiChildFrame::OnSize, this);
+    Bind(wxEVT_LEFT_DOWN, &MdiChildFrame::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &MdiChildFrame::OnLeftUp, this);
+    Bind(wxEVT_LEFT_DCLICK, &MdiChildFrame::OnLeftDClick, this);
+    Bind(wxEVT_MOTION, &MdiChildFrame::OnMotion, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &MdiChildFrame::OnCaptureLost, this);
+    Bind(wxEVT_CHILD_FOCUS, &MdiChildFrame::OnChildFocus, this);
+    Bind(wxEVT_CLOSE_WINDOW, &MdiChildFrame::OnCloseWindow, this);
+    m_body->Bind(wxEVT_LEFT_DOWN, &MdiChildFrame::OnBodyMouseDown, this);
+    m_body->Bind(wxEVT_RIGHT_DOWN, &MdiChildFrame::OnBodyMouseDown, this);
+    m_body->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        // A single child of the body fills it, as a frame's only child does.
+        const wxWindowList& kids = m_body->GetChildren();
+        if (kids.GetCount() == 1 && !m_body->GetSizer())
+            kids.GetFirst()->GetData()->SetSize(m_body->GetClientSize());
+        e.Skip();
+    });
+
+    wxRect r = rect;
+    if (r.IsEmpty()) {
+        // Default place: cascaded after the existing children.
+        const wxRect area = client->WorkArea();
+        const int step = MdiClient::CaptionHeight() + kBorder;
+        const int n = static_cast<int>(client->Children().size());
+        const auto rects = CascadeRects(n + 1, {area.x, area.y, area.width, area.height}, step);
+        r = wxRect(rects.back().x, rects.back().y, rects.back().w, rects.back().h);
+    }
+    SetSize(r);
+    m_restore = r;
+    client->AddChild(this);
+    Layout2();
+    client->ActivateChild(this);
+}
+
+MdiChildFrame::~MdiChildFrame() {
+    if (HasCapture())
+        ReleaseMouse();
+    if (m_client)
+        m_client->RemoveChild(this);
+}
+
+void MdiChildFrame::SetTitle(const wxString& title) {
+    m_title = title;
+    Refresh();
+}
+
+wxRect MdiChildFrame::GetRestoreRect() const {
+    return m_state == State::Normal ? GetRect() : m_restore;
+}
+
+void MdiChildFrame::SetNormalRect(const wxRect& r) {
+    if (m_state != State::Normal) {
+        m_state = State::Normal;
+        m_body->Show();
+    }
+    SetSize(r);
+    m_restore = r;
+    Layout2();
+    Refresh();
+}
+
+void MdiChildFrame::Minimise() {
+    if (m_state == State::Minimised)
+        return;
+    if (m_state == State::Normal)
+        m_restore = GetRect();
+    m_state = State::Minimised;
+    m_body->Hide();
+    m_client->ArrangeIcons();
+    for (MdiChildFrame* c : m_client->m_created)
+        if (c->m_state == State::Maximised)
+            c->SetSize(m_client->WorkArea());
+    Layout2();
+    Refresh();
+    // The active window passes activation on to the next normal one.
+    if (m_client->m_active == this)
+        for (MdiChildFrame* c : m_client->m_zorder)
+            if (c != this && c->m_state != State::Minimised) {
+                m_client->ActivateChild(c);
+                break;
+            }
+}
+
+void MdiChildFrame::Maximise() {
+    if (m_state == State::Maximised)
+        return;
+    if (m_state == State::Normal)
+        m_restore = GetRect();
+    const bool wasMinimised = m_state == State::Minimised;
+    m_state = State::Maximised;
+    m_body->Show();
+    if (wasMinimised)
+        m_client->ArrangeIcons();
+    SetSize(m_client->WorkArea());
+    Layout2();
+    Refresh();
+    m_client->ActivateChild(this);
+}
+
+void MdiChildFrame::Restore() {
+    if (m_state == State::Normal)
+        return;
+    const bool wasMinimised = m_state == State::Minimised;
+    m_state = State::Normal;
+    m_body->Show();
+    SetSize(m_restore);
+    if (wasMinimised)
+        m_client->ArrangeIcons();
+    Layout2();
+    Refresh();
+}
+
+wxRect MdiChildFrame::ButtonRect(int index) const {
+    const int cap = MdiClient::CaptionHeight();
+    const int b = m_state == State::Maximised ? 0 : kBorder;
+    const int size = cap - 6;
+    const wxSize sz = GetClientSize();
+    return wxRect(sz.x - b - 3 - (index + 1) * (size + 2), b + 3, size, size);
+}
+
+void MdiChildFrame::Layout2() {
+    const wxSize sz = GetClientSize();
+    const int b = m_state == State::Maximised ? 0 : kBorder;
+    const int cap = MdiClient::CaptionHeight();
+    if (m_state != State::Minimised)
+        m_body->SetSize(b, b + cap, std::max(0, sz.x - 2 * b), std::max(0, sz.y - 2 * b - cap));
+}
+
+MdiChildFrame::Hit MdiChildFrame::HitTestFrame(const wxPoint& p) const {
+    const wxSize sz = GetClientSize();
+    const int cap = MdiClient::CaptionHeight();
+    for (int i = 0; i < 3; ++i)
+        if (ButtonRect(i).Contains(p))
+            return i == 0 ? Hit::Close : i == 1 ? Hit::MaxRestore : Hit::Minimise;
+    if (m_state == State::Normal) {
+        const int grip = kBorder + 4; // corners are easier to catch
+        const bool left = p.x < kBorder, right = p.x >= sz.x - kBorder;
+        const bool top = p.y < kBorder, bottom = p.y >= sz.y - kBorder;
+        const bool nearLeft = p.x < grip, nearRight = p.x >= sz.x - grip;
+        const bool nearTop = p.y < grip, nearBottom = p.y >= sz.y - grip;
+        if ((top && nearLeft) || (left && nearTop))
+            return Hit::TopLeft;
+        if ((top && nearRight) || (right && nearTop))
+            return Hit::TopRight;
+        if ((bottom && nearLeft) || (left && nearBottom))
+            return Hit::BottomLeft;
+        if ((bottom && nearRight) || (right && nearBottom))
+            return Hit::BottomRight;
+        if (left)
+            return Hit::Left;
+        if (right)
+            return Hit::Right;
+        if (top)
+            return Hit::Top;
+        if (bottom)
+            return Hit::Bottom;
+    }
+    const int b = m_state == State::Maximised ? 0 : kBorder;
+    if (p.y < b + cap)
+        return Hit::Caption;
+    return Hit::Body;
+}
+
+void MdiChildFrame::SetActiveLook(bool active) {
+    m_active = active;
+    Refresh();
+}
+
+void MdiChildFrame::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    const wxSize sz = GetClientSize();
+    const int cap = MdiClient::CaptionHeight();
+    const int b = m_state == State::Maximised ? 0 : kBorder;
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const wxColour dark = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+    wxColour capColour = m_active ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)
+                                  : face.ChangeLightness(90);
+    wxColour capText = m_active ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
+                                : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
+
+    // Frame: face colour with a dark outline; the caption band over it.
+    dc.SetPen(wxPen(dark));
+    dc.SetBrush(wxBrush(face));
+    dc.DrawRectangle(0, 0, sz.x, sz.y);
+    const wxRect capRect(b, b, sz.x - 2 * b, cap);
+    dc.GradientFillLinear(capRect, capColour, capColour.ChangeLightness(m_active ? 120 : 105),
+                          wxEAST);
+
+    // Buttons: minimise, maximise or restore, close.
+    int textRight = sz.x - b - 6;
+    for (int i = 0; i < 3; ++i) {
+        const wxRect br = ButtonRect(i);
+        textRight = br.x - 4;
+        const bool pressed = (m_pressedButton == Hit::Close && i == 0) ||
+                             (m_pressedButton == Hit::MaxRestore && i == 1) ||
+                             (m_pressedButton == Hit::Minimise && i == 2);
+        dc.SetPen(wxPen(dark));
+        dc.SetBrush(wxBrush(pressed ? face.ChangeLightness(80) : face));
+        dc.DrawRoundedRectangle(br, 2);
+        dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT), 2));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        const wxRect g = wxRect(br).Deflate(br.width / 4);
+        if (i == 0) {
+            dc.DrawLine(g.GetLeft(), g.GetTop(), g.GetRight() + 1, g.GetBottom() + 1);
+            dc.DrawLine(g.GetLeft(), g.GetBottom(), g.GetRight() + 1, g.GetTop() - 1);
+        } else if (i == 1) {
+            if (m_state == State::Normal) {
+                dc.DrawRectangle(g);
+            } else {
+                const int d = g.width / 3;
+                dc.DrawRectangle(g.x, g.y + d, g.width - d, g.height - d);
+                dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT), 1));
+                dc.DrawLine(g.x + d, g.y, g.GetRight(), g.y);
+                dc.DrawLine(g.GetRight(), g.y, g.GetRight(), g.GetBottom() - d);
+            }
+        } else {
+            dc.DrawLine(g.GetLeft(), g.GetBottom(), g.GetRight(), g.GetBottom());
+        }
+    }
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetWeight(wxFONTWEIGHT_BOLD);
+    dc.SetFont(font);
+    dc.SetTextForeground(capText);
+    const wxRect textRect(b + 6, b, std::max(0, textRight - b - 6), cap);
+    dc.SetClippingRegion(textRect);
+    const wxString shown = wxControl::Ellipsize(m_title, dc, wxELLIPSIZE_END, textRect.width);
+    dc.DrawLabel(shown, textRect, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    dc.DestroyClippingRegion();
+}
+
+void MdiChildFrame::OnSize(wxSizeEvent& event) {
+    Layout2();
+    Refresh();
+    event.Skip();
+}
+
+void MdiChildFrame::OnLeftDown(wxMouseEvent& event) {
+    Activate();
+    const Hit hit = HitTestFrame(event.GetPosition());
+    if (hit == Hit::Close || hit == Hit::MaxRestore || hit == Hit::Minimise) {
+        m_pressedButton = hit;
+        Refresh();
+    } else if (hit == Hit::Caption) {
+        if (m_state == State::Maximised)
+            return; // a maximised window does not move
+        m_drag = hit;
+    } else if (hit != Hit::Body && hit != Hit::None) {
+        m_drag = hit;
+    } else {
+        return;
+    }
+    m_dragStartMouse = ClientToScreen(event.GetPosition());
+    m_dragStartRect = GetRect();
+    if (!HasCapture())
+        CaptureMouse();
+}
+
+void MdiChildFrame::OnLeftUp(wxMouseEvent& event) {
+    if (HasCapture())
+        ReleaseMouse();
+    const Hit pressed = m_pressedButton;
+    m_pressedButton = Hit::None;
+    m_drag = Hit::None;
+    if (pressed != Hit::None) {
+        Refresh();
+        if (HitTestFrame(event.GetPosition()) != pressed)
+            return;
+        if (pressed == Hit::Close)
+            Close();
+        else if (pressed == Hit::Minimise)
+            m_state == State::Minimised ? Restore() : Minimise();
+        else
+            m_state == State::Normal ? Maximise() : Restore();
+    }
+}
+
+void MdiChildFrame::OnLeftDClick(wxMouseEvent& event) {
+    if (HitTestFrame(event.GetPosition()) != Hit::Caption)
+        return;
+    if (m_state == State::Normal)
+        Maximise();
+    else
+        Restore();
+}
+
+void MdiChildFrame::OnMotion(wxMouseEvent& event) {
+    const Hit hit = m_drag != Hit::None ? m_drag : HitTestFrame(event.GetPosition());
+    switch (hit) {
+    case Hit::Left: case Hit::Right: SetCursor(wxCursor(wxCURSOR_SIZEWE)); break;
+    case Hit::Top: case Hit::Bottom: SetCursor(wxCursor(wxCURSOR_SIZENS)); break;
+    case Hit::TopLeft: case Hit::BottomRight: SetCursor(wxCursor(wxCURSOR_SIZENWSE)); break;
+    case Hit::TopRight: case Hit::BottomLeft: SetCursor(wxCursor(wxCURSOR_SIZENESW)); break;
+    default: SetCursor(wxNullCursor); break;
+    }
+    if (m_drag == Hit::None || !event.LeftIsDown())
+        return;
+    const wxPoint now = ClientToScreen(event.GetPosition());
+    const int dx = now.x - m_dragStartMouse.x, dy = now.y - m_dragStartMouse.y;
+    wxRect r = m_dragStartRect;
+    const int minW = 120, minH = MdiClient::CaptionHeight() + 2 * kBorder + 20;
+    auto moveLeft = [&] { const int nx = std::min(r.x + dx, r.GetRight() - minW); r.width += r.x - nx; r.x = nx; };
+    auto moveTop = [&] { const int ny = std::min(r.y + dy, r.GetBottom() - minH); r.height += r.y - ny; r.y = ny; };
+    auto moveRight = [&] { r.width = std::max(minW, r.width + dx); };
+    auto moveBottom = [&] { r.height = std::max(minH, r.height + dy); };
+    switch (m_drag) {
+    case Hit::Caption:
+        r.Offset(dx, dy);
+        // Keep part of the caption reachable inside the client.
+        r.y = std::max(r.y, 0);
+        break;
+    case Hit::Left: moveLeft(); break;
+    case Hit::Right: moveRight(); break;
+    case Hit::Top: moveTop(); break;
+    case Hit::Bottom: moveBottom(); break;
+    case Hit::TopLeft: moveTop(); moveLeft(); break;
+    case Hit::TopRight: moveTop(); moveRight(); break;
+    case Hit::BottomLeft: moveBottom(); moveLeft(); break;
+    case Hit::BottomRight: moveBottom(); moveRight(); break;
+    default: return;
+    }
+    if (m_state == State::Minimised) {
+        SetSize(r);
+        return;
+    }
+    SetNormalRect(r);
+}
+
+void MdiChildFrame::OnCaptureLost(wxMouseCaptureLostEvent&) {
+    m_drag = Hit::None;
+    m_pressedButton = Hit::None;
+    Refresh();
+}
+
+void MdiChildFrame::OnChildFocus(wxChildFocusEvent& event) {
+    if (m_client && m_client->m_active != this)
+        Activate();
+    event.Skip();
+}
+
+void MdiChildFrame::OnBodyMouseDown(wxMouseEvent& event) {
+    Activate();
+    event.Skip();
+}
+
+void MdiChildFrame::OnCloseWindow(wxCloseEvent&) {
+    // Handlers bound by the child's owner run first and may veto (not Skip).
+    Destroy();
+}
+
+} // namespace pv::ui

@@ -1,0 +1,140 @@
+#pragma once
+// Overlapping MDI of our own: a client area that holds child frames with a
+// caption drawn by us, moved and sized with the mouse, minimised, maximised,
+// stacked in z-order and activated like a desktop's windows, and arranged by
+// tiling and cascading. The toolkit's own MDI on GTK shows tabs only.
+#include <wx/event.h>
+#include <wx/window.h>
+
+#include <functional>
+#include <vector>
+
+class wxMenu;
+
+namespace pv::ui {
+
+class MdiChildFrame;
+
+// Sent (as a command event that travels up to the frame) whenever the active
+// child changes; GetEventObject() is the new active child or null.
+wxDECLARE_EVENT(EVT_MDI_ACTIVATED, wxCommandEvent);
+
+class MdiClient : public wxWindow {
+public:
+    // Ids of the Window menu's list of children (first nine; the frame routes
+    // them to ActivateByMenuId).
+    static constexpr int kFirstChildMenuId = 0xFF00;
+    static constexpr int kMaxMenuChildren = 9;
+
+    MdiClient(wxWindow* parent, wxWindowID id = wxID_ANY);
+    ~MdiClient() override;
+
+    // Children in z-order, the topmost first (minimised ones included).
+    const std::vector<MdiChildFrame*>& ZOrder() const { return m_zorder; }
+    // Children in the order they were created (the Window menu's order).
+    const std::vector<MdiChildFrame*>& Children() const { return m_created; }
+    MdiChildFrame* GetActiveChild() const { return m_active; }
+
+    void ActivateChild(MdiChildFrame* child);
+    void ActivateNext(bool forward = true);
+    void TileChildren(bool sideBySide);
+    void CascadeChildren();
+    void ArrangeIcons();
+    // Asks each child to close (each may refuse); true when none is left.
+    bool CloseAll();
+
+    // Puts the list of children at the end of `menu` (a separator, then
+    // "&1 title" ... with the active one checked), replacing an earlier list.
+    void UpdateWindowMenu(wxMenu* menu) const;
+    bool ActivateByMenuId(int id);
+
+    // Called by a press on the empty client area (not on a child).
+    std::function<void()> onEmptyAreaClick;
+
+    // The rectangle that tiling and maximising use: the client area less the
+    // row of minimised children.
+    wxRect WorkArea() const;
+
+    static int CaptionHeight();
+
+private:
+    friend class MdiChildFrame;
+    void AddChild(MdiChildFrame* child);
+    void RemoveChild(MdiChildFrame* child);
+    void BringToTop(MdiChildFrame* child);
+    void NotifyActivated();
+    void OnSize(wxSizeEvent& event);
+    void OnMouseDown(wxMouseEvent& event);
+    void OnPaint(wxPaintEvent& event);
+
+    std::vector<MdiChildFrame*> m_zorder;
+    std::vector<MdiChildFrame*> m_created;
+    MdiChildFrame* m_active = nullptr;
+    wxWindow* m_parking = nullptr; // hidden: children pass through it to restack
+    bool m_restacking = false;
+};
+
+class MdiChildFrame : public wxWindow {
+public:
+    enum class State { Normal, Minimised, Maximised };
+
+    MdiChildFrame(MdiClient* client, const wxString& title, const wxRect& rect = wxRect());
+    ~MdiChildFrame() override;
+
+    // The window that holds the child's contents; a single child of it is
+    // sized to fill it.
+    wxWindow* GetBody() const { return m_body; }
+    MdiClient* GetClient() const { return m_client; }
+
+    void SetTitle(const wxString& title);
+    wxString GetTitle() const { return m_title; }
+
+    State GetState() const { return m_state; }
+    bool IsActive() const { return m_active; }
+    void Activate() { m_client->ActivateChild(this); }
+    void Minimise();
+    void Maximise();
+    void Restore();
+    // The rectangle the window takes when restored (its own while normal).
+    wxRect GetRestoreRect() const;
+    // Moves and sizes the window inside the client; a minimised or maximised
+    // window is restored first.
+    void SetNormalRect(const wxRect& r);
+
+    // Hit-test regions of the frame's own parts.
+    enum class Hit { None, Caption, Close, MaxRestore, Minimise, Left, Right, Top, Bottom,
+                     TopLeft, TopRight, BottomLeft, BottomRight, Body };
+    Hit HitTestFrame(const wxPoint& p) const;
+
+    static constexpr int kBorder = 4;
+
+private:
+    friend class MdiClient;
+    void SetActiveLook(bool active);
+    void Layout2();
+    wxRect ButtonRect(int index) const; // 0 close, 1 max/restore, 2 minimise
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnLeftDClick(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnChildFocus(wxChildFocusEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnBodyMouseDown(wxMouseEvent& event);
+
+    MdiClient* m_client;
+    wxWindow* m_body;
+    wxString m_title;
+    State m_state = State::Normal;
+    bool m_active = false;
+    wxRect m_restore;
+    // Mouse tracking.
+    Hit m_drag = Hit::None;
+    wxPoint m_dragStartMouse; // screen coordinates
+    wxRect m_dragStartRect;   // client coordinates
+    Hit m_pressedButton = Hit::None;
+};
+
+} // namespace pv::ui

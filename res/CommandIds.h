@@ -1,0 +1,96 @@
+#pragma once
+// Command, control-bar and resource ids of the shell. The values are the
+// program's own and stay fixed: menus, toolbars, accelerators and saved
+// layouts refer to them.
+namespace ids {
+
+// Frame, bars and panes.
+inline constexpr int kMainFrame = 128;
+inline constexpr int kStatusBar = 59393;
+
+// Toolbars.
+inline constexpr int kTbStandard = 59392;
+inline constexpr int kTbWindow = 59399;
+inline constexpr int kTbChartLayout = 59410;
+inline constexpr int kTbWorklist = 59400;
+inline constexpr int kTbQuickButtons = 59401;
+inline constexpr int kTbFunctionKeys = 59402;
+inline constexpr int kTbDocs = 59403;
+inline constexpr int kTbChart = 59404;
+inline constexpr int kTbMarkup = 59405;
+
+// Docking bars.
+inline constexpr int kBarStockProfile = 115;
+inline constexpr int kBarAlerts = 114;
+inline constexpr int kBarPopupView = 118;
+inline constexpr int kBarListViewer = 142;
+inline constexpr int kBarChartQuote = 221;
+inline constexpr int kBarChartArea = 222;
+inline constexpr int kBarMarketWatch = 116;
+inline constexpr int kBarQuoteMonitors = 117;
+inline constexpr int kBarIntraday = 126;
+inline constexpr int kFirstDetachBar = 500;
+
+// Commands of the frame and the application.
+inline constexpr int kAppExit = 57665;
+inline constexpr int kAppAbout = 57664;
+inline constexpr int kFileNew = 57600;
+inline constexpr int kFileOpen = 57601;
+inline constexpr int kFilePrint = 57607;
+inline constexpr int kFilePrintSetup = 57606;
+inline constexpr int kEditCopy = 57634;
+inline constexpr int kEditPaste = 57637;
+inline constexpr int kWindowArrange = 57649;
+inline constexpr int kWindowCascade = 57650;
+inline constexpr int kWindowTileHorz = 57651;
+inline constexpr int kWindowTileVert = 57652;
+inline constexpr int kWindowCloseAll = 33864;
+inline constexpr int kViewToolbar = 59392;
+inline constexpr int kViewStatusBar = 59393;
+inline constexpr int kViewStockProfile = 32926;
+inline constexpr int kViewMarketWatch = 32927;
+inline constexpr int kViewQuoteMonitors = 32928;
+inline constexpr int kViewWorkbookMode = 32929;
+inline constexpr int kViewIntraday = 32953;
+inline constexpr int kViewAlerts = 32979;
+inline constexpr int kViewFullScreen = 32991;
+inline constexpr int kViewPopupQuote = 32998;
+inline constexpr int kViewBrowseList = 34614;
+inline constexpr int kViewSnapshot = 36858;
+inline constexpr int kRedockMarketWatch = 36915;
+inline constexpr int kRedockMonitors = 36916;
+inline constexpr int kRedockStockProfile = 36917;
+inline constexpr int kRedockIntraday = 36918;
+inline constexpr int kRedockBrowseList = 36919;
+inline constexpr int kToolsCustomize = 32925;
+inline constexpr int kRidgelineComparison = 3044;
+inline constexpr int kHelpContents = 33870;
+inline constexpr int kCreateAtrTable = 36942;
+inline constexpr int kLogon = 34315;
+inline constexpr int kLogoff = 34316;
+inline constexpr int kEditChartMacro = 32896;
+inline constexpr int kRefreshQuotes = 34598;
+
+// Toolbar combo buttons.
+inline constexpr int kComboLoadList = 32930;
+inline constexpr int kComboLoadFilter = 32931;
+inline constexpr int kComboLoadReport = 32932;
+inline constexpr int kComboLoadMacro = 32933;
+inline constexpr int kComboMarkupAccess = 36734;
+inline constexpr int kComboMarkupFontSize = 36735;
+inline constexpr int kComboCustomReport = 36905;
+
+// Status bar commands.
+inline constexpr int kShowPriceChange = 33583;
+inline constexpr int kShowPctChange = 33584;
+
+// Templates and pictures.
+inline constexpr int kDlgAbout = 100;
+inline constexpr int kDlgProgress = 119;
+inline constexpr int kDlgAbort = 3518;
+inline constexpr int kDlgLogon = 3606;
+inline constexpr int kBmpSplash = 3576;
+inline constexpr int kBmpAbout = 3578;
+inline constexpr int kAlertBitmaps[4] = {2611, 2610, 2609, 2614};
+
+} // namespace ids

@@ -1,0 +1,19 @@
+#pragma once
+// The compiled-in resources of the window layer.
+#include <wx/bitmap.h>
+
+namespace res {
+
+// Registers the XRC handlers and the compiled templates (once).
+void LoadResources();
+
+// The picture of a toolbar command at the given size.
+wxBitmap ToolPicture(int commandId, int size);
+
+// The splash picture (resource 3576) and the About box picture (3578).
+wxBitmap SplashPicture();
+wxBitmap AboutPicture(int size);
+// The alert indicator in state 0..3 (resources 2611, 2610, 2609, 2614).
+wxBitmap AlertPicture(int state, int size);
+
+} // namespace res
