@@ -54,7 +54,10 @@ std::vector<Line> SplitLines(std::string_view text) {
             --line.end;
         pos = line.next;
 
-        std::string_view content = Trim(text.substr(line.begin, line.end - line.begin));
+        std::string_view content = text.substr(line.begin, line.end - line.begin);
+        if (line.begin == 0 && content.substr(0, 3) == "\xEF\xBB\xBF")
+            content.remove_prefix(3); // a byte-order mark some editors put first
+        content = Trim(content);
         line.blank = content.empty();
         if (content.empty()) {
             lines.push_back(line);

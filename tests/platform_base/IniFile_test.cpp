@@ -132,6 +132,15 @@ TEST(IniFile, WritesPreserveTheRestOfTheFile) {
     }
 }
 
+TEST(IniFile, ByteOrderMarkIsSkipped) {
+    TempDir dir;
+    const std::string path = dir / "k.ini";
+    WriteFile(path, "\xEF\xBB\xBF[Settings]\r\nUse Ini File=1\r\n");
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "Use Ini File", 0, path), 1);
+    ASSERT_TRUE(WritePrivateProfileString("Settings", "x", "2", path));
+    EXPECT_EQ(ReadFile(path), "\xEF\xBB\xBF[Settings]\r\nUse Ini File=1\r\nx=2\r\n");
+}
+
 TEST(IniFile, CrLfFilesStayCrLf) {
     TempDir dir;
     const std::string path = dir / "k.ini";
