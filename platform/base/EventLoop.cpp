@@ -207,12 +207,12 @@ void FakeEventLoop::RunPending() {
 }
 
 void FakeEventLoop::AdvanceTime(Millis ms) {
-    const Millis target = m_now + std::max<Millis>(0, ms);
+    const Millis target = m_now.load() + std::max<Millis>(0, ms);
     RunPending();
     for (;;) {
         const Millis next = NextTimerDue();
         if (next < 0 || next > target) break;
-        m_now = std::max(m_now, next);
+        m_now = std::max(m_now.load(), next);
         RunPending();
     }
     m_now = target;
@@ -227,7 +227,7 @@ int FakeEventLoop::Run() {
         if (TakeQuit(code)) return code;
         const Millis next = NextTimerDue();
         if (next >= 0) {
-            m_now = std::max(m_now, next);
+            m_now = std::max(m_now.load(), next);
             continue;
         }
         m_waiter.Wait(-1);

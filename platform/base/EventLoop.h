@@ -20,6 +20,7 @@
 //      the next timer (0 = more work is queued already, -1 = no timer).
 #include "platform/base/Messages.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -151,7 +152,7 @@ public:
     int Run() override;
 
 private:
-    Millis m_now = 0;
+    std::atomic<Millis> m_now{0};
     detail::Waiter m_waiter;
 };
 

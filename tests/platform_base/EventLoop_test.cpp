@@ -201,6 +201,7 @@ TEST(RealEventLoop, RunsTimersAndWakesForOtherThreads) {
     TimerLog log(&loop);
     SetTimer(log.GetSafeHwnd(), 1, 10);
     const HWND hwnd = log.GetSafeHwnd();
+    const Millis start = loop.Now();
     std::thread worker([&loop, hwnd] {
         PostMessage(hwnd, WM_USER, 99, 0);
         // Quits only after the timer has had time to tick a few times.
@@ -208,10 +209,12 @@ TEST(RealEventLoop, RunsTimersAndWakesForOtherThreads) {
         loop.Quit(3);
     });
     EXPECT_EQ(loop.Run(), 3);
+    const Millis elapsed = loop.Now() - start;
     worker.join();
     ASSERT_EQ(log.posted.size(), 1u);
     EXPECT_EQ(log.posted[0].second, 99u);
-    ASSERT_GE(log.ticks.size(), 1u);
-    for (std::size_t i = 1; i < log.ticks.size(); ++i)
-        EXPECT_GE(log.ticks[i].first - log.ticks[i - 1].first, static_cast<Millis>(10));
+    // The timer was due before Quit was handled; a late loop does not catch
+    // up with a burst of ticks.
+    EXPECT_GE(log.ticks.size(), 1u);
+    EXPECT_LE(static_cast<Millis>(log.ticks.size()), elapsed / 10 + 1);
 }
