@@ -63,7 +63,7 @@ void PrintProfileStore(const ProfileStore& store) {
                 store.ProfileName().c_str());
 }
 
-// Stays up as the first copy until SIGINT or SIGTERM.
+// Stays up until SIGINT or SIGTERM, taking hand-overs when it can.
 int RunFirstCopy(const std::string& socketPath) {
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -75,16 +75,17 @@ int RunFirstCopy(const std::string& socketPath) {
     HandOverWindow window(&loop);
     SingleInstance instance(window.GetSafeHwnd(), socketPath);
     std::string error;
-    if (!instance.Start(&error)) {
-        std::fprintf(stderr, "palvenor: cannot take over the single-instance socket: %s\n", error.c_str());
-        return 1;
-    }
+    // Another copy may be listening already (a start without arguments does
+    // not look for one): this copy then runs without taking hand-overs.
+    if (instance.Start(&error))
+        std::printf("palvenor: first copy, listening on %s\n", socketPath.c_str());
+    else
+        std::printf("palvenor: running without taking hand-overs: %s\n", error.c_str());
     std::thread signals([&loop, &stopSignals] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
         loop.Quit(0);
     });
-    std::printf("palvenor: first copy, listening on %s\n", socketPath.c_str());
     std::fflush(stdout);
     const int code = loop.Run();
     signals.join();
@@ -134,6 +135,5 @@ int main(int argc, char** argv) {
     PrintProfileStore(theApp.m_profile);
     std::fflush(stdout);
     if (!wait) return 0;
-    if (socketPath.empty()) return 1;
     return RunFirstCopy(socketPath);
 }

@@ -272,6 +272,17 @@ TEST(SingleInstance, ProgramHandsOverToItsRunningCopy) {
     EXPECT_EQ(WaitPumping(second, nullptr), 0);
     EXPECT_NE(ReadText(secondOut).find("handed"), std::string::npos) << ReadText(secondOut);
 
+    // Two copies started without arguments both run; the later one takes no
+    // hand-overs.
+    const std::string twinOut = dir.Path() + "/twin.txt";
+    const pid_t twin = Spawn(program, {"--wait"}, env, twinOut);
+    while (ReadText(twinOut).find("without taking hand-overs") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(::waitpid(twin, nullptr, WNOHANG), 0) << ReadText(twinOut);
+    ::kill(twin, SIGTERM);
+    EXPECT_EQ(WaitPumping(twin, nullptr), 0);
+
     // A start with /LOGON never asks the running copy.
     const pid_t third = Spawn(program, {"/LOGON"}, env, dir.Path() + "/third.txt");
     EXPECT_EQ(WaitPumping(third, nullptr), 0);
