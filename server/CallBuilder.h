@@ -38,6 +38,8 @@ public:
 
     // 'text', escaped.
     CallBuilder& Str(std::string_view text);
+    CallBuilder& Str(const char* text) { return text ? Str(std::string_view(text)) : Null(); }
+    CallBuilder& Str(const std::string& text) { return Str(std::string_view(text)); }
     // 'text', or NULL when there is none.
     CallBuilder& Str(const std::optional<std::string>& text);
     CallBuilder& Int(long long value);
