@@ -47,13 +47,14 @@ int LoadPriceHistory(CKestroServer& server, const std::string& symbol, int secur
                      HISTORY_BAR* bars, int count, int* date, int* time,
                      std::vector<uint32_t>* dates, int timeFrame, int passThrough = 0);
 
-// Like LoadPriceHistory without weekly folding into a buffer of its own of
-// max(*count, rows) bars (with allBars every row the server has). Null when
-// the query failed, no rows came, or (without allBars) more rows than *count.
-std::vector<HISTORY_BAR>* LoadPriceHistoryAlloc(CKestroServer& server, const std::string& symbol,
-                                                int securityId, int* count, int* date, int* time,
-                                                std::vector<uint32_t>* dates, int timeFrame,
-                                                bool allBars, int passThrough = 0);
+// Like LoadPriceHistory without weekly folding, into `bars`, which becomes
+// max(*count, rows) bars long (with allBars every row the server has); when
+// the rows are at least *count, *count becomes the row count. False (bars
+// emptied) when the query failed, no rows came, or (without allBars) more
+// rows than *count.
+bool LoadPriceHistoryAlloc(CKestroServer& server, const std::string& symbol, int securityId, int* count,
+                           int* date, int* time, std::vector<uint32_t>* dates, int timeFrame, bool allBars,
+                           std::vector<HISTORY_BAR>* bars, int passThrough = 0);
 
 // Closing prices only into `closes` (count floats, cleared first). Returns the
 // rows in the reply; 0 on failure or when more rows than count came.
