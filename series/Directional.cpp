@@ -6,77 +6,71 @@
 
 using namespace pv::series;
 
-void CalcDirectionalMovement(const float* high, const float* low, const float* /*close*/,
-                             float* plusDm, float* minusDm, int count)
-{
-    for (int i = 1; i < count; ++i) {
-        const float up = Out(In(high[i]) - In(high[i - 1]));
-        const float down = Out(In(low[i - 1]) - In(low[i]));
-        float plus = 0.0f, minus = 0.0f;
-        if ((up >= 0.0f || down >= 0.0f) && up != down) {
-            if (up > down)
-                plus = up;
-            else
-                minus = down;
-        }
-        plusDm[i] = plus;
-        minusDm[i] = minus;
-    }
-}
-
-void CalcTrueRange(const float* high, const float* low, const float* close, float* output,
-                   int count)
-{
-    if (count <= 0)
-        return;
-    output[0] = std::fabs(Out(In(high[0]) - In(low[0])));
-    for (int i = 1; i < count; ++i) {
-        const float h = In(high[i]), l = In(low[i]), c = In(close[i - 1]);
-        float range = std::fabs(Out(h - l));
-        const float fromHigh = std::fabs(Out(h - c));
-        const float fromLow = std::fabs(Out(l - c));
-        if (fromHigh > range)
-            range = fromHigh;
-        if (fromLow > range)
-            range = fromLow;
-        output[i] = range;
-    }
-}
-
 namespace {
 
-// DI+ and DI- into the two outputs (count floats each).
-bool DirectionalIndicators(const float* high, const float* low, const float* close, float* diPlus,
+// +DM and -DM of bar i > 0.
+inline void BarMovement(const float* high, const float* low, int i, float& plus, float& minus)
+{
+    const float up = Out(In(high[i]) - In(high[i - 1]));
+    const float down = Out(In(low[i - 1]) - In(low[i]));
+    const bool moved = (up >= 0.0f) | (down >= 0.0f);
+    plus = Select(moved & (up > down), up, 0.0f);
+    minus = Select(moved & (up < down), down, 0.0f);
+}
+
+// True range of bar i > 0.
+inline float BarTrueRange(const float* high, const float* low, const float* close, int i)
+{
+    const float h = In(high[i]), l = In(low[i]), c = In(close[i - 1]);
+    float range = std::fabs(Out(h - l));
+    const float fromHigh = std::fabs(Out(h - c));
+    const float fromLow = std::fabs(Out(l - c));
+    range = fromHigh > range ? fromHigh : range;
+    return fromLow > range ? fromLow : range;
+}
+
+// DI+ and DI-: +DM, -DM and the true range (0 at bar 0) each go through a
+// Wilder sum (carried in extended precision, read back as float), then
+// DI = sum of DM x 100 / sum of TR. The three sums run side by side in one pass,
+// with the same operations in the same order as three separate passes.
+void DirectionalIndicators(const float* high, const float* low, const float* close, float* diPlus,
                            float* diMinus, int p, int count)
 {
-    Scratch plusDm(count), minusDm(count), range(count);
-    if (!plusDm.ok() || !minusDm.ok() || !range.ok())
-        return false;
-    CalcDirectionalMovement(high, low, close, plusDm, minusDm, count);
-    CalcTrueRange(high, low, close, range, count);
-    range[0] = 0.0f;
-    CalcWilderSum(plusDm, plusDm, p, count);
-    CalcWilderSum(minusDm, minusDm, p, count);
-    CalcWilderSum(range, range, p, count);
     for (int i = 0; i < count && i < p; ++i)
         diPlus[i] = diMinus[i] = 0.0f;
+    if (count < p)
+        return;
+    Ext sumPlus = 0, sumMinus = 0, sumRange = 0;
+    for (int k = 1; k < p; ++k) {
+        float plus, minus;
+        BarMovement(high, low, k, plus, minus);
+        sumPlus += plus;
+        sumMinus += minus;
+        sumRange += BarTrueRange(high, low, close, k);
+    }
     for (int i = p; i < count; ++i) {
-        const float tr = range[i];
+        float plus, minus;
+        BarMovement(high, low, i, plus, minus);
+        const float range = BarTrueRange(high, low, close, i);
+        sumPlus = sumPlus - sumPlus / p + plus;
+        sumMinus = sumMinus - sumMinus / p + minus;
+        sumRange = sumRange - sumRange / p + range;
+        const float tr = Out(sumRange);
         if (static_cast<double>(tr) > 0.0001) {
-            diPlus[i] = Out(static_cast<Ext>(plusDm[i]) * 100 / tr);
-            diMinus[i] = Out(static_cast<Ext>(minusDm[i]) * 100 / tr);
+            diPlus[i] = Out(static_cast<Ext>(Out(sumPlus)) * 100 / tr);
+            diMinus[i] = Out(static_cast<Ext>(Out(sumMinus)) * 100 / tr);
         } else {
             diPlus[i] = diMinus[i] = 0.0f;
         }
     }
-    return true;
 }
 
 bool Dx(const float* high, const float* low, const float* close, float* output, int p, int count)
 {
     Scratch plus(count), minus(count);
-    if (!plus.ok() || !minus.ok() || !DirectionalIndicators(high, low, close, plus, minus, p, count))
+    if (!plus.ok() || !minus.ok())
         return false;
+    DirectionalIndicators(high, low, close, plus, minus, p, count);
     for (int i = 0; i < count && i < p; ++i)
         output[i] = 0.0f;
     for (int i = p; i < count; ++i) {
@@ -90,12 +84,29 @@ bool Dx(const float* high, const float* low, const float* close, float* output, 
 
 } // namespace
 
+void CalcDirectionalMovement(const float* high, const float* low, const float* /*close*/,
+                             float* plusDm, float* minusDm, int count)
+{
+    for (int i = 1; i < count; ++i)
+        BarMovement(high, low, i, plusDm[i], minusDm[i]);
+}
+
+void CalcTrueRange(const float* high, const float* low, const float* close, float* output,
+                   int count)
+{
+    if (count <= 0)
+        return;
+    output[0] = std::fabs(Out(In(high[0]) - In(low[0])));
+    for (int i = 1; i < count; ++i)
+        output[i] = BarTrueRange(high, low, close, i);
+}
+
 bool CalcDirectionalIndicators(const float* high, const float* low, const float* close,
                                float* diPlus, float* diMinus, int period, int count)
 {
-    if (count <= 0)
-        return true;
-    return DirectionalIndicators(high, low, close, diPlus, diMinus, Period(period), count);
+    if (count > 0)
+        DirectionalIndicators(high, low, close, diPlus, diMinus, Period(period), count);
+    return true;
 }
 
 bool CalcDx(const float* high, const float* low, const float* close, float* output, int period,

@@ -138,11 +138,11 @@ void CalcOnBalanceVolume(const float* close, const float* volume, float* output,
     float prev = c0 > 0.0001 ? In(volume[0]) : (c0 < -0.0001 ? -In(volume[0]) : 0.0f);
     output[0] = prev;
     for (int i = 1; i < count; ++i) {
-        const float c = In(close[i]), before = In(close[i - 1]);
-        if (c > before)
-            prev = Out(prev + In(volume[i]));
-        else if (c < before)
-            prev = Out(prev - In(volume[i]));
+        // Both sums and a select: the direction of the close is as good as
+        // random, so a branch would be mispredicted half of the time.
+        const float c = In(close[i]), before = In(close[i - 1]), v = In(volume[i]);
+        const float up = Out(prev + v), down = Out(prev - v);
+        prev = Select(c > before, up, Select(c < before, down, prev));
         output[i] = prev;
     }
 }
@@ -177,8 +177,8 @@ void CalcRsi(const float* source, float* output, int period, int count)
     for (int i = 1; i < count; ++i) {
         const float d = Out(In(source[i]) - In(source[i - 1]));
         const double dd = d;
-        const Ext gain = dd >= 0.0001 ? d : 0.0f;
-        const Ext loss = dd <= 0.0001 ? d : 0.0f;
+        const Ext gain = Select(dd >= 0.0001, d, 0.0f);
+        const Ext loss = Select(dd <= 0.0001, d, 0.0f);
         gains = rest * gains + alpha * gain;
         losses = rest * losses + alpha * loss;
         const Ext spread = gains - losses;
@@ -197,15 +197,12 @@ bool CalcCci(const float* high, const float* low, const float* close, float* out
     if (!(f < count - 1))
         return true;
     Scratch typical(count), average(count), deviation(count), meanDeviation(count);
-    WindowExtremes window(high, low, p, count);
+    WindowExtremes window(high, low, p, f, count);
     if (!typical.ok() || !average.ok() || !deviation.ok() || !meanDeviation.ok() || !window.ok())
         return false;
-    for (int j = f; j < count; ++j) {
-        window.Push(j);
-        if (j >= f + p - 1)
-            typical[j] = Out((static_cast<Ext>(window.High()) + window.Low() + In(close[j])) *
-                             0.3333333333333333);
-    }
+    for (int j = f + p - 1; j < count; ++j)
+        typical[j] = Out((static_cast<Ext>(window.High(j)) + window.Low(j) + In(close[j])) *
+                         0.3333333333333333);
     CalcMovingAverage(typical, average, p, count, f);
     SubtractSeries(typical, average, deviation, count, f);
     for (int j = 0; j < count; ++j)
@@ -235,13 +232,10 @@ void Stochastic(const float* high, const float* low, float* output, int p, int f
         ll = ll < 99999.0f ? ll : 99999.0f;
         output[j] = std::fabs(static_cast<Ext>(hh) - ll) > 0.00001 ? value(j, hh, ll) : 50.0f;
     };
-    WindowExtremes window(high, low, p, count);
+    WindowExtremes window(high, low, p, first - p + 1, count);
     if (window.ok()) {
-        for (int j = first - p + 1; j < count; ++j) {
-            window.Push(j);
-            if (j >= first)
-                store(j, window.High(), window.Low());
-        }
+        for (int j = first; j < count; ++j)
+            store(j, window.High(j), window.Low(j));
         return;
     }
     for (int j = first; j < count; ++j) {

@@ -1,9 +1,11 @@
 #pragma once
 // Internal helpers of the indicator library (not for callers).
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -31,8 +33,29 @@ inline int Period(int p) { return p < 1 ? 1 : p; }
 /// A start bar below 0 is taken as 0.
 inline int Start(int s) { return s < 0 ? 0 : s; }
 
-/// Whole part (towards zero) of an extended value, as a float.
-inline float WholePart(Ext v) { return Out(std::trunc(v)); }
+/// Whole part (towards zero) of an extended value, as a float. Rounds to a
+/// whole number by adding and removing 1.5 x 2^63 (where the extended format
+/// has no fraction bits) and steps back towards zero, which gives std::trunc's
+/// value without switching the x87 rounding mode for every call.
+inline float WholePart(Ext v)
+{
+    if (!(std::fabs(v) < 0x1p62L))
+        return Out(v);   // already whole, or not finite
+    const Ext magic = 0x1.8p63L;
+    const Ext r = (v + magic) - magic;
+    // Rounded away from zero half of the time: a flag, not a branch.
+    const int back = v >= 0 ? static_cast<int>(r > v) : -static_cast<int>(r < v);
+    return Out(r - back);
+}
+
+/// a when `pick` is true, else b, without a branch (for data-dependent choices
+/// that a branch predictor would miss half of the time).
+inline float Select(bool pick, float a, float b)
+{
+    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(pick);
+    return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) |
+                                (std::bit_cast<std::uint32_t>(b) & ~mask));
+}
 
 /// A zero-filled temporary series of one float per bar, allocated without
 /// throwing; ok() is false when the memory could not be had.
@@ -49,43 +72,68 @@ private:
 };
 
 /// Sliding window extremes: the largest of `highs` and the smallest of `lows`
-/// over bars j - period + 1 .. j, kept with two monotonic queues of bar numbers
-/// so that each bar is pushed and popped once. The results are exact (the
-/// values are only compared), so they equal a plain scan of each window.
+/// over the window of `period` bars ending at each bar j >= first + period - 1,
+/// windows starting no earlier than `first`. Blocks of `period` bars from
+/// `first` carry running extremes forwards and backwards; a window spans at
+/// most two blocks, so its extreme is the larger (smaller) of the backward
+/// value at its first bar and the forward value at its last bar. No branch
+/// depends on the data and the results are exact (the values are only
+/// compared), so they equal a plain scan of each window.
 class WindowExtremes {
 public:
-    WindowExtremes(const float* highs, const float* lows, int period, int count)
-        : m_highs(highs), m_lows(lows), m_period(period),
-          m_maxQ(new (std::nothrow) int[count > 0 ? static_cast<std::size_t>(count) : 1]),
-          m_minQ(new (std::nothrow) int[count > 0 ? static_cast<std::size_t>(count) : 1]) {}
-    bool ok() const { return m_maxQ != nullptr && m_minQ != nullptr; }
-    /// Adds bar j; bars come in order, each once. After adding bar j the
-    /// extremes are those of the window ending at j (or of the bars added so far
-    /// when fewer than a window).
-    void Push(int j)
+    WindowExtremes(const float* highs, const float* lows, int period, int first, int count)
+        : m_n(count > first ? count - first : 0), m_first(first), m_period(period),
+          m_buf(new (std::nothrow) float[4 * static_cast<std::size_t>(m_n > 0 ? m_n : 1)])
     {
-        const float h = In(m_highs[j]);
-        while (m_maxTail > m_maxHead && In(m_highs[m_maxQ[m_maxTail - 1]]) <= h)
-            --m_maxTail;
-        m_maxQ[m_maxTail++] = j;
-        if (m_maxQ[m_maxHead] <= j - m_period)
-            ++m_maxHead;
-        const float l = In(m_lows[j]);
-        while (m_minTail > m_minHead && In(m_lows[m_minQ[m_minTail - 1]]) >= l)
-            --m_minTail;
-        m_minQ[m_minTail++] = j;
-        if (m_minQ[m_minHead] <= j - m_period)
-            ++m_minHead;
+        if (!m_buf || m_n == 0)
+            return;
+        float* fwdHigh = m_buf.get();
+        float* backHigh = fwdHigh + m_n;
+        float* fwdLow = backHigh + m_n;
+        float* backLow = fwdLow + m_n;
+        const float* h = highs + first;
+        const float* l = lows + first;
+        for (int b = 0; b < m_n; b += period) {
+            const int e = b + period < m_n ? b + period : m_n;
+            float hi = In(h[b]), lo = In(l[b]);
+            for (int k = b; k < e; ++k) {
+                const float vh = In(h[k]), vl = In(l[k]);
+                hi = vh > hi ? vh : hi;
+                lo = vl < lo ? vl : lo;
+                fwdHigh[k] = hi;
+                fwdLow[k] = lo;
+            }
+            hi = In(h[e - 1]), lo = In(l[e - 1]);
+            for (int k = e - 1; k >= b; --k) {
+                const float vh = In(h[k]), vl = In(l[k]);
+                hi = vh > hi ? vh : hi;
+                lo = vl < lo ? vl : lo;
+                backHigh[k] = hi;
+                backLow[k] = lo;
+            }
+        }
     }
-    float High() const { return In(m_highs[m_maxQ[m_maxHead]]); }
-    float Low() const { return In(m_lows[m_minQ[m_minHead]]); }
+    bool ok() const { return m_buf != nullptr; }
+    /// Highest high of the window ending at bar j (j >= first + period - 1).
+    float High(int j) const
+    {
+        const float* fwd = m_buf.get();
+        const float a = fwd[m_n + j - m_period + 1 - m_first], b = fwd[j - m_first];
+        return a > b ? a : b;
+    }
+    /// Lowest low of the window ending at bar j.
+    float Low(int j) const
+    {
+        const float* fwd = m_buf.get() + 2 * static_cast<std::size_t>(m_n);
+        const float a = fwd[m_n + j - m_period + 1 - m_first], b = fwd[j - m_first];
+        return a < b ? a : b;
+    }
 
 private:
-    const float* m_highs;
-    const float* m_lows;
+    int m_n;
+    int m_first;
     int m_period;
-    std::unique_ptr<int[]> m_maxQ, m_minQ;
-    int m_maxHead = 0, m_maxTail = 0, m_minHead = 0, m_minTail = 0;
+    std::unique_ptr<float[]> m_buf;
 };
 
 } // namespace pv::series

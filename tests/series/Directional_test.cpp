@@ -87,3 +87,40 @@ TEST(TrailingStops, RestartAfterAViolation)
     CalcUpsideTrailingStop(offset.data(), none.data(), untouched.data(), 2);
     ExpectSeries(untouched, Filled(2));
 }
+
+TEST(DirectionalIndicators, OnePassEqualsTheSeparateStepsBitForBit)
+{
+    // DI computed step by step from the public pieces: +DM, -DM and TR (0 at
+    // bar 0) through Wilder sums, then sum x 100 / TR sum.
+    const int n = 5000;
+    const Series close = Generated(n, 3);
+    Series high(n), low(n);
+    for (int i = 0; i < n; ++i) {
+        high[i] = close[i] * 1.01f + (i % 7 == 0 ? 0.5f : 0.0f);
+        low[i] = close[i] * 0.985f;
+    }
+    for (int p : {1, 2, 14, 21, 50, 200}) {
+        Series plusDm(n, 0.0f), minusDm(n, 0.0f), range(n, 0.0f);
+        CalcDirectionalMovement(high.data(), low.data(), close.data(), plusDm.data(), minusDm.data(), n);
+        CalcTrueRange(high.data(), low.data(), close.data(), range.data(), n);
+        range[0] = 0;
+        Series sp(n), sm(n), st(n);
+        CalcWilderSum(plusDm.data(), sp.data(), p, n);
+        CalcWilderSum(minusDm.data(), sm.data(), p, n);
+        CalcWilderSum(range.data(), st.data(), p, n);
+        Series expectPlus(n, 0.0f), expectMinus(n, 0.0f);
+        for (int i = p; i < n; ++i) {
+            if (static_cast<double>(st[i]) > 0.0001) {
+                expectPlus[i] = static_cast<float>(static_cast<long double>(sp[i]) * 100 / st[i]);
+                expectMinus[i] = static_cast<float>(static_cast<long double>(sm[i]) * 100 / st[i]);
+            }
+        }
+        Series plus = Filled(n), minus = Filled(n);
+        ASSERT_TRUE(CalcDirectionalIndicators(high.data(), low.data(), close.data(), plus.data(),
+                                              minus.data(), p, n));
+        int mismatches = 0;
+        for (int i = 0; i < n; ++i)
+            mismatches += plus[i] != expectPlus[i] || minus[i] != expectMinus[i];
+        EXPECT_EQ(mismatches, 0) << "period " << p;
+    }
+}
