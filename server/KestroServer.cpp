@@ -63,6 +63,22 @@ std::string FormValue(const std::string& value) {
     return out;
 }
 
+// The call goes into the query value with each of its own '%' written as
+// %25, so the server reads back exactly the call text (a "%41" inside a
+// string argument stays "%41" instead of turning into "A").
+std::string PercentLiteral(const std::string& call) {
+    if (call.find('%') == std::string::npos) return call;
+    std::string out;
+    out.reserve(call.size() + 8);
+    for (char c : call) {
+        if (c == '%')
+            out += "%25";
+        else
+            out += c;
+    }
+    return out;
+}
+
 // A request to port 443 is a secure one, whatever scheme the URL names.
 std::string SecureFor443(const std::string& url) {
     if (url.compare(0, 7, "http://") != 0) return url;
@@ -184,7 +200,7 @@ std::string CKestroServer::BuildIprocUrl(const std::string& host, const std::str
 }
 
 bool CKestroServer::PrepareRequest(std::string& call, int kind, const char* server, Target* t) {
-    t->escaped = EscapeQueryText(call);
+    t->escaped = EscapeQueryText(PercentLiteral(call));
     call = t->escaped;
     t->host = HostForKind(kind, &t->server, &t->counts);
     if (server) {
@@ -221,7 +237,10 @@ bool CKestroServer::RelogonHost(Target* t) {
 }
 
 void CKestroServer::NotifySwitched() {
-    if (m_switchNotify) m_switchNotify();
+    if (m_switchNotify)
+        m_switchNotify();
+    else if (m_mainWnd)
+        pv::PostMessage(m_mainWnd, WM_SERVER_SWITCHED, 0, 0);
 }
 
 bool CKestroServer::CountFailure(Target* t) {

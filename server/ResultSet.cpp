@@ -1,5 +1,6 @@
 #include "server/ResultSet.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -128,6 +129,11 @@ void CResultSet::AddName(std::string name) {
     if (static_cast<int>(m_names.size()) < m_cols) m_names.push_back(std::move(name));
 }
 
+void CResultSet::Reserve(size_t cells, size_t rows) {
+    m_cells.reserve(cells);
+    m_rowStart.reserve(rows);
+}
+
 void CResultSet::BeginRow() { m_rowStart.push_back(m_cells.size()); }
 
 void CResultSet::AddCell(std::string cell) { m_cells.push_back(std::move(cell)); }
@@ -166,6 +172,10 @@ CResultSet* ParseResultSetLines(const std::vector<std::string>& lines, int n) {
     }
     // A row stores at most as many cells as its line holds fields, so the
     // memory used is bounded by the reply, not by the header's counts.
+    const size_t rowsHeld = std::min(static_cast<size_t>(h.rows), lines.size() - std::min(i, lines.size()));
+    size_t bytes = 0;
+    for (size_t k = i; k < i + rowsHeld; ++k) bytes += lines[k].size();
+    set->Reserve(std::min(rowsHeld * static_cast<size_t>(h.cols), bytes + rowsHeld), rowsHeld);
     for (int r = 0; r < h.rows && i < lines.size(); ++r, ++i) {
         set->BeginRow();
         int pos = 0;
@@ -217,6 +227,15 @@ CResultSet* ParseResultSetText(std::string* text, int n) {
     if (h.cols <= 0 || h.rows <= 0 || text->empty()) return nullptr;
 
     auto* set = new CResultSet(h.rows, h.cols);
+    // Room for the rows the text can hold (one per line feed at most) and
+    // never more cells than it has bytes.
+    size_t lineFeeds = 0;
+    for (const char* q = text->data(); (q = static_cast<const char*>(
+                                            std::memchr(q, '\n', static_cast<size_t>(text->data() + text->size() - q))));
+         ++q)
+        ++lineFeeds;
+    const size_t rowsHeld = std::min(static_cast<size_t>(h.rows), lineFeeds + 1);
+    set->Reserve(std::min(rowsHeld * static_cast<size_t>(h.cols), text->size() + 1), rowsHeld);
     int p = 0;
     std::string field;
     for (int c = 0; c < h.cols; ++c) {

@@ -52,6 +52,7 @@ public:
     // Parser interface: appends the names line's names (at most m_cols are
     // kept) and rows of cells (at most m_rows rows, m_cols cells each).
     void AddName(std::string name);
+    void Reserve(size_t cells, size_t rows);  // room for what the reply holds
     void BeginRow();                 // starts the next stored row
     void AddCell(std::string cell);  // appends a cell to the current row
     // Rows actually stored (never more than m_rows).

@@ -205,9 +205,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
+        self.entry["status"] = status
+        self.write_log()  # before the body: a client that has its reply finds its line
         if self.command != "HEAD":
             self.wfile.write(body)
-        self.entry["status"] = status
+
+    def write_log(self):
+        if not self.logged:
+            self.logged = True
+            self.server.state.log(self.entry)
 
     def read_body(self):
         length = int(self.headers.get("Content-Length") or 0)
@@ -228,10 +234,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path, query = self.split_path()
         self.entry = {"time": round(time.time(), 3), "method": self.command,
                       "path": self.path.partition("?")[0] + ("?" + redact(query) if query else "")}
+        self.logged = False
         try:
             self.dispatch(state, path, query)
         finally:
-            state.log(self.entry)
+            self.write_log()
 
     def apply_faults(self, state, scope):
         """Applies the faults of `scope`; returns (handled, refuse)."""
@@ -248,6 +255,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             elif action == "drop":
                 self.entry["fault"] = "drop"
                 self.entry["status"] = 0
+                self.write_log()
                 self.close_connection = True
                 try:
                     self.connection.shutdown(socket.SHUT_RDWR)
@@ -390,8 +398,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
-        self.wfile.write(data)
         self.entry["status"] = 200
+        self.write_log()
+        self.wfile.write(data)
 
     def control(self, state, what):
         body = self.read_body().decode("utf-8") if self.command == "POST" else ""

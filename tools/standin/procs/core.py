@@ -32,6 +32,8 @@ def fn_security_id(ctx, symbol, exchange=None):
 
 @procedure("get_codes")
 def get_codes(ctx, table):
+    if table is None:
+        return ResultSet(["code", "value", "code_text", "code_desc"], [])
     rows = ctx.db.execute(
         "SELECT code, value, text, text2 FROM codes WHERE table_no = ? ORDER BY code", (int(table),)).fetchall()
     return ResultSet(["code", "value", "code_text", "code_desc"], rows)

@@ -1,0 +1,217 @@
+// The server session against the stand-in server over loopback.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "server/CallBuilder.h"
+#include "server/KestroServer.h"
+#include "tests/server/support/RecordingHttp.h"
+#include "tests/support/StandinServer.h"
+
+namespace {
+
+using pv::test::ScriptedPrompt;
+using pv::test::StandinServer;
+
+void PointAt(CKestroServer& s, const std::string& host) {
+    for (auto* h : {&s.m_logonHost, &s.m_dataHost, &s.m_headlineHost, &s.m_intervalHost, &s.m_newsHost,
+                    &s.m_edgarHost})
+        *h = host;
+    s.m_user = StandinServer::DemoUser();
+    s.m_password = StandinServer::DemoPassword();
+}
+
+class Peer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        standin_ = new StandinServer();
+        ASSERT_TRUE(standin_->Start()) << standin_->Error();
+    }
+    static void TearDownTestSuite() {
+        delete standin_;
+        standin_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(standin_ && standin_->Running());
+        standin_->ClearFaults();
+        standin_->ClearLog();
+        PointAt(server, standin_->Host());
+        server.SetPrompt(&prompt);
+    }
+    static StandinServer* standin_;
+    ScriptedPrompt prompt;
+    CKestroServer server;
+};
+StandinServer* Peer::standin_ = nullptr;
+
+TEST_F(Peer, FourUrlFormsCarryTheExactCallText) {
+    const std::string calls[] = {
+        BuildCall("get_dates", 3, kSqlNull),
+        BuildCall("echo_args", "a/b&c#d", "100%41 x;y", 5, kSqlNull),
+        BuildCall("lookup", "User Bookmarks"),
+        BuildCall("get_codes", CallBuilder("fn_security_id").Str("nosuch").Null()),
+    };
+    struct Form {
+        bool httpPrefix;
+        bool sessions;
+    } forms[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto& form : forms) {
+        CKestroServer s;
+        PointAt(s, form.httpPrefix ? standin_->BaseUrl() : standin_->Host());
+        s.m_useSessions = form.sessions ? 1 : 0;
+        for (const auto& text : calls) {
+            standin_->ClearLog();
+            std::string call = text;
+            std::unique_ptr<CResultSet> set(s.Query(call, 0));
+            const auto sent = standin_->Calls();
+            ASSERT_EQ(sent.size(), 1u) << text;
+            EXPECT_EQ(sent[0].call, "wp_" + text);
+            EXPECT_EQ(sent[0].server, "data");
+            EXPECT_EQ(sent[0].status, 200);
+            std::string session;
+            if (form.sessions) {
+                ASSERT_EQ(s.GetSession(form.httpPrefix ? standin_->BaseUrl() : standin_->Host(), &session), 1);
+                EXPECT_FALSE(session.empty());
+            }
+            EXPECT_EQ(sent[0].session, session);
+        }
+        // get_codes of an unknown security: a set with no rows is no set.
+        std::string call = BuildCall("get_dates", 2, kSqlNull);
+        std::unique_ptr<CResultSet> dates(s.Query(call, 0));
+        ASSERT_TRUE(dates);
+        EXPECT_EQ(dates->GetRowCount(), 2);
+        EXPECT_EQ(dates->GetField(0, "trade_date").size(), 10u);
+    }
+}
+
+TEST_F(Peer, UpdateFormAndPathPrefix) {
+    StandinServer prefixed(StandinServer::Options{1, "/api", {}, {}});
+    ASSERT_TRUE(prefixed.Start()) << prefixed.Error();
+    PointAt(server, prefixed.Host());
+    server.m_pathPrefix = "/api";
+    std::string call = BuildCall("echo_insert", 42);
+    EXPECT_EQ(server.Update(call, 0), 42);
+    const auto sent = prefixed.Calls();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].update);
+    EXPECT_EQ(sent[0].path.rfind("/api/iproc?", 0), 0u) << sent[0].path;
+    // A malformed call gets the error form back, and the stand-in keeps going.
+    call = "echo_args('unterminated";
+    EXPECT_EQ(server.Query(call, 0), nullptr);
+    EXPECT_NE(call.find("Incorrect call syntax"), std::string::npos) << call;
+    call = "no_such_proc(1)";
+    EXPECT_EQ(server.Query(call, 0), nullptr);
+    EXPECT_EQ(call, "Incorrect procedure name 'wp_no_such_proc'");
+    call = BuildCall("get_dates", 1, kSqlNull);
+    std::unique_ptr<CResultSet> set(server.Query(call, 0));
+    EXPECT_TRUE(set);
+}
+
+TEST_F(Peer, RetriedExactlyOnceAfterANewLogon) {
+    std::string call = BuildCall("get_dates", 1, kSqlNull);
+    delete server.Query(call, 0);
+    std::string first;
+    ASSERT_EQ(server.GetSession(standin_->Host(), &first), 1);
+    ASSERT_TRUE(standin_->ExpireSessions());
+    standin_->ClearLog();
+    call = BuildCall("get_dates", 5, kSqlNull);
+    std::unique_ptr<CResultSet> set(server.Query(call, 0));
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->GetRowCount(), 5);
+    const auto sent = standin_->Calls();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].call, "wp_get_dates(5,NULL)");
+    EXPECT_EQ(sent[1].call, sent[0].call);
+    EXPECT_EQ(sent[0].session, first);
+    EXPECT_EQ(sent[0].status, 401);
+    EXPECT_NE(sent[1].session, first);
+    EXPECT_EQ(sent[1].status, 200);
+    const auto logons = standin_->Logons();
+    ASSERT_EQ(logons.size(), 1u);
+    EXPECT_EQ(logons[0].logon, "accepted");
+}
+
+TEST_F(Peer, TimeoutAndDroppedConnectionAreFailures) {
+    server.m_timeoutFactor = 1;  // 2 seconds
+    server.m_msgLog.Enable(1);
+    ASSERT_TRUE(standin_->AddFault("iproc:delay=3.5:count=1"));
+    std::string call = BuildCall("get_dates", 1, kSqlNull);
+    std::unique_ptr<CResultSet> set(server.Query(call, 0));
+    EXPECT_TRUE(set);  // the time-out led to a new logon and one more request
+    ASSERT_TRUE(standin_->AddFault("iproc:drop:count=2"));
+    ASSERT_TRUE(standin_->AddFault("login:refuse:count=1"));
+    set.reset(server.Query(call = BuildCall("get_dates", 1, kSqlNull), 0));
+    EXPECT_FALSE(set);
+    EXPECT_EQ(server.m_dataFailures, 1);
+    std::vector<std::string> lines;
+    server.m_msgLog.TakeMessages(&lines);
+    bool inetError = false;
+    for (const auto& l : lines) {
+        inetError |= l.rfind("Inet Error - ", 0) == 0;
+        EXPECT_EQ(l.find("pwd"), std::string::npos) << l;
+        EXPECT_EQ(l.find("session"), std::string::npos) << l;
+    }
+    EXPECT_TRUE(inetError);
+}
+
+TEST_F(Peer, HostileStringArrivesAsOneEqualArgument) {
+    const std::string hostile = "O'Neil \"quoted\" back\\slash \\' \\\\ tab\there\r\nnext'); drop table x; -- ~|% &#/;+";
+    std::string call = BuildCall("echo_args", hostile, 7);
+    std::unique_ptr<CResultSet> set(server.QueryMultiline(call, 0, nullptr));
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->GetRowCount(), 2);
+    EXPECT_EQ(set->GetCell(0, 1), hostile);
+    EXPECT_EQ(set->GetField(0, "arg_type"), "string");
+    EXPECT_EQ(set->GetField(1, "arg_value"), "7");
+    EXPECT_EQ(set->GetField(1, "arg_type"), "int\n");  // the reply's last field keeps its line end
+    const auto sent = standin_->Calls();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].call, "wp_" + BuildCall("echo_args", hostile, 7));
+}
+
+TEST(PeerFailover, QuestionOnTheFourthFailureAndNeverOnTheBackup) {
+    StandinServer primary(StandinServer::Options{1, "", {"iproc:status=500", "login:refuse"}, {}});
+    StandinServer backup;
+    ASSERT_TRUE(primary.Start()) << primary.Error();
+    ASSERT_TRUE(backup.Start()) << backup.Error();
+    CKestroServer server;
+    ScriptedPrompt prompt;
+    server.SetPrompt(&prompt);
+    PointAt(server, primary.Host());
+    server.m_backupHost = backup.Host();
+    int switched = 0;
+    server.SetSwitchNotify([&] { ++switched; });
+
+    std::string call;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(server.Query(call = BuildCall("get_dates", 1, kSqlNull), 0), nullptr);
+        EXPECT_TRUE(prompt.questions.empty()) << "after failure " << i + 1;
+    }
+    // Other kinds never count.
+    EXPECT_EQ(server.Query(call = BuildCall("get_codes", 1), kServerHeadline), nullptr);
+    EXPECT_EQ(server.m_dataFailures, 3);
+    EXPECT_TRUE(prompt.questions.empty());
+
+    std::unique_ptr<CResultSet> set(server.Query(call = BuildCall("get_dates", 4, kSqlNull), 0));
+    ASSERT_EQ(prompt.questions.size(), 1u);
+    EXPECT_EQ(prompt.questions[0], kTextServerUnavailable);
+    ASSERT_TRUE(set) << "the fourth call is answered by the backup";
+    EXPECT_EQ(set->GetRowCount(), 4);
+    EXPECT_EQ(server.m_onBackup, 1);
+    EXPECT_EQ(switched, 1);
+    const auto onBackup = backup.Calls();
+    ASSERT_EQ(onBackup.size(), 1u);
+    EXPECT_EQ(onBackup[0].call, "wp_get_dates(4,NULL)");
+
+    // On the backup host nothing counts and the question never comes back,
+    // even when the backup fails too.
+    ASSERT_TRUE(backup.AddFault("iproc:status=500"));
+    ASSERT_TRUE(backup.AddFault("login:refuse"));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(server.Query(call = BuildCall("get_dates", 1, kSqlNull), 0), nullptr);
+    EXPECT_EQ(prompt.questions.size(), 1u);
+    EXPECT_EQ(switched, 1);
+    const size_t primaryCalls = primary.Calls().size();
+    EXPECT_EQ(primaryCalls, 5u);  // four data calls and one headline call; none after the switch
+}
+
+}  // namespace
