@@ -13,6 +13,7 @@
 #include <vector>
 
 class CResultSet;
+class CKestroServer;
 namespace pv {
 class ArchiveWriter;
 class ArchiveReader;
@@ -52,6 +53,10 @@ struct DatedSeries {
     std::vector<uint32_t> dates;
     std::vector<float> hii, loi, cli, voi, opi;
 };
+
+// The application's server session, through which records fill themselves
+// from the server (set at start-up; null: every server call fails).
+extern CKestroServer* g_pServerSession;
 
 // Feed symbol translation for quote hub requests (set by the settings layer;
 // null leaves a symbol as it is).

@@ -2,6 +2,8 @@
 // The live quote record, the request record that windows hand the quote hub,
 // and the hub's message numbers. The program and the libraries agree on these
 // numbers and on the 102-byte quote layout.
+#include "platform/base/Messages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -75,9 +77,13 @@ struct QUOTE_REQUEST {
     void SetSymbol(std::string_view text) { CopySymbolField(symbol, sizeof symbol, text); }
 };
 
+// Window handle of the quote hub; null while there is none. The main frame
+// stores it when the hub announces itself.
+inline pv::HWND g_hQuoteFactory = nullptr;
+
 // Message numbers (WM_USER = 0x0400).
 namespace quote_msg {
-constexpr unsigned kUser = 0x0400;
+constexpr unsigned kUser = pv::WM_USER;
 }
 constexpr unsigned WM_QF_SUBSCRIBE = quote_msg::kUser + 1;
 constexpr unsigned WM_QF_UNSUBSCRIBE = quote_msg::kUser + 2;
