@@ -154,6 +154,45 @@ int CKestroServer::Execute(std::string call, int kind) {
     return 0;
 }
 
+std::vector<char> CKestroServer::LoadAttachment(const std::string& call, int, int* size, int kind, int) {
+    if (size) *size = 0;
+    if (m_disabled || !m_connected) return {};
+    return GetAttachment(call, 0, size, kind);
+}
+
+std::vector<char> CKestroServer::GetAttachment(const std::string& call, int, int* size, int kind, int) {
+    if (size) *size = 0;
+    std::string server;
+    const std::string host = HostForKind(kind, &server, nullptr);
+    if (host.empty()) return {};
+    std::string session;
+    if (m_connected && !GetSession(host, &session)) {
+        std::string message;
+        if (LogonHost(host, m_user, m_password, &session, &message) == 1) SetSession(host, session);
+    }
+    // The call is escaped like every other call, so an argument holding '&',
+    // '#', '/' or '%' cannot change the request.
+    const std::string escaped = EscapeQueryText(PercentLiteral(call));
+    std::string url = HostUrl(host) + "/iproc?query=wp_" + escaped;
+    if (m_useSessions)
+        url += "&server=" + server + "&session=" + session;
+    else
+        url += "&WID=" + std::to_string(m_workstationId) + "&server=" + server + "&LID=" + std::to_string(m_logonId);
+    int got = 0;
+    const std::vector<char> body = HttpGetData(url, &got);
+    std::string text(body.begin(), body.end());
+    std::unique_ptr<CResultSet> set(ParseResultSetText(&text, 0));
+    if (!set) return {};
+    const std::string data = set->GetField(0, "attachment_data");
+    if (data.empty()) return {};
+    std::string type = set->GetField(0, "attachment_type");
+    for (char& c : type) c = LowerAscii(c);
+    std::vector<char> out(data.begin(), data.end());
+    if (type == "txt") out.push_back('\0');
+    if (size) *size = static_cast<int>(out.size());
+    return out;
+}
+
 // ----- stored-procedure requests -----
 
 std::string CKestroServer::HostForKind(int kind, std::string* server, bool* counts) const {

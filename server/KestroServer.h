@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Messages.h"
 #include "platform/net/HttpClient.h"
 #include "server/IQMsgList.h"
 #include "server/ResultSet.h"
@@ -35,9 +36,9 @@ enum : int {
     kServerInterval = 23,
 };
 
-// WM_SERVER_SWITCHED (WM_APP+9): posted to the main window when the session
-// moves to the backup host and back.
-constexpr unsigned kWmServerSwitched = 0x8000 + 9;
+// Posted (no parameters) to the main window when the session moves to the
+// backup host and back.
+constexpr pv::UINT WM_SERVER_SWITCHED = pv::WM_APP + 9;
 
 // One code of a code table (get_codes), indexed by its code in m_codes.
 struct CODE_ENTRY {
@@ -80,6 +81,12 @@ public:
     int RunUpdate(std::string& call, int kind, const char* server);
     // 0 when the call was sent, whatever the reply; -1 when refused.
     int Execute(std::string call, int kind);
+    // Bytes of an attachment kept on the server (row 0 of "attachment_data";
+    // a "txt" attachment gets a closing NUL byte); empty when there is none.
+    // *size = the byte count. Refused (empty) while m_disabled is set or
+    // m_connected is 0.
+    std::vector<char> LoadAttachment(const std::string& call, int unused, int* size, int kind, int unused2 = 0);
+    std::vector<char> GetAttachment(const std::string& call, int unused, int* size, int kind, int unused2 = 0);
     int IsConnected(int = 0) const { return m_connected ? 1 : 0; }
     int CheckConnected() const { return m_connected ? 0 : -1; }
     int IsLoggedOn() const { return m_connected ? m_loggedOn : 0; }
@@ -130,8 +137,10 @@ public:
     // Prompts (backup question, messages, status text); null restores the
     // silent prompt, which answers No.
     void SetPrompt(IServerPrompt* prompt);
-    // Called when the session switches to the backup host and back; the
-    // program posts WM_SERVER_SWITCHED (WM_APP+9) to the main window from it.
+    // The window that gets WM_SERVER_SWITCHED when the session switches to the
+    // backup host and back (no window: nothing is posted).
+    void SetMainWindow(pv::HWND window) { m_mainWnd = window; }
+    // Called instead of the post when set (tests).
     void SetSwitchNotify(std::function<void()> notify) { m_switchNotify = std::move(notify); }
     // The HTTP client (tests give a recording one); null restores libcurl's.
     void SetHttpClient(pv::net::HttpClient* client);
@@ -221,6 +230,7 @@ private:
     IServerPrompt* m_prompt;
     CSilentServerPrompt m_silentPrompt;
     pv::net::HttpClient* m_http;
+    pv::HWND m_mainWnd = nullptr;
     std::function<void()> m_switchNotify;
     std::function<std::time_t()> m_clock;
 };

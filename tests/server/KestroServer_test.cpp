@@ -371,6 +371,35 @@ TEST_F(Session, MessageLogLines) {
     }
 }
 
+TEST_F(Session, Attachments) {
+    http.script = RecordingHttp::Always(200, ReplySet({"attachment_type", "attachment_data", "attachment_id"}, {{"TXT", "0123456789", "5"}}));
+    int size = -1;
+    std::vector<char> data = server.LoadAttachment("attachment_view(5)", 0, &size, 0);
+    ASSERT_EQ(size, 11);
+    ASSERT_EQ(data.size(), 11u);
+    EXPECT_EQ(data.back(), '\0');
+    EXPECT_EQ(http.requests.back().url, "http://h/iproc?query=wp_attachment_view(5)&WID=0&server=data&LID=0");
+    http.script = RecordingHttp::Always(200, ReplySet({"attachment_data", "attachment_type"}, {{"abc", "bin"}}));
+    server.m_useSessions = 1;
+    server.SetSession("h", "S9");
+    server.m_pathPrefix = "/api";  // attachments never carry the prefix
+    data = server.GetAttachment("attachment_view('a&b')", 0, &size, 0);
+    EXPECT_EQ(std::string(data.begin(), data.end()), "abc");
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(http.requests.back().url, "http://h/iproc?query=wp_attachment_view('a%26b')&server=data&session=S9");
+    const size_t sent = http.requests.size();
+    server.m_disabled = 1;
+    EXPECT_TRUE(server.LoadAttachment("attachment_view(5)", 0, &size, 0).empty());
+    EXPECT_EQ(size, 0);
+    server.m_disabled = 0;
+    server.m_connected = 0;
+    EXPECT_TRUE(server.LoadAttachment("attachment_view(5)", 0, &size, 0).empty());
+    EXPECT_EQ(http.requests.size(), sent);
+    server.m_connected = 1;
+    http.script = RecordingHttp::Always(404);
+    EXPECT_TRUE(server.GetAttachment("attachment_view(5)", 0, &size, 0).empty());
+}
+
 TEST_F(Session, SessionTable) {
     server.SetSession("Host", "A");
     server.SetSession("host", "B");
