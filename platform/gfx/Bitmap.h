@@ -1,0 +1,61 @@
+#pragma once
+// A 32-bit picture in memory (the bitmap a memory device context draws into),
+// or a monochrome one whose pixels are only black and white.
+#include <cstdint>
+#include <vector>
+
+#include "platform/gfx/GdiTypes.h"
+
+namespace pv::gfx {
+
+class Bitmap {
+public:
+  Bitmap() = default;
+  // A width x height picture filled with `fill`; sizes below 0 count as 0.
+  Bitmap(int width, int height, COLORREF fill = kWhite, bool monochrome = false);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool IsMonochrome() const { return monochrome_; }
+  bool IsEmpty() const { return width_ == 0 || height_ == 0; }
+
+  // Pixels outside the picture read as black and are not written.
+  COLORREF GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, COLORREF c);
+  void Fill(COLORREF c);
+
+  // A monochrome mask: pixels of `transparent` become white (1), all others
+  // black (0), as a colour-to-monochrome copy with that background colour gives.
+  Bitmap MonochromeMask(COLORREF transparent) const;
+
+  // Every pixel of colour `from` becomes `to`.
+  void ReplaceColor(COLORREF from, COLORREF to);
+
+  // Raw rows in the native 0x00RRGGBB layout (stride = 4 x width); top-down.
+  std::uint32_t* Data() { return pixels_.data(); }
+  const std::uint32_t* Data() const { return pixels_.data(); }
+  int Stride() const { return width_ * 4; }
+
+  // The native pixel word of a COLORREF and back.
+  static std::uint32_t ToNative(COLORREF c) {
+    return static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
+  }
+  static COLORREF FromNative(std::uint32_t p) {
+    return RGB(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+               static_cast<int>(p & 0xFF));
+  }
+  // Black or white, whichever is nearer.
+  static COLORREF ToMonochrome(COLORREF c) {
+    return GetRValue(c) + GetGValue(c) + GetBValue(c) >= 383 ? kWhite : kBlack;
+  }
+
+  friend bool operator==(const Bitmap&, const Bitmap&) = default;
+
+private:
+  int width_ = 0;
+  int height_ = 0;
+  bool monochrome_ = false;
+  std::vector<std::uint32_t> pixels_;
+};
+
+} // namespace pv::gfx
