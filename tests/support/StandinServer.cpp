@@ -136,6 +136,7 @@ bool StandinServer::Start() {
     if (m_pid == 0) {
         const int null = open("/dev/null", O_WRONLY);
         if (null >= 0) dup2(null, STDOUT_FILENO);
+        setenv("PYTHONDONTWRITEBYTECODE", "1", 1);
         execvp("python3", argv.data());
         _exit(127);
     }

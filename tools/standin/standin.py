@@ -380,14 +380,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_text(401 if not ok else 400, "upload refused\n")
             return
         owner = "%06d" % (user["workstation_id"] if user else 0)
-        target = os.path.join(state.work_dir, "uploads", owner, folder)
+        # Public files land where their public address points:
+        # /<workstation id>/[<folder>/]<name> below the files folder.
+        sub = os.path.basename(params.get("folder", "").replace("\\", "/")) if folder == "public_user" else folder
+        target = os.path.join(self.files_root(state), owner, sub)
         os.makedirs(target, exist_ok=True)
         with open(os.path.join(target, name), "wb") as f:
             f.write(body)
         self.send_text(200, "OK\n")
 
+    @staticmethod
+    def files_root(state):
+        return os.path.realpath(state.args.files_dir or os.path.join(state.work_dir, "files"))
+
     def download(self, state, path):
-        root = os.path.realpath(state.args.files_dir or os.path.join(state.work_dir, "files"))
+        root = self.files_root(state)
         full = os.path.realpath(os.path.join(root, unquote(path).lstrip("/")))
         if self.command != "GET" or not full.startswith(root + os.sep) or not os.path.isfile(full):
             self.send_text(404, "not found\n")

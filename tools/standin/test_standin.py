@@ -1,0 +1,54 @@
+"""Tests of the stand-in's call parser and reply writer (python3 -m unittest)."""
+import random
+import unittest
+
+from callparse import Call, CallError, parse_call
+from replies import ResultSet, error_reply, format_sets
+
+
+class CallParserTest(unittest.TestCase):
+    def test_forms(self):
+        cases = [
+            ("get_dates(13000,NULL)", Call("get_dates", [13000, None])),
+            ("lookup('User Bookmarks')", Call("lookup", ["User Bookmarks"])),
+            ("view_things", Call("view_things", [])),
+            ("f()", Call("f", [])),
+            (" f ( 1 , -2.5 , 3e2 , null ) ; ", Call("f", [1, -2.5, 300.0, None])),
+            ("q(fn_security_id('IBM',NULL),0)", Call("q", [Call("fn_security_id", ["IBM", None]), 0])),
+            (r"e('O\'Neil','a\\b','\0\b\t\n\r\Z','x''y',"+'"d\\"q")', Call("e", ["O'Neil", "a\\b", "\0\b\t\n\r\x1a",
+                                                                            "x'y", 'd"q'])),
+            ("e('\\%\\_')", Call("e", ["%_"])),
+        ]
+        for text, want in cases:
+            self.assertEqual(parse_call(text), want, text)
+
+    def test_malformed_calls_raise_call_error_only(self):
+        for text in ["", "   ", "f(", "f(1", "f(1,)", "f('x)", "f(1) x", "1f()", "f(@)", "f(1 2)", "f('a'", "f(-)",
+                     "f(1e)", "f(" * 40 + ")" * 40, "f('\\"]:
+            with self.assertRaises(CallError, msg=text):
+                parse_call(text)
+        rng = random.Random(7)
+        alphabet = "f(),'\"\\NUL0123456789.-+eE ab_"
+        for _ in range(3000):
+            text = "".join(rng.choice(alphabet) for _ in range(rng.randint(0, 20)))
+            try:
+                parse_call(text)
+            except CallError:
+                pass
+
+
+class ReplyTest(unittest.TestCase):
+    def test_sets_and_delimiters(self):
+        text = format_sets([ResultSet(["a", "b"], [[1, None], [2.5, "x~y"]]), ResultSet(["c"], [])])
+        lines = text.splitlines()
+        self.assertEqual(lines[0], "result_set=0;delimiter=|;field_count=2;row_count=2;")
+        self.assertEqual(lines[2:4], ["1|", "2.5|x~y"])
+        self.assertEqual(lines[4], "result_set=1;delimiter=~;field_count=1;row_count=0;")
+
+    def test_error_form(self):
+        self.assertEqual(error_reply("bad ~ thing\nhere"), "error~Incorrect call~bad - thing here~\n")
+        self.assertEqual(error_reply(""), "error~Incorrect call~Incorrect call~\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
