@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/base/EventLoop.h"
+
 #include "tests/server/support/RecordingHttp.h"
 
 namespace {
@@ -250,6 +252,31 @@ TEST_F(Session, FailoverCountsOnlyDataRequests) {
     EXPECT_EQ(prompt.statusTexts, std::vector<std::string>{"CONNECTED TO BACKUP SERVER"});
     EXPECT_EQ(prompt.messages.back(), kTextConnectedToBackup);
     EXPECT_EQ(http.requests.back().url, "http://backup/iproc?query=wp_d()&server=data&session=S2");
+}
+
+TEST_F(Session, SwitchPostsToTheMainWindow) {
+    struct MainWindow : pv::MessageTarget {
+        using pv::MessageTarget::MessageTarget;
+        int switched = 0;
+        pv::LRESULT WndProc(pv::UINT message, pv::WPARAM wParam, pv::LPARAM lParam) override {
+            if (message == WM_SERVER_SWITCHED && wParam == 0 && lParam == 0) ++switched;
+            return 0;
+        }
+    };
+    pv::FakeEventLoop loop;
+    MainWindow main(&loop);
+    server.SetMainWindow(main.GetSafeHwnd());
+    http.script = [](const RecordedRequest& r) {
+        if (r.url.find("http://backup") == 0) return Reply(200, r.url.find("/login") != std::string::npos ? kAccepted : kSet);
+        return r.url.find("/login") != std::string::npos ? Reply(200, kRefused) : Reply(500);
+    };
+    std::string call;
+    for (int i = 0; i < 4; ++i) delete server.Query(call = "d()", 0);
+    ASSERT_EQ(server.m_onBackup, 1);
+    EXPECT_EQ(main.switched, 0);  // posted, not sent
+    loop.RunPending();
+    EXPECT_EQ(main.switched, 1);
+    main.DestroyTarget();
 }
 
 TEST_F(Session, DecliningTheBackupIsRemembered) {
