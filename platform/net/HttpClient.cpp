@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace pv::net {
@@ -36,6 +37,24 @@ unsigned MapError(CURLcode code) {
     }
 }
 
+// Loopback addresses never go through a proxy; the machine's own no-proxy
+// list stays in force.
+const std::string& NoProxyList() {
+    static const std::string list = [] {
+        std::string l = "127.0.0.1,localhost,::1";
+        for (const char* name : {"no_proxy", "NO_PROXY"}) {
+            const char* v = std::getenv(name);
+            if (v && *v) {
+                l += ',';
+                l += v;
+                break;
+            }
+        }
+        return l;
+    }();
+    return list;
+}
+
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 // One request on its own easy handle.
@@ -57,6 +76,7 @@ public:
         curl_easy_setopt(m_curl, CURLOPT_URL, m_url.c_str());
         curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_NOPROXY, NoProxyList().c_str());
         curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_error);
         // Certificates are verified (peer and host name) against the system store.
         curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
