@@ -155,7 +155,7 @@ TEST_F(Peer, TimeoutAndDroppedConnectionAreFailures) {
 }
 
 TEST_F(Peer, HostileStringArrivesAsOneEqualArgument) {
-    const std::string hostile = "O'Neil \"quoted\" back\\slash \\' \\\\ tab\there\r\nnext'); drop table x; -- ~|% &#/;+";
+    const std::string hostile = "O'Neil \"quoted\" back\\slash \\' \\\\ tab\there\r\nnext'); drop table x; -- ~|% &#/;+ caf\xe9 \x80uro";
     std::string call = BuildCall("echo_args", hostile, 7);
     std::unique_ptr<CResultSet> set(server.QueryMultiline(call, 0, nullptr));
     ASSERT_TRUE(set);
