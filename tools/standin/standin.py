@@ -100,7 +100,7 @@ class State:
         self.lock = threading.Lock()
         self.log_lock = threading.Lock()
         self.db = sqlite3.connect(db_path, check_same_thread=False)
-        self.db_lock = threading.Lock()
+        self.db_lock = threading.RLock()
         self.sessions = {}
         self.faults = [FaultRule(f) for f in args.fault]
         self.log_file = open(args.log, "a", encoding="utf-8") if args.log else None
