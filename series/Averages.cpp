@@ -32,13 +32,11 @@ void CalcExponentialAverage(const float* source, float* output, int period, int 
     const int s = Start(start);
     if (s >= count)
         return;
-    const int p = Period(period);
-    const float alpha = static_cast<float>(2.0L / (p + 1));
-    const float rest = static_cast<float>(1.0L - alpha);
+    const Ema ema(period);
     float prev = In(source[s]);
     output[s] = prev;
     for (int i = s + 1; i < count; ++i) {
-        prev = Out(static_cast<Ext>(alpha) * In(source[i]) + static_cast<Ext>(rest) * prev);
+        prev = ema.Next(prev, In(source[i]));
         output[i] = prev;
     }
 }

@@ -31,13 +31,15 @@ inline float BarTrueRange(const float* high, const float* low, const float* clos
 
 // DI+ and DI-: +DM, -DM and the true range (0 at bar 0) each go through a
 // Wilder sum (carried in extended precision, read back as float), then
-// DI = sum of DM x 100 / sum of TR. The three sums run side by side in one pass,
-// with the same operations in the same order as three separate passes.
-void DirectionalIndicators(const float* high, const float* low, const float* close, float* diPlus,
-                           float* diMinus, int p, int count)
+// DI = sum of DM x 100 / sum of TR; 0 for bars 0 .. p - 1. The three sums run
+// side by side in one pass, with the same operations in the same order as
+// three separate passes. `sink(i, diPlus, diMinus)` takes each bar's values.
+template <class Sink>
+void DirectionalPass(const float* high, const float* low, const float* close, int p, int count,
+                     Sink sink)
 {
     for (int i = 0; i < count && i < p; ++i)
-        diPlus[i] = diMinus[i] = 0.0f;
+        sink(i, 0.0f, 0.0f);
     if (count < p)
         return;
     Ext sumPlus = 0, sumMinus = 0, sumRange = 0;
@@ -56,30 +58,23 @@ void DirectionalIndicators(const float* high, const float* low, const float* clo
         sumMinus = sumMinus - sumMinus / p + minus;
         sumRange = sumRange - sumRange / p + range;
         const float tr = Out(sumRange);
-        if (static_cast<double>(tr) > 0.0001) {
-            diPlus[i] = Out(static_cast<Ext>(Out(sumPlus)) * 100 / tr);
-            diMinus[i] = Out(static_cast<Ext>(Out(sumMinus)) * 100 / tr);
-        } else {
-            diPlus[i] = diMinus[i] = 0.0f;
-        }
+        if (static_cast<double>(tr) > 0.0001)
+            sink(i, Out(static_cast<Ext>(Out(sumPlus)) * 100 / tr),
+                 Out(static_cast<Ext>(Out(sumMinus)) * 100 / tr));
+        else
+            sink(i, 0.0f, 0.0f);
     }
 }
 
-bool Dx(const float* high, const float* low, const float* close, float* output, int p, int count)
+// DX from DI+ and DI-: |DI+ - DI-| x 100 / (DI+ + DI-), 0 for bars 0 .. p - 1
+// and where the sum is within 0.00001 of 0.
+inline float DxOf(int i, int p, float plus, float minus)
 {
-    Scratch plus(count), minus(count);
-    if (!plus.ok() || !minus.ok())
-        return false;
-    DirectionalIndicators(high, low, close, plus, minus, p, count);
-    for (int i = 0; i < count && i < p; ++i)
-        output[i] = 0.0f;
-    for (int i = p; i < count; ++i) {
-        const Ext sum = static_cast<Ext>(plus[i]) + minus[i];
-        output[i] = std::fabs(sum) > 0.00001
-                        ? Out(std::fabs(static_cast<Ext>(plus[i]) - minus[i]) * 100 / sum)
-                        : 0.0f;
-    }
-    return true;
+    if (i < p)
+        return 0.0f;
+    const Ext sum = static_cast<Ext>(plus) + minus;
+    return std::fabs(sum) > 0.00001 ? Out(std::fabs(static_cast<Ext>(plus) - minus) * 100 / sum)
+                                    : 0.0f;
 }
 
 } // namespace
@@ -104,29 +99,44 @@ void CalcTrueRange(const float* high, const float* low, const float* close, floa
 bool CalcDirectionalIndicators(const float* high, const float* low, const float* close,
                                float* diPlus, float* diMinus, int period, int count)
 {
-    if (count > 0)
-        DirectionalIndicators(high, low, close, diPlus, diMinus, Period(period), count);
+    DirectionalPass(high, low, close, Period(period), count, [&](int i, float plus, float minus) {
+        diPlus[i] = plus;
+        diMinus[i] = minus;
+    });
     return true;
 }
 
 bool CalcDx(const float* high, const float* low, const float* close, float* output, int period,
             int count)
 {
-    if (count <= 0)
-        return true;
-    return Dx(high, low, close, output, Period(period), count);
+    const int p = Period(period);
+    DirectionalPass(high, low, close, p, count,
+                    [&](int i, float plus, float minus) { output[i] = DxOf(i, p, plus, minus); });
+    return true;
 }
 
 bool CalcAdx(const float* high, const float* low, const float* close, float* output, int period,
              int count)
 {
-    if (count <= 0)
-        return true;
+    // The Wilder average of DX from bar 0 (as CalcWilderAverage): nothing when
+    // the series is shorter than a period; 0 up to bar p - 2; at bar p - 1 the
+    // mean of DX over bars 0 .. p - 1, which are all 0; then
+    // ((p - 1) x previous + DX) / p. Runs in the same pass as DI.
     const int p = Period(period);
-    Scratch dx(count);
-    if (!dx.ok() || !Dx(high, low, close, dx, p, count))
-        return false;
-    CalcWilderAverage(dx, output, p, count, 0);
+    if (count < p)
+        return true;
+    float prev = 0.0f;
+    DirectionalPass(high, low, close, p, count, [&](int i, float plus, float minus) {
+        if (i < p - 1) {
+            output[i] = 0.0f;
+        } else if (i == p - 1) {
+            prev = Out(static_cast<Ext>(0) / p);
+            output[i] = prev;
+        } else {
+            prev = Out((static_cast<Ext>(p - 1) * prev + DxOf(i, p, plus, minus)) / p);
+            output[i] = prev;
+        }
+    });
     return true;
 }
 

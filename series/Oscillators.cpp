@@ -151,16 +151,17 @@ bool CalcMacd(const float* source, float* output, int fastPeriod, int slowPeriod
 {
     if (count <= 0)
         return false;
-    Scratch fast(count), slow(count);
-    if (!fast.ok() || !slow.ok())
-        return false;
-    CalcExponentialAverage(source, fast, fastPeriod, count, 0);
-    CalcExponentialAverage(source, slow, slowPeriod, count, 0);
+    // The two exponential averages run side by side, each step as in
+    // CalcExponentialAverage from bar 0.
+    const Ema fast(fastPeriod), slow(slowPeriod);
+    float fastAverage = In(source[0]), slowAverage = fastAverage;
     float prev = 0.0f;
     for (int i = 1; i < count; ++i) {
         const float price = source[i];
+        fastAverage = fast.Next(fastAverage, In(price));
+        slowAverage = slow.Next(slowAverage, In(price));
         if (Above4(price))
-            prev = Out((static_cast<Ext>(fast[i]) - slow[i]) / price * 100);
+            prev = Out((static_cast<Ext>(fastAverage) - slowAverage) / price * 100);
         output[i] = prev;
     }
     return true;
@@ -283,16 +284,18 @@ void CalcTsi(const float* source, float* output, int firstPeriod, int secondPeri
 {
     if (count <= 0)
         return;
-    Scratch move(count), absMove(count), smooth(count);
-    if (!move.ok() || !absMove.ok() || !smooth.ok())
-        return;
+    // Momentum m (0 at bar 0) and |m|, each through two exponential averages
+    // from bar 0; the four averages run side by side in one pass, each step as
+    // in CalcExponentialAverage, then their ratio as in CalcRatio.
+    const Ema first(firstPeriod), second(secondPeriod);
+    float move1 = 0.0f, move2 = 0.0f, abs1 = 0.0f, abs2 = 0.0f;
+    output[0] = 0.0f;
     for (int i = 1; i < count; ++i) {
-        move[i] = Out(In(source[i]) - In(source[i - 1]));
-        absMove[i] = std::fabs(move[i]);
+        const float m = Out(In(source[i]) - In(source[i - 1]));
+        move1 = first.Next(move1, m);
+        move2 = second.Next(move2, move1);
+        abs1 = first.Next(abs1, std::fabs(m));
+        abs2 = second.Next(abs2, abs1);
+        output[i] = Ratio(move2, abs2);
     }
-    CalcExponentialAverage(move, smooth, firstPeriod, count, 0);
-    CalcExponentialAverage(smooth, move, secondPeriod, count, 0);
-    CalcExponentialAverage(absMove, smooth, firstPeriod, count, 0);
-    CalcExponentialAverage(smooth, absMove, secondPeriod, count, 0);
-    CalcRatio(move, absMove, output, count);
 }

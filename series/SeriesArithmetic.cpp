@@ -49,7 +49,7 @@ void CalcProduct(const float* a, const float* b, float* out, int count)
 void CalcRatio(const float* a, const float* b, float* out, int count)
 {
     for (int j = 0; j < count; ++j)
-        out[j] = std::fabs(static_cast<double>(b[j])) > 0.0001 ? Out(a[j] / b[j]) : 0.0f;
+        out[j] = Ratio(a[j], b[j]);
 }
 
 void MultiplyByValue(const float* source, float* output, float factor, int count)

@@ -71,6 +71,26 @@ private:
     std::unique_ptr<float[]> m_data;
 };
 
+/// The exponential average's step: alpha = 2 / (period + 1) and 1 - alpha,
+/// both rounded to float; next = alpha x value + (1 - alpha) x previous in
+/// extended precision, rounded to float.
+struct Ema {
+    float alpha, rest;
+    explicit Ema(int period)
+        : alpha(static_cast<float>(2.0L / (Period(period) + 1))),
+          rest(static_cast<float>(1.0L - alpha)) {}
+    float Next(float previous, float value) const
+    {
+        return Out(static_cast<Ext>(alpha) * value + static_cast<Ext>(rest) * previous);
+    }
+};
+
+/// a / b where |b| > 0.0001, else 0.
+inline float Ratio(float a, float b)
+{
+    return std::fabs(static_cast<double>(b)) > 0.0001 ? Out(a / b) : 0.0f;
+}
+
 /// Sliding window extremes: the largest of `highs` and the smallest of `lows`
 /// over the window of `period` bars ending at each bar j >= first + period - 1,
 /// windows starting no earlier than `first`. Blocks of `period` bars from

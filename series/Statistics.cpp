@@ -45,13 +45,45 @@ float CalcStdDev(const float* series, int first, int last)
     return Out(std::sqrt(squares / (last - first + 1)));
 }
 
+namespace {
+
+// Standard deviations (as CalcStdDev) of `W` windows of p bars ending at bars
+// i .. i + W - 1. The windows' sums are independent chains, so running them
+// side by side overlaps their latencies; each chain still adds its own
+// window's values left to right, so every result is the same.
+template <int W>
+void StdDevWindows(const float* source, float* output, int p, int i)
+{
+    const float* x = source + (i - p + 1);
+    Ext sum[W] = {};
+    for (int k = 0; k < p; ++k)
+        for (int w = 0; w < W; ++w)
+            sum[w] += In(x[k + w]);
+    float mean[W];
+    for (int w = 0; w < W; ++w)
+        mean[w] = Out(sum[w] / p);
+    Ext squares[W] = {};
+    for (int k = 0; k < p; ++k)
+        for (int w = 0; w < W; ++w) {
+            const Ext d = static_cast<Ext>(In(x[k + w])) - mean[w];
+            squares[w] += d * d;
+        }
+    for (int w = 0; w < W; ++w)
+        output[i + w] = Out(std::sqrt(squares[w] / p));
+}
+
+} // namespace
+
 void CalcMovingStdDev(const float* source, float* output, int period, int count)
 {
     const int p = Period(period);
     for (int i = 0; i < count && i < p - 1; ++i)
         output[i] = 0.0f;
-    for (int i = p - 1; i < count; ++i)
-        output[i] = CalcStdDev(source, i - p + 1, i);
+    int i = p - 1;
+    for (; i + 4 <= count; i += 4)
+        StdDevWindows<4>(source, output, p, i);
+    for (; i < count; ++i)
+        StdDevWindows<1>(source, output, p, i);
 }
 
 bool CalcBollingerBands(const float* price1, const float* price2, const float* price3, float* upper,
@@ -158,16 +190,48 @@ void CalcRegressionLine(const float* series, float* output, int first, int last,
         output[j] = Out(intercept + static_cast<Ext>(j - first + 1) * slope);
 }
 
+namespace {
+
+// Least-squares averages (as CalcLinearRegression over each window, then the
+// line at x = p + 1) of `W` windows ending at bars i .. i + W - 1, their sums
+// run side by side. Sx and Sxx are sums of whole numbers, exact in any order.
+template <int W>
+void LeastSquaresWindows(const float* source, float* output, int p, Ext sx, Ext sxx, int i)
+{
+    const float* y = source + (i - p + 1);
+    Ext sy[W] = {}, sxy[W] = {};
+    for (int x = 1; x <= p; ++x)
+        for (int w = 0; w < W; ++w) {
+            const Ext v = In(y[x - 1 + w]);
+            sy[w] += v;
+            sxy[w] += x * v;
+        }
+    const Ext denominator = p * sxx - sx * sx;
+    for (int w = 0; w < W; ++w) {
+        const Ext b = denominator != 0 ? (p * sxy[w] - sx * sy[w]) / denominator : 0;
+        const Ext a = sy[w] / p - (sx / p) * b;
+        const float slope = Out(b), intercept = Out(a);
+        output[i + w] = Out(intercept + static_cast<Ext>(p + 1) * slope);
+    }
+}
+
+} // namespace
+
 void CalcLeastSquaresAverage(const float* source, float* output, int period, int count)
 {
     const int p = Period(period);
     for (int i = 0; i < count && i < p - 1; ++i)
         output[i] = 0.0f;
-    for (int i = p - 1; i < count; ++i) {
-        float slope = 0.0f, intercept = 0.0f;
-        CalcLinearRegression(source, &slope, &intercept, i - p + 1, i);
-        output[i] = Out(intercept + static_cast<Ext>(p + 1) * slope);
+    Ext sx = 0, sxx = 0;
+    for (int x = 1; x <= p; ++x) {
+        sx += x;
+        sxx += static_cast<Ext>(x) * x;
     }
+    int i = p - 1;
+    for (; i + 2 <= count; i += 2)
+        LeastSquaresWindows<2>(source, output, p, sx, sxx, i);
+    for (; i < count; ++i)
+        LeastSquaresWindows<1>(source, output, p, sx, sxx, i);
 }
 
 bool CalcKestroBandWidths(const float* close, float* upperPercent, float* lowerPercent,

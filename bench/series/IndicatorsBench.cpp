@@ -248,7 +248,7 @@ int main(int argc, char** argv)
         auto* b = benchmark::RegisterBenchmark(("Copy" + std::to_string(arrays)).c_str(), RunCopy, arrays);
         for (int n : kSizes)
             b->Arg(n);
-        b->ArgName("bars")->Unit(benchmark::kMicrosecond)->MinTime(0.05);
+        b->ArgName("bars")->Unit(benchmark::kMicrosecond)->MinTime(0.2);
     }
     static const std::vector<Entry> entries = Entries();
     for (const Entry& e : entries) {

@@ -1,0 +1,164 @@
+// The one-pass and side-by-side forms of the library give the same floats, bit
+// for bit, as the plain composition of its public pieces, over long generated
+// series with gaps, zeros, spikes and tiny values.
+
+#include "series/Indicators.h"
+#include "SeriesTestUtil.h"
+
+#include <cstring>
+
+using namespace seriestest;
+
+namespace {
+
+constexpr int kBars = 6000;
+constexpr int kPeriods[] = {1, 2, 3, 14, 21, 50, 200};
+
+int Mismatches(const Series& a, const Series& b)
+{
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        n += std::memcmp(&a[i], &b[i], sizeof(float)) != 0;
+    return n;
+}
+
+struct Bars {
+    Series high, low, close;
+    Bars()
+    {
+        close = Generated(kBars, 21);
+        high.resize(kBars);
+        low.resize(kBars);
+        for (int i = 0; i < kBars; ++i) {
+            high[i] = close[i] * 1.013f + (i % 11 == 0 ? 2.0f : 0.0f);
+            low[i] = close[i] * (i % 5 == 0 ? 0.95f : 0.992f);
+        }
+    }
+};
+
+} // namespace
+
+TEST(Equivalence, MacdEqualsTwoExponentialAverages)
+{
+    const Series src = Generated(kBars, 5);
+    for (int p : kPeriods) {
+        Series fast(kBars), slow(kBars), expected(kBars, kUntouched);
+        CalcExponentialAverage(src.data(), fast.data(), p, kBars, 0);
+        CalcExponentialAverage(src.data(), slow.data(), 2 * p + 1, kBars, 0);
+        float prev = 0.0f;
+        for (int i = 1; i < kBars; ++i) {
+            if (static_cast<double>(src[i]) > 0.0001)
+                prev = static_cast<float>((static_cast<long double>(fast[i]) - slow[i]) / src[i] * 100);
+            expected[i] = prev;
+        }
+        Series out(kBars, kUntouched);
+        ASSERT_TRUE(CalcMacd(src.data(), out.data(), p, 2 * p + 1, kBars));
+        EXPECT_EQ(Mismatches(out, expected), 0) << "period " << p;
+    }
+}
+
+TEST(Equivalence, TsiEqualsFourExponentialAveragesAndARatio)
+{
+    const Series src = Generated(kBars, 6);
+    for (int p : kPeriods) {
+        const int q = p / 2 + 1;
+        Series m(kBars, 0.0f), am(kBars, 0.0f), t(kBars), e(kBars), a(kBars), expected(kBars);
+        for (int i = 1; i < kBars; ++i) {
+            m[i] = src[i] - src[i - 1];
+            am[i] = std::fabs(m[i]);
+        }
+        CalcExponentialAverage(m.data(), t.data(), p, kBars, 0);
+        CalcExponentialAverage(t.data(), e.data(), q, kBars, 0);
+        CalcExponentialAverage(am.data(), t.data(), p, kBars, 0);
+        CalcExponentialAverage(t.data(), a.data(), q, kBars, 0);
+        CalcRatio(e.data(), a.data(), expected.data(), kBars);
+        Series out(kBars, kUntouched);
+        CalcTsi(src.data(), out.data(), p, q, kBars);
+        EXPECT_EQ(Mismatches(out, expected), 0) << "period " << p;
+    }
+}
+
+TEST(Equivalence, DxAndAdxEqualDiThenWilderAverage)
+{
+    const Bars bars;
+    for (int p : kPeriods) {
+        Series plus(kBars), minus(kBars), dx(kBars, 0.0f), adx(kBars, kUntouched);
+        ASSERT_TRUE(CalcDirectionalIndicators(bars.high.data(), bars.low.data(), bars.close.data(),
+                                              plus.data(), minus.data(), p, kBars));
+        for (int i = p; i < kBars; ++i) {
+            const long double sum = static_cast<long double>(plus[i]) + minus[i];
+            if (std::fabs(sum) > 0.00001)
+                dx[i] = static_cast<float>(std::fabs(static_cast<long double>(plus[i]) - minus[i]) * 100 / sum);
+        }
+        CalcWilderAverage(dx.data(), adx.data(), p, kBars, 0);
+
+        Series outDx(kBars, kUntouched), outAdx(kBars, kUntouched);
+        ASSERT_TRUE(CalcDx(bars.high.data(), bars.low.data(), bars.close.data(), outDx.data(), p, kBars));
+        ASSERT_TRUE(CalcAdx(bars.high.data(), bars.low.data(), bars.close.data(), outAdx.data(), p, kBars));
+        EXPECT_EQ(Mismatches(outDx, dx), 0) << "period " << p;
+        EXPECT_EQ(Mismatches(outAdx, adx), 0) << "period " << p;
+    }
+}
+
+TEST(Equivalence, MovingStdDevEqualsStdDevOfEachWindow)
+{
+    const Series src = Generated(kBars, 8);
+    for (int p : kPeriods) {
+        Series expected(kBars, 0.0f);
+        for (int i = p - 1; i < kBars; ++i)
+            expected[i] = CalcStdDev(src.data(), i - p + 1, i);
+        Series out(kBars, kUntouched);
+        CalcMovingStdDev(src.data(), out.data(), p, kBars);
+        EXPECT_EQ(Mismatches(out, expected), 0) << "period " << p;
+    }
+}
+
+TEST(Equivalence, LeastSquaresAverageEqualsRegressionOfEachWindow)
+{
+    const Series src = Generated(kBars, 9);
+    for (int p : kPeriods) {
+        Series expected(kBars, 0.0f);
+        for (int i = p - 1; i < kBars; ++i) {
+            float slope = 0, intercept = 0;
+            CalcLinearRegression(src.data(), &slope, &intercept, i - p + 1, i);
+            expected[i] = static_cast<float>(intercept + static_cast<long double>(p + 1) * slope);
+        }
+        Series out(kBars, kUntouched);
+        CalcLeastSquaresAverage(src.data(), out.data(), p, kBars);
+        EXPECT_EQ(Mismatches(out, expected), 0) << "period " << p;
+    }
+}
+
+TEST(Equivalence, CciWindowExtremesEqualAPlainScan)
+{
+    // CCI's typical price from a plain scan of each window, then the steps.
+    const Bars bars;
+    for (int p : kPeriods) {
+        int f = 0;
+        while (f < kBars && !(static_cast<double>(bars.close[f]) >= 0.0001))
+            ++f;
+        Series typical(kBars, 0.0f), average(kBars, 0.0f), deviation(kBars, 0.0f), mean(kBars, 0.0f);
+        for (int j = f + p - 1; j < kBars; ++j) {
+            float hh = bars.high[j], ll = bars.low[j];
+            for (int k = j - p + 1; k <= j; ++k) {
+                hh = std::max(hh, bars.high[k]);
+                ll = std::min(ll, bars.low[k]);
+            }
+            typical[j] = static_cast<float>((static_cast<long double>(hh) + ll + bars.close[j]) *
+                                            0.3333333333333333);
+        }
+        CalcMovingAverage(typical.data(), average.data(), p, kBars, f);
+        SubtractSeries(typical.data(), average.data(), deviation.data(), kBars, f);
+        for (float& d : deviation)
+            d = std::fabs(d);
+        CalcMovingAverage(deviation.data(), mean.data(), p, kBars, f);
+        Series expected(kBars, kUntouched);
+        for (int j = f + 3 * p - 3; j < kBars; ++j) {
+            const long double scale = static_cast<long double>(mean[j]) * 0.015;
+            expected[j] = scale != 0 ? static_cast<float>((static_cast<long double>(typical[j]) - average[j]) / scale) : 0.0f;
+        }
+        Series out(kBars, kUntouched);
+        ASSERT_TRUE(CalcCci(bars.high.data(), bars.low.data(), bars.close.data(), out.data(), p, kBars));
+        EXPECT_EQ(Mismatches(out, expected), 0) << "period " << p;
+    }
+}
