@@ -39,4 +39,23 @@ void Bitmap::ReplaceColor(COLORREF from, COLORREF to) {
     if ((p & 0xFFFFFF) == f) p = t;
 }
 
+void Bitmap::RowBytes(int y, unsigned char* out, bool bgr) const {
+  if (y < 0 || y >= height_) return;
+  const std::uint32_t* p = pixels_.data() + static_cast<std::size_t>(y) * width_;
+  for (int x = 0; x < width_; ++x) {
+    const unsigned char r = static_cast<unsigned char>((p[x] >> 16) & 0xFF);
+    const unsigned char g = static_cast<unsigned char>((p[x] >> 8) & 0xFF);
+    const unsigned char b = static_cast<unsigned char>(p[x] & 0xFF);
+    out[x * 3] = bgr ? b : r;
+    out[x * 3 + 1] = g;
+    out[x * 3 + 2] = bgr ? r : b;
+  }
+}
+
+std::vector<unsigned char> Bitmap::RgbBytes() const {
+  std::vector<unsigned char> out(static_cast<std::size_t>(width_) * height_ * 3);
+  for (int y = 0; y < height_; ++y) RowBytes(y, out.data() + static_cast<std::size_t>(y) * width_ * 3);
+  return out;
+}
+
 } // namespace pv::gfx

@@ -31,6 +31,12 @@ public:
   // Every pixel of colour `from` becomes `to`.
   void ReplaceColor(COLORREF from, COLORREF to);
 
+  // Row y as 3 bytes a pixel into `out` (width x 3 bytes): red, green, blue, or
+  // blue, green, red when `bgr`.
+  void RowBytes(int y, unsigned char* out, bool bgr = false) const;
+  // The whole picture as red, green, blue bytes, rows from the top (for toolkit images).
+  std::vector<unsigned char> RgbBytes() const;
+
   // Raw rows in the native 0x00RRGGBB layout (stride = 4 x width); top-down.
   std::uint32_t* Data() { return pixels_.data(); }
   const std::uint32_t* Data() const { return pixels_.data(); }

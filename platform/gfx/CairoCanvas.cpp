@@ -694,6 +694,12 @@ bool CairoCanvas::ExtTextOutUtf8(int x, int y, unsigned options, const Rect* rec
                                  std::string_view utf8) {
   FontEntry& font = CurrentFont();
   const TextMetrics& tm = font.tm;
+  const unsigned align = state_.textAlign;
+  // With TA_UPDATECP the text starts at the current position and moves it on.
+  if (align & TA_UPDATECP) {
+    x = state_.current.x;
+    y = state_.current.y;
+  }
   Point p = ToDevice(x, y);
   if (rect && (options & ETO_OPAQUE)) {
     Rect r = ToDevice(rect->Normalized());
@@ -705,7 +711,6 @@ bool CairoCanvas::ExtTextOutUtf8(int x, int y, unsigned options, const Rect* rec
   PangoRectangle logical;
   pango_layout_get_pixel_extents(layout, nullptr, &logical);
   const int w = logical.width;
-  const unsigned align = state_.textAlign;
   if ((align & TA_CENTER) == TA_CENTER) p.x -= w / 2;
   else if (align & TA_RIGHT) p.x -= w;
   if ((align & TA_BASELINE) == TA_BASELINE) p.y -= tm.tmAscent;
@@ -728,7 +733,8 @@ bool CairoCanvas::ExtTextOutUtf8(int x, int y, unsigned options, const Rect* rec
   pango_cairo_show_layout(cr_, layout);
   cairo_restore(cr_);
   g_object_unref(layout);
-  if (align & TA_UPDATECP) state_.current.x += w;
+  if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)
+    state_.current.x += (align & TA_RIGHT) ? -w : w;
   return true;
 }
 

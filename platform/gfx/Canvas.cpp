@@ -57,9 +57,10 @@ bool Canvas::RestoreDC(int saved) {
   int n = static_cast<int>(saved_.size());
   int index = saved < 0 ? n + saved : saved - 1;
   if (index < 0 || index >= n) return false;
+  const bool clipChanged = saved_[static_cast<std::size_t>(index)].clipVersion != state_.clipVersion;
   state_ = saved_[static_cast<std::size_t>(index)];
   saved_.resize(static_cast<std::size_t>(index));
-  OnClipChanged();
+  if (clipChanged) OnClipChanged();
   return true;
 }
 
@@ -270,10 +271,15 @@ int Canvas::DrawTextUtf8(std::string_view utf8, Rect& rect, unsigned format) {
   return y - rect.top;
 }
 
+void Canvas::ClipChanged() {
+  state_.clipVersion = ++clipVersions_;
+  OnClipChanged();
+}
+
 void Canvas::SelectClipRgn(const Region* region) {
   state_.clip.clear();
   if (region) state_.clip.push_back(*region);
-  OnClipChanged();
+  ClipChanged();
 }
 
 void Canvas::IntersectClipRect(const Rect& r) {
@@ -284,12 +290,12 @@ void Canvas::IntersectClipRect(const Rect& r) {
     g = Region::FromPolygon(none, 3);
   }
   state_.clip.push_back(std::move(g));
-  OnClipChanged();
+  ClipChanged();
 }
 
 void Canvas::IntersectClipRgn(const Region& region) {
   state_.clip.push_back(region);
-  OnClipChanged();
+  ClipChanged();
 }
 
 int Canvas::StandardDeviceCaps(int index, int width, int height, int dpiX, int dpiY, bool mono,

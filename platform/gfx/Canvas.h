@@ -143,6 +143,8 @@ protected:
     Point current;
     // Device-unit regions whose intersection is the drawable area; empty = none.
     std::vector<Region> clip;
+    // Changes with every change of the clip, so that restoring a state can tell.
+    unsigned long long clipVersion = 0;
   };
 
   const State& CurrentState() const { return state_; }
@@ -159,7 +161,9 @@ protected:
   State state_;
 
 private:
+  void ClipChanged();
   std::vector<State> saved_;
+  unsigned long long clipVersions_ = 0;
 };
 
 // UTF-16 code units to UTF-8; a lone surrogate becomes U+FFFD, U+0000 is dropped.

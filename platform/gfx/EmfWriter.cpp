@@ -202,8 +202,8 @@ void EmfBuilder::UseFont(const LogFont& f) {
   out_ += static_cast<char>(f.underline);
   out_ += static_cast<char>(f.strikeOut);
   out_ += static_cast<char>(f.charSet);
-  out_ += '\0';  // output precision
-  out_ += '\0';  // clip precision
+  out_ += static_cast<char>(f.outPrecision);
+  out_ += static_cast<char>(f.clipPrecision);
   out_ += static_cast<char>(f.quality);
   out_ += static_cast<char>(f.pitchAndFamily);
   std::u16string face = Utf8ToUtf16(f.faceName);

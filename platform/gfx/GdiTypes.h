@@ -168,6 +168,8 @@ struct LogFont {
   bool underline = false;
   bool strikeOut = false;
   int charSet = 0;
+  int outPrecision = 0;
+  int clipPrecision = 0;
   int quality = DEFAULT_QUALITY;
   int pitchAndFamily = 0;
   std::string faceName = "Arial";

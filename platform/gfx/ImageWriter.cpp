@@ -36,21 +36,15 @@ bool CheckSize(const Bitmap& b, int limit, std::string* error) {
   return true;
 }
 
-// Rows of blue, green, red bytes (top-down).
 std::vector<unsigned char> BgrRow(const Bitmap& b, int y) {
   std::vector<unsigned char> row(static_cast<std::size_t>(b.Width()) * 3);
-  const std::uint32_t* p = b.Data() + static_cast<std::size_t>(y) * b.Width();
-  for (int x = 0; x < b.Width(); ++x) {
-    row[x * 3] = static_cast<unsigned char>(p[x] & 0xFF);
-    row[x * 3 + 1] = static_cast<unsigned char>((p[x] >> 8) & 0xFF);
-    row[x * 3 + 2] = static_cast<unsigned char>((p[x] >> 16) & 0xFF);
-  }
+  b.RowBytes(y, row.data(), true);
   return row;
 }
 
 std::vector<unsigned char> RgbRow(const Bitmap& b, int y) {
-  std::vector<unsigned char> row = BgrRow(b, y);
-  for (std::size_t i = 0; i + 2 < row.size(); i += 3) std::swap(row[i], row[i + 2]);
+  std::vector<unsigned char> row(static_cast<std::size_t>(b.Width()) * 3);
+  b.RowBytes(y, row.data(), false);
   return row;
 }
 
@@ -200,12 +194,7 @@ bool RunJpeg(JpegJob& job) {
 
 std::string EncodeJpeg(const Bitmap& b, int quality, std::string* error) {
   if (!CheckSize(b, 65500, error)) return {};
-  std::vector<unsigned char> rgb;
-  rgb.reserve(static_cast<std::size_t>(b.Width()) * b.Height() * 3);
-  for (int y = 0; y < b.Height(); ++y) {
-    std::vector<unsigned char> row = RgbRow(b, y);
-    rgb.insert(rgb.end(), row.begin(), row.end());
-  }
+  const std::vector<unsigned char> rgb = b.RgbBytes();
   JpegJob job;
   job.rgb = rgb.data();
   job.width = b.Width();
