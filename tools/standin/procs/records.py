@@ -224,7 +224,9 @@ def view_quotes(ctx, security_id, _a=0, _b=0, start=0, interval=4, count=0, mode
         rows = _fold(rows, _week_key)
     elif interval == 2:
         rows = _fold(rows, lambda ymd: ymd // 100)
-    if count > 0:
+    # From a start date the rows since that date come whole, however many
+    # were asked for; otherwise the newest `count` rows (0: all).
+    if count > 0 and not start:
         rows = rows[:count]
     if int(mode) == 2:
         return ResultSet(["Date", "Last Trade"], [[_iso(r[0]), r[4]] for r in rows])
