@@ -173,6 +173,30 @@ TEST_F(RecordsPeer, WeeklyBarsFoldTheDays) {
     }
 }
 
+TEST_F(RecordsPeer, ClosesAndMonthlyBars) {
+    float closes[12];
+    int date = 0;
+    ASSERT_EQ(LoadCloseHistory(server, symbol, closes, 12, &date, 0), 12);
+    EXPECT_EQ(SentCalls().back(), "wp_view_quotes(fn_security_id('" + symbol + "',NULL),0,0,0,4,12,2)");
+    const auto last = Sql("SELECT trade_date, close FROM bars WHERE security_id = 1 ORDER BY trade_date DESC LIMIT 1");
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(date, std::stoi(last[0][0]));
+    EXPECT_NEAR(closes[11], std::stof(last[0][1]), 1e-4);
+
+    std::vector<HISTORY_BAR> months;
+    std::vector<uint32_t> dates;
+    int count = 12, time = 0;
+    date = 0;
+    ASSERT_TRUE(LoadPriceHistoryAlloc(server, symbol, 1, &count, &date, &time, &dates, 2, false, &months));
+    EXPECT_EQ(SentCalls().back(), "wp_view_quotes(1,0,0,0,2,12,7)");
+    ASSERT_EQ(months.size(), 12u);
+    const auto month = Sql("SELECT max(high), min(low) FROM bars WHERE security_id = 1 AND trade_date / 100 = " +
+                           std::to_string(dates[11] / 100));
+    ASSERT_EQ(month.size(), 1u);
+    EXPECT_NEAR(months[11].high, std::stof(month[0][0]), 1e-4);
+    EXPECT_NEAR(months[11].low, std::stof(month[0][1]), 1e-4);
+}
+
 TEST_F(RecordsPeer, IntradayLabelsAndFlatGapBars) {
     std::vector<INTERVAL_BAR> bars(300);
     int date = 0, time = 0;
