@@ -140,7 +140,7 @@ void CalcStochasticK(const float* high, const float* low, const float* close, fl
 /// Stochastic of one series, as CalcStochasticK.
 void CalcGeneralStochastic(const float* source, float* output, int period, int start, int count);
 /// True strength ratio (-1 .. 1) of doubly smoothed momentum over doubly
-/// smoothed absolute momentum. Writes nothing when a buffer cannot be had.
+/// smoothed absolute momentum (0 where the latter is within 0.0001 of 0).
 void CalcTsi(const float* source, float* output, int firstPeriod, int secondPeriod, int count);
 /// Williams %R, 0 (close at the high) .. 100 (close at the low); outputs before
 /// period + start - 1 are 0.

@@ -87,6 +87,9 @@ void RunEntry(benchmark::State& state, const Entry& e)
     const int period = e.usesPeriod ? static_cast<int>(state.range(1)) : 0;
     const Prices& d = Data();
     Outputs out(n);
+    // The in-place cleaners work on a copy of the closes (they leave it as it
+    // is from the second pass on, so every pass does the same work).
+    std::memcpy(out.c.data(), d.close.data(), sizeof(float) * n);
     for (auto _ : state) {
         e.body(d, out, n, period);
         benchmark::DoNotOptimize(out.a.data());
