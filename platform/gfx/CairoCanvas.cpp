@@ -248,44 +248,127 @@ void CairoCanvas::FillShape(const Rect& bounds, const PathFn& path, const Brush&
   cairo_restore(cr_);
 }
 
-void CairoCanvas::StrokeShape(const Rect& bounds, const PathFn& path, const Pen& pen, int rop2) {
-  if (pen.IsNull() || rop2 == R2_NOP) return;
+void CairoCanvas::StrokeInto(cairo_t* c, const PathFn& path, const Pen& pen, bool dashed) {
   const int w = std::max(1, pen.width);
   const std::vector<int>& runs = w == 1 ? DashRuns(pen.style) : DashRuns(PS_SOLID);
-  auto stroke = [&](cairo_t* c, bool dashed) {
-    cairo_set_line_width(c, w);
-    if (dashed && !runs.empty()) {
-      std::vector<double> d(runs.begin(), runs.end());
-      cairo_set_dash(c, d.data(), static_cast<int>(d.size()), 0);
-    }
-    path(c);
-    cairo_stroke(c);
-  };
+  cairo_set_line_width(c, w);
+  if (dashed && !runs.empty()) {
+    std::vector<double> d(runs.begin(), runs.end());
+    cairo_set_dash(c, d.data(), static_cast<int>(d.size()), 0);
+  } else {
+    cairo_set_dash(c, nullptr, 0, 0);
+  }
+  cairo_new_path(c);
+  path(c);
+  cairo_stroke(c);
+}
+
+void CairoCanvas::StrokeShape(const Rect& bounds, const PathFn& path, const Pen& pen, int rop2) {
+  if (pen.IsNull() || rop2 == R2_NOP) return;
   if (Exact() && rop2 != R2_COPYPEN) {
-    const std::uint32_t pc = Bitmap::ToNative(Dev(pen.color));
-    MaskPass(bounds, [&](cairo_t* c) { stroke(c, true); },
-             [&](int, int, std::uint32_t& color) {
-               color = pc;
-               return true;
-             },
-             rop2);
+    DrawShape(bounds, nullptr, false, &path, nullptr, false, Brush::Hollow(), pen, rop2);
     return;
   }
+  const bool styled = std::max(1, pen.width) == 1 && !DashRuns(pen.style).empty();
   cairo_save(cr_);
-  if (!runs.empty() && state_.bkMode == OPAQUE) {
+  if (styled && state_.bkMode == OPAQUE) {
     SetSource(state_.bkColor);
-    cairo_new_path(cr_);
-    stroke(cr_, false);
+    StrokeInto(cr_, path, pen, false);
   }
   SetSource(pen.color);
-  cairo_new_path(cr_);
-  stroke(cr_, true);
+  StrokeInto(cr_, path, pen, true);
   cairo_restore(cr_);
+}
+
+void CairoCanvas::StepPolyline(const Point* dev, int count, bool closed, int style,
+                               const std::function<void(int, int, bool)>& plot) {
+  const std::vector<int>& runs = DashRuns(style);
+  int period = 0;
+  for (int r : runs) period += r;
+  int phase = 0;
+  const int segments = closed ? count : count - 1;
+  for (int i = 0; i < segments; ++i) {
+    int x0 = dev[i].x, y0 = dev[i].y;
+    const int x1 = dev[(i + 1) % count].x, y1 = dev[(i + 1) % count].y;
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    while (!(x0 == x1 && y0 == y1)) {
+      bool on = true;
+      if (period) {
+        int pos = phase % period, acc = 0;
+        std::size_t k = 0;
+        while (pos >= acc + runs[k]) acc += runs[k++];
+        on = (k % 2) == 0;
+        ++phase;
+      }
+      plot(x0, y0, on);
+      int e2 = 2 * err;
+      if (e2 >= dy) { err += dy; x0 += sx; }
+      if (e2 <= dx) { err += dx; y0 += sy; }
+    }
+  }
+}
+
+void CairoCanvas::DrawShape(const Rect& bounds0, const PathFn* fill, bool evenOdd,
+                            const PathFn* stroke, const std::vector<Point>* thin, bool closed,
+                            const Brush& brush, const Pen& pen, int rop2) {
+  if (!Exact() || rop2 == R2_COPYPEN) {
+    if (fill) FillShape(bounds0, *fill, brush, evenOdd, rop2);
+    if (thin) ThinPolyline(thin->data(), static_cast<int>(thin->size()), closed, pen, rop2);
+    else if (stroke) StrokeShape(bounds0, *stroke, pen, rop2);
+    return;
+  }
+  // Outline and inside in one pass, so that every pixel takes the operation once.
+  if (rop2 == R2_NOP) return;
+  const Rect b = bounds0.Intersect(Rect{0, 0, width_, height_});
+  if (b.IsEmpty()) return;
+  const std::size_t n = static_cast<std::size_t>(b.Width()) * b.Height();
+  auto at = [&](int x, int y) { return static_cast<std::size_t>(y - b.top) * b.Width() + (x - b.left); };
+  const bool opaqueGaps = state_.bkMode == OPAQUE;
+  std::vector<std::uint8_t> lines(n, 0);  // 1 pen, 2 the background between a styled pen's dashes
+  if (!pen.IsNull() && thin) {
+    StepPolyline(thin->data(), static_cast<int>(thin->size()), closed, pen.style, [&](int x, int y, bool on) {
+      if (b.Contains(x, y) && (on || opaqueGaps)) lines[at(x, y)] = on ? 1 : 2;
+    });
+  } else if (!pen.IsNull() && stroke) {
+    std::vector<std::uint8_t> dashes = RenderMask(b, [&](cairo_t* c) { StrokeInto(c, *stroke, pen, true); });
+    std::vector<std::uint8_t> full;
+    if (opaqueGaps) full = RenderMask(b, [&](cairo_t* c) { StrokeInto(c, *stroke, pen, false); });
+    for (std::size_t i = 0; i < n; ++i) lines[i] = dashes[i] ? 1 : (!full.empty() && full[i]) ? 2 : 0;
+  }
+  std::vector<std::uint8_t> inside;
+  if (fill && !brush.IsNull())
+    inside = RenderMask(b, [&](cairo_t* c) {
+      cairo_set_fill_rule(c, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+      (*fill)(c);
+      cairo_fill(c);
+    });
+  const std::uint32_t penColor = Bitmap::ToNative(Dev(pen.color));
+  const std::uint32_t bkColor = Bitmap::ToNative(Dev(state_.bkColor));
+  BeginPixels();
+  for (int y = b.top; y < b.bottom; ++y)
+    for (int x = b.left; x < b.right; ++x) {
+      const std::size_t i = at(x, y);
+      std::uint32_t color;
+      if (lines[i] == 1) {
+        color = penColor;
+      } else if (lines[i] == 2) {
+        color = bkColor;
+      } else if (!inside.empty() && inside[i]) {
+        bool draw;
+        color = BrushPixel(brush, x, y, draw);
+        if (!draw) continue;
+      } else {
+        continue;
+      }
+      PutPixel(x, y, color, rop2);
+    }
+  EndPixels();
 }
 
 void CairoCanvas::ThinPolyline(const Point* dev, int count, bool closed, const Pen& pen, int rop2) {
   if (pen.IsNull() || rop2 == R2_NOP || count < 2) return;
-  const std::vector<int>& runs = DashRuns(pen.style);
   if (!Exact()) {
     Rect b = BoundsOf(dev, count, 1);
     StrokeShape(b,
@@ -302,33 +385,11 @@ void CairoCanvas::ThinPolyline(const Point* dev, int count, bool closed, const P
   const std::uint32_t on = Bitmap::ToNative(Dev(pen.color));
   const std::uint32_t off = Bitmap::ToNative(Dev(state_.bkColor));
   const bool fillGaps = state_.bkMode == OPAQUE;
-  int period = 0;
-  for (int r : runs) period += r;
-  int phase = 0;
   BeginPixels();
-  const int segments = closed ? count : count - 1;
-  for (int i = 0; i < segments; ++i) {
-    int x0 = dev[i].x, y0 = dev[i].y;
-    const int x1 = dev[(i + 1) % count].x, y1 = dev[(i + 1) % count].y;
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    while (!(x0 == x1 && y0 == y1)) {
-      bool draw = true;
-      if (period) {
-        int pos = phase % period, acc = 0;
-        std::size_t k = 0;
-        while (pos >= acc + runs[k]) acc += runs[k++];
-        draw = (k % 2) == 0;
-        ++phase;
-      }
-      if (draw) PutPixel(x0, y0, on, rop2);
-      else if (fillGaps) PutPixel(x0, y0, off, rop2);
-      int e2 = 2 * err;
-      if (e2 >= dy) { err += dy; x0 += sx; }
-      if (e2 <= dx) { err += dx; y0 += sy; }
-    }
-  }
+  StepPolyline(dev, count, closed, pen.style, [&](int x, int y, bool dash) {
+    if (dash) PutPixel(x, y, on, rop2);
+    else if (fillGaps) PutPixel(x, y, off, rop2);
+  });
   EndPixels();
 }
 
@@ -355,24 +416,14 @@ bool CairoCanvas::Polygon(const Point* points, int count) {
   std::vector<Point> dev(points, points + count);
   for (auto& p : dev) p = ToDevice(p.x, p.y);
   Rect b = BoundsOf(dev.data(), count, state_.pen.width);
-  FillShape(b,
-            [&](cairo_t* c) {
-              cairo_move_to(c, dev[0].x + 0.5, dev[0].y + 0.5);
-              for (int i = 1; i < count; ++i) cairo_line_to(c, dev[i].x + 0.5, dev[i].y + 0.5);
-              cairo_close_path(c);
-            },
-            state_.brush, state_.polyFillMode == ALTERNATE, state_.rop2);
-  if (state_.pen.width <= 1) {
-    ThinPolyline(dev.data(), count, true, state_.pen, state_.rop2);
-  } else {
-    StrokeShape(b,
-                [&](cairo_t* c) {
-                  cairo_move_to(c, dev[0].x + 0.5, dev[0].y + 0.5);
-                  for (int i = 1; i < count; ++i) cairo_line_to(c, dev[i].x + 0.5, dev[i].y + 0.5);
-                  cairo_close_path(c);
-                },
-                state_.pen, state_.rop2);
-  }
+  const PathFn path = [&](cairo_t* c) {
+    cairo_move_to(c, dev[0].x + 0.5, dev[0].y + 0.5);
+    for (int i = 1; i < count; ++i) cairo_line_to(c, dev[i].x + 0.5, dev[i].y + 0.5);
+    cairo_close_path(c);
+  };
+  const bool thin = state_.pen.width <= 1;
+  DrawShape(b, &path, state_.polyFillMode == ALTERNATE, thin ? nullptr : &path, thin ? &dev : nullptr,
+            true, state_.brush, state_.pen, state_.rop2);
   return true;
 }
 
@@ -412,21 +463,18 @@ bool CairoCanvas::Rectangle(int left, int top, int right, int bottom) {
   const int w = pen.width;
   const double inset = pen.style == PS_INSIDEFRAME ? w / 2.0 : 0.5;
   Rect in{r.left + (w + 1) / 2, r.top + (w + 1) / 2, r.right - (w + 1) / 2, r.bottom - (w + 1) / 2};
-  if (!in.IsEmpty())
-    FillShape(in, [&](cairo_t* c) { cairo_rectangle(c, in.left, in.top, in.Width(), in.Height()); },
-              state_.brush, false, rop);
   Rect b = r;
   b.Inflate(w, w);
-  cairo_line_join_t oldJoin = cairo_get_line_join(cr_);
-  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
-  StrokeShape(b,
-              [&](cairo_t* c) {
-                cairo_set_line_join(c, CAIRO_LINE_JOIN_MITER);
-                cairo_rectangle(c, r.left + inset, r.top + inset, r.Width() - 2 * inset,
-                                r.Height() - 2 * inset);
-              },
-              pen, rop);
-  cairo_set_line_join(cr_, oldJoin);
+  const PathFn inside = [&](cairo_t* c) {
+    if (!in.IsEmpty()) cairo_rectangle(c, in.left, in.top, in.Width(), in.Height());
+  };
+  const PathFn frame = [&](cairo_t* c) {
+    cairo_set_line_join(c, CAIRO_LINE_JOIN_MITER);
+    cairo_rectangle(c, r.left + inset, r.top + inset, r.Width() - 2 * inset, r.Height() - 2 * inset);
+  };
+  cairo_save(cr_);
+  DrawShape(b, &inside, false, &frame, nullptr, false, state_.brush, pen, rop);
+  cairo_restore(cr_);
   return true;
 }
 
@@ -457,8 +505,8 @@ bool CairoCanvas::RoundRect(int left, int top, int right, int bottom, int width,
   };
   Rect b = r;
   b.Inflate(state_.pen.width, state_.pen.width);
-  FillShape(b, path, state_.brush, false, state_.rop2);
-  StrokeShape(b, path, state_.pen, state_.rop2);
+  const PathFn shape = path;
+  DrawShape(b, &shape, false, &shape, nullptr, false, state_.brush, state_.pen, state_.rop2);
   return true;
 }
 
@@ -492,8 +540,9 @@ bool CairoCanvas::EllipseShape(int l, int t, int r0, int b0, int kind, int x1, i
   };
   Rect b = r;
   b.Inflate(state_.pen.width + 1, state_.pen.width + 1);
-  if (kind != 1) FillShape(b, outline, state_.brush, false, state_.rop2);
-  StrokeShape(b, outline, state_.pen, state_.rop2);
+  const PathFn shape = outline;
+  DrawShape(b, kind != 1 ? &shape : nullptr, false, &shape, nullptr, false, state_.brush, state_.pen,
+            state_.rop2);
   return true;
 }
 

@@ -77,6 +77,14 @@ private:
   void FillShape(const Rect& bounds, const PathFn& path, const Brush& brush, bool evenOdd, int rop2);
   void StrokeShape(const Rect& bounds, const PathFn& path, const Pen& pen, int rop2);
   void ThinPolyline(const Point* dev, int count, bool closed, const Pen& pen, int rop2);
+  // The pixels of one-pixel lines through the points (each segment without its
+  // last point), with whether the pen's style puts a dash there.
+  static void StepPolyline(const Point* dev, int count, bool closed, int style,
+                           const std::function<void(int, int, bool)>& plot);
+  static void StrokeInto(cairo_t* c, const PathFn& path, const Pen& pen, bool dashed);
+  void DrawShape(const Rect& bounds, const PathFn* fill, bool evenOdd, const PathFn* stroke,
+                 const std::vector<Point>* thin, bool closed, const Brush& brush, const Pen& pen,
+                 int rop2);
   void MaskPass(const Rect& bounds, const PathFn& draw,
                 const std::function<bool(int, int, std::uint32_t&)>& source, int rop2);
   std::vector<std::uint8_t> RenderMask(const Rect& bounds, const PathFn& draw) const;

@@ -187,6 +187,37 @@ TEST(CanvasRasterOps, ExclusiveOrTwiceRestoresThePixels) {
   EXPECT_EQ(dc.GetBitmap(), before);
 }
 
+TEST(CanvasRasterOps, ExclusiveOrTouchesEachPixelOfAShapeOnce) {
+  // White on white by exclusive-or gives black exactly where a black copy would
+  // draw: no pixel of outline and inside is flipped twice.
+  auto draw = [](ImageCanvas& dc, int shape) {
+    switch (shape) {
+      case 0: dc.Ellipse(2, 3, 25, 18); break;
+      case 1: dc.RoundRect(2, 2, 26, 19, 9, 7); break;
+      case 2: dc.Pie(1, 1, 27, 19, 27, 10, 3, 1); break;
+      case 3: {
+        Point star[5] = {{14, 0}, {20, 19}, {3, 6}, {26, 6}, {8, 19}};
+        dc.Polygon(star, 5);
+        break;
+      }
+      case 4: dc.Rectangle(3, 3, 24, 17); break;
+    }
+  };
+  for (int width : {1, 3}) {
+    for (int shape = 0; shape < 5; ++shape) {
+      ImageCanvas copy(28, 20), xored(28, 20);
+      copy.SelectPen(Pen::Solid(kBlack, width));
+      copy.SelectBrush(Brush::Solid(kBlack));
+      draw(copy, shape);
+      xored.SelectPen(Pen::Solid(kWhite, width));
+      xored.SelectBrush(Brush::Solid(kWhite));
+      xored.SetROP2(R2_XORPEN);
+      draw(xored, shape);
+      EXPECT_EQ(Picture(xored), Picture(copy)) << "shape " << shape << " width " << width;
+    }
+  }
+}
+
 TEST(CanvasRasterOps, BinaryOperationsOfThePen) {
   struct Case {
     int rop;
