@@ -5,6 +5,8 @@
 #include "series/SeriesMath.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -74,16 +76,104 @@ void StdDevWindows(const float* source, float* output, int p, int i)
 
 } // namespace
 
+namespace {
+
+// Whether a running window sum over source[0 .. count - 1] is exact in
+// extended precision: every finite value is a whole multiple of 2^g, where g is
+// the smallest value step found, and a sum of values with whole-number weights
+// adding up to at most `weightTotal` stays below 2^(g + 63) in magnitude, so it
+// fits the 64-bit significand. Then adding a bar and dropping one gives exactly
+// the window's sum, as a fresh left-to-right sum does.
+bool RunningSumsExact(const float* source, int count, Ext weightTotal)
+{
+    int step = 1000;
+    float largest = 0.0f;
+    for (int k = 0; k < count; ++k) {
+        const float v = In(source[k]);
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(v) & 0x7fffffffu;
+        if (bits == 0)
+            continue;
+        const int exponent = static_cast<int>(bits >> 23);
+        const int g = exponent == 0 ? -149 : exponent - 150;
+        step = g < step ? g : step;
+        largest = std::fabs(v) > largest ? std::fabs(v) : largest;
+    }
+    if (step == 1000)
+        return true;   // nothing but zeros
+    return weightTotal * largest < std::ldexp(static_cast<Ext>(1), step + 63);
+}
+
+// Sums of squared deviations about the given means (as CalcStdDev) of `W`
+// windows ending at bars i .. i + W - 1, run side by side.
+template <int W>
+void DeviationWindows(const float* source, float* output, int p, int i, const float* mean)
+{
+    const float* x = source + (i - p + 1);
+    Ext squares[W] = {};
+    for (int k = 0; k < p; ++k)
+        for (int w = 0; w < W; ++w) {
+            const Ext d = static_cast<Ext>(In(x[k + w])) - mean[w];
+            squares[w] += d * d;
+        }
+    for (int w = 0; w < W; ++w)
+        output[i + w] = Out(std::sqrt(squares[w] / p));
+}
+
+// Means (as CalcStdDev: the window's sum in extended precision, rounded to
+// float after the division) of `W` windows ending at bars i .. i + W - 1,
+// each summed left to right, side by side.
+template <int W>
+void MeanWindows(const float* source, int p, int i, float* mean)
+{
+    const float* x = source + (i - p + 1);
+    Ext sum[W] = {};
+    for (int k = 0; k < p; ++k)
+        for (int w = 0; w < W; ++w)
+            sum[w] += In(x[k + w]);
+    for (int w = 0; w < W; ++w)
+        mean[w] = Out(sum[w] / p);
+}
+
+} // namespace
+
 void CalcMovingStdDev(const float* source, float* output, int period, int count)
 {
     const int p = Period(period);
     for (int i = 0; i < count && i < p - 1; ++i)
         output[i] = 0.0f;
+    if (count < p)
+        return;
+    // Window means from a running sum when that is exact, else summed afresh.
+    const bool running = RunningSumsExact(source, count, static_cast<Ext>(p) + 1);
+    Ext sum = 0;
+    if (running)
+        for (int k = 0; k < p; ++k)
+            sum += In(source[k]);
+    auto means = [&](int i, int n, float* mean) {
+        if (!running) {
+            if (n == 4)
+                MeanWindows<4>(source, p, i, mean);
+            else
+                MeanWindows<1>(source, p, i, mean);
+            return;
+        }
+        for (int w = 0; w < n; ++w) {
+            const int j = i + w;
+            if (j > p - 1)
+                sum = sum + In(source[j]) - In(source[j - p]);
+            mean[w] = Out(sum / p);
+        }
+    };
     int i = p - 1;
-    for (; i + 4 <= count; i += 4)
-        StdDevWindows<4>(source, output, p, i);
-    for (; i < count; ++i)
-        StdDevWindows<1>(source, output, p, i);
+    float mean[4];
+    for (; i + 4 <= count; i += 4) {
+        means(i, 4, mean);
+        DeviationWindows<4>(source, output, p, i, mean);
+    }
+    for (; i < count; ++i) {
+        means(i, 1, mean);
+        DeviationWindows<1>(source, output, p, i, mean);
+    }
 }
 
 bool CalcBollingerBands(const float* price1, const float* price2, const float* price3, float* upper,
@@ -192,9 +282,20 @@ void CalcRegressionLine(const float* series, float* output, int first, int last,
 
 namespace {
 
-// Least-squares averages (as CalcLinearRegression over each window, then the
-// line at x = p + 1) of `W` windows ending at bars i .. i + W - 1, their sums
-// run side by side. Sx and Sxx are sums of whole numbers, exact in any order.
+// The least-squares average of one window from its sums (as
+// CalcLinearRegression, then the fitted line at x = p + 1).
+inline float LeastSquaresValue(int p, Ext sx, Ext sxx, Ext sy, Ext sxy)
+{
+    const Ext denominator = p * sxx - sx * sx;
+    const Ext b = denominator != 0 ? (p * sxy - sx * sy) / denominator : 0;
+    const Ext a = sy / p - (sx / p) * b;
+    const float slope = Out(b), intercept = Out(a);
+    return Out(intercept + static_cast<Ext>(p + 1) * slope);
+}
+
+// Least-squares averages of `W` windows ending at bars i .. i + W - 1, their
+// sums run side by side. Sx and Sxx are sums of whole numbers, exact in any
+// order.
 template <int W>
 void LeastSquaresWindows(const float* source, float* output, int p, Ext sx, Ext sxx, int i)
 {
@@ -206,13 +307,8 @@ void LeastSquaresWindows(const float* source, float* output, int p, Ext sx, Ext 
             sy[w] += v;
             sxy[w] += x * v;
         }
-    const Ext denominator = p * sxx - sx * sx;
-    for (int w = 0; w < W; ++w) {
-        const Ext b = denominator != 0 ? (p * sxy[w] - sx * sy[w]) / denominator : 0;
-        const Ext a = sy[w] / p - (sx / p) * b;
-        const float slope = Out(b), intercept = Out(a);
-        output[i + w] = Out(intercept + static_cast<Ext>(p + 1) * slope);
-    }
+    for (int w = 0; w < W; ++w)
+        output[i + w] = LeastSquaresValue(p, sx, sxx, sy[w], sxy[w]);
 }
 
 } // namespace
@@ -222,10 +318,33 @@ void CalcLeastSquaresAverage(const float* source, float* output, int period, int
     const int p = Period(period);
     for (int i = 0; i < count && i < p - 1; ++i)
         output[i] = 0.0f;
+    if (count < p)
+        return;
     Ext sx = 0, sxx = 0;
     for (int x = 1; x <= p; ++x) {
         sx += x;
         sxx += static_cast<Ext>(x) * x;
+    }
+    // Moving one bar on: Sy gains the new value and drops the oldest; Sxy loses
+    // Sy (every x falls by one) and gains p x the new value. Used when every
+    // such sum is exact (weights up to p (p + 1) / 2 + 2p), else each window is
+    // summed afresh.
+    const Ext weights = static_cast<Ext>(p) * (p + 1) / 2 + 2 * static_cast<Ext>(p) + 1;
+    if (RunningSumsExact(source, count, weights)) {
+        Ext sy = 0, sxy = 0;
+        for (int x = 1; x <= p; ++x) {
+            const Ext v = In(source[x - 1]);
+            sy += v;
+            sxy += x * v;
+        }
+        output[p - 1] = LeastSquaresValue(p, sx, sxx, sy, sxy);
+        for (int i = p; i < count; ++i) {
+            const Ext v = In(source[i]);
+            sxy = sxy - sy + p * v;
+            sy = sy + v - In(source[i - p]);
+            output[i] = LeastSquaresValue(p, sx, sxx, sy, sxy);
+        }
+        return;
     }
     int i = p - 1;
     for (; i + 2 <= count; i += 2)

@@ -100,32 +100,52 @@ TEST(Equivalence, DxAndAdxEqualDiThenWilderAverage)
     }
 }
 
+namespace {
+
+// Sources for the window functions: the generated series as it is (running
+// sums are exact there), and with one value so small that they would not be
+// (the windows are then summed afresh).
+std::vector<std::pair<const char*, Series>> WindowSources(unsigned seed)
+{
+    Series plain = Generated(kBars, seed);
+    Series tiny = plain;
+    tiny[kBars / 2] = 1e-30f;
+    Series steps = plain;
+    for (float& v : steps)
+        v = std::round(v * 100.0f) / 100.0f;   // prices in cents
+    return {{"plain", plain}, {"tiny value", tiny}, {"cents", steps}};
+}
+
+} // namespace
+
 TEST(Equivalence, MovingStdDevEqualsStdDevOfEachWindow)
 {
-    const Series src = Generated(kBars, 8);
-    for (int p : kPeriods) {
-        Series expected(kBars, 0.0f);
-        for (int i = p - 1; i < kBars; ++i)
-            expected[i] = CalcStdDev(src.data(), i - p + 1, i);
-        Series out(kBars, kUntouched);
-        CalcMovingStdDev(src.data(), out.data(), p, kBars);
-        EXPECT_EQ(Mismatches(out, expected), 0) << "period " << p;
+    for (const auto& [what, src] : WindowSources(8)) {
+        for (int p : kPeriods) {
+            Series expected(kBars, 0.0f);
+            for (int i = p - 1; i < kBars; ++i)
+                expected[i] = CalcStdDev(src.data(), i - p + 1, i);
+            Series out(kBars, kUntouched);
+            CalcMovingStdDev(src.data(), out.data(), p, kBars);
+            EXPECT_EQ(Mismatches(out, expected), 0) << what << " period " << p;
+        }
     }
 }
 
 TEST(Equivalence, LeastSquaresAverageEqualsRegressionOfEachWindow)
 {
-    const Series src = Generated(kBars, 9);
-    for (int p : kPeriods) {
-        Series expected(kBars, 0.0f);
-        for (int i = p - 1; i < kBars; ++i) {
-            float slope = 0, intercept = 0;
-            CalcLinearRegression(src.data(), &slope, &intercept, i - p + 1, i);
-            expected[i] = static_cast<float>(intercept + static_cast<long double>(p + 1) * slope);
+    for (const auto& [what, src] : WindowSources(9)) {
+        for (int p : kPeriods) {
+            Series expected(kBars, 0.0f);
+            for (int i = p - 1; i < kBars; ++i) {
+                float slope = 0, intercept = 0;
+                CalcLinearRegression(src.data(), &slope, &intercept, i - p + 1, i);
+                expected[i] = static_cast<float>(intercept + static_cast<long double>(p + 1) * slope);
+            }
+            Series out(kBars, kUntouched);
+            CalcLeastSquaresAverage(src.data(), out.data(), p, kBars);
+            EXPECT_EQ(Mismatches(out, expected), 0) << what << " period " << p;
         }
-        Series out(kBars, kUntouched);
-        CalcLeastSquaresAverage(src.data(), out.data(), p, kBars);
-        EXPECT_EQ(Mismatches(out, expected), 0) << "period " << p;
     }
 }
 
