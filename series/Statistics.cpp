@@ -49,35 +49,6 @@ float CalcStdDev(const float* series, int first, int last)
 
 namespace {
 
-// Standard deviations (as CalcStdDev) of `W` windows of p bars ending at bars
-// i .. i + W - 1. The windows' sums are independent chains, so running them
-// side by side overlaps their latencies; each chain still adds its own
-// window's values left to right, so every result is the same.
-template <int W>
-void StdDevWindows(const float* source, float* output, int p, int i)
-{
-    const float* x = source + (i - p + 1);
-    Ext sum[W] = {};
-    for (int k = 0; k < p; ++k)
-        for (int w = 0; w < W; ++w)
-            sum[w] += In(x[k + w]);
-    float mean[W];
-    for (int w = 0; w < W; ++w)
-        mean[w] = Out(sum[w] / p);
-    Ext squares[W] = {};
-    for (int k = 0; k < p; ++k)
-        for (int w = 0; w < W; ++w) {
-            const Ext d = static_cast<Ext>(In(x[k + w])) - mean[w];
-            squares[w] += d * d;
-        }
-    for (int w = 0; w < W; ++w)
-        output[i + w] = Out(std::sqrt(squares[w] / p));
-}
-
-} // namespace
-
-namespace {
-
 // Whether a running window sum over source[0 .. count - 1] is exact in
 // extended precision: every finite value is a whole multiple of 2^g, where g is
 // the smallest value step found, and a sum of values with whole-number weights
