@@ -24,7 +24,7 @@ inline float Out(float v) { return std::isfinite(v) ? v : 0.0f; }
 inline float Out(Ext v) { return std::fabs(v) <= static_cast<Ext>(FLT_MAX) ? static_cast<float>(v) : 0.0f; }
 
 /// Data tests; each compares in double against the float value.
-inline bool NonZero(float v) { const double d = v; return !(d > -0.00001 && d < 0.00001); }
+inline bool NonZero(float v) { const double d = v; return d <= -0.00001 || d >= 0.00001; }
 inline bool Above4(float v) { return static_cast<double>(v) > 0.0001; }
 inline bool Above5(float v) { return static_cast<double>(v) > 0.00001; }
 
