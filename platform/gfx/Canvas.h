@@ -100,7 +100,10 @@ public:
   virtual int DrawTextUtf8(std::string_view utf8, Rect& rect, unsigned format);
 
   // ---- Bitmaps. A monochrome source is drawn with the text colour for its
-  // black (0) pixels and the background colour for its white (1) pixels.
+  // black (0) pixels and the background colour for its white (1) pixels. On a
+  // monochrome canvas a colour source becomes the nearer of black and white; a
+  // mask by a transparent colour comes from Bitmap::MonochromeMask. Vector back
+  // ends draw the copies and the transparent and blended forms only.
   virtual bool BitBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy,
                       std::uint32_t rop) = 0;
   virtual bool StretchBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy,

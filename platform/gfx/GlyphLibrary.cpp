@@ -33,6 +33,9 @@ std::unique_ptr<GlyphLibrary> GlyphLibrary::Open(const std::string& name, std::s
       candidates.push_back(folder + "/" + name);
       candidates.push_back(folder + "/../lib/" + name);
     }
+#ifdef PV_GLYPHSET_BUILD_PATH
+    if (name == "libglyphset.so") candidates.push_back(PV_GLYPHSET_BUILD_PATH);
+#endif
   }
   std::string lastError = "not found";
   for (const std::string& path : candidates) {

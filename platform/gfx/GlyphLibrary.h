@@ -17,7 +17,8 @@ public:
   GlyphLibrary& operator=(const GlyphLibrary&) = delete;
 
   // Opens the library: `name` with a '/' is a path; a plain name is looked for
-  // on the loader's path, then beside the program and in ../lib from it. Null
+  // on the loader's path, then beside the program and in ../lib from it, then
+  // where the build put it. Null
   // (with *error set) when it cannot be opened or lacks its exports.
   static std::unique_ptr<GlyphLibrary> Open(const std::string& name = "libglyphset.so",
                                             std::string* error = nullptr);

@@ -159,7 +159,9 @@ TEST(GlyphsetLoading, AMissingLibraryIsNoFailure) {
   EXPECT_EQ(GlyphLibrary::Open("libglyphset-not-installed.so", &error), nullptr);
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(GlyphLibrary::Open("/nonexistent/libglyphset.so"), nullptr);
-  // The start-up call finds the library beside the program or on the loader's
-  // path, or gives null; either way it returns.
-  (void)LoadGlyphLibrary();
+  // The start-up call finds the library of this build.
+  auto lib = LoadGlyphLibrary();
+  ASSERT_NE(lib, nullptr);
+  Bitmap b;
+  EXPECT_TRUE(lib->LoadBitmap(100, b));
 }
