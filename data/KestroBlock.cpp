@@ -681,7 +681,7 @@ int CKestroBlock::MergeDatedSeries(const DatedSeries* series) {
     e.SetYmd(static_cast<int>(series->dates.back()));
     if (e > m_lastDate) return 0;
     const int g = e.TradingDaysBetween(m_lastDate.m_serial);
-    if (g >= m_slotCount) return 0;
+    if (g >= m_slotCount || m_rawBars.size() < static_cast<std::size_t>(m_slotCount)) return 0;
     const int k = static_cast<int>(n) - (m_slotCount - g);
     if (k <= 0) return 0;
 

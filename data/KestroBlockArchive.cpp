@@ -34,7 +34,8 @@ void CKestroBlock::Store(pv::ArchiveWriter& ar) const {
     for (float v : m_block) ar.WriteFloat(v);
     ar.WriteI32(m_slotCount);
     for (int i = 0; i < m_slotCount; ++i) {
-        const PRICE_FILE_BAR& b = m_rawBars[static_cast<std::size_t>(i)];
+        const PRICE_FILE_BAR b = static_cast<std::size_t>(i) < m_rawBars.size() ? m_rawBars[static_cast<std::size_t>(i)]
+                                                                                : PRICE_FILE_BAR{};
         ar.WriteFloat(b.open);
         ar.WriteFloat(b.high);
         ar.WriteFloat(b.low);
