@@ -7,39 +7,6 @@
 
 namespace {
 
-void PutI32(unsigned char* p, int32_t v) {
-    const uint32_t u = static_cast<uint32_t>(v);
-    p[0] = static_cast<unsigned char>(u);
-    p[1] = static_cast<unsigned char>(u >> 8);
-    p[2] = static_cast<unsigned char>(u >> 16);
-    p[3] = static_cast<unsigned char>(u >> 24);
-}
-
-void PutI16(unsigned char* p, int v) {
-    const uint16_t u = static_cast<uint16_t>(v);
-    p[0] = static_cast<unsigned char>(u);
-    p[1] = static_cast<unsigned char>(u >> 8);
-}
-
-void PutFloat(unsigned char* p, float v) {
-    uint32_t u;
-    std::memcpy(&u, &v, 4);
-    PutI32(p, static_cast<int32_t>(u));
-}
-
-int32_t GetI32(const unsigned char* p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
-int16_t GetI16(const unsigned char* p) { return static_cast<int16_t>(uint16_t(p[0] | p[1] << 8)); }
-
-float GetFloat(const unsigned char* p) {
-    const uint32_t u = static_cast<uint32_t>(GetI32(p));
-    float v;
-    std::memcpy(&v, &u, 4);
-    return v;
-}
-
 int DayYmd(const CKestroDay& day) { return day.m_serial ? day.GetYmd() : 0; }
 
 void SetDayYmd(CKestroDay& day, int ymd) { day.SetYmd(ymd); }
@@ -110,36 +77,45 @@ bool CTrendline::Load(pv::ArchiveReader& ar) {
 }
 
 void CTrendline::ToRecord(unsigned char* out) const {
-    std::memset(out, 0, kRecordSize);
-    CopySymbolField(reinterpret_cast<char*>(out + 4), 16, m_symbol);
-    PutFloat(out + 20, m_startPrice);
-    PutFloat(out + 24, m_endPrice);
-    PutI32(out + 28, DayYmd(m_startDay));
-    PutI32(out + 32, DayYmd(m_endDay));
-    PutI16(out + 36, m_startTime);
-    PutI16(out + 38, m_endTime);
-    PutFloat(out + 40, m_refClose);
-    PutI32(out + 44, DayYmd(m_createdDay));
-    PutI16(out + 48, m_intervalKind);
-    PutI16(out + 50, m_scale);
-    PutI16(out + 52, static_cast<int>(m_note.size() > 0xFFFF ? 0xFFFF : m_note.size()));
-    PutI32(out + 54, m_colour);
-    PutI32(out + 58, m_extend);
+    char symbol[16];
+    CopySymbolField(symbol, sizeof symbol, m_symbol);
+    pv::ArchiveWriter w;
+    w.WriteI32(0);  // deleted flag
+    w.WriteBytes(symbol, sizeof symbol);
+    w.WriteFloat(m_startPrice);
+    w.WriteFloat(m_endPrice);
+    w.WriteI32(DayYmd(m_startDay));
+    w.WriteI32(DayYmd(m_endDay));
+    w.WriteI16(m_startTime);
+    w.WriteI16(m_endTime);
+    w.WriteFloat(m_refClose);
+    w.WriteI32(DayYmd(m_createdDay));
+    w.WriteI16(m_intervalKind);
+    w.WriteI16(m_scale);
+    w.WriteU16(static_cast<uint16_t>(m_note.size() > 0xFFFF ? 0xFFFF : m_note.size()));
+    w.WriteI32(m_colour);
+    w.WriteI32(m_extend);
+    w.WriteI32(0);  // previous record of the symbol: linked by the store
+    std::memcpy(out, w.Data().data(), kRecordSize);
 }
 
 void CTrendline::FromRecord(const unsigned char* in) {
-    const char* sym = reinterpret_cast<const char*>(in + 4);
-    m_symbol.assign(sym, strnlen(sym, 16));
-    m_startPrice = GetFloat(in + 20);
-    m_endPrice = GetFloat(in + 24);
-    SetDayYmd(m_startDay, GetI32(in + 28));
-    SetDayYmd(m_endDay, GetI32(in + 32));
-    m_startTime = GetI16(in + 36);
-    m_endTime = GetI16(in + 38);
-    m_refClose = GetFloat(in + 40);
-    SetDayYmd(m_createdDay, GetI32(in + 44));
-    m_intervalKind = GetI16(in + 48);
-    m_scale = GetI16(in + 50);
-    m_colour = GetI32(in + 54);
-    m_extend = GetI32(in + 58);
+    pv::ArchiveReader r(in, kRecordSize);
+    r.Skip(4);
+    std::string symbol;
+    r.ReadBytes(symbol, 16);
+    m_symbol.assign(symbol.c_str(), strnlen(symbol.c_str(), 16));
+    m_startPrice = r.Float();
+    m_endPrice = r.Float();
+    SetDayYmd(m_startDay, r.I32());
+    SetDayYmd(m_endDay, r.I32());
+    m_startTime = r.I16();
+    m_endTime = r.I16();
+    m_refClose = r.Float();
+    SetDayYmd(m_createdDay, r.I32());
+    m_intervalKind = r.I16();
+    m_scale = r.I16();
+    r.Skip(2);  // note length: the store reads the note
+    m_colour = r.I32();
+    m_extend = r.I32();
 }

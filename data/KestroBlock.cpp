@@ -1,5 +1,6 @@
 #include "data/KestroBlock.h"
 
+#include "platform/base/Archive.h"
 #include "series/PnFScale.h"
 #include "server/ResultSet.h"
 
@@ -20,19 +21,10 @@ const char* const CKestroBlock::kRankNames[kRankCount] = {
 
 namespace {
 
-int32_t LeI32(const unsigned char* p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                uint32_t(p[3]) << 24);
-}
-
-int16_t LeI16(const unsigned char* p) { return static_cast<int16_t>(uint16_t(p[0] | p[1] << 8)); }
-
-float LeFloat(const unsigned char* p) {
-    const uint32_t u = static_cast<uint32_t>(LeI32(p));
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-}
+// Little-endian values at a byte position of a record, read by the archive reader.
+int32_t LeI32(const unsigned char* p) { return pv::ArchiveReader(p, 4).I32(); }
+int16_t LeI16(const unsigned char* p) { return pv::ArchiveReader(p, 2).I16(); }
+float LeFloat(const unsigned char* p) { return pv::ArchiveReader(p, 4).Float(); }
 
 // A fixed text field: up to its first NUL, then trailing white space removed.
 std::string FieldText(const unsigned char* p, std::size_t size) {
