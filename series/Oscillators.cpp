@@ -221,7 +221,7 @@ namespace {
 // The stochastic family: for each bar j from `first` on, the window's highest
 // high and lowest low (from -99999 and 99999) and `value(j, hh, ll)` unless the
 // window has no range (then 50). Falls back to scanning each window when the
-// queues cannot be had.
+// block buffers of WindowExtremes cannot be had.
 template <class Value>
 void Stochastic(const float* high, const float* low, float* output, int p, int first, int count,
                 Value value)
