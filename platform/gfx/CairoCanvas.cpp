@@ -280,33 +280,80 @@ void CairoCanvas::StrokeShape(const Rect& bounds, const PathFn& path, const Pen&
   cairo_restore(cr_);
 }
 
-void CairoCanvas::StepPolyline(const Point* dev, int count, bool closed, int style,
+void CairoCanvas::StepPolyline(const Point* dev, int count, bool closed, int style, const Rect& limit,
                                const std::function<void(int, int, bool)>& plot) {
   const std::vector<int>& runs = DashRuns(style);
   int period = 0;
   for (int r : runs) period += r;
-  int phase = 0;
+  long long phase = 0;
+  // A segment reaching far outside is first cut to the area (one unit larger
+  // than `limit`), so that its steps stay few; the style keeps its phase.
+  Rect area = limit;
+  area.Inflate(1, 1);
+  auto inside = [&](const Point& p) {
+    return p.x >= area.left - 1 && p.x <= area.right && p.y >= area.top - 1 && p.y <= area.bottom;
+  };
   const int segments = closed ? count : count - 1;
   for (int i = 0; i < segments; ++i) {
-    int x0 = dev[i].x, y0 = dev[i].y;
-    const int x1 = dev[(i + 1) % count].x, y1 = dev[(i + 1) % count].y;
+    Point a = dev[i], e = dev[(i + 1) % count];
+    const long long length = std::max(std::llabs(static_cast<long long>(e.x) - a.x),
+                                      std::llabs(static_cast<long long>(e.y) - a.y));
+    long long skipped = 0;
+    bool cut = false;
+    if (!inside(a) || !inside(e)) {
+      // Liang-Barsky on the segment.
+      double t0 = 0, t1 = 1;
+      const double dx = static_cast<double>(e.x) - a.x, dy = static_cast<double>(e.y) - a.y;
+      const double p[4] = {-dx, dx, -dy, dy};
+      const double q[4] = {a.x - (area.left - 0.5), (area.right - 0.5) - a.x, a.y - (area.top - 0.5),
+                           (area.bottom - 0.5) - a.y};
+      bool visible = true;
+      for (int k = 0; k < 4 && visible; ++k) {
+        if (p[k] == 0) {
+          visible = q[k] >= 0;
+        } else {
+          double t = q[k] / p[k];
+          if (p[k] < 0) t0 = std::max(t0, t);
+          else t1 = std::min(t1, t);
+        }
+      }
+      if (!visible || t0 > t1) {
+        phase += length;
+        continue;
+      }
+      Point na{static_cast<int>(std::lround(a.x + t0 * dx)), static_cast<int>(std::lround(a.y + t0 * dy))};
+      Point ne{static_cast<int>(std::lround(a.x + t1 * dx)), static_cast<int>(std::lround(a.y + t1 * dy))};
+      skipped = std::max(std::abs(na.x - a.x), std::abs(na.y - a.y));
+      phase += skipped;
+      cut = t1 < 1;
+      a = na;
+      e = ne;
+    }
+    int x0 = a.x, y0 = a.y;
+    const int x1 = e.x, y1 = e.y;
     const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
-    while (!(x0 == x1 && y0 == y1)) {
+    long long steps = 0;
+    for (;;) {
+      if (x0 == x1 && y0 == y1 && !cut) break;
       bool on = true;
       if (period) {
-        int pos = phase % period, acc = 0;
+        long long pos = phase % period, acc = 0;
         std::size_t k = 0;
         while (pos >= acc + runs[k]) acc += runs[k++];
         on = (k % 2) == 0;
         ++phase;
       }
       plot(x0, y0, on);
+      ++steps;
+      if (x0 == x1 && y0 == y1) break;
       int e2 = 2 * err;
       if (e2 >= dy) { err += dy; x0 += sx; }
       if (e2 <= dx) { err += dx; y0 += sy; }
     }
+    if (!period) continue;
+    phase += std::max(0LL, length - skipped - steps);
   }
 }
 
@@ -328,7 +375,7 @@ void CairoCanvas::DrawShape(const Rect& bounds0, const PathFn* fill, bool evenOd
   const bool opaqueGaps = state_.bkMode == OPAQUE;
   std::vector<std::uint8_t> lines(n, 0);  // 1 pen, 2 the background between a styled pen's dashes
   if (!pen.IsNull() && thin) {
-    StepPolyline(thin->data(), static_cast<int>(thin->size()), closed, pen.style, [&](int x, int y, bool on) {
+    StepPolyline(thin->data(), static_cast<int>(thin->size()), closed, pen.style, b, [&](int x, int y, bool on) {
       if (b.Contains(x, y) && (on || opaqueGaps)) lines[at(x, y)] = on ? 1 : 2;
     });
   } else if (!pen.IsNull() && stroke) {
@@ -386,7 +433,7 @@ void CairoCanvas::ThinPolyline(const Point* dev, int count, bool closed, const P
   const std::uint32_t off = Bitmap::ToNative(Dev(state_.bkColor));
   const bool fillGaps = state_.bkMode == OPAQUE;
   BeginPixels();
-  StepPolyline(dev, count, closed, pen.style, [&](int x, int y, bool dash) {
+  StepPolyline(dev, count, closed, pen.style, Rect{0, 0, width_, height_}, [&](int x, int y, bool dash) {
     if (dash) PutPixel(x, y, on, rop2);
     else if (fillGaps) PutPixel(x, y, off, rop2);
   });

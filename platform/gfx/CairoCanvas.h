@@ -78,8 +78,9 @@ private:
   void StrokeShape(const Rect& bounds, const PathFn& path, const Pen& pen, int rop2);
   void ThinPolyline(const Point* dev, int count, bool closed, const Pen& pen, int rop2);
   // The pixels of one-pixel lines through the points (each segment without its
-  // last point), with whether the pen's style puts a dash there.
-  static void StepPolyline(const Point* dev, int count, bool closed, int style,
+  // last point), with whether the pen's style puts a dash there; pixels far
+  // outside `limit` may be left out.
+  static void StepPolyline(const Point* dev, int count, bool closed, int style, const Rect& limit,
                            const std::function<void(int, int, bool)>& plot);
   static void StrokeInto(cairo_t* c, const PathFn& path, const Pen& pen, bool dashed);
   void DrawShape(const Rect& bounds, const PathFn* fill, bool evenOdd, const PathFn* stroke,

@@ -67,6 +67,26 @@ TEST(CanvasLines, PolylineDrawsEveryVertexOnceButTheLast) {
   EXPECT_EQ(Picture(dc), (std::vector<std::string>{"#####.", "....#.", "....#.", "......"}));
 }
 
+TEST(CanvasLines, LinesFromFarAwayDrawTheirVisiblePart) {
+  ImageCanvas dc(10, 6);
+  dc.SelectPen(Pen::Solid(kBlack));
+  dc.MoveTo(-2000000000, 2);
+  dc.LineTo(2000000000, 2);
+  dc.MoveTo(4, -1500000000);
+  dc.LineTo(4, 1500000000);
+  dc.SelectPen(Pen{PS_DOT, 1, kRed});
+  dc.SetBkMode(TRANSPARENT);
+  Point far[3] = {{-1000000000, 4}, {1000000000, 4}, {1000000000, -1000000000}};
+  dc.Polyline(far, 3);
+  auto rows = Picture(dc);
+  EXPECT_EQ(rows[2], "##########");
+  for (int y : {0, 1, 3, 5}) EXPECT_EQ(rows[y][4], '#') << y;
+  int red = 0;
+  for (char c : rows[4]) red += c == 'r';
+  EXPECT_GE(red, 4);  // dots and gaps of three
+  EXPECT_LE(red, 6);
+}
+
 TEST(CanvasLines, DottedPenFillsGapsOnlyWhenOpaque) {
   for (int mode : {TRANSPARENT, OPAQUE}) {
     ImageCanvas dc(12, 1);
