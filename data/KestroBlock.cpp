@@ -130,6 +130,9 @@ void CKestroBlock::FreeBars() {
     std::fill(m_rawBars.begin(), m_rawBars.end(), PRICE_FILE_BAR{});
     m_info.reset();
     FreeSeries();
+    // The dates belong to the bars: a record refilled from another source must
+    // not keep the previous security's dates.
+    m_dates.clear();
     m_columns.clear();
     m_boxStep = 20;
     m_fixedBoxSize = 0;

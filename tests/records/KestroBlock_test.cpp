@@ -98,6 +98,11 @@ TEST_F(KestroBlockTest, ReadsVersion2Records) {
     ASSERT_EQ(b.ReadPriceRecord(path.c_str(), 2), 1);
     EXPECT_EQ(b.GetLastDateYmd(), 20000105);
 
+    // Dates of an earlier fill do not survive a new one.
+    b.m_dates.assign(10, 20070301);
+    ASSERT_EQ(b.ReadPriceRecord(path.c_str(), 1), 1);
+    EXPECT_TRUE(b.m_dates.empty());
+
     EXPECT_EQ(b.ReadPriceRecord((dir + "/missing.dat").c_str(), 0), 0);
     EXPECT_EQ(b.GetBarCount(), 0);
     EXPECT_TRUE(b.m_ticker.empty());
