@@ -29,7 +29,7 @@ DrawRecord& RecordingCanvas::Add(DrawRecord::Op op) {
   r.bkColor = state_.bkColor;
   r.bkMode = state_.bkMode;
   r.rop2 = state_.rop2;
-  r.textAlign = state_.textAlign;
+  r.textAlign = state_.textAlign & ~TA_UPDATECP;  // records hold resolved positions
   r.polyFillMode = state_.polyFillMode;
   return r;
 }
@@ -100,6 +100,10 @@ COLORREF RecordingCanvas::GetPixel(int, int) { return 0xFFFFFFFF; }
 
 bool RecordingCanvas::ExtTextOutUtf8(int x, int y, unsigned options, const Rect* rect,
                                      std::string_view utf8) {
+  if (state_.textAlign & TA_UPDATECP) {
+    x = state_.current.x;
+    y = state_.current.y;
+  }
   DrawRecord& r = Add(DrawRecord::Op::TextOut);
   r.points = {ToDevice(x, y)};
   if (rect) r.rect = ToDevice(*rect);
@@ -126,6 +130,9 @@ bool RecordingCanvas::ExtTextOutUtf8(int x, int y, unsigned options, const Rect*
     r.args.push_back(now - previous);
     previous = now;
   }
+  const unsigned align = state_.textAlign;
+  if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)
+    state_.current.x += (align & TA_RIGHT) ? -previous : previous;
   return true;
 }
 
