@@ -2,6 +2,7 @@
 // exact raster operations, hatches, masks, text measurement, clipping.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "platform/gfx/ImageCanvas.h"
@@ -471,6 +472,21 @@ TEST(CanvasText, TextOutAlignmentAndBackground) {
       if (mode == OPAQUE) EXPECT_GT(red, s.cx * s.cy / 3);
       else EXPECT_EQ(red, 0);
     }
+  }
+}
+
+TEST(CanvasText, TextAtTheCurrentPositionMovesIt) {
+  for (bool recording : {false, true}) {
+    std::unique_ptr<Canvas> dc;
+    if (recording) dc = std::make_unique<RecordingCanvas>(100, 20);
+    else dc = std::make_unique<ImageCanvas>(100, 20);
+    LogFont lf;
+    lf.height = 14;
+    dc->SelectFont(lf);
+    dc->SetTextAlign(TA_UPDATECP);
+    dc->MoveTo(5, 2);
+    dc->TextOut(0, 0, "abc");
+    EXPECT_EQ(dc->GetCurrentPosition(), (Point{5 + dc->GetTextExtent("abc").cx, 2}));
   }
 }
 

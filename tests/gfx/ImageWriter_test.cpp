@@ -185,6 +185,34 @@ TEST(PrinterCanvas, WritesAPdfDocument) {
   EXPECT_EQ(pages, 2u);
 }
 
+TEST(PrinterCanvas, DrawsOnAPrintersContextAndLeavesItUsable) {
+  cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 72, 72);  // one inch in points
+  cairo_t* cr = cairo_create(page);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  {
+    PrinterCanvas dc(cr, 72.0, 300, 300, 300);  // 300 dots per inch on the page
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 300);
+    dc.FillSolidRect(Rect{0, 0, 150, 150}, RGB(0, 0, 0));  // the upper left half inch
+    dc.IntersectClipRect(Rect{0, 0, 10, 10});
+  }
+  EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+  cairo_surface_flush(page);
+  const unsigned char* d = cairo_image_surface_get_data(page);
+  const int stride = cairo_image_surface_get_stride(page);
+  auto pixel = [&](int x, int y) { return *reinterpret_cast<const std::uint32_t*>(d + y * stride + x * 4) & 0xFFFFFF; };
+  EXPECT_EQ(pixel(10, 10), 0x000000u);
+  EXPECT_EQ(pixel(60, 60), 0xFFFFFFu);
+  // The printer's context is back as it was: no scale, no clip left behind.
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_rectangle(cr, 60, 60, 2, 2);
+  cairo_fill(cr);
+  cairo_surface_flush(page);
+  EXPECT_EQ(pixel(60, 60), 0xFF0000u);
+  cairo_destroy(cr);
+  cairo_surface_destroy(page);
+}
+
 TEST(EmfWriter, HeaderRecordsAndEndOfFile) {
   RecordingCanvas dc(400, 300);
   dc.FillSolidRect(Rect{0, 0, 400, 300}, RGB(0, 0, 128));
