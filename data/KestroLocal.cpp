@@ -1,0 +1,334 @@
+#include "data/KestroLocal.h"
+
+#include "app/KestroConfig.h"
+#include "app/Prompt.h"
+#include "data/DataFile.h"
+#include "data/KestroBlock.h"
+#include "lists/LocalList.h"
+#include "series/Indicators.h"
+#include "server/CallBuilder.h"
+#include "server/KestroDay.h"
+#include "server/KestroServer.h"
+#include "server/PriceHistory.h"
+#include "server/ResultSet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <numeric>
+#include <sys/stat.h>
+
+using pv::data::BinFile;
+
+namespace {
+
+constexpr int kDefaultServerBars = 1300;
+constexpr int kDefaultDailyBars = 550;
+
+bool LoggedOn() { return g_pServerSession && g_pServerSession->IsLoggedOn(); }
+
+} // namespace
+
+CKestroLocal::CKestroLocal() {
+    m_adminUserNumber = g_config.GetProfileInt("Settings", "Legacy Administrator", -1);
+    if (m_adminUserNumber > 255) m_adminUserNumber = -1;
+}
+
+CKestroLocal::~CKestroLocal() { ClearTradingCalendar(); }
+
+int CKestroLocal::Open(int) { return 1; }
+int CKestroLocal::LoadExtra() { return 1; }
+
+LEGACY_READER CKestroLocal::Reader() const {
+    LEGACY_READER r;
+    r.user = g_config.m_userNumber;
+    return r;
+}
+
+int CKestroLocal::OpenFolder(const std::string& folder) {
+    SetDataPath(folder.c_str());
+    const int ok = LoadSymbolFile();
+    LoadNameFile();
+    ComputeFirstIndexes();
+    LoadFilterData();
+    return ok;
+}
+
+// ----- symbol and name index files -----
+
+int CKestroLocal::LoadSymbolFile() {
+    const bool v2 = m_indexVersion > 1;
+    const std::size_t headerBytes = v2 ? 4 : 2;
+    const std::size_t width = v2 ? 14 : 5;
+    const std::size_t entryBytes = v2 ? 4 : 2;
+    m_sortedIndex.clear();
+    std::string data;
+    if (!pv::data::ReadWholeFile(pv::data::ResolvePath(m_dataPath, "kestro.sym"), &data)) {
+        m_symbols.assign(static_cast<std::size_t>(std::max(0, m_symbolCount)), std::string());
+        return 0;
+    }
+    // The file does not store the count: without one set, it follows from
+    // the file's length.
+    if (m_symbolCount <= 0 && data.size() >= headerBytes)
+        m_symbolCount = static_cast<int>((data.size() - headerBytes) / (width + entryBytes));
+    // The sorted index holds 16-bit positions.
+    if (m_symbolCount > 65536) m_symbolCount = 0;
+    const std::size_t c = static_cast<std::size_t>(std::max(0, m_symbolCount));
+    m_symbols.assign(c, std::string());
+    if (data.size() < headerBytes) return 0;
+    m_firstIndex[26] = static_cast<int>(v2 ? pv::data::GetU32(data.data()) : pv::data::GetU16(data.data()));
+    if (data.size() < headerBytes + c * width) return 0;
+    for (std::size_t i = 0; i < c; ++i) m_symbols[i] = pv::data::FieldText(data.data() + headerBytes + i * width, width);
+    if (data.size() < headerBytes + c * (width + entryBytes)) return 0;
+    std::vector<uint32_t> order(c);
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+        const std::string& x = m_symbols[a];
+        const std::string& y = m_symbols[b];
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
+            return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
+        });
+    });
+    m_sortedIndex.resize(c);
+    for (std::size_t k = 0; k < c; ++k) m_sortedIndex[k] = static_cast<uint16_t>(order[k]);
+    return 1;
+}
+
+int CKestroLocal::LoadNameFile() {
+    std::string data;
+    if (!pv::data::ReadWholeFile(pv::data::ResolvePath(m_dataPath, "kestro.nme"), &data)) return 0;
+    const std::size_t width = m_indexVersion > 1 ? 40 : 25;
+    const std::size_t c = static_cast<std::size_t>(std::max(0, m_symbolCount));
+    m_companyNames.assign(c, std::string());
+    m_nameIndex.assign(c, 0);
+    if (data.size() < 2 || data.size() < 2 + c * width) return 0;
+    for (std::size_t i = 0; i < c; ++i) m_companyNames[i] = pv::data::FieldText(data.data() + 2 + i * width, width);
+    if (data.size() < 2 + c * (width + 2)) return 0;
+    for (std::size_t i = 0; i < c; ++i) m_nameIndex[i] = pv::data::GetU16(data.data() + 2 + c * width + 2 * i);
+    return 1;
+}
+
+int CKestroLocal::ComputeFirstIndexes() {
+    const long long recordSize = g_priceRecordLayout.version < 2
+                                     ? CKestroBlock::kV1RecordSize
+                                     : CKestroBlock::kV2HeaderSize + 20LL * std::max(0, g_priceRecordLayout.barCount);
+    int next = 0;
+    bool any = false;
+    for (int i = 0; i < 26; ++i) {
+        m_firstIndex[i] = next;
+        const std::string name = std::string("datafile.-") + static_cast<char>('A' + i) + "-";
+        struct stat st;
+        if (::stat(pv::data::ResolvePath(m_dataPath, name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            any = true;
+            next += static_cast<int>(st.st_size / recordSize);
+        }
+    }
+    return any ? 1 : 0;
+}
+
+bool CKestroLocal::PriceRecordOf(int k, std::string* path, int* record) const {
+    if (k < 0) return false;
+    int i = 25;
+    while (i > 0 && m_firstIndex[i] > k) --i;
+    if (m_firstIndex[i] > k) return false;
+    const std::string name = std::string("datafile.-") + static_cast<char>('A' + i) + "-";
+    if (path) *path = pv::data::ResolvePath(m_dataPath, name);
+    if (record) *record = k - m_firstIndex[i];
+    return true;
+}
+
+int CKestroLocal::GetSymbolList(CLocalList* list) {
+    if (!list) return 0;
+    list->m_symbols.clear();
+    list->m_dataIndexes.clear();
+    list->m_texts.clear();
+    const int count = std::min<int>(m_symbolCount, static_cast<int>(m_sortedIndex.size()));
+    for (int i = 0; i < count; ++i) {
+        const int k = m_sortedIndex[static_cast<std::size_t>(i)];
+        if (k >= static_cast<int>(m_symbols.size())) continue;
+        const std::string& s = m_symbols[static_cast<std::size_t>(k)];
+        if (s.empty() || s[0] == ' ') continue;
+        list->m_symbols.push_back(s);
+        list->m_dataIndexes.push_back(static_cast<int16_t>(k));
+    }
+    return 1;
+}
+
+std::string CKestroLocal::GetSymbolText(const std::string& symbol) {
+    const int k = FindSymbol(symbol.c_str());
+    return k >= 0 && k < static_cast<int>(m_symbolTexts.size()) ? m_symbolTexts[static_cast<std::size_t>(k)] : std::string();
+}
+
+// ----- histories -----
+
+int CKestroLocal::ReadPriceRecordOf(const char* symbol, CKestroBlock* block) {
+    const int k = FindSymbol(symbol);
+    std::string path;
+    int record = 0;
+    if (k < 0 || !PriceRecordOf(k, &path, &record)) return 0;
+    if (!block->ReadPriceRecord(path.c_str(), record)) return 0;
+    block->m_securityIndex = k;
+    return 1;
+}
+
+int CKestroLocal::ServerHistory(const char* symbol, CKestroBlock* block, int count, int securityId, int* date,
+                                int passThrough) {
+    if (!LoggedOn() || count <= 0) return 0;
+    std::vector<HISTORY_BAR> bars(static_cast<std::size_t>(count));
+    std::vector<uint32_t> dates;
+    int time = 0;
+    const int rows = LoadPriceHistory(*g_pServerSession, symbol, securityId, bars.data(), count, date, &time, &dates,
+                                      0, passThrough);
+    if (rows <= 0) return 0;
+    return block->LoadFromServer(symbol, securityId, bars.data(), count, *date, time, &dates, passThrough) ? 1 : 0;
+}
+
+int CKestroLocal::LoadHistoryDefault(const char* symbol, CKestroBlock* block, int securityId) {
+    return LoadHistory(symbol, block, securityId, 0);
+}
+
+int CKestroLocal::LoadHistory(const char* symbol, CKestroBlock* block, int securityId, int passThrough) {
+    if (!symbol || !block) return 0;
+    block->m_modified = 0;
+    int n = GetMaxBars(0);
+    if (n <= 0) n = kDefaultServerBars;
+    if (g_config.m_historyFromServer) {
+        if (LoggedOn()) {
+            int date = 0;
+            if (g_config.m_loadAll) {
+                int time = 0;
+                std::vector<uint32_t> dates;
+                std::vector<HISTORY_BAR> bars;
+                if (LoadPriceHistoryAlloc(*g_pServerSession, symbol, securityId, &n, &date, &time, &dates, 0, true,
+                                          &bars, passThrough) &&
+                    !bars.empty() &&
+                    block->LoadFromServer(symbol, securityId, bars.data(), static_cast<int>(bars.size()), date, time,
+                                          &dates, passThrough))
+                    return 1;
+            } else if (ServerHistory(symbol, block, n, securityId, &date, passThrough)) {
+                return 1;
+            }
+        }
+        return ReadPriceRecordOf(symbol, block);
+    }
+    if (ReadPriceRecordOf(symbol, block)) return 1;
+    int date = 0;
+    return ServerHistory(symbol, block, n, securityId, &date, 0);
+}
+
+int CKestroLocal::LoadHistoryTo(const char* symbol, CKestroBlock* block, int date, int securityId, int passThrough) {
+    if (!symbol || !block) return 0;
+    block->m_modified = 0;
+    int n = GetMaxBars(0);
+    if (n <= 0) n = kDefaultServerBars;
+    if (!ServerHistory(symbol, block, n, securityId, &date, passThrough)) return 0;
+    block->ApplySplitFactor();
+    return 1;
+}
+
+int CKestroLocal::LoadServerHistory(const char* symbol, CKestroBlock* block, int count, int securityId) {
+    if (!symbol || !block) return 0;
+    block->m_modified = 0;
+    int date = 0;
+    return ServerHistory(symbol, block, count > 0 ? count : kDefaultServerBars, securityId, &date, 0);
+}
+
+int CKestroLocal::LoadDailyHistory(const char* symbol, CKestroBlock* block, int count) {
+    if (!symbol || !block) return 0;
+    block->m_modified = 0;
+    int date = 0;
+    if (ServerHistory(symbol, block, count > 0 ? count : kDefaultDailyBars, -1, &date, 0)) return 1;
+    return ReadPriceRecordOf(symbol, block);
+}
+
+// ----- company search, names, reference series -----
+
+std::string CKestroLocal::FindCompany(const std::string& text) {
+    if (text.empty()) return {};
+    if (!m_searchResult || text != m_searchText) {
+        m_searchResult.reset();
+        m_searchPos = 0;
+        m_searchText = text;
+        if (g_pServerSession) {
+            // The text goes in as a quoted, escaped string argument.
+            std::string call = CallBuilder("security_directory_find").Str("COMPANY_NAME").Str(text).Text();
+            m_searchResult.reset(g_pServerSession->Query(call, kServerData));
+        }
+        if (m_searchResult && m_searchResult->GetRowCount() >= 1) return m_searchResult->GetField(0, "Ticker");
+        pv::MessageBox("No matches found.", pv::MB_ICONEXCLAMATION);
+        return {};
+    }
+    ++m_searchPos;
+    if (m_searchPos < m_searchResult->GetRowCount()) return m_searchResult->GetField(m_searchPos, "Ticker");
+    m_searchPos = 0;
+    m_searchText.clear();
+    m_searchResult.reset();
+    pv::MessageBox("No other matches found.", pv::MB_ICONEXCLAMATION);
+    return {};
+}
+
+std::string CKestroLocal::GetCompanyName(const std::string& symbol) {
+    if (!g_pServerSession) return {};
+    std::string call = CallBuilder("view_security_info").Str(symbol).Null().Int(0).Text();
+    std::unique_ptr<CResultSet> rs(g_pServerSession->Query(call, kServerData));
+    if (!rs || rs->GetRowCount() < 1) return {};
+    return rs->GetField(0, "Company Name");
+}
+
+int CKestroLocal::RefreshSecurity(const std::string& symbol) {
+    CKestroBlock block;
+    int n = 0;
+    int loaded = 0;
+    if (LoggedOn()) {
+        int date = 0, time = 0;
+        std::vector<uint32_t> dates;
+        if (g_config.m_loadAll) {
+            std::vector<HISTORY_BAR> bars;
+            n = 0;
+            if (LoadPriceHistoryAlloc(*g_pServerSession, symbol, 0, &n, &date, &time, &dates, 0, true, &bars) &&
+                !bars.empty()) {
+                n = static_cast<int>(bars.size());
+                loaded = block.LoadFromServer(symbol, 0, bars.data(), n, date, time, &dates, 0);
+            }
+        } else {
+            n = GetMaxBars(0);
+            if (n <= 0) n = kDefaultServerBars;
+            std::vector<HISTORY_BAR> bars(static_cast<std::size_t>(n));
+            if (LoadPriceHistory(*g_pServerSession, symbol, 0, bars.data(), n, &date, &time, &dates, 0) > 0)
+                loaded = block.LoadFromServer(symbol, 0, bars.data(), n, date, time, &dates, 0);
+        }
+    }
+    m_referenceTime = static_cast<long long>(std::time(nullptr));
+    if (!loaded || n <= 0) return 0;
+    block.MergeQuoteRecord(symbol.c_str());
+    std::vector<float> closes(static_cast<std::size_t>(n));
+    block.GetCloses(closes.data(), n);
+    m_referenceSymbol = symbol;
+    const int lastDate = block.GetLastDateYmd();
+    for (std::size_t tf = 1; tf < m_referenceSeries.size(); ++tf) m_referenceSeries[tf].clear();
+    m_referenceDates.fill(lastDate);
+    m_referenceSeries[0] = closes;
+    FillGapsForward(m_referenceSeries[0].data(), n);
+    const int weeks = std::max(GetMaxBars(1), 520);
+    const int months = std::max(GetMaxBars(2), 240);
+    m_referenceSeries[1].assign(static_cast<std::size_t>(weeks), 0.0f);
+    m_referenceSeries[2].assign(static_cast<std::size_t>(months), 0.0f);
+    if (LoggedOn()) {
+        int date = 0;
+        if (LoadCloseHistory(*g_pServerSession, symbol, m_referenceSeries[1].data(), weeks, &date, 1) > 0 && date > 0) {
+            CKestroDay friday(date);
+            while (friday.GetWeekday() < 5) friday.AddDays(1);
+            CKestroDay next = friday;
+            next.NextTradingDay();
+            if (!(block.m_lastDate < next)) {
+                std::rotate(m_referenceSeries[1].begin(), m_referenceSeries[1].begin() + 1, m_referenceSeries[1].end());
+                m_referenceSeries[1].back() = closes.back();
+            }
+            FillGapsForward(m_referenceSeries[1].data(), weeks);
+        }
+        date = 0;
+        if (LoadCloseHistory(*g_pServerSession, symbol, m_referenceSeries[2].data(), months, &date, 2) > 0)
+            FillGapsForward(m_referenceSeries[2].data(), months);
+    }
+    return 1;
+}

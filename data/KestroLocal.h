@@ -1,0 +1,121 @@
+#pragma once
+// The local data object: the one implementation of the data-access
+// interface. It combines the local database files of the data folder (symbol
+// and name indexes, lettered price files, the legacy record store, old
+// series and variant records, condition, day, value and news-code files)
+// with the data server (the session in g_pServerSession).
+#include "data/KestroData.h"
+#include "data/LegacyStore.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCustomFilter;
+class CProgressModel;
+class CResultSet;
+struct INTERVAL_BAR;
+
+class CKestroLocal : public CKestroData {
+public:
+    // The publisher's owner key in the legacy record store.
+    static constexpr uint8_t kPublisherKey[3] = {0x4B, 0x53, 0x54};
+    static constexpr int kPublisherUser = 6;
+    static constexpr int kMaxAnnotationEntries = 2000;
+    static constexpr int kMaxTextLength = 255;
+
+    CKestroLocal();
+    ~CKestroLocal() override;
+
+    int Open(int unused) override;
+    int LoadSymbolFile() override;
+    int LoadNameFile() override;
+    int LoadExtra() override;
+    int LoadFilterData() override;
+    int GetSymbolList(CLocalList* list) override;
+    int LoadHistoryDefault(const char* symbol, CKestroBlock* block, int securityId) override;
+    int LoadHistoryTo(const char* symbol, CKestroBlock* block, int date, int securityId, int passThrough) override;
+    int LoadHistory(const char* symbol, CKestroBlock* block, int securityId, int passThrough) override;
+    int LoadServerHistory(const char* symbol, CKestroBlock* block, int count, int securityId) override;
+    int LoadDailyHistory(const char* symbol, CKestroBlock* block, int count) override;
+    std::string GetSymbolText(const std::string& symbol) override;
+    std::string FindCompany(const std::string& text) override;
+    int RefreshSecurity(const std::string& symbol) override;
+    int LoadAnnotations(const char* symbol, CAnnotationList* annotations) override;
+    std::string GetCompanyName(const std::string& symbol) override;
+    int LoadNewsCodes(NewsCodeSections* out) override;
+    int SaveLegacyAnnotation(CAnnotation* annotation) override;
+    int SaveLegacyNote(CAnnotation* annotation) override;
+    int IsOwnLegacyRecord(const CAnnotation* annotation) override;
+    int LoadOldSeries(const OLD_RECORD_ENTRY* directory, COldTArrays* out) override;
+    int LoadOldKind3(const OLD_RECORD_ENTRY* directory, COldTArrays* out) override;
+    int LoadOldKind11(const OLD_RECORD_ENTRY* directory, COldTArrays* out) override;
+    int GetVariantValue(const OLD_RECORD_ENTRY* directory, COldVariant* variant, CKestroBlock* block) override;
+    void RunFilter(CLocalList* list, CLocalFilter* filter) override;
+    void RunServerFilter(CLocalList* list, CLocalFilter* filter) override;
+    int LoadFilterDays(CLocalList* list, CLocalFilter* filter, int date) override;
+
+    // Opens a data folder: folder, symbol and name indexes, first-index table,
+    // condition files. 1 when the symbol index was read.
+    int OpenFolder(const std::string& folder);
+    // Fills entries 0..25 of the first-index table from the sizes of the
+    // lettered price files (each holds whole records of the current layout,
+    // the securities in index order). 1 when any price file was found.
+    int ComputeFirstIndexes();
+    // The lettered price file and record number of security index k.
+    bool PriceRecordOf(int k, std::string* path, int* record) const;
+
+    int LoadFilterData2();
+    // Value files of report columns: (ids) x C x 5 bytes, empty for no ids.
+    std::vector<unsigned char> ReadValueIndexFile(const std::vector<uint16_t>& ids);
+    // RLSTRVAL.IDX entries, C x 2 bytes; empty when unreadable.
+    std::vector<unsigned char> ReadRelativeStrength();
+    int RunIndexFilter(CLocalList* list, const CCustomFilter* filter);
+
+    int LoadLegacyAnnotations(CKestroBlock* block, CAnnotationList* annotations);
+    int AppendLegacyRecord(int number, const std::vector<unsigned char>& record);
+    int LinkLegacyRecord(const std::string& list, int number, int32_t offset);
+    int IsVisibleLegacyRecord(const LEGACY_HEADER& h) const;
+    int IsRetractedLegacyRecord(const LEGACY_HEADER& h, const LegacyRetractions& table) const;
+    int ReadLegacyAnnotationBody(CAnnotation* a, pv::data::BinFile& file);
+
+    int CompareValueSeries(CKestroBlock* block, INTERVAL_BAR* weekly, int weeks, INTERVAL_BAR* monthly, int months);
+
+    // The owner key of an annotation of the legacy store (kept in the low
+    // three bytes of its owner field).
+    static void GetOwnerKey(const CAnnotation& a, uint8_t key[3]);
+    static void SetOwnerKey(CAnnotation* a, const uint8_t key[3]);
+
+    int m_firstIndex[27] = {};
+    std::vector<std::string> m_symbolTexts;
+    // The administrator user number that owns every local legacy record; -1
+    // (the default) means there is none. Taken from [Settings]
+    // "Legacy Administrator" at construction.
+    int m_adminUserNumber = -1;
+    // Progress of the custom-filter run (null: none).
+    CProgressModel* m_progress = nullptr;
+    // Test hook: called between the data write and the index update of a
+    // legacy record; returning false aborts the append there.
+    bool (*m_legacyWriteHook)(int step) = nullptr;
+
+    // Company search cache.
+    std::string m_searchText;
+    int m_searchPos = 0;
+    std::unique_ptr<CResultSet> m_searchResult;
+
+    // Reference (relative-strength) series, by time frame.
+    std::string m_referenceSymbol;
+    std::array<std::vector<float>, 7> m_referenceSeries;
+    std::array<int, 7> m_referenceDates = {};
+    long long m_referenceTime = 0;
+
+private:
+    int ReadPriceRecordOf(const char* symbol, CKestroBlock* block);
+    int ServerHistory(const char* symbol, CKestroBlock* block, int count, int securityId, int* date, int passThrough);
+    LEGACY_READER Reader() const;
+    bool LoadConditionSet(const char* tables, const char* bits, FILTER_DATA_SET* set);
+    // The directory of security k: read (and the position it came from).
+    bool ReadDirectory(int k, unsigned char dir[55]);
+};

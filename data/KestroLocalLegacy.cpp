@@ -1,0 +1,304 @@
+// The legacy record store of the local data object: annotations (kind 6) and
+// their retractions (kind 1) in DATAFILE.006 / DBINDEX.006, linked to their
+// securities through the old-record directory inside each price record.
+#include "app/KestroConfig.h"
+#include "data/DataFile.h"
+#include "data/KestroBlock.h"
+#include "data/KestroLocal.h"
+
+#include <cstring>
+
+using pv::data::BinFile;
+using pv::data::GetI32;
+
+namespace {
+
+constexpr int kAnnotationFile = 6;
+constexpr int kDirectoryBytes = 55;
+
+// Where the old-record directory of a record lies, by the record's layout.
+void DirectoryPlace(int record, long long* at) {
+    if (g_priceRecordLayout.version < 2) {
+        *at = static_cast<long long>(record) * CKestroBlock::kV1RecordSize + 45;
+    } else {
+        const long long size = CKestroBlock::kV2HeaderSize + 20LL * std::max(0, g_priceRecordLayout.barCount);
+        *at = static_cast<long long>(record) * size + (CKestroBlock::kV2HeaderSize - kDirectoryBytes);
+    }
+}
+
+std::vector<std::string> SplitList(const std::string& list) {
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while (pos <= list.size()) {
+        const std::size_t comma = list.find(',', pos);
+        const std::size_t end = comma == std::string::npos ? list.size() : comma;
+        out.push_back(list.substr(pos, end - pos));
+        if (comma == std::string::npos) break;
+        pos = comma + 1;
+    }
+    return out;
+}
+
+// The directory slot for file `number`: the newest slot of that number, else
+// the newest free one; -1 when none.
+int DirectorySlot(const unsigned char* dir, int number) {
+    for (int e = 10; e >= 0; --e) {
+        const int fn = dir[5 * e];
+        if (fn == number || fn == 0) return e;
+    }
+    return -1;
+}
+
+std::string SymbolList(const CAnnotation& a) {
+    std::string list = a.m_symbol;
+    for (const std::string& s : a.m_linkedSymbols) list += "," + s;
+    return list;
+}
+
+std::vector<unsigned char> Frame(const LEGACY_HEADER& h, const std::string& list, const std::string& body) {
+    std::vector<unsigned char> out(kLegacyHeader);
+    WriteLegacyHeader(h, out.data());
+    out.insert(out.end(), list.begin(), list.end());
+    out.insert(out.end(), body.begin(), body.end());
+    unsigned char trailer[4];
+    pv::data::PutI32(trailer, static_cast<int32_t>(kLegacyFrame + list.size() + body.size()));
+    out.insert(out.end(), trailer, trailer + 4);
+    return out;
+}
+
+} // namespace
+
+void CKestroLocal::GetOwnerKey(const CAnnotation& a, uint8_t key[3]) {
+    const auto v = static_cast<uint32_t>(a.m_owner);
+    key[0] = static_cast<uint8_t>(v);
+    key[1] = static_cast<uint8_t>(v >> 8);
+    key[2] = static_cast<uint8_t>(v >> 16);
+}
+
+void CKestroLocal::SetOwnerKey(CAnnotation* a, const uint8_t key[3]) {
+    a->m_owner = key[0] | (key[1] << 8) | (key[2] << 16);
+}
+
+int CKestroLocal::IsVisibleLegacyRecord(const LEGACY_HEADER& h) const { return IsVisibleLegacy(h, Reader()) ? 1 : 0; }
+
+int CKestroLocal::IsRetractedLegacyRecord(const LEGACY_HEADER& h, const LegacyRetractions& table) const {
+    return table.Hides(h, Reader()) ? 1 : 0;
+}
+
+int CKestroLocal::ReadLegacyAnnotationBody(CAnnotation* a, BinFile& f) {
+    unsigned char b[22];
+    if (!f.Read(b, sizeof b)) return 0;
+    a->m_refDate = GetI32(b);
+    a->m_refClose = pv::data::GetF32(b + 4);
+    int date = GetI32(b + 8);
+    if (date > 0 && date < 19000000) date += date > 500000 ? 19000000 : 20000000;
+    a->m_date = date;
+    a->m_price = pv::data::GetF32(b + 12);
+    a->m_bitmap = b[16];
+    a->m_display = b[17];
+    a->m_atPrice = b[18];
+    a->m_textOnChart = b[19];
+    a->m_category = b[20];
+    const int t = b[21];
+    if (t == 0) return 1;
+    std::string text(static_cast<std::size_t>(t), '\0');
+    if (!f.Read(text.data(), text.size())) return 1;
+    a->m_text = text;
+    unsigned char w[4];
+    if (!f.Read(w, 4)) return 1;
+    const int32_t c = GetI32(w);
+    if (c > 0 && c < 10240) {
+        std::string comment(static_cast<std::size_t>(c), '\0');
+        if (f.Read(comment.data(), comment.size())) a->m_comment = comment;
+    }
+    return 1;
+}
+
+int CKestroLocal::LoadLegacyAnnotations(CKestroBlock* block, CAnnotationList* annotations) {
+    if (!block || !annotations) return 0;
+    int entry = -1;
+    for (int e = 10; e >= 0 && entry < 0; --e)
+        if (block->m_oldRecordDir[e].fileNumber == kAnnotationFile) entry = e;
+    if (entry < 0) return 0;
+    LegacyRetractions retractions;
+    const LEGACY_READER reader = Reader();
+    ReadLegacyChain(m_dataPath, kAnnotationFile, block->m_oldRecordDir[entry].indexOffset, kMaxAnnotationEntries,
+                    [&](const LEGACY_HEADER& h, BinFile& f) {
+                        if (h.kind == 1) {
+                            ReadRetractionRecord(&retractions, h, f);
+                        } else if (h.kind == 6 && IsVisibleLegacy(h, reader) && !retractions.Hides(h, reader)) {
+                            std::string list(h.listLength, '\0');
+                            if (!f.Read(list.data(), list.size())) return false;
+                            auto a = std::make_unique<CAnnotation>();
+                            a->m_symbol = block->m_ticker;
+                            for (const std::string& s : SplitList(list))
+                                if (!s.empty() && !pv::data::EqualNoCase(s, block->m_ticker))
+                                    a->m_linkedSymbols.push_back(s);
+                            if (ReadLegacyAnnotationBody(a.get(), f)) {
+                                a->m_docNumber = h.recordNumber;
+                                SetOwnerKey(a.get(), h.ownerKey);
+                                a->m_localUser = h.ownerUser;
+                                a->m_access = h.shareByte;
+                                InsertAnnotationByDate(*annotations, std::move(a));
+                            }
+                        }
+                        return true;
+                    });
+    return 0;
+}
+
+int CKestroLocal::LoadAnnotations(const char* symbol, CAnnotationList* annotations) {
+    CKestroBlock block;
+    if (LoadHistoryDefault(symbol, &block, -1)) LoadLegacyAnnotations(&block, annotations);
+    return 0;
+}
+
+int CKestroLocal::SaveLegacyAnnotation(CAnnotation* a) {
+    if (!a) return 0;
+    const std::string list = SymbolList(*a);
+    if (list.size() > kMaxTextLength || a->m_text.size() > kMaxTextLength) return 0;
+    a->m_localUser = g_config.m_userNumber;
+    LEGACY_HEADER h;
+    h.ownerUser = g_config.m_userNumber;
+    h.shareByte = static_cast<uint8_t>(a->m_access);
+    h.recordNumber = a->m_docNumber;
+    h.kind = 6;
+    h.bodyLength = static_cast<int32_t>(26 + a->m_text.size() + a->m_comment.size());
+    h.listLength = static_cast<uint8_t>(list.size());
+    std::string body(22, '\0');
+    auto* b = reinterpret_cast<unsigned char*>(body.data());
+    pv::data::PutI32(b, a->m_refDate);
+    pv::data::PutF32(b + 4, a->m_refClose);
+    pv::data::PutI32(b + 8, a->m_date);
+    pv::data::PutF32(b + 12, a->m_price);
+    b[16] = static_cast<unsigned char>(a->m_bitmap);
+    b[17] = static_cast<unsigned char>(a->m_display);
+    b[18] = static_cast<unsigned char>(a->m_atPrice);
+    b[19] = static_cast<unsigned char>(a->m_textOnChart);
+    b[20] = static_cast<unsigned char>(a->m_category);
+    b[21] = static_cast<unsigned char>(a->m_text.size());
+    body += a->m_text;
+    unsigned char c[4];
+    pv::data::PutI32(c, static_cast<int32_t>(a->m_comment.size()));
+    body.append(reinterpret_cast<const char*>(c), 4);
+    body += a->m_comment;
+    return AppendLegacyRecord(kAnnotationFile, Frame(h, list, body));
+}
+
+int CKestroLocal::SaveLegacyNote(CAnnotation* a) {
+    if (!a) return 0;
+    const std::string list = SymbolList(*a);
+    if (list.size() > kMaxTextLength) return 0;
+    LEGACY_HEADER h;
+    GetOwnerKey(*a, h.ownerKey);
+    h.ownerUser = a->m_localUser;
+    h.shareByte = static_cast<uint8_t>(a->m_access);
+    h.recordNumber = g_config.m_lastDocNum;
+    g_config.SetLastDocNum(g_config.m_lastDocNum + 1);
+    h.kind = 1;
+    h.bodyLength = 8;
+    h.listLength = static_cast<uint8_t>(list.size());
+    std::string body(8, '\0');
+    pv::data::PutI32(body.data(), a->m_docNumber);
+    pv::data::PutI32(body.data() + 4, a->m_docNumber);
+    return AppendLegacyRecord(kAnnotationFile, Frame(h, list, body));
+}
+
+int CKestroLocal::IsOwnLegacyRecord(const CAnnotation* a) {
+    if (!a) return 0;
+    uint8_t key[3];
+    GetOwnerKey(*a, key);
+    if (std::memcmp(key, kPublisherKey, 3) == 0 && a->m_localUser == kPublisherUser) return 0;
+    const int user = g_config.m_userNumber;
+    if (key[0] == 0 && key[1] == 0 && key[2] == 0 && a->m_localUser == user) return 1;
+    return m_adminUserNumber >= 0 && user == m_adminUserNumber ? 1 : 0;
+}
+
+bool CKestroLocal::ReadDirectory(int k, unsigned char dir[55]) {
+    std::string path;
+    int record = 0;
+    if (!PriceRecordOf(k, &path, &record)) return false;
+    BinFile f;
+    if (!f.Open(path, BinFile::kRead)) return false;
+    long long at = 0;
+    DirectoryPlace(record, &at);
+    return f.Seek(at) && f.Read(dir, kDirectoryBytes);
+}
+
+int CKestroLocal::AppendLegacyRecord(int number, const std::vector<unsigned char>& record) {
+    if (record.size() < static_cast<std::size_t>(kLegacyFrame)) return 0;
+    const int l = record[22];
+    if (l == 0 || record.size() < static_cast<std::size_t>(kLegacyHeader + l)) return 0;
+    const std::string list(reinterpret_cast<const char*>(record.data() + kLegacyHeader), static_cast<std::size_t>(l));
+    // Nothing is written unless the record can be linked to its first symbol.
+    const std::string first = list.substr(0, list.find(','));
+    unsigned char dir[kDirectoryBytes];
+    const int k = FindSymbol(first.c_str());
+    if (k < 0 || !ReadDirectory(k, dir) || DirectorySlot(dir, number) < 0) return 0;
+
+    BinFile data;
+    if (!data.Open(pv::data::ResolvePath(m_dataPath, LegacyDataName(number)), BinFile::kCreateReadWrite)) return 0;
+    if (!data.LockExclusive()) return 0;
+    const int64_t offset = data.Size();
+    if (offset < 0 || offset > INT32_MAX) return 0;
+    // The record first, then the index entries and directories that point at
+    // it: a failure on the way never leaves an entry without its record.
+    if (!data.Seek(offset) || !data.Write(record.data(), record.size()) || !data.Sync()) {
+        data.Truncate(offset);
+        return 0;
+    }
+    if (m_legacyWriteHook && !m_legacyWriteHook(1)) {
+        data.Truncate(offset);
+        return 0;
+    }
+    if (!LinkLegacyRecord(list, number, static_cast<int32_t>(offset))) {
+        data.Truncate(offset);
+        return 0;
+    }
+    return 1;
+}
+
+int CKestroLocal::LinkLegacyRecord(const std::string& list, int number, int32_t offset) {
+    if (list.empty()) return 0;
+    bool first = true;
+    for (const std::string& symbol : SplitList(list)) {
+        bool ok = false;
+        const int k = FindSymbol(symbol.c_str());
+        std::string path;
+        int record = 0;
+        if (k >= 0 && PriceRecordOf(k, &path, &record)) {
+            BinFile price;
+            long long at = 0;
+            DirectoryPlace(record, &at);
+            unsigned char dir[kDirectoryBytes];
+            if (price.Open(path, BinFile::kReadWrite) && price.LockExclusive() && price.Seek(at) &&
+                price.Read(dir, sizeof dir)) {
+                const int slot = DirectorySlot(dir, number);
+                if (slot >= 0) {
+                    const int32_t previous = dir[5 * slot] == number ? GetI32(dir + 5 * slot + 1) : -1;
+                    BinFile index;
+                    if (index.Open(pv::data::ResolvePath(m_dataPath, LegacyIndexName(number)), BinFile::kCreateReadWrite) &&
+                        index.LockExclusive()) {
+                        const int64_t entryAt = index.Size();
+                        unsigned char entry[kLegacyIndexEntry];
+                        pv::data::PutI32(entry, offset);
+                        pv::data::PutI32(entry + 4, previous);
+                        if (entryAt >= 0 && entryAt <= INT32_MAX && index.Seek(entryAt) &&
+                            index.Write(entry, sizeof entry) && index.Sync() &&
+                            (!m_legacyWriteHook || m_legacyWriteHook(2))) {
+                            dir[5 * slot] = static_cast<unsigned char>(number);
+                            pv::data::PutI32(dir + 5 * slot + 1, static_cast<int32_t>(entryAt));
+                            ok = price.Seek(at) && price.Write(dir, sizeof dir);
+                            if (!ok) index.Truncate(entryAt);
+                        } else if (entryAt >= 0) {
+                            index.Truncate(entryAt);
+                        }
+                    }
+                }
+            }
+        }
+        if (first && !ok) return 0;
+        first = false;
+    }
+    return 1;
+}
