@@ -1,5 +1,6 @@
 #include "res/Resources.h"
 
+#include "platform/ui/ClassicIds.h"
 #include "platform/ui/Pictures.h"
 
 #include <wx/image.h>
@@ -23,6 +24,7 @@ void LoadResources() {
     if (loaded)
         return;
     loaded = true;
+    pv::ui::AllowClassicCommandIds();
     wxXmlResource::Get()->InitAllHandlers();
     InitPalvenorXrc();
 }

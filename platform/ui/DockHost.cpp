@@ -102,6 +102,14 @@ void DockHost::AddToolBar(int id, wxAuiToolBar* bar, const wxString& title, int 
 
 bool DockHost::HasBar(int id) const { return m_bars.count(id) != 0; }
 
+void DockHost::RemoveBar(int id) {
+    if (wxWindow* w = GetBarWindow(id))
+        m_mgr.DetachPane(w);
+    m_bars.erase(id);
+    std::erase(m_order, id);
+    m_mgr.Update();
+}
+
 wxAuiPaneInfo& DockHost::Pane(int id) { return m_mgr.GetPane(PaneName(id)); }
 
 wxWindow* DockHost::GetBarWindow(int id) const {

@@ -57,6 +57,8 @@ public:
     void AddToolBar(int id, wxAuiToolBar* bar, const wxString& title, int sides,
                     BarPlace::Side side, int after, bool visible);
 
+    // Takes a bar out of the layout (its window is left alone).
+    void RemoveBar(int id);
     bool HasBar(int id) const;
     wxWindow* GetBarWindow(int id) const;
     wxString GetBarTitle(int id) const;

@@ -1,0 +1,59 @@
+#include "app/ui/DetachBar.h"
+
+#include "app/ui/MainFrame.h"
+
+#include <algorithm>
+
+CDetachBar::CDetachBar(CMainFrame* frame, int id)
+    : wxPanel(frame, id, wxDefaultPosition, wxSize(300, 200), wxTAB_TRAVERSAL | wxBORDER_NONE),
+      m_frame(frame) {
+    Bind(wxEVT_SIZE, &CDetachBar::OnSize, this);
+}
+
+CDetachBar::~CDetachBar() {
+    if (m_frame)
+        std::erase(m_frame->m_detachBars, this);
+}
+
+void CDetachBar::Host(wxWindow* window) {
+    m_hosted = window;
+    window->Reparent(this);
+    window->SetSize(GetClientSize());
+    window->Show();
+    // The bar goes away with its window.
+    window->Bind(wxEVT_DESTROY, [this, window](wxWindowDestroyEvent& e) {
+        e.Skip();
+        if (e.GetWindow() != window || m_hosted != window)
+            return;
+        m_hosted = nullptr;
+        CMainFrame* frame = m_frame;
+        const int id = GetId();
+        CallAfter([frame, id, this] {
+            if (frame && frame->Docks().HasBar(id))
+                frame->Docks().RemoveBar(id);
+            Destroy();
+        });
+    });
+}
+
+wxWindow* CDetachBar::Release() {
+    wxWindow* w = m_hosted;
+    m_hosted = nullptr;
+    return w;
+}
+
+bool CDetachBar::OnHide() {
+    if (m_hosted && !m_frame->m_closing) {
+        wxWindow* w = m_hosted;
+        m_frame->ReattachWindow(w, 0);
+        m_hosted = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void CDetachBar::OnSize(wxSizeEvent& event) {
+    if (m_hosted)
+        m_hosted->SetSize(GetClientSize());
+    event.Skip();
+}

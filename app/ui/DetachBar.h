@@ -1,0 +1,28 @@
+#pragma once
+// A docking bar that hosts one window taken out of another bar (the monitor
+// bar detaches quote monitors into such bars). The bar goes away with its
+// window.
+#include <wx/panel.h>
+
+class CMainFrame;
+
+class CDetachBar : public wxPanel {
+public:
+    CDetachBar(CMainFrame* frame, int id);
+    ~CDetachBar() override;
+
+    // Makes the bar the window's parent and records it.
+    void Host(wxWindow* window);
+    // Forgets the hosted window (it was handed back).
+    wxWindow* Release();
+    wxWindow* GetHosted() const { return m_hosted; }
+    // The bar's "Hide": hands the hosted window back unless the frame is
+    // closing; true when the bar should be hidden by the docking manager.
+    bool OnHide();
+
+private:
+    void OnSize(wxSizeEvent& event);
+
+    CMainFrame* m_frame;
+    wxWindow* m_hosted = nullptr;
+};

@@ -1,0 +1,319 @@
+#include "app/ui/IStatusBar.h"
+
+#include "app/KestroConfig.h"
+#include "platform/ui/DialogTemplate.h"
+#include "res/CommandIds.h"
+#include "res/Resources.h"
+
+#include <wx/app.h>
+#include <wx/dcbuffer.h>
+#include <wx/display.h>
+#include <wx/gauge.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/xrc/xmlres.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kSection = "Status Bar";
+
+wxColour ToColour(uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+StatusProfile Profile() {
+    StatusProfile p;
+    p.getInt = [](const char* k, int d) { return g_config.GetProfileInt(kSection, k, d); };
+    p.getString = [](const char* k, const char* d) { return g_config.GetProfileString(kSection, k, d); };
+    p.writeInt = [](const char* k, int v) { g_config.WriteProfileInt(kSection, k, v); };
+    p.writeString = [](const char* k, const std::string& v) { g_config.WriteProfileString(kSection, k, v); };
+    return p;
+}
+
+} // namespace
+
+CIStatusBar::CIStatusBar(wxWindow* parent)
+    : wxStatusBar(parent, kId, wxSTB_DEFAULT_STYLE & ~wxSTB_SHOW_TIPS) {
+    m_entries = DefaultStatusEntries();
+    for (auto& e : m_entries) {
+        e.displaySymbol = StatusDisplaySymbol(e.symbol);
+        e.feedSymbol = e.symbol.empty() ? std::string() : g_config.GetFeedSymbol(e.symbol);
+    }
+    for (int i = 0; i < 4; ++i)
+        m_alertBitmaps[i] = res::AlertPicture(i, 16);
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CIStatusBar::OnPaint, this);
+    Bind(wxEVT_CONTEXT_MENU, &CIStatusBar::OnContextMenu, this);
+    Bind(wxEVT_SIZE, &CIStatusBar::OnSize, this);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+        const int style = g_config.GetStatBarQuoteStyle();
+        if (e.GetId() == ids::kShowPriceChange && style == 1)
+            g_config.SetStatBarQuoteStyle(0);
+        else if (e.GetId() == ids::kShowPctChange && style != 1)
+            g_config.SetStatBarQuoteStyle(1);
+        else
+            return;
+        UpdateQuotePanes();
+        SizePanesToText();
+    }, ids::kShowPriceChange, ids::kShowPctChange);
+    SetPanes({StatusPane::kMessage});
+}
+
+CIStatusBar::~CIStatusBar() = default;
+
+void CIStatusBar::LoadSettings() {
+    LoadStatusSettings(Profile(), m_switches, m_entries,
+                       [](const std::string& s) { return g_config.GetFeedSymbol(s); });
+}
+
+void CIStatusBar::SaveSettings() { SaveStatusSettings(Profile(), m_switches, m_entries); }
+
+void CIStatusBar::SetPanes(const std::vector<int>& ids) {
+    std::vector<wxString> texts;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const int old = CommandToIndex(ids[i]);
+        texts.push_back(old >= 0 ? GetStatusText(old) : wxString());
+    }
+    m_ids = ids;
+    m_panes.assign(ids.size(), Pane{});
+    SetFieldsCount(static_cast<int>(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i)
+        SetStatusText(texts[i], static_cast<int>(i));
+}
+
+int CIStatusBar::CommandToIndex(int id) const {
+    auto it = std::find(m_ids.begin(), m_ids.end(), id);
+    return it == m_ids.end() ? -1 : static_cast<int>(it - m_ids.begin());
+}
+
+void CIStatusBar::SetPaneText(int index, const std::string& text, bool update) {
+    if (index < 0 || index >= static_cast<int>(m_ids.size()))
+        return;
+    SetStatusText(pv::ui::FromCp(text), index);
+    if (update)
+        Refresh(false);
+}
+
+std::string CIStatusBar::GetPaneText(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_ids.size()))
+        return {};
+    return pv::ui::ToCp(GetStatusText(index));
+}
+
+void CIStatusBar::SetPaneColours(int index, uint32_t text, uint32_t background) {
+    if (index < 0 || index >= static_cast<int>(m_panes.size()))
+        return;
+    auto& c = m_panes[index].colours;
+    // Set only when the background changes.
+    if (c && c->background == background)
+        return;
+    c = PaneColours{text, background};
+    Refresh(false);
+}
+
+std::optional<PaneColours> CIStatusBar::GetPaneColours(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_panes.size()))
+        return std::nullopt;
+    return m_panes[index].colours;
+}
+
+void CIStatusBar::SetPaneBitmap(int index, const wxBitmap& bitmap) {
+    if (index < 0 || index >= static_cast<int>(m_panes.size()))
+        return;
+    m_panes[index].bitmap = bitmap;
+    Refresh(false);
+}
+
+void CIStatusBar::SetAlertState(int state) {
+    m_alertState = state & 3;
+    SetPaneBitmap(CommandToIndex(StatusPane::kAlert), m_alertBitmaps[m_alertState]);
+}
+
+void CIStatusBar::SizePanesToText() {
+    std::vector<int> widths(m_ids.size());
+    const int desktop = wxDisplay(static_cast<unsigned>(0)).GetGeometry().width;
+    for (size_t i = 0; i < m_ids.size(); ++i) {
+        if (i == 0) {
+            widths[i] = StatusFirstPaneWidth(desktop);
+            continue;
+        }
+        int w = GetTextExtent(GetStatusText(static_cast<int>(i))).x + 14;
+        if (m_panes[i].bitmap.IsOk())
+            w = std::max(w, m_panes[i].bitmap.GetWidth() + 10);
+        widths[i] = std::max(w, 24);
+    }
+    if (!widths.empty())
+        SetStatusWidths(static_cast<int>(widths.size()), widths.data());
+    Refresh(false);
+}
+
+int CIStatusBar::RebuildPanes(int subscribe) {
+    if (m_built) {
+        // Subscriptions of the bar would be dropped here; the alert picture
+        // state is kept by m_alertState.
+    }
+    m_switches.currentSymbol = CurrentSymbolSwitch(m_switches);
+    for (auto& e : m_entries) {
+        if (e.symbol.empty()) {
+            e.displaySymbol.clear();
+            e.feedSymbol.clear();
+            continue;
+        }
+        e.displaySymbol = StatusDisplaySymbol(e.symbol);
+        e.feedSymbol = g_config.GetFeedSymbol(e.symbol);
+    }
+    std::vector<int> ids = StatusLeadingPanes(m_switches, subscribe != 0);
+    // Index entries: shown when enabled and not empty. Without a quote
+    // source they are shown without a subscription.
+    for (size_t n = 0; n < m_entries.size(); ++n) {
+        STATUS_INDEX_ENTRY& e = m_entries[n];
+        e.paneIndex = -1;
+        if (!e.enabled || e.symbol.empty())
+            continue;
+        e.paneIndex = static_cast<int>(ids.size());
+        ids.push_back(StatusPane::kFirstIndex + static_cast<int>(n));
+    }
+    ids.push_back(StatusPane::kHomepage);
+    SetPanes(ids);
+
+    SetPaneText(CommandToIndex(StatusPane::kListCount), StatusListText(0), false);
+    SetPaneText(CommandToIndex(StatusPane::kWorkList), StatusWorkListText(0), false);
+    SetPaneBitmap(CommandToIndex(StatusPane::kAlert), m_alertBitmaps[m_alertState]);
+    if (m_currentSymbol.empty())
+        RebuildCurrentPane();
+    else
+        SetCurrentSymbol(m_currentSymbol);
+    UpdateQuotePanes();
+    const int home = CommandToIndex(StatusPane::kHomepage);
+    SetPaneText(home, "Homepage", false);
+    SetPaneColours(home, StatusRgb(0, 0, 0), kWebLinkBackground);
+    SizePanesToText();
+    Update();
+    m_built = true;
+    return 1;
+}
+
+void CIStatusBar::RebuildCurrentPane() {
+    const int index = CommandToIndex(StatusPane::kCurrentSymbol);
+    if (index < 0)
+        return;
+    SetPaneText(index, StatusCurrentText(m_currentSymbol, m_current, m_switches, [](double v) {
+        return CKestroConfig::FormatLargeNumber(static_cast<float>(v), 1);
+    }), false);
+    const PaneColours c = m_currentSymbol.empty() ? StatusQuoteColours(0, 0)
+                                                  : StatusQuoteColours(m_current.last, m_current.change);
+    SetPaneColours(index, c.text, c.background);
+}
+
+void CIStatusBar::SetCurrentSymbol(const std::string& symbol) {
+    m_currentSymbol = symbol;
+    m_currentFeedSymbol = symbol.empty() ? std::string() : g_config.GetFeedSymbol(symbol);
+    // The values come from the security's history and live quotes; until
+    // those are loaded they stay 0 and the pane shows the symbol on grey.
+    m_current = STATUS_CURRENT_VALUES{};
+    RebuildCurrentPane();
+    SizePanesToText();
+}
+
+void CIStatusBar::UpdateQuotePanes() {
+    m_localData = true;
+    const int style = g_config.GetStatBarQuoteStyle();
+    for (const STATUS_INDEX_ENTRY& e : m_entries) {
+        if (e.paneIndex < 0 || e.paneIndex >= static_cast<int>(m_ids.size()))
+            continue;
+        // No quote yet: the bare symbol on grey.
+        SetPaneText(e.paneIndex, StatusIndexText(e.displaySymbol, 0, 0, 0, style), false);
+        const PaneColours c = StatusQuoteColours(0, 0);
+        SetPaneColours(e.paneIndex, c.text, c.background);
+    }
+    Refresh(false);
+}
+
+int CIStatusBar::BeginProgress(const std::string& caption, int lower, int upper, int setPos) {
+    const bool created = m_progress == nullptr;
+    if (created)
+        m_progress = new wxGauge(this, 1, 100, wxDefaultPosition, wxDefaultSize,
+                                 wxGA_HORIZONTAL | wxGA_SMOOTH);
+    int left = 2;
+    if (!caption.empty()) {
+        if (!m_savedFirstText)
+            m_savedFirstText = GetStatusText(0);
+        left += GetTextExtent(pv::ui::FromCp(caption) + "   ").x + 1;
+        SetStatusText(pv::ui::FromCp(caption), 0);
+    }
+    m_progressLeft = left;
+    const wxSize sz = GetClientSize();
+    m_progress->SetSize(left, 2, 250, std::max(6, sz.y - 4));
+    // 32-bit range: the gauge counts from 0, so the lower bound is an offset.
+    m_progress->SetRange(std::max(1, upper - lower));
+    if (setPos) {
+        m_progress->SetValue(0);
+        wxTheApp->Yield(true);
+    }
+    if (created)
+        m_progress->Show();
+    return m_progress != nullptr;
+}
+
+void CIStatusBar::EndProgress() {
+    if (m_progress) {
+        m_progress->Destroy();
+        m_progress = nullptr;
+    }
+    if (m_savedFirstText) {
+        SetStatusText(*m_savedFirstText, 0);
+        m_savedFirstText.reset();
+    }
+}
+
+void CIStatusBar::OnSize(wxSizeEvent& event) {
+    if (m_progress)
+        m_progress->SetSize(m_progressLeft, 2, 250, std::max(6, GetClientSize().y - 4));
+    Refresh(false);
+    event.Skip();
+}
+
+void CIStatusBar::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const wxColour shadow = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+    const wxColour ink = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
+    dc.SetBackground(wxBrush(face));
+    dc.Clear();
+    dc.SetFont(GetFont());
+    for (int i = 0; i < static_cast<int>(m_ids.size()); ++i) {
+        wxRect r;
+        if (!GetFieldRect(i, r))
+            continue;
+        const Pane& p = m_panes[i];
+        if (p.colours) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(ToColour(p.colours->background)));
+            dc.DrawRectangle(r);
+        }
+        if (i > 0) {
+            dc.SetPen(wxPen(shadow));
+            dc.DrawLine(r.x - 1, r.y + 2, r.x - 1, r.GetBottom() - 1);
+        }
+        int x = r.x + 5;
+        if (p.bitmap.IsOk()) {
+            dc.DrawBitmap(p.bitmap, x, r.y + (r.height - p.bitmap.GetHeight()) / 2, true);
+            x += p.bitmap.GetWidth() + 4;
+        }
+        dc.SetTextForeground(p.colours ? ToColour(p.colours->text) : ink);
+        const wxRect textRect(x, r.y, std::max(0, r.GetRight() - x - 2), r.height);
+        dc.SetClippingRegion(textRect);
+        dc.DrawLabel(GetStatusText(i), textRect, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+        dc.DestroyClippingRegion();
+    }
+}
+
+void CIStatusBar::OnContextMenu(wxContextMenuEvent&) {
+    std::unique_ptr<wxMenu> menu(wxXmlResource::Get()->LoadMenu("3506"));
+    if (!menu)
+        return;
+    const int style = g_config.GetStatBarQuoteStyle();
+    menu->Check(ids::kShowPriceChange, style != 1);
+    menu->Check(ids::kShowPctChange, style == 1);
+    PopupMenu(menu.get());
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The main frame's status bar: the message pane, the alert indicator, the
+// list and work-list counts, the current security and up to four index
+// symbols coloured by direction, the "Homepage" link and the web links.
+// Panes carry their own text and background colours and a picture; during
+// long operations the first pane hosts a progress bar.
+#include "app/StatusBarModel.h"
+
+#include <wx/bitmap.h>
+#include <wx/statusbr.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class wxGauge;
+
+class CIStatusBar : public wxStatusBar {
+public:
+    static constexpr int kId = 59393;
+
+    explicit CIStatusBar(wxWindow* parent);
+    ~CIStatusBar() override;
+
+    void LoadSettings();
+    void SaveSettings();
+    // Lays the panes out again; subscribe asks for live quotes (none run yet,
+    // so the index panes show their symbols). Returns 1.
+    int RebuildPanes(int subscribe);
+    void UpdateQuotePanes();
+    void SetCurrentSymbol(const std::string& symbol);
+
+    int BeginProgress(const std::string& caption, int lower, int upper, int setPos);
+    void EndProgress();
+    wxGauge* GetProgressBar() const { return m_progress; }
+
+    // Pane operations by id and index.
+    const std::vector<int>& PaneIds() const { return m_ids; }
+    int CommandToIndex(int id) const;
+    void SetPaneText(int index, const std::string& text, bool update = true);
+    std::string GetPaneText(int index) const;
+    void SetPaneColours(int index, uint32_t text, uint32_t background);
+    std::optional<PaneColours> GetPaneColours(int index) const;
+    void SetPaneBitmap(int index, const wxBitmap& bitmap);
+    void SizePanesToText();
+    // The alert indicator's state (0..3).
+    void SetAlertState(int state);
+
+    STATUS_SWITCHES m_switches;
+    std::vector<STATUS_INDEX_ENTRY> m_entries;
+    std::string m_currentSymbol;
+    std::string m_currentFeedSymbol;
+    STATUS_CURRENT_VALUES m_current;
+    bool m_built = false;
+    bool m_localData = false;
+
+private:
+    struct Pane {
+        std::optional<PaneColours> colours;
+        wxBitmap bitmap;
+    };
+    void SetPanes(const std::vector<int>& ids);
+    void RebuildCurrentPane();
+    void OnPaint(wxPaintEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnSize(wxSizeEvent& event);
+
+    std::vector<int> m_ids;
+    std::vector<Pane> m_panes;
+    wxBitmap m_alertBitmaps[4];
+    int m_alertState = 0;
+    wxGauge* m_progress = nullptr;
+    std::optional<wxString> m_savedFirstText;
+    int m_progressLeft = 0;
+};

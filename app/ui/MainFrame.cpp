@@ -1,0 +1,496 @@
+#include "app/ui/MainFrame.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/ui/AboutDlg.h"
+#include "app/ui/DetachBar.h"
+#include "app/ui/IMDIClient.h"
+#include "app/ui/IStatusBar.h"
+#include "platform/ui/DialogTemplate.h"
+#include "res/CommandIds.h"
+#include "res/Resources.h"
+#include "res/StringTable.h"
+#include "res/ToolBars.h"
+
+#include <wx/accel.h>
+#include <wx/aui/auibar.h>
+#include <wx/choicdlg.h>
+#include <wx/combobox.h>
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/xrc/xmlres.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kSettings = "Settings";
+constexpr int kToolPictureSize = 16;
+
+using pv::ui::BarPlace;
+
+struct DockingBarDef {
+    int id;
+    const char* title;
+    const char* className;
+    int sides;
+    BarPlace place;
+};
+
+BarPlace Docked(BarPlace::Side side, int column, int row, double share, int thickness) {
+    BarPlace p;
+    p.side = side;
+    p.column = column;
+    p.row = row;
+    p.share = share;
+    p.thickness = thickness;
+    return p;
+}
+
+BarPlace Floating(int x, int y, bool vertical, wxSize size) {
+    BarPlace p;
+    p.side = BarPlace::Floating;
+    p.floatAt = wxPoint(x, y);
+    p.vertical = vertical;
+    p.floatSize = size;
+    return p;
+}
+
+// The nine docking bars in creation order. Their contents belong to the
+// subsystems that fill them (stock profile, alerts, pop-up view, list viewer,
+// chart quote and area, market watch, quote monitors, intra-day charts).
+const std::vector<DockingBarDef>& DockingBars() {
+    static const std::vector<DockingBarDef> bars = {
+        {ids::kBarStockProfile, "Stock Profile", "CStockProfile", pv::ui::kDockAny,
+         Docked(BarPlace::Bottom, 0, 0, 0.5, 130)},
+        {ids::kBarAlerts, "KESTRO Alerts", "CMsgBoard", pv::ui::kDockNone,
+         Floating(50, 25, true, wxSize(260, 320))},
+        {ids::kBarPopupView, "Popup View", "CPopView", pv::ui::kDockNone,
+         Floating(50, 25, true, wxSize(260, 320))},
+        {ids::kBarListViewer, "List Viewer", "CIListView", pv::ui::kDockAny,
+         Docked(BarPlace::Left, 0, 0, 1.0, 200)},
+        {ids::kBarChartQuote, "Chart Quote", "CPopQuote", pv::ui::kDockNone,
+         Floating(100, 50, false, wxSize(320, 56))},
+        {ids::kBarChartArea, "Chart Area", "CPopQuote", pv::ui::kDockNone,
+         Floating(100, 50, false, wxSize(320, 56))},
+        {ids::kBarMarketWatch, "Market Watch", "CMarketWatch", pv::ui::kDockAny,
+         Docked(BarPlace::Bottom, 1, 0, 0.5, 130)},
+        {ids::kBarQuoteMonitors, "Quote Monitors", "CMonitorBar", pv::ui::kDockAny,
+         Docked(BarPlace::Left, 1, 0, 1.0, 200)},
+        {ids::kBarIntraday, "Intra-day Charts", "CInterDayBar", pv::ui::kDockAny,
+         Docked(BarPlace::Bottom, 2, 0, 0.25, 100)},
+    };
+    return bars;
+}
+
+const DockingBarDef* FindDockingBar(int id) {
+    for (const auto& d : DockingBars())
+        if (d.id == id)
+            return &d;
+    return nullptr;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame() {
+    m_closing = true;
+    if (m_docks)
+        m_docks.reset();
+}
+
+wxAuiToolBar* CMainFrame::GetToolBarById(int id) const {
+    auto it = m_toolBars.find(id);
+    return it == m_toolBars.end() ? nullptr : it->second;
+}
+
+wxWindow* CMainFrame::GetBar(int id) const {
+    auto it = m_bars.find(id);
+    return it == m_bars.end() ? nullptr : it->second;
+}
+
+bool CMainFrame::LoadFrame() {
+    res::LoadResources();
+    if (!Create(nullptr, ids::kMainFrame, wxString(res::LoadString(128).data()), wxDefaultPosition,
+                wxSize(800, 600), wxDEFAULT_FRAME_STYLE))
+        return false;
+    {
+        wxIcon icon;
+        icon.CopyFromBitmap(res::AboutPicture(32));
+        SetIcon(icon);
+    }
+
+    // Menus and accelerators from the resources.
+    if (wxMenuBar* menu = wxXmlResource::Get()->LoadMenuBar(nullptr, "128"))
+        SetMenuBar(menu);
+    wxAcceleratorEntry accel[2];
+    accel[0].Set(wxACCEL_CTRL, 'O', ids::kFileOpen);
+    accel[1].Set(wxACCEL_CTRL, 'N', ids::kFileNew);
+    SetAcceleratorTable(wxAcceleratorTable(2, accel));
+
+    m_docks = std::make_unique<pv::ui::DockHost>(this);
+    m_mdi = new CIMDIClient(this);
+    m_docks->SetCentre(m_mdi);
+
+    if (!CreateToolBars())
+        return false;
+
+    // The status bar with its settings; live quotes are off at creation.
+    m_statusBar = new CIStatusBar(this);
+    SetStatusBar(m_statusBar);
+    SetStatusBarPane(0);
+    m_statusBar->LoadSettings();
+    m_statusBar->RebuildPanes(0);
+
+    if (!CreateDockingBars())
+        return false;
+
+    m_statusBar->SetPaneText(m_statusBar->CommandToIndex(StatusPane::kListCount), "List 0");
+    m_statusBar->SetPaneText(m_statusBar->CommandToIndex(StatusPane::kWorkList), "Wk List 0");
+    m_statusBar->UpdateQuotePanes();
+
+    // Placement: the saved one when its left or top is above -25.
+    FRAME_PLACEMENT current;
+    const wxRect r = GetRect();
+    current = {r.x, r.y, r.width, r.height, 1};
+    FRAME_PLACEMENT saved = kDefaultFramePlacement;
+    g_config.GetMainWindowPlacement(&saved.left, &saved.top, &saved.width, &saved.height,
+                                    &saved.maximized);
+    m_placement = ChooseFramePlacement(current, saved);
+    SetSize(m_placement.left, m_placement.top, m_placement.width, m_placement.height);
+
+    LoadBarState();
+
+    if (NeedsMenuReset(&g_config.m_menuVersion)) {
+        if (wxMenuBar* menu = wxXmlResource::Get()->LoadMenuBar(nullptr, "128")) {
+            wxMenuBar* old = GetMenuBar();
+            SetMenuBar(menu);
+            delete old;
+        }
+        g_config.WriteProfileInt(kSettings, "Menu Vs.", g_config.m_menuVersion);
+    }
+
+    // The chart quote and chart area bars take their computed size again.
+    for (int id : {ids::kBarChartQuote, ids::kBarChartArea})
+        m_docks->Pane(id).FloatingSize(FindDockingBar(id)->place.floatSize);
+    m_docks->Update();
+
+    BuildCommandTable();
+    m_router.activeTarget = [] { return static_cast<pv::ui::CommandTarget*>(nullptr); };
+    m_router.AddTarget(this);
+    m_router.Attach(this);
+
+    Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseFrame, this);
+    Bind(wxEVT_SIZE, &CMainFrame::OnSizeFrame, this);
+    Bind(wxEVT_MOVE, &CMainFrame::OnMoveFrame, this);
+    Bind(wxEVT_AUI_PANE_CLOSE, [this](wxAuiManagerEvent& e) {
+        if (auto* bar = dynamic_cast<CDetachBar*>(e.GetPane()->window))
+            if (!bar->OnHide())
+                e.Veto();
+    });
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+        if (m_mdi && m_mdi->GetActiveChild())
+            m_mdi->GetActiveChild()->GetBody()->SetFocus();
+        else
+            e.Skip();
+    });
+    return true;
+}
+
+bool CMainFrame::CreateToolBars() {
+    for (const res::ToolBarDef& def : res::kToolBars) {
+        long style = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER | wxAUI_TB_PLAIN_BACKGROUND;
+        if (def.side == res::ToolSide::Left || def.side == res::ToolSide::Right)
+            style |= wxAUI_TB_VERTICAL;
+        auto* bar = new wxAuiToolBar(this, def.id, wxDefaultPosition, wxDefaultSize, style);
+        bar->SetName(def.title);
+        bar->SetToolBitmapSize(wxSize(kToolPictureSize, kToolPictureSize));
+        for (const res::ToolButton& b : def.buttons) {
+            if (b.id == 0) {
+                bar->AddSeparator();
+                continue;
+            }
+            if (const res::ComboButtonDef* c = res::FindComboButton(b.id)) {
+                long cstyle = wxCB_READONLY | wxCB_DROPDOWN;
+                if (c->sorted)
+                    cstyle |= wxCB_SORT;
+                auto* combo = new wxComboBox(bar, b.id, wxString(), wxDefaultPosition,
+                                             wxSize(std::max(70, c->width), -1), 0, nullptr, cstyle);
+                combo->SetToolTip(b.tip);
+                bar->AddControl(combo, b.tip);
+                if (b.id == ids::kComboMarkupAccess) {
+                    for (const char* s : {"Private", "Shared", "Read-Only", "Public"})
+                        combo->Append(s);
+                    const int sel = g_config.m_markupAccess;
+                    combo->SetSelection(sel >= 0 && sel <= 3 ? sel : 0);
+                    combo->Bind(wxEVT_COMBOBOX, &CMainFrame::OnMarkupAccess, this);
+                    m_markupAccessCombo = combo;
+                } else if (b.id == ids::kComboMarkupFontSize) {
+                    for (const char* s : {"8", "10", "12", "14"})
+                        combo->Append(s);
+                    const int size = g_config.m_markupFontSize;
+                    combo->SetSelection(size == 10 ? 1 : size == 12 ? 2 : size == 14 ? 3 : 0);
+                    combo->Bind(wxEVT_COMBOBOX, &CMainFrame::OnMarkupFontSize, this);
+                    m_markupFontCombo = combo;
+                } else if (b.id == ids::kComboCustomReport) {
+                    m_customReportCombo = combo;
+                }
+                continue;
+            }
+            const wxString tip = b.tip ? wxString(b.tip)
+                                       : (b.id >= 32887 && b.id <= 32895)
+                                             ? wxString::Format("Quick %d", b.id - 32887 + 1)
+                                             : wxString();
+            bar->AddTool(b.id, tip, res::ToolPicture(b.id, kToolPictureSize), tip);
+        }
+        const int sides = def.anySide ? pv::ui::kDockAny : (pv::ui::kDockTop | pv::ui::kDockBottom);
+        BarPlace::Side side = def.side == res::ToolSide::Top      ? BarPlace::Top
+                              : def.side == res::ToolSide::Bottom ? BarPlace::Bottom
+                              : def.side == res::ToolSide::Left   ? BarPlace::Left
+                                                                  : BarPlace::Right;
+        m_docks->AddToolBar(def.id, bar, def.title, sides, side, def.after, def.visible);
+        m_toolBars[def.id] = bar;
+    }
+    return true;
+}
+
+bool CMainFrame::CreateDockingBars() {
+    for (const DockingBarDef& d : DockingBars()) {
+        auto* panel = new wxPanel(this, d.id, wxDefaultPosition,
+                                  d.place.floatSize.IsFullySpecified() ? d.place.floatSize
+                                                                       : wxSize(200, 130));
+        if (!panel)
+            return false;
+        panel->SetName(d.className);
+        // Docked bars show at the first start; the floating ones (alerts,
+        // pop-up view, chart quote and area) come when asked for.
+        const bool visible = d.place.side != BarPlace::Floating;
+        m_docks->AddBar(d.id, panel, d.title, d.sides, d.place, visible);
+        m_bars[d.id] = panel;
+    }
+    m_docks->Update();
+    return true;
+}
+
+void CMainFrame::ShowPlaced() {
+    if (m_placement.maximized)
+        Maximize(true);
+    Show(true);
+    Raise();
+}
+
+void CMainFrame::SaveBarState() {
+    const std::string section = kBarStateName;
+    for (const auto& [key, value] : m_docks->SaveLayout())
+        g_config.WriteProfileString(section, key, value.c_str());
+}
+
+bool CMainFrame::LoadBarState() {
+    const std::string section = kBarStateName;
+    return m_docks->LoadLayout([&](const std::string& key) {
+        return g_config.GetProfileString(section, key, "");
+    });
+}
+
+CDetachBar* CMainFrame::DetachWindow(wxWindow* window) {
+    if (!window)
+        return nullptr;
+    int id = ids::kFirstDetachBar;
+    while (m_docks->HasBar(id) || FindWindow(id))
+        ++id;
+    auto* bar = new CDetachBar(this, id);
+    bar->Host(window);
+    m_detachBars.push_back(bar);
+    BarPlace place = Floating(100, 50, false, wxSize(360, 220));
+    m_docks->AddBar(id, bar, window->GetLabel().empty() ? window->GetName() : window->GetLabel(),
+                    pv::ui::kDockAny, place, true);
+    m_docks->Update();
+    return bar;
+}
+
+void CMainFrame::ReattachWindow(wxWindow* window, int flag) {
+    if (flag != 0 || !window)
+        return;
+    if (m_reattachMonitor)
+        m_reattachMonitor(window);
+}
+
+void CMainFrame::ToggleBarCommand(int barId, int) {
+    m_docks->ToggleBar(barId);
+}
+
+void CMainFrame::BuildCommandTable() {
+    using pv::ui::CommandState;
+    auto& t = m_commands;
+    auto barToggle = [this, &t](int command, int bar) {
+        t.On(command, [this, bar](int) { m_docks->ToggleBar(bar); },
+             [this, bar](CommandState& s) { s.SetCheck(m_docks->IsBarVisible(bar)); });
+    };
+    barToggle(ids::kViewStockProfile, ids::kBarStockProfile);
+    barToggle(ids::kViewMarketWatch, ids::kBarMarketWatch);
+    barToggle(ids::kViewQuoteMonitors, ids::kBarQuoteMonitors);
+    barToggle(ids::kViewIntraday, ids::kBarIntraday);
+    barToggle(ids::kViewAlerts, ids::kBarAlerts);
+    barToggle(ids::kViewBrowseList, ids::kBarListViewer);
+    t.On(ids::kViewPopupQuote, [this](int) {
+        if (m_windowMoved) {
+            // Back to the top-left corner of the workspace first.
+            wxAuiPaneInfo& pane = m_docks->Pane(ids::kBarChartQuote);
+            pane.FloatingPosition(m_mdi->ClientToScreen(wxPoint(0, 0)));
+            m_windowMoved = false;
+        }
+        m_docks->ToggleBar(ids::kBarChartQuote);
+    }, [this](CommandState& s) { s.SetCheck(m_docks->IsBarVisible(ids::kBarChartQuote)); });
+    auto redock = [this, &t](int command, int bar) {
+        t.On(command, [this, bar](int) { m_docks->DockAtInitialPlace(bar); });
+    };
+    redock(ids::kRedockMarketWatch, ids::kBarMarketWatch);
+    redock(ids::kRedockMonitors, ids::kBarQuoteMonitors);
+    redock(ids::kRedockStockProfile, ids::kBarStockProfile);
+    redock(ids::kRedockIntraday, ids::kBarIntraday);
+    redock(ids::kRedockBrowseList, ids::kBarListViewer);
+    t.On(ids::kViewStatusBar, [this](int) {
+        m_statusBar->Show(!m_statusBar->IsShown());
+        SendSizeEvent();
+    }, [this](CommandState& s) { s.SetCheck(m_statusBar->IsShown()); });
+    t.On(ids::kViewToolbar, [this](int) { RunToolbarsDialog(); });
+    t.On(ids::kToolsCustomize, [this](int) { RunToolbarsDialog(); });
+    t.On(ids::kViewFullScreen, [this](int) { ShowFullScreen(!IsFullScreen(), wxFULLSCREEN_NOCAPTION); },
+         [this](CommandState& s) { s.SetCheck(IsFullScreen()); });
+    // Windows.
+    t.On(ids::kWindowTileHorz, [this](int) { m_mdi->TileChildren(false); },
+         [this](CommandState& s) { s.Enable(!m_mdi->Children().empty()); });
+    t.On(ids::kWindowTileVert, [this](int) { m_mdi->TileChildren(true); },
+         [this](CommandState& s) { s.Enable(!m_mdi->Children().empty()); });
+    t.On(ids::kWindowCascade, [this](int) { m_mdi->CascadeChildren(); },
+         [this](CommandState& s) { s.Enable(!m_mdi->Children().empty()); });
+    t.On(ids::kWindowArrange, [this](int) { m_mdi->ArrangeIcons(); },
+         [this](CommandState& s) { s.Enable(!m_mdi->Children().empty()); });
+    t.On(ids::kWindowCloseAll, [this](int) { m_mdi->CloseAll(); },
+         [this](CommandState& s) { s.Enable(!m_mdi->Children().empty()); });
+    t.OnRange(pv::ui::MdiClient::kFirstChildMenuId,
+              pv::ui::MdiClient::kFirstChildMenuId + pv::ui::MdiClient::kMaxMenuChildren - 1,
+              [this](int id) { m_mdi->ActivateByMenuId(id); },
+              [this](CommandState& s) {
+                  const int i = s.id - pv::ui::MdiClient::kFirstChildMenuId;
+                  const auto& kids = m_mdi->Children();
+                  s.SetCheck(i < static_cast<int>(kids.size()) && kids[i] == m_mdi->GetActiveChild());
+              });
+    t.On(ids::kAppExit, [this](int) { Close(); });
+    t.On(ids::kAppAbout, [this](int) {
+        CAboutDlg dlg;
+        dlg.m_dataServer = g_config.GetProfileString(kSettings, "HTTP Server", "");
+        dlg.DoModal(this);
+    });
+    // The toolbar combo buttons are always available.
+    for (const res::ComboButtonDef& c : res::kComboButtons)
+        t.OnUpdate(c.id, [](CommandState& s) { s.Enable(true); });
+}
+
+void CMainFrame::RunToolbarsDialog() {
+    wxArrayString names;
+    wxArrayInt shown;
+    std::vector<int> order;
+    for (const res::ToolBarDef& def : res::kToolBars) {
+        if (m_docks->IsBarVisible(def.id))
+            shown.Add(static_cast<int>(names.size()));
+        names.Add(def.title);
+        order.push_back(def.id);
+    }
+    wxMultiChoiceDialog dlg(this, "Show the checked toolbars:", "Toolbars", names);
+    dlg.SetSelections(shown);
+    if (dlg.ShowModal() != wxID_OK)
+        return;
+    const wxArrayInt sel = dlg.GetSelections();
+    for (size_t i = 0; i < order.size(); ++i)
+        m_docks->Pane(order[i]).Show(sel.Index(static_cast<int>(i)) != wxNOT_FOUND);
+    m_docks->Update();
+}
+
+void CMainFrame::OnMenuOpen(wxMenuEvent& event) {
+    event.Skip();
+    wxMenu* menu = event.GetMenu();
+    if (!menu || menu->GetMenuItemCount() == 0)
+        return;
+    const int first = menu->FindItemByPosition(0)->GetId();
+    const size_t count = menu->GetMenuItemCount();
+    if (first == ids::kToolsCustomize) {
+        if (menu->FindItemByPosition(count - 1)->GetId() != ids::kRidgelineComparison)
+            menu->Append(ids::kRidgelineComparison, "Ridgeline Comparison");
+    } else if (first == ids::kHelpContents) {
+        if (count <= 7 && m_workstationId && m_workstationId() == 101)
+            menu->Append(ids::kCreateAtrTable, "Create ATR Table");
+    } else if (first == ids::kWindowCascade) {
+        m_mdi->UpdateWindowMenu(menu);
+    }
+}
+
+void CMainFrame::OnMarkupAccess(wxCommandEvent& event) {
+    const int sel = event.GetSelection();
+    if (sel < 0 || sel > 3)
+        return;
+    g_config.m_markupAccess = sel;
+    g_config.WriteProfileInt(kSettings, "Markup Access", sel);
+}
+
+void CMainFrame::OnMarkupFontSize(wxCommandEvent& event) {
+    static const int sizes[4] = {8, 10, 12, 14};
+    const int sel = event.GetSelection();
+    if (sel < 0 || sel > 3)
+        return;
+    const int size = sizes[sel];
+    if (size == g_config.m_markupFontSize)
+        return;
+    g_config.m_markupFontSize = size;
+    g_config.WriteProfileInt(kSettings, "Markup Font Size", size);
+    // Chart windows rebuild their fonts when they arrive (code 10 of the
+    // chart update).
+}
+
+void CMainFrame::OnSizeFrame(wxSizeEvent& event) {
+    event.Skip();
+    if (IsIconized() || !IsShown() || IsFullScreen())
+        return;
+    if (IsMaximized()) {
+        m_placement.maximized = 1;
+        return;
+    }
+    m_placement.maximized = 0;
+    const wxRect r = GetRect();
+    if (r != wxRect(m_placement.left, m_placement.top, m_placement.width, m_placement.height))
+        m_windowMoved = true;
+    m_placement = {r.x, r.y, r.width, r.height, 0};
+}
+
+void CMainFrame::OnMoveFrame(wxMoveEvent& event) {
+    event.Skip();
+    if (IsIconized() || IsMaximized() || IsFullScreen())
+        return;
+    const wxPoint p = GetPosition();
+    if (p.x != m_placement.left || p.y != m_placement.top)
+        m_windowMoved = true;
+    m_placement.left = p.x;
+    m_placement.top = p.y;
+}
+
+void CMainFrame::OnCloseFrame(wxCloseEvent& event) {
+    if (IsFullScreen())
+        ShowFullScreen(false);
+    // Saved as hidden, so they are hidden at the next start.
+    for (int id : {ids::kBarAlerts, ids::kBarChartQuote, ids::kBarChartArea})
+        m_docks->Pane(id).Hide();
+    m_docks->Update();
+    SaveBarState();
+    g_config.SetMainWindowPlacement(m_placement.left, m_placement.top, m_placement.width,
+                                    m_placement.height, m_placement.maximized);
+    m_closing = true;
+    if (!m_mdi->CloseAll() && event.CanVeto()) {
+        m_closing = false;
+        event.Veto();
+        return;
+    }
+    Destroy();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The program's one top-level window: the MDI client with overlapping chart,
+// report, list and web windows, around it the nine toolbars, the menu bar,
+// the status bar and the nine docking bars, whose layout comes back as the
+// user left it ("KESTROBarState" in the profile).
+#include "app/FramePlacement.h"
+#include "platform/ui/CommandRouter.h"
+#include "platform/ui/DockHost.h"
+
+#include <wx/frame.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class wxAuiToolBar;
+class wxComboBox;
+class wxMenu;
+class CIMDIClient;
+class CIStatusBar;
+class CDetachBar;
+
+class CMainFrame : public wxFrame, public pv::ui::CommandTarget {
+public:
+    // The profile name of the saved toolbar and docking-bar layout.
+    static constexpr const char* kBarStateName = "KESTROBarState";
+
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Creates the window and everything in it (the creation handler); false
+    // when the window or the status bar or a docking bar cannot be made.
+    bool LoadFrame();
+    // Shows the frame maximised or normal as its placement says.
+    void ShowPlaced();
+
+    pv::ui::CommandTable& Commands() override { return m_commands; }
+    pv::ui::CommandRouter& Router() { return m_router; }
+    pv::ui::DockHost& Docks() { return *m_docks; }
+    CIMDIClient* GetMdiClient() const { return m_mdi; }
+    CIStatusBar* GetIStatusBar() const { return m_statusBar; }
+    wxAuiToolBar* GetToolBarById(int id) const;
+    wxWindow* GetBar(int id) const;
+
+    // Saved layout of the bars.
+    void SaveBarState();
+    bool LoadBarState();
+
+    // Detached bars: a window moved into a floating docking bar of its own.
+    CDetachBar* DetachWindow(wxWindow* window);
+    void ReattachWindow(wxWindow* window, int flag);
+    // The monitor bar's hand-back of a detached window (flag 0).
+    std::function<void(wxWindow*)> m_reattachMonitor;
+    // The logged-on workstation id (0 when not logged on).
+    std::function<int()> m_workstationId;
+
+    FRAME_PLACEMENT m_placement;
+    bool m_closing = false;
+    bool m_windowMoved = false;
+    wxComboBox* m_markupAccessCombo = nullptr;
+    wxComboBox* m_markupFontCombo = nullptr;
+    wxComboBox* m_customReportCombo = nullptr;
+    std::vector<CDetachBar*> m_detachBars;
+
+private:
+    bool CreateToolBars();
+    bool CreateDockingBars();
+    void BuildCommandTable();
+    void OnMenuOpen(wxMenuEvent& event);
+    void OnCloseFrame(wxCloseEvent& event);
+    void OnSizeFrame(wxSizeEvent& event);
+    void OnMoveFrame(wxMoveEvent& event);
+    void OnMarkupAccess(wxCommandEvent& event);
+    void OnMarkupFontSize(wxCommandEvent& event);
+    void ToggleBarCommand(int barId, int commandId);
+    void RunToolbarsDialog();
+
+    pv::ui::CommandTable m_commands;
+    pv::ui::CommandRouter m_router;
+    std::unique_ptr<pv::ui::DockHost> m_docks;
+    CIMDIClient* m_mdi = nullptr;
+    CIStatusBar* m_statusBar = nullptr;
+    std::map<int, wxAuiToolBar*> m_toolBars;
+    std::map<int, wxWindow*> m_bars;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// The one generic progress box: a bar, a percentage and a Cancel button,
+// shown while a long loop runs on the user-interface thread. Each step pumps
+// the pending events, so Cancel, painting and the rest of the program keep
+// answering; the owner window stays disabled meanwhile. Cancel (the button,
+// Enter, Escape or the close box) only raises a flag that the next
+// CheckCancelButton reports once.
+#include "app/ProgressModel.h"
+
+#include <type_traits>
+
+#include <wx/window.h>
+#include <wx/weakref.h>
+
+#include <cstdint>
+#include <string>
+
+class wxDialog;
+class wxGauge;
+class wxStaticText;
+class wxWindow;
+
+class CProgressDlg {
+public:
+    // `captionId` names the caption in the string table; 0 means 120.
+    explicit CProgressDlg(unsigned captionId = 0);
+    ~CProgressDlg();
+    CProgressDlg(const CProgressDlg&) = delete;
+    CProgressDlg& operator=(const CProgressDlg&) = delete;
+
+    // Disables the safe owner of `parent` (the top-level window above it,
+    // or the application's main window) and shows the box. False, with the
+    // owner as it was, when the box cannot be made.
+    bool Create(wxWindow* parent);
+    // 32-bit bounds; the control's answer (the previous range packed as the
+    // classic control does, lower in the low word).
+    int SetRange(int lower, int upper);
+    int SetStep(int step);
+    // Pumps, steps the bar, updates the label; returns the position before.
+    int StepIt();
+    // Pumps, then reports (and clears) the Cancel flag.
+    bool CheckCancelButton();
+    void PumpMessages();
+    // Re-enables the owner (when this box disabled it) and destroys the box.
+    bool DestroyWindow();
+
+    wxDialog* GetDialog() const { return m_dlg; }
+    std::string GetLabelText() const;
+    // Raises the Cancel flag as the button does.
+    void PressCancel() { m_model.RaiseCancel(); }
+
+    unsigned m_captionId = 120;
+    CProgressModel m_model;
+    bool m_ownerDisabled = false;
+
+private:
+    void UpdateLabel(int64_t position);
+    void UpdateBar();
+
+    wxDialog* m_dlg = nullptr;
+    wxGauge* m_bar = nullptr;
+    wxStaticText* m_label = nullptr;
+    wxWeakRef<wxWindow> m_owner;
+};

@@ -1,0 +1,62 @@
+#include "app/ui/SplashWnd.h"
+
+#include "platform/ui/DialogTemplate.h"
+#include "res/Resources.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/display.h>
+#include <wx/settings.h>
+
+CISplashWnd::CISplashWnd() = default;
+
+bool CISplashWnd::CreateSplash() {
+    m_picture = res::SplashPicture();
+    if (!Create(nullptr, wxID_ANY, "KESTRO", wxDefaultPosition, m_picture.GetSize(),
+                wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP))
+        return false;
+    SetClientSize(m_picture.GetSize());
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CISplashWnd::OnPaint, this);
+    return true;
+}
+
+void CISplashWnd::ShowCentred(const wxRect& rect) {
+    int index = wxDisplay::GetFromPoint(rect.GetPosition() + rect.GetSize() / 2);
+    if (index == wxNOT_FOUND)
+        index = 0;
+    const wxRect area = wxDisplay(static_cast<unsigned>(index)).GetGeometry();
+    const wxSize sz = GetSize();
+    Move(area.x + (area.width - sz.x) / 2, area.y + (area.height - sz.y) / 2);
+    Show();
+    Update();
+}
+
+wxRect CISplashWnd::StatusRect() const {
+    const wxSize sz = GetClientSize();
+    const int bottom = m_lastTextHeight > 0 ? 22 + m_lastTextHeight : 122;
+    return wxRect(49, 22, sz.x - 25 - 49, bottom - 22);
+}
+
+void CISplashWnd::SetStatusText(const std::string& text) {
+    m_statusText = text;
+    RefreshRect(StatusRect(), true);
+    Update();
+}
+
+void CISplashWnd::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    dc.DrawBitmap(m_picture, 0, 0);
+    if (m_statusText.empty())
+        return;
+    const wxSize sz = GetClientSize();
+    const wxRect r(49, 22, sz.x - 25 - 49, sz.y - 22);
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    dc.SetTextForeground(*wxWHITE);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    // One line, cut at the rectangle's right edge.
+    const wxString text = pv::ui::FromCp(m_statusText);
+    dc.SetClippingRegion(r);
+    dc.DrawText(text, r.x, r.y);
+    dc.DestroyClippingRegion();
+    m_lastTextHeight = dc.GetTextExtent(text).y;
+}

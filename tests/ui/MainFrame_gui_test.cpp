@@ -1,0 +1,231 @@
+#include "support/WxTestEnv.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/ui/IMDIClient.h"
+#include "app/ui/IStatusBar.h"
+#include "app/ui/MainFrame.h"
+#include "res/CommandIds.h"
+
+#include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/menu.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+// A frame made, laid out and shown as start-up does; closed (which saves the
+// layout) and gone at the end.
+struct OpenFrame {
+    CMainFrame* frame = new CMainFrame;
+    bool ok = false;
+    OpenFrame() {
+        ok = frame->LoadFrame();
+        if (ok) {
+            frame->ShowPlaced();
+            uitest::Pump();
+        }
+    }
+    void Close() {
+        if (!frame)
+            return;
+        frame->Close(true);
+        uitest::Pump();
+        frame = nullptr;
+    }
+    ~OpenFrame() { Close(); }
+    CMainFrame* operator->() { return frame; }
+};
+
+} // namespace
+
+TEST(MainFrameGui, OpensWithToolbarsBarsMenusAndStatusBar) {
+    uitest::ScratchProfile profile;
+    OpenFrame f;
+    ASSERT_TRUE(f.ok);
+
+    const std::vector<int> toolbars = f->Docks().ToolBarIds();
+    EXPECT_EQ(toolbars, (std::vector<int>{59392, 59399, 59410, 59400, 59401, 59402, 59403, 59404, 59405}));
+    EXPECT_EQ(f->Docks().GetBarTitle(59403), "KESTRO Docs");
+    EXPECT_EQ(f->GetToolBarById(59392)->GetToolCount(), 24u);
+    EXPECT_EQ(f->GetToolBarById(59404)->GetToolCount(), 20u);
+    EXPECT_EQ(f->GetToolBarById(59405)->GetToolCount(), 15u);
+    // Visible at the first start: Standard, Window, Chart Layout, KESTRO Docs, Chart.
+    std::set<int> visible;
+    for (int id : toolbars)
+        if (f->Docks().IsBarVisible(id))
+            visible.insert(id);
+    EXPECT_EQ(visible, (std::set<int>{59392, 59399, 59410, 59403, 59404}));
+
+    const std::vector<int> bars = f->Docks().BarIds();
+    EXPECT_EQ(bars, (std::vector<int>{115, 114, 118, 142, 221, 222, 116, 117, 126}));
+    EXPECT_EQ(f->Docks().GetBarTitle(126), "Intra-day Charts");
+    EXPECT_TRUE(f->Docks().IsBarFloating(114));
+    EXPECT_FALSE(f->Docks().IsBarVisible(221));
+    EXPECT_TRUE(f->Docks().IsBarVisible(115));
+    EXPECT_EQ(f->Docks().Pane(116).dock_direction, wxAUI_DOCK_BOTTOM);
+    EXPECT_EQ(f->Docks().Pane(142).dock_direction, wxAUI_DOCK_LEFT);
+
+    ASSERT_NE(f->GetMenuBar(), nullptr);
+    EXPECT_EQ(f->GetMenuBar()->GetMenuCount(), 7u);
+    EXPECT_EQ(f->GetMenuBar()->GetMenuLabelText(6), "Help");
+
+    CIStatusBar* sb = f->GetIStatusBar();
+    ASSERT_NE(sb, nullptr);
+    EXPECT_EQ(sb->GetId(), 59393);
+    EXPECT_EQ(sb->GetPaneText(sb->CommandToIndex(136)), "List 0");
+    EXPECT_EQ(sb->GetPaneText(sb->CommandToIndex(139)), "Wk List 0");
+    EXPECT_EQ(sb->GetPaneText(sb->CommandToIndex(34091)), "I:DJI");
+    EXPECT_EQ(sb->GetPaneText(sb->CommandToIndex(36921)), "Homepage");
+
+    // A command nobody handles yet is disabled; the frame's own are not.
+    EXPECT_FALSE(f->Router().QueryState(32877).enabled);
+    EXPECT_FALSE(f->Router().QueryState(ids::kWindowTileVert).enabled); // no windows yet
+    const auto profileBar = f->Router().QueryState(ids::kViewStockProfile);
+    EXPECT_TRUE(profileBar.enabled);
+    EXPECT_TRUE(profileBar.checked);
+    f->Router().Execute(ids::kViewStockProfile);
+    EXPECT_FALSE(f->Docks().IsBarVisible(115));
+    EXPECT_FALSE(f->Router().QueryState(ids::kViewStockProfile).checked);
+}
+
+TEST(MainFrameGui, PlacementAndMenuVersionAtFirstStart) {
+    uitest::ScratchProfile profile;
+    {
+        OpenFrame f;
+        ASSERT_TRUE(f.ok);
+        EXPECT_EQ(f->m_placement, (FRAME_PLACEMENT{0, 0, 800, 600, 1}));
+        EXPECT_EQ(g_config.m_menuVersion, 1001);
+        EXPECT_EQ(theApp.GetProfileInt("Settings", "Menu Vs.", 0), 1001);
+    }
+    // A saved placement with only its top above -25 is used.
+    g_config.SetMainWindowPlacement(-30, 10, 700, 500, 0);
+    profile.Reload();
+    OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    EXPECT_EQ(f->m_placement, (FRAME_PLACEMENT{-30, 10, 700, 500, 0}));
+}
+
+TEST(MainFrameGui, MovedAndFloatedBarsComeBackAfterRestart) {
+    uitest::ScratchProfile profile;
+    {
+        OpenFrame f;
+        ASSERT_TRUE(f.ok);
+        // The market watch floats, the stock profile moves to the right side,
+        // the markup toolbar is shown and the chart toolbar hidden.
+        f->Docks().FloatBar(116, wxPoint(300, 200));
+        f->Docks().Pane(115).Right().Row(0).Position(0);
+        f->Docks().Pane(59405).Show();
+        f->Docks().Pane(59404).Hide();
+        f->Docks().Pane(221).Show(); // saved as hidden whatever its state
+        f->Docks().Update();
+        uitest::Pump();
+    }
+    profile.Reload();
+    OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    EXPECT_TRUE(f->Docks().IsBarFloating(116));
+    EXPECT_TRUE(f->Docks().IsBarVisible(116));
+    EXPECT_EQ(f->Docks().Pane(115).dock_direction, wxAUI_DOCK_RIGHT);
+    EXPECT_TRUE(f->Docks().IsBarVisible(59405));
+    EXPECT_FALSE(f->Docks().IsBarVisible(59404));
+    EXPECT_FALSE(f->Docks().IsBarVisible(221));
+    // ReDock puts the market watch back at its first place.
+    f->Router().Execute(ids::kRedockMarketWatch);
+    EXPECT_FALSE(f->Docks().IsBarFloating(116));
+    EXPECT_EQ(f->Docks().Pane(116).dock_direction, wxAUI_DOCK_BOTTOM);
+}
+
+TEST(MainFrameGui, ChildWindowsTileSideBySideAndCascade) {
+    uitest::ScratchProfile profile;
+    OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    CIMDIClient* mdi = f->GetMdiClient();
+    auto* a = new pv::ui::MdiChildFrame(mdi, "IBM");
+    auto* b = new pv::ui::MdiChildFrame(mdi, "MSFT");
+    uitest::Pump();
+    EXPECT_EQ(mdi->GetActiveChild(), b);
+    EXPECT_EQ(mdi->ZOrder().front(), b);
+
+    ASSERT_TRUE(f->Router().QueryState(ids::kWindowTileVert).enabled);
+    f->Router().Execute(ids::kWindowTileVert);
+    uitest::Pump();
+    const wxRect ra = a->GetRect(), rb = b->GetRect();
+    const wxSize area = mdi->GetClientSize();
+    EXPECT_EQ(ra.y, 0);
+    EXPECT_EQ(rb.y, 0);
+    EXPECT_EQ(ra.height, area.y);
+    EXPECT_EQ(ra.width + rb.width, area.x);
+    EXPECT_FALSE(ra.Intersects(rb));
+    EXPECT_NEAR(ra.width, rb.width, 1);
+
+    f->Router().Execute(ids::kWindowTileHorz);
+    EXPECT_EQ(a->GetRect().x, 0);
+    EXPECT_EQ(a->GetRect().width, area.x);
+    EXPECT_FALSE(a->GetRect().Intersects(b->GetRect()));
+
+    f->Router().Execute(ids::kWindowCascade);
+    const wxRect ca = a->GetRect(), cb = b->GetRect();
+    EXPECT_EQ(ca.GetSize(), cb.GetSize());
+    EXPECT_GT(cb.x, ca.x); // the active window stands last, on top
+    EXPECT_GT(cb.y, ca.y);
+    EXPECT_EQ(mdi->ZOrder().front(), b);
+
+    // Activating the lower window brings it to the top of the stack (it is
+    // the parent's last child, which paints above its siblings).
+    a->Activate();
+    EXPECT_EQ(mdi->ZOrder().front(), a);
+    EXPECT_EQ(mdi->GetChildren().GetLast()->GetData(), a);
+
+    // The Window menu lists the windows, the active one checked.
+    wxMenu menu;
+    menu.Append(ids::kWindowCascade, "Cascade");
+    mdi->UpdateWindowMenu(&menu);
+    ASSERT_NE(menu.FindItem(pv::ui::MdiClient::kFirstChildMenuId + 1), nullptr);
+    EXPECT_EQ(menu.FindItem(pv::ui::MdiClient::kFirstChildMenuId)->GetItemLabelText(), "1 IBM");
+    EXPECT_TRUE(menu.FindItem(pv::ui::MdiClient::kFirstChildMenuId)->IsChecked());
+    f->Router().Execute(pv::ui::MdiClient::kFirstChildMenuId + 1);
+    EXPECT_EQ(mdi->GetActiveChild(), b);
+
+    // Maximise fills the workspace; minimise makes an icon at the bottom.
+    b->Maximise();
+    EXPECT_EQ(b->GetRect(), mdi->WorkArea());
+    b->Restore();
+    a->Minimise();
+    EXPECT_EQ(a->GetRect().GetBottom(), mdi->GetClientSize().y - 1);
+    f->Router().Execute(ids::kWindowCloseAll);
+    uitest::Pump();
+    EXPECT_TRUE(mdi->Children().empty());
+}
+
+// Saves a picture of the screen with the main window when
+// PV_UI_SCREENSHOT names a file (used by the demo and by hand).
+TEST(MainFrameGui, Screenshot) {
+    const char* path = std::getenv("PV_UI_SCREENSHOT");
+    if (!path)
+        GTEST_SKIP() << "PV_UI_SCREENSHOT not set";
+    uitest::ScratchProfile profile;
+    OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    f->SetSize(0, 0, 1280, 1024);
+    auto* c1 = new pv::ui::MdiChildFrame(f->GetMdiClient(), "IBM - Daily");
+    new pv::ui::MdiChildFrame(f->GetMdiClient(), "MSFT - Weekly");
+    c1->Activate();
+    f->GetMdiClient()->TileChildren(true);
+    uitest::Pump(20);
+    wxMilliSleep(300);
+    uitest::Pump(20);
+    wxScreenDC dc;
+    const wxSize sz = dc.GetSize();
+    wxBitmap shot(sz.x, sz.y);
+    {
+        wxMemoryDC mem(shot);
+        mem.Blit(0, 0, sz.x, sz.y, &dc, 0, 0);
+    }
+    EXPECT_TRUE(shot.SaveFile(path, wxBITMAP_TYPE_PNG));
+}

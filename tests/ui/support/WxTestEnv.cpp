@@ -1,0 +1,88 @@
+#include "WxTestEnv.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/SavedPassword.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/stopwatch.h>
+
+#include <filesystem>
+#include <stdlib.h>
+
+namespace uitest {
+
+namespace {
+
+class TestApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+class WxEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "ui_gui_tests";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new TestApp);
+        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display";
+        wxTheApp->CallOnInit();
+        m_loop = new wxGUIEventLoop;
+        wxEventLoopBase::SetActive(m_loop);
+    }
+    void TearDown() override {
+        Pump();
+        wxEventLoopBase::SetActive(nullptr);
+        delete m_loop;
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+    }
+
+private:
+    wxGUIEventLoop* m_loop = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_env =
+    ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+} // namespace
+
+void Pump(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done, int ms) {
+    wxStopWatch sw;
+    while (!done() && sw.Time() < ms) {
+        Pump(1);
+        wxMilliSleep(10);
+    }
+    return done();
+}
+
+ScratchProfile::ScratchProfile() {
+    char tmpl[] = "/tmp/pv_ui_XXXXXX";
+    m_folder = mkdtemp(tmpl);
+    SetSavedPasswordFile(m_folder + "/logon.secret", false);
+    Reload();
+}
+
+ScratchProfile::~ScratchProfile() {
+    std::filesystem::remove_all(m_folder);
+}
+
+void ScratchProfile::Reload() {
+    theApp.m_profile.Choose(m_folder, m_folder + "/registry");
+    g_config.SetUserName(theApp.m_profile.UserName());
+    g_config.Load(m_folder + "/");
+}
+
+} // namespace uitest
