@@ -8,7 +8,7 @@
 CallBuilder::CallBuilder(std::string_view procedure) : m_text(procedure) { m_text += '('; }
 
 void CallBuilder::Next() {
-    if (!m_first) m_text += ',';
+    if (!m_first) m_text += m_separator;
     m_first = false;
 }
 

@@ -75,6 +75,13 @@ public:
     template <typename T, std::enable_if_t<std::is_floating_point_v<T>, int> = 0>
     CallBuilder& Arg(T) = delete;  // say how many decimals: Fixed(value, n)
 
+    // Separates the following arguments with ", " instead of "," (for the
+    // calls whose plain format is written that way).
+    CallBuilder& Spaced() {
+        m_separator = ", ";
+        return *this;
+    }
+
     // The call text: name(arg,arg,...).
     std::string Text() const { return m_text + ")"; }
     operator std::string() const { return Text(); }
@@ -82,6 +89,7 @@ public:
 private:
     void Next();
     std::string m_text;
+    const char* m_separator = ",";
     bool m_first = true;
 };
 

@@ -5,9 +5,10 @@
 
 #include "server/CallBuilder.h"
 #include "server/Escape.h"
+#include "server/SessionText.h"
 
-const char* const CKestroServer::kDefaultHost = "server.kestro.invalid";
-const char* const CKestroServer::kDefaultBackupHost = "backup.kestro.invalid";
+const char* const CKestroServer::kDefaultHost = "https://server.kestro.invalid";
+const char* const CKestroServer::kDefaultBackupHost = "https://backup.kestro.invalid";
 
 const char* const kTextServerUnavailable =
     "The KESTRO Server is currently unavailable. This may be due to scheduled maintenance or a "
@@ -25,43 +26,10 @@ const char* const kTextBackupStatus = "CONNECTED TO BACKUP SERVER";
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
-}
-
-bool ContainsHttp(const std::string& host) {
-    for (size_t i = 0; i + 4 <= host.size(); ++i)
-        if (LowerAscii(host[i]) == 'h' && LowerAscii(host[i + 1]) == 't' && LowerAscii(host[i + 2]) == 't' &&
-            LowerAscii(host[i + 3]) == 'p')
-            return true;
-    return false;
-}
-
-// A value of a logon form: characters that would change the meaning of the
-// form (or could not stand in a request line) are percent-encoded, so a
-// password holding '&', '+', '%' or '=' reaches the server as typed. Letters,
-// digits and the characters of e-mail addresses pass unchanged.
-std::string FormValue(const std::string& value) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size());
-    for (unsigned char c : value) {
-        const bool plain = (c > 0x20 && c < 0x7F && !std::strchr("%&+=#;\"<>\\^`{|}", c));
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
+using session_text::ContainsHttp;
+using session_text::EqualNoCase;
+using session_text::LowerAscii;
+using session_text::SecureFor443;
 
 // The call goes into the query value with each of its own '%' written as
 // %25, so the server reads back exactly the call text (a "%41" inside a
@@ -77,15 +45,6 @@ std::string PercentLiteral(const std::string& call) {
             out += c;
     }
     return out;
-}
-
-// A request to port 443 is a secure one, whatever scheme the URL names.
-std::string SecureFor443(const std::string& url) {
-    if (url.compare(0, 7, "http://") != 0) return url;
-    const size_t hostEnd = url.find_first_of("/?", 7);
-    const std::string authority = url.substr(7, hostEnd == std::string::npos ? std::string::npos : hostEnd - 7);
-    if (authority.size() > 4 && authority.compare(authority.size() - 4, 4, ":443") == 0) return "https://" + url.substr(7);
-    return url;
 }
 
 }  // namespace
@@ -478,29 +437,6 @@ std::string CKestroServer::GetHeaderValue(const std::string& header, const char*
 std::string CKestroServer::GetErrorText(const std::vector<std::string>& lines) { return ::GetErrorText(lines); }
 
 // ----- per-host logon and the session table -----
-
-int CKestroServer::LogonHost(const std::string& host, const std::string& user, const std::string& password,
-                             std::string* session, std::string* message) {
-    const std::string form = "user=" + FormValue(user) + "&pwd=" + FormValue(password) + "&cmd=login";
-    const std::string base = HostUrl(host) + m_pathPrefix + "/login";
-    std::vector<std::string> lines;
-    if (m_logonByPost && EqualNoCase(host, m_logonHost)) {
-        if (pv::net::IsHttpFailure(HttpPost(base, form, &lines))) return -1;
-    } else if (pv::net::IsHttpFailure(HttpGet(base + "?" + form, &lines))) {
-        lines.clear();
-        if (pv::net::IsHttpFailure(HttpPost(base, form, &lines))) return -1;
-    }
-    for (int n = 0;; ++n) {
-        std::unique_ptr<CResultSet> set(ParseResultSet(lines, n));
-        if (!set) return -1;
-        if (set->FindColumn("logon response") < 0) continue;
-        const std::string response = set->GetField(0, "logon response");
-        if (message) *message = response;
-        if (response != "logon_accepted") return -1;
-        if (session) *session = set->GetField(0, "session");
-        return 1;
-    }
-}
 
 int CKestroServer::SetSession(const std::string& host, const std::string& session) {
     for (size_t i = 0; i < m_sessionHosts.size(); ++i) {

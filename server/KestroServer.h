@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/base/Messages.h"
+#include "server/DownloadProgress.h"
 #include "platform/net/HttpClient.h"
 #include "server/IQMsgList.h"
 #include "server/ResultSet.h"
@@ -124,6 +125,98 @@ public:
     static std::string GetHeaderValue(const std::string& header, const char* key);
     static std::string GetErrorText(const std::vector<std::string>& lines);
 
+    // ----- logon, logoff and the backup server -----
+    // The full logon on m_logonHost: 1 accepted, 401 when the logon request
+    // was answered with status 401, -1 on any other failure. *message gets
+    // the server's "logon response" text when the reply carried one (or the
+    // reason a logon was not sent). keepHosts: the user chose the server, so
+    // the host table does not move the logon or the data host.
+    int Logon(const std::string& user, const std::string& password, std::string* message, int keepHosts);
+    int LogonHttp(const std::string& user, const std::string& password, const std::string& location,
+                  std::string* message, int keepHosts, int afterHostChange);
+    // The computer's name (at most 15 characters) followed by "(i1397)".
+    static std::string LogonLocation();
+    // Sends one logout for every live session of the session table, then
+    // forgets those sessions. Always -1.
+    int Logoff();
+    // Asks the logon host to mail the password to `email`; *message tells
+    // where it goes. 0 after asking; -1 when `ask` is 0 (nothing sent).
+    int RequestPassword(std::string email, std::string* message, int ask);
+    // Leaves the backup host when the data host accepts a logon again: 1 when
+    // the session left it, else 0.
+    int ReturnToPrimary();
+
+    // Where the session may send credentials: an https URL, or any URL of a
+    // loopback host. Refusals are logged (host only) and counted.
+    bool CredentialsAllowed(const std::string& url);
+    // Whether a host named by the logon reply's host table may be used: a
+    // loopback host, or a host of the logon host's domain or of the allow-list
+    // that is reached over https (port 443). Refusals are logged.
+    bool HostTableEntryAllowed(const std::string& hostText);
+    // The allow-list of hosts the logon reply may name beside the logon
+    // host's domain: names or addresses separated by commas, semicolons or
+    // blanks; ".example.com" or "*.example.com" allows a whole domain.
+    void SetAllowedHosts(const std::string& list);
+    // Called with the new logon host when a logon moved it and was accepted
+    // there (the program stores it as [Settings] "HTTP Server").
+    void SetLogonHostSaver(std::function<void(const std::string&)> saver) { m_saveLogonHost = std::move(saver); }
+
+    // ----- uploads, downloads and attachments -----
+    // PUTs `localPath` as `remoteName` to `host` (null: m_dataHost), into the
+    // folder `dirMap` (null: "public_user"), or with `query` as the complete
+    // query when given. 0 when the server accepted it; -1 otherwise (a missing
+    // local file sends nothing).
+    int UploadFile(const std::string& localPath, const std::string& remoteName, const char* host,
+                   const char* dirMap, const char* query, int unused = 0);
+    // Uploads a chart image into the user's public folder of the snapshot
+    // host (m_snapshotHost, else m_dataHost); *url gets its public address.
+    int PublishFile(const std::string& localPath, const std::string& remoteName, std::string* url);
+    // GETs `remotePath` from m_dataHost into `localPath`: read to the end,
+    // written to a temporary file in the same folder and renamed over the
+    // old file, then stamped with `fileTime` (seconds; 0 leaves the time).
+    // 0 when the whole file was written; -1 for a failed, cut, cancelled or
+    // short transfer (`expectedSize` >= 0: the size the file list gives), in
+    // which case the old file stays as it was.
+    int DownloadFile(const std::string& localPath, std::string remotePath, std::time_t fileTime,
+                     IDownloadProgress* progress, long long expectedSize = -1);
+    // Fetches an attachment (LoadAttachment) and writes it into `folder`
+    // under the safe base name of `title`, replacing a file of that name.
+    // 1 and *path when written; 0 when there were no bytes or no usable name;
+    // -1 when the file could not be written.
+    int SaveAttachment(const std::string& call, int kind, const std::string& folder, const std::string& title,
+                       std::string* path);
+
+    // ----- work lists and documents -----
+    // 0 when not connected; else WorkListAddSymbols and 1. The caller's array
+    // loses its repeats.
+    int AddToWorkList(std::vector<std::string>* symbols, int clearFirst, int listId);
+    // "work_list_clear(id)" when clearFirst, then "work_list_add(id, '~', 'A~B~...')"
+    // for every batch of 20 distinct symbols. Returns 1.
+    int WorkListAddSymbols(std::vector<std::string>* symbols, int clearFirst, int listId);
+    int DeleteFromWorkList(std::vector<std::string>* symbols, int listId);
+    int WorkListDeleteSymbols(std::vector<std::string>* symbols, int listId);
+    // The list's symbols ("Ticker", with ":" and the composite code for codes
+    // other than "us"); 1 with a reply, 0 without or for a negative id.
+    int GetWorkListSymbols(std::vector<std::string>* symbols, int listId);
+    // Fills m_sendToNames and m_sendToIds from the user's lists marked "Send To".
+    int LoadSendToLists();
+    static constexpr int kWorkListBatch = 20;
+
+    // ----- filter catalogue and list types -----
+    int LoadFilterCatalog();
+    void GetFilterName(int filterId, std::string* name) const;
+    void GetFilterDesc(int filterId, std::string* desc) const;
+    int IsFilterHistoryEnabled(int filterId) const;
+    int GetFilterCount() const { return static_cast<int>(m_filterNames.size()); }
+    int GetFilterBitsetBytes() const;
+    int GetServerFilterId(int localNumber) const;
+    // The server id of the list type `typeName`; 1 when unknown.
+    int LoadListTypes(const char* typeName);
+    // Filter ids above this are passed over, so a reply cannot make the
+    // catalogue huge.
+    static constexpr int kMaxFilterId = 1 << 20;
+    static constexpr int kOldFilterSlots = 192;
+
     // ----- per-host logon and the session table -----
     // Logs `user` on to `host`: 1 and the host's session id, or -1; *message
     // receives the server's "logon response" text when it sent one.
@@ -193,6 +286,27 @@ public:
     int m_backupDeclined = 0;
     int m_loggingOff = 0;
     std::unique_ptr<CResultSet> m_listTypes;
+    // Filter catalogue (ids kept 32-bit) and "Send To" lists.
+    int m_filterCatalogLoaded = 0;
+    std::vector<std::int32_t> m_filterCategoryIds;
+    std::vector<std::string> m_filterCategoryNames;
+    std::vector<std::string> m_filterNames;
+    std::vector<std::string> m_filterDescs;
+    std::vector<std::int32_t> m_filterOldIds;
+    std::vector<std::uint8_t> m_filterHistoryEnabled;
+    std::vector<std::int32_t> m_filterByOldNumber;
+    std::vector<std::string> m_sendToNames;
+    std::vector<std::int32_t> m_sendToIds;
+    // Snapshot settings of a publish ([Snapshot] "Sub Folder", "Record
+    // History", "Maxs Files", "Refresh Rate"), set by the program.
+    std::string m_snapshotFolder;
+    int m_snapshotHistory = 0;
+    int m_snapshotMaxFiles = 0;
+    int m_snapshotRefreshRate = 0;
+    // Hosts the logon reply may name beside the logon host's domain.
+    std::vector<std::string> m_allowedHosts;
+    // Hosts refused by the credential and host-table rules, in order.
+    std::vector<std::string> m_refusedHosts;
     int m_fixAllowed = 1;
     int m_timeoutFactor = 20;
     int m_timeoutsOn = 1;
@@ -233,6 +347,15 @@ private:
     pv::HWND m_mainWnd = nullptr;
     std::function<void()> m_switchNotify;
     std::function<std::time_t()> m_clock;
+    std::function<void(const std::string&)> m_saveLogonHost;
+
+    // Logon helpers (Logon.cpp).
+    void LogRefusal(const std::string& what, const std::string& host);
+    unsigned SendLogonForm(const std::string& baseUrl, const std::string& form, bool post,
+                           std::vector<std::string>* lines);
+    bool ApplyHostTable(const CResultSet& set, int keepHosts, int afterHostChange);
+    // Work-list batches (WorkListCalls.cpp).
+    void SendWorkListBatches(const char* procedure, const std::vector<std::string>& symbols, int listId);
 };
 
 // Texts of the backup-server messages.
@@ -240,3 +363,5 @@ extern const char* const kTextServerUnavailable;  // the backup question
 extern const char* const kTextBackupUnreachable;  // the backup logon failed
 extern const char* const kTextConnectedToBackup;  // the switch succeeded
 extern const char* const kTextBackupStatus;       // status text on the backup host
+extern const char* const kTextConnectedToBackupAtLogon;  // the logon switched to the backup host
+extern const char* const kTextLogonServerChanged;        // a logon moved the logon host

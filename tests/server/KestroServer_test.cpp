@@ -35,8 +35,8 @@ struct Session : ::testing::Test {
         server.SetPrompt(&prompt);
         for (auto* h : {&server.m_logonHost, &server.m_dataHost, &server.m_headlineHost, &server.m_intervalHost,
                         &server.m_newsHost, &server.m_edgarHost})
-            *h = "h";
-        server.m_backupHost = "backup";
+            *h = "localhost";
+        server.m_backupHost = "127.0.0.2";
         server.m_useSessions = 0;
         http.script = RecordingHttp::Always(200, kSet);
     }
@@ -84,7 +84,7 @@ TEST_F(Session, RefusalMatrix) {
         h.script = RecordingHttp::Always(200, kSet);
         s.SetHttpClient(&h);
         s.m_useSessions = 0;
-        s.m_dataHost = s.m_headlineHost = s.m_logonHost = "h";
+        s.m_dataHost = s.m_headlineHost = s.m_logonHost = "localhost";
         c.state(s);
         std::string call = "get_x(1)";
         EXPECT_EQ(c.call(s, call), c.want) << c.name;
@@ -158,7 +158,7 @@ TEST_F(Session, HostTableAndUrlForms) {
     call = "f(1)";
     delete server.Query(call, 13);
     ASSERT_EQ(Sent(), 1);
-    EXPECT_EQ(http.requests[0].url, "http://backup/iproc?query=wp_f(1)&server=");
+    EXPECT_EQ(http.requests[0].url, "http://127.0.0.2/iproc?query=wp_f(1)&server=");
     // With a session, a path prefix and the update form; ';' and '%' escaped in the URL.
     server.m_onBackup = 0;
     server.m_pathPrefix = "/api";
@@ -196,13 +196,13 @@ TEST_F(Session, RequestHeadersAndTimeouts) {
     delete server.Query(call = "f()", 0);
     EXPECT_EQ(http.options[1].timeoutMs, 0);
     std::vector<std::string> lines;
-    server.HttpPost("http://h/login", "a=b", &lines);
+    server.HttpPost("http://localhost/login", "a=b", &lines);
     EXPECT_EQ(http.options[2].headers, (std::vector<std::string>{"Content-type: application/x-www-form-urlencoded"}));
 }
 
 TEST_F(Session, RetryOnceWithTheNewSession) {
     server.m_useSessions = 1;
-    server.SetSession("h", "S1");
+    server.SetSession("localhost", "S1");
     int iproc = 0;
     http.script = [&](const RecordedRequest& r) {
         if (r.url.find("/login") != std::string::npos) return Reply(200, kAccepted);
@@ -212,10 +212,10 @@ TEST_F(Session, RetryOnceWithTheNewSession) {
     std::unique_ptr<CResultSet> set(server.Query(call, 0));
     ASSERT_TRUE(set);
     ASSERT_EQ(http.Count("/iproc"), 2);
-    EXPECT_EQ(http.requests[0].url, "http://h/iproc?query=wp_f(1)&server=data&session=S1");
-    EXPECT_EQ(http.requests.back().url, "http://h/iproc?query=wp_f(1)&server=data&session=S2");
+    EXPECT_EQ(http.requests[0].url, "http://localhost/iproc?query=wp_f(1)&server=data&session=S1");
+    EXPECT_EQ(http.requests.back().url, "http://localhost/iproc?query=wp_f(1)&server=data&session=S2");
     std::string session;
-    EXPECT_EQ(server.GetSession("H", &session), 1);
+    EXPECT_EQ(server.GetSession("LOCALHOST", &session), 1);
     EXPECT_EQ(session, "S2");
 }
 
@@ -230,7 +230,7 @@ TEST_F(Session, StatusZeroIsAFailure) {
 
 TEST_F(Session, FailoverCountsOnlyDataRequests) {
     http.script = [](const RecordedRequest& r) {
-        if (r.url.find("http://backup") == 0) return Reply(200, r.url.find("/login") != std::string::npos ? kAccepted : kSet);
+        if (r.url.find("http://127.0.0.2") == 0) return Reply(200, r.url.find("/login") != std::string::npos ? kAccepted : kSet);
         return r.url.find("/login") != std::string::npos ? Reply(200, kRefused) : Reply(503);
     };
     std::string call;
@@ -251,7 +251,7 @@ TEST_F(Session, FailoverCountsOnlyDataRequests) {
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(prompt.statusTexts, std::vector<std::string>{"CONNECTED TO BACKUP SERVER"});
     EXPECT_EQ(prompt.messages.back(), kTextConnectedToBackup);
-    EXPECT_EQ(http.requests.back().url, "http://backup/iproc?query=wp_d()&server=data&session=S2");
+    EXPECT_EQ(http.requests.back().url, "http://127.0.0.2/iproc?query=wp_d()&server=data&session=S2");
 }
 
 TEST_F(Session, SwitchPostsToTheMainWindow) {
@@ -267,7 +267,7 @@ TEST_F(Session, SwitchPostsToTheMainWindow) {
     MainWindow main(&loop);
     server.SetMainWindow(main.GetSafeHwnd());
     http.script = [](const RecordedRequest& r) {
-        if (r.url.find("http://backup") == 0) return Reply(200, r.url.find("/login") != std::string::npos ? kAccepted : kSet);
+        if (r.url.find("http://127.0.0.2") == 0) return Reply(200, r.url.find("/login") != std::string::npos ? kAccepted : kSet);
         return r.url.find("/login") != std::string::npos ? Reply(200, kRefused) : Reply(500);
     };
     std::string call;
@@ -295,7 +295,7 @@ TEST_F(Session, DecliningTheBackupIsRemembered) {
     RecordingHttp h;
     fresh.SetHttpClient(&h);
     fresh.m_useSessions = 0;
-    fresh.m_dataHost = fresh.m_logonHost = "h";
+    fresh.m_dataHost = fresh.m_logonHost = "localhost";
     bool fail = true;
     h.script = [&](const RecordedRequest& r) {
         if (r.url.find("/login") != std::string::npos) return Reply(200, kRefused);
@@ -350,7 +350,7 @@ TEST_F(Session, CodeTables) {
                                                     {"3", "30", "three", "z"}, {"-2", "0", "neg", ""}}));
     std::unique_ptr<CResultSet> set(server.LoadCodeTable(7));
     ASSERT_TRUE(set);
-    EXPECT_EQ(http.requests[0].url, "http://h/iproc?query=wp_get_codes(7)&server=headline");
+    EXPECT_EQ(http.requests[0].url, "http://localhost/iproc?query=wp_get_codes(7)&server=headline");
     EXPECT_EQ(server.m_codes.size(), 6u);
     EXPECT_EQ(server.GetCodeEntry(0), nullptr);
     ASSERT_TRUE(server.GetCodeEntry(5));
@@ -405,15 +405,15 @@ TEST_F(Session, Attachments) {
     ASSERT_EQ(size, 11);
     ASSERT_EQ(data.size(), 11u);
     EXPECT_EQ(data.back(), '\0');
-    EXPECT_EQ(http.requests.back().url, "http://h/iproc?query=wp_attachment_view(5)&WID=0&server=data&LID=0");
+    EXPECT_EQ(http.requests.back().url, "http://localhost/iproc?query=wp_attachment_view(5)&WID=0&server=data&LID=0");
     http.script = RecordingHttp::Always(200, ReplySet({"attachment_data", "attachment_type"}, {{"abc", "bin"}}));
     server.m_useSessions = 1;
-    server.SetSession("h", "S9");
+    server.SetSession("localhost", "S9");
     server.m_pathPrefix = "/api";  // attachments never carry the prefix
     data = server.GetAttachment("attachment_view('a&b')", 0, &size, 0);
     EXPECT_EQ(std::string(data.begin(), data.end()), "abc");
     EXPECT_EQ(size, 3);
-    EXPECT_EQ(http.requests.back().url, "http://h/iproc?query=wp_attachment_view('a%26b')&server=data&session=S9");
+    EXPECT_EQ(http.requests.back().url, "http://localhost/iproc?query=wp_attachment_view('a%26b')&server=data&session=S9");
     const size_t sent = http.requests.size();
     server.m_disabled = 1;
     EXPECT_TRUE(server.LoadAttachment("attachment_view(5)", 0, &size, 0).empty());
@@ -442,21 +442,21 @@ TEST_F(Session, SessionTable) {
 TEST_F(Session, LogonHostForms) {
     http.script = RecordingHttp::Always(200, kAccepted);
     std::string session, message;
-    EXPECT_EQ(server.LogonHost("other", "a+b@x.com", "p&w=d%", &session, &message), 1);
+    EXPECT_EQ(server.LogonHost("127.0.0.3", "a+b@x.com", "p&w=d%", &session, &message), 1);
     EXPECT_EQ(session, "S2");
     EXPECT_EQ(message, "logon_accepted");
     ASSERT_EQ(Sent(), 1);
     EXPECT_EQ(http.requests[0].method, "GET");
-    EXPECT_EQ(http.requests[0].url, "http://other/login?user=a%2Bb@x.com&pwd=p%26w%3Dd%25&cmd=login");
+    EXPECT_EQ(http.requests[0].url, "http://127.0.0.3/login?user=a%2Bb@x.com&pwd=p%26w%3Dd%25&cmd=login");
     // The logon host with POST preferred: POST only.
     http.requests.clear();
-    server.m_logonHost = "other";
-    EXPECT_EQ(server.LogonHost("other", "u", "p", &session, &message), 1);
+    server.m_logonHost = "127.0.0.3";
+    EXPECT_EQ(server.LogonHost("127.0.0.3", "u", "p", &session, &message), 1);
     ASSERT_EQ(Sent(), 1);
     EXPECT_EQ(http.requests[0].method, "POST");
     EXPECT_EQ(http.requests[0].body, "user=u&pwd=p&cmd=login");
     http.script = RecordingHttp::Always(200, kRefused);
-    EXPECT_EQ(server.LogonHost("other", "u", "p", &session, &message), -1);
+    EXPECT_EQ(server.LogonHost("127.0.0.3", "u", "p", &session, &message), -1);
     EXPECT_EQ(message, "Invalid Email Address or Password");
 }
 
