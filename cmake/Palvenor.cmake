@@ -40,6 +40,11 @@ function(pv_core name)
   endif()
   target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} ${scope} ${A_DEPS} Threads::Threads)
+  # Core libraries of neighbouring subsystems refer to each other; repeat
+  # the cycle often enough on the link line.
+  if(A_SOURCES)
+    set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
+  endif()
   foreach(p IN LISTS A_PKG)
     string(MAKE_C_IDENTIFIER "${p}" id)
     pkg_check_modules(PKG_${id} REQUIRED IMPORTED_TARGET ${p})
