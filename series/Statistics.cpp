@@ -5,6 +5,7 @@
 #include "series/SeriesMath.h"
 
 #include <algorithm>
+#include <cstring>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -49,30 +50,58 @@ float CalcStdDev(const float* series, int first, int last)
 
 namespace {
 
-// Whether a running window sum over source[0 .. count - 1] is exact in
-// extended precision: every finite value is a whole multiple of 2^g, where g is
-// the smallest value step found, and a sum of values with whole-number weights
-// adding up to at most `weightTotal` stays below 2^(g + 63) in magnitude, so it
-// fits the 64-bit significand. Then adding a bar and dropping one gives exactly
-// the window's sum, as a fresh left-to-right sum does.
-bool RunningSumsExact(const float* source, int count, Ext weightTotal)
+// 2^e as an extended value (e within the extended exponent range), built
+// from its bits rather than by a library call.
+inline Ext Pow2(int e)
 {
-    int step = 1000;
-    float largest = 0.0f;
-    for (int k = 0; k < count; ++k) {
-        const float v = In(source[k]);
-        const std::uint32_t bits = std::bit_cast<std::uint32_t>(v) & 0x7fffffffu;
-        if (bits == 0)
-            continue;
-        const int exponent = static_cast<int>(bits >> 23);
-        const int g = exponent == 0 ? -149 : exponent - 150;
-        step = g < step ? g : step;
-        largest = std::fabs(v) > largest ? std::fabs(v) : largest;
-    }
-    if (step == 1000)
-        return true;   // nothing but zeros
-    return weightTotal * largest < std::ldexp(static_cast<Ext>(1), step + 63);
+    const std::uint64_t mantissa = std::uint64_t{1} << 63;
+    const std::uint16_t exponent = static_cast<std::uint16_t>(16383 + e);
+    unsigned char bytes[sizeof(Ext)] = {};
+    std::memcpy(bytes, &mantissa, 8);
+    std::memcpy(bytes + 8, &exponent, 2);
+    Ext v;
+    std::memcpy(&v, bytes, sizeof(Ext));
+    return v;
 }
+
+// The value step of a float: every float of that magnitude is a whole multiple
+// of 2^Step (the smallest step, 2^-149, for subnormals).
+inline int Step(float v)
+{
+    const int exponent = static_cast<int>((std::bit_cast<std::uint32_t>(v) >> 23) & 0xffu);
+    return exponent == 0 ? -149 : exponent - 150;
+}
+
+// The scale of a series: the smallest value step of its non-zero values and its
+// largest magnitude (values that are not finite count as 0).
+struct ValueScale {
+    int step = 1000;   // 1000: no non-zero value
+    Ext largest = 0;
+
+    ValueScale(const float* source, int count)
+    {
+        float top = 0.0f;
+        for (int k = 0; k < count; ++k) {
+            const float v = std::fabs(In(source[k]));
+            if (v == 0.0f)
+                continue;
+            const int g = Step(v);
+            step = g < step ? g : step;
+            top = v > top ? v : top;
+        }
+        largest = top;
+    }
+
+    // Whether every sum of values with whole-number weights adding up to at most
+    // `weightTotal` is exact in extended precision: such sums are whole
+    // multiples of 2^step, and below 2^(step + 63) in magnitude they fit the
+    // 64-bit significand. Then a running window sum (adding a bar, dropping
+    // one) gives exactly a fresh left-to-right sum of the window.
+    bool SumsExact(Ext weightTotal) const
+    {
+        return step == 1000 || weightTotal * largest < Pow2(step + 63);
+    }
+};
 
 // Sums of squared deviations about the given means (as CalcStdDev) of `W`
 // windows ending at bars i .. i + W - 1, run side by side.
@@ -114,36 +143,75 @@ void CalcMovingStdDev(const float* source, float* output, int period, int count)
         output[i] = 0.0f;
     if (count < p)
         return;
-    // Window means from a running sum when that is exact, else summed afresh.
-    const bool running = RunningSumsExact(source, count, static_cast<Ext>(p) + 1);
-    Ext sum = 0;
-    if (running)
-        for (int k = 0; k < p; ++k)
-            sum += In(source[k]);
-    auto means = [&](int i, int n, float* mean) {
-        if (!running) {
-            if (n == 4)
-                MeanWindows<4>(source, p, i, mean);
-            else
-                MeanWindows<1>(source, p, i, mean);
-            return;
+    const ValueScale scale(source, count);
+    if (!scale.SumsExact(static_cast<Ext>(p) + 1)) {
+        // Every window summed afresh, four side by side.
+        int i = p - 1;
+        float mean[4];
+        for (; i + 4 <= count; i += 4) {
+            MeanWindows<4>(source, p, i, mean);
+            DeviationWindows<4>(source, output, p, i, mean);
         }
-        for (int w = 0; w < n; ++w) {
-            const int j = i + w;
-            if (j > p - 1)
-                sum = sum + In(source[j]) - In(source[j - p]);
-            mean[w] = Out(sum / p);
+        for (; i < count; ++i) {
+            MeanWindows<1>(source, p, i, mean);
+            DeviationWindows<1>(source, output, p, i, mean);
         }
-    };
-    int i = p - 1;
-    float mean[4];
-    for (; i + 4 <= count; i += 4) {
-        means(i, 4, mean);
-        DeviationWindows<4>(source, output, p, i, mean);
+        return;
     }
-    for (; i < count; ++i) {
-        means(i, 1, mean);
-        DeviationWindows<1>(source, output, p, i, mean);
+    // The window sum S1 runs exactly. When the running sum of squares S2 is
+    // exact too, a window's sum of squared deviations about its mean m is
+    // S2 - 2 m S1 + p m^2, computed exactly whenever every term is a whole
+    // multiple of 2^h (h the smaller of the series' and m's value steps) below
+    // 2^(h + 63): m S1 has at most 24 + log2(p max / 2^step) bits; every sum is
+    // at most p (max + |m|)^2. Under the same bound each step of the window's
+    // own sum (x - m)^2, x - m, (x - m)^2 and their sum, is exact as well, so
+    // both give the same value. A window outside the bound is summed afresh.
+    const bool squaresExact = p < 65536 && scale.step != 1000 &&
+                              (static_cast<Ext>(p) + 1) * scale.largest * scale.largest <
+                                  Pow2(2 * scale.step + 63) &&
+                              static_cast<Ext>(p) * scale.largest < Pow2(scale.step + 39);
+    Ext s1 = 0, s2 = 0;
+    for (int k = 0; k < p; ++k) {
+        const Ext x = In(source[k]);
+        s1 += x;
+        s2 += x * x;
+    }
+    if (!squaresExact) {
+        // Running means; the squared deviations of four windows side by side.
+        int i = p - 1;
+        float mean[4];
+        for (; i < count;) {
+            const int n = i + 4 <= count ? 4 : 1;
+            for (int w = 0; w < n; ++w) {
+                const int j = i + w;
+                if (j > p - 1)
+                    s1 = s1 + In(source[j]) - In(source[j - p]);
+                mean[w] = Out(s1 / p);
+            }
+            if (n == 4)
+                DeviationWindows<4>(source, output, p, i, mean);
+            else
+                DeviationWindows<1>(source, output, p, i, mean);
+            i += n;
+        }
+        return;
+    }
+    for (int i = p - 1; i < count; ++i) {
+        if (i > p - 1) {
+            const Ext in = In(source[i]), out = In(source[i - p]);
+            s1 = s1 + in - out;
+            s2 = s2 + in * in - out * out;
+        }
+        const float mean = Out(s1 / p);
+        const int h = mean == 0.0f ? scale.step : std::min(scale.step, Step(mean));
+        const Ext reach = scale.largest + std::fabs(mean);
+        if (p * reach * reach < Pow2(2 * h + 62)) {
+            const Ext squares =
+                (s2 - 2 * static_cast<Ext>(mean) * s1) + static_cast<Ext>(p) * mean * mean;
+            output[i] = Out(std::sqrt(squares / p));
+        } else {
+            DeviationWindows<1>(source, output, p, i, &mean);
+        }
     }
 }
 
@@ -301,7 +369,7 @@ void CalcLeastSquaresAverage(const float* source, float* output, int period, int
     // such sum is exact (weights up to p (p + 1) / 2 + 2p), else each window is
     // summed afresh.
     const Ext weights = static_cast<Ext>(p) * (p + 1) / 2 + 2 * static_cast<Ext>(p) + 1;
-    if (RunningSumsExact(source, count, weights)) {
+    if (ValueScale(source, count).SumsExact(weights)) {
         Ext sy = 0, sxy = 0;
         for (int x = 1; x <= p; ++x) {
             const Ext v = In(source[x - 1]);

@@ -113,7 +113,26 @@ std::vector<std::pair<const char*, Series>> WindowSources(unsigned seed)
     Series steps = plain;
     for (float& v : steps)
         v = std::round(v * 100.0f) / 100.0f;   // prices in cents
-    return {{"plain", plain}, {"tiny value", tiny}, {"cents", steps}};
+    // A stock between about 20 and 80 in cents: running sums of squares are
+    // exact there too.
+    Series stock(kBars);
+    double price = 45.0;
+    unsigned state = seed;
+    for (int i = 0; i < kBars; ++i) {
+        state = state * 1664525u + 1013904223u;
+        price += ((state >> 8) / 16777216.0 - 0.5) * 1.2;
+        price = std::min(80.0, std::max(20.0, price));
+        stock[i] = static_cast<float>(std::round(price * 100) / 100);
+    }
+    for (int i = 300; i < 320; ++i)
+        stock[i] = 0.0f;   // a gap
+    // Values around zero whose windows' means are much finer than the values:
+    // those windows are summed afresh.
+    Series zigzag(kBars);
+    for (int i = 0; i < kBars; ++i)
+        zigzag[i] = (i % 2 ? 50.0f : -49.99f) + (i % 7 == 0 ? 0.25f : 0.0f);
+    return {{"plain", plain}, {"tiny value", tiny}, {"cents", steps}, {"stock", stock},
+            {"zigzag", zigzag}};
 }
 
 } // namespace
