@@ -12,7 +12,7 @@ bool CAboutDlg::CreateFromTemplate(wxWindow* parent) {
     res::LoadResources();
     if (!pv::ui::LoadDialogTemplate(this, parent, "100"))
         return false;
-    if (auto* pic = wxDynamicCast(FindWindow(3578), wxStaticBitmap)) {
+    if (auto* pic = dynamic_cast<wxStaticBitmap*>(FindWindow(3578))) {
         const wxSize sz = pic->GetSize();
         pic->SetBitmap(res::AboutPicture(std::min(sz.x, sz.y)));
     }

@@ -18,9 +18,9 @@ bool CLogonDlg::CreateFromTemplate(wxWindow* parent) {
     res::LoadResources();
     if (!pv::ui::LoadDialogTemplate(this, parent, "3606"))
         return false;
-    m_combo = wxDynamicCast(FindWindow(1879), wxComboBox);
-    m_emailEdit = wxDynamicCast(FindWindow(1781), wxTextCtrl);
-    m_passwordEdit = wxDynamicCast(FindWindow(1310), wxTextCtrl);
+    m_combo = dynamic_cast<wxComboBox*>(FindWindow(1879));
+    m_emailEdit = dynamic_cast<wxTextCtrl*>(FindWindow(1781));
+    m_passwordEdit = dynamic_cast<wxTextCtrl*>(FindWindow(1310));
     m_passwordEdit->SetValidator(pv::ui::TextExchange(&m_password));
     FindWindow(1782)->SetValidator(pv::ui::CheckExchange(&m_savePassword));
     m_emailEdit->SetValidator(pv::ui::TextExchange(&m_email));

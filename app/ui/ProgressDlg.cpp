@@ -41,8 +41,8 @@ bool CProgressDlg::Create(wxWindow* parent) {
         return false;
     }
     m_dlg = dlg;
-    m_bar = wxDynamicCast(dlg->FindWindow(1003), wxGauge);
-    m_label = wxDynamicCast(dlg->FindWindow(1004), wxStaticText);
+    m_bar = dynamic_cast<wxGauge*>(dlg->FindWindow(1003));
+    m_label = dynamic_cast<wxStaticText*>(dlg->FindWindow(1004));
     // Cancel only raises the flag; the window stays until its user destroys it.
     dlg->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_model.RaiseCancel(); }, wxID_CANCEL);
     dlg->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {

@@ -41,11 +41,11 @@ wxPoint2DDouble FitTemplateLayout(wxWindow* w) {
         if (cur.x <= 0 || cur.y <= 0)
             continue;
         const wxSize best = c->GetBestSize();
-        const bool acrossToo = !(wxDynamicCast(c, wxTextCtrl) || wxDynamicCast(c, wxComboBox) ||
-                                 wxDynamicCast(c, wxChoice) || wxDynamicCast(c, wxListBox) ||
-                                 wxDynamicCast(c, wxGauge) || wxDynamicCast(c, wxStaticBox));
+        const bool acrossToo = !(dynamic_cast<wxTextCtrl*>(c) || dynamic_cast<wxComboBox*>(c) ||
+                                 dynamic_cast<wxChoice*>(c) || dynamic_cast<wxListBox*>(c) ||
+                                 dynamic_cast<wxGauge*>(c) || dynamic_cast<wxStaticBox*>(c));
         // A group box's best height means nothing; its children are measured.
-        if (!wxDynamicCast(c, wxStaticBox) && !wxDynamicCast(c, wxGauge))
+        if (!dynamic_cast<wxStaticBox*>(c) && !dynamic_cast<wxGauge*>(c))
             sy = std::max(sy, static_cast<double>(best.y) / cur.y);
         if (acrossToo)
             sx = std::max(sx, static_cast<double>(best.x) / cur.x);
@@ -71,9 +71,9 @@ wxPoint2DDouble FitTemplateLayout(wxWindow* w) {
 bool TextExchange::TransferToWindow() {
     wxWindow* w = GetWindow();
     const wxString text = FromCp(*m_value);
-    if (auto* t = wxDynamicCast(w, wxTextCtrl))
+    if (auto* t = dynamic_cast<wxTextCtrl*>(w))
         t->ChangeValue(text);
-    else if (auto* c = wxDynamicCast(w, wxComboBox))
+    else if (auto* c = dynamic_cast<wxComboBox*>(w))
         c->SetValue(text);
     else if (w)
         w->SetLabel(text);
@@ -82,9 +82,9 @@ bool TextExchange::TransferToWindow() {
 
 bool TextExchange::TransferFromWindow() {
     wxWindow* w = GetWindow();
-    if (auto* t = wxDynamicCast(w, wxTextCtrl))
+    if (auto* t = dynamic_cast<wxTextCtrl*>(w))
         *m_value = ToCp(t->GetValue());
-    else if (auto* c = wxDynamicCast(w, wxComboBox))
+    else if (auto* c = dynamic_cast<wxComboBox*>(w))
         *m_value = ToCp(c->GetValue());
     else if (w)
         *m_value = ToCp(w->GetLabel());
@@ -92,13 +92,13 @@ bool TextExchange::TransferFromWindow() {
 }
 
 bool CheckExchange::TransferToWindow() {
-    if (auto* c = wxDynamicCast(GetWindow(), wxCheckBox))
+    if (auto* c = dynamic_cast<wxCheckBox*>(GetWindow()))
         c->SetValue(*m_value != 0);
     return true;
 }
 
 bool CheckExchange::TransferFromWindow() {
-    if (auto* c = wxDynamicCast(GetWindow(), wxCheckBox))
+    if (auto* c = dynamic_cast<wxCheckBox*>(GetWindow()))
         *m_value = c->GetValue() ? 1 : 0;
     return true;
 }

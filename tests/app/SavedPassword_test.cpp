@@ -1,0 +1,42 @@
+#include "app/KestroApp.h"
+#include "app/SavedPassword.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+struct Scratch {
+    std::string folder;
+    Scratch() {
+        char tmpl[] = "/tmp/pv_secret_XXXXXX";
+        folder = mkdtemp(tmpl);
+        theApp.m_profile.Choose(folder, folder + "/registry");
+        SetSavedPasswordFile(folder + "/cfg/logon.secret", false);
+    }
+    ~Scratch() { std::filesystem::remove_all(folder); }
+};
+
+} // namespace
+
+TEST(SavedPassword, FileFormIsPrivateAndRoundTrips) {
+    Scratch s;
+    EXPECT_EQ(LoadSavedPassword(), "");
+    ASSERT_TRUE(StoreSavedPassword("p\xE4ss word\n=1"));
+    EXPECT_EQ(LoadSavedPassword(), "p\xE4ss word\n=1");
+    struct stat st {};
+    ASSERT_EQ(stat((s.folder + "/cfg/logon.secret").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_TRUE(StoreSavedPassword(""));
+    EXPECT_EQ(LoadSavedPassword(), "");
+}
+
+TEST(SavedPassword, LegacyClearTextMovesOnce) {
+    Scratch s;
+    theApp.WriteProfileString("Settings", "Password", "old-secret");
+    EXPECT_EQ(LoadSavedPassword(), "old-secret");
+    EXPECT_EQ(theApp.GetProfileString("Settings", "Password", ""), "");
+    EXPECT_EQ(LoadSavedPassword(), "old-secret");
+}

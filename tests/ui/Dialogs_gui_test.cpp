@@ -1,0 +1,288 @@
+#include "support/WxTestEnv.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/Prompt.h"
+#include "app/SavedPassword.h"
+#include "app/ui/AboutDlg.h"
+#include "app/ui/AbortDlg.h"
+#include "app/ui/LogonDlg.h"
+#include "app/ui/ProgressDlg.h"
+#include "app/ui/SplashWnd.h"
+#include "server/KestroServer.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+// Answers message boxes and remembers their texts.
+struct RecordingPrompt : pv::Prompt {
+    std::vector<std::string> texts;
+    int answer = pv::IDOK;
+    int Show(const std::string& text, const std::string&, unsigned) override {
+        texts.push_back(text);
+        return answer;
+    }
+};
+
+struct PromptScope {
+    RecordingPrompt prompt;
+    pv::Prompt* previous;
+    PromptScope() : previous(pv::SetPrompt(&prompt)) {}
+    ~PromptScope() { pv::SetPrompt(previous); }
+};
+
+// Every control of a template dialog has at least its best height, and
+// labels and buttons their best width: nothing is clipped.
+void ExpectNothingClipped(wxWindow* dlg) {
+    for (wxWindow* c : dlg->GetChildren()) {
+        if (c->IsTopLevel() || !c->IsShown() || dynamic_cast<wxStaticBox*>(c) || dynamic_cast<wxGauge*>(c))
+            continue;
+        const wxSize best = c->GetBestSize(), size = c->GetSize();
+        EXPECT_GE(size.y, best.y) << c->GetName() << " id " << c->GetId();
+        const bool measuredAcross = dynamic_cast<wxButton*>(c) || dynamic_cast<wxCheckBox*>(c) ||
+                                    (dynamic_cast<wxStaticText*>(c) && !c->GetLabel().empty());
+        if (measuredAcross) {
+            EXPECT_GE(size.x, best.x) << c->GetName() << " id " << c->GetId() << " '" << c->GetLabel() << "'";
+        }
+        // Inside the dialog.
+        const wxSize client = dlg->GetClientSize();
+        EXPECT_LE(c->GetRect().GetRight(), client.x) << c->GetName();
+        EXPECT_LE(c->GetRect().GetBottom(), client.y) << c->GetName();
+    }
+}
+
+// Saves the window's picture when PV_UI_SCREENSHOT_DIR names a folder.
+void Snapshot(wxWindow* w, const char* name) {
+    const char* dir = std::getenv("PV_UI_SCREENSHOT_DIR");
+    if (!dir)
+        return;
+    uitest::Pump(10);
+    wxClientDC dc(w);
+    const wxSize sz = w->GetClientSize();
+    wxBitmap shot(sz.x, sz.y);
+    {
+        wxMemoryDC mem(shot);
+        mem.Blit(0, 0, sz.x, sz.y, &dc, 0, 0);
+    }
+    shot.SaveFile(wxString(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+} // namespace
+
+TEST(ProgressDlgGui, LabelCancelAndOwner) {
+    wxFrame owner(nullptr, wxID_ANY, "owner");
+    owner.Show();
+    {
+        CProgressDlg dlg(502);
+        ASSERT_TRUE(dlg.Create(&owner));
+        EXPECT_FALSE(owner.IsEnabled());
+        EXPECT_EQ(dlg.GetDialog()->GetTitle(), "Running Trendline Analysis");
+        EXPECT_EQ(dlg.GetLabelText(), " 0 %");
+        dlg.SetRange(0, 3);
+        std::vector<std::string> labels;
+        for (int i = 0; i < 4; ++i) {
+            dlg.StepIt();
+            labels.push_back(dlg.GetLabelText());
+        }
+        EXPECT_EQ(labels, (std::vector<std::string>{"33%", "66%", "100%", "33%"}));
+        ExpectNothingClipped(dlg.GetDialog());
+        Snapshot(dlg.GetDialog(), "progress");
+
+        // The Cancel button, Enter or Escape and the close box only raise
+        // the flag; each click is reported once and the box stays.
+        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+        dlg.GetDialog()->GetEventHandler()->ProcessEvent(click);
+        EXPECT_TRUE(dlg.CheckCancelButton());
+        EXPECT_FALSE(dlg.CheckCancelButton());
+        dlg.GetDialog()->Close();
+        EXPECT_TRUE(dlg.GetDialog()->IsShown());
+        EXPECT_TRUE(dlg.CheckCancelButton());
+        // Destroyed with the object: the owner is enabled again.
+    }
+    uitest::Pump();
+    EXPECT_TRUE(owner.IsEnabled());
+
+    // An owner disabled before stays disabled.
+    owner.Disable();
+    {
+        CProgressDlg dlg;
+        ASSERT_TRUE(dlg.Create(&owner));
+        EXPECT_EQ(dlg.GetDialog()->GetTitle(), "Creating Report");
+        dlg.DestroyWindow();
+    }
+    EXPECT_FALSE(owner.IsEnabled());
+    owner.Enable();
+}
+
+TEST(ProgressDlgGui, WindowDestroyedFromInsideThePumpOutlivesIt) {
+    wxFrame owner(nullptr, wxID_ANY, "owner");
+    owner.Show();
+    CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create(&owner));
+    wxWeakRef<wxDialog> box(dlg.GetDialog());
+    // A handler that runs inside the pump destroys the box; the loop that
+    // pumps must still find it alive until the pump returns.
+    bool aliveDuringPump = false;
+    dlg.GetDialog()->CallAfter([&] {
+        dlg.DestroyWindow();
+        uitest::Pump(2); // nested: would delete pending windows
+        aliveDuringPump = box.get() != nullptr;
+    });
+    dlg.PumpMessages();
+    EXPECT_TRUE(aliveDuringPump);
+    uitest::Pump();
+    EXPECT_EQ(box.get(), nullptr);
+    EXPECT_TRUE(owner.IsEnabled());
+}
+
+TEST(AbortDlgGui, CancelAbortsOnce) {
+    wxFrame owner(nullptr, wxID_ANY, "owner");
+    owner.Show();
+    auto* dlg = new CAbortDlg(&owner);
+    dlg->m_text = "IBM news story";
+    ASSERT_TRUE(dlg->CreateModeless());
+    EXPECT_EQ(g_hAbortDlg, dlg);
+    EXPECT_EQ(dlg->FindWindow(1007)->GetLabel(), "IBM news story");
+    ExpectNothingClipped(dlg);
+    EXPECT_TRUE(PrintAbortProc());
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    dlg->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(g_printAborted);
+    EXPECT_EQ(g_hAbortDlg, nullptr);
+    EXPECT_FALSE(PrintAbortProc());
+    DestroyAbortDialog(); // nothing left to destroy
+    uitest::Pump();
+}
+
+TEST(AboutDlgGui, TextsBoundToTheirControls) {
+    CAboutDlg dlg;
+    dlg.m_dataServer = "Data server: data.example";
+    dlg.m_logonServer = "Logon server: logon.example";
+    ASSERT_TRUE(dlg.CreateFromTemplate(nullptr));
+    dlg.TransferDataToWindow();
+    EXPECT_EQ(dlg.GetTitle(), "About KESTRO");
+    EXPECT_EQ(dlg.FindWindow(1665)->GetLabel(), "Build No. 1397");
+    EXPECT_EQ(dlg.FindWindow(1880)->GetLabel(), "Data server: data.example");
+    EXPECT_EQ(dlg.FindWindow(1879)->GetLabel(), "Logon server: logon.example");
+    dlg.Show();
+    ExpectNothingClipped(&dlg);
+    Snapshot(&dlg, "about");
+}
+
+TEST(SplashWndGui, StatusLine) {
+    auto* splash = new CISplashWnd;
+    ASSERT_TRUE(splash->CreateSplash());
+    splash->ShowCentred(wxRect(0, 0, 800, 600));
+    splash->SetStatusText("Logon to Kestro Server");
+    uitest::Pump();
+    EXPECT_GT(splash->m_lastTextHeight, 0);
+    EXPECT_EQ(splash->StatusRect().GetTop(), 22);
+    EXPECT_EQ(splash->StatusRect().GetHeight(), splash->m_lastTextHeight);
+    Snapshot(splash, "splash");
+    splash->SetStatusText("");
+    splash->Destroy();
+    uitest::Pump();
+}
+
+TEST(LogonDlgGui, ProfilesFieldsAndChecks) {
+    uitest::ScratchProfile profile;
+    std::ofstream(profile.Folder() + "/palvenor.cfg")
+        << "[Lab]\nuser=lab@example.com\npassword=labpw\nip_address=10.0.0.5\nport=8080\napi=/k\n"
+        << "[Anon]\nip_address=10.0.0.9\n";
+    PromptScope prompts;
+    CLogonDlg dlg;
+    dlg.m_programFolder = profile.Folder();
+    dlg.m_email = "me@example.com";
+    ASSERT_TRUE(dlg.CreateFromTemplate(nullptr));
+    dlg.OnInitDialog2();
+    dlg.Show();
+    ASSERT_EQ(dlg.m_combo->GetCount(), 6u);
+    EXPECT_EQ(dlg.m_combo->GetString(3), "127.0.0.1");
+    EXPECT_EQ(dlg.m_combo->GetString(4), "Lab");
+    EXPECT_EQ(dlg.m_selection, 0);
+    EXPECT_EQ(dlg.m_combo->GetValue(), "Default");
+    ExpectNothingClipped(&dlg);
+    Snapshot(&dlg, "logon");
+
+    // A profile without a user leaves the fields; one with a user fills them.
+    dlg.OnSelChange(5);
+    EXPECT_EQ(dlg.m_emailEdit->GetValue(), "me@example.com");
+    dlg.OnSelChange(4);
+    EXPECT_EQ(dlg.m_emailEdit->GetValue(), "lab@example.com");
+    EXPECT_EQ(dlg.m_passwordEdit->GetValue(), "labpw");
+
+    // OK checks the address and the password.
+    dlg.m_emailEdit->ChangeValue("");
+    EXPECT_FALSE(dlg.OnOK2());
+    dlg.m_emailEdit->ChangeValue("x@y");
+    dlg.m_passwordEdit->ChangeValue("");
+    EXPECT_FALSE(dlg.OnOK2());
+    EXPECT_EQ(prompts.prompt.texts, (std::vector<std::string>{"Please enter your email address.",
+                                                               "Please enter your password."}));
+    // Request Password with an address lacking '@' sends nothing.
+    int requests = 0;
+    dlg.m_requestPassword = [&](const std::string&) { ++requests; return std::string("Sent"); };
+    dlg.m_emailEdit->ChangeValue("nobody");
+    dlg.OnRequestPassword();
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(prompts.prompt.texts.back(), "Please enter a valid email address.");
+    dlg.m_emailEdit->ChangeValue("a@b.example");
+    dlg.OnRequestPassword();
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(prompts.prompt.texts.back(), "Sent");
+    // Typing into the server box forgets the chosen entry.
+    dlg.m_combo->SetValue("my.host");
+    EXPECT_EQ(dlg.m_selection, -1);
+}
+
+TEST(LogonDlgGui, LogonCommandStoresSettingsOnlyWhenAccepted) {
+    uitest::ScratchProfile profile;
+    PromptScope prompts;
+    CKestroServer server;
+    int calls = 0;
+    LogonCommandHooks hooks;
+    int result = 401;
+    hooks.logon = [&](const std::string& email, const std::string& pw, int keepHosts) {
+        ++calls;
+        EXPECT_EQ(email, "me@example.com");
+        EXPECT_EQ(pw, "secret");
+        EXPECT_EQ(keepHosts, 0);
+        return result;
+    };
+    hooks.runDialog = [](CLogonDlg& dlg) {
+        dlg.m_email = "me@example.com";
+        dlg.m_password = "secret";
+        dlg.m_savePassword = 1;
+        dlg.m_server = "127.0.0.1";
+        dlg.m_selection = 3;
+        return static_cast<int>(wxID_OK);
+    };
+    RunLogonCommand(nullptr, server, hooks);
+    EXPECT_EQ(server.m_logonHost, "127.0.0.1");
+    EXPECT_EQ(server.m_host22, "127.0.0.1");
+    EXPECT_EQ(prompts.prompt.texts, (std::vector<std::string>{"Unable to Logon to KESTRO Server"}));
+    EXPECT_EQ(g_config.GetProfileString("Settings", "Logon Name", ""), "");
+
+    result = 1;
+    RunLogonCommand(nullptr, server, hooks);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(g_config.GetProfileString("Settings", "Logon Name", ""), "me@example.com");
+    EXPECT_EQ(g_config.GetProfileInt("Settings", "Save Password", 0), 1);
+    // The password is kept, but never in the settings.
+    EXPECT_EQ(g_config.GetProfileString("Settings", "Password", ""), "");
+    EXPECT_EQ(LoadSavedPassword(), "secret");
+}
