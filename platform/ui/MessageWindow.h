@@ -1,0 +1,39 @@
+#pragma once
+// The message-layer side of a window: a handle that the hub, the libraries
+// and the server session send and post numbered messages to, with handlers
+// registered by number. A toolkit window owns one; its messages are handled
+// on the toolkit's thread through the event loop adapter.
+#include "platform/base/Messages.h"
+
+#include <functional>
+#include <map>
+
+namespace pv::ui {
+
+class MessageWindow : public pv::MessageTarget {
+public:
+    using Handler = std::function<pv::LRESULT(pv::WPARAM, pv::LPARAM)>;
+
+    MessageWindow() = default;
+    ~MessageWindow() override { DestroyTarget(); }
+
+    // Handles `message` (replacing an earlier handler).
+    void On(pv::UINT message, Handler handler) { m_handlers[message] = std::move(handler); }
+    // Handles every message without a handler of its own (0 when unset).
+    void OnOther(std::function<pv::LRESULT(pv::UINT, pv::WPARAM, pv::LPARAM)> handler) {
+        m_other = std::move(handler);
+    }
+
+    pv::LRESULT WndProc(pv::UINT message, pv::WPARAM wParam, pv::LPARAM lParam) override {
+        auto it = m_handlers.find(message);
+        if (it != m_handlers.end())
+            return it->second(wParam, lParam);
+        return m_other ? m_other(message, wParam, lParam) : 0;
+    }
+
+private:
+    std::map<pv::UINT, Handler> m_handlers;
+    std::function<pv::LRESULT(pv::UINT, pv::WPARAM, pv::LPARAM)> m_other;
+};
+
+} // namespace pv::ui
