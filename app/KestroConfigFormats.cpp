@@ -43,7 +43,6 @@ const char* Translate(const SymbolPair (&table)[N], const std::string& symbol) {
 // The INI readers keep at most this many characters of an index alias.
 constexpr size_t kAliasLimit = 31;
 // "DDESYM.INI" is a small hand-kept file; anything beyond this is not one.
-constexpr size_t kMaxDdeSymbolFile = 16u << 20;
 
 } // namespace
 
@@ -80,33 +79,8 @@ std::string CKestroConfig::MapNasdaqSymbol(const std::string& symbol) {
 
 void CKestroConfig::LoadDdeSymbols() {
     m_ddeSymbols.clear();
-    std::string text;
-    if (!pv::ReadFileBounded(m_dataPath + "DDESYM.INI", text, kMaxDdeSymbolFile) || text.empty())
-        return;
-    // The lines of [KESTROTODDE], up to the next section header.
-    bool inSection = false;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string_view line(text.data() + pos, end - pos);
-        pos = end + 1;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.remove_suffix(1);
-        line = TrimBlanks(line);
-        if (line.empty()) continue;
-        if (line.front() == '[') {
-            size_t close = line.rfind(']');
-            inSection = close != std::string_view::npos &&
-                        EqualsNoCase(TrimBlanks(line.substr(1, close - 1)), "KESTROTODDE");
-            continue;
-        }
-        if (!inSection || line.front() == ';') continue;
-        size_t eq = line.find('=');
-        if (eq == std::string_view::npos || eq == 0) continue;
-        std::string_view key = TrimBlanks(line.substr(0, eq));
-        std::string_view value = TrimBlanks(line.substr(eq + 1));
-        if (!key.empty() && !value.empty()) m_ddeSymbols[std::string(key)] = std::string(value);
+    for (auto& [key, value] : pv::GetPrivateProfileSection("KESTROTODDE", m_dataPath + "DDESYM.INI")) {
+        if (!key.empty() && key.front() != ';' && !value.empty()) m_ddeSymbols[key] = value;
     }
 }
 

@@ -179,6 +179,23 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
     return Cut(std::string(def), kMaxValue);
 }
 
+std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(const std::string& section,
+                                                                          const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::string text;
+    if (!ReadFileBounded(path, text, kMaxIniFile))
+        return out;
+    const std::vector<Line> lines = SplitLines(text);
+    const SectionRange r = FindSection(lines, Trim(section));
+    if (!r.found)
+        return out;
+    for (std::size_t i = r.first; i < r.last; ++i) {
+        if (lines[i].kind == Line::Key)
+            out.emplace_back(std::string(lines[i].name), std::string(lines[i].value));
+    }
+    return out;
+}
+
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
                          const std::string& path) {
     // The Windows call reads the value as text (a missing or empty value

@@ -6,6 +6,8 @@
 // created on the first write. Every write is an atomic save of the file.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pv {
 
@@ -19,6 +21,12 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 // `defaultValue` may be null (reads as empty). At most 511 characters come back.
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,
                                     const char* defaultValue, const std::string& path);
+
+// The key/value pairs of the first section of that name, in file order
+// (keys and values trimmed, values not cut). Empty when the file or the
+// section is missing.
+std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(const std::string& section,
+                                                                          const std::string& path);
 
 // `value` null deletes the key; `key` null deletes the whole section.
 bool WritePrivateProfileString(const std::string& section, const char* key, const char* value,

@@ -161,3 +161,14 @@ TEST(IniFile, NamesThatWouldBreakTheFileAreRefused) {
     EXPECT_FALSE(WritePrivateProfileString("A", "[B]", "v", path));
     EXPECT_FALSE(pvtest::Exists(path));
 }
+
+TEST(IniFile, SectionReadGivesPairsInFileOrder) {
+    TempDir dir;
+    const std::string path = dir / "d.ini";
+    WriteFile(path, "[A]\r\nx=1\r\n[KESTROTODDE]\r\n IBM = IBM.NYSE \r\nnote\r\nI:SPX=$SPX\r\n[B]\r\ny=2\r\n");
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(pv::GetPrivateProfileSection("kestrotodde", path),
+              (Pairs{{"IBM", "IBM.NYSE"}, {"I:SPX", "$SPX"}}));
+    EXPECT_TRUE(pv::GetPrivateProfileSection("Missing", path).empty());
+    EXPECT_TRUE(pv::GetPrivateProfileSection("A", dir / "absent.ini").empty());
+}
