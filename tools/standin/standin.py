@@ -29,6 +29,7 @@ from replies import ResultSet, error_reply, format_reply, format_sets  # noqa: E
 
 SCOPES = ("iproc", "login", "logout", "status", "upload", "download", "any")
 REDACTED = "***"
+LOGON_ID_BASE = 1000000  # a user's logon id is this plus the user's number
 
 
 _HEX = b"0123456789abcdefABCDEF"
@@ -78,19 +79,24 @@ class FaultRule:
             raise ValueError("fault '%s': scope must be one of %s" % (spec, ", ".join(SCOPES)))
         self.scope = fields[0]
         action, _, value = fields[1].partition("=")
-        if action not in ("delay", "status", "drop", "refuse"):
-            raise ValueError("fault '%s': action must be delay, status, drop or refuse" % spec)
+        if action not in ("delay", "status", "drop", "refuse", "truncate"):
+            raise ValueError("fault '%s': action must be delay, status, drop, refuse or truncate" % spec)
         self.action = action
         self.value = float(value) if action == "delay" else int(value or 500) if action == "status" else None
         self.count = -1
+        self.method = None
         for extra in fields[2:]:
             key, _, v = extra.partition("=")
-            if key != "count":
+            if key == "count":
+                self.count = int(v)
+            elif key == "method":
+                self.method = v.upper()
+            else:
                 raise ValueError("fault '%s': unknown option '%s'" % (spec, key))
-            self.count = int(v)
 
-    def matches(self, scope):
-        return self.count != 0 and (self.scope == "any" or self.scope == scope)
+    def matches(self, scope, method):
+        return (self.count != 0 and (self.scope == "any" or self.scope == scope) and
+                (self.method is None or self.method == method))
 
 
 class State:
@@ -105,16 +111,26 @@ class State:
         self.faults = [FaultRule(f) for f in args.fault]
         self.log_file = open(args.log, "a", encoding="utf-8") if args.log else None
         self.port = 0
+        self.host_rows = [parse_host_row(r) for r in args.host_row] if args.host_row else None
+        self.logon_sets = parse_logon_sets(args.logon_sets)
 
-    def take_faults(self, scope):
+    def host_table(self):
+        """Rows (server_type, ip_address, ip_port_number) of the full logon reply."""
+        if self.args.no_host_table:
+            return []
+        if self.host_rows is not None:
+            return list(self.host_rows)
+        return [[kind, "127.0.0.1", self.port] for kind in (13, 14, 19, 20, 21, 22, 23)]
+
+    def take_faults(self, scope, method):
         taken = []
         with self.lock:
             for rule in self.faults:
-                if rule.matches(scope):
+                if rule.matches(scope, method):
                     if rule.count > 0:
                         rule.count -= 1
                     taken.append((rule.action, rule.value))
-                    if rule.action in ("status", "drop"):
+                    if rule.action in ("status", "drop", "truncate"):
                         break
         return taken
 
@@ -142,13 +158,53 @@ class State:
         return self.user_by_email(row[0]) if row else None
 
 
+def parse_host_row(text):
+    """TYPE=ADDRESS[:PORT] (or TYPE ADDRESS PORT) as a host-table row."""
+    text = text.strip()
+    if "=" in text:
+        kind, _, rest = text.partition("=")
+        address, _, port = rest.rpartition(":") if ":" in rest else (rest, "", "")
+    else:
+        kind, address, port = (text.split() + ["", ""])[:3]
+    if not kind.strip().lstrip("-").isdigit():
+        raise ValueError("host row '%s': TYPE=ADDRESS[:PORT]" % text)
+    return [int(kind), address.strip(), int(port) if port.strip().lstrip("-").isdigit() else ""]
+
+
+LOGON_SETS = ("session", "workstation", "hosts")
+
+
+def parse_logon_sets(text):
+    sets = [s.strip().lower() for s in (text or "").split(",") if s.strip()]
+    for s in sets:
+        if s not in LOGON_SETS:
+            raise ValueError("logon sets: each of %s" % ", ".join(LOGON_SETS))
+    return sets
+
+
+def add_user(state, spec):
+    """Adds (or replaces) a user: {"email", "password", "workstation_id", "real_time_enabled"}."""
+    email = str(spec["email"])
+    password = str(spec["password"])
+    salt = secrets.token_bytes(16)
+    rounds = 2000
+    with state.db_lock:
+        state.db.execute("DELETE FROM users WHERE email = ? COLLATE NOCASE", (email,))
+        state.db.execute("INSERT INTO users(email, name, salt, pwd_hash, rounds, workstation_id, real_time_enabled) "
+                         "VALUES(?,?,?,?,?,?,?)",
+                         (email, email, salt, dbgen.password_hash(password, salt, rounds), rounds,
+                          int(spec.get("workstation_id", 0)), str(spec.get("real_time_enabled", "n"))))
+        state.db.commit()
+
+
 class Context:
-    def __init__(self, state, user, server, update):
+    def __init__(self, state, user, server, update, session=None):
         self.state = state
         self.db = state.db
         self.user = user
         self.server = server
         self.update = update
+        self.session = session  # the request's session id (None without one)
 
 
 def evaluate(ctx, value):
@@ -160,7 +216,7 @@ def evaluate(ctx, value):
     return value
 
 
-def run_call(state, text, user, server, update):
+def run_call(state, text, user, server, update, session=None):
     """The reply text of one call (never raises)."""
     if not text.lower().startswith("wp_"):
         return error_reply("Incorrect procedure name: calls start with wp_")
@@ -171,7 +227,7 @@ def run_call(state, text, user, server, update):
     handler = procs.PROCEDURES.get(call.name.lower())
     if handler is None:
         return error_reply("Incorrect procedure name 'wp_%s'" % call.name)
-    ctx = Context(state, user, server, update)
+    ctx = Context(state, user, server, update, session)
     try:
         with state.db_lock:
             args = [evaluate(ctx, a) for a in call.args]
@@ -235,6 +291,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.entry = {"time": round(time.time(), 3), "method": self.command,
                       "path": self.path.partition("?")[0] + ("?" + redact(query) if query else "")}
         self.logged = False
+        self.truncate = False
         try:
             self.dispatch(state, path, query)
         finally:
@@ -243,7 +300,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def apply_faults(self, state, scope):
         """Applies the faults of `scope`; returns (handled, refuse)."""
         refuse = False
-        for action, value in state.take_faults(scope):
+        for action, value in state.take_faults(scope, self.command):
             if action == "delay":
                 time.sleep(value)
             elif action == "refuse":
@@ -252,6 +309,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.entry["fault"] = "status"
                 self.send_text(value, "fault\n")
                 return True, refuse
+            elif action == "truncate":
+                self.entry["fault"] = "truncate"
+                self.truncate = True
             elif action == "drop":
                 self.entry["fault"] = "drop"
                 self.entry["status"] = 0
@@ -340,7 +400,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if not ok:
             self.send_text(401, "invalid session\n")
             return
-        self.send_text(200, run_call(state, text, user, params.get("server", ""), update))
+        self.send_text(200, run_call(state, text, user, params.get("server", ""), update, params.get("session")))
 
     def login(self, state, form, refuse):
         email = form.get("user", "")
@@ -349,23 +409,32 @@ class Handler(http.server.BaseHTTPRequestHandler):
         user = state.user_by_email(email) if email else None
         ok = (user is not None and not refuse and
               secrets.compare_digest(dbgen.password_hash(password, user["salt"], user["rounds"]), user["pwd_hash"]))
+        full = "loc" in form
+        with state.lock:
+            wanted = list(state.logon_sets) if full else ["session"]
+            host_rows = state.host_table() if full else []
+        sets = []
         if not ok:
             self.entry["logon"] = "refused"
-            self.send_text(200, format_sets([ResultSet(["logon response", "session"],
-                                                       [["Invalid Email Address or Password", ""]])]))
+            if "session" in wanted or "workstation" not in wanted:
+                sets.append(ResultSet(["logon response", "session"], [["Invalid Email Address or Password", ""]]))
+            if "workstation" in wanted:
+                sets.append(ResultSet(["workstation_id", "app_instance", "logon_id", "real_time_enabled"],
+                                      [[0, 0, 0, "n"]]))
+            self.send_text(200, format_sets(sets))
             return
         sid = secrets.token_hex(16)
         with state.lock:
             state.sessions[sid] = user
         self.entry["logon"] = "accepted"
-        sets = [ResultSet(["logon response", "session"], [["logon_accepted", sid]])]
-        if "loc" in form:  # a full logon also gets the user's numbers
+        if "session" in wanted:
+            sets.append(ResultSet(["logon response", "session"], [["logon_accepted", sid]]))
+        if "workstation" in wanted:  # a full logon also gets the user's numbers
             sets.append(ResultSet(["workstation_id", "app_instance", "logon_id", "real_time_enabled"],
-                                  [[user["workstation_id"], 1, 1000000 + user["user_id"],
+                                  [[user["workstation_id"], 1, LOGON_ID_BASE + user["user_id"],
                                     user["real_time_enabled"]]]))
-            if state.args.advertise_hosts:
-                rows = [[kind, "127.0.0.1", state.port] for kind in (13, 14, 19, 20, 21, 22, 23)]
-                sets.append(ResultSet(["server_type", "ip_address", "ip_port_number"], rows))
+        if "hosts" in wanted and host_rows:
+            sets.append(ResultSet(["server_type", "ip_address", "ip_port_number"], host_rows))
         self.send_text(200, format_sets(sets))
 
     def upload(self, state, params, body):
@@ -407,7 +476,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.entry["status"] = 200
         self.write_log()
-        self.wfile.write(data)
+        if self.truncate:  # the announced length, but only half the bytes
+            data = data[:len(data) // 2]
+            self.close_connection = True
+        chunk = state.args.download_chunk
+        if chunk <= 0:
+            self.wfile.write(data)
+        else:
+            try:
+                self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            except OSError:
+                pass
+            for at in range(0, len(data), chunk):
+                self.wfile.write(data[at:at + chunk])
+                self.wfile.flush()
+        if self.truncate:
+            self.wfile.flush()
+            try:
+                self.connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
 
     def control(self, state, what):
         body = self.read_body().decode("utf-8") if self.command == "POST" else ""
@@ -423,6 +511,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             elif what == "clear-faults" and self.command == "POST":
                 with state.lock:
                     state.faults = []
+                self.send_text(200, "ok\n")
+            elif what == "host-table" and self.command == "POST":
+                rows = [parse_host_row(line) for line in body.splitlines() if line.strip()]
+                with state.lock:
+                    state.host_rows = rows
+                self.send_text(200, "ok\n")
+            elif what == "logon-sets" and self.command == "POST":
+                sets = parse_logon_sets(body)
+                with state.lock:
+                    state.logon_sets = sets
+                self.send_text(200, "ok\n")
+            elif what == "add-user" and self.command == "POST":
+                add_user(state, json.loads(body))
                 self.send_text(200, "ok\n")
             elif what == "expire-sessions" and self.command == "POST":
                 with state.lock:
@@ -462,7 +563,14 @@ def main(argv=None):
                         "ACTION delay=SECONDS|status=CODE|drop|refuse")
     p.add_argument("--require-session", action="store_true", help="refuse calls without a session (401)")
     p.add_argument("--advertise-hosts", action="store_true",
-                   help="the full logon reply also points every server kind at this stand-in")
+                   help="(the default) the full logon reply's host table points every server kind at this stand-in")
+    p.add_argument("--no-host-table", action="store_true", help="the full logon reply carries no host table")
+    p.add_argument("--host-row", action="append", default=[],
+                   help="TYPE=ADDRESS[:PORT], repeatable: the host table's rows instead of this stand-in's own")
+    p.add_argument("--logon-sets", default="session,workstation,hosts",
+                   help="result sets of a full logon reply, of session, workstation, hosts (default: all three)")
+    p.add_argument("--download-chunk", type=int, default=0,
+                   help="send downloads in writes of this many bytes (0: at once)")
     p.add_argument("--verbose", action="store_true")
     args = p.parse_args(argv)
     if args.prefix and not args.prefix.startswith("/"):
