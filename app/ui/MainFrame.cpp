@@ -276,10 +276,18 @@ bool CMainFrame::CreateDockingBars() {
 }
 
 void CMainFrame::ShowPlaced() {
-    if (m_placement.maximized)
+    const FRAME_PLACEMENT kept = m_placement;
+    if (kept.maximized) {
+        // Fill the work area first, so the window is as large as a
+        // maximised one even where no window manager maximises it.
+        const int display = wxDisplay::GetFromWindow(this);
+        SetSize(wxDisplay(static_cast<unsigned>(display == wxNOT_FOUND ? 0 : display)).GetClientArea());
         Maximize(true);
+    }
     Show(true);
     Raise();
+    // What is kept is the restored placement, not the maximised rectangle.
+    m_placement = kept;
 }
 
 void CMainFrame::SaveBarState() {

@@ -1,0 +1,109 @@
+#include "app/ui/WindowApp.h"
+
+#include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
+#include "app/ui/WxPrompt.h"
+#include "platform/ui/WxEventLoop.h"
+#include "res/Resources.h"
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+
+#include <memory>
+
+bool SaveScreenPicture(const std::string& path) {
+    wxScreenDC dc;
+    const wxSize sz = dc.GetSize();
+    wxBitmap shot(sz.x, sz.y);
+    {
+        wxMemoryDC mem(shot);
+        mem.Blit(0, 0, sz.x, sz.y, &dc, 0, 0);
+    }
+    return shot.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+}
+
+namespace {
+
+class CKestroWinApp : public wxApp {
+public:
+    explicit CKestroWinApp(const WindowAppStart& start) : m_start(start) {}
+
+    bool OnInit() override {
+        wxInitAllImageHandlers();
+        res::LoadResources();
+        m_loop = std::make_unique<pv::ui::WxEventLoop>();
+        m_previousPrompt = pv::SetPrompt(&m_prompt);
+
+        auto* splash = new CISplashWnd;
+        if (splash->CreateSplash())
+            splash->ShowCentred(wxRect(0, 0, 800, 600));
+        const bool go = !m_start.beforeFrame || m_start.beforeFrame(splash);
+        if (!go) {
+            splash->Destroy();
+            m_exitCode = 1;
+            return false;
+        }
+        auto* frame = new CMainFrame;
+        if (!frame->LoadFrame()) {
+            splash->Destroy();
+            delete frame;
+            m_exitCode = 1;
+            return false;
+        }
+        SetTopWindow(frame);
+        m_prompt.m_parent = frame;
+        frame->ShowPlaced();
+        splash->Destroy();
+        if (m_start.afterFrame)
+            m_start.afterFrame(frame);
+        if (!m_start.screenshotPath.empty()) {
+            // Let the frame lay itself out and paint, then take the picture.
+            m_shotTimer.Bind(wxEVT_TIMER, [this, frame](wxTimerEvent&) {
+                frame->Update();
+                m_exitCode = SaveScreenPicture(m_start.screenshotPath) ? 0 : 2;
+                frame->Close(true);
+            });
+            m_shotTimer.StartOnce(2000);
+        }
+        return true;
+    }
+
+    int OnExit() override {
+        pv::SetPrompt(m_previousPrompt);
+        m_loop.reset();
+        return wxApp::OnExit();
+    }
+
+    int m_exitCode = 0;
+
+private:
+    WindowAppStart m_start;
+    std::unique_ptr<pv::ui::WxEventLoop> m_loop;
+    CWxPrompt m_prompt;
+    pv::Prompt* m_previousPrompt = nullptr;
+    wxTimer m_shotTimer;
+};
+
+} // namespace
+
+int RunWindowApp(int argc, char** argv, const WindowAppStart& start) {
+    auto* app = new CKestroWinApp(start);
+    wxApp::SetInstance(app);
+    if (!wxEntryStart(argc, argv)) {
+        wxEntryCleanup();
+        return 1;
+    }
+    int code = 1;
+    if (wxTheApp->CallOnInit()) {
+        wxTheApp->OnRun();
+        code = app->m_exitCode;
+    } else {
+        code = app->m_exitCode ? app->m_exitCode : 1;
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return code;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The window layer's application: starts the toolkit, drives the message
+// layer's loop from the toolkit's loop, installs the real message boxes,
+// shows the splash window, lets start-up run (the logon among it), creates
+// and shows the main frame and runs until it closes.
+#include <functional>
+#include <string>
+
+class CISplashWnd;
+class CMainFrame;
+
+struct WindowAppStart {
+    // Runs the start-up steps before the main frame (settings, logon, ...)
+    // while the splash window shows; false ends the program (exit code 1).
+    std::function<bool(CISplashWnd* splash)> beforeFrame;
+    // Runs once the main frame exists and is shown.
+    std::function<void(CMainFrame* frame)> afterFrame;
+    // When not empty: a picture of the screen is saved to this PNG file once
+    // the frame has settled, and the program ends.
+    std::string screenshotPath;
+};
+
+// Returns the process exit code.
+int RunWindowApp(int argc, char** argv, const WindowAppStart& start);
+
+// Saves a picture of the whole screen as PNG; false when it cannot be written.
+bool SaveScreenPicture(const std::string& path);
