@@ -7,8 +7,9 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra)
-# Floating-point results must be exactly reproducible: never fast-math.
-add_compile_options(-fno-fast-math)
+# Floating-point results must be exactly reproducible: never fast-math, and
+# no fused multiply-add contraction.
+add_compile_options(-fno-fast-math -ffp-contract=off)
 
 if(PALVENOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
