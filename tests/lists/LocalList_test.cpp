@@ -1,0 +1,196 @@
+// The local list document and its ".lst" file.
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "data/KestroData.h"
+#include "lists/LocalList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using Strings = std::vector<std::string>;
+
+namespace {
+
+std::string Scratch(const std::string& name) {
+    const char* bin = std::getenv("PV_BINARY_DIR");
+    const auto dir = std::filesystem::path(bin ? bin : PV_BINARY_DIR) / "test-scratch" / "lists";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = Scratch(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A local database that knows IBM (0), MSFT (1) and QQQQ (2).
+class FakeData : public CKestroData {
+public:
+    FakeData() {
+        m_symbols = {"IBM", "MSFT", "QQQQ"};
+        m_sortedIndex = {0, 1, 2};
+        m_symbolCount = 3;
+        g_pLocalData = this;
+    }
+};
+
+class LocalList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string dir = Scratch("profile");
+        std::filesystem::create_directories(dir);
+        theApp.m_profile.Choose(dir, dir + "/registry");
+        for (int i = 1; i <= 5; ++i) g_config.m_listRules[i - 1] = i == 1 ? 0 : 1;
+    }
+    FakeData data;
+};
+
+TEST_F(LocalList, ReaderEdgeCases) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string title;
+        Strings symbols;
+    } cases[] = {
+        {"title.lst", "NASDAQ\r\nIBM\r\n", "NASDAQ", {"IBM"}},
+        {"short.lst", "QQQQ\r\nIBM\r\n", "(untitled)", {"QQQQ", "IBM"}},
+        {"onlytitle.lst", "Tech stocks", "Tech stocks", {}},
+        {"blanks.lst", "IBM   \nx\n", "IBM   ", {"X"}},
+        {"mixed.lst", "list one\n  msft  \r\nIBM, Business Machines\r\nBrk.b\t12.50\r\n\r\n   \n", "list one",
+         {"MSFT", "IBM", "Brk.b"}},
+        {"comma.lst", "TITLE!\n,IBM\n", "TITLE!", {",IBM"}},
+        {"digits.lst", "123\n", "(untitled)", {"123"}},
+    };
+    for (const Case& c : cases) {
+        CLocalList list;
+        ASSERT_TRUE(list.LoadFile(Write(c.name, c.bytes))) << c.name;
+        EXPECT_EQ(list.GetStoredTitle(), c.title) << c.name;
+        EXPECT_EQ(list.m_symbols, c.symbols) << c.name;
+        EXPECT_EQ(list.m_symbols.size(), list.m_dataIndexes.size());
+        EXPECT_FALSE(list.m_modified);
+    }
+    CLocalList list;
+    list.LoadFile(Write("idx.lst", "TITLE!\nmsft\nNOPE\n"));
+    EXPECT_EQ(list.GetDataIndex(0), 1);
+    EXPECT_EQ(list.GetDataIndex(1), -1);
+    EXPECT_EQ(list.GetDataIndex(2), -1);
+    EXPECT_EQ(list.GetTitle(), "idx");
+    EXPECT_FALSE(list.LoadFile(Scratch("missing.lst")));
+    EXPECT_TRUE(list.m_symbols.empty());
+    EXPECT_EQ(list.GetStoredTitle(), "(untitled)");
+}
+
+TEST_F(LocalList, WriterBytesAndRoundTrips) {
+    CLocalList list;
+    list.m_title = "(untitled)";
+    list.AddSymbol("ibm");
+    list.AddSymbol("");
+    list.AddSymbol("Brk.b");
+    const std::string path = Scratch("out.lst");
+    ASSERT_TRUE(list.SaveFile(path));
+    EXPECT_EQ(Read(path), "(untitled)\r\nIBM\r\nBrk.b\r\n");
+    CLocalList back;
+    ASSERT_TRUE(back.LoadFile(path));
+    EXPECT_EQ(back.GetStoredTitle(), "(untitled)");
+    EXPECT_EQ(back.m_symbols, (Strings{"IBM", "Brk.b"}));
+
+    // A four-character title reads back as the first symbol.
+    list.m_title = "Tech";
+    ASSERT_TRUE(list.SaveFile(path));
+    back.LoadFile(path);
+    EXPECT_EQ(back.m_symbols, (Strings{"Tech", "IBM", "Brk.b"}));
+
+    // Empty list, empty title: an empty file; with a title only that line.
+    CLocalList empty;
+    empty.m_title.clear();
+    ASSERT_TRUE(empty.SaveFile(path));
+    EXPECT_EQ(Read(path), "");
+    empty.m_title = "Title";
+    ASSERT_TRUE(empty.SaveFile(path));
+    EXPECT_EQ(Read(path), "Title\r\n");
+
+    // A long first symbol without a title: the writer adds a title line so
+    // that the symbol is not read back as the title.
+    CLocalList longFirst;
+    longFirst.m_title.clear();
+    longFirst.AddSymbol("BRK.A.X");
+    longFirst.AddSymbol("IBM");
+    ASSERT_TRUE(longFirst.SaveFile(path));
+    EXPECT_EQ(Read(path), "(untitled)\r\nBRK.A.X\r\nIBM\r\n");
+    back.LoadFile(path);
+    EXPECT_EQ(back.m_symbols, longFirst.m_symbols);
+    EXPECT_FALSE(list.SaveFile(Scratch("no/such/folder/x.lst")));
+}
+
+TEST_F(LocalList, ListRulesAppendRemoveAndSort) {
+    const std::string path = Write("rules.lst", "IBM\nNOPE\nIBM\nmsft\n");
+    CLocalList rules;
+    rules.m_useListRules = true;
+    ASSERT_TRUE(rules.LoadFile(path));
+    EXPECT_EQ(rules.m_symbols, (Strings{"IBM", "MSFT"}));
+    g_config.m_listRules[0] = 1;
+    CLocalList sorted;
+    sorted.m_useListRules = true;
+    sorted.LoadFile(Write("rules2.lst", "MSFT\nIBM\n"));
+    EXPECT_EQ(sorted.m_symbols, (Strings{"IBM", "MSFT"}));
+    CLocalList temp;
+    temp.LoadFile(path);
+    EXPECT_EQ(temp.GetCount(), 4);
+
+    CLocalList c;
+    c.AddSymbol("C");
+    c.m_title = "Mine";
+    ASSERT_TRUE(c.AppendFile(Write("append.lst", "b\nA\n")));
+    EXPECT_EQ(c.m_symbols, (Strings{"A", "B", "C"}));
+    EXPECT_EQ(c.GetStoredTitle(), "(untitled)");
+    EXPECT_FALSE(c.AppendFile(Scratch("missing.lst")));
+
+    CLocalList r;
+    r.LoadFile(Write("remove.lst", "TITLE!\nIBM\nIbm\nMSFT\n"));
+    r.RemoveSymbol("ibm");
+    EXPECT_EQ(r.m_symbols, (Strings{"MSFT"}));
+    EXPECT_EQ(Read(r.GetPath()), "TITLE!\r\nMSFT\r\n");
+
+    CLocalList p;
+    for (const char* s : {"A", "B", "C", "D"}) p.AddSymbol(s);
+    p.m_position = 2;
+    p.RemoveAt(0);
+    EXPECT_EQ(p.m_position, 2);
+    p.RemoveAt(0);
+    p.RemoveAt(0);
+    EXPECT_EQ(p.m_position, 0);
+    EXPECT_EQ(p.m_symbols, Strings{"D"});
+
+    CLocalList a, b;
+    for (const char* s : {"IBM", "MSFT", "QQQQ"}) a.AddSymbol(s);
+    b.AddSymbol("MSFT");
+    a.m_position = 2;
+    a.RemoveSymbolsOf(b);
+    EXPECT_EQ(a.m_symbols, (Strings{"IBM", "QQQQ"}));
+    EXPECT_EQ(a.m_position, 0);
+    CLocalList copy;
+    copy = a;
+    EXPECT_EQ(copy.m_dataIndexes, (std::vector<int16_t>{0, 2}));
+    EXPECT_EQ(copy.Find("QQQQ"), 1);
+    EXPECT_EQ(copy.Find("qqqq"), -1);
+}
+
+TEST_F(LocalList, ClipboardSymbolText) {
+    EXPECT_EQ(CLocalList::SplitSymbolText("'IBM',\"MSFT\";aapl\r\nIBM MSFT"),
+              (Strings{"IBM", "MSFT", "aapl", "IBM MSFT"}));
+    EXPECT_TRUE(CLocalList::SplitSymbolText(" ,,; \t").empty());
+}
+
+} // namespace
