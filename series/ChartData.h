@@ -13,7 +13,9 @@
 #include "data/OldTArrays.h"
 #include "data/OldVariant.h"
 #include "quotes/QuoteRecords.h"
+#include "series/PnFChart.h"
 #include "server/KestroDay.h"
+#include "server/PriceHistory.h"
 
 #include <array>
 #include <cstdint>
@@ -23,7 +25,8 @@
 
 class CKestroBlock;
 class CKestroData;
-struct PNF_CHART;
+
+using pv::BOOL;
 
 // Time frames and time ranges.
 constexpr int kTimeFrames = 7;
@@ -152,6 +155,9 @@ public:
     CKestroDay GetBarDate(int tf, int i) const;
     int GetBarTime(int tf, int i) const;
     int CountBarsBetween(int tf, int date, int hhmm) const;
+    // The trading-day serial of every bar of a frame (GetBarDate for each bar;
+    // the daily frame stepped one trading day a bar, without a search each).
+    std::vector<uint16_t> BarSerials(int tf) const;
     void ClearNewHighLowFlags();
     void Reset();
     // The slot of a key (base 0-11 or study 500 + j); null for any other key.
@@ -192,6 +198,15 @@ public:
     // One study of the table into `slot` (whose buffers have the frame's bar count).
     void CalcStudy(int tf, PLOT_SLOT& slot, int kind, int p1, int p2, int p3, float value, int s1, int s2);
 
+    // ---- scans and point & figure charts of the macro's views ----
+    void FindClimaxBars();
+    void FindVorlikSignals();
+    void FindRsVorlikSignals();
+    int CountPnFViews(int tf) const;
+    void BuildPnFCharts(int tf, int count);
+    // The frame as the point & figure builder reads it.
+    PnFFrame MakePnFFrame(int tf) const;
+
     // ---- fundamentals and earnings ----
     void LoadPerShareSeries(float* out, int tf, int mode);
     void LoadSharesOutstanding(float* out, int tf);
@@ -227,7 +242,7 @@ public:
     int m_rsHistory[kTimeFrames] = {};
     STORED_PNF m_storedPnf;
     // Point & figure charts of each frame (built from the macro's P&F views).
-    std::vector<std::shared_ptr<PNF_CHART>> m_pnfCharts[kTimeFrames];
+    std::vector<PNF_CHART> m_pnfCharts[kTimeFrames];
     int m_pnfCount[kTimeFrames] = {};
     int m_buffersResized = 0;
     int m_bandsComputed = 0;
@@ -272,14 +287,13 @@ private:
     void CopyStoredPnF(const CKestroBlock* block);
     void ApplyQuoteIntraday(int tf, const RTQUOTE& quote, float addedShares, int today);
     void FinishIntraday(int tf);
+    // The quote hub's current quote of the symbol (1 when it answered).
+    int GetHubSnapshot(RTQUOTE* snapshot) const;
     void FinishIntervalFill(int tf);
     void FillFromSnapshot(int tf, int hasSnapshot, const RTQUOTE* snapshot);
     void CalcEpsRanges();
     void CalcSlotRanges(int tf, PLOT_SLOT& slot, bool study);
     void ReleaseStudies(int tf);
+    // The frame's studies when the macro has arrays for it.
+    void RecalcFrameStudies(int tf);
 };
-
-// Box range of a column list (entries 1 .. last) as a point & figure chart
-// draws it: top rounded up to a multiple of 5 and lifted clear of the last
-// two columns, bottom lowered to 5m + 1 likewise. Needs at least 2 columns.
-void PnFBoxRange(const int* endBoxes, int count, int* top, int* bottom, int* rows);

@@ -1,0 +1,309 @@
+// Study computation: the current chart macro's array specifications of each
+// time frame become the frame's study slots, each computed by the study table
+// below with the indicator library, the Gann swing lines or the fundamentals
+// series; also the pattern scans and the point & figure charts of the macro's
+// views.
+#include "series/ChartData.h"
+
+#include "series/ChartMacro.h"
+#include "series/GannSwing.h"
+#include "series/Indicators.h"
+#include "series/PatternScans.h"
+
+#include <algorithm>
+
+namespace {
+
+// Every period handed to the indicator library is at least 1.
+int Per(int p) { return p < 1 ? 1 : p; }
+
+}  // namespace
+
+void CChartData::ReleaseStudies(int tf) {
+    m_studies[tf].clear();
+    m_studyCount[tf] = 0;
+}
+
+void CChartData::CalcStudies(int tf, int count) {
+    if (tf < 0 || tf >= kTimeFrames) return;
+    const int n = m_barCount[tf];
+    count = std::max(count, 0);
+    if (count == m_studyCount[tf] && !m_studies[tf].empty() && m_studyBufferLength[tf] == n) {
+        for (PLOT_SLOT& s : m_studies[tf]) s.values.assign(static_cast<std::size_t>(n), 0.0f);
+    } else {
+        m_studies[tf].clear();
+        m_studies[tf].resize(static_cast<std::size_t>(count));
+        for (PLOT_SLOT& s : m_studies[tf]) s.values.assign(static_cast<std::size_t>(n), 0.0f);
+        m_studyCount[tf] = count;
+        m_studyBufferLength[tf] = n;
+    }
+    for (int j = 0; j < count; ++j) {
+        const CArraySpec* spec = g_chartMacro.GetArray(tf, j);
+        if (!spec) continue;
+        PLOT_SLOT& slot = m_studies[tf][static_cast<std::size_t>(j)];
+        slot.name = spec->m_name;
+        slot.kind = spec->m_kind;
+        CalcStudy(tf, slot, spec->m_kind, spec->m_period1, spec->m_period2, spec->m_period3, spec->m_value,
+                  spec->m_input1, spec->m_input2);
+    }
+}
+
+void CChartData::CalcStudy(int tf, PLOT_SLOT& slot, int kind, int p1, int p2, int p3, float value, int s1, int s2) {
+    const int n = m_barCount[tf];
+    if (n < 1) return;
+    if (static_cast<int>(slot.values.size()) != n) slot.values.assign(static_cast<std::size_t>(n), 0.0f);
+    float* out = slot.values.data();
+    const float* C = GetSeries(tf, SLOT_CLOSE);
+    const float* O = GetSeries(tf, SLOT_OPEN);
+    const float* H = GetSeries(tf, SLOT_HIGH);
+    const float* L = GetSeries(tf, SLOT_LOW);
+    const float* V = GetSeries(tf, SLOT_VOLUME);
+    (void)O;
+    const float* A = GetSeries(tf, s1);
+    const float* B = GetSeries(tf, s2);
+    const float* Mkt = m_market[tf].size() == static_cast<std::size_t>(n) ? m_market[tf].data() : nullptr;
+    const float* Grp = m_group[tf].size() == static_cast<std::size_t>(n) ? m_group[tf].data() : nullptr;
+    const int fvA = GetFirstValidBar(tf, s1);
+    const int fv0 = GetFirstValidBar(tf, SLOT_CLOSE);
+    const bool seedApplies = m_seedPresent && m_seed.size() >= 200 && tf == TF_DAILY && s1 == SLOT_CLOSE && p1 == 200 && fv0 == 0;
+    auto gann = [&](GannPeriod period) {
+        const std::vector<uint16_t> serials = period == GannPeriod::X || period == GannPeriod::Hourly ? std::vector<uint16_t>() : BarSerials(tf);
+        GannBarDate barDate = [&serials](int i) {
+            return i >= 0 && i < static_cast<int>(serials.size()) ? CKestroDay().SetSerial(serials[static_cast<std::size_t>(i)]) : CKestroDay();
+        };
+        GannBarTime barTime = [this, tf](int i) { return GetBarTime(tf, i); };
+        CalcGannSwing(period, out, n, H, L, C, s1 != 0 ? A : nullptr, p1, barDate, barTime);
+    };
+    switch (kind) {
+    case 0:
+        if (!A) break;
+        CalcMovingAverage(A, out, Per(p1), n, fvA);
+        if (seedApplies) std::copy(m_seed.begin(), m_seed.begin() + std::min(199, n), out);
+        break;
+    case 1: CalcCumMoneyFlow(H, L, C, V, out, n); break;
+    case 2: CalcMoneyFlowPct(H, L, C, V, out, Per(p1), n); break;
+    case 3:
+        if (Mkt) CalcNormalizedRatio(C, Mkt, out, n);
+        slot.firstValid = fv0;
+        break;
+    case 4:
+        if (Grp) CalcNormalizedRatio(C, Grp, out, n);
+        break;
+    case 5: if (A) CalcMacd(A, out, Per(p1), Per(p2), n); break;
+    case 6: if (A) CalcPctOfAverage(A, out, Per(p1), fvA, n); break;
+    case 7: CalcOnBalanceVolume(C, V, out, n); break;
+    case 8: if (A) CalcOverboughtOversold(A, seedApplies ? m_seed.data() : nullptr, out, Per(p1), n); break;
+    case 9:
+    case 10: {
+        // %K into the slot, then smoothed in place.
+        CalcStochasticK(H, L, C, out, Per(p1), n, fv0);
+        CalcExponentialAverage(out, out, Per(p2), n, fv0 + Per(p1));
+        if (kind == 9) CalcExponentialAverage(out, out, Per(p3), n, fv0 + Per(p1));
+        break;
+    }
+    case 11: if (A) CalcRsi(A, out, Per(p1), n); break;
+    case 12: if (A) CalcTsi(A, out, Per(p1), Per(p2), n); break;
+    case 13: if (A) CalcExponentialAverage(A, out, Per(p1), n, fvA); break;
+    case 14: if (A && B) CalcWeightedAverage(A, B, out, Per(p1), n); break;
+    case 15: if (A) CalcLeastSquaresAverage(A, out, Per(p1), n); break;
+    case 16: if (A) CalcMovingSum(A, out, Per(p1), n); break;
+    case 17: if (A) CalcMomentum(A, out, Per(p1), n); break;
+    case 18: if (A && B) CalcPercentDiff(A, B, out, n); break;
+    case 19: if (A && B) CalcSum(A, B, out, n); break;
+    case 20: if (A && B) CalcDifference(A, B, out, n); break;
+    case 21: if (A && B) CalcProduct(A, B, out, n); break;
+    case 22: if (A && B) CalcRatio(A, B, out, n); break;
+    case 23: if (A) MultiplyByValue(A, out, value, n); break;
+    case 24: if (A) DivideByValue(A, out, value, n); break;
+    case 25: if (Grp && Mkt) CalcNormalizedRatio(Grp, Mkt, out, n); break;
+    case 26: if (A && B) CalcNormalizedRatio(A, B, out, n); break;
+    case 27:
+    case 28: {
+        std::vector<float> scratch(static_cast<std::size_t>(n), 0.0f);
+        if (kind == 27) CalcDirectionalIndicators(H, L, C, out, scratch.data(), Per(p1), n);
+        else CalcDirectionalIndicators(H, L, C, scratch.data(), out, Per(p1), n);
+        break;
+    }
+    case 29: CalcAdx(H, L, C, out, Per(p1), n); break;
+    case 30: case 31: case 32: case 33: {
+        std::vector<float> perShare(static_cast<std::size_t>(n), 0.0f);
+        LoadPerShareSeries(perShare.data(), tf, kind - 30);
+        DivideCloseBy(perShare.data(), out, tf);
+        break;
+    }
+    case 34: CalcTrueRange(H, L, C, out, n); break;
+    case 35: if (A) CalcUpsideTrailingStop(A, C, out, n); break;
+    case 36: if (A) CalcDownsideTrailingStop(A, C, out, n); break;
+    case 37: gann(GannPeriod::Monthly); break;
+    case 38: gann(GannPeriod::Quarterly); break;
+    case 39: if (tf != TF_MONTHLY) gann(GannPeriod::Weekly); break;
+    case 40: if (A) CalcMovingStdDev(A, out, Per(p1), n); break;
+    case 41: {
+        // Upper band in the values, middle in the third line, lower in the second.
+        slot.line2.assign(static_cast<std::size_t>(n), 0.0f);
+        slot.line3.assign(static_cast<std::size_t>(n), 0.0f);
+        CalcBollingerBands(H, L, C, out, slot.line3.data(), slot.line2.data(), Per(p1), p2, n);
+        slot.kind = 41;
+        break;
+    }
+    case 42: CalcStochasticK(H, L, C, out, Per(p1), n, fv0); break;
+    case 43: if (tf != TF_WEEKLY && tf != TF_MONTHLY) gann(GannPeriod::Daily); break;
+    case 44: gann(GannPeriod::X); break;
+    case 45: if (tf >= TF_MIN1 && tf <= TF_MIN15) gann(GannPeriod::Hourly); break;
+    case 46: CalcCci(H, L, C, out, Per(p1), n); break;
+    case 47: if (A) CalcCumulativeSum(A, out, value, n); break;
+    case 48: {
+        std::vector<float> shares(static_cast<std::size_t>(n), 0.0f);
+        LoadSharesOutstanding(shares.data(), tf);
+        for (int i = 0; i < n; ++i) out[i] = shares[static_cast<std::size_t>(i)] * C[i];
+        break;
+    }
+    case 49: {
+        if (!A) break;
+        int first, last;
+        if (p2 > 0) {
+            first = p1;
+            last = p2;
+        } else {
+            last = n - 1;
+            first = p1 < 1 || p1 > n ? 0 : n - p1;
+        }
+        if (first < 0 || first >= last || first > n - 1 || last > n - 1) break;
+        if (p1 == 0 && p2 == 0) break;  // no bar range given
+        CalcRegressionLine(A, out, first, last, n);
+        break;
+    }
+    case 50: LoadSharesOutstanding(out, tf); break;
+    case 51:
+        if (!A) break;
+        CalcGeneralStochastic(A, out, Per(p1), fvA, n);
+        slot.firstValid = Per(p1) + fvA - 1;
+        break;
+    case 52:
+        CalcWilliamsR(H, L, C, out, Per(p1), fv0, n);
+        slot.firstValid = Per(p1) + fv0 - 1;
+        break;
+    case 53: {
+        if (!A) break;
+        slot.line2.assign(static_cast<std::size_t>(n), 0.0f);
+        slot.kind = 53;
+        float u = 0, w = 0;
+        if (CalcKestroBandWidths(A, &u, &w, Per(p1), Per(p2), p3, n)) {
+            std::vector<float> average(static_cast<std::size_t>(n), 0.0f);
+            CalcMovingAverage(A, average.data(), Per(p1), n, fvA);
+            CalcPercentBands(average.data(), out, slot.line2.data(), (u + 100.0f) * 0.01f, (100.0f - w) * 0.01f, n);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void CChartData::RecalcFrameStudies(int tf) {
+    const int m = g_chartMacro.GetArrayCount(tf);
+    if (m > 0) CalcStudies(tf, m);
+}
+
+int CChartData::RecalcAllStudies() {
+    for (int tf = 0; tf < kTimeFrames; ++tf) {
+        if (!m_loaded[tf]) continue;
+        const int m = g_chartMacro.GetArrayCount(tf);
+        const int n = m_barCount[tf];
+        if (m > 0) {
+            if (m != m_studyCount[tf] || n != m_studyBufferLength[tf]) {
+                m_studies[tf].clear();
+                m_studies[tf].resize(static_cast<std::size_t>(m));
+                for (PLOT_SLOT& s : m_studies[tf]) s.values.assign(static_cast<std::size_t>(n), 0.0f);
+                m_studyCount[tf] = m;
+                m_studyBufferLength[tf] = n;
+            } else {
+                for (PLOT_SLOT& s : m_studies[tf]) {
+                    s.values.assign(static_cast<std::size_t>(n), 0.0f);
+                    s.line2.clear();
+                    s.line3.clear();
+                }
+            }
+            CalcStudies(tf, m);
+        } else if (!m_studies[tf].empty() || m_studyCount[tf]) {
+            ReleaseStudies(tf);
+        }
+        m_pnfCharts[tf].clear();
+        m_pnfCount[tf] = 0;
+        const int views = CountPnFViews(tf);
+        if (views > 0) BuildPnFCharts(tf, views);
+    }
+    return 1;
+}
+
+void CChartData::RecalcIntradayStudies() {
+    for (int tf = TF_MIN1; tf <= TF_HOURLY; ++tf) {
+        const int m = g_chartMacro.GetArrayCount(tf);
+        if (m > 0 && !m_studies[tf].empty()) CalcStudies(tf, m);
+    }
+}
+
+int CChartData::CalcStudyRanges(int tf) {
+    if (tf < 0 || tf >= kTimeFrames) return 1;
+    for (PLOT_SLOT& s : m_studies[tf]) CalcSlotRanges(tf, s, true);
+    return 1;
+}
+
+int CChartData::CalcAllStudyRanges() {
+    for (int tf = 0; tf < kTimeFrames; ++tf) CalcStudyRanges(tf);
+    return 1;
+}
+
+// ---- scans -------------------------------------------------------------------
+
+void CChartData::FindClimaxBars() {
+    const int n = m_barCount[TF_DAILY];
+    const float* c = GetSeries(TF_DAILY, SLOT_CLOSE);
+    ::FindClimaxBars(c, GetSeries(TF_DAILY, SLOT_HIGH), GetSeries(TF_DAILY, SLOT_LOW), c ? n : 0, m_lastDaily,
+                     m_buyingClimaxBars, m_sellingClimaxBars);
+    m_climaxDone = 1;
+}
+
+void CChartData::FindVorlikSignals() {
+    ::FindVorlikSignals(GetSeries(TF_DAILY, SLOT_HIGH), GetSeries(TF_DAILY, SLOT_LOW), GetSeries(TF_DAILY, SLOT_CLOSE),
+                        nullptr, m_barCount[TF_DAILY], m_bullBars, m_bearBars);
+}
+
+void CChartData::FindRsVorlikSignals() {
+    m_rsBullBars.clear();
+    m_rsBearBars.clear();
+    for (const PLOT_SLOT& s : m_studies[TF_DAILY]) {
+        if (s.kind != 3 || s.values.empty()) continue;
+        ::FindVorlikSignals(nullptr, nullptr, nullptr, s.values.data(), m_barCount[TF_DAILY], m_rsBullBars, m_rsBearBars);
+        return;
+    }
+}
+
+// ---- point & figure charts -----------------------------------------------------
+
+int CChartData::CountPnFViews(int tf) const { return ::CountPnFViews(g_chartMacro, tf); }
+
+PnFFrame CChartData::MakePnFFrame(int tf) const {
+    PnFFrame f;
+    f.count = GetBarCount(tf);
+    f.high = GetSeries(tf, SLOT_HIGH);
+    f.low = GetSeries(tf, SLOT_LOW);
+    f.series = [this, tf](int key) { return GetSeries(tf, key); };
+    f.firstValid = [this, tf](int key) { return GetFirstValidBar(tf, key); };
+    auto serials = std::make_shared<std::vector<uint16_t>>(BarSerials(tf));
+    f.barDay = [serials](int i) {
+        return i >= 0 && i < static_cast<int>(serials->size()) ? static_cast<int32_t>((*serials)[static_cast<std::size_t>(i)]) : 0;
+    };
+    f.boxStep = m_storedPnf.boxStep;
+    const int dn = GetBarCount(TF_DAILY);
+    float close = 0;
+    if (dn > 0) GetValue(TF_DAILY, SLOT_CLOSE, dn - 1, &close);
+    f.newestDailyClose = close;
+    return f;
+}
+
+void CChartData::BuildPnFCharts(int tf, int count) {
+    if (tf < 0 || tf >= kTimeFrames) return;
+    m_pnfCharts[tf].clear();
+    ::BuildPnFCharts(MakePnFFrame(tf), g_chartMacro, tf, count, m_pnfCharts[tf]);
+    m_pnfCount[tf] = static_cast<int>(m_pnfCharts[tf].size());
+}
