@@ -146,7 +146,7 @@ bool CKestroServer::ApplyHostTable(const CResultSet& set, int keepHosts, int aft
             if (!HostTableEntryAllowed(host)) continue;
             m_logonHost = host;
             bool maker = false;
-            for (const char* fixed : kMakerLogonAddresses) maker |= EqualNoCase(host, fixed);
+            for (const char* fixed : kMakerLogonAddresses) maker |= HostName(host) == fixed;
             if (!maker) {
                 for (auto* h : {&m_dataHost, &m_headlineHost, &m_intervalHost, &m_newsHost, &m_host22, &m_edgarHost})
                     *h = host;
