@@ -11,6 +11,7 @@ CDetachBar::CDetachBar(CMainFrame* frame, int id)
 }
 
 CDetachBar::~CDetachBar() {
+    Release();
     if (m_frame)
         std::erase(m_frame->m_detachBars, this);
 }
@@ -21,32 +22,35 @@ void CDetachBar::Host(wxWindow* window) {
     window->SetSize(GetClientSize());
     window->Show();
     // The bar goes away with its window.
-    window->Bind(wxEVT_DESTROY, [this, window](wxWindowDestroyEvent& e) {
-        e.Skip();
-        if (e.GetWindow() != window || m_hosted != window)
-            return;
-        m_hosted = nullptr;
-        CMainFrame* frame = m_frame;
-        const int id = GetId();
-        CallAfter([frame, id, this] {
-            if (frame && frame->Docks().HasBar(id))
-                frame->Docks().RemoveBar(id);
-            Destroy();
-        });
+    window->Bind(wxEVT_DESTROY, &CDetachBar::OnHostedDestroy, this);
+}
+
+void CDetachBar::OnHostedDestroy(wxWindowDestroyEvent& e) {
+    e.Skip();
+    if (e.GetWindow() != m_hosted)
+        return;
+    m_hosted = nullptr;
+    CMainFrame* frame = m_frame;
+    const int id = GetId();
+    CallAfter([frame, id, this] {
+        if (frame && frame->Docks().HasBar(id))
+            frame->Docks().RemoveBar(id);
+        Destroy();
     });
 }
 
 wxWindow* CDetachBar::Release() {
     wxWindow* w = m_hosted;
+    if (w)
+        w->Unbind(wxEVT_DESTROY, &CDetachBar::OnHostedDestroy, this);
     m_hosted = nullptr;
     return w;
 }
 
 bool CDetachBar::OnHide() {
-    if (m_hosted && !m_frame->m_closing) {
-        wxWindow* w = m_hosted;
+    if (m_hosted && m_frame && !m_frame->m_closing) {
+        wxWindow* w = Release();
         m_frame->ReattachWindow(w, 0);
-        m_hosted = nullptr;
         return false;
     }
     return true;

@@ -19,9 +19,12 @@ public:
     // The bar's "Hide": hands the hosted window back unless the frame is
     // closing; true when the bar should be hidden by the docking manager.
     bool OnHide();
+    // The frame is going away before its child windows.
+    void ForgetFrame() { m_frame = nullptr; }
 
 private:
     void OnSize(wxSizeEvent& event);
+    void OnHostedDestroy(wxWindowDestroyEvent& event);
 
     CMainFrame* m_frame;
     wxWindow* m_hosted = nullptr;

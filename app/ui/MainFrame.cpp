@@ -97,6 +97,9 @@ CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
     m_closing = true;
+    for (CDetachBar* bar : m_detachBars)
+        bar->ForgetFrame();
+    m_detachBars.clear();
     if (m_docks)
         m_docks.reset();
 }

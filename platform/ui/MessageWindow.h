@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 
+class wxWindow;
+
 namespace pv::ui {
 
 class MessageWindow : public pv::MessageTarget {
@@ -15,7 +17,13 @@ public:
     using Handler = std::function<pv::LRESULT(pv::WPARAM, pv::LPARAM)>;
 
     MessageWindow() = default;
-    ~MessageWindow() override { DestroyTarget(); }
+    ~MessageWindow() override;
+
+    // Ties the handle to a toolkit window, so code holding the window finds
+    // its handle (MessageWindow::Of); null unties it.
+    void Attach(wxWindow* window);
+    // The message window tied to `window`, or null.
+    static MessageWindow* Of(const wxWindow* window);
 
     // Handles `message` (replacing an earlier handler).
     void On(pv::UINT message, Handler handler) { m_handlers[message] = std::move(handler); }
@@ -32,6 +40,7 @@ public:
     }
 
 private:
+    wxWindow* m_window = nullptr;
     std::map<pv::UINT, Handler> m_handlers;
     std::function<pv::LRESULT(pv::UINT, pv::WPARAM, pv::LPARAM)> m_other;
 };

@@ -1,0 +1,251 @@
+#include "app/ui/ITabWnd.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+
+namespace {
+
+wxColour FromRef(uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+wxColour Sys(wxSystemColour c) { return wxSystemSettings::GetColour(c); }
+
+} // namespace
+
+uint32_t ToColorRef(const wxColour& c) {
+    return static_cast<uint32_t>(c.Red()) | (static_cast<uint32_t>(c.Green()) << 8) |
+           (static_cast<uint32_t>(c.Blue()) << 16);
+}
+
+CITabCtrl::CITabCtrl(wxWindow* parent, wxWindowID id, long tabStyle)
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Initialise(tabStyle);
+    Bind(wxEVT_PAINT, &CITabCtrl::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &CITabCtrl::OnLeftDown, this);
+}
+
+void CITabCtrl::Initialise(long tabStyle) {
+    m_scrollFlags = (tabStyle & kStyleTwoScrollButtons) ? 6 : (tabStyle & kStyleFourScrollButtons) ? 15 : 0;
+    // The horizontal scroll bar's height + 1; GTK's overlay bars report
+    // very little, so the strip never goes below a readable height.
+    const int fontH = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPixelSize().y;
+    m_tabHeight = std::max(wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this) + 1, fontH + 8);
+    const int px = std::max(8, m_tabHeight - 2 - 6);
+    m_normalFont = wxFont(wxFontInfo(wxSize(0, px)).Family(wxFONTFAMILY_SWISS).FaceName("Liberation Sans Narrow"));
+    if (!m_normalFont.IsOk())
+        m_normalFont = wxFont(wxFontInfo(wxSize(0, px)).Family(wxFONTFAMILY_SWISS));
+    m_boldFont = m_normalFont.Bold();
+}
+
+wxSize CITabCtrl::DoGetBestSize() const { return wxSize(100, m_tabHeight); }
+
+int CITabCtrl::InsertTab(int index, const wxString& label) {
+    index = std::clamp(index, 0, GetTabCount());
+    m_labels.insert(m_labels.begin() + index, label);
+    m_selected.insert(m_selected.begin() + index, false);
+    if (m_current >= index)
+        ++m_current;
+    Refresh();
+    return index;
+}
+
+void CITabCtrl::RemoveTab(int index) {
+    if (index < 0 || index >= GetTabCount())
+        return;
+    m_labels.erase(m_labels.begin() + index);
+    m_selected.erase(m_selected.begin() + index);
+    if (m_current == index)
+        m_current = std::min(index, GetTabCount() - 1);
+    else if (m_current > index)
+        --m_current;
+    Refresh();
+}
+
+void CITabCtrl::SetCurrent(int index) {
+    m_current = (index >= 0 && index < GetTabCount()) ? index : -1;
+    Refresh();
+}
+
+void CITabCtrl::SetTabSelected(int index, bool selected) {
+    if (index >= 0 && index < GetTabCount())
+        m_selected[index] = selected;
+    Refresh();
+}
+
+void CITabCtrl::AppendColours(uint32_t text, uint32_t fill) {
+    m_textColours.push_back(text);
+    m_fillColours.push_back(fill);
+}
+
+void CITabCtrl::InsertColours(int index, uint32_t text, uint32_t fill) {
+    index = std::clamp(index, 0, static_cast<int>(m_textColours.size()));
+    m_textColours.insert(m_textColours.begin() + index, text);
+    m_fillColours.insert(m_fillColours.begin() + index, fill);
+}
+
+void CITabCtrl::RemoveColours(int index) {
+    if (index < 0 || index >= static_cast<int>(m_textColours.size()))
+        return;
+    m_textColours.erase(m_textColours.begin() + index);
+    m_fillColours.erase(m_fillColours.begin() + index);
+}
+
+int CITabCtrl::ScrollButtonsShown() const {
+    int n = 0;
+    for (int bit = 1; bit <= 8; bit <<= 1)
+        if (m_scrollFlags & bit)
+            ++n;
+    return n;
+}
+
+int CITabCtrl::TabWidth(int index) const {
+    wxClientDC dc(const_cast<CITabCtrl*>(this));
+    dc.SetFont(index == m_current ? m_boldFont : m_normalFont);
+    return dc.GetTextExtent(m_labels[index]).x + m_tabHeight;
+}
+
+wxRect CITabCtrl::TabRect(int index) const {
+    int x = ScrollButtonsShown() * ScrollButtonWidth();
+    for (int i = 0; i < index; ++i)
+        x += TabWidth(i);
+    return wxRect(x, 0, TabWidth(index), m_tabHeight);
+}
+
+void CITabCtrl::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    const wxSize sz = GetClientSize();
+    dc.SetBackground(wxBrush(Sys(wxSYS_COLOUR_BTNFACE)));
+    dc.Clear();
+    // Scroll buttons.
+    int x = 0;
+    for (int bit = 1; bit <= 8; bit <<= 1) {
+        if (!(m_scrollFlags & bit))
+            continue;
+        const wxRect r(x, 0, ScrollButtonWidth(), m_tabHeight);
+        dc.SetPen(wxPen(Sys(wxSYS_COLOUR_BTNSHADOW)));
+        dc.SetBrush(wxBrush(Sys(wxSYS_COLOUR_BTNFACE)));
+        dc.DrawRectangle(r);
+        dc.SetBrush(wxBrush(Sys(wxSYS_COLOUR_BTNTEXT)));
+        const int cx = r.x + r.width / 2, cy = r.y + r.height / 2, d = r.height / 5;
+        const bool left = bit == 1 || bit == 2;
+        wxPoint tri[3] = {{cx + (left ? d : -d), cy - d}, {cx + (left ? d : -d), cy + d}, {cx + (left ? -d : d), cy}};
+        dc.DrawPolygon(3, tri);
+        x += r.width;
+    }
+    dc.SetClippingRegion(wxRect(x, 0, std::max(0, sz.x - x), m_tabHeight));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    auto drawTab = [&](int i, const wxColour& text, const wxColour& fill, const wxColour& frame,
+                       const wxFont& font) {
+        const wxRect r = TabRect(i);
+        const int slant = m_tabHeight / 3;
+        wxPoint pts[4] = {{r.x, 0}, {r.x + slant, r.height - 1}, {r.GetRight() - slant, r.height - 1},
+                          {r.GetRight(), 0}};
+        dc.SetPen(wxPen(frame));
+        dc.SetBrush(wxBrush(fill));
+        dc.DrawPolygon(4, pts);
+        dc.SetFont(font);
+        dc.SetTextForeground(text);
+        dc.DrawLabel(m_labels[i], r, wxALIGN_CENTER);
+    };
+    // Unselected tabs, then selected ones, the current one last and bold.
+    for (int i = 0; i < GetTabCount(); ++i)
+        if (i != m_current && !m_selected[i])
+            drawTab(i, Sys(wxSYS_COLOUR_BTNTEXT), Sys(wxSYS_COLOUR_BTNFACE), Sys(wxSYS_COLOUR_BTNTEXT), m_normalFont);
+    for (int i = 0; i < GetTabCount(); ++i)
+        if (i != m_current && m_selected[i])
+            drawTab(i, Sys(wxSYS_COLOUR_WINDOWTEXT), Sys(wxSYS_COLOUR_WINDOW), Sys(wxSYS_COLOUR_WINDOWTEXT), m_normalFont);
+    dc.DestroyClippingRegion();
+    dc.SetPen(wxPen(Sys(wxSYS_COLOUR_WINDOWTEXT)));
+    if (m_current >= 0 && m_current < GetTabCount()) {
+        const int i = m_current;
+        const wxColour text = i < static_cast<int>(m_textColours.size()) ? FromRef(m_textColours[i]) : Sys(wxSYS_COLOUR_WINDOWTEXT);
+        const wxColour fill = i < static_cast<int>(m_fillColours.size()) ? FromRef(m_fillColours[i]) : Sys(wxSYS_COLOUR_WINDOW);
+        drawTab(i, text, fill, text, m_boldFont);
+        // The base line runs across the strip, not under the current tab.
+        const wxRect r = TabRect(i);
+        dc.SetPen(wxPen(Sys(wxSYS_COLOUR_WINDOWTEXT)));
+        if (r.x > x)
+            dc.DrawLine(x, 0, r.x, 0);
+        dc.DrawLine(r.GetRight() - 1, 0, sz.x, 0);
+    } else {
+        dc.DrawLine(x, 0, sz.x, 0);
+    }
+}
+
+void CITabCtrl::OnLeftDown(wxMouseEvent& event) {
+    for (int i = 0; i < GetTabCount(); ++i)
+        if (TabRect(i).Contains(event.GetPosition())) {
+            if (auto* wnd = dynamic_cast<CITabWnd*>(GetParent()))
+                wnd->ActivateTab(i);
+            else
+                SetCurrent(i);
+            return;
+        }
+}
+
+CITabWnd::CITabWnd(wxWindow* parent, wxWindowID id, long tabStyle)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE) {
+    m_tabs = new CITabCtrl(this, kTabCtrlId, tabStyle);
+    Bind(wxEVT_SIZE, &CITabWnd::OnSize, this);
+}
+
+int CITabWnd::AddTab(wxWindow* page, const wxString& label) {
+    const int index = m_tabs->InsertTab(m_tabs->GetTabCount(), label);
+    m_pages.push_back(page);
+    // Every tab starts with window text on the window colour.
+    m_tabs->AppendColours(ToColorRef(Sys(wxSYS_COLOUR_WINDOWTEXT)), ToColorRef(Sys(wxSYS_COLOUR_WINDOW)));
+    if (m_tabs->GetCurrent() < 0)
+        ActivateTab(index);
+    else
+        page->Hide();
+    LayoutPages();
+    return index;
+}
+
+int CITabWnd::InsertTab(int index, wxWindow* page, const wxString& label) {
+    index = m_tabs->InsertTab(index, label);
+    m_pages.insert(m_pages.begin() + index, page);
+    m_tabs->InsertColours(index, ToColorRef(Sys(wxSYS_COLOUR_WINDOWTEXT)), ToColorRef(Sys(wxSYS_COLOUR_WINDOW)));
+    if (m_tabs->GetCurrent() < 0)
+        ActivateTab(index);
+    else
+        page->Hide();
+    LayoutPages();
+    return index;
+}
+
+void CITabWnd::RemoveTab(int index) {
+    if (index < 0 || index >= static_cast<int>(m_pages.size()))
+        return;
+    m_pages.erase(m_pages.begin() + index);
+    m_tabs->RemoveTab(index);
+    m_tabs->RemoveColours(index);
+    ActivateTab(m_tabs->GetCurrent());
+    LayoutPages();
+}
+
+void CITabWnd::ActivateTab(int index) {
+    m_tabs->SetCurrent(index);
+    for (int i = 0; i < static_cast<int>(m_pages.size()); ++i)
+        m_pages[i]->Show(i == m_tabs->GetCurrent());
+    LayoutPages();
+}
+
+void CITabWnd::LayoutPages() {
+    const wxSize sz = GetClientSize();
+    const int h = m_tabs->m_tabHeight;
+    m_tabs->SetSize(0, std::max(0, sz.y - h), sz.x, h);
+    for (wxWindow* p : m_pages)
+        p->SetSize(0, 0, sz.x, std::max(0, sz.y - h));
+    int needed = 1 + m_tabs->ScrollButtonsShown() * m_tabs->ScrollButtonWidth();
+    for (int i = 0; i < m_tabs->GetTabCount(); ++i)
+        needed += m_tabs->TabWidth(i);
+    m_neededWidth = needed;
+}
+
+void CITabWnd::OnSize(wxSizeEvent& event) {
+    LayoutPages();
+    event.Skip();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// A tabbed window whose tab strip paints each tab in colours of its owner's
+// choosing (the current tab bold in its own text and fill colours), with
+// colour lists kept in step with the tabs.
+#include <wx/font.h>
+#include <wx/panel.h>
+
+#include <cstdint>
+#include <vector>
+
+// The tab strip.
+class CITabCtrl : public wxWindow {
+public:
+    static constexpr long kStyleTwoScrollButtons = 0x2; // style bit 1
+    static constexpr long kStyleFourScrollButtons = 0x4; // style bit 2
+
+    CITabCtrl(wxWindow* parent, wxWindowID id, long tabStyle);
+
+    int InsertTab(int index, const wxString& label);
+    void RemoveTab(int index);
+    int GetTabCount() const { return static_cast<int>(m_labels.size()); }
+    const wxString& GetLabel(int index) const { return m_labels[index]; }
+    void SetCurrent(int index);
+    int GetCurrent() const { return m_current; }
+    // The per-tab selection flag (several tabs may be selected).
+    void SetTabSelected(int index, bool selected);
+    bool IsTabSelected(int index) const { return m_selected[index]; }
+
+    // Colour lists, one entry per tab (0x00BBGGRR).
+    void AppendColours(uint32_t text, uint32_t fill);
+    void InsertColours(int index, uint32_t text, uint32_t fill);
+    void RemoveColours(int index);
+    std::vector<uint32_t> m_textColours;
+    std::vector<uint32_t> m_fillColours;
+
+    int m_scrollFlags = 0; // one bit per scroll button (1, 2, 4, 8)
+    int m_tabHeight = 0;
+    int ScrollButtonWidth() const { return m_tabHeight; }
+    int ScrollButtonsShown() const;
+    int TabWidth(int index) const;
+    wxRect TabRect(int index) const;
+
+private:
+    void Initialise(long tabStyle);
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    wxSize DoGetBestSize() const override;
+
+    std::vector<wxString> m_labels;
+    std::vector<bool> m_selected;
+    int m_current = -1;
+    wxFont m_boldFont, m_normalFont;
+};
+
+// The tabbed window: pages above, the strip below.
+class CITabWnd : public wxPanel {
+public:
+    static constexpr int kTabCtrlId = 59952;
+
+    CITabWnd(wxWindow* parent, wxWindowID id, long tabStyle = 0);
+
+    int AddTab(wxWindow* page, const wxString& label);
+    int InsertTab(int index, wxWindow* page, const wxString& label);
+    void RemoveTab(int index);
+    void ActivateTab(int index);
+    wxWindow* GetPage(int index) const { return m_pages[index]; }
+    CITabCtrl* GetTabControl() const { return m_tabs; }
+    // 1 + the width of each scroll button shown + the widths of all tabs.
+    int m_neededWidth = 0;
+
+private:
+    void OnSize(wxSizeEvent& event);
+    void LayoutPages();
+
+    CITabCtrl* m_tabs = nullptr;
+    std::vector<wxWindow*> m_pages;
+};
+
+// The colour value of a toolkit colour.
+uint32_t ToColorRef(const wxColour& c);

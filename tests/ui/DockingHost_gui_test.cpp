@@ -1,0 +1,118 @@
+#include "support/WxTestEnv.h"
+
+#include "app/ui/DetachBar.h"
+#include "app/ui/ISplitterWnd.h"
+#include "app/ui/ITabWnd.h"
+#include "app/ui/MainFrame.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/treectrl.h>
+
+TEST(DockingHostGui, DetachedBarsTakeFreeIdsAndHandWindowsBack) {
+    uitest::ScratchProfile profile;
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->Show();
+    auto* m1 = new wxPanel(frame, wxID_ANY);
+    m1->SetLabel("Monitor 1");
+    auto* m2 = new wxPanel(frame, wxID_ANY);
+    CDetachBar* b1 = frame->DetachWindow(m1);
+    CDetachBar* b2 = frame->DetachWindow(m2);
+    ASSERT_NE(b1, nullptr);
+    ASSERT_NE(b2, nullptr);
+    EXPECT_EQ(b1->GetId(), 500);
+    EXPECT_EQ(b2->GetId(), 501);
+    EXPECT_EQ(frame->Docks().GetBarTitle(500), "Monitor 1");
+    EXPECT_TRUE(frame->Docks().IsBarFloating(500));
+    EXPECT_EQ(m1->GetParent(), b1);
+    EXPECT_EQ(frame->m_detachBars.size(), 2u);
+
+    // "Hide" hands the window back to the monitor bar and keeps the bar.
+    wxWindow* handedBack = nullptr;
+    frame->m_reattachMonitor = [&](wxWindow* w) { handedBack = w; };
+    EXPECT_FALSE(b1->OnHide());
+    EXPECT_EQ(handedBack, m1);
+    EXPECT_EQ(b1->GetHosted(), nullptr);
+    EXPECT_TRUE(b1->OnHide()); // empty: the bar itself hides
+
+    // A bar whose window goes away goes with it.
+    m2->Destroy();
+    uitest::Pump();
+    EXPECT_FALSE(frame->Docks().HasBar(501));
+    EXPECT_EQ(frame->m_detachBars.size(), 1u);
+    frame->Close(true);
+    uitest::Pump();
+}
+
+TEST(DockingHostGui, SplitterNotifiesWhileTrackingAndPassesTreeSelections) {
+    wxFrame frame(nullptr, wxID_ANY, "f", wxDefaultPosition, wxSize(400, 300));
+    auto* parent = new wxPanel(&frame);
+    pv::ui::MessageWindow parentMsg;
+    parentMsg.Attach(parent);
+    int treeSel = 0;
+    parentMsg.On(WM_TREESELCHANGED, [&](pv::WPARAM, pv::LPARAM) { ++treeSel; return 0; });
+
+    auto* split = new CISplitterWnd(parent, 77);
+    split->SetSize(400, 300);
+    auto* tree = new wxTreeCtrl(split, 5);
+    auto* other = new wxPanel(split);
+    split->SplitVertically(tree, other, 150);
+
+    pv::ui::MessageWindow owner;
+    int notes = 0;
+    pv::UINT lastCode = 0;
+    owner.On(pv::WM_NOTIFY, [&](pv::WPARAM id, pv::LPARAM l) {
+        ++notes;
+        auto* hdr = reinterpret_cast<pv::NMHDR*>(l);
+        lastCode = hdr->code;
+        EXPECT_EQ(id, 77u);
+        EXPECT_EQ(hdr->idFrom, 77u);
+        EXPECT_EQ(hdr->hwndFrom, split->GetSafeHwnd());
+        return 5;
+    });
+    split->m_notifyTarget = owner.GetSafeHwnd();
+    split->SizeWindows();
+    EXPECT_EQ(notes, 0); // not while idle
+    split->m_tracking = true;
+    split->SizeWindows();
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(lastCode, SPN_LAYOUTCHANGED);
+    EXPECT_EQ(split->m_lastAnswer, 5);
+    split->m_tracking = false;
+
+    wxTreeEvent sel(wxEVT_TREE_SEL_CHANGED, tree, wxTreeItemId());
+    tree->GetEventHandler()->ProcessEvent(sel);
+    EXPECT_EQ(treeSel, 1);
+    // A parent that handles the notification itself keeps it.
+    split->m_parentNotify = [](wxEvent&) { return true; };
+    tree->GetEventHandler()->ProcessEvent(sel);
+    EXPECT_EQ(treeSel, 1);
+}
+
+TEST(DockingHostGui, TabColoursFollowTheirTabs) {
+    wxFrame frame(nullptr, wxID_ANY, "f", wxDefaultPosition, wxSize(400, 300));
+    auto* tabs = new CITabWnd(&frame, wxID_ANY, CITabCtrl::kStyleTwoScrollButtons);
+    tabs->SetSize(400, 300);
+    CITabCtrl* ctrl = tabs->GetTabControl();
+    EXPECT_EQ(ctrl->GetId(), CITabWnd::kTabCtrlId);
+    EXPECT_EQ(ctrl->m_scrollFlags, 6);
+    tabs->AddTab(new wxPanel(tabs), "Monitor A");
+    tabs->AddTab(new wxPanel(tabs), "Monitor B");
+    tabs->InsertTab(1, new wxPanel(tabs), "Inserted");
+    ASSERT_EQ(ctrl->m_textColours.size(), 3u);
+    const uint32_t text = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    const uint32_t fill = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    EXPECT_EQ(ctrl->m_textColours[1], text);
+    EXPECT_EQ(ctrl->m_fillColours[1], fill);
+    // The owner colours tab B; removing the tab before it keeps them in step.
+    ctrl->m_fillColours[2] = 0x0000FF;
+    tabs->RemoveTab(1);
+    ASSERT_EQ(ctrl->m_fillColours.size(), 2u);
+    EXPECT_EQ(ctrl->GetLabel(1), "Monitor B");
+    EXPECT_EQ(ctrl->m_fillColours[1], 0x0000FFu);
+    EXPECT_EQ(tabs->m_neededWidth,
+              1 + 2 * ctrl->ScrollButtonWidth() + ctrl->TabWidth(0) + ctrl->TabWidth(1));
+}
