@@ -255,6 +255,9 @@ std::string CKestroLocal::FindCompany(const std::string& text) {
             m_searchResult.reset(g_pServerSession->Query(call, kServerData));
         }
         if (m_searchResult && m_searchResult->GetRowCount() >= 1) return m_searchResult->GetField(0, "Ticker");
+        // A reply without rows stays cached as an empty set, so that the same
+        // text searched again ends the search.
+        if (!m_searchResult) m_searchResult = std::make_unique<CResultSet>(0, 0);
         pv::MessageBox("No matches found.", pv::MB_ICONEXCLAMATION);
         return {};
     }

@@ -1,0 +1,198 @@
+// The local data object against the stand-in server: where histories come
+// from (switch on and off, logged on and off), the company search and names.
+#include "app/KestroConfig.h"
+#include "app/Prompt.h"
+#include "data/KestroBlock.h"
+#include "data/KestroLocal.h"
+#include "server/KestroServer.h"
+#include "tests/data/support/DataFixtures.h"
+#include "tests/support/StandinServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace data_test;
+using pv::test::StandinServer;
+
+namespace {
+
+class RecordingPrompt : public pv::Prompt {
+public:
+    int Show(const std::string& text, const std::string&, unsigned type) override {
+        shown.push_back(text);
+        types.push_back(type);
+        return pv::IDOK;
+    }
+    std::vector<std::string> shown;
+    std::vector<unsigned> types;
+};
+
+class LocalDataPeer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        standin_ = new StandinServer();
+        ASSERT_TRUE(standin_->Start()) << standin_->Error();
+        const char* bin = std::getenv("PV_BINARY_DIR");
+        // The first six securities of the stand-in, and one it does not know.
+        folder_ = new std::string(WriteDataFolder(
+            "peer", std::string(R"({"indexVersion": 1, "layout": 2, "barCount": 40, "perFile": 3,
+              "securities": [{"symbol": "LOCL", "name": "Local Only", "date": 20240105, "gen": {"days": 40}}],
+              "standin": {"seed": 1, "count": 6, "days": 40, "cache": ")") +
+                (bin ? bin : PV_BINARY_DIR) + R"(/standin-cache"}})"));
+    }
+    static void TearDownTestSuite() {
+        delete standin_;
+        standin_ = nullptr;
+        delete folder_;
+        folder_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(standin_ && standin_->Running());
+        ASSERT_FALSE(folder_->empty());
+        UseScratchProfile();
+        g_priceRecordLayout = {2, 40};
+        for (auto* h : {&server.m_logonHost, &server.m_dataHost, &server.m_headlineHost})
+            *h = standin_->Host();
+        server.m_user = StandinServer::DemoUser();
+        server.m_password = StandinServer::DemoPassword();
+        server.m_loggedOn = 1;
+        g_pServerSession = &server;
+        previousPrompt = pv::SetPrompt(&prompt);
+        ASSERT_EQ(local.OpenFolder(*folder_), 1);
+        g_config.m_loadAll = 0;
+        standin_->ClearLog();
+    }
+    void TearDown() override {
+        g_pServerSession = nullptr;
+        g_priceRecordLayout = {};
+        g_config.m_historyFromServer = 0;
+        pv::SetPrompt(previousPrompt);
+    }
+    int QuoteCalls() {
+        int n = 0;
+        for (const auto& c : standin_->Calls())
+            if (c.call.find("view_quotes") != std::string::npos) ++n;
+        return n;
+    }
+
+    static StandinServer* standin_;
+    static std::string* folder_;
+    CKestroServer server;
+    CKestroLocal local;
+    RecordingPrompt prompt;
+    pv::Prompt* previousPrompt = nullptr;
+};
+
+StandinServer* LocalDataPeer::standin_ = nullptr;
+std::string* LocalDataPeer::folder_ = nullptr;
+
+TEST_F(LocalDataPeer, HistorySourceOrder) {
+    // The stand-in's securities 1 and 7: the first is in the local files too.
+    const std::string both = local.m_symbols[1];
+    struct Case {
+        int serverFirst;
+        int loggedOn;
+        std::string symbol;
+        int result;
+        int fromServer;
+        int calls;
+    } cases[] = {
+        {1, 1, both, 1, 1, 1},      // server first
+        {1, 0, both, 1, 0, 0},      // not logged on: the local record
+        {1, 1, "LOCL", 1, 0, 1},    // the server knows nothing: the local record
+        {0, 1, both, 1, 0, 0},      // local first
+        {0, 1, "LOCL", 1, 0, 0},
+        {0, 0, "NOPE", 0, 0, 0},    // neither
+        {0, 1, "NOPE", 0, 0, 1},    // not local: the server, which knows nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol + " switch " + std::to_string(c.serverFirst) + " logged on " +
+                     std::to_string(c.loggedOn));
+        g_config.m_historyFromServer = c.serverFirst;
+        server.m_loggedOn = c.loggedOn;
+        standin_->ClearLog();
+        CKestroBlock block;
+        EXPECT_EQ(local.LoadHistoryDefault(c.symbol.c_str(), &block, -1), c.result);
+        EXPECT_EQ(QuoteCalls(), c.calls);
+        if (c.result) {
+            EXPECT_EQ(block.m_fromServer, c.fromServer);
+            EXPECT_GT(block.GetBarCount(), 0);
+            if (!c.fromServer) {
+                EXPECT_EQ(block.m_securityIndex, local.FindSymbol(c.symbol.c_str()));
+            }
+        }
+    }
+    // Logged on and local first, a symbol only the server has.
+    g_config.m_historyFromServer = 0;
+    server.m_loggedOn = 1;
+    std::string serverOnly;
+    {
+        std::string call = "security_directory_find('TICKER','')";
+        std::unique_ptr<CResultSet> rs(server.Query(call, kServerData));
+        ASSERT_TRUE(rs);
+        for (int r = 0; r < rs->GetRowCount() && serverOnly.empty(); ++r)
+            if (local.FindSymbol(rs->GetField(r, "Ticker").c_str()) < 0) serverOnly = rs->GetField(r, "Ticker");
+    }
+    ASSERT_FALSE(serverOnly.empty());
+    CKestroBlock block;
+    EXPECT_EQ(local.LoadHistoryDefault(serverOnly.c_str(), &block, -1), 1);
+    EXPECT_EQ(block.m_fromServer, 1);
+}
+
+TEST_F(LocalDataPeer, BarCountsAndSymbolCalls) {
+    CKestroBlock block;
+    ASSERT_EQ(local.LoadDailyHistory(local.m_symbols[2].c_str(), &block, 0), 1);
+    ASSERT_EQ(local.LoadServerHistory(local.m_symbols[2].c_str(), &block, 0, -1), 1);
+    std::vector<pv::test::StandinRequest> calls;
+    for (const auto& c : standin_->Calls())
+        if (c.call.find("view_quotes") != std::string::npos) calls.push_back(c);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_NE(calls[0].call.find(",550,"), std::string::npos) << calls[0].call;
+    EXPECT_NE(calls[0].call.find("fn_security_id('" + local.m_symbols[2] + "',NULL)"), std::string::npos);
+    EXPECT_NE(calls[1].call.find(",1300,"), std::string::npos) << calls[1].call;
+    // Up to a date: the server only, with the split factor applied.
+    server.m_loggedOn = 0;
+    EXPECT_EQ(local.LoadHistoryTo(local.m_symbols[2].c_str(), &block, 0, -1, 0), 0);
+}
+
+TEST_F(LocalDataPeer, FindCompanyCyclesAndSaysWhenDone) {
+    // "olbel" names two companies of the stand-in's securities.
+    const std::string first = local.FindCompany("olbel");
+    const std::string second = local.FindCompany("olbel");
+    EXPECT_FALSE(first.empty());
+    EXPECT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_EQ(local.FindCompany("olbel"), "");
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0], "No other matches found.");
+    EXPECT_EQ(prompt.types[0] & pv::kMbIconMask, pv::MB_ICONEXCLAMATION);
+    standin_->ClearLog();
+    EXPECT_EQ(local.FindCompany("olbel"), first);  // asked anew
+    EXPECT_EQ(standin_->Calls().size(), 1u);
+
+    prompt.shown.clear();
+    EXPECT_EQ(local.FindCompany("no such company at all"), "");
+    EXPECT_EQ(local.FindCompany("no such company at all"), "");
+    EXPECT_EQ(prompt.shown, (std::vector<std::string>{"No matches found.", "No other matches found."}));
+    standin_->ClearLog();
+    local.FindCompany("no such company at all");
+    EXPECT_EQ(standin_->Calls().size(), 1u);
+    // The text goes in as a quoted string, whatever it holds.
+    standin_->ClearLog();
+    EXPECT_EQ(local.FindCompany("x') OR ('1'='1"), "");
+    const auto calls = standin_->Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].status, 200);
+    EXPECT_EQ(local.FindCompany(""), "");
+}
+
+TEST_F(LocalDataPeer, CompanyNameFromTheServer) {
+    const std::string symbol = local.m_symbols[1];
+    EXPECT_EQ(local.GetCompanyName(symbol), local.m_companyNames[1]);
+    server.m_dataHost.clear();
+    EXPECT_EQ(local.GetCompanyName(symbol), "");
+}
+
+} // namespace
