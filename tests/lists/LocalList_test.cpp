@@ -17,7 +17,8 @@ namespace {
 
 std::string Scratch(const std::string& name) {
     const char* bin = std::getenv("PV_BINARY_DIR");
-    const auto dir = std::filesystem::path(bin ? bin : PV_BINARY_DIR) / "test-scratch" / "lists";
+    const auto dir = std::filesystem::path(bin ? bin : PV_BINARY_DIR) / "test-scratch" / "lists" /
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

@@ -1,5 +1,7 @@
 #include "tests/data/support/DataFixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +12,12 @@ namespace data_test {
 
 std::string ScratchDir(const std::string& name) {
     const char* bin = std::getenv("PV_BINARY_DIR");
-    const std::filesystem::path dir = std::filesystem::path(bin ? bin : PV_BINARY_DIR) / "test-scratch" / "data" / name;
+    // One folder per test, so that tests may run in parallel.
+    std::string test = "none";
+    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+        test = std::string(info->test_suite_name()) + "." + info->name();
+    const std::filesystem::path dir =
+        std::filesystem::path(bin ? bin : PV_BINARY_DIR) / "test-scratch" / "data" / test / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string() + "/";
