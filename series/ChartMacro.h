@@ -35,7 +35,8 @@ public:
     // shown "Unable to create the macro file", false is returned and the macro
     // and its path are unchanged.
     bool SaveFile(const std::string& path) override;
-    // Back to the built-in default: path empty, title "Kestro Default", not
+    // Back to the built-in default (reserved words and values and the
+    // apply-colours flag 0): path empty, title "Kestro Default", not
     // modified, server fields cleared (server flag 1, owner flag 0).
     void ResetContents() override;
 

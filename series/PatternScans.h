@@ -1,7 +1,7 @@
 #pragma once
 // Pattern scans of the daily frame: buying and selling climax bars, and bull
 // and bear Vorlik bars on a single-bar swing line. Results are daily bar
-// indexes, oldest first within each list as found.
+// indexes in the order the scans find them.
 #include "server/KestroDay.h"
 
 #include <vector>

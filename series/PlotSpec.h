@@ -46,6 +46,11 @@ struct PLOT_ITEM {
     static constexpr std::size_t kFileSize = 28;
 };
 
+// Reads a 16-bit count of records of at least `minSize` bytes each (the
+// macro file's counts). A negative count, or one the bytes left could not
+// hold, fails the stream and gives 0.
+int ReadMacroRecordCount(pv::ArchiveReader& ar, std::size_t minSize);
+
 // A mark record: five words kept through load, save and copy.
 using PLOT_MARK = std::array<int16_t, 5>;
 
