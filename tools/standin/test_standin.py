@@ -50,5 +50,26 @@ class ReplyTest(unittest.TestCase):
         self.assertEqual(error_reply(""), "error~Incorrect call~Incorrect call~\n")
 
 
+class ControlTest(unittest.TestCase):
+    def test_fault_rules_and_host_rows(self):
+        from standin import FaultRule, parse_host_row, parse_logon_sets
+        rule = FaultRule("login:status=405:method=post:count=1")
+        self.assertEqual((rule.action, rule.value, rule.count, rule.method), ("status", 405, 1, "POST"))
+        self.assertTrue(rule.matches("login", "POST"))
+        self.assertFalse(rule.matches("login", "GET"))
+        self.assertTrue(FaultRule("download:truncate").matches("download", "GET"))
+        for bad in ("login:explode", "nowhere:drop", "login:drop:size=3"):
+            with self.assertRaises(ValueError, msg=bad):
+                FaultRule(bad)
+        self.assertEqual(parse_host_row("12=127.0.0.1:5001"), [12, "127.0.0.1", 5001])
+        self.assertEqual(parse_host_row("19 10.0.0.1 80"), [19, "10.0.0.1", 80])
+        self.assertEqual(parse_host_row("14=host.example"), [14, "host.example", ""])
+        with self.assertRaises(ValueError):
+            parse_host_row("x=1.2.3.4")
+        self.assertEqual(parse_logon_sets("Session, hosts"), ["session", "hosts"])
+        with self.assertRaises(ValueError):
+            parse_logon_sets("session,cookies")
+
+
 if __name__ == "__main__":
     unittest.main()
