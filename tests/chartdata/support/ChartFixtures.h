@@ -1,0 +1,21 @@
+#pragma once
+// Security records made in memory for the chart data tests.
+#include "data/KestroBlock.h"
+
+#include <functional>
+#include <memory>
+
+namespace chartdata_test {
+
+// A record of `n` daily bars ending on `lastYmd` (a trading day). Bar k
+// (0 oldest) gets the prices of `bar`; by default a slow wave around 10-30.
+struct BarValues {
+    float open, high, low, close, volume;
+};
+std::unique_ptr<CKestroBlock> MakeBlock(int n, int lastYmd,
+                                        const std::function<BarValues(int k)>& bar = nullptr);
+
+// The default prices of bar k.
+BarValues WaveBar(int k);
+
+} // namespace chartdata_test
