@@ -1,0 +1,126 @@
+#pragma once
+// The program's start-up, from the command line to a logged-on main window,
+// without any window toolkit: the windows it shows (splash, logon dialog,
+// main frame) come in as interfaces, so the same sequence runs under the
+// window layer and headless in tests.
+//
+// Steps handed to subsystems that are not part of the program yet are not
+// run: the document templates and shell file types, the quote hub and the
+// intraday bar, and the DDE reconnect.
+#include "app/CommandLine.h"
+#include "app/ServerProfiles.h"
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CResultSet;
+namespace pv::gfx {
+class GlyphLibrary;
+}
+
+// The splash window's status line.
+class IStartupSplash {
+public:
+    virtual ~IStartupSplash() = default;
+    // Moves the window to the centre of the monitor holding the rectangle and
+    // shows it.
+    virtual void ShowCentred(int x, int y, int width, int height) = 0;
+    virtual void SetStatusText(const std::string& text) = 0;
+    virtual void Repaint() = 0;
+    virtual void Close() = 0;
+};
+
+// The logon dialog's fields, as the start-up seeds them and the user leaves them.
+struct STARTUP_LOGON {
+    std::string server;   // the server text
+    std::string email;    // the logon name
+    std::string password;
+    int savePassword = 0;
+    int selection = -1;   // the chosen server list index (-1: typed)
+    std::vector<SERVER_PROFILE> profiles;
+};
+
+class IStartupLogonDialog {
+public:
+    virtual ~IStartupLogonDialog() = default;
+    // Runs the dialog modally on `fields`: pv::IDOK logs on, anything else
+    // ends the start-up.
+    virtual int DoModal(STARTUP_LOGON* fields) = 0;
+};
+
+struct StartupHooks {
+    // The program folder (empty: the folder of the running program).
+    std::string programFolder;
+    IStartupSplash* splash = nullptr;        // null: no splash
+    IStartupLogonDialog* logonDialog = nullptr; // null: the logon is cancelled
+    // Opens the glyph library (null result: missing).
+    std::function<std::shared_ptr<pv::gfx::GlyphLibrary>()> loadGlyphLibrary;
+    // Loads the default chart macro from `path`; true on success, then *title
+    // is its title. Null: the built-in macro stays.
+    std::function<bool(const std::string& path, std::string* title)> loadChartMacro;
+    // Restores the built-in chart macro after a failed load.
+    std::function<void()> resetChartMacro;
+    // Makes the main frame (false: start-up ends); null: none is made.
+    std::function<bool()> createMainFrame;
+    // Shows the macro's title in the main frame's macro combo.
+    std::function<void(const std::string& title)> setMacroComboFile;
+    // Shows the main frame (maximised when its placement says so).
+    std::function<void()> showMainFrame;
+    // The clock of the update decision (null: the real one).
+    std::function<std::time_t()> clock;
+};
+
+// How start-up ended.
+enum class StartupEnd { Running, HandedOver, LogonCancelled, UpdateInstalling, NoMainFrame, Complete };
+
+// Texts of the logon failure box.
+extern const char* const kTextLogonFailure;      // "Logon Failure - "
+extern const char* const kTextVerifyCredentials; // for 401
+extern const char* const kTextErrorCode;         // "Error Code %d"
+
+class CStartup {
+public:
+    CStartup(const CommandLine& commandLine, StartupHooks hooks);
+
+    // Every step; false when start-up ended early (see m_end).
+    bool Run();
+    // The steps up to the main frame (the window layer then makes the frame
+    // itself and calls RunAfterFrame).
+    bool RunBeforeFrame();
+    bool RunAfterFrame();
+
+    // The logon loop: 1 once a logon was accepted, 0 when the dialog was
+    // cancelled.
+    int LogonLoop();
+
+    // "2024-01-02 00:00:00", "2024-01-02" and "20240102" give 20240102;
+    // shorter texts give 0.
+    static std::uint32_t DateFromText(const std::string& text);
+    // The "trade_date" cells of a result set as YYYYMMDD numbers, zeros left
+    // out (nothing when it has no such column).
+    static std::vector<std::uint32_t> TradeDates(const CResultSet& rs);
+    // The text of the logon failure box for a logon result.
+    static std::string LogonFailureText(int result, int connected, const std::string& message);
+
+    StartupEnd m_end = StartupEnd::Running;
+    bool m_saveCredentials = true;
+    bool m_checkUpdates = false;
+
+private:
+    void SetStatus(const std::string& text);
+    void CloseSplash();
+    void ReadServerSettings();
+    void ReadNewsPlacement();
+    void LoadTradingDates();
+    void LoadHolidays();
+    void LoadBookmarks();
+    void LoadQuickButtons();
+    void LoadDefaultMacro();
+
+    CommandLine m_cmd;
+    StartupHooks m_hooks;
+};
