@@ -305,7 +305,7 @@ public:
     int m_snapshotRefreshRate = 0;
     // Hosts the logon reply may name beside the logon host's domain.
     std::vector<std::string> m_allowedHosts;
-    // Hosts refused by the credential and host-table rules, in order.
+    // Hosts refused by the credential and host-table rules, each once, in order.
     std::vector<std::string> m_refusedHosts;
     int m_fixAllowed = 1;
     int m_timeoutFactor = 20;

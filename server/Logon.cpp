@@ -44,7 +44,11 @@ bool EndsWithLabel(const std::string& name, const std::string& domain) {
 // ----- where credentials may go -----
 
 void CKestroServer::LogRefusal(const std::string& what, const std::string& host) {
+    // Each host is reported once: a refused data host would otherwise be
+    // reported by every request.
     const std::string name = HostName(host);
+    for (const auto& known : m_refusedHosts)
+        if (known == name) return;
     m_refusedHosts.push_back(name);
     const std::string line = "Refused " + what + ": " + name;
     if (m_msgLog.IsEnabled()) m_msgLog.AddMessage(line);
