@@ -3,7 +3,11 @@
 #include "app/KestroConfig.h"
 #include "data/DataFile.h"
 #include "data/KestroLocal.h"
+#include "data/KestroBlock.h"
 #include "filters/CustomFilter.h"
+#include "filters/FilterCatalog.h"
+#include "server/KestroServer.h"
+#include "server/ResultSet.h"
 #include "filters/LocalFilter.h"
 #include "lists/LocalList.h"
 #include "tests/data/support/DataFixtures.h"
@@ -100,6 +104,50 @@ TEST_F(FilterFiles, ConditionFilterModes) {
     local.SplitByCondition(&list, &rest, &f);
     EXPECT_EQ(list.m_symbols, (Strings{"MSFT"}));
     EXPECT_EQ(rest.m_symbols, (Strings{"IBM", "AAPL", "NOPE"}));
+}
+
+// A catalogue whose per-security bits say MSFT meets server condition 9.
+class BitsCatalog : public IFilterCatalog {
+public:
+    bool IsLoaded() const override { return true; }
+    void Load() override {}
+    int GetBitsetBytes() const override { return 2; }
+    int GetServerFilterId(int) const override { return 0; }
+    const unsigned char* GetSecurityBits(const std::string& symbol) const override {
+        if (!withBits) return nullptr;
+        return symbol == "MSFT" ? msft : none;
+    }
+    std::unique_ptr<CResultSet> ViewDetail(int) override { return nullptr; }
+    bool withBits = false;
+    unsigned char msft[2] = {0, 2};
+    unsigned char none[2] = {0, 0};
+};
+
+TEST_F(FilterFiles, LoggedOnWithoutServerBitsRunsTheLocalFilter) {
+    CKestroServer session;
+    session.m_loggedOn = 1;
+    g_pServerSession = &session;
+    BitsCatalog catalog;
+    g_pFilterCatalog = &catalog;
+    CLocalFilter f;
+    f.SetLocalSelectedBit(3, 1);
+    f.AllocServerBits();
+    f.SetSelectedBit(9, 1);
+    CLocalList list = All();
+    local.RunFilter(&list, &f);  // no per-security bits: the local condition filter
+    EXPECT_EQ(list.m_symbols, (Strings{"IBM", "MSFT"}));
+    catalog.withBits = true;
+    list = All();
+    local.RunFilter(&list, &f);  // the server's numbering
+    EXPECT_EQ(list.m_symbols, (Strings{"MSFT"}));
+    EXPECT_EQ(list.m_dataIndexes, (std::vector<int16_t>{1}));
+    g_config.m_filterRun = 1;  // the setting asks for the local filter
+    list = All();
+    local.RunFilter(&list, &f);
+    EXPECT_EQ(list.m_symbols, (Strings{"IBM", "MSFT"}));
+    g_config.m_filterRun = 0;
+    g_pFilterCatalog = nullptr;
+    g_pServerSession = nullptr;
 }
 
 TEST_F(FilterFiles, DayFilesCountAndFilter) {

@@ -188,6 +188,23 @@ TEST_F(LocalDataPeer, FindCompanyCyclesAndSaysWhenDone) {
     EXPECT_EQ(local.FindCompany(""), "");
 }
 
+TEST_F(LocalDataPeer, ReferenceSeriesFromTheServer) {
+    const std::string symbol = local.m_symbols[1];
+    ASSERT_EQ(local.RefreshSecurity(symbol), 1);
+    EXPECT_EQ(local.m_referenceSymbol, symbol);
+    ASSERT_EQ(local.m_referenceSeries[0].size(), static_cast<std::size_t>(local.GetMaxBars(0)));
+    EXPECT_GT(local.m_referenceSeries[0].back(), 0.0f);
+    EXPECT_EQ(local.m_referenceSeries[1].size(), 520u);
+    EXPECT_GT(local.m_referenceSeries[1].back(), 0.0f);
+    EXPECT_EQ(local.m_referenceSeries[2].size(), 240u);
+    EXPECT_GT(local.m_referenceSeries[2].back(), 0.0f);
+    EXPECT_GT(local.m_referenceDates[0], 20000000);
+    // Nothing loaded: the series stay as they were.
+    server.m_loggedOn = 0;
+    EXPECT_EQ(local.RefreshSecurity("NOPE"), 0);
+    EXPECT_EQ(local.m_referenceSymbol, symbol);
+}
+
 TEST_F(LocalDataPeer, CompanyNameFromTheServer) {
     const std::string symbol = local.m_symbols[1];
     EXPECT_EQ(local.GetCompanyName(symbol), local.m_companyNames[1]);
