@@ -14,7 +14,10 @@ SPEC is a JSON object; every part is optional:
   "standin": {"seed": 1, "cache": DIR, "count": n, "days": n}
                                 securities taken from the stand-in server's
                                 generated database (same symbols, names and
-                                bars), appended after "securities"
+                                bars), appended after "securities"; the
+                                database is cached in DIR, else in
+                                $PV_STANDIN_CACHE, else ~/.cache/palvenor
+  tools/datafix/demo.json describes the demo's data folder.
   "legacy": [RECORD, ...]       appended in order to DATAFILE.nnn and linked
                                 through DBINDEX.nnn and the price records'
                                 old-record directories. RECORD:
@@ -84,7 +87,9 @@ def gen_bars(spec, seed_default):
 
 def standin_securities(spec):
     import dbgen
-    cache = spec.get("cache") or os.path.join(os.getcwd(), "standin-cache")
+    cache = (spec.get("cache") or os.environ.get("PV_STANDIN_CACHE") or
+             os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "palvenor",
+                          "standin-cache"))
     path = dbgen.cached_database(cache, int(spec.get("seed", 1)))
     db = sqlite3.connect(path)
     out = []
