@@ -20,8 +20,10 @@ class CChartMacro : public CKestroDoc {
 public:
     // Holds the built-in default "Kestro Default".
     CChartMacro();
-    CChartMacro(const CChartMacro& other) : CChartMacro() { CopyFrom(other); }
-    CChartMacro& operator=(const CChartMacro& other) { CopyFrom(other); return *this; }
+    // Whole copies (path, title and server fields too); CopyFrom copies the
+    // content only.
+    CChartMacro(const CChartMacro&) = default;
+    CChartMacro& operator=(const CChartMacro&) = default;
     ~CChartMacro() override = default;
 
     // Reads a ".chm" file. The file is read into a separate macro and taken

@@ -79,6 +79,7 @@ int BuildPnFChart(const PnFFrame& frame, PNF_CHART& rec, const CMacroSpec& view)
     }
     rec.columns.clear();
     rec.columnCount = 0;
+    rec.topBox = rec.bottomBox = rec.boxRows = 0;
     const int n = frame.count;
     if (!hi || !lo || n <= 0)
         return 1;
