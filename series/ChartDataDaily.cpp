@@ -480,7 +480,9 @@ int CChartData::LoadTimeFrame(int tf) {
     if (!g_pServerSession || !g_pServerSession->IsLoggedOn()) return 1;
     std::vector<HISTORY_BAR> bars(static_cast<std::size_t>(count));
     std::vector<uint32_t> dates;
-    int date = m_live ? 0 : m_lastDaily.GetYmd();
+    // The history call's date is where the server starts its rows (it sends
+    // every row from that date on), so the newest records are asked for.
+    int date = 0;
     int time = 0;
     const int got = LoadPriceHistory(*g_pServerSession, m_symbol, m_securityId, bars.data(), count, &date, &time,
                                      &dates, tf, 0);

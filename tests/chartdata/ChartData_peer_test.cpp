@@ -1,0 +1,165 @@
+// A security loaded through the data-access object from the stand-in: all
+// seven frames, the market and RS rank series, the built-in default macro's
+// studies, and the chart events cached after the first load.
+#include "app/KestroConfig.h"
+#include "data/KestroBlock.h"
+#include "data/KestroLocal.h"
+#include "series/ChartData.h"
+#include "series/ChartEvents.h"
+#include "series/ChartMacro.h"
+#include "server/CallBuilder.h"
+#include "server/KestroServer.h"
+#include "server/ResultSet.h"
+#include "tests/support/StandinServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using pv::test::StandinServer;
+
+namespace {
+
+class ChartDataPeer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        standin_ = new StandinServer();
+        ASSERT_TRUE(standin_->Start()) << standin_->Error();
+    }
+    static void TearDownTestSuite() {
+        delete standin_;
+        standin_ = nullptr;
+        ClearTradingCalendar();
+        g_tradeDates.clear();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(standin_ && standin_->Running());
+        for (auto* h : {&server.m_logonHost, &server.m_dataHost, &server.m_headlineHost, &server.m_intervalHost,
+                        &server.m_newsHost, &server.m_edgarHost})
+            *h = standin_->Host();
+        server.m_user = StandinServer::DemoUser();
+        server.m_password = StandinServer::DemoPassword();
+        server.m_loggedOn = 1;
+        g_pServerSession = &server;
+        LoadCalendar();
+        local = std::make_unique<CKestroLocal>();
+        local->m_viewBars.SetViewBars(3, 0, 1300);  // the settings' default daily lengths
+        local->m_viewBars.Recompute();
+        g_pLocalData = local.get();
+        g_config.m_historyFromServer = 1;
+        g_config.m_loadAll = 0;
+        g_chartDataSettings = ChartDataSettings();
+        g_chartDataSettings.rsSymbol = "$OLV";  // an index of the stand-in
+        g_chartMacro.ResetContents();            // the built-in default
+        std::string call = CallBuilder("view_security_info_by_id").Int(1).Text();
+        std::unique_ptr<CResultSet> rs(server.Query(call, kServerData));
+        ASSERT_NE(rs, nullptr);
+        symbol = rs->GetField(0, "Ticker");
+        ASSERT_FALSE(symbol.empty());
+        standin_->ClearLog();
+    }
+    void TearDown() override {
+        g_pLocalData = nullptr;
+        local.reset();
+        g_pServerSession = nullptr;
+        g_config.m_historyFromServer = 0;
+    }
+    void LoadCalendar() {
+        std::vector<uint32_t> dates, holidays;
+        for (auto [text, list] : {std::pair{BuildCall("get_dates", 13000, kSqlNull), &dates},
+                                  std::pair{BuildCall("view_holidays", kSqlNull), &holidays}}) {
+            std::unique_ptr<CResultSet> rs(server.Query(text, kServerData));
+            ASSERT_NE(rs, nullptr);
+            for (int r = 0; r < rs->GetStoredRowCount(); ++r)
+                list->push_back(static_cast<uint32_t>(ParseDateText(rs->GetField(r, "trade_date"))));
+        }
+        BuildTradingCalendar(dates);
+        AddHolidays(holidays);
+    }
+    int CallsContaining(const std::string& part) const {
+        int n = 0;
+        for (const auto& r : standin_->Calls()) n += r.call.find(part) != std::string::npos;
+        return n;
+    }
+
+    static StandinServer* standin_;
+    CKestroServer server;
+    std::unique_ptr<CKestroLocal> local;
+    std::string symbol;
+};
+StandinServer* ChartDataPeer::standin_ = nullptr;
+
+TEST_F(ChartDataPeer, SecurityFillsEveryFrameAndTheDefaultStudies) {
+    CKestroBlock block;
+    ASSERT_EQ(g_pLocalData->LoadHistory(symbol.c_str(), &block, 1, 0), 1);
+    CChartData cd;
+    cd.m_symbol = symbol;
+    cd.m_securityId = 1;
+    for (int tf = 0; tf < 3; ++tf) cd.m_rsHistory[tf] = 1;
+    cd.LoadDaily(&block, nullptr, 0);
+    cd.LoadTimeFrame(TF_WEEKLY);
+    cd.LoadTimeFrame(TF_MONTHLY);
+    for (int tf = TF_MIN1; tf <= TF_HOURLY; ++tf) cd.LoadIntraday(tf);
+    cd.CalcAllBaseRanges();
+    cd.RecalcAllStudies();
+    cd.CalcAllStudyRanges();
+
+    for (int tf = 0; tf < kTimeFrames; ++tf) {
+        SCOPED_TRACE(TimeFrameName(tf));
+        ASSERT_TRUE(cd.m_loaded[tf]);
+        const int n = cd.GetBarCount(tf);
+        float close = 0;
+        ASSERT_TRUE(cd.GetValue(tf, SLOT_CLOSE, n - 1, &close));
+        EXPECT_GT(close, 0.0f);
+        EXPECT_LT(cd.GetFirstValidBar(tf, SLOT_CLOSE), n - 1);
+        float hi = 0, lo = 0;
+        EXPECT_TRUE(cd.GetRangeHigh(tf, SLOT_HIGH, 0, &hi));
+        EXPECT_TRUE(cd.GetRangeLow(tf, SLOT_LOW, 0, &lo));
+        EXPECT_LE(lo, hi);
+        // the default macro's arrays of the frame, each a slot of the bar count
+        const int m = g_chartMacro.GetArrayCount(tf);
+        ASSERT_EQ(cd.GetStudyCount(tf), m);
+        int computed = 0;
+        for (int j = 0; j < m; ++j) {
+            const PLOT_SLOT* s = cd.GetSlot(tf, kStudyKeyBase + j);
+            ASSERT_NE(s, nullptr);
+            ASSERT_EQ(static_cast<int>(s->values.size()), n);
+            EXPECT_EQ(s->kind, g_chartMacro.GetArray(tf, j)->m_kind);
+            bool any = false;
+            for (float v : s->values) any |= v != 0;
+            computed += any;
+        }
+        if (m > 0) EXPECT_GT(computed, 0);
+    }
+    EXPECT_EQ(block.m_closes.back(), cd.GetSeries(0, SLOT_CLOSE)[cd.GetBarCount(0) - 1]);
+    // market series of the index, aligned with the newest bar
+    for (int tf = 0; tf < 3; ++tf) EXPECT_GT(cd.m_market[tf].back(), 0.0f) << tf;
+    EXPECT_EQ(cd.m_marketSymbol, "$OLV");
+    // RS rank history of the daily, weekly and monthly frames
+    for (int tf = 0; tf < 3; ++tf) {
+        float rank = 0;
+        cd.GetValue(tf, SLOT_RS_RANK, cd.GetBarCount(tf) - 1, &rank);
+        EXPECT_GE(rank, 1.0f) << tf;
+        EXPECT_LE(rank, 99.0f) << tf;
+    }
+    EXPECT_EQ(CallsContaining("wp_view_quant_rank_results(1,1,0,0,4," + std::to_string(cd.GetBarCount(0)) + ")"), 1);
+    EXPECT_EQ(CallsContaining("wp_view_quant_rank_results(1,1,0,0,3,"), 1);
+    EXPECT_EQ(CallsContaining("wp_view_quant_rank_results(1,1,0,0,2,"), 1);
+}
+
+TEST_F(ChartDataPeer, ChartEventsAreBuiltOncePerSymbol) {
+    CChartEventCache cache;
+    LoadChartEventsInto(*g_pLocalData, cache, symbol.c_str());
+    ASSERT_EQ(cache.symbol, symbol);
+    ASSERT_NE(cache.chart, nullptr);
+    EXPECT_TRUE(cache.chart->m_climaxDone);
+    EXPECT_EQ(cache.chart->m_daySerials.size(), static_cast<std::size_t>(cache.chart->GetBarCount(0)));
+    for (std::size_t i = 1; i < cache.events.size(); ++i) EXPECT_GE(cache.events[i - 1]->m_date, cache.events[i]->m_date);
+    const std::size_t calls = standin_->Calls().size();
+    EXPECT_GT(calls, 0u);
+    LoadChartEventsInto(*g_pLocalData, cache, symbol.c_str());
+    EXPECT_EQ(standin_->Calls().size(), calls);
+    EXPECT_EQ(cache.builds, 1);
+}
+
+}  // namespace
