@@ -69,8 +69,10 @@ int CKestroLocal::LoadSymbolFile() {
     }
     // The file does not store the count: without one set, it follows from
     // the file's length.
-    if (m_symbolCount <= 0 && data.size() >= headerBytes)
+    if ((m_symbolCount <= 0 || m_symbolCountFromFile) && data.size() >= headerBytes) {
         m_symbolCount = static_cast<int>((data.size() - headerBytes) / (width + entryBytes));
+        m_symbolCountFromFile = true;
+    }
     // The sorted index holds 16-bit positions.
     if (m_symbolCount > 65536) m_symbolCount = 0;
     const std::size_t c = static_cast<std::size_t>(std::max(0, m_symbolCount));

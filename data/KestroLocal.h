@@ -89,6 +89,9 @@ public:
     static void SetOwnerKey(CAnnotation* a, const uint8_t key[3]);
 
     int m_firstIndex[27] = {};
+    // The symbol count was taken from the length of "kestro.sym" (no count
+    // was set), so the next load takes it again.
+    bool m_symbolCountFromFile = false;
     std::vector<std::string> m_symbolTexts;
     // The administrator user number that owns every local legacy record; -1
     // (the default) means there is none. Taken from [Settings]
