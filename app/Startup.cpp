@@ -74,21 +74,8 @@ void CStartup::CloseSplash() {
 }
 
 std::uint32_t CStartup::DateFromText(const std::string& text) {
-    const size_t n = text.size();
-    int year, month, day;
-    if (n == 19 || (n >= 10 && text.find('-') != std::string::npos)) {
-        year = std::atoi(text.substr(0, 4).c_str());
-        month = std::atoi(text.substr(5, 2).c_str());
-        day = std::atoi(text.substr(8, 2).c_str());
-    } else if (n >= 8) {
-        year = std::atoi(text.substr(0, 4).c_str());
-        month = std::atoi(text.substr(4, 2).c_str());
-        day = std::atoi(text.substr(6, 2).c_str());
-    } else {
-        return 0;
-    }
-    const long long value = year * 10000LL + month * 100LL + day;
-    return value > 0 && value <= 0xFFFFFFFFLL ? static_cast<std::uint32_t>(value) : 0;
+    const int date = ParseDateText(text);
+    return date > 0 ? static_cast<std::uint32_t>(date) : 0;
 }
 
 std::vector<std::uint32_t> CStartup::TradeDates(const CResultSet& rs) {

@@ -1,0 +1,185 @@
+// The whole start-up against the stand-in, with the windows replaced by
+// recording ones: the logon loop, the hosts, the calendar, the splash texts.
+#include "tests/startup/support/StartupFixture.h"
+
+#include "server/KestroDay.h"
+
+#include <algorithm>
+
+namespace startup_test {
+namespace {
+
+using Dlg = ScriptedLogonDialog;
+
+bool HasCall(const std::vector<pv::test::StandinRequest>& calls, const std::string& text) {
+    return std::any_of(calls.begin(), calls.end(), [&](const auto& r) { return r.call == text; });
+}
+
+TEST_F(StartupPeer, ReachesTheMainFrameLoggedOnWithCalendarAndStoredCredentials) {
+    m_dialog.steps = {Dlg::Answer("demo", "demo", "", -1, 1)};
+    ASSERT_TRUE(RunStartup());
+    EXPECT_EQ(m_end, StartupEnd::Complete);
+    EXPECT_EQ(m_frames, 1);
+    EXPECT_TRUE(m_frameShownWithSplash);
+    EXPECT_EQ(m_splash.closed, 1);
+    EXPECT_EQ(theApp.m_pSplash, nullptr);
+    EXPECT_TRUE(m_prompt.texts.empty());
+    EXPECT_EQ(theApp.m_server.m_loggedOn, 1);
+    EXPECT_EQ(theApp.m_realTime, 1);
+
+    // The splash texts in their order.
+    const std::vector<std::string> expected = {
+        "Init Grid Resources", "Load Annotations", "Logon to Kestro Server", "Connect to Data Server",
+        "Check for program updates", "Get Trading Dates", "Initialize Trading Dates", "Update User Files",
+        "Get Holidays", "", "Load Configuration Settings", "", "Load RS Data"};
+    EXPECT_EQ(m_splash.texts, expected);
+
+    // The calendar holds the stand-in's trading dates, newest first.
+    const auto calls = m_standin->Calls();
+    EXPECT_TRUE(HasCall(calls, "wp_get_dates(13000,NULL)"));
+    EXPECT_TRUE(HasCall(calls, "wp_view_holidays(NULL)"));
+    EXPECT_TRUE(HasCall(calls, "wp_lookup('User Bookmarks')"));
+    ASSERT_GT(theApp.m_tradeDates.size(), 2000u);
+    EXPECT_EQ(g_tradeDates, theApp.m_tradeDates);
+    EXPECT_GT(theApp.m_tradeDates.front(), theApp.m_tradeDates.back());
+    EXPECT_EQ(theApp.m_tradeDates.back(), 20161201u);
+    EXPECT_EQ(theApp.m_tradeDates.front(), 20261130u);
+    EXPECT_TRUE(CKestroDay(20251225).IsHoliday());
+    EXPECT_FALSE(CKestroDay(20251224).IsHoliday());
+    EXPECT_GT(HolidayCount(), 0u);
+    EXPECT_NE(g_pLocalData, nullptr);
+
+    // A profile was not used: the credentials are stored; the password only
+    // in the password store.
+    EXPECT_EQ(ProfileText("Settings", "Logon Name"), "demo");
+    EXPECT_EQ(ProfileNumber("Settings", "Save Password"), 1);
+    EXPECT_NE(ProfileText("Settings", "Password"), "demo");
+    EXPECT_EQ(LoadSavedPassword(), "demo");
+}
+
+TEST_F(StartupPeer, DialogIsSeededFromTheCommandLineBeforeTheProfile) {
+    Profile("Settings", "Logon Name", "stored@kestro.invalid");
+    ProfileInt("Settings", "Save Password", 1);
+    StoreSavedPassword("stored-secret");
+    m_dialog.steps = {Dlg::Cancel()};
+    EXPECT_FALSE(RunStartup("/USER=demo /PASSWORD=typed /SERVER=" + m_standin->Host()));
+    ASSERT_EQ(m_dialog.seen.size(), 1u);
+    EXPECT_EQ(m_dialog.seen[0].email, "demo");
+    EXPECT_EQ(m_dialog.seen[0].password, "typed");
+    EXPECT_EQ(m_dialog.seen[0].server, m_standin->Host());
+    EXPECT_EQ(m_dialog.seen[0].savePassword, 1);
+
+    ResetApp();
+    m_dialog = ScriptedLogonDialog();
+    m_dialog.steps = {Dlg::Cancel()};
+    m_splash = RecordingSplash();
+    EXPECT_FALSE(RunStartup());
+    ASSERT_EQ(m_dialog.seen.size(), 1u);
+    EXPECT_EQ(m_dialog.seen[0].email, "stored@kestro.invalid");
+    EXPECT_EQ(m_dialog.seen[0].password, "stored-secret");
+    EXPECT_TRUE(m_dialog.seen[0].server.empty());
+
+    // Without "Save Password" the stored password is not offered.
+    ResetApp();
+    ProfileInt("Settings", "Save Password", 0);
+    m_dialog = ScriptedLogonDialog();
+    EXPECT_FALSE(RunStartup());
+    ASSERT_EQ(m_dialog.seen.size(), 1u);
+    EXPECT_TRUE(m_dialog.seen[0].password.empty());
+    EXPECT_EQ(m_dialog.seen[0].savePassword, 0);
+}
+
+TEST_F(StartupPeer, RefusedLogonShowsTheReasonAndTheDialogAgainThenCancelEnds) {
+    m_dialog.steps = {Dlg::Answer("demo", "wrong"), Dlg::Keep(), Dlg::Cancel()};
+    EXPECT_FALSE(RunStartup());
+    EXPECT_EQ(m_end, StartupEnd::LogonCancelled);
+    EXPECT_EQ(m_frames, 0);
+    EXPECT_EQ(m_splash.closed, 1);
+    ASSERT_EQ(m_dialog.seen.size(), 3u);
+    // The second showing keeps what the user typed.
+    EXPECT_EQ(m_dialog.seen[1].email, "demo");
+    EXPECT_EQ(m_dialog.seen[1].password, "wrong");
+    ASSERT_EQ(m_prompt.texts.size(), 2u); // two refusals, nothing for the cancel
+    EXPECT_EQ(m_prompt.texts[0], "Logon Failure - Invalid Email Address or Password");
+    EXPECT_EQ(m_prompt.types[0] & pv::kMbIconMask, pv::MB_ICONEXCLAMATION);
+    EXPECT_EQ(ProfileText("Settings", "Logon Name"), "<none>");
+}
+
+TEST_F(StartupPeer, UnreachableServerGivesTheResultCode) {
+    m_dialog.steps = {Dlg::Answer("demo", "demo", "127.0.0.1:1")};
+    EXPECT_FALSE(RunStartup("/NOTIMEOUT"));
+    ASSERT_EQ(m_prompt.texts.size(), 1u);
+    EXPECT_EQ(m_prompt.texts[0], "Logon Failure - Error Code -1");
+    // A typed server is stored, except 127.0.0.1 itself.
+    EXPECT_EQ(ProfileText("Settings", "HTTP Server"), "127.0.0.1:1");
+}
+
+TEST_F(StartupPeer, ServerDefaultKeepsTheHostsAndLoopbackIsNeverStored) {
+    m_dialog.steps = {Dlg::Answer("demo", "wrong", "127.0.0.1"), Dlg::Cancel()};
+    EXPECT_FALSE(RunStartup("/SERVER=default"));
+    ASSERT_GE(m_dialog.seen.size(), 1u);
+    EXPECT_EQ(m_dialog.seen[0].server, "default");
+    EXPECT_EQ(theApp.m_server.m_dataHost, "127.0.0.1"); // the typed text was used
+    EXPECT_EQ(ProfileText("Settings", "HTTP Server"), m_standin->Host());
+
+    // "default" on the command line and in the dialog: the stored host stays.
+    ResetApp();
+    m_dialog = ScriptedLogonDialog();
+    m_dialog.steps = {Dlg::Answer("demo", "demo", "default")};
+    EXPECT_TRUE(RunStartup("/SERVER=default"));
+    EXPECT_EQ(theApp.m_server.m_dataHost, m_standin->Host());
+    EXPECT_EQ(theApp.m_server.m_logonHost, m_standin->Host());
+}
+
+TEST_F(StartupPeer, ProfileEntryOnceMeansNoCredentialsAreStored) {
+    // A server profile pointing at the stand-in, chosen first with a wrong
+    // password; the typed server then logs on.
+    const std::string port = std::to_string(m_standin->Port());
+    pvtest::WriteFile(m_dir / "program/palvenor.cfg",
+                      "[Local]\nip_address=127.0.0.1\nport=" + port + "\neod=yes\napi=\n"
+                      "[Web]\nip_address=web.kestro.invalid\nport=80\n[Secure]\nip_address=secure.kestro.invalid\nport=443\n");
+    m_dialog.steps = {Dlg::Answer("demo", "wrong", "", 4), Dlg::Answer("demo", "demo", m_standin->Host(), -1, 1)};
+    ASSERT_TRUE(RunStartup());
+    ASSERT_EQ(m_dialog.seen.size(), 2u);
+    ASSERT_EQ(m_dialog.seen[0].profiles.size(), 3u);
+    EXPECT_EQ(ServerProfileHost(m_dialog.seen[0].profiles[1]), "web.kestro.invalid");
+    EXPECT_EQ(ServerProfileHost(m_dialog.seen[0].profiles[2]), "secure.kestro.invalid:443");
+    EXPECT_EQ(g_config.m_endOfDayMode, 1);
+    EXPECT_EQ(theApp.m_realTime, 0); // end-of-day mode keeps live quotes off
+    EXPECT_EQ(ProfileText("Settings", "Logon Name"), "<none>");
+    EXPECT_EQ(ProfileNumber("Settings", "Save Password"), -999);
+    EXPECT_TRUE(LoadSavedPassword().empty());
+}
+
+TEST_F(StartupPeer, BookmarksAndQuickButtonsAreRead) {
+    Profile("Quick Button 3", "Title", "Movers");
+    ProfileInt("Quick Button 3", "List Code", 17);
+    ProfileInt("Quick Button 3", "Report Count", 2);
+    Profile("Quick Button 3", "Report 1", "first.isr");
+    Profile("Quick Button 3", "Report 2", "second.isr");
+    m_dialog.steps = {Dlg::Answer("demo", "demo")};
+    ASSERT_TRUE(RunStartup());
+    const QUICK_BUTTON& b = theApp.m_quickButtons[2];
+    EXPECT_EQ(b.title, "Movers");
+    EXPECT_EQ(b.listCode, 17);
+    EXPECT_EQ(b.reportNames, (std::vector<std::string>{"first.isr", "second.isr"}));
+    EXPECT_TRUE(theApp.m_quickButtons[0].title.empty());
+    // Only the bookmark marked "on_browse" = y becomes a web link.
+    EXPECT_EQ(g_config.m_webLinks, (std::vector<std::string>{"http://127.0.0.1/profile?symbol="}));
+    EXPECT_EQ(g_config.m_webLinkDelimiters, (std::vector<std::string>{""}));
+    EXPECT_EQ(g_config.m_webLinkText, "http://127.0.0.1/profile?symbol=");
+    EXPECT_NE(g_config.m_marketListFile.find("sp500.lst"), std::string::npos);
+}
+
+TEST_F(StartupPeer, MainFrameThatCannotBeMadeEndsStartUp) {
+    m_dialog.steps = {Dlg::Answer("demo", "demo")};
+    StartupHooks hooks = Hooks();
+    hooks.createMainFrame = [] { return false; };
+    CStartup startup(CommandLine::Scan(""), hooks);
+    EXPECT_FALSE(startup.Run());
+    EXPECT_EQ(startup.m_end, StartupEnd::NoMainFrame);
+    EXPECT_EQ(m_splash.closed, 1);
+}
+
+} // namespace
+} // namespace startup_test
