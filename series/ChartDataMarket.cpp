@@ -98,7 +98,8 @@ BOOL CChartData::LoadMarketSeriesFromServer() {
     if (g_pServerSession && n > 0) {
         std::vector<HISTORY_BAR> bars(static_cast<std::size_t>(n));
         std::vector<uint32_t> dates;
-        int date = m_lastDaily.GetYmd(), time = 0;
+        // The call's date starts the server's rows: the newest n are asked for.
+        int date = 0, time = 0;
         const int got = LoadPriceHistory(*g_pServerSession, rs, -1, bars.data(), n, &date, &time, &dates, 0);
         if (got > 0) {
             CKestroBlock block;
