@@ -2,6 +2,7 @@
 
 #include "data/DataFile.h"
 #include "filters/FilterCatalog.h"
+#include "platform/base/FileIO.h"
 #include "series/BitSet.h"
 #include "server/ResultSet.h"
 
@@ -157,10 +158,7 @@ bool CLocalFilter::SaveFile(const std::string& path) {
         out[85 + i] = i < static_cast<int>(m_localSelected.size()) ? m_localSelected[static_cast<std::size_t>(i)] : 0;
         out[109 + i] = i < static_cast<int>(m_localState.size()) ? m_localState[static_cast<std::size_t>(i)] : 0;
     }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(out, 1, sizeof out, f) == sizeof out;
-    if (std::fclose(f) != 0 || !ok) return false;
+    if (!pv::SaveFileAtomic(path, std::string_view(reinterpret_cast<const char*>(out), sizeof out))) return false;
     m_path = path;
     m_modified = false;
     return true;

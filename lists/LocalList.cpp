@@ -3,6 +3,7 @@
 #include "app/KestroConfig.h"
 #include "data/DataFile.h"
 #include "data/KestroData.h"
+#include "platform/base/FileIO.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -134,10 +135,7 @@ bool CLocalList::SaveFile(const std::string& path) {
     if (!title.empty()) out += title + "\r\n";
     for (const std::string& s : m_symbols)
         if (!s.empty()) out += s + "\r\n";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (std::fclose(f) != 0 || !ok) return false;
+    if (!pv::SaveFileAtomic(path, out)) return false;
     m_path = path;
     m_modified = false;
     return true;
