@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 using namespace data_test;
 using pv::test::StandinServer;
@@ -35,8 +37,9 @@ protected:
         ASSERT_TRUE(standin_->Start()) << standin_->Error();
         const char* bin = std::getenv("PV_BINARY_DIR");
         // The first six securities of the stand-in, and one it does not know.
+        // One folder per process: each test of the suite may run in its own.
         folder_ = new std::string(WriteDataFolder(
-            "peer", std::string(R"({"indexVersion": 1, "layout": 2, "barCount": 40, "perFile": 3,
+            "peer-" + std::to_string(::getpid()), std::string(R"({"indexVersion": 1, "layout": 2, "barCount": 40, "perFile": 3,
               "securities": [{"symbol": "LOCL", "name": "Local Only", "date": 20240105, "gen": {"days": 40}}],
               "standin": {"seed": 1, "count": 6, "days": 40, "cache": ")") +
                 (bin ? bin : PV_BINARY_DIR) + R"(/standin-cache"}})"));
@@ -44,6 +47,7 @@ protected:
     static void TearDownTestSuite() {
         delete standin_;
         standin_ = nullptr;
+        if (folder_ && !folder_->empty()) std::filesystem::remove_all(*folder_);
         delete folder_;
         folder_ = nullptr;
     }
