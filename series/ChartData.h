@@ -101,7 +101,7 @@ struct STORED_PNF {
 struct ChartDataSettings {
     int unadjustedPrices = 0;        // divide prices by the split factors instead of filling gaps
     int viewExpanded[3] = {1, 1, 1}; // range 3 of daily, weekly, monthly starts at bar 0
-    std::string rsSymbol = "SPX";    // the market index of the relative-strength studies
+    std::string rsSymbol = "I:SPX";    // the market index of the relative-strength studies
 };
 extern ChartDataSettings g_chartDataSettings;
 

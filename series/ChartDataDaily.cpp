@@ -306,10 +306,8 @@ int CChartData::LoadDaily(CKestroBlock* block, const RTQUOTE* quoteIn, int merge
 
     // 15. weekly and monthly frames from stored records and the daily bars
     if (m_dailyDates.empty()) {
-        COldTArrays stored;
-        if (g_pLocalData) g_pLocalData->LoadOldKind3(block->m_oldRecordDir, &stored);
-        LoadStoredFrame(TF_WEEKLY, stored, block);
-        LoadStoredFrame(TF_MONTHLY, stored, block);
+        LoadStoredFrame(TF_WEEKLY, old, block);
+        LoadStoredFrame(TF_MONTHLY, old, block);
     }
     // 16. gap rules of the loaded weekly and monthly frames
     for (int tf = TF_WEEKLY; tf <= TF_MONTHLY; ++tf)

@@ -75,7 +75,8 @@ int CChartData::LoadMarketSeries(int live) {
         std::vector<float>& dst = m_market[tf];
         dst.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0f);
         if (n < 1 || m < 1) continue;
-        const int shift = tf == TF_DAILY ? SignedTradingDays(D, M) : 0;
+        // the source moves forward by the trading days the index lags the chart
+        const int shift = tf == TF_DAILY ? SignedTradingDays(M, D) : 0;
         int lastCopied = -1;
         for (int j = 0; j < n; ++j) {
             const int g = j + (m - n) + shift;
