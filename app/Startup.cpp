@@ -12,6 +12,7 @@
 #include "data/KestroData.h"
 #include "data/KestroLocal.h"
 #include "platform/base/Paths.h"
+#include "series/ChartMacro.h"
 #include "server/CallBuilder.h"
 #include "server/KestroDay.h"
 #include "server/ResultSet.h"
@@ -224,12 +225,11 @@ void CStartup::LoadQuickButtons() {
 void CStartup::LoadDefaultMacro() {
     std::string path = g_config.GetChartMacro();
     if (path.empty()) path = std::string(g_config.GetDocumentsPath()) + "default.chm";
-    std::string title;
-    if (m_hooks.loadChartMacro && m_hooks.loadChartMacro(path, &title)) {
-        if (m_hooks.setMacroComboFile) m_hooks.setMacroComboFile(title);
+    if (g_chartMacro.LoadFile(path)) {
+        if (m_hooks.setMacroComboFile) m_hooks.setMacroComboFile(g_chartMacro.GetTitle());
         return;
     }
-    if (m_hooks.resetChartMacro) m_hooks.resetChartMacro();
+    g_chartMacro.ResetContents();
     g_config.SetChartMacro("", 1);
 }
 

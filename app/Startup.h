@@ -59,11 +59,6 @@ struct StartupHooks {
     IStartupLogonDialog* logonDialog = nullptr; // null: the logon is cancelled
     // Opens the glyph library (null result: missing).
     std::function<std::shared_ptr<pv::gfx::GlyphLibrary>()> loadGlyphLibrary;
-    // Loads the default chart macro from `path`; true on success, then *title
-    // is its title. Null: the built-in macro stays.
-    std::function<bool(const std::string& path, std::string* title)> loadChartMacro;
-    // Restores the built-in chart macro after a failed load.
-    std::function<void()> resetChartMacro;
     // Makes the main frame (false: start-up ends); null: none is made.
     std::function<bool()> createMainFrame;
     // Shows the macro's title in the main frame's macro combo.

@@ -2,6 +2,7 @@
 // recording ones: the logon loop, the hosts, the calendar, the splash texts.
 #include "tests/startup/support/StartupFixture.h"
 
+#include "series/ChartMacro.h"
 #include "server/KestroDay.h"
 
 #include <algorithm>
@@ -179,6 +180,33 @@ TEST_F(StartupPeer, MainFrameThatCannotBeMadeEndsStartUp) {
     EXPECT_FALSE(startup.Run());
     EXPECT_EQ(startup.m_end, StartupEnd::NoMainFrame);
     EXPECT_EQ(m_splash.closed, 1);
+}
+
+} // namespace
+} // namespace startup_test
+
+namespace startup_test {
+namespace {
+
+TEST_F(StartupPeer, DefaultChartMacroLoadsFromTheDocumentsFolderOrFallsBack) {
+    // A macro named in the settings that is gone: the built-in one, and the
+    // setting is emptied.
+    Profile("Settings", "Chart Macro", m_dir / "gone.chm");
+    m_dialog.steps = {ScriptedLogonDialog::Answer("demo", "demo")};
+    std::string comboTitle = "<none>";
+    StartupHooks hooks = Hooks();
+    hooks.setMacroComboFile = [&](const std::string& title) { comboTitle = title; };
+    ASSERT_TRUE(CStartup(CommandLine::Scan(""), hooks).Run());
+    EXPECT_EQ(comboTitle, "<none>");
+    EXPECT_EQ(ProfileText("Settings", "Chart Macro"), "");
+
+    // default.chm in the documents folder is loaded and named in the combo.
+    ASSERT_TRUE(g_chartMacro.SaveFile(m_dir / "userfiles/default.chm"));
+    ResetApp();
+    m_dialog = ScriptedLogonDialog();
+    m_dialog.steps = {ScriptedLogonDialog::Answer("demo", "demo")};
+    ASSERT_TRUE(CStartup(CommandLine::Scan(""), hooks).Run());
+    EXPECT_EQ(comboTitle, "default");
 }
 
 } // namespace

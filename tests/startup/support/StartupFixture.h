@@ -10,6 +10,7 @@
 #include "app/Updates.h"
 #include "data/KestroData.h"
 #include "platform/base/Paths.h"
+#include "series/ChartMacro.h"
 #include "tests/platform_base/support/TempDir.h"
 #include "tests/support/StandinServer.h"
 
@@ -103,6 +104,7 @@ inline void ResetApp() {
     g_config.m_webLinkDelimiters.clear();
     g_config.m_webLinkText.clear();
     g_config.m_endOfDayMode = 0;
+    g_chartMacro.ResetContents();
     delete g_pLocalData;
     g_pLocalData = nullptr;
     SetUpdateServices(UpdateServices());
