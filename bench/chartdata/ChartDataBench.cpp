@@ -31,7 +31,7 @@ namespace {
 constexpr int kLastDate = 20240315;
 
 std::string Iso(int ymd, int hhmm = 0) {
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:00", ymd / 10000, ymd / 100 % 100, ymd % 100,
                   hhmm / 100, hhmm % 100);
     return text;

@@ -129,7 +129,9 @@ TEST_F(ChartDataPeer, SecurityFillsEveryFrameAndTheDefaultStudies) {
             for (float v : s->values) any |= v != 0;
             computed += any;
         }
-        if (m > 0) EXPECT_GT(computed, 0);
+        if (m > 0) {
+            EXPECT_GT(computed, 0);
+        }
     }
     EXPECT_EQ(block.m_closes.back(), cd.GetSeries(0, SLOT_CLOSE)[cd.GetBarCount(0) - 1]);
     // market series of the index, aligned with the newest bar
