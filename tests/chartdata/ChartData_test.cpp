@@ -397,3 +397,29 @@ TEST_F(ChartDataTest, ResetKeepsBuffersAndClearsTheSecurity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChartDataRecords, EmptyAndUndatedRecordsLoadWithoutData) {
+    ClearTradingCalendar();
+    CKestroBlock empty;
+    CChartData cd;
+    cd.LoadDaily(&empty, nullptr, 0);
+    EXPECT_GE(cd.GetBarCount(0), 550);  // 550 bars when the record has none
+    EXPECT_EQ(cd.GetFirstValidBar(0, SLOT_CLOSE), cd.GetBarCount(0));
+    cd.CalcAllBaseRanges();
+    float v = 1;
+    EXPECT_FALSE(cd.GetRangeHigh(0, SLOT_CLOSE, 0, &v));
+    cd.RecalcAllStudies();
+
+    auto undated = MakeBlock(30, 0);
+    CChartData cd2;
+    cd2.LoadDaily(undated.get(), nullptr, 0);
+    cd2.CalcAllBaseRanges();
+    ASSERT_TRUE(cd2.GetValue(0, SLOT_CLOSE, cd2.GetBarCount(0) - 1, &v));
+    EXPECT_EQ(v, undated->m_closes.back());
+    for (int tf = TF_MIN1; tf <= TF_HOURLY; ++tf) cd2.LoadIntraday(tf);
+    EXPECT_EQ(cd2.GetBarDate(TF_WEEKLY, 3).m_serial, 0);
+}
+
+}  // namespace
