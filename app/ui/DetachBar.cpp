@@ -1,11 +1,12 @@
 #include "app/ui/DetachBar.h"
 
 #include "app/ui/MainFrame.h"
+#include "platform/ui/ClassicIds.h"
 
 #include <algorithm>
 
 CDetachBar::CDetachBar(CMainFrame* frame, int id)
-    : wxPanel(frame, id, wxDefaultPosition, wxSize(300, 200), wxTAB_TRAVERSAL | wxBORDER_NONE),
+    : wxPanel(frame, (pv::ui::AllowClassicCommandIds(), id), wxDefaultPosition, wxSize(300, 200), wxTAB_TRAVERSAL | wxBORDER_NONE),
       m_frame(frame) {
     Bind(wxEVT_SIZE, &CDetachBar::OnSize, this);
 }

@@ -1,9 +1,18 @@
 #include "app/ui/ISplitterWnd.h"
 
+#include "platform/ui/ClassicIds.h"
+
 #include <wx/treectrl.h>
 
+namespace {
+int ClassicId(int id) {
+    pv::ui::AllowClassicCommandIds();
+    return id;
+}
+} // namespace
+
 CISplitterWnd::CISplitterWnd(wxWindow* parent, wxWindowID id)
-    : wxSplitterWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE) {
+    : wxSplitterWindow(parent, ClassicId(id), wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE) {
     m_msg.Attach(this);
     Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& e) {
         m_tracking = true;

@@ -1,5 +1,7 @@
 #include "app/ui/ITabWnd.h"
 
+#include "platform/ui/ClassicIds.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
@@ -18,8 +20,13 @@ uint32_t ToColorRef(const wxColour& c) {
            (static_cast<uint32_t>(c.Blue()) << 16);
 }
 
+static int ClassicId(int id) {
+    pv::ui::AllowClassicCommandIds();
+    return id;
+}
+
 CITabCtrl::CITabCtrl(wxWindow* parent, wxWindowID id, long tabStyle)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE) {
+    : wxWindow(parent, ClassicId(id), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Initialise(tabStyle);
     Bind(wxEVT_PAINT, &CITabCtrl::OnPaint, this);
@@ -192,16 +199,7 @@ CITabWnd::CITabWnd(wxWindow* parent, wxWindowID id, long tabStyle)
 }
 
 int CITabWnd::AddTab(wxWindow* page, const wxString& label) {
-    const int index = m_tabs->InsertTab(m_tabs->GetTabCount(), label);
-    m_pages.push_back(page);
-    // Every tab starts with window text on the window colour.
-    m_tabs->AppendColours(ToColorRef(Sys(wxSYS_COLOUR_WINDOWTEXT)), ToColorRef(Sys(wxSYS_COLOUR_WINDOW)));
-    if (m_tabs->GetCurrent() < 0)
-        ActivateTab(index);
-    else
-        page->Hide();
-    LayoutPages();
-    return index;
+    return InsertTab(m_tabs->GetTabCount(), page, label);
 }
 
 int CITabWnd::InsertTab(int index, wxWindow* page, const wxString& label) {

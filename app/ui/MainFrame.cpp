@@ -133,6 +133,7 @@ bool CMainFrame::LoadFrame() {
     accel[1].Set(wxACCEL_CTRL, 'N', ids::kFileNew);
     SetAcceleratorTable(wxAcceleratorTable(2, accel));
 
+    m_msg.Attach(this);
     m_docks = std::make_unique<pv::ui::DockHost>(this);
     m_mdi = new CIMDIClient(this);
     m_docks->SetCentre(m_mdi);
@@ -240,6 +241,12 @@ bool CMainFrame::CreateToolBars() {
                     m_markupFontCombo = combo;
                 } else if (b.id == ids::kComboCustomReport) {
                     m_customReportCombo = combo;
+                    // Filled from the catalogue when it first drops down.
+                    combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
+                        if (m_customReportCombo->IsListEmpty())
+                            LoadCustomReports();
+                        e.Skip();
+                    });
                 }
                 continue;
             }
@@ -399,6 +406,21 @@ void CMainFrame::BuildCommandTable() {
     // The toolbar combo buttons are always available.
     for (const res::ComboButtonDef& c : res::kComboButtons)
         t.OnUpdate(c.id, [](CommandState& s) { s.Enable(true); });
+}
+
+void CMainFrame::LoadCustomReports() {
+    if (!m_customReportCombo)
+        return;
+    if (!m_customReports && m_queryData) {
+        std::string call = "custom_report_view(NULL,NULL,NULL,NULL,NULL,NULL)";
+        m_customReports.reset(m_queryData(call));
+    }
+    m_customReportCombo->Clear();
+    if (!m_customReports)
+        return; // the combo stays empty and its selections do nothing
+    for (int row = 0; row < m_customReports->GetRowCount(); ++row)
+        m_customReportCombo->Append(
+            pv::ui::FromCp(m_customReports->GetField(row, "custom_report_desc")));
 }
 
 void CMainFrame::RunToolbarsDialog() {

@@ -6,6 +6,8 @@
 #include "app/FramePlacement.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DockHost.h"
+#include "platform/ui/MessageWindow.h"
+#include "server/ResultSet.h"
 
 #include <wx/frame.h>
 
@@ -54,6 +56,14 @@ public:
     std::function<void(wxWindow*)> m_reattachMonitor;
     // The logged-on workstation id (0 when not logged on).
     std::function<int()> m_workstationId;
+    // A data-server query (the session's); null while there is none.
+    std::function<CResultSet*(std::string& call)> m_queryData;
+    // Fills the "Custom Report" combo from the catalogue, fetched once.
+    void LoadCustomReports();
+    // The frame's handle in the message layer.
+    pv::ui::MessageWindow m_msg;
+    pv::HWND GetSafeHwnd() const { return m_msg.GetSafeHwnd(); }
+    std::unique_ptr<CResultSet> m_customReports;
 
     FRAME_PLACEMENT m_placement;
     bool m_closing = false;

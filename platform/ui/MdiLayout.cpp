@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+
 namespace pv::ui {
 
 namespace {
@@ -23,7 +24,6 @@ std::vector<MdiRect> TileRects(int count, const MdiRect& area, bool sideBySide) 
     lines = std::max(1, lines);
     const int along = sideBySide ? area.w : area.h;
     const int across = sideBySide ? area.h : area.w;
-    int placed = 0;
     for (int line = 0; line < lines; ++line) {
         // The later lines take one window more when the count does not divide.
         const int base = count / lines;
@@ -40,7 +40,6 @@ std::vector<MdiRect> TileRects(int count, const MdiRect& area, bool sideBySide) 
             else
                 r = {area.x + c0, area.y + a0, c1 - c0, a1 - a0};
             out.push_back(r);
-            ++placed;
         }
     }
     return out;

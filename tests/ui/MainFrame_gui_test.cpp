@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
+#include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/menu.h>
@@ -228,4 +229,43 @@ TEST(MainFrameGui, Screenshot) {
         mem.Blit(0, 0, sz.x, sz.y, &dc, 0, 0);
     }
     EXPECT_TRUE(shot.SaveFile(path, wxBITMAP_TYPE_PNG));
+}
+
+TEST(MainFrameGui, MenuAdditionsAndCustomReports) {
+    uitest::ScratchProfile profile;
+    OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    wxMenuBar* bar = f->GetMenuBar();
+    wxMenu* tools = bar->GetMenu(bar->FindMenu("Tools"));
+    const size_t before = tools->GetMenuItemCount();
+    for (int i = 0; i < 2; ++i) {
+        wxMenuEvent open(wxEVT_MENU_OPEN, 0, tools);
+        f->GetEventHandler()->ProcessEvent(open);
+    }
+    EXPECT_EQ(tools->GetMenuItemCount(), before + 1); // appended once
+    EXPECT_EQ(tools->FindItemByPosition(before)->GetId(), ids::kRidgelineComparison);
+
+    // "Create ATR Table" only for the administrative workstation.
+    wxMenu* help = bar->GetMenu(bar->FindMenu("Help"));
+    const size_t helpItems = help->GetMenuItemCount();
+    wxMenuEvent openHelp(wxEVT_MENU_OPEN, 0, help);
+    f->GetEventHandler()->ProcessEvent(openHelp);
+    EXPECT_EQ(help->GetMenuItemCount(), helpItems);
+    f->m_workstationId = [] { return 101; };
+    f->GetEventHandler()->ProcessEvent(openHelp);
+    EXPECT_EQ(help->GetMenuItemCount(), helpItems + 1);
+
+    // The custom report catalogue is fetched once.
+    int calls = 0;
+    f->m_queryData = [&](std::string& call) {
+        ++calls;
+        EXPECT_EQ(call, "custom_report_view(NULL,NULL,NULL,NULL,NULL,NULL)");
+        return ParseResultSetLines({"x;delimiter=|;field_count=1;row_count=2;", "custom_report_desc",
+                                    "Gainers", "Losers"}, 0);
+    };
+    f->LoadCustomReports();
+    f->LoadCustomReports();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(f->m_customReportCombo->GetCount(), 2u);
+    EXPECT_EQ(f->m_customReportCombo->GetString(1), "Losers");
 }

@@ -3,6 +3,7 @@
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/SavedPassword.h"
+#include "platform/ui/ClassicIds.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -10,7 +11,9 @@
 #include <wx/init.h>
 #include <wx/stopwatch.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <stdlib.h>
 
 namespace uitest {
@@ -25,6 +28,19 @@ public:
 class WxEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        // Only the window-test program starts the toolkit; the headless
+        // program of this folder links the same support files.
+        if (!std::string_view(program_invocation_short_name).ends_with("_gui_tests"))
+            return;
+        m_started = true;
+        // A failed toolkit check fails the test instead of opening a dialog
+        // that nobody answers.
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
+                              const wxString& cond, const wxString& msg) {
+            ADD_FAILURE() << "toolkit check failed: " << cond << " " << msg << " in " << func
+                          << " at " << file << ":" << line;
+        });
+        pv::ui::AllowClassicCommandIds();
         static int argc = 1;
         static char name[] = "ui_gui_tests";
         static char* argv[] = {name, nullptr};
@@ -35,6 +51,8 @@ public:
         wxEventLoopBase::SetActive(m_loop);
     }
     void TearDown() override {
+        if (!m_started)
+            return;
         Pump();
         wxEventLoopBase::SetActive(nullptr);
         delete m_loop;
@@ -44,6 +62,7 @@ public:
 
 private:
     wxGUIEventLoop* m_loop = nullptr;
+    bool m_started = false;
 };
 
 [[maybe_unused]] ::testing::Environment* const g_env =
