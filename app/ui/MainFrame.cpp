@@ -2,6 +2,7 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "app/QuickButtonTip.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/DetachBar.h"
 #include "app/ui/IMDIClient.h"
@@ -406,6 +407,17 @@ void CMainFrame::BuildCommandTable() {
     // The toolbar combo buttons are always available.
     for (const res::ComboButtonDef& c : res::kComboButtons)
         t.OnUpdate(c.id, [](CommandState& s) { s.Enable(true); });
+}
+
+void CMainFrame::UpdateQuickButtonTips(const std::vector<QUICK_BUTTON_TIP_SOURCE>& buttons) {
+    wxAuiToolBar* bar = GetToolBarById(ids::kTbQuickButtons);
+    if (!bar)
+        return;
+    for (int n = 0; n < 9; ++n) {
+        const std::string tip = QuickButtonTip(
+            n < static_cast<int>(buttons.size()) ? buttons[n] : QUICK_BUTTON_TIP_SOURCE{}, n);
+        bar->SetToolShortHelp(32887 + n, pv::ui::FromCp(tip));
+    }
 }
 
 void CMainFrame::LoadCustomReports() {

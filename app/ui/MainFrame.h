@@ -58,6 +58,8 @@ public:
     std::function<int()> m_workstationId;
     // A data-server query (the session's); null while there is none.
     std::function<CResultSet*(std::string& call)> m_queryData;
+    // Sets the tool tips of the quick buttons from their records.
+    void UpdateQuickButtonTips(const std::vector<struct QUICK_BUTTON_TIP_SOURCE>& buttons);
     // Fills the "Custom Report" combo from the catalogue, fetched once.
     void LoadCustomReports();
     // The frame's handle in the message layer.

@@ -4,12 +4,14 @@
 #include "app/KestroConfig.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
+#include "app/QuickButtonTip.h"
 #include "app/ui/MainFrame.h"
 #include "res/CommandIds.h"
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
 #include <wx/combobox.h>
+#include <wx/gauge.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/menu.h>
@@ -268,4 +270,40 @@ TEST(MainFrameGui, MenuAdditionsAndCustomReports) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(f->m_customReportCombo->GetCount(), 2u);
     EXPECT_EQ(f->m_customReportCombo->GetString(1), "Losers");
+}
+
+TEST(MainFrameGui, StatusBarStyleProgressAndQuickTips) {
+    uitest::ScratchProfile profile;
+    OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    CIStatusBar* sb = f->GetIStatusBar();
+    // The context menu's two commands switch the index panes' style.
+    g_config.SetStatBarQuoteStyle(0);
+    wxCommandEvent pct(wxEVT_MENU, ids::kShowPctChange);
+    sb->GetEventHandler()->ProcessEvent(pct);
+    EXPECT_EQ(g_config.GetStatBarQuoteStyle(), 1);
+    wxCommandEvent pts(wxEVT_MENU, ids::kShowPriceChange);
+    sb->GetEventHandler()->ProcessEvent(pts);
+    EXPECT_EQ(g_config.GetStatBarQuoteStyle(), 0);
+    // Index panes without quotes show the bare symbol on grey.
+    const auto grey = sb->GetPaneColours(sb->CommandToIndex(34092));
+    ASSERT_TRUE(grey.has_value());
+    EXPECT_EQ(grey->background, StatusRgb(192, 192, 192));
+
+    // The progress bar in the first pane puts the pane's text back after.
+    sb->SetPaneText(0, "Ready");
+    ASSERT_TRUE(sb->BeginProgress("Loading Daily Data", 0, 70000, 1));
+    EXPECT_EQ(sb->GetPaneText(0), "Loading Daily Data");
+    EXPECT_EQ(sb->GetProgressBar()->GetRange(), 70000);
+    EXPECT_GT(sb->GetProgressBar()->GetPosition().x, 0);
+    sb->EndProgress();
+    EXPECT_EQ(sb->GetProgressBar(), nullptr);
+    EXPECT_EQ(sb->GetPaneText(0), "Ready");
+
+    std::vector<QUICK_BUTTON_TIP_SOURCE> buttons(9);
+    buttons[1].title = "Morning scan";
+    f->UpdateQuickButtonTips(buttons);
+    wxAuiToolBar* quick = f->GetToolBarById(ids::kTbQuickButtons);
+    EXPECT_EQ(quick->FindTool(32887)->GetShortHelp(), "Quick 1");
+    EXPECT_EQ(quick->FindTool(32888)->GetShortHelp(), "Morning scan");
 }
