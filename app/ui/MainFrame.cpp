@@ -7,6 +7,7 @@
 #include "app/ui/DetachBar.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
+#include "app/ui/LogonDlg.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
@@ -181,6 +182,10 @@ bool CMainFrame::LoadFrame() {
     for (int id : {ids::kBarChartQuote, ids::kBarChartArea})
         m_docks->Pane(id).FloatingSize(FindDockingBar(id)->place.floatSize);
     m_docks->Update();
+
+    // The session's services, until a caller gives others.
+    m_workstationId = [] { return theApp.m_server.IsLoggedOn() ? int(theApp.m_server.m_workstationId) : 0; };
+    m_queryData = [](std::string& call) { return theApp.m_server.QueryData(call); };
 
     BuildCommandTable();
     m_router.activeTarget = [] { return static_cast<pv::ui::CommandTarget*>(nullptr); };
@@ -404,6 +409,22 @@ void CMainFrame::BuildCommandTable() {
         dlg.m_dataServer = g_config.GetProfileString(kSettings, "HTTP Server", "");
         dlg.DoModal(this);
     });
+    // Logon and logoff of the server session.
+    t.On(ids::kLogon, [this](int) {
+        LogonCommandHooks hooks;
+        hooks.logon = [](const std::string& email, const std::string& password, int keepHosts) {
+            std::string message;
+            return theApp.m_server.Logon(email, password, &message, keepHosts);
+        };
+        hooks.requestPassword = [](const std::string& email) {
+            std::string message;
+            theApp.m_server.RequestPassword(email, &message, 1);
+            return message;
+        };
+        RunLogonCommand(this, theApp.m_server, hooks);
+    });
+    t.On(ids::kLogoff, [](int) { theApp.m_server.Logoff(); },
+         [](CommandState& s) { s.Enable(theApp.m_server.IsLoggedOn() != 0); });
     // The toolbar combo buttons are always available.
     for (const res::ComboButtonDef& c : res::kComboButtons)
         t.OnUpdate(c.id, [](CommandState& s) { s.Enable(true); });

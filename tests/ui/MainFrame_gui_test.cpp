@@ -307,3 +307,14 @@ TEST(MainFrameGui, StatusBarStyleProgressAndQuickTips) {
     EXPECT_EQ(quick->FindTool(32887)->GetShortHelp(), "Quick 1");
     EXPECT_EQ(quick->FindTool(32888)->GetShortHelp(), "Morning scan");
 }
+
+TEST(MainFrameGui, LogoffFollowsTheSession) {
+    uitest::ScratchProfile profile;
+    OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    EXPECT_TRUE(f->Router().QueryState(ids::kLogon).enabled);
+    EXPECT_FALSE(f->Router().QueryState(ids::kLogoff).enabled);
+    theApp.m_server.m_loggedOn = 1;
+    EXPECT_TRUE(f->Router().QueryState(ids::kLogoff).enabled);
+    theApp.m_server.m_loggedOn = 0;
+}
