@@ -1,0 +1,115 @@
+#include "support/WxTestEnv.h"
+
+#include "platform/ui/MdiClient.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+namespace {
+
+void Mouse(wxWindow* w, wxEventType type, wxPoint p, bool leftDown) {
+    wxMouseEvent e(type);
+    e.SetPosition(p);
+    e.m_x = p.x;
+    e.m_y = p.y;
+    e.SetLeftDown(leftDown);
+    e.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(e);
+}
+
+struct Workspace {
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "mdi", wxPoint(0, 0), wxSize(900, 700));
+    pv::ui::MdiClient* client = new pv::ui::MdiClient(frame);
+    Workspace() {
+        frame->Show();
+        client->SetSize(frame->GetClientSize());
+        uitest::Pump();
+    }
+    ~Workspace() {
+        frame->Destroy();
+        uitest::Pump();
+    }
+};
+
+} // namespace
+
+TEST(MdiClientGui, CaptionDragMovesAndBorderDragResizes) {
+    Workspace w;
+    auto* child = new pv::ui::MdiChildFrame(w.client, "IBM", wxRect(50, 40, 300, 200));
+    uitest::Pump();
+    const int cap = pv::ui::MdiClient::CaptionHeight();
+    const wxPoint onCaption(60, pv::ui::MdiChildFrame::kBorder + cap / 2);
+    EXPECT_EQ(child->HitTestFrame(onCaption), pv::ui::MdiChildFrame::Hit::Caption);
+    Mouse(child, wxEVT_LEFT_DOWN, onCaption, true);
+    Mouse(child, wxEVT_MOTION, onCaption + wxPoint(30, 20), true);
+    Mouse(child, wxEVT_LEFT_UP, onCaption + wxPoint(30, 20), false);
+    EXPECT_EQ(child->GetRect(), wxRect(80, 60, 300, 200));
+
+    // The bottom-right corner sizes the window.
+    const wxPoint corner(299, 199);
+    EXPECT_EQ(child->HitTestFrame(corner), pv::ui::MdiChildFrame::Hit::BottomRight);
+    Mouse(child, wxEVT_LEFT_DOWN, corner, true);
+    Mouse(child, wxEVT_MOTION, corner + wxPoint(50, 40), true);
+    Mouse(child, wxEVT_LEFT_UP, corner + wxPoint(50, 40), false);
+    EXPECT_EQ(child->GetRect(), wxRect(80, 60, 350, 240));
+    // The body fills the inside below the caption.
+    const wxRect body = child->GetBody()->GetRect();
+    EXPECT_EQ(body.y, pv::ui::MdiChildFrame::kBorder + cap);
+    EXPECT_EQ(body.width, 350 - 2 * pv::ui::MdiChildFrame::kBorder);
+
+    // A double click on the caption maximises, another restores.
+    wxMouseEvent dbl(wxEVT_LEFT_DCLICK);
+    dbl.SetPosition(onCaption);
+    dbl.m_x = onCaption.x;
+    dbl.m_y = onCaption.y;
+    child->GetEventHandler()->ProcessEvent(dbl);
+    EXPECT_EQ(child->GetState(), pv::ui::MdiChildFrame::State::Maximised);
+    EXPECT_EQ(child->GetRect(), w.client->WorkArea());
+    child->GetEventHandler()->ProcessEvent(dbl);
+    EXPECT_EQ(child->GetState(), pv::ui::MdiChildFrame::State::Normal);
+    EXPECT_EQ(child->GetRect(), wxRect(80, 60, 350, 240));
+}
+
+TEST(MdiClientGui, CaptionButtonsAndClosing) {
+    Workspace w;
+    auto* a = new pv::ui::MdiChildFrame(w.client, "A", wxRect(10, 10, 300, 200));
+    auto* b = new pv::ui::MdiChildFrame(w.client, "B", wxRect(40, 40, 300, 200));
+    uitest::Pump();
+    // Minimise button: B becomes an icon and A takes the activation.
+    const wxRect bRect = b->GetRect();
+    wxPoint minButton;
+    for (int x = 0; x < bRect.width; ++x)
+        if (b->HitTestFrame(wxPoint(x, 10)) == pv::ui::MdiChildFrame::Hit::Minimise) {
+            minButton = wxPoint(x, 10);
+            break;
+        }
+    ASSERT_NE(minButton, wxPoint());
+    Mouse(b, wxEVT_LEFT_DOWN, minButton, true);
+    Mouse(b, wxEVT_LEFT_UP, minButton, false);
+    EXPECT_EQ(b->GetState(), pv::ui::MdiChildFrame::State::Minimised);
+    EXPECT_EQ(w.client->GetActiveChild(), a);
+    EXPECT_FALSE(b->GetBody()->IsShown());
+
+    // A child may refuse to close.
+    bool allow = false;
+    a->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& e) {
+        if (allow)
+            e.Skip();
+        else
+            e.Veto();
+    });
+    EXPECT_FALSE(w.client->CloseAll());
+    EXPECT_EQ(w.client->Children().size(), 1u);
+    allow = true;
+    EXPECT_TRUE(w.client->CloseAll());
+    EXPECT_EQ(w.client->GetActiveChild(), nullptr);
+}
+
+TEST(MdiClientGui, PressOnEmptyWorkspaceGoesToTheOwner) {
+    Workspace w;
+    int presses = 0;
+    w.client->onEmptyAreaClick = [&] { ++presses; };
+    Mouse(w.client, wxEVT_LEFT_DOWN, wxPoint(5, 5), true);
+    Mouse(w.client, wxEVT_RIGHT_DOWN, wxPoint(5, 5), false);
+    EXPECT_EQ(presses, 2);
+}
