@@ -2,11 +2,14 @@
 // intraday time arithmetic and history replies.
 #include "series/ChartData.h"
 
+#include "data/KestroData.h"
+#include "data/OldTArrays.h"
 #include "data/ViewBars.h"
 #include "tests/chartdata/support/ChartFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 
 using chartdata_test::BarValues;
@@ -420,6 +423,56 @@ TEST(ChartDataRecords, EmptyAndUndatedRecordsLoadWithoutData) {
     EXPECT_EQ(v, undated->m_closes.back());
     for (int tf = TF_MIN1; tf <= TF_HOURLY; ++tf) cd2.LoadIntraday(tf);
     EXPECT_EQ(cd2.GetBarDate(TF_WEEKLY, 3).m_serial, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A data-access object whose old-format weekly records of the security are
+// two stored weeks at twice the daily prices.
+class StoredWeeks : public CKestroData {
+public:
+    int LoadOldKind3(const OLD_RECORD_ENTRY*, COldTArrays* out) override {
+        auto* a = new OLD_SERIES_ARRAY;
+        a->codeCount = 5;
+        a->valueCount = 2;
+        a->codes = "hiiloicliopivoi";
+        a->dates = {20240223, 20240301};
+        auto f = [](float v) { return std::bit_cast<uint32_t>(v); };
+        a->values = {f(21), f(25), f(19), f(21), f(20), f(23), f(19.5f), f(22), f(1000), f(3000)};
+        out->m_table[3].reset(a);
+        return 1;
+    }
+};
+
+TEST_F(ChartDataTest, StoredWeeksFollowTheDailyPricesAndKeepTheirPartialWeek) {
+    StoredWeeks data;
+    data.m_viewBars = table_;
+    g_pLocalData = &data;
+    auto block = MakeBlock(12, 20240315, HandBar);
+    CChartData cd;
+    cd.LoadDaily(block.get(), nullptr, 0);
+    g_pLocalData = nullptr;
+    const int n = cd.GetBarCount(TF_WEEKLY);
+    auto at = [&](int key, int i) {
+        float v = 0;
+        cd.GetValue(TF_WEEKLY, key, i, &v);
+        return v;
+    };
+    // ratio: daily close of 1 March (11.5) over the stored close (23)
+    EXPECT_FLOAT_EQ(at(SLOT_CLOSE, n - 4), 10.0f);
+    EXPECT_FLOAT_EQ(at(SLOT_HIGH, n - 4), 10.5f);
+    EXPECT_FLOAT_EQ(at(SLOT_LOW, n - 4), 9.5f);
+    EXPECT_FLOAT_EQ(at(SLOT_OPEN, n - 4), 9.75f);
+    EXPECT_FLOAT_EQ(at(SLOT_VOLUME, n - 4), 2000.0f);
+    // the week of 1 March: the stored bar, not the two days the daily bars hold
+    EXPECT_FLOAT_EQ(at(SLOT_CLOSE, n - 3), 11.5f);
+    EXPECT_FLOAT_EQ(at(SLOT_LOW, n - 3), 10.5f);
+    EXPECT_FLOAT_EQ(at(SLOT_VOLUME, n - 3), 6000.0f);
+    // the newer weeks from the daily bars
+    EXPECT_FLOAT_EQ(at(SLOT_CLOSE, n - 2), 16.5f);
+    EXPECT_FLOAT_EQ(at(SLOT_CLOSE, n - 1), 21.5f);
 }
 
 }  // namespace
