@@ -476,3 +476,36 @@ TEST_F(ChartDataTest, StoredWeeksFollowTheDailyPricesAndKeepTheirPartialWeek) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IntradayTime, BarTimesAndNewBarsAcrossTheSessionEdge) {
+    ClearTradingCalendar();
+    CChartData cd;
+    const int n5 = cd.GetBarCount(TF_MIN5);
+    cd.m_intradayDate[TF_MIN5 - TF_MIN1] = 20240315;
+    cd.m_intradayTime[TF_MIN5 - TF_MIN1] = 1000;
+    EXPECT_EQ(cd.GetBarTime(TF_MIN5, n5 - 1), 1000);
+    EXPECT_EQ(cd.GetBarTime(TF_MIN5, n5 - 5), 940);
+    EXPECT_EQ(cd.GetBarTime(TF_MIN5, n5 - 7), 1600);  // the step that reaches 9:30: the day before's last bar
+    EXPECT_EQ(cd.GetBarTime(TF_MIN5, n5 - 8), 1555);
+    EXPECT_EQ(cd.GetBarDate(TF_MIN5, n5 - 8).GetYmd(), 20240314);
+    const int nh = cd.GetBarCount(TF_HOURLY);
+    cd.m_intradayDate[TF_HOURLY - TF_MIN1] = 20240315;
+    cd.m_intradayTime[TF_HOURLY - TF_MIN1] = 1100;
+    EXPECT_EQ(cd.GetBarTime(TF_HOURLY, nh - 2), 1000);
+    EXPECT_EQ(cd.GetBarTime(TF_HOURLY, nh - 3), 1600);
+    EXPECT_EQ(cd.GetBarDate(TF_HOURLY, nh - 3).GetYmd(), 20240314);
+    // new bars from the last bar to a later date and time
+    cd.m_intradayDate[0] = 20240314;
+    cd.m_intradayTime[0] = 1559;
+    EXPECT_EQ(cd.CountNewBars(TF_MIN1, 20240315, 935), 2 + 5);
+    EXPECT_EQ(cd.CountNewBars(TF_MIN1, 20240318, 935), 2 + 5 + 390);  // one trading day between
+    EXPECT_EQ(cd.CountNewBars(TF_MIN1, 20240314, 1500), 0);
+    cd.m_intradayDate[3] = 20240314;
+    cd.m_intradayTime[3] = 1600;
+    EXPECT_EQ(cd.CountNewBars(TF_HOURLY, 20240315, 1035), 1);
+    EXPECT_EQ(cd.CountBarsBetween(TF_MIN1, 20240314, 1550), cd.GetBarCount(TF_MIN1) - 1 - 9);
+}
+
+}  // namespace
