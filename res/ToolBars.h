@@ -93,6 +93,27 @@ inline constexpr ToolBarDef kToolBars[] = {
     {59405, "Markup", true, ToolSide::Top, 59403, false, kMarkupButtons},
 };
 
+// The command groups of the customise sheet's "Commands" page.
+inline constexpr ToolButton kChartGroupButtons[] = {
+    {32944, "Draw Trendline"}, {32983, "Horizontal Line"}, {32984, nullptr}, {32985, nullptr},
+    {32945, "Zoom In"}, {32943, "Zoom Out"}, {32940, "Zoom Area"}, {32911, "Link Charts"},
+    {32998, "Popup Quote"}, {32881, "Semi-log"}, {32938, "Candle Stick"}, {32951, "All P&F Lines"},
+    {32989, "Toggle Annotations"}, {34613, "List Bands"}, {34643, "Vol at Price"}, {33587, nullptr},
+    {33868, "Area Stats"}, {34188, nullptr}, {34216, "Overlay EPS"}, {34292, nullptr},
+    {36904, "Stop Loss"}, {33860, "Del Trends"}, {36970, "User Stop"}, {38005, "Price Only"}};
+
+struct CommandGroupDef {
+    const char* name;
+    std::span<const ToolButton> buttons;
+};
+
+inline constexpr CommandGroupDef kCommandGroups[] = {
+    {"Standard", kStandardButtons},     {"KESTRO Files", kDocsButtons},
+    {"Window", kWindowButtons},         {"Worklist", kWorklistButtons},
+    {"Function Keys", kFunctionKeyButtons}, {"Chart", kChartGroupButtons},
+    {"Markup", kMarkupButtons},         {"Chart Layout", kChartLayoutButtons},
+};
+
 inline constexpr ComboButtonDef kComboButtons[] = {
     {32930, 180, false, "Load List"},      {32931, 150, false, "Load Filter"},
     {32932, 150, false, "Load Report"},    {32933, 150, true, "Load Chart Macro"},

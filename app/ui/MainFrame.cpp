@@ -4,6 +4,7 @@
 #include "app/KestroConfig.h"
 #include "app/QuickButtonTip.h"
 #include "app/ui/AboutDlg.h"
+#include "app/ui/CustomizeSheet.h"
 #include "app/ui/DetachBar.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
@@ -16,7 +17,6 @@
 
 #include <wx/accel.h>
 #include <wx/aui/auibar.h>
-#include <wx/choicdlg.h>
 #include <wx/combobox.h>
 #include <wx/display.h>
 #include <wx/menu.h>
@@ -380,8 +380,15 @@ void CMainFrame::BuildCommandTable() {
         m_statusBar->Show(!m_statusBar->IsShown());
         SendSizeEvent();
     }, [this](CommandState& s) { s.SetCheck(m_statusBar->IsShown()); });
-    t.On(ids::kViewToolbar, [this](int) { RunToolbarsDialog(); });
-    t.On(ids::kToolsCustomize, [this](int) { RunToolbarsDialog(); });
+    // The toolbars page of the customise sheet serves both commands.
+    t.On(ids::kViewToolbar, [this](int) {
+        CCustomizeSheet sheet(this);
+        sheet.ShowModal();
+    });
+    t.On(ids::kToolsCustomize, [this](int) {
+        CCustomizeSheet sheet(this);
+        sheet.ShowModal();
+    });
     t.On(ids::kViewFullScreen, [this](int) { ShowFullScreen(!IsFullScreen(), wxFULLSCREEN_NOCAPTION); },
          [this](CommandState& s) { s.SetCheck(IsFullScreen()); });
     // Windows.
@@ -454,26 +461,6 @@ void CMainFrame::LoadCustomReports() {
     for (int row = 0; row < m_customReports->GetRowCount(); ++row)
         m_customReportCombo->Append(
             pv::ui::FromCp(m_customReports->GetField(row, "custom_report_desc")));
-}
-
-void CMainFrame::RunToolbarsDialog() {
-    wxArrayString names;
-    wxArrayInt shown;
-    std::vector<int> order;
-    for (const res::ToolBarDef& def : res::kToolBars) {
-        if (m_docks->IsBarVisible(def.id))
-            shown.Add(static_cast<int>(names.size()));
-        names.Add(def.title);
-        order.push_back(def.id);
-    }
-    wxMultiChoiceDialog dlg(this, "Show the checked toolbars:", "Toolbars", names);
-    dlg.SetSelections(shown);
-    if (dlg.ShowModal() != wxID_OK)
-        return;
-    const wxArrayInt sel = dlg.GetSelections();
-    for (size_t i = 0; i < order.size(); ++i)
-        m_docks->Pane(order[i]).Show(sel.Index(static_cast<int>(i)) != wxNOT_FOUND);
-    m_docks->Update();
 }
 
 void CMainFrame::OnMenuOpen(wxMenuEvent& event) {

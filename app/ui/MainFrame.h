@@ -86,7 +86,6 @@ private:
     void OnMarkupAccess(wxCommandEvent& event);
     void OnMarkupFontSize(wxCommandEvent& event);
     void ToggleBarCommand(int barId, int commandId);
-    void RunToolbarsDialog();
 
     pv::ui::CommandTable m_commands;
     pv::ui::CommandRouter m_router;

@@ -2,6 +2,7 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "app/ui/CustomizeSheet.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/QuickButtonTip.h"
@@ -11,7 +12,11 @@
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
 #include <wx/combobox.h>
+#include <wx/bookctrl.h>
+#include <wx/checklst.h>
 #include <wx/gauge.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/menu.h>
@@ -317,4 +322,30 @@ TEST(MainFrameGui, LogoffFollowsTheSession) {
     theApp.m_server.m_loggedOn = 1;
     EXPECT_TRUE(f->Router().QueryState(ids::kLogoff).enabled);
     theApp.m_server.m_loggedOn = 0;
+}
+
+TEST(MainFrameGui, CustomizeSheetPages) {
+    uitest::ScratchProfile profile;
+    OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    CCustomizeSheet sheet(f.frame);
+    EXPECT_EQ(sheet.GetTitle(), "Customize");
+    EXPECT_EQ(sheet.GetBookCtrl()->GetPageText(1), "Commands");
+    ASSERT_EQ(sheet.m_toolbars->GetCount(), 9u);
+    EXPECT_TRUE(sheet.m_toolbars->IsChecked(0));  // Standard
+    EXPECT_FALSE(sheet.m_toolbars->IsChecked(8)); // Markup
+    // The groups and their sizes (separators are not buttons).
+    ASSERT_EQ(sheet.m_groups->GetCount(), 8u);
+    EXPECT_EQ(sheet.m_groups->GetString(1), "KESTRO Files");
+    sheet.ShowGroup(5);
+    EXPECT_EQ(sheet.m_buttons->GetItemCount(), 24);
+    sheet.ShowGroup(0);
+    EXPECT_EQ(sheet.m_buttons->GetItemCount(), 21);
+    // Unchecking a toolbar hides it.
+    sheet.m_toolbars->Check(0, false);
+    wxCommandEvent e(wxEVT_CHECKLISTBOX, sheet.m_toolbars->GetId());
+    e.SetInt(0);
+    e.SetEventObject(sheet.m_toolbars);
+    sheet.m_toolbars->GetEventHandler()->ProcessEvent(e);
+    EXPECT_FALSE(f->Docks().IsBarVisible(59392));
 }
