@@ -64,6 +64,11 @@ bool CStartup::Run() {
     return RunAfterFrame();
 }
 
+void CStartup::DetachSplash() {
+    m_hooks.splash = nullptr;
+    theApp.m_pSplash = nullptr;
+}
+
 void CStartup::SetStatus(const std::string& text) {
     if (m_hooks.splash) m_hooks.splash->SetStatusText(text);
 }

@@ -87,6 +87,8 @@ public:
     // itself and calls RunAfterFrame).
     bool RunBeforeFrame();
     bool RunAfterFrame();
+    // The window layer closes the splash window itself: start-up forgets it.
+    void DetachSplash();
 
     // The logon loop: 1 once a logon was accepted, 0 when the dialog was
     // cancelled.

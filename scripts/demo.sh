@@ -1,62 +1,91 @@
 #!/usr/bin/env bash
-# The project's run command: installs what is missing, builds, and runs the
-# program as far as it goes today.
-#   scripts/demo.sh            a short tour: the command-line switches, both
-#                              profile stores, and a second start handing its
-#                              command line to the running first copy
+# The project's run command: installs what is missing, builds, starts the
+# stand-in server and runs the program's real start-up against it as the
+# demo user: logon dialog (answered by itself), trading calendar, update
+# check, user files, main window.
+#   scripts/demo.sh            the demo; without a display it runs under a
+#                              virtual one and saves a picture of the main
+#                              window (build/demo/main-window.png, or the file
+#                              named by PALVENOR_DEMO_SHOT)
 #   scripts/demo.sh ARGS...    runs palvenor with ARGS
-# The tour runs in a scratch folder of its own (settings, runtime folder and
-# start-up folder), so it leaves the user's settings alone and can be run
+# PALVENOR_BUILD_DIR picks another build folder (default build/release).
+# Each run uses a scratch folder of its own (settings, runtime folder, the
+# stand-in's files), so it leaves the user's settings alone and can be run
 # again and again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 bash scripts/setup-deps.sh
-bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-program="$PWD/build/release/app/palvenor"
+build=${PALVENOR_BUILD_DIR:-build/release}
+if [ "$build" = build/release ]; then
+  bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+else
+  bash scripts/build.sh "$build"
+fi
+program="$root/$build/app/palvenor"
 
 if [ $# -gt 0 ]; then
   exec "$program" "$@"
 fi
 
+shot=${PALVENOR_DEMO_SHOT:-$root/build/demo/main-window.png}
+case "$shot" in /*) ;; *) shot="$root/$shot" ;; esac
+mkdir -p "$(dirname "$shot")"
+rm -f "$shot"
+
 scratch=$(mktemp -d /tmp/palvenor-demo-XXXXXX)
-first=""
+standin=""
 cleanup() {
-  if [ -n "$first" ] && kill -0 "$first" 2>/dev/null; then kill "$first" 2>/dev/null || true; fi
+  if [ -n "$standin" ] && kill -0 "$standin" 2>/dev/null; then
+    kill "$standin" 2>/dev/null || true
+    wait "$standin" 2>/dev/null || true
+  fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 
 mkdir -m 700 "$scratch/run"
-mkdir -p "$scratch/config" "$scratch/start" "$scratch/ini" "$scratch/lists"
-export XDG_RUNTIME_DIR="$scratch/run" XDG_CONFIG_HOME="$scratch/config"
-: > "$scratch/lists/tech stocks.lst"
+mkdir -p "$scratch/config" "$scratch/start" "$scratch/userfiles" "$scratch/documents" "$scratch/files/000042"
+printf 'Welcome to the demo. This file came from the server with the user files.\n' \
+  > "$scratch/files/000042/welcome.txt"
 
-step() { printf '\n== %s\n' "$*"; }
-
-step "An unattended start with switches (registry mode; the password is never shown)"
-(cd "$scratch/start" && "$program" "/USER='jdoe'" /PASSWORD=not-shown /SERVER=127.0.0.1 /EOD /NOTIMEOUT)
-
-step "A start folder with KESTRO32.INI choosing INI mode"
-printf '[Settings]\r\nUse Ini File=1\r\nUser Name=jdoe\r\n' > "$scratch/ini/KESTRO32.INI"
-(cd "$scratch/ini" && "$program" /LOGON /DTN)
-
-step "The first copy starts and waits"
-(cd "$scratch/start" && exec "$program" --wait) > "$scratch/first.log" 2>&1 &
-first=$!
-for _ in $(seq 1 100); do
-  grep -q listening "$scratch/first.log" 2>/dev/null && break
+echo "== Starting the stand-in server"
+python3 tools/standin/standin.py --port 0 --port-file "$scratch/port" --cache-dir "$root/build/standin-cache" \
+  --files-dir "$scratch/files" --log "$scratch/standin.log" > "$scratch/standin.out" 2>&1 &
+standin=$!
+for _ in $(seq 1 1200); do
+  [ -s "$scratch/port" ] && break
+  kill -0 "$standin" 2>/dev/null || { cat "$scratch/standin.out"; exit 1; }
   sleep 0.1
 done
-cat "$scratch/first.log"
+port=$(cat "$scratch/port")
+echo "   listening on 127.0.0.1:$port"
 
-step "A second start with a list file hands it to the first copy and ends"
-(cd "$scratch/start" && "$program" "$scratch/lists/tech stocks.lst")
+# The settings live in an INI file in the start folder (INI mode), so the demo
+# never touches the user's own.
+printf '[Settings]\r\nUse Ini File=1\r\nHTTP Server=127.0.0.1:%s\r\n[Paths]\r\nUser Download=%s/\r\nDocuments=%s/\r\nData=%s/data/\r\n' \
+  "$port" "$scratch/userfiles" "$scratch/documents" "$scratch" > "$scratch/start/KESTRO32.INI"
+export XDG_RUNTIME_DIR="$scratch/run" XDG_CONFIG_HOME="$scratch/config" ASAN_OPTIONS=detect_leaks=0
 
-step "A start with /LOGON starts on its own even while a copy runs"
-(cd "$scratch/start" && "$program" /LOGON)
+args=(--unattended /USER=demo /PASSWORD=demo "/SERVER=127.0.0.1:$port")
+status=0
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  echo "== Starting palvenor (close its main window to end the demo)"
+  (cd "$scratch/start" && "$program" "${args[@]}") || status=$?
+else
+  echo "== No display: starting palvenor under a virtual display"
+  (cd "$scratch/start" && xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "${args[@]}" "--screenshot=$shot") \
+    || status=$?
+fi
 
-step "The first copy, stopped: what it was handed"
-kill "$first"
-wait "$first" || true
-first=""
-cat "$scratch/first.log"
+echo "== What the start-up asked the server"
+python3 - "$scratch/standin.log" <<'PY'
+import json, re, sys
+for line in open(sys.argv[1]):
+    e = json.loads(line)
+    what = e.get("call") or re.sub(r"[?&]session=[^&]*", "", e["path"])
+    print("   %-4s %s -> %s" % (e["method"], what, e["status"]))
+PY
+if [ -f "$scratch/userfiles/welcome.txt" ]; then echo "== User file received: welcome.txt"; fi
+if [ -f "$shot" ]; then echo "== Picture of the main window: $shot"; fi
+exit "$status"

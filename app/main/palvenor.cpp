@@ -1,17 +1,44 @@
-// The program's entry point. For now it reads the command line, hands it to a
-// running copy when it should, chooses the profile store and reports what it
-// found; with --wait it stays up as the first copy and reports every command
-// line that later starts hand over.
+// The program's entry point: the command line, the hand-over to a running
+// copy, then the start-up to a logged-on main window.
+//
+// Options of our own (before or among the classic switches):
+//   --version          prints the version and ends
+//   --report           prints the switches and the chosen profile store and
+//                      ends (no windows, no logon)
+//   --wait             stays up without windows as the first copy, printing
+//                      every command line that later starts hand over
+//   --unattended       the logon dialog is answered once with what it was
+//                      seeded with (from /USER=, /PASSWORD=, /SERVER= or the
+//                      settings); message boxes are printed, not shown
+//   --screenshot=FILE  saves a PNG picture of the screen once the main
+//                      window has settled, then ends (for the demo)
 #include "app/CommandLine.h"
 #include "app/KestroApp.h"
+#include "app/Prompt.h"
 #include "app/SingleInstance.h"
+#include "app/Startup.h"
+#include "app/Updates.h"
 #include "platform/base/EventLoop.h"
 #include "platform/base/Messages.h"
 #include "platform/base/Paths.h"
 
+#if PV_PROGRAM_WINDOWS
+#include "app/ui/LogonDlg.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ProgressDlg.h"
+#include "app/ui/SplashWnd.h"
+#include "app/ui/WindowApp.h"
+#include "platform/gfx/GlyphLibrary.h"
+
+#include <wx/app.h>
+#include <wx/timer.h>
+#endif
+
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,10 +47,11 @@ namespace {
 
 const char* YesNo(bool value) { return value ? "yes" : "no"; }
 
-// Stands in for the main frame's answers to a later start.
+// Answers a later start: "a copy runs" and takes its command line.
 class HandOverWindow : public pv::MessageTarget {
 public:
     using MessageTarget::MessageTarget;
+    ~HandOverWindow() override { DestroyTarget(); }
     pv::LRESULT WndProc(pv::UINT message, pv::WPARAM, pv::LPARAM lParam) override {
         if (message == Find_KESTRO_App) return SingleInstance::kRunningAnswer;
         if (message == pv::WM_COPYDATA) {
@@ -94,20 +122,225 @@ int RunFirstCopy(const std::string& socketPath) {
     return code;
 }
 
+// Message boxes of an unattended run: printed, answered with the first button.
+class PrintedPrompt : public pv::Prompt {
+public:
+    int Show(const std::string& text, const std::string& caption, unsigned type) override {
+        std::fprintf(stderr, "palvenor: [%s] %s\n", caption.c_str(), text.c_str());
+        const unsigned buttons = type & pv::kMbButtonMask;
+        return buttons == pv::MB_YESNO || buttons == pv::MB_YESNOCANCEL ? pv::IDYES : pv::IDOK;
+    }
+};
+
+struct Options {
+    bool report = false;
+    bool wait = false;
+    bool unattended = false;
+    std::string screenshot;
+};
+
+#if PV_PROGRAM_WINDOWS
+
+class SplashAdapter : public IStartupSplash {
+public:
+    explicit SplashAdapter(CISplashWnd* splash) : m_splash(splash) {}
+    void ShowCentred(int x, int y, int width, int height) override {
+        if (width <= 0 || height <= 0) width = 800, height = 600;
+        m_splash->ShowCentred(wxRect(x, y, width, height));
+    }
+    void SetStatusText(const std::string& text) override { m_splash->SetStatusText(text); }
+    void Repaint() override {
+        m_splash->Refresh();
+        m_splash->Update();
+    }
+    // The window layer destroys the window itself once start-up is over.
+    void Close() override { m_splash->Hide(); }
+
+private:
+    CISplashWnd* m_splash;
+};
+
+// The logon dialog; one dialog for the whole loop, so a second showing keeps
+// what the user left in it. Unattended, the first showing is answered with
+// its seeded fields and a second one (a refused logon) is cancelled.
+class LogonAdapter : public IStartupLogonDialog, public wxEvtHandler {
+public:
+    explicit LogonAdapter(bool unattended) : m_unattended(unattended) {}
+    ~LogonAdapter() override {
+        if (m_dlg) m_dlg->Destroy();
+    }
+    int DoModal(STARTUP_LOGON* fields) override {
+        if (!m_dlg) m_dlg = new CLogonDlg;
+        m_dlg->m_programFolder = theApp.m_programFolder;
+        m_dlg->m_server = fields->server;
+        m_dlg->m_email = fields->email;
+        m_dlg->m_password = fields->password;
+        m_dlg->m_savePassword = fields->savePassword;
+        m_dlg->m_requestPassword = [](const std::string& email) {
+            std::string message;
+            theApp.m_server.RequestPassword(email, &message, 1);
+            return message;
+        };
+        if (m_unattended) {
+            if (m_shown++ > 0) return pv::IDCANCEL;
+            // Let the dialog show for a moment, then press OK.
+            m_timer.SetOwner(this);
+            Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+                wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+                press.SetEventObject(m_dlg->FindWindow(wxID_OK));
+                m_dlg->ProcessWindowEvent(press);
+            });
+            m_timer.StartOnce(800);
+        }
+        const int answer = m_dlg->DoModal(nullptr);
+        if (answer != wxID_OK) return pv::IDCANCEL;
+        fields->server = m_dlg->m_server;
+        fields->email = m_dlg->m_email;
+        fields->password = m_dlg->m_password;
+        fields->savePassword = m_dlg->m_savePassword;
+        fields->selection = m_dlg->m_selection;
+        fields->profiles = m_dlg->m_profiles;
+        return pv::IDOK;
+    }
+
+private:
+    bool m_unattended;
+    int m_shown = 0;
+    CLogonDlg* m_dlg = nullptr;
+    wxTimer m_timer;
+};
+
+// The update question as a Yes/No box (the choice of how often to check
+// stays as it is).
+class UpdateQuestionBox : public IUpdateQuestion {
+public:
+    int Ask(int*) override {
+        return pv::MessageBox(
+                   "Updated KESTRO Program Files are available.  Would you like to upgrade KESTRO files now?",
+                   pv::MB_YESNO | pv::MB_ICONEXCLAMATION, "KESTRO Update") == pv::IDYES
+                   ? pv::IDOK
+                   : pv::IDCANCEL;
+    }
+};
+
+// "Downloading Updates" on the program's progress box.
+class DownloadWindow : public IUpdateProgress {
+public:
+    DownloadWindow() {
+        m_ok = m_dlg.Create(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+        m_dlg.SetRange(0, 100);
+        m_dlg.SetStep(0);
+    }
+    ~DownloadWindow() override {
+        if (m_ok) m_dlg.DestroyWindow();
+    }
+    bool CheckCancelButton() override { return m_ok && m_dlg.CheckCancelButton(); }
+    void SetPos(int position) override {
+        if (!m_ok) return;
+        m_dlg.m_model.SetPos(position);
+        m_dlg.StepIt();
+    }
+    void SetText(const std::string&) override {}
+
+private:
+    CProgressDlg m_dlg;
+    bool m_ok = false;
+};
+
+int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options& options,
+                   const std::string& socketPath) {
+    PrintedPrompt printed;
+    UpdateQuestionBox question;
+    std::unique_ptr<SplashAdapter> splash;
+    std::unique_ptr<LogonAdapter> logon;
+    std::unique_ptr<CStartup> startup;
+    std::unique_ptr<HandOverWindow> handOver;
+    std::unique_ptr<SingleInstance> instance;
+
+    WindowAppStart start;
+    start.screenshotPath = options.screenshot;
+    start.beforeFrame = [&](CISplashWnd* splashWnd) {
+        if (options.unattended) pv::SetPrompt(&printed);
+        UpdateServices services;
+        services.question = &question;
+        services.makeProgress = [] { return std::make_unique<DownloadWindow>(); };
+        SetUpdateServices(services);
+        splash = std::make_unique<SplashAdapter>(splashWnd);
+        logon = std::make_unique<LogonAdapter>(options.unattended);
+        StartupHooks hooks;
+        hooks.splash = splash.get();
+        hooks.logonDialog = logon.get();
+        hooks.loadGlyphLibrary = []() -> std::shared_ptr<pv::gfx::GlyphLibrary> {
+            return pv::gfx::LoadGlyphLibrary();
+        };
+        startup = std::make_unique<CStartup>(scan, hooks);
+        const bool go = startup->RunBeforeFrame();
+        startup->DetachSplash(); // the window layer closes it once the frame shows
+        logon.reset();
+        if (!go) std::fprintf(stderr, "palvenor: start-up ended before the main window\n");
+        return go;
+    };
+    start.afterFrame = [&](CMainFrame* frame) {
+        theApp.m_pMainWnd = frame->GetSafeHwnd();
+        theApp.m_server.SetMainWindow(frame->GetSafeHwnd());
+        startup->RunAfterFrame();
+        // The running copy now answers later starts.
+        if (!socketPath.empty()) {
+            handOver = std::make_unique<HandOverWindow>();
+            instance = std::make_unique<SingleInstance>(handOver->GetSafeHwnd(), socketPath);
+            std::string error;
+            if (!instance->Start(&error)) std::fprintf(stderr, "palvenor: not taking hand-overs: %s\n", error.c_str());
+        }
+        frame->Bind(wxEVT_DESTROY, [&, frame](wxWindowDestroyEvent& event) {
+            if (event.GetEventObject() == frame) {
+                if (instance) instance->Stop();
+                instance.reset();
+                handOver.reset();
+                theApp.m_pMainWnd = nullptr;
+                theApp.m_server.SetMainWindow(nullptr);
+            }
+            event.Skip();
+        });
+        bool splashShown = false;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (dynamic_cast<CISplashWnd*>(window) && window->IsShown() && !window->IsBeingDeleted())
+                splashShown = true;
+        std::printf("palvenor: logged on as %s, main window shown, splash %s\n", theApp.m_server.m_user.c_str(),
+                    splashShown ? "still shown" : "closed");
+        std::fflush(stdout);
+    };
+    const int code = RunWindowApp(argc, argv, start);
+    if (instance) instance->Stop();
+    instance.reset();
+    handOver.reset();
+    SetUpdateServices(UpdateServices());
+    theApp.ExitInstance();
+    return code;
+}
+
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
-    bool wait = false;
+    Options options;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
+        const std::string arg = argv[i];
+        if (arg == "--version") {
             std::puts("palvenor 0.1");
             return 0;
         }
-        if (std::strcmp(argv[i], "--wait") == 0)
-            wait = true;
+        if (arg == "--wait")
+            options.wait = true;
+        else if (arg == "--report")
+            options.report = true;
+        else if (arg == "--unattended")
+            options.unattended = true;
+        else if (arg.rfind("--screenshot=", 0) == 0)
+            options.screenshot = arg.substr(std::strlen("--screenshot="));
         else
-            args.emplace_back(argv[i]);
+            args.push_back(arg);
     }
     const CommandLine scan = CommandLine::Scan(CommandLine::Join(args));
 
@@ -130,10 +363,26 @@ int main(int argc, char** argv) {
         }
     }
 
-    PrintSwitches(scan);
-    theApp.m_profile.Choose(pv::CurrentDir(), pv::UserRegistryPath());
-    PrintProfileStore(theApp.m_profile);
-    std::fflush(stdout);
-    if (!wait) return 0;
-    return RunFirstCopy(socketPath);
+    if (options.report || options.wait) {
+        PrintSwitches(scan);
+        theApp.m_profile.Choose(pv::CurrentDir(), pv::UserRegistryPath());
+        PrintProfileStore(theApp.m_profile);
+        std::fflush(stdout);
+        return options.wait ? RunFirstCopy(socketPath) : 0;
+    }
+
+#if PV_PROGRAM_WINDOWS
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) {
+        std::fprintf(stderr, "palvenor: no display (DISPLAY is not set); the program needs a window system\n");
+        return 1;
+    }
+    // Toolkit arguments are ours to keep out of its hands.
+    char* toolkitArgv[] = {argv[0], nullptr};
+    return RunWithWindows(1, toolkitArgv, scan, options, socketPath);
+#else
+    std::fprintf(stderr, "palvenor: built without windows; only --report and --wait are available\n");
+    return 1;
+#endif
 }

@@ -1,0 +1,96 @@
+// The whole program under the test display: started against the stand-in, it
+// logs on through its logon dialog, builds the calendar, shows the main
+// window with the splash window closed, and saves a picture of the screen.
+#include "tests/platform_base/support/TempDir.h"
+#include "tests/support/StandinServer.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+int RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& out,
+               int timeoutSeconds) {
+    std::vector<std::string> envText;
+    for (char** e = environ; *e != nullptr; ++e) envText.push_back(*e);
+    envText.insert(envText.end(), env.begin(), env.end());
+    std::vector<char*> envp, argv;
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argText = args;
+    for (auto& a : argText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -2;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+}
+
+TEST(StartupWindows, WholeStartUpReachesTheMainWindowWithTheSplashClosed) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    const std::string program = std::string(PV_BINARY_DIR) + "/app/palvenor";
+    ASSERT_EQ(::access(program.c_str(), X_OK), 0) << program;
+
+    pvtest::TempDir dir;
+    for (const char* sub : {"config", "run", "home", "start"}) ::mkdir((dir / sub).c_str(), 0700);
+    pv::test::StandinServer standin;
+    ASSERT_TRUE(standin.Start()) << standin.Error();
+
+    const std::string shot = dir / "main-window.png";
+    const std::string out = dir / "out.txt";
+    ASSERT_EQ(::chdir((dir / "start").c_str()), 0);
+    const int code = RunProgram(
+        {program, "--unattended", "--screenshot=" + shot, "/USER=demo", "/PASSWORD=demo", "/SERVER=" + standin.Host()},
+        {"XDG_CONFIG_HOME=" + (dir / "config"), "XDG_RUNTIME_DIR=" + (dir / "run"), "HOME=" + (dir / "home"),
+         "ASAN_OPTIONS=detect_leaks=0"},
+        out, 120);
+    const std::string shown = pvtest::ReadFile(out);
+    EXPECT_EQ(code, 0) << shown;
+    EXPECT_NE(shown.find("logged on as demo, main window shown, splash closed"), std::string::npos) << shown;
+    ASSERT_TRUE(pvtest::Exists(shot));
+    EXPECT_GT(pvtest::ReadFile(shot).size(), 1000u);
+
+    // The start-up's requests, in their order.
+    std::vector<std::string> calls;
+    for (const auto& r : standin.Calls()) calls.push_back(r.call);
+    const std::vector<std::string> expected = {"wp_get_dates(13000,NULL)", "wp_view_holidays(NULL)",
+                                               "wp_lookup('User Bookmarks')"};
+    auto at = calls.begin();
+    for (const std::string& call : expected) {
+        at = std::find(at, calls.end(), call);
+        EXPECT_NE(at, calls.end()) << call;
+    }
+    ASSERT_FALSE(standin.Logons().empty());
+    EXPECT_EQ(standin.Logons().front().logon, "accepted");
+}
+
+} // namespace
