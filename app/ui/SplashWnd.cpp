@@ -14,6 +14,9 @@ bool CISplashWnd::CreateSplash() {
     if (!Create(nullptr, wxID_ANY, "KESTRO", wxDefaultPosition, m_picture.GetSize(),
                 wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP))
         return false;
+    // The window holds no child to size it: fix its size to the picture.
+    SetMinClientSize(m_picture.GetSize());
+    SetMaxClientSize(m_picture.GetSize());
     SetClientSize(m_picture.GetSize());
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CISplashWnd::OnPaint, this);
@@ -26,8 +29,11 @@ void CISplashWnd::ShowCentred(const wxRect& rect) {
         index = 0;
     const wxRect area = wxDisplay(static_cast<unsigned>(index)).GetGeometry();
     const wxSize sz = GetSize();
-    Move(area.x + (area.width - sz.x) / 2, area.y + (area.height - sz.y) / 2);
+    const wxPoint at(area.x + (area.width - sz.x) / 2, area.y + (area.height - sz.y) / 2);
+    Move(at);
     Show();
+    // GTK may size a child-less window down when it maps it.
+    SetSize(wxRect(at, sz));
     Update();
 }
 

@@ -9,6 +9,7 @@
 #include "app/ui/LogonDlg.h"
 #include "app/ui/ProgressDlg.h"
 #include "app/ui/SplashWnd.h"
+#include "res/Resources.h"
 #include "server/KestroServer.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,7 @@ TEST(SplashWndGui, StatusLine) {
     splash->ShowCentred(wxRect(0, 0, 800, 600));
     splash->SetStatusText("Logon to Kestro Server");
     uitest::Pump();
+    EXPECT_EQ(splash->GetClientSize(), res::SplashPicture().GetSize()); // not shrunk when mapped
     EXPECT_GT(splash->m_lastTextHeight, 0);
     EXPECT_EQ(splash->StatusRect().GetTop(), 22);
     EXPECT_EQ(splash->StatusRect().GetHeight(), splash->m_lastTextHeight);
