@@ -277,7 +277,9 @@ void MdiClient::OnMouseDown(wxMouseEvent&) {
 
 void MdiClient::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE)));
+    // A workspace darker than the windows on it (GTK reports the window
+    // colour as the application workspace colour).
+    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE).ChangeLightness(72)));
     dc.Clear();
 }
 
