@@ -6,6 +6,7 @@
 #include "app/KestroConfig.h"
 #include "app/Prompt.h"
 #include "app/UpdatesSha256.h"
+#include "platform/base/Messages.h"
 #include "platform/base/Paths.h"
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"
@@ -305,6 +306,15 @@ int CKESTROApp::CheckProgramUpdates() {
             result = 3;
         }
     }
+    return result;
+}
+
+int RunUpdateCommand() {
+    const int result = theApp.CheckProgramUpdates();
+    if (result == 1)
+        pv::PostMessage(theApp.m_pMainWnd, pv::WM_CLOSE, 0, 0);
+    else if (result == 0)
+        pv::MessageBox(kTextNoNewFiles, pv::MB_OK);
     return result;
 }
 

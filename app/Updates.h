@@ -89,6 +89,12 @@ struct UpdateServices {
 void SetUpdateServices(UpdateServices services);
 const UpdateServices& GetUpdateServices();
 
+// The menu command "Check for KESTRO program file updates": the program
+// update check; when the updater was started, WM_CLOSE is posted to the main
+// window; when nothing newer was found, "No new files found" is shown.
+// Returns the check's result.
+int RunUpdateCommand();
+
 // Texts of the update messages.
 extern const char* const kTextNoNewFiles;            // "No new files found"
 extern const char* const kTextUnableToFind;          // "Unable to find file "

@@ -9,6 +9,11 @@
 #include <algorithm>
 
 #include <chrono>
+#include <ctime>
+#include <tuple>
+
+#include "platform/base/EventLoop.h"
+#include "platform/base/Messages.h"
 #include <thread>
 
 namespace startup_test {
@@ -226,6 +231,70 @@ TEST_F(UpdatesPeer, UserFilesAreBroughtUpToDateWithoutAQuestion) {
     for (const auto& r : m_standin->Requests())
         listed |= r.path == "/status?query=download&dir=000042&subs=N";
     EXPECT_TRUE(listed);
+}
+
+} // namespace
+} // namespace startup_test
+
+namespace startup_test {
+namespace {
+
+TEST_F(UpdatesPeer, WeeklyCheckAsksTheServerFromNineOClockOfTheSeventhDay) {
+    ProfileInt("Settings", "Check for update", 1);
+    Profile("Settings", "Last file check date", "20070301");
+    m_question.answer = pv::IDCANCEL;
+    for (const auto& [hour, minute, second, asked] :
+         {std::tuple{8, 59, 59, false}, std::tuple{9, 0, 0, true}}) {
+        SCOPED_TRACE(hour);
+        ResetApp();
+        Profile("Settings", "Last file check date", "20070301");
+        m_dialog = ScriptedLogonDialog();
+        m_dialog.steps = {ScriptedLogonDialog::Answer("demo", "demo")};
+        m_standin->ClearLog();
+        std::tm t {};
+        t.tm_year = 107;
+        t.tm_mon = 2;
+        t.tm_mday = 8;
+        t.tm_hour = hour;
+        t.tm_min = minute;
+        t.tm_sec = second;
+        t.tm_isdst = -1;
+        const std::time_t now = std::mktime(&t);
+        SetUpdateServices(m_services);
+        StartupHooks hooks = Hooks();
+        hooks.clock = [now] { return now; };
+        ASSERT_TRUE(CStartup(CommandLine::Scan(""), hooks).Run());
+        bool listed = false;
+        for (const auto& r : m_standin->Requests()) listed |= r.path.find("query=files&dir=bin") != std::string::npos;
+        EXPECT_EQ(listed, asked);
+    }
+}
+
+TEST_F(UpdatesPeer, MenuCommandClosesTheMainWindowAfterStartingTheUpdaterOrSaysNothingIsNew) {
+    ProfileInt("Settings", "Check for update", 2);
+    ASSERT_TRUE(Start());
+    pv::FakeEventLoop loop;
+    struct Window : pv::MessageTarget {
+        using MessageTarget::MessageTarget;
+        ~Window() override { DestroyTarget(); }
+        pv::LRESULT WndProc(pv::UINT message, pv::WPARAM, pv::LPARAM) override {
+            messages.push_back(message);
+            return 0;
+        }
+        std::vector<pv::UINT> messages;
+    } window(&loop);
+    theApp.m_pMainWnd = window.GetSafeHwnd();
+    EXPECT_EQ(RunUpdateCommand(), 1);
+    loop.RunPending();
+    EXPECT_EQ(window.messages, (std::vector<pv::UINT>{pv::WM_CLOSE}));
+    EXPECT_FALSE(UpdaterRuns(5000).empty());
+
+    // Everything is current now (the copy waits for the updater): nothing new.
+    ::unlink((m_dir / "files/bin/palvenor/palvenor").c_str());
+    m_prompt = RecordingPrompt();
+    EXPECT_EQ(RunUpdateCommand(), 0);
+    EXPECT_EQ(m_prompt.texts, (std::vector<std::string>{kTextNoNewFiles}));
+    theApp.m_pMainWnd = nullptr;
 }
 
 } // namespace
