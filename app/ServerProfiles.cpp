@@ -2,6 +2,7 @@
 
 #include "platform/base/FileIO.h"
 #include "platform/base/IniFile.h"
+#include "server/KestroServer.h"
 
 #include <cstdlib>
 #include <strings.h>
@@ -82,8 +83,9 @@ std::string ServerProfileHost(const SERVER_PROFILE& profile) {
 }
 
 const char* FixedServerEntry(int index) {
+    // The maker's main host is the session's default host.
     static const char* const entries[kFixedServerEntries] = {
-        "Default", "data.palvenor.example", "app.palvenor.example", "127.0.0.1"};
+        "Default", CKestroServer::kDefaultHost, "https://app.kestro.invalid", "127.0.0.1"};
     return index >= 0 && index < kFixedServerEntries ? entries[index] : "";
 }
 
