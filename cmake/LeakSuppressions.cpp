@@ -1,6 +1,8 @@
-// The desktop libraries (fonts, GTK, GLib, D-Bus, accessibility) keep caches
-// for the life of the process and never free them; the window tests would
-// otherwise end with their leak reports. Our own code is still checked.
+// Linked into every test program and, in sanitizer builds, into the program:
+// the desktop libraries (fonts, GTK, GLib, D-Bus, accessibility, X) keep
+// caches for the life of the process and never free them, so the leak checker
+// would fail every program that opens a window or draws text. Our own code is
+// still checked.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\n"
            "leak:libglib-2.0\n"
@@ -20,3 +22,5 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libfreetype\n"
            "leak:libepoxy\n";
 }
+
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
