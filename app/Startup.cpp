@@ -12,6 +12,7 @@
 #include "data/KestroData.h"
 #include "data/KestroLocal.h"
 #include "platform/base/Paths.h"
+#include "series/ChartData.h"
 #include "series/ChartMacro.h"
 #include "server/CallBuilder.h"
 #include "server/KestroDay.h"
@@ -254,6 +255,9 @@ bool CStartup::RunBeforeFrame() {
     if (m_cmd.m_endOfDay) g_config.m_endOfDayMode = 1;
     g_pServerSession = &server;
     g_feedSymbolTranslator = &FeedSymbol;
+    // The chart data reads these settings through its own record.
+    for (int i = 0; i < 3; ++i) g_chartDataSettings.viewExpanded[i] = g_config.m_viewExpanded[i];
+    g_chartDataSettings.rsSymbol = g_config.GetRSSymbol();
 
     ReadServerSettings();
     ReadNewsPlacement();

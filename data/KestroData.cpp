@@ -122,7 +122,7 @@ int CKestroData::LoadOldSeries(const OLD_RECORD_ENTRY*, COldTArrays*) { return 0
 int CKestroData::LoadOldKind3(const OLD_RECORD_ENTRY*, COldTArrays*) { return 0; }
 int CKestroData::LoadOldKind11(const OLD_RECORD_ENTRY*, COldTArrays*) { return 0; }
 int CKestroData::GetVariantValue(const OLD_RECORD_ENTRY*, COldVariant*, CKestroBlock*) { return 0; }
-void CKestroData::LoadChartEvents(const char*) {}
+void CKestroData::LoadChartEvents(const char* symbol) { LoadChartEventsInto(*this, m_chartEvents, symbol); }
 void CKestroData::RunFilter(CLocalList*, CLocalFilter*) {}
 void CKestroData::RunServerFilter(CLocalList*, CLocalFilter*) {}
 int CKestroData::LoadFilterDays(CLocalList*, CLocalFilter*, int) { return 0; }

@@ -12,6 +12,7 @@
 #include "data/CustomFields.h"
 #include "data/KestroRank.h"
 #include "data/ViewBars.h"
+#include "series/ChartEvents.h"
 
 #include <cstdint>
 #include <map>
@@ -95,6 +96,8 @@ public:
     virtual int LoadOldKind3(const OLD_RECORD_ENTRY* directory, COldTArrays* out);
     virtual int LoadOldKind11(const OLD_RECORD_ENTRY* directory, COldTArrays* out);
     virtual int GetVariantValue(const OLD_RECORD_ENTRY* directory, COldVariant* variant, CKestroBlock* block);
+    // Builds the event annotations of `symbol` into m_chartEvents (nothing
+    // happens when they are there already).
     virtual void LoadChartEvents(const char* symbol);
     virtual void RunFilter(CLocalList* list, CLocalFilter* filter);
     virtual void RunServerFilter(CLocalList* list, CLocalFilter* filter);
@@ -171,6 +174,9 @@ public:
     std::unordered_map<std::string, TREND_INDEX_ENTRY> m_trendIndex;
     CCustomFields m_customFields;
     CKestroRank m_rank;
+
+    // The event annotations of the last symbol asked for.
+    CChartEventCache m_chartEvents;
 
 protected:
     // The filter of a rule set of the custom fields and rank groups: the

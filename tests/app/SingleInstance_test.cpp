@@ -284,7 +284,7 @@ TEST(SingleInstance, ProgramHandsOverToItsRunningCopy) {
     EXPECT_EQ(WaitPumping(twin, nullptr), 0);
 
     // A start with /LOGON never asks the running copy.
-    const pid_t third = Spawn(program, {"/LOGON"}, env, dir.Path() + "/third.txt");
+    const pid_t third = Spawn(program, {"--report", "/LOGON"}, env, dir.Path() + "/third.txt");
     EXPECT_EQ(WaitPumping(third, nullptr), 0);
     EXPECT_EQ(ReadText(dir.Path() + "/third.txt").find("handed"), std::string::npos);
 

@@ -150,8 +150,8 @@ TEST_F(ChartDataPeer, SecurityFillsEveryFrameAndTheDefaultStudies) {
 }
 
 TEST_F(ChartDataPeer, ChartEventsAreBuiltOncePerSymbol) {
-    CChartEventCache cache;
-    LoadChartEventsInto(*g_pLocalData, cache, symbol.c_str());
+    const CChartEventCache& cache = g_pLocalData->m_chartEvents;
+    g_pLocalData->LoadChartEvents(symbol.c_str());
     ASSERT_EQ(cache.symbol, symbol);
     ASSERT_NE(cache.chart, nullptr);
     EXPECT_TRUE(cache.chart->m_climaxDone);
@@ -159,9 +159,10 @@ TEST_F(ChartDataPeer, ChartEventsAreBuiltOncePerSymbol) {
     for (std::size_t i = 1; i < cache.events.size(); ++i) EXPECT_GE(cache.events[i - 1]->m_date, cache.events[i]->m_date);
     const std::size_t calls = standin_->Calls().size();
     EXPECT_GT(calls, 0u);
-    LoadChartEventsInto(*g_pLocalData, cache, symbol.c_str());
+    const int builds = cache.builds;
+    g_pLocalData->LoadChartEvents(symbol.c_str());
     EXPECT_EQ(standin_->Calls().size(), calls);
-    EXPECT_EQ(cache.builds, 1);
+    EXPECT_EQ(cache.builds, builds);
 }
 
 }  // namespace
