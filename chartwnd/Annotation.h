@@ -28,6 +28,11 @@ public:
     unsigned char m_localUser = 0;  // user number of the installation (local store)
     int m_serverId = -1;          // annotation id on the server; -1 not stored there
     int m_owner = 0;              // user id of the owner on the server
+
+    // Bytes of the local annotation store's own record, kept with a note read
+    // from it so that writing it back keeps them; nothing else reads them.
+    int m_thirdStyle = 0;         // the record's third style byte
+    unsigned char m_ownerKey[3] = {0, 0, 0};  // installation that wrote it; zeros: this one
 };
 
 // Annotation lists own their records and run from the newest date to the

@@ -68,16 +68,9 @@ std::vector<unsigned char> Frame(const LEGACY_HEADER& h, const std::string& list
 
 } // namespace
 
-void CKestroLocal::GetOwnerKey(const CAnnotation& a, uint8_t key[3]) {
-    const auto v = static_cast<uint32_t>(a.m_owner);
-    key[0] = static_cast<uint8_t>(v);
-    key[1] = static_cast<uint8_t>(v >> 8);
-    key[2] = static_cast<uint8_t>(v >> 16);
-}
+void CKestroLocal::GetOwnerKey(const CAnnotation& a, uint8_t key[3]) { std::memcpy(key, a.m_ownerKey, 3); }
 
-void CKestroLocal::SetOwnerKey(CAnnotation* a, const uint8_t key[3]) {
-    a->m_owner = key[0] | (key[1] << 8) | (key[2] << 16);
-}
+void CKestroLocal::SetOwnerKey(CAnnotation* a, const uint8_t key[3]) { std::memcpy(a->m_ownerKey, key, 3); }
 
 int CKestroLocal::IsVisibleLegacyRecord(const LEGACY_HEADER& h) const { return IsVisibleLegacy(h, Reader()) ? 1 : 0; }
 
@@ -98,7 +91,7 @@ int CKestroLocal::ReadLegacyAnnotationBody(CAnnotation* a, BinFile& f) {
     a->m_display = b[17];
     a->m_atPrice = b[18];
     a->m_textOnChart = b[19];
-    a->m_category = b[20];
+    a->m_thirdStyle = b[20];
     const int t = b[21];
     if (t == 0) return 1;
     std::string text(static_cast<std::size_t>(t), '\0');
@@ -157,7 +150,10 @@ int CKestroLocal::SaveLegacyAnnotation(CAnnotation* a) {
     if (!a) return 0;
     const std::string list = SymbolList(*a);
     if (list.size() > kMaxTextLength || a->m_text.size() > kMaxTextLength) return 0;
+    // The record is this installation's, written by the current user; the
+    // note now names it, so that its retraction matches it.
     a->m_localUser = g_config.m_userNumber;
+    std::memset(a->m_ownerKey, 0, sizeof a->m_ownerKey);
     LEGACY_HEADER h;
     h.ownerUser = g_config.m_userNumber;
     h.shareByte = static_cast<uint8_t>(a->m_access);
@@ -175,7 +171,7 @@ int CKestroLocal::SaveLegacyAnnotation(CAnnotation* a) {
     b[17] = static_cast<unsigned char>(a->m_display);
     b[18] = static_cast<unsigned char>(a->m_atPrice);
     b[19] = static_cast<unsigned char>(a->m_textOnChart);
-    b[20] = static_cast<unsigned char>(a->m_category);
+    b[20] = static_cast<unsigned char>(a->m_thirdStyle);
     b[21] = static_cast<unsigned char>(a->m_text.size());
     body += a->m_text;
     unsigned char c[4];

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -78,6 +79,8 @@ TEST_F(ChartEventsTest, EarningsReportsBecomeAnnotationsNewestFirst) {
     EXPECT_EQ(earnings[2]->m_text, "1Q 23 Earnings $0.45/shr.\nFirst Call est. $0.40/shr. +12%");
     EXPECT_EQ(earnings[2]->m_bitmap, 19);
     EXPECT_EQ(earnings[2]->m_localUser, CKestroLocal::kPublisherUser);
+    EXPECT_EQ(std::memcmp(earnings[2]->m_ownerKey, CKestroLocal::kPublisherKey, 3), 0);
+    EXPECT_EQ(earnings[2]->m_owner, 0);  // the publisher's key is no server user
     EXPECT_EQ(earnings[2]->m_access, 1);
     for (std::size_t i = 1; i < cache.events.size(); ++i) EXPECT_GE(cache.events[i - 1]->m_date, cache.events[i]->m_date);
     EXPECT_TRUE(cache.chart->m_climaxDone);

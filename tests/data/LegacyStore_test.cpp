@@ -181,6 +181,62 @@ TEST_F(LegacyStore, WritesReadBackAndRetractionsHide) {
     EXPECT_EQ(ReadFile(dir + "DATAFILE.006"), before);
 }
 
+// The first two style bytes are the placement and text-box flags; the third
+// byte and the owner key are the store's own and ride along in the note.
+// Neither ever reaches the display category or the server owner.
+TEST_F(LegacyStore, StyleBytesAndOwnerKeyKeepTheirPlaces) {
+    std::string json = Store(2);
+    json.insert(json.rfind(']'),
+                R"(,{"file": 6, "kind": 6, "symbols": ["MSFT"], "owner": [9, 8, 7], "user": 3, "share": 1,
+                    "number": 300, "date": 20240104, "glyph": 4, "display": 0, "style": [1, 1, 3],
+                    "text": "foreign"})");
+    const std::string dir = WriteDataFolder("legacy-style", json);
+    CKestroLocal local;
+    ASSERT_EQ(local.OpenFolder(dir), 1);
+    CAnnotationList list;
+    local.LoadAnnotations("MSFT", &list);
+    ASSERT_EQ(list.size(), 2u);
+    // category, at price, text on chart, third style, record number, owner
+    // key, owner user, access, server owner
+    auto fields = [](const CAnnotation& a) {
+        return std::vector<int>{a.m_category, a.m_atPrice, a.m_textOnChart, a.m_thirdStyle, a.m_docNumber,
+                                a.m_ownerKey[0], a.m_ownerKey[1], a.m_ownerKey[2], a.m_localUser, a.m_access,
+                                a.m_owner};
+    };
+    const CAnnotation& f = *list[0];
+    EXPECT_EQ(f.m_text, "foreign");
+    EXPECT_EQ(f.m_display, 0);
+    EXPECT_EQ(fields(f), (std::vector<int>{0, 1, 1, 3, 300, 9, 8, 7, 3, 1, 0}));
+    EXPECT_EQ(local.IsOwnLegacyRecord(&f), 0);
+
+    // Its retraction carries the foreign key and so hides exactly that record.
+    ASSERT_EQ(local.SaveLegacyNote(list[0].get()), 1);
+    EXPECT_EQ(Texts(local, "MSFT"), (Strings{"old"}));
+
+    // Writing: the category is not part of the record; the third style byte
+    // is. The written note becomes this installation's, so its retraction
+    // hides the new record.
+    CAnnotation a;
+    a.m_symbol = "MSFT";
+    a.m_text = "styled";
+    a.m_date = 20240105;
+    a.m_docNumber = 301;
+    a.m_category = 3;
+    a.m_atPrice = 1;
+    a.m_thirdStyle = 5;
+    CKestroLocal::SetOwnerKey(&a, CKestroLocal::kPublisherKey);
+    ASSERT_EQ(local.SaveLegacyAnnotation(&a), 1);
+    EXPECT_EQ(std::vector<int>(a.m_ownerKey, a.m_ownerKey + 3), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(a.m_localUser, 1);
+    list.clear();
+    local.LoadAnnotations("MSFT", &list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]->m_text, "styled");
+    EXPECT_EQ(fields(*list[0]), (std::vector<int>{0, 1, 0, 5, 301, 0, 0, 0, 1, 0, 0}));
+    ASSERT_EQ(local.SaveLegacyNote(&a), 1);
+    EXPECT_EQ(Texts(local, "MSFT"), (Strings{"old"}));
+}
+
 TEST_F(LegacyStore, DirectoryRewriteUsesTheRecordsOwnLayout) {
     for (int layout : {1, 2}) {
         SCOPED_TRACE(layout);

@@ -15,6 +15,9 @@ TEST(ChartRecordsTest, Defaults) {
     EXPECT_EQ(a.m_serverId, -1);
     EXPECT_EQ(a.m_category, 0);
     EXPECT_TRUE(a.m_linkedSymbols.empty());
+    EXPECT_EQ(a.m_owner, 0);
+    EXPECT_EQ(a.m_thirdStyle, 0);
+    EXPECT_EQ(a.m_ownerKey[0] | a.m_ownerKey[1] | a.m_ownerKey[2], 0);
     CTrendline t;
     EXPECT_FLOAT_EQ(t.m_splitFactor, 1.0f);
     EXPECT_EQ(t.m_createdDay.GetYmd(), 20070305);
