@@ -110,6 +110,22 @@ LogonServerChoice ChooseLogonServer(int selection, const std::string& serverText
     return c;
 }
 
+void SetChosenHosts(CKestroServer& server, const std::string& host) {
+    server.m_logonHost = host;
+    server.m_dataHost = host;
+    server.m_headlineHost = host;
+    server.m_intervalHost = host;
+    server.m_newsHost = host;
+    server.m_host22 = host;
+}
+
+void ApplyLogonServer(CKestroServer& server, const LogonServerChoice& choice) {
+    if (choice.setHosts)
+        SetChosenHosts(server, choice.host);
+    if (choice.setPathPrefix)
+        server.m_pathPrefix = choice.pathPrefix;
+}
+
 bool LogonStoresSettings(int logonResult, bool profileUsed) {
     return logonResult == 1 && !profileUsed;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class CKestroServer;
+
 struct SERVER_PROFILE {
     std::string name;       // the section name, shown in the server list
     std::string user;
@@ -50,6 +52,12 @@ struct LogonServerChoice {
 // `serverText` the combo box's text.
 LogonServerChoice ChooseLogonServer(int selection, const std::string& serverText,
                                     const std::vector<SERVER_PROFILE>& profiles);
+
+// A chosen server becomes the logon, data, headline, interval, news and
+// type-22 hosts (not the snapshot, filings or type-13 hosts).
+void SetChosenHosts(CKestroServer& server, const std::string& host);
+// Applies a server choice to the session: its hosts and path prefix.
+void ApplyLogonServer(CKestroServer& server, const LogonServerChoice& choice);
 
 // After a logon: whether the credentials are stored. Only an accepted logon
 // (result 1) stores them, and only when no profile entry was used.

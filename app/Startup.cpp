@@ -31,16 +31,6 @@ namespace {
 
 bool IsDefaultText(const std::string& text) { return strcasecmp(text.c_str(), "default") == 0; }
 
-// The hosts a chosen server replaces (not the snapshot, filings or type-13 hosts).
-void SetChosenHosts(CKestroServer& server, const std::string& host) {
-    server.m_logonHost = host;
-    server.m_dataHost = host;
-    server.m_headlineHost = host;
-    server.m_intervalHost = host;
-    server.m_newsHost = host;
-    server.m_host22 = host;
-}
-
 std::string FeedSymbol(const std::string& symbol) { return g_config.GetFeedSymbol(symbol); }
 
 // Runs a query built by the call builder on the data server; null without a
@@ -157,8 +147,7 @@ int CStartup::LogonLoop() {
             g_config.m_endOfDayMode = choice.eod;
             m_saveCredentials = false;
         }
-        if (choice.setHosts) SetChosenHosts(server, choice.host);
-        if (choice.setPathPrefix) server.m_pathPrefix = choice.pathPrefix;
+        ApplyLogonServer(server, choice);
         if (!choice.storeAsHttpServer.empty())
             g_config.WriteProfileString("Settings", "HTTP Server", choice.storeAsHttpServer);
 
@@ -321,11 +310,19 @@ bool CStartup::RunBeforeFrame() {
 }
 
 bool CStartup::RunAfterFrame() {
+    RunWithFrame();
+    ShowFrame();
+    return true;
+}
+
+void CStartup::RunWithFrame() {
     LoadDefaultMacro();
     SetStatus("Load RS Data");
     if (g_pLocalData) g_pLocalData->RefreshSecurity(g_config.GetRSSymbol());
+}
+
+void CStartup::ShowFrame() {
     if (m_hooks.showMainFrame) m_hooks.showMainFrame();
     CloseSplash();
     m_end = StartupEnd::Complete;
-    return true;
 }

@@ -59,11 +59,12 @@ struct StartupHooks {
     IStartupLogonDialog* logonDialog = nullptr; // null: the logon is cancelled
     // Opens the glyph library (null result: missing).
     std::function<std::shared_ptr<pv::gfx::GlyphLibrary>()> loadGlyphLibrary;
-    // Makes the main frame (false: start-up ends); null: none is made.
+    // Makes the main frame, hidden (false: start-up ends); null: none is made.
     std::function<bool()> createMainFrame;
     // Shows the macro's title in the main frame's macro combo.
     std::function<void(const std::string& title)> setMacroComboFile;
-    // Shows the main frame (maximised when its placement says so).
+    // Shows the main frame (maximised when its placement says so) while the
+    // splash window still shows.
     std::function<void()> showMainFrame;
     // The clock of the update decision (null: the real one).
     std::function<std::time_t()> clock;
@@ -84,9 +85,16 @@ public:
     // Every step; false when start-up ended early (see m_end).
     bool Run();
     // The steps up to the main frame (the window layer then makes the frame
-    // itself and calls RunAfterFrame).
+    // itself, calls RunWithFrame while the frame is still hidden and the
+    // splash shows, shows the frame and calls ShowFrame).
     bool RunBeforeFrame();
+    // RunWithFrame and ShowFrame.
     bool RunAfterFrame();
+    // The steps between making the main frame and showing it: the default
+    // chart macro, then "Load RS Data".
+    void RunWithFrame();
+    // Shows the main frame (the hook), closes the splash; start-up is complete.
+    void ShowFrame();
     // The window layer closes the splash window itself: start-up forgets it.
     void DetachSplash();
 

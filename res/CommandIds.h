@@ -70,6 +70,7 @@ inline constexpr int kLogon = 34315;
 inline constexpr int kLogoff = 34316;
 inline constexpr int kEditChartMacro = 32896;
 inline constexpr int kRefreshQuotes = 34598;
+inline constexpr int kCheckProgramUpdates = 33979; // id only: no menu item or button
 
 // Toolbar combo buttons.
 inline constexpr int kComboLoadList = 32930;
@@ -89,6 +90,8 @@ inline constexpr int kDlgAbout = 100;
 inline constexpr int kDlgProgress = 119;
 inline constexpr int kDlgAbort = 3518;
 inline constexpr int kDlgLogon = 3606;
+inline constexpr int kDlgUpdateFiles = 3579;
+inline constexpr int kDlgDownloadUpdates = 3611;
 inline constexpr int kBmpSplash = 3576;
 inline constexpr int kBmpAbout = 3578;
 inline constexpr int kAlertBitmaps[4] = {2611, 2610, 2609, 2614};

@@ -23,10 +23,11 @@
 #include "platform/base/Paths.h"
 
 #if PV_PROGRAM_WINDOWS
+#include "app/ui/DownloadProgress.h"
 #include "app/ui/LogonDlg.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/ProgressDlg.h"
 #include "app/ui/SplashWnd.h"
+#include "app/ui/UpdateFilesDlg.h"
 #include "app/ui/WindowApp.h"
 #include "platform/gfx/GlyphLibrary.h"
 
@@ -210,47 +211,35 @@ private:
     wxTimer m_timer;
 };
 
-// The update question as a Yes/No box (the choice of how often to check
-// stays as it is).
-class UpdateQuestionBox : public IUpdateQuestion {
-public:
-    int Ask(int*) override {
-        return pv::MessageBox(
-                   "Updated KESTRO Program Files are available.  Would you like to upgrade KESTRO files now?",
-                   pv::MB_YESNO | pv::MB_ICONEXCLAMATION, "KESTRO Update") == pv::IDYES
-                   ? pv::IDOK
-                   : pv::IDCANCEL;
-    }
-};
+bool SplashShown() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (dynamic_cast<CISplashWnd*>(window) && window->IsShown() && !window->IsBeingDeleted()) return true;
+    return false;
+}
 
-// "Downloading Updates" on the program's progress box.
-class DownloadWindow : public IUpdateProgress {
+// Presses a dialog's button a moment after it shows (an unattended run).
+class DelayedPress : public wxEvtHandler {
 public:
-    DownloadWindow() {
-        m_ok = m_dlg.Create(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-        m_dlg.SetRange(0, 100);
-        m_dlg.SetStep(0);
+    void Arm(wxDialog* dlg, int buttonId) {
+        m_timer.SetOwner(this);
+        Bind(wxEVT_TIMER, [dlg, buttonId](wxTimerEvent&) {
+            wxCommandEvent press(wxEVT_BUTTON, buttonId);
+            press.SetEventObject(dlg->FindWindow(buttonId));
+            dlg->ProcessWindowEvent(press);
+        });
+        m_timer.StartOnce(800);
     }
-    ~DownloadWindow() override {
-        if (m_ok) m_dlg.DestroyWindow();
-    }
-    bool CheckCancelButton() override { return m_ok && m_dlg.CheckCancelButton(); }
-    void SetPos(int position) override {
-        if (!m_ok) return;
-        m_dlg.m_model.SetPos(position);
-        m_dlg.StepIt();
-    }
-    void SetText(const std::string&) override {}
 
 private:
-    CProgressDlg m_dlg;
-    bool m_ok = false;
+    wxTimer m_timer;
 };
 
 int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options& options,
                    const std::string& socketPath) {
     PrintedPrompt printed;
-    UpdateQuestionBox question;
+    CUpdateQuestion question;
+    DelayedPress pressYes;
+    CMainFrame* mainFrame = nullptr;
     std::unique_ptr<SplashAdapter> splash;
     std::unique_ptr<LogonAdapter> logon;
     std::unique_ptr<CStartup> startup;
@@ -260,10 +249,15 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
     WindowAppStart start;
     start.screenshotPath = options.screenshot;
     start.beforeFrame = [&](CISplashWnd* splashWnd) {
-        if (options.unattended) pv::SetPrompt(&printed);
+        if (options.unattended) {
+            pv::SetPrompt(&printed);
+            question.m_beforeModal = [&](CUpdateFilesDlg& dlg) { pressYes.Arm(&dlg, wxID_OK); };
+        }
         UpdateServices services;
         services.question = &question;
-        services.makeProgress = [] { return std::make_unique<DownloadWindow>(); };
+        services.makeProgress = []() -> std::unique_ptr<IUpdateProgress> {
+            return CDownloadProgress::Make(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+        };
         SetUpdateServices(services);
         splash = std::make_unique<SplashAdapter>(splashWnd);
         logon = std::make_unique<LogonAdapter>(options.unattended);
@@ -273,17 +267,32 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         hooks.loadGlyphLibrary = []() -> std::shared_ptr<pv::gfx::GlyphLibrary> {
             return pv::gfx::LoadGlyphLibrary();
         };
+        hooks.setMacroComboFile = [&](const std::string& title) {
+            if (mainFrame) mainFrame->SetMacroComboFile(title);
+        };
         startup = std::make_unique<CStartup>(scan, hooks);
         const bool go = startup->RunBeforeFrame();
-        startup->DetachSplash(); // the window layer closes it once the frame shows
         logon.reset();
-        if (!go) std::fprintf(stderr, "palvenor: start-up ended before the main window\n");
+        if (!go) {
+            startup->DetachSplash(); // closed by start-up; the window layer destroys it
+            std::fprintf(stderr, "palvenor: start-up ended before the main window\n");
+        }
         return go;
     };
-    start.afterFrame = [&](CMainFrame* frame) {
+    // The frame exists but is not shown yet; the splash still shows.
+    start.frameCreated = [&](CMainFrame* frame) {
+        mainFrame = frame;
         theApp.m_pMainWnd = frame->GetSafeHwnd();
         theApp.m_server.SetMainWindow(frame->GetSafeHwnd());
-        startup->RunAfterFrame();
+        startup->RunWithFrame();
+        startup->DetachSplash(); // the window layer closes it once the frame shows
+        std::printf("palvenor: chart macro and RS data loaded with the main window %s and the splash %s\n",
+                    frame->IsShown() ? "shown" : "hidden", SplashShown() ? "shown" : "closed");
+        std::fflush(stdout);
+        return true;
+    };
+    start.afterFrame = [&](CMainFrame* frame) {
+        startup->ShowFrame();
         // The running copy now answers later starts.
         if (!socketPath.empty()) {
             handOver = std::make_unique<HandOverWindow>();
@@ -298,15 +307,12 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
                 handOver.reset();
                 theApp.m_pMainWnd = nullptr;
                 theApp.m_server.SetMainWindow(nullptr);
+                mainFrame = nullptr;
             }
             event.Skip();
         });
-        bool splashShown = false;
-        for (wxWindow* window : wxTopLevelWindows)
-            if (dynamic_cast<CISplashWnd*>(window) && window->IsShown() && !window->IsBeingDeleted())
-                splashShown = true;
         std::printf("palvenor: logged on as %s, main window shown, splash %s\n", theApp.m_server.m_user.c_str(),
-                    splashShown ? "still shown" : "closed");
+                    SplashShown() ? "still shown" : "closed");
         std::fflush(stdout);
     };
     const int code = RunWindowApp(argc, argv, start);

@@ -120,19 +120,6 @@ void CLogonDlg::OnSelChange(int index) {
         m_passwordEdit->ChangeValue(pv::ui::FromCp(p.password));
 }
 
-void ApplyLogonServer(CKestroServer& server, const LogonServerChoice& choice) {
-    if (choice.setHosts) {
-        server.m_logonHost = choice.host;
-        server.m_dataHost = choice.host;
-        server.m_headlineHost = choice.host;
-        server.m_intervalHost = choice.host;
-        server.m_newsHost = choice.host;
-        server.m_host22 = choice.host;
-    }
-    if (choice.setPathPrefix)
-        server.m_pathPrefix = choice.pathPrefix;
-}
-
 void RunLogonCommand(wxWindow* parent, CKestroServer& server, const LogonCommandHooks& hooks) {
     CLogonDlg dlg;
     dlg.m_programFolder = g_config.m_programPath;

@@ -53,6 +53,3 @@ struct LogonCommandHooks {
     std::function<int(CLogonDlg& dlg)> runDialog; // tests answer the dialog
 };
 void RunLogonCommand(wxWindow* parent, CKestroServer& server, const LogonCommandHooks& hooks);
-
-// Applies a server choice to the session's host slots.
-void ApplyLogonServer(CKestroServer& server, const LogonServerChoice& choice);

@@ -3,6 +3,7 @@
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/QuickButtonTip.h"
+#include "app/Updates.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/CustomizeSheet.h"
 #include "app/ui/DetachBar.h"
@@ -306,6 +307,18 @@ void CMainFrame::ShowPlaced() {
     m_placement = kept;
 }
 
+void CMainFrame::SetMacroComboFile(const std::string& name) {
+    auto* combo = dynamic_cast<wxComboBox*>(FindWindow(ids::kComboLoadMacro));
+    if (!combo)
+        return;
+    // A read-only combo shows only its own entries: the name becomes one.
+    const wxString text = pv::ui::FromCp(name);
+    int at = combo->FindString(text, true);
+    if (at == wxNOT_FOUND)
+        at = combo->Append(text);
+    combo->SetSelection(at);
+}
+
 void CMainFrame::SaveBarState() {
     const std::string section = kBarStateName;
     for (const auto& [key, value] : m_docks->SaveLayout())
@@ -432,6 +445,8 @@ void CMainFrame::BuildCommandTable() {
     });
     t.On(ids::kLogoff, [](int) { theApp.m_server.Logoff(); },
          [](CommandState& s) { s.Enable(theApp.m_server.IsLoggedOn() != 0); });
+    // The program update check (the application's command).
+    t.On(ids::kCheckProgramUpdates, [](int) { RunUpdateCommand(); });
     // The toolbar combo buttons are always available.
     for (const res::ComboButtonDef& c : res::kComboButtons)
         t.OnUpdate(c.id, [](CommandState& s) { s.Enable(true); });

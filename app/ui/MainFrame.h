@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
     std::function<CResultSet*(std::string& call)> m_queryData;
     // Sets the tool tips of the quick buttons from their records.
     void UpdateQuickButtonTips(const std::vector<struct QUICK_BUTTON_TIP_SOURCE>& buttons);
+    // Shows a chart macro's title in the "Load Chart Macro" combo.
+    void SetMacroComboFile(const std::string& name);
     // Fills the "Custom Report" combo from the catalogue, fetched once.
     void LoadCustomReports();
     // The frame's handle in the message layer.

@@ -19,6 +19,8 @@ CProgressDlg::CProgressDlg(unsigned captionId) {
         m_captionId = captionId;
 }
 
+CProgressDlg::CProgressDlg(const Template& layout) : m_template(layout) {}
+
 CProgressDlg::~CProgressDlg() {
     if (m_dlg)
         DestroyWindow();
@@ -33,7 +35,7 @@ bool CProgressDlg::Create(wxWindow* parent) {
     }
     res::LoadResources();
     auto* dlg = new wxDialog;
-    if (!pv::ui::LoadDialogTemplate(dlg, parent, "119")) {
+    if (!pv::ui::LoadDialogTemplate(dlg, parent, m_template.name)) {
         delete dlg;
         if (m_ownerDisabled && m_owner)
             m_owner->Enable();
@@ -41,18 +43,19 @@ bool CProgressDlg::Create(wxWindow* parent) {
         return false;
     }
     m_dlg = dlg;
-    m_bar = dynamic_cast<wxGauge*>(dlg->FindWindow(1003));
-    m_label = dynamic_cast<wxStaticText*>(dlg->FindWindow(1004));
-    // Cancel only raises the flag; the window stays until its user destroys it.
-    dlg->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_model.RaiseCancel(); }, wxID_CANCEL);
+    m_bar = dynamic_cast<wxGauge*>(dlg->FindWindow(m_template.barId));
+    m_label = dynamic_cast<wxStaticText*>(dlg->FindWindow(m_template.labelId));
+    // Cancel goes to OnCancel; the window stays until its user destroys it.
+    dlg->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
     dlg->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
-        m_model.RaiseCancel();
+        OnCancel();
         if (e.CanVeto())
             e.Veto();
     });
     dlg->SetEscapeId(wxID_CANCEL);
     dlg->SetAffirmativeId(wxID_CANCEL);
-    dlg->SetTitle(wxString::FromUTF8(std::string(res::LoadString(static_cast<int>(m_captionId))).c_str()));
+    if (m_template.captionFromTable)
+        dlg->SetTitle(wxString::FromUTF8(std::string(res::LoadString(static_cast<int>(m_captionId))).c_str()));
     m_model.SetPos(m_model.Lower());
     UpdateBar();
     dlg->CentreOnParent();
@@ -101,6 +104,13 @@ int CProgressDlg::StepIt() {
     UpdateBar();
     UpdateLabel(int64_t(before) + m_model.Step());
     return before;
+}
+
+void CProgressDlg::MoveTo(int position) {
+    PumpMessages();
+    m_model.SetPos(position);
+    UpdateBar();
+    UpdateLabel(position);
 }
 
 bool CProgressDlg::CheckCancelButton() {

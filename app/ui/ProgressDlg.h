@@ -24,7 +24,7 @@ class CProgressDlg {
 public:
     // `captionId` names the caption in the string table; 0 means 120.
     explicit CProgressDlg(unsigned captionId = 0);
-    ~CProgressDlg();
+    virtual ~CProgressDlg();
     CProgressDlg(const CProgressDlg&) = delete;
     CProgressDlg& operator=(const CProgressDlg&) = delete;
 
@@ -46,16 +46,34 @@ public:
 
     wxDialog* GetDialog() const { return m_dlg; }
     std::string GetLabelText() const;
-    // Raises the Cancel flag as the button does.
-    void PressCancel() { m_model.RaiseCancel(); }
+    // Presses Cancel as the button (or Enter, Escape, the close box) does.
+    void PressCancel() { OnCancel(); }
 
     unsigned m_captionId = 120;
     CProgressModel m_model;
     bool m_ownerDisabled = false;
 
+protected:
+    // A progress window of another template: its name, the bar's and the
+    // percentage label's control ids; `captionFromTable` sets the title from
+    // the caption id (else the template's title stays).
+    struct Template {
+        const char* name;
+        int barId;
+        int labelId;
+        bool captionFromTable;
+    };
+    explicit CProgressDlg(const Template& layout);
+    // Cancel: raises the flag (the window stays).
+    virtual void OnCancel() { m_model.RaiseCancel(); }
+    // Pumps, moves the bar to `position` and updates the label for it.
+    void MoveTo(int position);
+
 private:
     void UpdateLabel(int64_t position);
     void UpdateBar();
+
+    Template m_template{"119", 1003, 1004, true};
 
     wxDialog* m_dlg = nullptr;
     wxGauge* m_bar = nullptr;

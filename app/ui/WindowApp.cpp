@@ -55,8 +55,21 @@ public:
         }
         SetTopWindow(frame);
         m_prompt.m_parent = frame;
+        if (m_start.frameCreated && !m_start.frameCreated(frame)) {
+            splash->Destroy();
+            frame->Destroy();
+            m_exitCode = 1;
+            return false;
+        }
+        // Shown, painted and focused; then the splash goes, the frame is
+        // painted again and starts with its window-moved flag clear.
         frame->ShowPlaced();
+        frame->Update();
+        frame->SetFocus();
         splash->Destroy();
+        frame->Refresh();
+        frame->Update();
+        frame->m_windowMoved = false;
         if (m_start.afterFrame)
             m_start.afterFrame(frame);
         if (!m_start.screenshotPath.empty()) {

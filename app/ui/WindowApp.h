@@ -2,7 +2,8 @@
 // The window layer's application: starts the toolkit, drives the message
 // layer's loop from the toolkit's loop, installs the real message boxes,
 // shows the splash window, lets start-up run (the logon among it), creates
-// and shows the main frame and runs until it closes.
+// the main frame, lets start-up finish with it, shows it and runs until it
+// closes.
 #include <functional>
 #include <string>
 
@@ -13,7 +14,10 @@ struct WindowAppStart {
     // Runs the start-up steps before the main frame (settings, logon, ...)
     // while the splash window shows; false ends the program (exit code 1).
     std::function<bool(CISplashWnd* splash)> beforeFrame;
-    // Runs once the main frame exists and is shown.
+    // Runs once the main frame is made, before it is shown, while the splash
+    // window still shows; false ends the program (exit code 1).
+    std::function<bool(CMainFrame* frame)> frameCreated;
+    // Runs once the main frame is shown and the splash window is gone.
     std::function<void(CMainFrame* frame)> afterFrame;
     // When not empty: a picture of the screen is saved to this PNG file once
     // the frame has settled, and the program ends.

@@ -75,7 +75,13 @@ TEST(StartupWindows, WholeStartUpReachesTheMainWindowWithTheSplashClosed) {
         out, 120);
     const std::string shown = pvtest::ReadFile(out);
     EXPECT_EQ(code, 0) << shown;
-    EXPECT_NE(shown.find("logged on as demo, main window shown, splash closed"), std::string::npos) << shown;
+    // The default chart macro and the RS data load while the frame is still
+    // hidden and the splash shows; then the frame shows and the splash goes.
+    const size_t withFrame = shown.find("chart macro and RS data loaded with the main window hidden and the splash shown");
+    const size_t complete = shown.find("logged on as demo, main window shown, splash closed");
+    EXPECT_NE(withFrame, std::string::npos) << shown;
+    EXPECT_NE(complete, std::string::npos) << shown;
+    EXPECT_LT(withFrame, complete) << shown;
     ASSERT_TRUE(pvtest::Exists(shot));
     EXPECT_GT(pvtest::ReadFile(shot).size(), 1000u);
 

@@ -1,3 +1,4 @@
+#include "support/DialogChecks.h"
 #include "support/WxTestEnv.h"
 
 #include "app/KestroApp.h"
@@ -16,71 +17,19 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <cstdlib>
 #include <fstream>
 
 namespace {
 
-// Answers message boxes and remembers their texts.
-struct RecordingPrompt : pv::Prompt {
-    std::vector<std::string> texts;
-    int answer = pv::IDOK;
-    int Show(const std::string& text, const std::string&, unsigned) override {
-        texts.push_back(text);
-        return answer;
-    }
-};
-
-struct PromptScope {
-    RecordingPrompt prompt;
-    pv::Prompt* previous;
-    PromptScope() : previous(pv::SetPrompt(&prompt)) {}
-    ~PromptScope() { pv::SetPrompt(previous); }
-};
-
-// Every control of a template dialog has at least its best height, and
-// labels and buttons their best width: nothing is clipped.
-void ExpectNothingClipped(wxWindow* dlg) {
-    for (wxWindow* c : dlg->GetChildren()) {
-        if (c->IsTopLevel() || !c->IsShown() || dynamic_cast<wxStaticBox*>(c) || dynamic_cast<wxGauge*>(c))
-            continue;
-        const wxSize best = c->GetBestSize(), size = c->GetSize();
-        EXPECT_GE(size.y, best.y) << c->GetName() << " id " << c->GetId();
-        const bool measuredAcross = dynamic_cast<wxButton*>(c) || dynamic_cast<wxCheckBox*>(c) ||
-                                    (dynamic_cast<wxStaticText*>(c) && !c->GetLabel().empty());
-        if (measuredAcross) {
-            EXPECT_GE(size.x, best.x) << c->GetName() << " id " << c->GetId() << " '" << c->GetLabel() << "'";
-        }
-        // Inside the dialog.
-        const wxSize client = dlg->GetClientSize();
-        EXPECT_LE(c->GetRect().GetRight(), client.x) << c->GetName();
-        EXPECT_LE(c->GetRect().GetBottom(), client.y) << c->GetName();
-    }
-}
-
-// Saves the window's picture when PV_UI_SCREENSHOT_DIR names a folder.
-void Snapshot(wxWindow* w, const char* name) {
-    const char* dir = std::getenv("PV_UI_SCREENSHOT_DIR");
-    if (!dir)
-        return;
-    uitest::Pump(10);
-    wxClientDC dc(w);
-    const wxSize sz = w->GetClientSize();
-    wxBitmap shot(sz.x, sz.y);
-    {
-        wxMemoryDC mem(shot);
-        mem.Blit(0, 0, sz.x, sz.y, &dc, 0, 0);
-    }
-    shot.SaveFile(wxString(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
+using uitest::PromptScope;
+using uitest::ExpectNothingClipped;
+using uitest::Snapshot;
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "support/DialogChecks.h"
 #include "support/WxTestEnv.h"
 
 #include "app/KestroApp.h"
@@ -348,4 +349,28 @@ TEST(MainFrameGui, CustomizeSheetPages) {
     e.SetEventObject(sheet.m_toolbars);
     sheet.m_toolbars->GetEventHandler()->ProcessEvent(e);
     EXPECT_FALSE(f->Docks().IsBarVisible(59392));
+}
+
+TEST(MainFrameGui, UpdateCommandRunsTheProgramUpdateCheck) {
+    uitest::ScratchProfile profile;
+    OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    uitest::PromptScope prompts;
+    // Without a data host the check finds nothing newer.
+    const std::string dataHost = theApp.m_server.m_dataHost;
+    theApp.m_server.m_dataHost.clear();
+    EXPECT_TRUE(f->Router().QueryState(ids::kCheckProgramUpdates).enabled);
+    EXPECT_TRUE(f->Router().Execute(33979));
+    theApp.m_server.m_dataHost = dataHost;
+    EXPECT_EQ(prompts.prompt.texts, (std::vector<std::string>{"No new files found"}));
+}
+
+TEST(MainFrameGui, MacroComboShowsTheLoadedMacro) {
+    uitest::ScratchProfile profile;
+    OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    f->SetMacroComboFile("Swing Trader");
+    auto* combo = dynamic_cast<wxComboBox*>(f->FindWindow(ids::kComboLoadMacro));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetValue(), "Swing Trader");
 }
