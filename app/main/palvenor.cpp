@@ -238,7 +238,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
                    const std::string& socketPath) {
     PrintedPrompt printed;
     CUpdateQuestion question;
-    DelayedPress pressYes;
+    std::unique_ptr<DelayedPress> pressYes; // made once the toolkit runs
     CMainFrame* mainFrame = nullptr;
     std::unique_ptr<SplashAdapter> splash;
     std::unique_ptr<LogonAdapter> logon;
@@ -251,7 +251,12 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
     start.beforeFrame = [&](CISplashWnd* splashWnd) {
         if (options.unattended) {
             pv::SetPrompt(&printed);
-            question.m_beforeModal = [&](CUpdateFilesDlg& dlg) { pressYes.Arm(&dlg, wxID_OK); };
+            question.m_beforeModal = [&](CUpdateFilesDlg& dlg) {
+                std::printf("palvenor: answering Yes to \"%s\"\n", dlg.GetTitle().utf8_str().data());
+                std::fflush(stdout);
+                pressYes = std::make_unique<DelayedPress>();
+                pressYes->Arm(&dlg, wxID_OK);
+            };
         }
         UpdateServices services;
         services.question = &question;

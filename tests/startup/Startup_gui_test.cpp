@@ -1,6 +1,8 @@
 // The whole program under the test display: started against the stand-in, it
 // logs on through its logon dialog, builds the calendar, shows the main
 // window with the splash window closed, and saves a picture of the screen.
+#include "app/KestroApp.h"
+#include "platform/base/Paths.h"
 #include "tests/platform_base/support/TempDir.h"
 #include "tests/support/StandinServer.h"
 
@@ -10,10 +12,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,12 +71,15 @@ TEST(StartupWindows, WholeStartUpReachesTheMainWindowWithTheSplashClosed) {
 
     const std::string shot = dir / "main-window.png";
     const std::string out = dir / "out.txt";
+    char cwd[4096];
+    const std::string oldCwd = ::getcwd(cwd, sizeof cwd) ? cwd : "/";
     ASSERT_EQ(::chdir((dir / "start").c_str()), 0);
     const int code = RunProgram(
         {program, "--unattended", "--screenshot=" + shot, "/USER=demo", "/PASSWORD=demo", "/SERVER=" + standin.Host()},
         {"XDG_CONFIG_HOME=" + (dir / "config"), "XDG_RUNTIME_DIR=" + (dir / "run"), "HOME=" + (dir / "home"),
          "ASAN_OPTIONS=detect_leaks=0"},
         out, 120);
+    ASSERT_EQ(::chdir(oldCwd.c_str()), 0);
     const std::string shown = pvtest::ReadFile(out);
     EXPECT_EQ(code, 0) << shown;
     // The default chart macro and the RS data load while the frame is still
@@ -97,6 +104,69 @@ TEST(StartupWindows, WholeStartUpReachesTheMainWindowWithTheSplashClosed) {
     }
     ASSERT_FALSE(standin.Logons().empty());
     EXPECT_EQ(standin.Logons().front().logon, "accepted");
+}
+
+// A newer program library on the server: the program asks with its update
+// question (answered Yes when unattended), receives the file through its
+// download window beside the old one, starts the updater and ends before
+// the main window. The program runs from a folder of its own (a link to the
+// built one), so that what it receives lands there.
+TEST(StartupWindows, ProgramUpdateThroughTheQuestionAndTheDownloadWindow) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    const std::string built = std::string(PV_BINARY_DIR) + "/app/palvenor";
+    ASSERT_EQ(::access(built.c_str(), X_OK), 0) << built;
+    std::string folder = std::string(PV_BINARY_DIR) + "/updates-gui-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    struct Remove {
+        std::string path;
+        ~Remove() { std::filesystem::remove_all(path); }
+    } removeFolder{folder};
+    const std::string program = folder + "/";
+    if (::link(built.c_str(), (program + "palvenor").c_str()) != 0) GTEST_SKIP() << "cannot link the program";
+    pvtest::WriteFile(program + "libchart.so", "old library");
+    struct utimbuf old {946684800, 946684800}; // 2000-01-01
+    ASSERT_EQ(::utime((program + "libchart.so").c_str(), &old), 0);
+
+    pvtest::TempDir dir;
+    for (const char* sub : {"config", "run", "home", "start", "files", "files/bin", "files/bin/palvenor"})
+        ::mkdir((dir / sub).c_str(), 0700);
+    pvtest::WriteFile(dir / "files/bin/palvenor/libchart.so", "new library");
+    const std::string updater = dir / "renew.sh";
+    pvtest::WriteFile(updater, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + (dir / "updater-runs") + "'\n");
+    ::chmod(updater.c_str(), 0755);
+    pv::test::StandinServer::Options options;
+    options.extraArgs = {"--files-dir", dir / "files"};
+    pv::test::StandinServer standin(options);
+    ASSERT_TRUE(standin.Start()) << standin.Error();
+
+    // The updater is a setting of the store the program will choose.
+    char cwd[4096];
+    const std::string oldCwd = ::getcwd(cwd, sizeof cwd) ? cwd : "/";
+    ASSERT_EQ(::chdir((dir / "start").c_str()), 0);
+    {
+        pvtest::EnvVar config("XDG_CONFIG_HOME", (dir / "config").c_str());
+        pvtest::EnvVar home("HOME", (dir / "home").c_str());
+        theApp.m_profile.Choose(pv::CurrentDir(), pv::UserRegistryPath());
+        theApp.m_profile.WriteProfileString("Settings", "Updater Command", updater.c_str());
+    }
+    const std::string out = dir / "out.txt";
+    const int code = RunProgram(
+        {program + "palvenor", "--unattended", "/USER=demo", "/PASSWORD=demo", "/SERVER=" + standin.Host()},
+        {"XDG_CONFIG_HOME=" + (dir / "config"), "XDG_RUNTIME_DIR=" + (dir / "run"), "HOME=" + (dir / "home"),
+         "ASAN_OPTIONS=detect_leaks=0"},
+        out, 120);
+    ASSERT_EQ(::chdir(oldCwd.c_str()), 0);
+    const std::string shown = pvtest::ReadFile(out);
+    EXPECT_EQ(code, 1) << shown; // start-up ends: the update is being installed
+    EXPECT_NE(shown.find("answering Yes to \"KESTRO Update\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find("start-up ended before the main window"), std::string::npos) << shown;
+    EXPECT_EQ(pvtest::ReadFile(program + "libchart.so"), "old library");
+    EXPECT_EQ(pvtest::ReadFile(program + "libchart.s~"), "new library");
+    std::string runs;
+    for (int i = 0; i < 100 && (runs = pvtest::ReadFile(dir / "updater-runs")) == "<missing>"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(runs, program + " " + program + "libchart.s~\n");
 }
 
 } // namespace
