@@ -137,6 +137,12 @@ bool CMainFrame::LoadFrame() {
     SetAcceleratorTable(wxAcceleratorTable(2, accel));
 
     m_msg.Attach(this);
+    // A close asked for through the message layer (the update command once
+    // the updater runs) is a close of the window that its children may refuse.
+    m_msg.On(pv::WM_CLOSE, [this](pv::WPARAM, pv::LPARAM) -> pv::LRESULT {
+        Close();
+        return 0;
+    });
     m_docks = std::make_unique<pv::ui::DockHost>(this);
     m_mdi = new CIMDIClient(this);
     m_docks->SetCentre(m_mdi);

@@ -8,6 +8,7 @@
 #include "app/ui/IStatusBar.h"
 #include "app/QuickButtonTip.h"
 #include "app/ui/MainFrame.h"
+#include "platform/base/Messages.h"
 #include "res/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/menu.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -363,6 +365,15 @@ TEST(MainFrameGui, UpdateCommandRunsTheProgramUpdateCheck) {
     EXPECT_TRUE(f->Router().Execute(33979));
     theApp.m_server.m_dataHost = dataHost;
     EXPECT_EQ(prompts.prompt.texts, (std::vector<std::string>{"No new files found"}));
+
+    // When the updater runs, the command closes the main window through
+    // the message layer.
+    wxWeakRef<wxFrame> frame(f.frame);
+    pv::SendMessage(f->GetSafeHwnd(), pv::WM_CLOSE, 0, 0);
+    uitest::Pump();
+    EXPECT_EQ(frame.get(), nullptr);
+    if (frame.get() == nullptr)
+        f.frame = nullptr;
 }
 
 TEST(MainFrameGui, MacroComboShowsTheLoadedMacro) {
