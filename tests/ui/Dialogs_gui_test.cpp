@@ -138,7 +138,10 @@ TEST(SplashWndGui, StatusLine) {
     ASSERT_TRUE(splash->CreateSplash());
     splash->ShowCentred(wxRect(0, 0, 800, 600));
     splash->SetStatusText("Logon to Kestro Server");
-    uitest::Pump();
+    // Mapping and the first paint may take a while on a busy machine.
+    uitest::PumpUntil([&] {
+        return splash->m_lastTextHeight > 0 && splash->GetClientSize() == res::SplashPicture().GetSize();
+    }, 5000);
     EXPECT_EQ(splash->GetClientSize(), res::SplashPicture().GetSize()); // not shrunk when mapped
     EXPECT_GT(splash->m_lastTextHeight, 0);
     EXPECT_EQ(splash->StatusRect().GetTop(), 22);
