@@ -2,6 +2,7 @@
 // The application object's core: what start-up fills and every subsystem
 // reads, without any window toolkit. The window layer's application class
 // owns the event loop and forwards to `theApp`.
+#include "app/Accelerators.h"
 #include "app/ProfileStore.h"
 #include "filters/LocalFilter.h"
 #include "platform/base/Messages.h"
@@ -95,6 +96,8 @@ public:
     int m_appIcon = 0;
     std::string m_iconClassName;
     std::array<QUICK_BUTTON, 9> m_quickButtons; // buttons 1 to 9
+    // The accelerator table the main window's keys go through first.
+    std::vector<ACCEL_ENTRY> m_accelerators;
     // The splash window while start-up runs, else null.
     IStartupSplash* m_pSplash = nullptr;
     // The main window once start-up has made it, else null.

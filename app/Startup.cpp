@@ -324,5 +324,8 @@ void CStartup::RunWithFrame() {
 void CStartup::ShowFrame() {
     if (m_hooks.showMainFrame) m_hooks.showMainFrame();
     CloseSplash();
+    LoadAccelerators();
     m_end = StartupEnd::Complete;
 }
+
+void CStartup::LoadAccelerators() { theApp.m_accelerators = AcceleratorTable128(); }

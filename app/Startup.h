@@ -93,7 +93,8 @@ public:
     // The steps between making the main frame and showing it: the default
     // chart macro, then "Load RS Data".
     void RunWithFrame();
-    // Shows the main frame (the hook), closes the splash; start-up is complete.
+    // Shows the main frame (the hook), closes the splash, loads the
+    // accelerator table; start-up is complete.
     void ShowFrame();
     // The window layer closes the splash window itself: start-up forgets it.
     void DetachSplash();
@@ -125,6 +126,7 @@ private:
     void LoadBookmarks();
     void LoadQuickButtons();
     void LoadDefaultMacro();
+    void LoadAccelerators();
 
     CommandLine m_cmd;
     StartupHooks m_hooks;

@@ -50,6 +50,12 @@ TEST_F(StartupPeer, ReachesTheMainFrameLoggedOnWithCalendarAndStoredCredentials)
     EXPECT_GT(HolidayCount(), 0u);
     EXPECT_NE(g_pLocalData, nullptr);
 
+    // The accelerator table is in place once the frame shows.
+    ASSERT_EQ(theApp.m_accelerators.size(), 50u);
+    EXPECT_EQ(theApp.m_accelerators.front().command, 57634); // Ctrl+C: copy
+    EXPECT_EQ(theApp.m_accelerators.front().modifiers, ACCEL_ENTRY::kControl);
+    EXPECT_EQ(theApp.m_accelerators.back().key, 'Z');
+
     // A profile was not used: the credentials are stored; the password only
     // in the password store.
     EXPECT_EQ(ProfileText("Settings", "Logon Name"), "demo");
