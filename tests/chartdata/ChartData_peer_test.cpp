@@ -10,7 +10,7 @@
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"
-#include "tests/support/StandinServer.h"
+#include "tests/support/StandinSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +20,16 @@ using pv::test::StandinServer;
 
 namespace {
 
-class ChartDataPeer : public ::testing::Test {
+class ChartDataPeer : public pv::test::StandinSuite {
 protected:
-    static void SetUpTestSuite() {
-        standin_ = new StandinServer();
-        ASSERT_TRUE(standin_->Start()) << standin_->Error();
-    }
     static void TearDownTestSuite() {
-        delete standin_;
-        standin_ = nullptr;
+        StandinSuite::TearDownTestSuite();
         ClearTradingCalendar();
         g_tradeDates.clear();
     }
     void SetUp() override {
         ASSERT_TRUE(standin_ && standin_->Running());
-        for (auto* h : {&server.m_logonHost, &server.m_dataHost, &server.m_headlineHost, &server.m_intervalHost,
-                        &server.m_newsHost, &server.m_edgarHost})
-            *h = standin_->Host();
-        server.m_user = StandinServer::DemoUser();
-        server.m_password = StandinServer::DemoPassword();
+        pv::test::PointSessionAt(server, *standin_);
         server.m_loggedOn = 1;
         g_pServerSession = &server;
         LoadCalendar();
@@ -82,13 +73,10 @@ protected:
         return n;
     }
 
-    static StandinServer* standin_;
     CKestroServer server;
     std::unique_ptr<CKestroLocal> local;
     std::string symbol;
 };
-StandinServer* ChartDataPeer::standin_ = nullptr;
-
 TEST_F(ChartDataPeer, SecurityFillsEveryFrameAndTheDefaultStudies) {
     CKestroBlock block;
     ASSERT_EQ(g_pLocalData->LoadHistory(symbol.c_str(), &block, 1, 0), 1);

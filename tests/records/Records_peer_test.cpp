@@ -5,7 +5,7 @@
 #include "server/KestroDay.h"
 #include "server/KestroServer.h"
 #include "server/PriceHistory.h"
-#include "tests/support/StandinServer.h"
+#include "tests/support/StandinSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -41,25 +41,16 @@ std::vector<std::vector<std::string>> Sql(const std::string& query) {
     return rows;
 }
 
-class RecordsPeer : public ::testing::Test {
+class RecordsPeer : public pv::test::StandinSuite {
 protected:
-    static void SetUpTestSuite() {
-        standin_ = new StandinServer();
-        ASSERT_TRUE(standin_->Start()) << standin_->Error();
-    }
     static void TearDownTestSuite() {
-        delete standin_;
-        standin_ = nullptr;
+        StandinSuite::TearDownTestSuite();
         ClearTradingCalendar();
         g_tradeDates.clear();
     }
     void SetUp() override {
         ASSERT_TRUE(standin_ && standin_->Running());
-        for (auto* h : {&server.m_logonHost, &server.m_dataHost, &server.m_headlineHost, &server.m_intervalHost,
-                        &server.m_newsHost, &server.m_edgarHost})
-            *h = standin_->Host();
-        server.m_user = StandinServer::DemoUser();
-        server.m_password = StandinServer::DemoPassword();
+        pv::test::PointSessionAt(server, *standin_);
         server.m_loggedOn = 1;
         server.m_logonId = 1000001;  // the stand-in's id of the demo user
         g_pServerSession = &server;
@@ -97,12 +88,9 @@ protected:
         return out;
     }
 
-    static StandinServer* standin_;
     CKestroServer server;
     std::string symbol;
 };
-StandinServer* RecordsPeer::standin_ = nullptr;
-
 TEST_F(RecordsPeer, DailyHistoryBackDatesItsLeadingSlots) {
     const int count = 3000;
     std::vector<HISTORY_BAR> bars(count);

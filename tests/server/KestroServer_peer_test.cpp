@@ -6,7 +6,7 @@
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
 #include "tests/server/support/RecordingHttp.h"
-#include "tests/support/StandinServer.h"
+#include "tests/support/StandinSuite.h"
 
 namespace {
 
@@ -21,16 +21,8 @@ void PointAt(CKestroServer& s, const std::string& host) {
     s.m_password = StandinServer::DemoPassword();
 }
 
-class Peer : public ::testing::Test {
+class Peer : public pv::test::StandinSuite {
 protected:
-    static void SetUpTestSuite() {
-        standin_ = new StandinServer();
-        ASSERT_TRUE(standin_->Start()) << standin_->Error();
-    }
-    static void TearDownTestSuite() {
-        delete standin_;
-        standin_ = nullptr;
-    }
     void SetUp() override {
         ASSERT_TRUE(standin_ && standin_->Running());
         standin_->ClearFaults();
@@ -38,12 +30,9 @@ protected:
         PointAt(server, standin_->Host());
         server.SetPrompt(&prompt);
     }
-    static StandinServer* standin_;
     ScriptedPrompt prompt;
     CKestroServer server;
 };
-StandinServer* Peer::standin_ = nullptr;
-
 TEST_F(Peer, FourUrlFormsCarryTheExactCallText) {
     const std::string calls[] = {
         BuildCall("get_dates", 3, kSqlNull),

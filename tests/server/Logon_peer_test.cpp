@@ -7,7 +7,7 @@
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
 #include "tests/server/support/RecordingHttp.h"
-#include "tests/support/StandinServer.h"
+#include "tests/support/StandinSuite.h"
 
 namespace {
 
@@ -33,16 +33,8 @@ int CountPaths(const std::vector<pv::test::StandinRequest>& requests, const std:
     return n;
 }
 
-class LogonPeer : public ::testing::Test {
+class LogonPeer : public pv::test::StandinSuite {
 protected:
-    static void SetUpTestSuite() {
-        standin_ = new StandinServer();
-        ASSERT_TRUE(standin_->Start()) << standin_->Error();
-    }
-    static void TearDownTestSuite() {
-        delete standin_;
-        standin_ = nullptr;
-    }
     void SetUp() override {
         ASSERT_TRUE(standin_ && standin_->Running());
         standin_->ClearFaults();
@@ -54,12 +46,9 @@ protected:
         PointAt(server, standin_->Host());
         server.SetPrompt(&prompt);
     }
-    static StandinServer* standin_;
     ScriptedPrompt prompt;
     CKestroServer server;
 };
-StandinServer* LogonPeer::standin_ = nullptr;
-
 TEST_F(LogonPeer, ThreeSortsOfReply) {
     struct Case {
         const char* sets;

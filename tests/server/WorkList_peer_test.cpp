@@ -4,26 +4,17 @@
 
 #include "server/KestroServer.h"
 #include "tests/server/support/RecordingHttp.h"
-#include "tests/support/StandinServer.h"
+#include "tests/support/StandinSuite.h"
 
 namespace {
 
 using pv::test::StandinServer;
 
-class WorkListPeer : public ::testing::Test {
+class WorkListPeer : public pv::test::StandinSuite {
 protected:
-    static void SetUpTestSuite() {
-        standin_ = new StandinServer();
-        ASSERT_TRUE(standin_->Start()) << standin_->Error();
-    }
-    static void TearDownTestSuite() {
-        delete standin_;
-        standin_ = nullptr;
-    }
     void SetUp() override {
         ASSERT_TRUE(standin_ && standin_->Running());
-        for (auto* h : {&server.m_logonHost, &server.m_dataHost, &server.m_headlineHost})
-            *h = standin_->Host();
+        pv::test::PointSessionAt(server, *standin_);
         std::string message;
         ASSERT_EQ(server.Logon("demo", "demo", &message, 0), 1);
         standin_->ClearLog();
@@ -33,11 +24,8 @@ protected:
         for (const auto& r : standin_->Calls()) out.push_back(r.call);
         return out;
     }
-    static StandinServer* standin_;
     CKestroServer server;
 };
-StandinServer* WorkListPeer::standin_ = nullptr;
-
 std::vector<std::string> Symbols(int from, int count) {
     std::vector<std::string> out;
     for (int i = from; i < from + count; ++i) out.push_back("S" + std::to_string(i));
