@@ -163,6 +163,8 @@ bool CMainFrame::LoadFrame() {
     m_statusBar->SetPaneText(m_statusBar->CommandToIndex(StatusPane::kListCount), "List 0");
     m_statusBar->SetPaneText(m_statusBar->CommandToIndex(StatusPane::kWorkList), "Wk List 0");
     m_statusBar->UpdateQuotePanes();
+    // The windows start overlapping, not as workbook tabs.
+    m_mdi->SetTabbedMode(false);
 
     // Placement: the saved one when its left or top is above -25.
     FRAME_PLACEMENT current;
@@ -410,6 +412,8 @@ void CMainFrame::BuildCommandTable() {
     });
     t.On(ids::kViewFullScreen, [this](int) { ShowFullScreen(!IsFullScreen(), wxFULLSCREEN_NOCAPTION); },
          [this](CommandState& s) { s.SetCheck(IsFullScreen()); });
+    t.On(ids::kViewWorkbookMode, [this](int) { m_mdi->SetTabbedMode(!m_mdi->IsTabbedMode()); },
+         [this](CommandState& s) { s.SetCheck(m_mdi->IsTabbedMode()); });
     // Windows.
     t.On(ids::kWindowTileHorz, [this](int) { m_mdi->TileChildren(false); },
          [this](CommandState& s) { s.Enable(!m_mdi->Children().empty()); });

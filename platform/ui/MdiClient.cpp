@@ -3,6 +3,7 @@
 #include "platform/ui/MdiLayout.h"
 
 #include <wx/control.h>
+#include <wx/dcclient.h>
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -20,7 +21,99 @@ constexpr int kIconWidth = 180;
 MdiRect ToMdi(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
 wxRect ToWx(const MdiRect& r) { return wxRect(r.x, r.y, r.w, r.h); }
 
+constexpr int kTabPadding = 10;
+constexpr int kTabMinWidth = 36;
+constexpr int kTabMaxWidth = 220;
+
 } // namespace
+
+// ---------------------------------------------------------------- tab strip
+
+// The workbook's row of tabs along the bottom of the client: one per child in
+// creation order, the active child's tab drawn selected (joined to the sheet
+// above it); a press on a tab activates its child.
+class MdiTabStrip : public wxWindow {
+public:
+    explicit MdiTabStrip(MdiClient* client)
+        : wxWindow(client, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                   wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
+          m_client(client) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, &MdiTabStrip::OnPaint, this);
+        Bind(wxEVT_LEFT_DOWN, &MdiTabStrip::OnLeftDown, this);
+    }
+
+    static int StripHeight() { return MdiClient::CaptionHeight() + 4; }
+
+    std::vector<MdiRect> Tabs() const {
+        // Measured in the selected tab's bold face, so a label fits either way.
+        wxClientDC dc(const_cast<MdiTabStrip*>(this));
+        wxFont bold = TabFont();
+        bold.SetWeight(wxFONTWEIGHT_BOLD);
+        dc.SetFont(bold);
+        std::vector<int> widths;
+        for (const wxString& label : m_client->TabLabels())
+            widths.push_back(dc.GetTextExtent(label).x);
+        const wxSize sz = GetClientSize();
+        return TabStripRects(widths, {2, 0, std::max(0, sz.x - 4), sz.y}, kTabPadding,
+                             kTabMinWidth, kTabMaxWidth);
+    }
+
+private:
+    static wxFont TabFont() { return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT); }
+
+    void OnLeftDown(wxMouseEvent& event) {
+        const int hit = TabAt(Tabs(), event.GetX(), event.GetY());
+        if (hit >= 0)
+            m_client->ActivateTab(hit);
+    }
+
+    void OnPaint(wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(this);
+        const wxSize sz = GetClientSize();
+        const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+        const wxColour dark = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+        const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
+        dc.SetBackground(wxBrush(face));
+        dc.Clear();
+        dc.SetPen(wxPen(dark));
+        dc.DrawLine(0, 0, sz.x, 0);
+        dc.SetFont(TabFont());
+        const std::vector<wxString> labels = m_client->TabLabels();
+        const std::vector<MdiRect> tabs = Tabs();
+        const int selected = m_client->SelectedTab();
+        for (size_t i = 0; i < tabs.size() && i < labels.size(); ++i) {
+            const bool sel = static_cast<int>(i) == selected;
+            wxRect r = ToWx(tabs[i]);
+            r.height -= sel ? 3 : 5; // the selected tab stands a little taller
+            // A sheet tab: flat top joined to the sheet, slanted sides below.
+            const int slant = std::min(6, r.width / 6);
+            const wxPoint pts[4] = {wxPoint(r.x, r.y), wxPoint(r.GetRight(), r.y),
+                                    wxPoint(r.GetRight() - slant, r.GetBottom()),
+                                    wxPoint(r.x + slant, r.GetBottom())};
+            dc.SetBrush(wxBrush(sel ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)
+                                    : face.ChangeLightness(92)));
+            dc.SetPen(wxPen(dark));
+            dc.DrawPolygon(4, pts);
+            if (sel) {
+                dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+                dc.DrawLine(r.x + 1, r.y, r.GetRight(), r.y);
+            }
+            wxFont font = TabFont();
+            if (sel)
+                font.SetWeight(wxFONTWEIGHT_BOLD);
+            dc.SetFont(font);
+            dc.SetTextForeground(text);
+            const wxRect textRect = wxRect(r).Deflate(slant + 2, 0);
+            dc.SetClippingRegion(textRect);
+            dc.DrawLabel(wxControl::Ellipsize(labels[i], dc, wxELLIPSIZE_END, textRect.width),
+                         textRect, wxALIGN_CENTER);
+            dc.DestroyClippingRegion();
+        }
+    }
+
+    MdiClient* m_client;
+};
 
 // ---------------------------------------------------------------- client
 
@@ -30,6 +123,8 @@ MdiClient::MdiClient(wxWindow* parent, wxWindowID id)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_parking = new wxWindow(this, wxID_ANY, wxPoint(-100, -100), wxSize(1, 1));
     m_parking->Hide();
+    m_strip = new MdiTabStrip(this);
+    m_strip->Hide();
     Bind(wxEVT_SIZE, &MdiClient::OnSize, this);
     Bind(wxEVT_LEFT_DOWN, &MdiClient::OnMouseDown, this);
     Bind(wxEVT_RIGHT_DOWN, &MdiClient::OnMouseDown, this);
@@ -45,6 +140,7 @@ MdiClient::~MdiClient() {
         c->m_client = nullptr;
     m_zorder.clear();
     m_created.clear();
+    m_stateBefore.clear();
 }
 
 int MdiClient::CaptionHeight() {
@@ -52,8 +148,21 @@ int MdiClient::CaptionHeight() {
     return std::max(20, (fontH > 0 ? fontH : 13) + 10);
 }
 
-wxRect MdiClient::WorkArea() const {
+wxRect MdiClient::OpenArea() const {
     wxRect area(wxPoint(0, 0), GetClientSize());
+    if (m_tabbed)
+        area.height = std::max(0, area.height - MdiTabStrip::StripHeight());
+    return area;
+}
+
+void MdiClient::PlaceTabStrip() {
+    const wxSize sz = GetClientSize();
+    const int h = MdiTabStrip::StripHeight();
+    m_strip->SetSize(0, std::max(0, sz.y - h), sz.x, h);
+}
+
+wxRect MdiClient::WorkArea() const {
+    wxRect area = OpenArea();
     bool anyMinimised = false;
     for (MdiChildFrame* c : m_created)
         if (c->m_state == MdiChildFrame::State::Minimised)
@@ -66,29 +175,28 @@ wxRect MdiClient::WorkArea() const {
 void MdiClient::AddChild(MdiChildFrame* child) {
     m_created.push_back(child);
     m_zorder.insert(m_zorder.begin(), child);
+    RefreshTabs();
 }
 
 void MdiClient::RemoveChild(MdiChildFrame* child) {
     std::erase(m_created, child);
     std::erase(m_zorder, child);
+    std::erase_if(m_stateBefore, [child](const auto& e) { return e.first == child; });
     if (m_active == child) {
         m_active = nullptr;
         if (!m_restacking) {
-            // The next window in z-order that is not minimised, else any.
-            MdiChildFrame* next = nullptr;
+            std::vector<MdiState> states;
             for (MdiChildFrame* c : m_zorder)
-                if (c->m_state != MdiChildFrame::State::Minimised) {
-                    next = c;
-                    break;
-                }
-            if (!next && !m_zorder.empty())
-                next = m_zorder.front();
-            if (next)
-                ActivateChild(next);
+                states.push_back(c->m_state);
+            const int next = NextActiveIndex(states);
+            if (next >= 0)
+                ActivateChild(m_zorder[next]);
             else
                 NotifyActivated();
         }
     }
+    if (!m_restacking)
+        RefreshTabs();
 }
 
 void MdiClient::BringToTop(MdiChildFrame* child) {
@@ -115,8 +223,10 @@ void MdiClient::ActivateChild(MdiChildFrame* child) {
         BringToTop(child);
         return;
     }
-    // A maximised window hands its state to the window activated after it.
-    const bool carryMaximise = old && old->m_state == MdiChildFrame::State::Maximised &&
+    // A maximised window hands its state to the window activated after it;
+    // in the tabbed mode every window stays maximised.
+    const bool carryMaximise = !m_tabbed && old &&
+                               old->m_state == MdiChildFrame::State::Maximised &&
                                child->m_state == MdiChildFrame::State::Normal;
     m_active = child;
     if (old)
@@ -127,6 +237,9 @@ void MdiClient::ActivateChild(MdiChildFrame* child) {
         old->Restore();
         child->Maximise();
     }
+    if (m_tabbed && child->m_state != MdiChildFrame::State::Maximised)
+        child->Maximise();
+    RefreshTabs();
     if (child->m_body && !child->m_body->HasFocus() && child->IsShownOnScreen()) {
         wxWindow* focus = wxWindow::FindFocus();
         bool inside = false;
@@ -201,7 +314,7 @@ void MdiClient::CascadeChildren() {
 }
 
 void MdiClient::ArrangeIcons() {
-    const wxRect all(wxPoint(0, 0), GetClientSize());
+    const wxRect all = OpenArea();
     const int h = CaptionHeight() + 2 * MdiChildFrame::kBorder;
     int index = 0;
     for (MdiChildFrame* c : m_created)
@@ -259,7 +372,107 @@ bool MdiClient::ActivateByMenuId(int id) {
     return true;
 }
 
+void MdiClient::SetTabbedMode(bool on) {
+    if (on == m_tabbed)
+        return;
+    if (on) {
+        m_stateBefore.clear();
+        for (MdiChildFrame* c : m_created)
+            m_stateBefore.emplace_back(c, c->m_state);
+        m_tabbed = true;
+        PlaceTabStrip();
+        m_strip->Show();
+        for (MdiChildFrame* c : m_created) {
+            if (c->m_state == MdiChildFrame::State::Normal)
+                c->m_restore = c->GetRect();
+            c->m_state = MdiChildFrame::State::Maximised;
+        }
+        const wxRect area = WorkArea(); // no icons any more
+        for (MdiChildFrame* c : m_created) {
+            c->m_body->Show();
+            c->SetSize(area);
+            c->Layout2();
+            c->Refresh();
+        }
+        if (m_active)
+            BringToTop(m_active);
+    } else {
+        m_tabbed = false;
+        m_strip->Hide();
+        std::vector<MdiState> before;
+        int activeIndex = -1;
+        for (MdiChildFrame* c : m_created) {
+            MdiState s = MdiState::Normal; // made while the tabs were shown
+            for (const auto& [child, state] : m_stateBefore)
+                if (child == c)
+                    s = state;
+            if (c == m_active)
+                activeIndex = static_cast<int>(before.size());
+            before.push_back(s);
+        }
+        m_stateBefore.clear();
+        const std::vector<MdiState> after = StatesAfterTabbedMode(before, activeIndex);
+        for (size_t i = 0; i < m_created.size(); ++i) {
+            MdiChildFrame* c = m_created[i];
+            c->m_state = after[i];
+            c->m_body->Show(after[i] != MdiState::Minimised);
+            if (after[i] == MdiState::Normal)
+                c->SetSize(c->m_restore);
+        }
+        ArrangeIcons();
+        const wxRect area = WorkArea();
+        for (MdiChildFrame* c : m_created) {
+            if (c->m_state == MdiChildFrame::State::Maximised)
+                c->SetSize(area);
+            c->Layout2();
+            c->Refresh();
+        }
+    }
+    Refresh();
+}
+
+wxString MdiClient::TabLabel(MdiChildFrame* child) const {
+    return tabLabel ? tabLabel(child) : child->GetTitle();
+}
+
+std::vector<wxString> MdiClient::TabLabels() const {
+    std::vector<wxString> out;
+    for (MdiChildFrame* c : m_created)
+        out.push_back(TabLabel(c));
+    return out;
+}
+
+int MdiClient::SelectedTab() const {
+    const auto it = std::find(m_created.begin(), m_created.end(), m_active);
+    return it == m_created.end() ? -1 : static_cast<int>(it - m_created.begin());
+}
+
+wxRect MdiClient::TabRect(int index) const {
+    const std::vector<MdiRect> tabs = m_strip->Tabs();
+    if (index < 0 || index >= static_cast<int>(tabs.size()))
+        return wxRect();
+    return ToWx(tabs[index]);
+}
+
+wxWindow* MdiClient::GetTabStrip() const { return m_strip; }
+
+bool MdiClient::ActivateTab(int index) {
+    if (index < 0 || index >= static_cast<int>(m_created.size()))
+        return false;
+    MdiChildFrame* c = m_created[index];
+    if (c->m_state == MdiChildFrame::State::Minimised && !m_tabbed)
+        c->Restore();
+    ActivateChild(c);
+    return true;
+}
+
+void MdiClient::RefreshTabs() {
+    if (m_strip && m_tabbed)
+        m_strip->Refresh();
+}
+
 void MdiClient::OnSize(wxSizeEvent& event) {
+    PlaceTabStrip();
     const wxRect area = WorkArea();
     for (MdiChildFrame* c : m_created)
         if (c->m_state == MdiChildFrame::State::Maximised)
@@ -338,6 +551,8 @@ MdiChildFrame::~MdiChildFrame() {
 void MdiChildFrame::SetTitle(const wxString& title) {
     m_title = title;
     Refresh();
+    if (m_client)
+        m_client->RefreshTabs();
 }
 
 wxRect MdiChildFrame::GetRestoreRect() const {
@@ -369,12 +584,18 @@ void MdiChildFrame::Minimise() {
     Layout2();
     Refresh();
     // The active window passes activation on to the next normal one.
-    if (m_client->m_active == this)
+    if (m_client->m_active == this) {
+        std::vector<MdiChildFrame*> others;
+        std::vector<MdiState> states;
         for (MdiChildFrame* c : m_client->m_zorder)
-            if (c != this && c->m_state != State::Minimised) {
-                m_client->ActivateChild(c);
-                break;
+            if (c != this) {
+                others.push_back(c);
+                states.push_back(c->m_state);
             }
+        const int next = NextActiveIndex(states);
+        if (next >= 0 && states[next] != State::Minimised)
+            m_client->ActivateChild(others[next]);
+    }
 }
 
 void MdiChildFrame::Maximise() {

@@ -3,10 +3,15 @@
 // caption drawn by us, moved and sized with the mouse, minimised, maximised,
 // stacked in z-order and activated like a desktop's windows, and arranged by
 // tiling and cascading. The toolkit's own MDI on GTK shows tabs only.
+// In the tabbed (workbook) mode every child is shown maximised and a strip of
+// tabs at the bottom, one per child, switches between them.
+#include "platform/ui/MdiLayout.h"
+
 #include <wx/event.h>
 #include <wx/window.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class wxMenu;
@@ -14,6 +19,7 @@ class wxMenu;
 namespace pv::ui {
 
 class MdiChildFrame;
+class MdiTabStrip;
 
 // Sent (as a command event that travels up to the frame) whenever the active
 // child changes; GetEventObject() is the new active child or null.
@@ -51,8 +57,28 @@ public:
     // Called by a press on the empty client area (not on a child).
     std::function<void()> onEmptyAreaClick;
 
+    // The tabbed (workbook) mode. Turning it on maximises every child and
+    // shows the tab strip; turning it off hides the strip and gives the
+    // children back the overlapping layout they had.
+    void SetTabbedMode(bool on);
+    bool IsTabbedMode() const { return m_tabbed; }
+    // The text of a child's tab; the child's title when not set.
+    std::function<wxString(MdiChildFrame*)> tabLabel;
+    wxString TabLabel(MdiChildFrame* child) const;
+    // The tabs (in the order of Children()), the selected one (the active
+    // child's, -1 when none) and a tab's place in the strip's coordinates.
+    std::vector<wxString> TabLabels() const;
+    int SelectedTab() const;
+    wxRect TabRect(int index) const;
+    wxWindow* GetTabStrip() const;
+    // Activates the child of a tab (restored from an icon, and maximised in
+    // the tabbed mode); false for no such tab.
+    bool ActivateTab(int index);
+    // Redraws the tab strip after a child's label changed.
+    void RefreshTabs();
+
     // The rectangle that tiling and maximising use: the client area less the
-    // row of minimised children.
+    // tab strip and the row of minimised children.
     wxRect WorkArea() const;
 
     static int CaptionHeight();
@@ -66,17 +92,24 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnMouseDown(wxMouseEvent& event);
     void OnPaint(wxPaintEvent& event);
+    // The client area less the tab strip.
+    wxRect OpenArea() const;
+    void PlaceTabStrip();
 
     std::vector<MdiChildFrame*> m_zorder;
     std::vector<MdiChildFrame*> m_created;
     MdiChildFrame* m_active = nullptr;
     wxWindow* m_parking = nullptr; // hidden: children pass through it to restack
     bool m_restacking = false;
+    bool m_tabbed = false;
+    MdiTabStrip* m_strip = nullptr;
+    // The state each child had when the tabbed mode was turned on.
+    std::vector<std::pair<MdiChildFrame*, MdiState>> m_stateBefore;
 };
 
 class MdiChildFrame : public wxWindow {
 public:
-    enum class State { Normal, Minimised, Maximised };
+    using State = MdiState;
 
     MdiChildFrame(MdiClient* client, const wxString& title, const wxRect& rect = wxRect());
     ~MdiChildFrame() override;

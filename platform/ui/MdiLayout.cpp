@@ -72,4 +72,70 @@ MdiRect IconSlot(int index, const MdiRect& area, int iconWidth, int iconHeight) 
             iconHeight};
 }
 
+std::vector<MdiRect> TabStripRects(const std::vector<int>& textWidths, const MdiRect& strip,
+                                   int padding, int minWidth, int maxWidth) {
+    std::vector<int> widths;
+    long long total = 0;
+    for (int t : textWidths) {
+        widths.push_back(std::clamp(std::max(0, t) + 2 * padding, minWidth, std::max(minWidth, maxWidth)));
+        total += widths.back();
+    }
+    // Too wide: lower a common cap until the tabs fit (or all are at the minimum).
+    if (total > strip.w && !widths.empty()) {
+        int lo = minWidth, hi = *std::max_element(widths.begin(), widths.end());
+        while (lo < hi) {
+            const int cap = (lo + hi + 1) / 2;
+            long long sum = 0;
+            for (int w : widths)
+                sum += std::min(w, cap);
+            if (sum <= strip.w)
+                lo = cap;
+            else
+                hi = cap - 1;
+        }
+        for (int& w : widths)
+            w = std::min(w, lo);
+    }
+    std::vector<MdiRect> out;
+    int x = strip.x;
+    for (int w : widths) {
+        out.push_back({x, strip.y, w, strip.h});
+        x += w;
+    }
+    return out;
+}
+
+int TabAt(const std::vector<MdiRect>& tabs, int x, int y) {
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        const MdiRect& r = tabs[i];
+        if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int NextActiveIndex(const std::vector<MdiState>& zorderStates) {
+    for (size_t i = 0; i < zorderStates.size(); ++i)
+        if (zorderStates[i] != MdiState::Minimised)
+            return static_cast<int>(i);
+    return zorderStates.empty() ? -1 : 0;
+}
+
+std::vector<MdiState> StatesAfterTabbedMode(const std::vector<MdiState>& before, int activeIndex) {
+    std::vector<MdiState> out = before;
+    bool anyMaximised = false;
+    for (MdiState& s : out)
+        if (s == MdiState::Maximised) {
+            anyMaximised = true;
+            s = MdiState::Normal;
+        }
+    if (activeIndex >= 0 && activeIndex < static_cast<int>(out.size())) {
+        if (out[activeIndex] == MdiState::Minimised)
+            out[activeIndex] = MdiState::Normal;
+        if (anyMaximised)
+            out[activeIndex] = MdiState::Maximised;
+    }
+    return out;
+}
+
 } // namespace pv::ui
