@@ -4,6 +4,7 @@
 #include <wx/tokenzr.h>
 
 #include <algorithm>
+#include <set>
 #include <cstdlib>
 
 namespace pv::ui {
@@ -13,7 +14,125 @@ namespace {
 constexpr int kToolBarLayer = 10; // toolbars stand outside the docking bars
 constexpr const char* kLayoutTag = "layout2";
 
+ToolBarCustomiser* g_customiser = nullptr;
+
+// What a toolbar button was made with, to make it again.
+struct ToolCopy {
+    int kind = wxITEM_NORMAL;
+    wxString label, shortHelp, longHelp;
+    wxBitmapBundle picture, disabled;
+    wxControl* control = nullptr;
+};
+
 } // namespace
+
+void DockHost::SetToolBarCustomiser(ToolBarCustomiser* customiser) { g_customiser = customiser; }
+ToolBarCustomiser* DockHost::GetToolBarCustomiser() { return g_customiser; }
+
+wxAuiToolBar* DockHost::GetToolBar(int id) const {
+    auto it = m_bars.find(id);
+    if (it == m_bars.end() || !it->second.toolbar)
+        return nullptr;
+    return dynamic_cast<wxAuiToolBar*>(GetBarWindow(id));
+}
+
+static std::vector<int> ButtonsOf(const wxAuiToolBar* bar) {
+    std::vector<int> out;
+    if (!bar)
+        return out;
+    for (size_t i = 0; i < bar->GetToolCount(); ++i) {
+        const wxAuiToolBarItem* item = bar->FindToolByIndex(static_cast<int>(i));
+        out.push_back(item->GetKind() == wxITEM_SEPARATOR ? 0 : item->GetId());
+    }
+    return out;
+}
+
+std::vector<int> DockHost::DefaultToolBarButtons(int id) const {
+    auto it = m_bars.find(id);
+    return it == m_bars.end() ? std::vector<int>() : it->second.defaults;
+}
+
+std::vector<int> DockHost::ToolBarButtons(int id) const { return ButtonsOf(GetToolBar(id)); }
+
+void DockHost::SetToolBarButtons(int id, const std::vector<int>& buttons) {
+    wxAuiToolBar* bar = GetToolBar(id);
+    if (!bar || ButtonsOf(bar) == buttons)
+        return;
+    std::map<int, ToolCopy> copies;
+    for (size_t i = 0; i < bar->GetToolCount(); ++i) {
+        wxAuiToolBarItem* item = bar->FindToolByIndex(static_cast<int>(i));
+        if (item->GetKind() == wxITEM_SEPARATOR)
+            continue;
+        ToolCopy c;
+        c.kind = item->GetKind();
+        c.label = item->GetLabel();
+        c.shortHelp = item->GetShortHelp();
+        c.longHelp = item->GetLongHelp();
+        c.picture = item->GetBitmapBundle();
+        c.disabled = item->GetDisabledBitmapBundle();
+        c.control = dynamic_cast<wxControl*>(item->GetWindow());
+        copies[item->GetId()] = c;
+    }
+    // Controls the toolbar held earlier and no longer shows are its hidden
+    // children with the command's id.
+    bar->Clear();
+    std::set<wxWindow*> placed;
+    for (int command : buttons) {
+        if (command == 0) {
+            bar->AddSeparator();
+            continue;
+        }
+        auto it = copies.find(command);
+        wxControl* control = it != copies.end() ? it->second.control : nullptr;
+        if (!control && it == copies.end())
+            control = dynamic_cast<wxControl*>(bar->FindWindow(command));
+        if (control && control->GetParent() == bar) {
+            bar->AddControl(control, it != copies.end() ? it->second.label : wxString());
+            control->Show();
+            placed.insert(control);
+        } else if (it != copies.end() && !it->second.control) {
+            const ToolCopy& c = it->second;
+            bar->AddTool(command, c.label, c.picture, c.disabled, static_cast<wxItemKind>(c.kind),
+                         c.shortHelp, c.longHelp, nullptr);
+        } else {
+            wxString tip;
+            wxBitmap picture;
+            if (g_customiser && g_customiser->DescribeTool(command, bar->GetToolBitmapSize().GetHeight(), tip, picture) && picture.IsOk())
+                bar->AddTool(command, tip, picture, tip);
+        }
+    }
+    for (wxWindow* child : bar->GetChildren())
+        if (dynamic_cast<wxControl*>(child) && child->GetId() > 0 && !placed.count(child))
+            child->Hide();
+    bar->Realize();
+    wxAuiPaneInfo& pane = Pane(id);
+    if (pane.IsOk()) {
+        pane.BestSize(bar->GetBestSize());
+        if (pane.IsFloating())
+            pane.FloatingSize(wxDefaultSize);
+    }
+    m_mgr.Update();
+    bar->Refresh();
+}
+
+int DockHost::ToolBarIndexAt(int id, const wxPoint& at) const {
+    const wxAuiToolBar* bar = GetToolBar(id);
+    if (!bar)
+        return 0;
+    const bool vertical = bar->HasFlag(wxAUI_TB_VERTICAL) ||
+                          bar->GetClientSize().y > bar->GetClientSize().x;
+    const int n = static_cast<int>(bar->GetToolCount());
+    for (int i = 0; i < n; ++i) {
+        wxSizerItem* s = bar->FindToolByIndex(i)->GetSizerItem();
+        if (!s)
+            continue;
+        const wxRect r = s->GetRect();
+        const int middle = vertical ? r.y + r.height / 2 : r.x + r.width / 2;
+        if ((vertical ? at.y : at.x) < middle)
+            return i;
+    }
+    return n;
+}
 
 DockHost::DockHost(wxFrame* frame) : m_frame(frame) {
     m_mgr.SetManagedWindow(frame);
@@ -66,7 +185,7 @@ void DockHost::AddBar(int id, wxWindow* window, const wxString& title, int sides
     ApplyPlace(info, place);
     info.Show(visible);
     m_mgr.AddPane(window, info);
-    m_bars[id] = Bar{false, place, sides, 0};
+    m_bars[id] = Bar{false, place, sides, 0, {}};
     m_order.push_back(id);
 }
 
@@ -96,7 +215,7 @@ void DockHost::AddToolBar(int id, wxAuiToolBar* bar, const wxString& title, int 
     info.Show(visible);
     bar->Realize();
     m_mgr.AddPane(bar, info);
-    m_bars[id] = Bar{true, place, sides, after};
+    m_bars[id] = Bar{true, place, sides, after, ButtonsOf(bar)};
     m_order.push_back(id);
 }
 
@@ -188,10 +307,16 @@ std::vector<std::pair<std::string, std::string>> DockHost::SaveLayout() {
     out.emplace_back("Count", std::to_string(texts.size()));
     for (const std::string& t : texts)
         out.emplace_back("Part" + std::to_string(++n), t);
+    if (g_customiser)
+        g_customiser->SaveButtons(*this, out);
     return out;
 }
 
 bool DockHost::LoadLayout(const std::function<std::string(const std::string&)>& read) {
+    // The toolbars' buttons first: the layout's sizes are those of the
+    // toolbars as they were saved.
+    if (g_customiser)
+        g_customiser->LoadButtons(*this, read);
     const std::string countText = read("Count");
     const long count = std::strtol(countText.c_str(), nullptr, 10);
     if (count <= 0 || count > 10000)

@@ -13,8 +13,26 @@
 #include <vector>
 
 class wxAuiToolBar;
+class wxBitmap;
 
 namespace pv::ui {
+
+class DockHost;
+
+// What the program adds to its toolbars' buttons: the tip and picture of a
+// button made for a command, and the texts that keep each toolbar's buttons
+// with the layout. One for the process (SetToolBarCustomiser).
+class ToolBarCustomiser {
+public:
+    virtual ~ToolBarCustomiser() = default;
+    // The tip and a picture `size` pixels square; false when the command
+    // has no button.
+    virtual bool DescribeTool(int command, int size, wxString& tip, wxBitmap& picture) = 0;
+    virtual void SaveButtons(DockHost& host,
+                             std::vector<std::pair<std::string, std::string>>& out) = 0;
+    virtual void LoadButtons(DockHost& host,
+                             const std::function<std::string(const std::string&)>& read) = 0;
+};
 
 // Sides a bar may dock at (bit mask).
 enum DockSides : int {
@@ -85,6 +103,23 @@ public:
 
     static std::string PaneName(int id);
 
+    // Toolbar buttons as command ids, 0 for a separator: the ones a toolbar
+    // was added with, and its current ones.
+    std::vector<int> DefaultToolBarButtons(int id) const;
+    std::vector<int> ToolBarButtons(int id) const;
+    wxAuiToolBar* GetToolBar(int id) const;
+    // Gives a toolbar these buttons. Buttons it held before keep their
+    // picture and tip, and its controls are shown again or hidden (never
+    // destroyed); other commands get a button from the customiser. Commands
+    // without one are left out.
+    void SetToolBarButtons(int id, const std::vector<int>& buttons);
+    // The button position a point of the toolbar (its client coordinates)
+    // stands before; the button count past the last one.
+    int ToolBarIndexAt(int id, const wxPoint& at) const;
+
+    static void SetToolBarCustomiser(ToolBarCustomiser* customiser);
+    static ToolBarCustomiser* GetToolBarCustomiser();
+
 private:
     void ApplyPlace(wxAuiPaneInfo& info, const BarPlace& place);
 
@@ -95,6 +130,7 @@ private:
         BarPlace place;
         int sides = kDockAny;
         int after = 0;
+        std::vector<int> defaults; // toolbar buttons as added
     };
     std::map<int, Bar> m_bars;
     std::vector<int> m_order;
