@@ -21,6 +21,7 @@
 #include <wx/stattext.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -187,8 +188,10 @@ CCustomizeSheet::CCustomizeSheet(CMainFrame* frame) : m_frame(frame) {
         if (!bar)
             continue;
         bar->SetDropTarget(new ToolBarDropTarget(this, id));
-        bar->Bind(wxEVT_AUITOOLBAR_BEGIN_DRAG, &CCustomizeSheet::OnToolDrag, this);
-        bar->Bind(wxEVT_AUITOOLBAR_RIGHT_CLICK, &CCustomizeSheet::OnToolRightClick, this);
+        bar->Bind(wxEVT_LEFT_DOWN, &CCustomizeSheet::OnBarLeftDown, this);
+        bar->Bind(wxEVT_MOTION, &CCustomizeSheet::OnBarMotion, this);
+        bar->Bind(wxEVT_LEFT_UP, &CCustomizeSheet::OnBarLeftUp, this);
+        bar->Bind(wxEVT_RIGHT_DOWN, &CCustomizeSheet::OnBarRightDown, this);
         bar->Bind(wxEVT_TOOL, &CCustomizeSheet::OnToolClick, this);
         m_hooked.push_back(id);
     }
@@ -204,8 +207,10 @@ CCustomizeSheet::~CCustomizeSheet() {
         if (!bar)
             continue;
         bar->SetDropTarget(nullptr);
-        bar->Unbind(wxEVT_AUITOOLBAR_BEGIN_DRAG, &CCustomizeSheet::OnToolDrag, this);
-        bar->Unbind(wxEVT_AUITOOLBAR_RIGHT_CLICK, &CCustomizeSheet::OnToolRightClick, this);
+        bar->Unbind(wxEVT_LEFT_DOWN, &CCustomizeSheet::OnBarLeftDown, this);
+        bar->Unbind(wxEVT_MOTION, &CCustomizeSheet::OnBarMotion, this);
+        bar->Unbind(wxEVT_LEFT_UP, &CCustomizeSheet::OnBarLeftUp, this);
+        bar->Unbind(wxEVT_RIGHT_DOWN, &CCustomizeSheet::OnBarRightDown, this);
         bar->Unbind(wxEVT_TOOL, &CCustomizeSheet::OnToolClick, this);
     }
 }
@@ -302,14 +307,59 @@ void CCustomizeSheet::OnCommandDrag(wxListEvent& e) {
     source.DoDragDrop(wxDrag_CopyOnly);
 }
 
-void CCustomizeSheet::OnToolDrag(wxAuiToolBarEvent& e) {
+namespace {
+
+// The button of a toolbar under a point, disabled ones included; null for
+// the gripper, a separator or a control.
+wxAuiToolBarItem* ButtonAt(wxAuiToolBar* bar, const wxPoint& at) {
+    wxAuiToolBarItem* item = bar ? bar->FindToolByPosition(at.x, at.y) : nullptr;
+    if (!item || item->GetWindow())
+        return nullptr;
+    const int kind = item->GetKind();
+    if (kind != wxITEM_NORMAL && kind != wxITEM_CHECK && kind != wxITEM_RADIO)
+        return nullptr;
+    return item;
+}
+
+} // namespace
+
+// While the sheet is open a press on a toolbar button starts no command: it
+// may start a drag of the button instead. The toolbar's own mouse handling
+// (its gripper) takes every other press.
+void CCustomizeSheet::OnBarLeftDown(wxMouseEvent& e) {
     auto* bar = dynamic_cast<wxAuiToolBar*>(e.GetEventObject());
-    const int barId = bar ? bar->GetId() : 0;
-    const int command = e.GetToolId();
-    const int index = bar ? bar->GetToolIndex(command) : -1;
+    wxAuiToolBarItem* item = ButtonAt(bar, e.GetPosition());
+    if (!item) {
+        m_pressBar = 0;
+        e.Skip();
+        return;
+    }
+    m_pressBar = bar->GetId();
+    m_pressCommand = item->GetId();
+    m_pressAt = e.GetPosition();
+}
+
+void CCustomizeSheet::OnBarLeftUp(wxMouseEvent& e) {
+    m_pressBar = 0;
+    e.Skip();
+}
+
+void CCustomizeSheet::OnBarMotion(wxMouseEvent& e) {
+    auto* bar = dynamic_cast<wxAuiToolBar*>(e.GetEventObject());
+    if (!m_pressBar || !bar || bar->GetId() != m_pressBar || !e.LeftIsDown()) {
+        m_pressBar = 0;
+        e.Skip();
+        return;
+    }
+    const wxPoint d = e.GetPosition() - m_pressAt;
+    if (std::abs(d.x) + std::abs(d.y) <= 5)
+        return;
+    const int barId = m_pressBar;
+    m_pressBar = 0;
+    const int index = bar->GetToolIndex(m_pressCommand);
     if (index < 0)
         return;
-    const std::string payload = DragPayload(command, barId, index);
+    const std::string payload = DragPayload(m_pressCommand, barId, index);
     wxCustomDataObject data(DragFormat());
     data.SetData(payload.size(), payload.data());
     wxDropSource source(data, bar);
@@ -323,17 +373,18 @@ void CCustomizeSheet::OnToolDrag(wxAuiToolBarEvent& e) {
     }
 }
 
-void CCustomizeSheet::OnToolRightClick(wxAuiToolBarEvent& e) {
+void CCustomizeSheet::OnBarRightDown(wxMouseEvent& e) {
     auto* bar = dynamic_cast<wxAuiToolBar*>(e.GetEventObject());
-    if (!bar || e.GetToolId() == wxID_ANY)
+    wxAuiToolBarItem* item = ButtonAt(bar, e.GetPosition());
+    if (!item) {
+        e.Skip();
         return;
+    }
     const int barId = bar->GetId();
-    const int index = bar->GetToolIndex(e.GetToolId());
-    if (index < 0)
-        return;
+    const int index = bar->GetToolIndex(item->GetId());
     wxMenu menu;
     menu.Append(kRemoveButton, "Remove button");
-    if (bar->GetPopupMenuSelectionFromUser(menu) == kRemoveButton)
+    if (bar->GetPopupMenuSelectionFromUser(menu, e.GetPosition()) == kRemoveButton)
         RemoveButton(barId, index);
 }
 

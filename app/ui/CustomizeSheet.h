@@ -15,13 +15,13 @@
 
 class CMainFrame;
 class ToolbarLayout;
-class wxAuiToolBarEvent;
 class wxCheckListBox;
 class wxCloseEvent;
 class wxEventLoopBase;
 class wxListBox;
 class wxListCtrl;
 class wxListEvent;
+class wxMouseEvent;
 
 namespace pv::ui {
 class DockHost;
@@ -67,8 +67,10 @@ public:
 private:
     void SetButtons(int barId, const std::vector<int>& buttons);
     bool ChangeButtons(int barId, const std::function<bool(ToolbarLayout&)>& change);
-    void OnToolDrag(wxAuiToolBarEvent& e);
-    void OnToolRightClick(wxAuiToolBarEvent& e);
+    void OnBarLeftDown(wxMouseEvent& e);
+    void OnBarLeftUp(wxMouseEvent& e);
+    void OnBarMotion(wxMouseEvent& e);
+    void OnBarRightDown(wxMouseEvent& e);
     void OnCommandDrag(wxListEvent& e);
     void OnToolClick(wxCommandEvent&) {} // the sheet's toolbars run no commands
     void OnFrameClose(wxCloseEvent& e);
@@ -78,6 +80,9 @@ private:
     bool m_modal = false;
     bool m_deferChanges = false; // inside a drag: change the toolbars once it ends
     wxEventLoopBase* m_loop = nullptr;
+    int m_pressBar = 0; // a button pressed that a move may drag
+    int m_pressCommand = 0;
+    wxPoint m_pressAt;
 
     friend class ToolBarDropTarget;
 };

@@ -156,7 +156,10 @@ TEST(CustomizeGui, SheetLeavesTheToolbarsLiveWhileTheFrameWaits) {
         wxCommandEvent click(wxEVT_TOOL, 32991);
         f.frame->Docks().GetToolBar(kStandard)->GetEventHandler()->ProcessEvent(click);
         EXPECT_FALSE(f.frame->IsFullScreen());
-        sheet.EndModal(wxID_OK);
+        // The OK button ends it.
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(sheet.FindWindow(wxID_OK));
+        sheet.GetEventHandler()->ProcessEvent(ok);
     });
     EXPECT_EQ(sheet.ShowModal(), wxID_OK);
     EXPECT_TRUE(checked);
