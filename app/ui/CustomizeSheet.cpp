@@ -104,9 +104,6 @@ public:
         : m_sheet(sheet), m_barId(barId), m_data(new wxCustomDataObject(CCustomizeSheet::DragFormat())) {
         SetDataObject(m_data);
     }
-    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult def) override {
-        return def == wxDragMove ? wxDragMove : wxDragCopy;
-    }
     wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult) override {
         if (!GetData())
             return wxDragCancel;
