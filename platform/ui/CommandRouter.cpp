@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <wx/window.h>
+
 namespace pv::ui {
 
 void CommandTable::On(int id, Run run, Update update) {
@@ -85,6 +87,13 @@ void CommandRouter::Attach(wxEvtHandler* handler) {
         // Ids of the toolkit's own (stock ids below wxID_LOWEST and the
         // automatically made ones) are left alone.
         if (e.GetId() < 0) {
+            e.Skip();
+            return;
+        }
+        // A window asking about itself (frames, bars, controls) is not a
+        // command: left alone, or an unknown window id would disable it and
+        // everything inside it.
+        if (auto* w = dynamic_cast<wxWindow*>(e.GetEventObject()); w && w->GetId() == e.GetId()) {
             e.Skip();
             return;
         }

@@ -82,6 +82,12 @@ TEST(MainFrameGui, OpensWithToolbarsBarsMenusAndStatusBar) {
     EXPECT_EQ(f->Docks().Pane(116).dock_direction, wxAUI_DOCK_BOTTOM);
     EXPECT_EQ(f->Docks().Pane(142).dock_direction, wxAUI_DOCK_LEFT);
 
+    // Windows are not commands: idle updates leave the frame, its bars and
+    // the workspace enabled.
+    uitest::Pump();
+    EXPECT_TRUE(f->IsEnabled());
+    for (int id : bars) EXPECT_TRUE(f->Docks().Pane(id).window->IsEnabled()) << id;
+
     ASSERT_NE(f->GetMenuBar(), nullptr);
     EXPECT_EQ(f->GetMenuBar()->GetMenuCount(), 7u);
     EXPECT_EQ(f->GetMenuBar()->GetMenuLabelText(6), "Help");
