@@ -55,18 +55,7 @@ protected:
         g_pServerSession = nullptr;
         g_config.m_historyFromServer = 0;
     }
-    void LoadCalendar() {
-        std::vector<uint32_t> dates, holidays;
-        for (auto [text, list] : {std::pair{BuildCall("get_dates", 13000, kSqlNull), &dates},
-                                  std::pair{BuildCall("view_holidays", kSqlNull), &holidays}}) {
-            std::unique_ptr<CResultSet> rs(server.Query(text, kServerData));
-            ASSERT_NE(rs, nullptr);
-            for (int r = 0; r < rs->GetStoredRowCount(); ++r)
-                list->push_back(static_cast<uint32_t>(ParseDateText(rs->GetField(r, "trade_date"))));
-        }
-        BuildTradingCalendar(dates);
-        AddHolidays(holidays);
-    }
+    void LoadCalendar() { ASSERT_TRUE(pv::test::LoadCalendarFrom(server)); }
     int CallsContaining(const std::string& part) const {
         int n = 0;
         for (const auto& r : standin_->Calls()) n += r.call.find(part) != std::string::npos;

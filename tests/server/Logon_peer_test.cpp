@@ -27,12 +27,6 @@ void PointAt(CKestroServer& s, const std::string& host) {
     s.m_backupHost.clear();
 }
 
-int CountPaths(const std::vector<pv::test::StandinRequest>& requests, const std::string& prefix) {
-    int n = 0;
-    for (const auto& r : requests) n += r.path.rfind(prefix, 0) == 0 ? 1 : 0;
-    return n;
-}
-
 class LogonPeer : public pv::test::StandinSuite {
 protected:
     void SetUp() override {

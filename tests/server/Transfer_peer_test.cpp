@@ -132,7 +132,9 @@ TEST_F(TransferPeer, FailedOrShortDownloadsLeaveTheOldFile) {
         {"outside the files folder", nullptr, "/../../etc/passwd", -1, -1},
     };
     for (const auto& c : cases) {
-        if (c.fault) ASSERT_TRUE(standin_->AddFault(c.fault));
+        if (c.fault) {
+            ASSERT_TRUE(standin_->AddFault(c.fault));
+        }
         Progress progress;
         progress.cancelAfter = c.cancelAfter;
         EXPECT_EQ(server.DownloadFile(dir / "old.txt", c.remote, 1700000000, &progress, c.expected), -1) << c.name;
@@ -141,7 +143,9 @@ TEST_F(TransferPeer, FailedOrShortDownloadsLeaveTheOldFile) {
         second.cancelAfter = c.cancelAfter;
         EXPECT_EQ(server.DownloadFile(dir / "new.txt", c.remote, 0, &second, c.expected), -1) << c.name;
         EXPECT_FALSE(Exists(dir / "new.txt")) << c.name << ": a failed download writes no file";
-        if (c.fault) EXPECT_EQ(std::string(c.fault).find(standin_->Requests().back().fault), 9u) << c.name;
+        if (c.fault) {
+            EXPECT_EQ(std::string(c.fault).find(standin_->Requests().back().fault), 9u) << c.name;
+        }
         EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"old.txt", "up.txt"})) << c.name;
     }
     // The same file complete replaces the old one.

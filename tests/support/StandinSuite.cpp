@@ -1,6 +1,14 @@
 #include "tests/support/StandinSuite.h"
 
+#include "server/CallBuilder.h"
+#include "server/KestroDay.h"
 #include "server/KestroServer.h"
+#include "server/ResultSet.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace pv::test {
 
@@ -22,6 +30,20 @@ void PointSessionAt(CKestroServer& server, const StandinServer& standin) {
         *host = standin.Host();
     server.m_user = StandinServer::DemoUser();
     server.m_password = StandinServer::DemoPassword();
+}
+
+bool LoadCalendarFrom(CKestroServer& server) {
+    std::vector<uint32_t> dates, holidays;
+    for (auto [text, list] : {std::pair{BuildCall("get_dates", 13000, kSqlNull), &dates},
+                              std::pair{BuildCall("view_holidays", kSqlNull), &holidays}}) {
+        std::unique_ptr<CResultSet> rs(server.Query(text, kServerData));
+        if (!rs) return false;
+        for (int r = 0; r < rs->GetStoredRowCount(); ++r)
+            list->push_back(static_cast<uint32_t>(ParseDateText(rs->GetField(r, "trade_date"))));
+    }
+    BuildTradingCalendar(dates);
+    AddHolidays(holidays);
+    return true;
 }
 
 } // namespace pv::test

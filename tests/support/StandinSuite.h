@@ -18,6 +18,10 @@ namespace pv::test {
 // user's credentials (it is not logged on by this).
 void PointSessionAt(CKestroServer& server, const StandinServer& standin);
 
+// The start-up steps that build the trading calendar from the server's dates
+// and holidays. False when either call brought no reply.
+bool LoadCalendarFrom(CKestroServer& server);
+
 class StandinSuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
