@@ -8,7 +8,7 @@
 // - A value of 0 means the bar has no data. Each function names its own test for
 //   data: above 0.0001, above 0.00001, or "non-zero" (outside the open interval
 //   (-0.00001, 0.00001)); thresholds are compared in double against the float.
-// - Arithmetic inside runs in extended precision (long double); every stored
+// - Arithmetic inside runs in extended precision (double); every stored
 //   result is rounded to float. Where a running sum lives in an output element it
 //   is rounded to float at every step.
 // - The warm-up of a function is the first bar it writes; each function says

@@ -61,12 +61,12 @@ bool CalcMoneyFlowPct(const float* high, const float* low, const float* close, c
     const int p = Period(period);
     if (count <= 0)
         return true;
-    Scratch v(count), flow(count), s(count);
+    Scratch v(count, false), flow(count), s(count, false);
     if (!v.ok() || !flow.ok() || !s.ok())
         return false;
     CalcMovingSum(volume, v, p, count);
     for (int i = p; i < count; ++i)
-        flow[i] = Out(BarFlow(high, low, close, volume, i, 0.125L));
+        flow[i] = Out(BarFlow(high, low, close, volume, i, Ext(0.125)));
     CalcMovingSum(flow, s, p, count);
     for (int j = p - 1; j < count; ++j) {
         if (Above4(v[j]))
@@ -172,7 +172,7 @@ void CalcRsi(const float* source, float* output, int period, int count)
     if (count <= 1)
         return;
     const int p = Period(period);
-    const Ext alpha = static_cast<float>(2.0L / (p + 1));
+    const Ext alpha = static_cast<float>(Ext(2) / (p + 1));
     const Ext rest = 1 - alpha;
     Ext gains = 0, losses = 0;
     for (int i = 1; i < count; ++i) {
@@ -184,7 +184,7 @@ void CalcRsi(const float* source, float* output, int period, int count)
         losses = rest * losses + alpha * loss;
         const Ext spread = gains - losses;
         if (std::fabs(spread) > 0.00001)
-            output[i] = WholePart(100 * gains / spread + 0.5L);
+            output[i] = WholePart(100 * gains / spread + Ext(0.5));
     }
 }
 

@@ -11,8 +11,10 @@
 
 namespace pv::series {
 
-// Extended precision used inside every function (x87 80-bit on x86-64).
-using Ext = long double;
+// Extended precision used inside every function: IEEE double, which carries
+// more than twice the significand of the float series and is the same on every
+// processor. The only place that names it.
+using Ext = double;
 
 /// An input value that is not finite counts as "no data".
 inline float In(float v) { return std::isfinite(v) ? v : 0.0f; }
@@ -33,19 +35,14 @@ inline int Period(int p) { return p < 1 ? 1 : p; }
 /// A start bar below 0 is taken as 0.
 inline int Start(int s) { return s < 0 ? 0 : s; }
 
-/// Whole part (towards zero) of an extended value, as a float. Rounds to a
-/// whole number by adding and removing 1.5 x 2^63 (where the extended format
-/// has no fraction bits) and steps back towards zero, which gives std::trunc's
-/// value without switching the x87 rounding mode for every call.
+/// Whole part (towards zero) of an extended value, as a float: the truncating
+/// conversion to a 64-bit integer (one instruction, no library call). A result
+/// of zero is +0.
 inline float WholePart(Ext v)
 {
-    if (!(std::fabs(v) < 0x1p62L))
+    if (!(std::fabs(v) < 0x1p62))
         return Out(v);   // already whole, or not finite
-    const Ext magic = 0x1.8p63L;
-    const Ext r = (v + magic) - magic;
-    // Rounded away from zero half of the time: a flag, not a branch.
-    const int back = v >= 0 ? static_cast<int>(r > v) : -static_cast<int>(r < v);
-    return Out(r - back);
+    return static_cast<float>(static_cast<std::int64_t>(v));
 }
 
 /// a when `pick` is true, else b, without a branch (for data-dependent choices
@@ -57,18 +54,25 @@ inline float Select(bool pick, float a, float b)
                                 (std::bit_cast<std::uint32_t>(b) & ~mask));
 }
 
-/// A zero-filled temporary series of one float per bar, allocated without
-/// throwing; ok() is false when the memory could not be had.
+/// A temporary series of one float per bar from the calling thread's scratch
+/// area. The area keeps its blocks between calls, so a function run again over
+/// a long series touches memory it already has instead of fresh pages. Buffers
+/// nest (each takes a block no other live buffer holds) and are zero-filled
+/// unless `zero` is false (for buffers written in full before they are read).
+/// ok() is false when the memory could not be had.
 class Scratch {
 public:
-    explicit Scratch(int count)
-        : m_data(new (std::nothrow) float[count > 0 ? static_cast<std::size_t>(count) : 1]()) {}
+    explicit Scratch(long long count, bool zero = true);
+    ~Scratch();
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
     bool ok() const { return m_data != nullptr; }
-    float* get() { return m_data.get(); }
-    operator float*() { return m_data.get(); }
+    float* get() { return m_data; }
+    operator float*() { return m_data; }
 
 private:
-    std::unique_ptr<float[]> m_data;
+    float* m_data = nullptr;
+    int m_block = -1;
 };
 
 /// The exponential average's step: alpha = 2 / (period + 1) and 1 - alpha,
@@ -77,8 +81,8 @@ private:
 struct Ema {
     float alpha, rest;
     explicit Ema(int period)
-        : alpha(static_cast<float>(2.0L / (Period(period) + 1))),
-          rest(static_cast<float>(1.0L - alpha)) {}
+        : alpha(static_cast<float>(Ext(2) / (Period(period) + 1))),
+          rest(static_cast<float>(Ext(1) - alpha)) {}
     float Next(float previous, float value) const
     {
         return Out(static_cast<Ext>(alpha) * value + static_cast<Ext>(rest) * previous);
@@ -103,9 +107,9 @@ class WindowExtremes {
 public:
     WindowExtremes(const float* highs, const float* lows, int period, int first, int count)
         : m_n(count > first ? count - first : 0), m_first(first), m_period(period),
-          m_buf(new (std::nothrow) float[4 * static_cast<std::size_t>(m_n > 0 ? m_n : 1)])
+          m_buf(4LL * (m_n > 0 ? m_n : 1), false)
     {
-        if (!m_buf || m_n == 0)
+        if (!m_buf.ok() || m_n == 0)
             return;
         float* fwdHigh = m_buf.get();
         float* backHigh = fwdHigh + m_n;
@@ -133,7 +137,7 @@ public:
             }
         }
     }
-    bool ok() const { return m_buf != nullptr; }
+    bool ok() const { return m_buf.ok(); }
     /// Highest high of the window ending at bar j (j >= first + period - 1).
     float High(int j) const
     {
@@ -153,7 +157,7 @@ private:
     int m_n;
     int m_first;
     int m_period;
-    std::unique_ptr<float[]> m_buf;
+    mutable Scratch m_buf;
 };
 
 } // namespace pv::series

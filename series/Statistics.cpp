@@ -50,26 +50,21 @@ float CalcStdDev(const float* series, int first, int last)
 
 namespace {
 
-// 2^e as an extended value (e within the extended exponent range), built
-// from its bits rather than by a library call.
+// 2^e as an extended value (e within the normal exponent range), built from
+// its bits rather than by a library call.
 inline Ext Pow2(int e)
 {
-    const std::uint64_t mantissa = std::uint64_t{1} << 63;
-    const std::uint16_t exponent = static_cast<std::uint16_t>(16383 + e);
-    unsigned char bytes[sizeof(Ext)] = {};
-    std::memcpy(bytes, &mantissa, 8);
-    std::memcpy(bytes + 8, &exponent, 2);
-    Ext v;
-    std::memcpy(&v, bytes, sizeof(Ext));
-    return v;
+    return std::bit_cast<Ext>(static_cast<std::uint64_t>(1023 + e) << 52);
 }
 
-// The value step of a float: every float of that magnitude is a whole multiple
-// of 2^Step (the smallest step, 2^-149, for subnormals).
+// The value step of a float: the value is a whole multiple of 2^Step (its last
+// set significand bit; 2^-149 is the smallest step, that of the subnormals).
 inline int Step(float v)
 {
-    const int exponent = static_cast<int>((std::bit_cast<std::uint32_t>(v) >> 23) & 0xffu);
-    return exponent == 0 ? -149 : exponent - 150;
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+    const int exponent = static_cast<int>((bits >> 23) & 0xffu);
+    const std::uint32_t significand = (bits & 0x7fffffu) | (exponent == 0 ? 0u : 0x800000u);
+    return (exponent == 0 ? -149 : exponent - 150) + std::countr_zero(significand);
 }
 
 // The scale of a series: the smallest value step of its non-zero values and its
@@ -94,12 +89,12 @@ struct ValueScale {
 
     // Whether every sum of values with whole-number weights adding up to at most
     // `weightTotal` is exact in extended precision: such sums are whole
-    // multiples of 2^step, and below 2^(step + 63) in magnitude they fit the
-    // 64-bit significand. Then a running window sum (adding a bar, dropping
+    // multiples of 2^step, and below 2^(step + 53) in magnitude they fit the
+    // 53-bit significand. Then a running window sum (adding a bar, dropping
     // one) gives exactly a fresh left-to-right sum of the window.
     bool SumsExact(Ext weightTotal) const
     {
-        return step == 1000 || weightTotal * largest < Pow2(step + 63);
+        return step == 1000 || weightTotal * largest < Pow2(step + 53);
     }
 };
 
@@ -162,14 +157,14 @@ void CalcMovingStdDev(const float* source, float* output, int period, int count)
     // exact too, a window's sum of squared deviations about its mean m is
     // S2 - 2 m S1 + p m^2, computed exactly whenever every term is a whole
     // multiple of 2^h (h the smaller of the series' and m's value steps) below
-    // 2^(h + 63): m S1 has at most 24 + log2(p max / 2^step) bits; every sum is
+    // 2^(h + 53): m S1 has at most 24 + log2(p max / 2^step) bits; every sum is
     // at most p (max + |m|)^2. Under the same bound each step of the window's
     // own sum (x - m)^2, x - m, (x - m)^2 and their sum, is exact as well, so
     // both give the same value. A window outside the bound is summed afresh.
     const bool squaresExact = p < 65536 && scale.step != 1000 &&
                               (static_cast<Ext>(p) + 1) * scale.largest * scale.largest <
-                                  Pow2(2 * scale.step + 63) &&
-                              static_cast<Ext>(p) * scale.largest < Pow2(scale.step + 39);
+                                  Pow2(2 * scale.step + 53) &&
+                              static_cast<Ext>(p) * scale.largest < Pow2(scale.step + 28);
     Ext s1 = 0, s2 = 0;
     for (int k = 0; k < p; ++k) {
         const Ext x = In(source[k]);
@@ -205,7 +200,7 @@ void CalcMovingStdDev(const float* source, float* output, int period, int count)
         const float mean = Out(s1 / p);
         const int h = mean == 0.0f ? scale.step : std::min(scale.step, Step(mean));
         const Ext reach = scale.largest + std::fabs(mean);
-        if (p * reach * reach < Pow2(2 * h + 62)) {
+        if (p * reach * reach < Pow2(2 * h + 52)) {
             const Ext squares =
                 (s2 - 2 * static_cast<Ext>(mean) * s1) + static_cast<Ext>(p) * mean * mean;
             output[i] = Out(std::sqrt(squares / p));
@@ -221,7 +216,7 @@ bool CalcBollingerBands(const float* price1, const float* price2, const float* p
     if (count <= 0)
         return true;
     const int p = Period(period);
-    Scratch typical(count), deviation(count);
+    Scratch typical(count, false), deviation(count, false);
     if (!typical.ok() || !deviation.ok())
         return false;
     for (int i = 0; i < count; ++i)

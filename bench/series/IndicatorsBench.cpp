@@ -10,6 +10,8 @@
 #include "series/NiceStep.h"
 #include "series/PnFScale.h"
 
+#include "Prices.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -26,43 +28,11 @@ constexpr int kSizes[] = {1300, 5000, 20000, 1000000};
 constexpr int kPeriods[] = {14, 21, 50, 200};
 constexpr int kMaxBars = 1000000;
 
-// One security's daily bars: a random walk with realistic ranges and volumes
-// (in hundreds of shares), a few bars without data at the start.
-struct Prices {
-    std::vector<float> open, high, low, close, volume, offset, ones;
-    Prices()
-    {
-        const std::size_t n = kMaxBars;
-        open.resize(n), high.resize(n), low.resize(n), close.resize(n), volume.resize(n);
-        offset.resize(n), ones.assign(n, 1.0f);
-        unsigned state = 12345u;
-        auto next = [&]() {
-            state = state * 1664525u + 1013904223u;
-            return (state >> 8) / 16777216.0;
-        };
-        double price = 40.0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double prev = price;
-            price *= 1.0 + (next() - 0.5) * 0.04;
-            if (price < 1.0)
-                price = 1.0 + next();
-            const double hi = std::max(prev, price) * (1.0 + next() * 0.01);
-            const double lo = std::min(prev, price) * (1.0 - next() * 0.01);
-            open[i] = static_cast<float>(prev);
-            close[i] = static_cast<float>(price);
-            high[i] = static_cast<float>(hi);
-            low[i] = static_cast<float>(lo);
-            volume[i] = static_cast<float>(std::floor(1000.0 + next() * 50000.0));
-            offset[i] = static_cast<float>((hi - lo) * 2.0);
-        }
-        for (std::size_t i = 0; i < 5; ++i)
-            open[i] = high[i] = low[i] = close[i] = volume[i] = 0.0f;
-    }
-};
+using benchseries::Prices;
 
 const Prices& Data()
 {
-    static const Prices prices;
+    static const Prices prices(kMaxBars);
     return prices;
 }
 

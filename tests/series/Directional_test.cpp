@@ -111,8 +111,8 @@ TEST(DirectionalIndicators, OnePassEqualsTheSeparateStepsBitForBit)
         Series expectPlus(n, 0.0f), expectMinus(n, 0.0f);
         for (int i = p; i < n; ++i) {
             if (static_cast<double>(st[i]) > 0.0001) {
-                expectPlus[i] = static_cast<float>(static_cast<long double>(sp[i]) * 100 / st[i]);
-                expectMinus[i] = static_cast<float>(static_cast<long double>(sm[i]) * 100 / st[i]);
+                expectPlus[i] = static_cast<float>(static_cast<double>(sp[i]) * 100 / st[i]);
+                expectMinus[i] = static_cast<float>(static_cast<double>(sm[i]) * 100 / st[i]);
             }
         }
         Series plus = Filled(n), minus = Filled(n);

@@ -48,7 +48,7 @@ TEST(Equivalence, MacdEqualsTwoExponentialAverages)
         float prev = 0.0f;
         for (int i = 1; i < kBars; ++i) {
             if (static_cast<double>(src[i]) > 0.0001)
-                prev = static_cast<float>((static_cast<long double>(fast[i]) - slow[i]) / src[i] * 100);
+                prev = static_cast<float>((static_cast<double>(fast[i]) - slow[i]) / src[i] * 100);
             expected[i] = prev;
         }
         Series out(kBars, kUntouched);
@@ -86,9 +86,9 @@ TEST(Equivalence, DxAndAdxEqualDiThenWilderAverage)
         ASSERT_TRUE(CalcDirectionalIndicators(bars.high.data(), bars.low.data(), bars.close.data(),
                                               plus.data(), minus.data(), p, kBars));
         for (int i = p; i < kBars; ++i) {
-            const long double sum = static_cast<long double>(plus[i]) + minus[i];
+            const double sum = static_cast<double>(plus[i]) + minus[i];
             if (std::fabs(sum) > 0.00001)
-                dx[i] = static_cast<float>(std::fabs(static_cast<long double>(plus[i]) - minus[i]) * 100 / sum);
+                dx[i] = static_cast<float>(std::fabs(static_cast<double>(plus[i]) - minus[i]) * 100 / sum);
         }
         CalcWilderAverage(dx.data(), adx.data(), p, kBars, 0);
 
@@ -159,7 +159,7 @@ TEST(Equivalence, LeastSquaresAverageEqualsRegressionOfEachWindow)
             for (int i = p - 1; i < kBars; ++i) {
                 float slope = 0, intercept = 0;
                 CalcLinearRegression(src.data(), &slope, &intercept, i - p + 1, i);
-                expected[i] = static_cast<float>(intercept + static_cast<long double>(p + 1) * slope);
+                expected[i] = static_cast<float>(intercept + static_cast<double>(p + 1) * slope);
             }
             Series out(kBars, kUntouched);
             CalcLeastSquaresAverage(src.data(), out.data(), p, kBars);
@@ -183,7 +183,7 @@ TEST(Equivalence, CciWindowExtremesEqualAPlainScan)
                 hh = std::max(hh, bars.high[k]);
                 ll = std::min(ll, bars.low[k]);
             }
-            typical[j] = static_cast<float>((static_cast<long double>(hh) + ll + bars.close[j]) *
+            typical[j] = static_cast<float>((static_cast<double>(hh) + ll + bars.close[j]) *
                                             0.3333333333333333);
         }
         CalcMovingAverage(typical.data(), average.data(), p, kBars, f);
@@ -193,8 +193,8 @@ TEST(Equivalence, CciWindowExtremesEqualAPlainScan)
         CalcMovingAverage(deviation.data(), mean.data(), p, kBars, f);
         Series expected(kBars, kUntouched);
         for (int j = f + 3 * p - 3; j < kBars; ++j) {
-            const long double scale = static_cast<long double>(mean[j]) * 0.015;
-            expected[j] = scale != 0 ? static_cast<float>((static_cast<long double>(typical[j]) - average[j]) / scale) : 0.0f;
+            const double scale = static_cast<double>(mean[j]) * 0.015;
+            expected[j] = scale != 0 ? static_cast<float>((static_cast<double>(typical[j]) - average[j]) / scale) : 0.0f;
         }
         Series out(kBars, kUntouched);
         ASSERT_TRUE(CalcCci(bars.high.data(), bars.low.data(), bars.close.data(), out.data(), p, kBars));

@@ -156,10 +156,10 @@ float ScanStochastic(const float* high, const float* low, float value, int j, in
         hh = high[k] > hh ? high[k] : hh;
         ll = low[k] < ll ? low[k] : ll;
     }
-    if (!(std::fabs(static_cast<long double>(hh) - ll) > 0.00001))
+    if (!(std::fabs(static_cast<double>(hh) - ll) > 0.00001))
         return 50.0f;
-    const long double r = williams ? (static_cast<long double>(hh) - value) / (static_cast<long double>(hh) - ll)
-                                   : (static_cast<long double>(value) - ll) / (static_cast<long double>(hh) - ll);
+    const double r = williams ? (static_cast<double>(hh) - value) / (static_cast<double>(hh) - ll)
+                                   : (static_cast<double>(value) - ll) / (static_cast<double>(hh) - ll);
     return static_cast<float>(std::trunc(r * 100));
 }
 
