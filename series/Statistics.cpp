@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -98,36 +99,187 @@ struct ValueScale {
     }
 };
 
-// Sums of squared deviations about the given means (as CalcStdDev) of `W`
-// windows ending at bars i .. i + W - 1, run side by side.
-template <int W>
-void DeviationWindows(const float* source, float* output, int p, int i, const float* mean)
+// The open interval of doubles that round to the float f (|f| < FLT_MAX):
+// every v with lo < v < hi gives static_cast<float>(v) == f, apart from the
+// sign of a zero. The bounds are the midpoints to the neighbouring floats,
+// exact in double.
+inline void RoundingInterval(float f, Ext& lo, Ext& hi)
 {
-    const float* x = source + (i - p + 1);
-    Ext squares[W] = {};
-    for (int k = 0; k < p; ++k)
-        for (int w = 0; w < W; ++w) {
-            const Ext d = static_cast<Ext>(In(x[k + w])) - mean[w];
-            squares[w] += d * d;
-        }
-    for (int w = 0; w < W; ++w)
-        output[i + w] = Out(std::sqrt(squares[w] / p));
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
+    std::uint32_t up, down;
+    if ((bits & 0x7fffffffu) == 0) {
+        up = 1u;                 // the smallest subnormal
+        down = 0x80000001u;      // and its negative
+    } else if (f > 0.0f) {
+        up = bits + 1, down = bits - 1;
+    } else {
+        up = bits - 1, down = bits + 1;
+    }
+    const Ext v = f;
+    lo = (v + std::bit_cast<float>(down)) * 0.5;
+    hi = (v + std::bit_cast<float>(up)) * 0.5;
 }
 
-// Means (as CalcStdDev: the window's sum in extended precision, rounded to
-// float after the division) of `W` windows ending at bars i .. i + W - 1,
-// each summed left to right, side by side.
-template <int W>
-void MeanWindows(const float* source, int p, int i, float* mean)
-{
-    const float* x = source + (i - p + 1);
-    Ext sum[W] = {};
-    for (int k = 0; k < p; ++k)
-        for (int w = 0; w < W; ++w)
-            sum[w] += In(x[k + w]);
-    for (int w = 0; w < W; ++w)
-        mean[w] = Out(sum[w] / p);
-}
+constexpr Ext kUnit = 0x1p-53;   // the unit roundoff of double
+
+// The standard deviations of the windows of `p` bars ending at the bars of a
+// stretch of at most kSpan consecutive bars, each the same float as
+// CalcStdDev over the window, from running sums.
+//
+// The window sum S1 = sum of x and the sum of squares S2 = sum of x^2 are
+// summed afresh at the start of each stretch and run from bar to bar within
+// it, so their rounding error stays below a bound known from the stretch's
+// largest magnitude M. When the series' values make S1 exact (ValueScale), the
+// mean is the plain one; otherwise a mean is taken only when every value within
+// S1's bound gives the same float. The window's sum of squared deviations about
+// that mean m is then S2 - 2 m S1 + p m^2, within a known bound of the exact
+// value, and the plain left-to-right sum is within (p + 4) units of roundoff of
+// the exact value as well (all its terms are positive). When every value in
+// that range gives the same float after the division by p, the square root and
+// the rounding, that float is the plain result. Otherwise (rarely: when the
+// result lies within a few parts in 2^40 of a rounding boundary, or the values
+// dwarf the deviation) the window is summed afresh as CalcStdDev does.
+class RunningDeviation {
+public:
+    static constexpr int kSpan = 256;
+
+    RunningDeviation(const float* source, int p, int count)
+        : m_x(source), m_p(p), m_count(count), m_invP(1.0 / p),
+          m_meanExact(p < (1 << 20) &&
+                      ValueScale(source, count).SumsExact(static_cast<Ext>(p) + 1)) {}
+
+    /// Runs the sums over the stretch of bars from i (i >= p - 1) and returns
+    /// its end; `perBar(j)` is called for each bar j of the stretch in the same
+    /// loop (for work that runs beside the sums).
+    template <class PerBar>
+    int Begin(int i, PerBar perBar)
+    {
+        const int p = m_p;
+        m_start = i;
+        m_end = std::min(m_count, i + kSpan);
+        float top = 0.0f;
+        for (int k = i - p + 1; k < m_end; ++k) {
+            const float v = std::fabs(In(m_x[k]));
+            top = v > top ? v : top;
+        }
+        Ext s1 = 0, s2 = 0;
+        for (int k = i - p + 1; k <= i; ++k) {
+            const Ext x = In(m_x[k]);
+            s1 += x;
+            s2 += x * x;
+        }
+        m_s1[0] = s1, m_s2[0] = s2;
+        perBar(i);
+        const float* in = m_x + i;
+        const float* out = m_x + (i - p);
+        for (int k = 1; k < m_end - i; ++k) {
+            const Ext a = In(in[k]), b = In(out[k]);
+            s1 += a - b;
+            s2 += a * a - b * b;
+            m_s1[k] = s1, m_s2[k] = s2;
+            perBar(i + k);
+        }
+        // At most p + 2 kSpan roundings, each of a sum of at most p + 2 values
+        // of magnitude up to M (M^2 for the squares); the plain mean's own sum
+        // adds p roundings of sums of p values; the formula's four roundings
+        // are of terms up to (p + 1) M^2 each.
+        const Ext M = top;
+        const Ext steps = static_cast<Ext>(p + 2) * (p + 2 * kSpan) * 1.0625;
+        m_meanBound = m_meanExact ? 0 : (steps + static_cast<Ext>(p) * p) * kUnit * M;
+        m_squaresBound = (steps + 8 * static_cast<Ext>(p + 1)) * kUnit * M * M;
+        return m_end;
+    }
+
+    /// The deviations of bars start .. end - 1 into output[start ..].
+    void Finish(float* output) const
+    {
+        int i = m_start;
+        if (m_meanExact)
+            for (; i + 2 <= m_end; i += 2)
+                Pair(i, output);
+        for (; i < m_end; ++i)
+            output[i] = One(i);
+    }
+
+private:
+    // Bar i alone.
+    float One(int i) const
+    {
+        const int p = m_p, k = i - m_start;
+        const Ext s1 = m_s1[k], s2 = m_s2[k];
+        float mean;
+        if (m_meanExact) {
+            mean = Out(s1 / p);
+        } else {
+            mean = static_cast<float>(s1 / p);
+            Ext lo, hi;
+            if (!(std::fabs(mean) < FLT_MAX))
+                return Plain(i);
+            RoundingInterval(mean, lo, hi);
+            const Ext e = m_meanBound + std::fabs(s1) * (8 * kUnit);
+            if (!(s1 - e > lo * p && s1 + e < hi * p))
+                return Plain(i);
+        }
+        const Ext m = mean;
+        const Ext q = (s2 - 2 * m * s1) + static_cast<Ext>(p) * m * m;
+        const Ext e = (m_squaresBound + 2 * std::fabs(m) * m_meanBound) +
+                      std::fabs(q) * ((p + 12) * kUnit) + 0x1p-1000;
+        const float g = static_cast<float>(std::sqrt((q > 0 ? q : 0) / p));   // a candidate
+        if (!(g < FLT_MAX))
+            return Plain(i);
+        Ext lo, hi;
+        RoundingInterval(g, lo, hi);
+        if (!(q + e < p * (hi * hi)) || (g > 0.0f && !(q - e > p * (lo * lo))))
+            return Plain(i);
+        return g;
+    }
+
+    // Bars i and i + 1 side by side, as One with an exact mean.
+    void Pair(int i, float* output) const
+    {
+        const int k = i - m_start;
+        const __m128d p = _mm_set1_pd(m_p);
+        const __m128d s1 = _mm_loadu_pd(m_s1 + k), s2 = _mm_loadu_pd(m_s2 + k);
+        const __m128d m = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_div_pd(s1, p)));
+        const __m128d two = _mm_set1_pd(2.0);
+        const __m128d q = _mm_add_pd(_mm_sub_pd(s2, _mm_mul_pd(_mm_mul_pd(two, m), s1)),
+                                     _mm_mul_pd(_mm_mul_pd(p, m), m));
+        const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+        const __m128d e = _mm_add_pd(
+            _mm_add_pd(_mm_set1_pd(m_squaresBound),
+                       _mm_mul_pd(_mm_and_pd(q, absMask), _mm_set1_pd((m_p + 12) * kUnit))),
+            _mm_set1_pd(0x1p-1000));
+        // A candidate (the checks below decide): the division by p as a product.
+        const __m128 g = _mm_cvtpd_ps(
+            _mm_sqrt_pd(_mm_mul_pd(_mm_max_pd(q, _mm_setzero_pd()), _mm_set1_pd(m_invP))));
+        // The neighbouring floats of g >= 0 and the midpoints to them.
+        const __m128i bits = _mm_castps_si128(g);
+        const __m128 up = _mm_castsi128_ps(_mm_add_epi32(bits, _mm_set1_epi32(1)));
+        const __m128 down = _mm_castsi128_ps(_mm_sub_epi32(bits, _mm_set1_epi32(1)));
+        const __m128d gd = _mm_cvtps_pd(g), half = _mm_set1_pd(0.5);
+        const __m128d hi = _mm_mul_pd(_mm_add_pd(gd, _mm_cvtps_pd(up)), half);
+        const __m128d lo = _mm_mul_pd(_mm_add_pd(gd, _mm_cvtps_pd(down)), half);
+        const __m128d upperOk = _mm_cmplt_pd(_mm_add_pd(q, e), _mm_mul_pd(p, _mm_mul_pd(hi, hi)));
+        const __m128d lowerOk = _mm_or_pd(_mm_cmpgt_pd(_mm_sub_pd(q, e), _mm_mul_pd(p, _mm_mul_pd(lo, lo))),
+                                          _mm_cmpeq_pd(gd, _mm_setzero_pd()));
+        const __m128d finite = _mm_cmplt_pd(gd, _mm_set1_pd(FLT_MAX));
+        const int ok = _mm_movemask_pd(_mm_and_pd(_mm_and_pd(upperOk, lowerOk), finite));
+        alignas(16) float values[4];
+        _mm_store_ps(values, g);
+        output[i] = ok & 1 ? values[0] : Plain(i);
+        output[i + 1] = ok & 2 ? values[1] : Plain(i + 1);
+    }
+
+    float Plain(int i) const { return CalcStdDev(m_x, i - m_p + 1, i); }
+
+    const float* m_x;
+    int m_p, m_count;
+    Ext m_invP;
+    bool m_meanExact;
+    int m_start = 0, m_end = 0;
+    Ext m_meanBound = 0, m_squaresBound = 0;
+    Ext m_s1[kSpan + 1] = {}, m_s2[kSpan + 1] = {};
+};
 
 } // namespace
 
@@ -138,75 +290,10 @@ void CalcMovingStdDev(const float* source, float* output, int period, int count)
         output[i] = 0.0f;
     if (count < p)
         return;
-    const ValueScale scale(source, count);
-    if (!scale.SumsExact(static_cast<Ext>(p) + 1)) {
-        // Every window summed afresh, four side by side.
-        int i = p - 1;
-        float mean[4];
-        for (; i + 4 <= count; i += 4) {
-            MeanWindows<4>(source, p, i, mean);
-            DeviationWindows<4>(source, output, p, i, mean);
-        }
-        for (; i < count; ++i) {
-            MeanWindows<1>(source, p, i, mean);
-            DeviationWindows<1>(source, output, p, i, mean);
-        }
-        return;
-    }
-    // The window sum S1 runs exactly. When the running sum of squares S2 is
-    // exact too, a window's sum of squared deviations about its mean m is
-    // S2 - 2 m S1 + p m^2, computed exactly whenever every term is a whole
-    // multiple of 2^h (h the smaller of the series' and m's value steps) below
-    // 2^(h + 53): m S1 has at most 24 + log2(p max / 2^step) bits; every sum is
-    // at most p (max + |m|)^2. Under the same bound each step of the window's
-    // own sum (x - m)^2, x - m, (x - m)^2 and their sum, is exact as well, so
-    // both give the same value. A window outside the bound is summed afresh.
-    const bool squaresExact = p < 65536 && scale.step != 1000 &&
-                              (static_cast<Ext>(p) + 1) * scale.largest * scale.largest <
-                                  Pow2(2 * scale.step + 53) &&
-                              static_cast<Ext>(p) * scale.largest < Pow2(scale.step + 28);
-    Ext s1 = 0, s2 = 0;
-    for (int k = 0; k < p; ++k) {
-        const Ext x = In(source[k]);
-        s1 += x;
-        s2 += x * x;
-    }
-    if (!squaresExact) {
-        // Running means; the squared deviations of four windows side by side.
-        int i = p - 1;
-        float mean[4];
-        for (; i < count;) {
-            const int n = i + 4 <= count ? 4 : 1;
-            for (int w = 0; w < n; ++w) {
-                const int j = i + w;
-                if (j > p - 1)
-                    s1 = s1 + In(source[j]) - In(source[j - p]);
-                mean[w] = Out(s1 / p);
-            }
-            if (n == 4)
-                DeviationWindows<4>(source, output, p, i, mean);
-            else
-                DeviationWindows<1>(source, output, p, i, mean);
-            i += n;
-        }
-        return;
-    }
-    for (int i = p - 1; i < count; ++i) {
-        if (i > p - 1) {
-            const Ext in = In(source[i]), out = In(source[i - p]);
-            s1 = s1 + in - out;
-            s2 = s2 + in * in - out * out;
-        }
-        const float mean = Out(s1 / p);
-        const int h = mean == 0.0f ? scale.step : std::min(scale.step, Step(mean));
-        const Ext reach = scale.largest + std::fabs(mean);
-        if (p * reach * reach < Pow2(2 * h + 52)) {
-            const Ext squares =
-                (s2 - 2 * static_cast<Ext>(mean) * s1) + static_cast<Ext>(p) * mean * mean;
-            output[i] = Out(std::sqrt(squares / p));
-        } else {
-            DeviationWindows<1>(source, output, p, i, &mean);
-        }
+    RunningDeviation deviation(source, p, count);
+    for (int i = p - 1; i < count;) {
+        i = deviation.Begin(i, [](int) {});
+        deviation.Finish(output);
     }
 }
 
@@ -222,12 +309,37 @@ bool CalcBollingerBands(const float* price1, const float* price2, const float* p
     for (int i = 0; i < count; ++i)
         typical[i] = Out((static_cast<Ext>(In(price1[i])) + In(price2[i]) + In(price3[i])) *
                          0.33333334f);
-    CalcMovingAverage(typical, middle, p, count, 0);
-    CalcMovingStdDev(typical, deviation, p, count);
-    for (int i = p - 1; i < count; ++i) {
-        const Ext band = static_cast<Ext>(width) * deviation[i];
-        upper[i] = Out(middle[i] + band);
-        lower[i] = Out(middle[i] - band);
+    // The middle band is CalcMovingAverage of the typical price: from its first
+    // non-zero bar f, the float running sum. The deviation's running sums and
+    // the bands follow stretch by stretch in the same pass.
+    int f = 0;
+    while (f < count && !NonZero(typical[f]))
+        ++f;
+    const int first = f < count && p <= count - f ? f + p - 1 : count;
+    const float div = static_cast<float>(p);
+    float sum = 0.0f;
+    if (first < count) {
+        Ext window = 0;
+        for (int k = f; k <= first; ++k)
+            window += typical[k];
+        sum = Out(window);
+    }
+    RunningDeviation running(typical, p, count);
+    const Ext w = width;
+    for (int i = p - 1; i < count;) {
+        const int end = running.Begin(i, [&](int j) {
+            if (j > first)
+                sum = Out(static_cast<Ext>(sum) + (static_cast<Ext>(typical[j]) - typical[j - p]));
+            if (j >= first)
+                middle[j] = Out(sum / div);
+        });
+        running.Finish(deviation);
+        for (int j = i; j < end; ++j) {
+            const Ext band = w * deviation[j];
+            upper[j] = Out(middle[j] + band);
+            lower[j] = Out(middle[j] - band);
+        }
+        i = end;
     }
     return true;
 }

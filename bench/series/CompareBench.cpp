@@ -9,7 +9,7 @@
 //
 // Each figure is the best of several timed rounds (the machine is shared), in
 // nanoseconds per bar. Output is a Markdown table.
-//   series_compare [--bars N[,N...]] [--rounds R]
+//   series_compare [--bars N[,N...]] [--rounds R] [--only TEXT]
 
 #include "series/Indicators.h"
 
@@ -273,6 +273,7 @@ int main(int argc, char** argv)
 {
     std::vector<int> sizes = {5000, 1000000};
     int rounds = 7;
+    std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--bars") == 0) {
             sizes.clear();
@@ -281,6 +282,8 @@ int main(int argc, char** argv)
                 if (*s == ',')
                     ++s;
             }
+        } else if (std::strcmp(argv[i], "--only") == 0) {
+            only = argv[i + 1];
         } else if (std::strcmp(argv[i], "--rounds") == 0) {
             rounds = std::max(1, std::atoi(argv[i + 1]));
         }
@@ -294,6 +297,8 @@ int main(int argc, char** argv)
         const Inputs in(n);
         Outputs out(n);
         for (const Row& row : rows) {
+            if (!only.empty() && std::string(row.name).find(only) == std::string::npos)
+                continue;
             const double ours = BestNsPerBar(row.ours, in, out, rounds);
             const double talib = BestNsPerBar(row.talib, in, out, rounds);
             const double tulip = BestNsPerBar(row.tulip, in, out, rounds);

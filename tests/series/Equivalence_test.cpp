@@ -131,8 +131,14 @@ std::vector<std::pair<const char*, Series>> WindowSources(unsigned seed)
     Series zigzag(kBars);
     for (int i = 0; i < kBars; ++i)
         zigzag[i] = (i % 2 ? 50.0f : -49.99f) + (i % 7 == 0 ? 0.25f : 0.0f);
+    // Huge values beside ordinary ones, and a stretch of values of about 1e-20.
+    Series huge = plain;
+    for (int i = 0; i < kBars; i += 97)
+        huge[i] = (i % 2 ? 3e37f : -1e30f);
+    for (int i = 2000; i < 2400; ++i)
+        huge[i] = plain[i] * 1e-20f;
     return {{"plain", plain}, {"tiny value", tiny}, {"cents", steps}, {"stock", stock},
-            {"zigzag", zigzag}};
+            {"zigzag", zigzag}, {"huge and tiny", huge}};
 }
 
 } // namespace
@@ -199,5 +205,32 @@ TEST(Equivalence, CciWindowExtremesEqualAPlainScan)
         Series out(kBars, kUntouched);
         ASSERT_TRUE(CalcCci(bars.high.data(), bars.low.data(), bars.close.data(), out.data(), p, kBars));
         EXPECT_EQ(Mismatches(out, expected), 0) << "period " << p;
+    }
+}
+
+TEST(Equivalence, BollingerBandsEqualTheAverageAndDeviationOfTheTypicalPrice)
+{
+    const Bars bars;
+    for (const auto& [what, src] : WindowSources(10)) {
+        for (int p : kPeriods) {
+            Series typical(kBars);
+            for (int i = 0; i < kBars; ++i)
+                typical[i] = static_cast<float>((static_cast<double>(bars.high[i]) + bars.low[i] + src[i]) * 0.33333334f);
+            Series middle(kBars, kUntouched), deviation(kBars);
+            CalcMovingAverage(typical.data(), middle.data(), p, kBars, 0);
+            CalcMovingStdDev(typical.data(), deviation.data(), p, kBars);
+            Series up(kBars, kUntouched), down(kBars, kUntouched);
+            for (int i = p - 1; i < kBars; ++i) {
+                const double band = static_cast<double>(2) * deviation[i];
+                up[i] = static_cast<float>(middle[i] + band);
+                down[i] = static_cast<float>(middle[i] - band);
+            }
+            Series outUp(kBars, kUntouched), outMiddle(kBars, kUntouched), outDown(kBars, kUntouched);
+            ASSERT_TRUE(CalcBollingerBands(bars.high.data(), bars.low.data(), src.data(), outUp.data(),
+                                           outMiddle.data(), outDown.data(), p, 2, kBars));
+            EXPECT_EQ(Mismatches(outMiddle, middle), 0) << what << " period " << p;
+            EXPECT_EQ(Mismatches(outUp, up), 0) << what << " period " << p;
+            EXPECT_EQ(Mismatches(outDown, down), 0) << what << " period " << p;
+        }
     }
 }
