@@ -3,6 +3,8 @@
 #include "series/Indicators.h"
 #include "series/SeriesMath.h"
 
+#include <algorithm>
+
 using namespace pv::series;
 
 void CalcMovingAverage(const float* source, float* output, int period, int count, int start)
@@ -57,27 +59,88 @@ void CalcMovingSum(const float* source, float* output, int period, int count)
     for (int j = 0; j < p - 1; ++j)
         output[j] = 0.0f;
     output[p - 1] = Out(sum);
+    if (ValueScale(source, count).SumsExact(static_cast<Ext>(p) + 1)) {
+        // Every sum is exact, so the bar's change can be formed first: one
+        // addition per bar waits on the one before.
+        for (int j = p; j < count; ++j) {
+            sum += static_cast<Ext>(In(source[j])) - In(source[j - p]);
+            output[j] = Out(sum);
+        }
+        return;
+    }
     for (int j = p; j < count; ++j) {
         sum = sum + In(source[j]) - In(source[j - p]);
         output[j] = Out(sum);
     }
 }
 
+namespace {
+
+// The weighted average of the window ending at bar j with weight sum w (|w| >
+// 0.0001), term by term as defined.
+float WeightedWindow(const float* values, const float* weights, int p, int j, float w)
+{
+    Ext acc = 0;
+    for (int k = j - p + 1; k <= j; ++k)
+        acc += static_cast<Ext>(In(weights[k])) / w * In(values[k]);
+    return Out(acc);
+}
+
+} // namespace
+
 void CalcWeightedAverage(const float* values, const float* weights, float* output, int period,
                          int count)
 {
     const int p = Period(period);
     CalcMovingSum(weights, output, p, count);
-    for (int j = p - 1; j < count; ++j) {
-        const float w = output[j];
-        if (!(std::fabs(static_cast<double>(w)) > 0.0001)) {
-            output[j] = 0.0f;
-            continue;
+    // Each window's terms weight / W x value add up to S / W, S the sum of the
+    // products weight x value (each exact in double). S runs from bar to bar
+    // and is summed afresh every kSpan bars, so its error stays below a bound
+    // from the stretch's largest product; the defined term-by-term sum lies
+    // within (p + 2) units of roundoff of sum |weight x value| / |W| of S / W.
+    // Where every value in that range rounds to the same float, that float is
+    // the defined result; otherwise (rarely) the window is summed term by term.
+    constexpr int kSpan = 256;
+    for (int i = p - 1; i < count;) {
+        const int end = std::min(count, i + kSpan);
+        Ext top = 0;
+        for (int k = i - p + 1; k < end; ++k) {
+            const Ext t = std::fabs(static_cast<Ext>(In(weights[k])) * In(values[k]));
+            top = t > top ? t : top;
         }
-        Ext acc = 0;
-        for (int k = j - p + 1; k <= j; ++k)
-            acc += static_cast<Ext>(In(weights[k])) / w * In(values[k]);
-        output[j] = Out(acc);
+        Ext s = 0, a = 0;
+        for (int k = i - p + 1; k <= i; ++k) {
+            const Ext t = static_cast<Ext>(In(weights[k])) * In(values[k]);
+            s += t;
+            a += std::fabs(t);
+        }
+        const Ext drift = static_cast<Ext>(p + 2) * (p + 2 * kSpan) * 1.0625 * kUnit * top;
+        const Ext spread = (p + 2) * kUnit * 1.0625;
+        for (int j = i; j < end; ++j) {
+            if (j > i) {
+                const Ext in = static_cast<Ext>(In(weights[j])) * In(values[j]);
+                const Ext out = static_cast<Ext>(In(weights[j - p])) * In(values[j - p]);
+                s += in - out;
+                a += std::fabs(in) - std::fabs(out);
+            }
+            const float w = output[j];
+            if (!(std::fabs(static_cast<double>(w)) > 0.0001)) {
+                output[j] = 0.0f;
+                continue;
+            }
+            const Ext inverse = 1 / static_cast<Ext>(w);
+            const Ext x = s * inverse;
+            const float c = static_cast<float>(x);
+            const Ext e = (drift + spread * (a + drift)) * std::fabs(inverse) * (1 + 4 * kUnit) +
+                          std::fabs(x) * (4 * kUnit) + 0x1p-1000;
+            // A zero takes the defined sum, whose sign a bound cannot tell.
+            Ext lo = 0, hi = 0;
+            const bool usable = std::fabs(c) < FLT_MAX && c != 0.0f;
+            if (usable)
+                RoundingInterval(c, lo, hi);
+            output[j] = usable && x - e > lo && x + e < hi ? c : WeightedWindow(values, weights, p, j, w);
+        }
+        i = end;
     }
 }
 
@@ -128,7 +191,14 @@ void CalcMomentum(const float* source, float* output, int period, int count)
     const int p = Period(period);
     for (int j = 0; j < count && j < p; ++j)
         output[j] = 0.0f;
-    for (int j = p; j < count; ++j)
+    int j = p;
+    // Four bars at a time where the output does not overlap the source (each
+    // lane the same single float subtraction and finiteness test).
+    if (output + count <= source || source + count <= output)
+        for (; j + 4 <= count; j += 4)
+            _mm_storeu_ps(output + j, Finite4(_mm_sub_ps(_mm_loadu_ps(source + j),
+                                                         _mm_loadu_ps(source + j - p))));
+    for (; j < count; ++j)
         output[j] = Out(source[j] - source[j - p]);
 }
 

@@ -92,7 +92,24 @@ void CalcTrueRange(const float* high, const float* low, const float* close, floa
     if (count <= 0)
         return;
     output[0] = std::fabs(Out(In(high[0]) - In(low[0])));
-    for (int i = 1; i < count; ++i)
+    int i = 1;
+    // Four bars at a time (each lane as BarTrueRange) where the output does not
+    // overlap an input.
+    auto apart = [&](const float* in) { return output + count <= in || in + count <= output; };
+    if (apart(high) && apart(low) && apart(close)) {
+        const __m128 sign = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        for (; i + 4 <= count; i += 4) {
+            const __m128 h = In4(_mm_loadu_ps(high + i)), l = In4(_mm_loadu_ps(low + i));
+            const __m128 c = In4(_mm_loadu_ps(close + i - 1));
+            const __m128 range = _mm_and_ps(Finite4(_mm_sub_ps(h, l)), sign);
+            const __m128 fromHigh = _mm_and_ps(Finite4(_mm_sub_ps(h, c)), sign);
+            const __m128 fromLow = _mm_and_ps(Finite4(_mm_sub_ps(l, c)), sign);
+            // fromHigh > range ? fromHigh : range, then the same with fromLow.
+            const __m128 first = _mm_max_ps(range, fromHigh);
+            _mm_storeu_ps(output + i, _mm_max_ps(first, fromLow));
+        }
+    }
+    for (; i < count; ++i)
         output[i] = BarTrueRange(high, low, close, i);
 }
 

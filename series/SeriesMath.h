@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <emmintrin.h>
 #include <memory>
 #include <new>
 
@@ -24,6 +25,16 @@ inline float Out(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 /// An extended result rounded to float; 0 when it is not finite or overflows.
 inline float Out(Ext v) { return std::fabs(v) <= static_cast<Ext>(FLT_MAX) ? static_cast<float>(v) : 0.0f; }
+
+/// Out() of four floats: each lane that is not finite becomes 0.
+inline __m128 Finite4(__m128 v)
+{
+    const __m128 magnitude = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+    return _mm_and_ps(v, _mm_cmple_ps(magnitude, _mm_set1_ps(FLT_MAX)));
+}
+
+/// In() of four floats.
+inline __m128 In4(__m128 v) { return Finite4(v); }
 
 /// Data tests; each compares in double against the float value.
 inline bool NonZero(float v) { const double d = v; return d <= -0.00001 || d >= 0.00001; }
@@ -74,6 +85,77 @@ private:
     float* m_data = nullptr;
     int m_block = -1;
 };
+
+// 2^e as an extended value (e within the normal exponent range), built from
+// its bits rather than by a library call.
+inline Ext Pow2(int e)
+{
+    return std::bit_cast<Ext>(static_cast<std::uint64_t>(1023 + e) << 52);
+}
+
+// The value step of a float: the value is a whole multiple of 2^Step (its last
+// set significand bit; 2^-149 is the smallest step, that of the subnormals).
+inline int Step(float v)
+{
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+    const int exponent = static_cast<int>((bits >> 23) & 0xffu);
+    const std::uint32_t significand = (bits & 0x7fffffu) | (exponent == 0 ? 0u : 0x800000u);
+    return (exponent == 0 ? -149 : exponent - 150) + std::countr_zero(significand);
+}
+
+// The scale of a series: the smallest value step of its non-zero values and its
+// largest magnitude (values that are not finite count as 0).
+struct ValueScale {
+    int step = 1000;   // 1000: no non-zero value
+    Ext largest = 0;
+
+    ValueScale(const float* source, int count)
+    {
+        float top = 0.0f;
+        for (int k = 0; k < count; ++k) {
+            const float v = std::fabs(In(source[k]));
+            if (v == 0.0f)
+                continue;
+            const int g = Step(v);
+            step = g < step ? g : step;
+            top = v > top ? v : top;
+        }
+        largest = top;
+    }
+
+    // Whether every sum of values with whole-number weights adding up to at most
+    // `weightTotal` is exact in extended precision: such sums are whole
+    // multiples of 2^step, and below 2^(step + 53) in magnitude they fit the
+    // 53-bit significand. Then a running window sum (adding a bar, dropping
+    // one) gives exactly a fresh left-to-right sum of the window.
+    bool SumsExact(Ext weightTotal) const
+    {
+        return step == 1000 || weightTotal * largest < Pow2(step + 53);
+    }
+};
+
+// The open interval of doubles that round to the float f (|f| < FLT_MAX):
+// every v with lo < v < hi gives static_cast<float>(v) == f, apart from the
+// sign of a zero. The bounds are the midpoints to the neighbouring floats,
+// exact in double.
+inline void RoundingInterval(float f, Ext& lo, Ext& hi)
+{
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
+    std::uint32_t up, down;
+    if ((bits & 0x7fffffffu) == 0) {
+        up = 1u;                 // the smallest subnormal
+        down = 0x80000001u;      // and its negative
+    } else if (f > 0.0f) {
+        up = bits + 1, down = bits - 1;
+    } else {
+        up = bits - 1, down = bits + 1;
+    }
+    const Ext v = f;
+    lo = (v + std::bit_cast<float>(down)) * 0.5;
+    hi = (v + std::bit_cast<float>(up)) * 0.5;
+}
+
+constexpr Ext kUnit = 0x1p-53;   // the unit roundoff of double
 
 /// The exponential average's step: alpha = 2 / (period + 1) and 1 - alpha,
 /// both rounded to float; next = alpha x value + (1 - alpha) x previous in

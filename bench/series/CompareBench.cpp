@@ -7,8 +7,9 @@
 // averages, RSI's averages, on-balance volume), the bare loop of that chain is
 // timed too: the floor no implementation of the definition can beat.
 //
-// Each figure is the best of several timed rounds (the machine is shared), in
-// nanoseconds per bar. Output is a Markdown table.
+// Each figure is the best of several timed rounds of the thread's own processor
+// time (the machine is shared: time spent waiting for a processor is left
+// out), in nanoseconds per bar. Output is a Markdown table.
 //   series_compare [--bars N[,N...]] [--rounds R] [--only TEXT]
 
 #include "series/Indicators.h"
@@ -21,10 +22,10 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,28 +57,33 @@ using Call = std::function<void(const Inputs&, Outputs&)>;
 
 volatile float g_sink;
 
+// The calling thread's processor time in nanoseconds.
+double ThreadNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
 // Best time of one call over `rounds` rounds, each long enough to time.
 double BestNsPerBar(const Call& call, const Inputs& in, Outputs& out, int rounds)
 {
-    using Clock = std::chrono::steady_clock;
     call(in, out);   // warm the caches and the scratch areas
     int reps = 1;
     for (;;) {
-        const auto t0 = Clock::now();
+        const double t0 = ThreadNs();
         for (int r = 0; r < reps; ++r)
             call(in, out);
-        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-        if (ns > 2e7 || reps > (1 << 20))
+        if (ThreadNs() - t0 > 2e7 || reps > (1 << 20))
             break;
         reps *= 2;
     }
     double best = 1e300;
     for (int round = 0; round < rounds; ++round) {
-        const auto t0 = Clock::now();
+        const double t0 = ThreadNs();
         for (int r = 0; r < reps; ++r)
             call(in, out);
-        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-        best = std::min(best, ns / reps);
+        best = std::min(best, (ThreadNs() - t0) / reps);
     }
     g_sink = out.a[in.n / 2] + static_cast<float>(out.x[in.n / 2]);
     return best / in.n;
@@ -182,7 +188,7 @@ std::vector<Row> Rows()
     using I = const Inputs&;
     using O = Outputs&;
     const int p = kPeriod;
-    int b, e;
+    int b = 0, e = 0;
     auto cl = [](I in) { return in.f.close.data(); };
     return {
         {"SMA", "", [=](I in, O o) { CalcMovingAverage(cl(in), o.a.data(), p, in.n, 0); },
@@ -290,7 +296,7 @@ int main(int argc, char** argv)
     }
     TA_Initialize();
     const std::vector<Row> rows = Rows();
-    std::printf("Period 14 unless noted; ns/bar, best of %d rounds.\n\n", rounds);
+    std::printf("Period 14 unless noted; ns/bar of processor time, best of %d rounds.\n\n", rounds);
     std::printf("| function | bars | ours | TA-Lib | Tulip | floor | ours / faster reference | ours / floor | note |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (const int n : sizes) {

@@ -6,6 +6,7 @@
 #include "SeriesTestUtil.h"
 
 #include <cstring>
+#include <limits>
 
 using namespace seriestest;
 
@@ -20,6 +21,16 @@ int Mismatches(const Series& a, const Series& b)
     for (std::size_t i = 0; i < a.size(); ++i)
         n += std::memcmp(&a[i], &b[i], sizeof(float)) != 0;
     return n;
+}
+
+// The first bar where two series differ, with both values (for messages).
+std::string FirstMismatch(const Series& a, const Series& b)
+{
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
+            return "bar " + std::to_string(i) + ": " + std::to_string(a[i]) + " instead of " +
+                   std::to_string(b[i]);
+    return "none";
 }
 
 struct Bars {
@@ -232,5 +243,99 @@ TEST(Equivalence, BollingerBandsEqualTheAverageAndDeviationOfTheTypicalPrice)
             EXPECT_EQ(Mismatches(outUp, up), 0) << what << " period " << p;
             EXPECT_EQ(Mismatches(outDown, down), 0) << what << " period " << p;
         }
+    }
+}
+
+namespace {
+
+// The moving sum as defined: the first window summed, then the sum carried in
+// double from bar to bar.
+Series PlainMovingSum(const Series& src, int p)
+{
+    const int n = static_cast<int>(src.size());
+    Series out(n, 0.0f);
+    if (n < p)
+        return out;
+    double sum = 0;
+    for (int k = 0; k < p; ++k)
+        sum += src[k];
+    out[p - 1] = static_cast<float>(sum);
+    for (int j = p; j < n; ++j) {
+        sum = sum + src[j] - src[j - p];
+        out[j] = static_cast<float>(sum);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Equivalence, MovingSumAndWeightedAverageEqualTheirDefinitions)
+{
+    // Weights: whole volumes with gaps, and the generated sources themselves
+    // (negative, tiny and huge weights).
+    Series volume(kBars);
+    unsigned state = 77;
+    for (int i = 0; i < kBars; ++i) {
+        state = state * 1664525u + 1013904223u;
+        volume[i] = (i % 50 < 3) ? 0.0f : static_cast<float>(1000 + (state >> 12) % 50000);
+    }
+    auto weightSets = WindowSources(12);
+    weightSets.insert(weightSets.begin(), {"volume", volume});
+    const auto valueSets = WindowSources(11);
+    for (const auto& [weightName, weights] : weightSets) {
+        for (int p : kPeriods) {
+            const Series sums = PlainMovingSum(weights, p);
+            Series outSums(kBars, kUntouched);
+            CalcMovingSum(weights.data(), outSums.data(), p, kBars);
+            EXPECT_EQ(Mismatches(outSums, sums), 0) << weightName << " period " << p;
+            for (const auto& [valueName, values] : valueSets) {
+                Series expected(kBars, 0.0f);
+                for (int j = p - 1; j < kBars; ++j) {
+                    const float w = sums[j];
+                    if (!(std::fabs(static_cast<double>(w)) > 0.0001))
+                        continue;
+                    double acc = 0;
+                    for (int k = j - p + 1; k <= j; ++k)
+                        acc += static_cast<double>(weights[k]) / w * values[k];
+                    expected[j] = std::fabs(acc) <= 3.4028234663852886e38 ? static_cast<float>(acc) : 0.0f;
+                }
+                Series out(kBars, kUntouched);
+                CalcWeightedAverage(values.data(), weights.data(), out.data(), p, kBars);
+                EXPECT_EQ(Mismatches(out, expected), 0)
+                    << valueName << " weighted by " << weightName << " period " << p << " first at "
+                    << FirstMismatch(out, expected);
+            }
+        }
+    }
+}
+
+TEST(Equivalence, MomentumAndTrueRangeEqualTheBarByBarDefinition)
+{
+    Bars bars;
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int i = 37; i < kBars; i += 101) {
+        bars.high[i] = (i % 3 == 0) ? inf : std::numeric_limits<float>::quiet_NaN();
+        bars.close[i + 1] = -inf;
+        bars.low[i + 2] = 3e38f;
+    }
+    auto in = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    auto out = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    Series range(kBars, kUntouched);
+    CalcTrueRange(bars.high.data(), bars.low.data(), bars.close.data(), range.data(), kBars);
+    Series expected(kBars);
+    expected[0] = std::fabs(out(in(bars.high[0]) - in(bars.low[0])));
+    for (int i = 1; i < kBars; ++i) {
+        const float h = in(bars.high[i]), l = in(bars.low[i]), c = in(bars.close[i - 1]);
+        float r = std::fabs(out(h - l));
+        r = std::max(r, std::fabs(out(h - c)));
+        expected[i] = std::max(r, std::fabs(out(l - c)));
+    }
+    EXPECT_EQ(Mismatches(range, expected), 0) << FirstMismatch(range, expected);
+    for (int p : kPeriods) {
+        Series momentum(kBars, kUntouched), want(kBars, 0.0f);
+        CalcMomentum(bars.high.data(), momentum.data(), p, kBars);
+        for (int j = p; j < kBars; ++j)
+            want[j] = out(bars.high[j] - bars.high[j - p]);
+        EXPECT_EQ(Mismatches(momentum, want), 0) << "period " << p << " " << FirstMismatch(momentum, want);
     }
 }
