@@ -138,11 +138,15 @@ void CalcOnBalanceVolume(const float* close, const float* volume, float* output,
     float prev = c0 > 0.0001 ? In(volume[0]) : (c0 < -0.0001 ? -In(volume[0]) : 0.0f);
     output[0] = prev;
     for (int i = 1; i < count; ++i) {
-        // Both sums and a select: the direction of the close is as good as
-        // random, so a branch would be mispredicted half of the time.
+        // The signed volume is chosen without a branch (the direction of the
+        // close is as good as random) and away from the running total: -0
+        // when the close is unchanged, which leaves every total as it is
+        // (+0 and -0 included); prev - v is prev + (-v).
         const float c = In(close[i]), before = In(close[i - 1]), v = In(volume[i]);
-        const float up = Out(prev + v), down = Out(prev - v);
-        prev = Select(c > before, up, Select(c < before, down, prev));
+        const float step = Select(c > before, v, Select(c < before, -v, -0.0f));
+        prev = prev + step;
+        if (__builtin_expect(!std::isfinite(prev), 0))
+            prev = 0.0f;   // as Out(): an overflow is stored as 0
         output[i] = prev;
     }
 }

@@ -339,3 +339,32 @@ TEST(Equivalence, MomentumAndTrueRangeEqualTheBarByBarDefinition)
         EXPECT_EQ(Mismatches(momentum, want), 0) << "period " << p << " " << FirstMismatch(momentum, want);
     }
 }
+
+TEST(Equivalence, OnBalanceVolumeEqualsItsDefinition)
+{
+    // Closes with repeats and gaps; volumes with zeros, a negative zero first
+    // total (close below 0, volume 0) and overflowing volumes.
+    for (unsigned seed : {13u, 14u}) {
+        Series close = Generated(kBars, seed), volume = Generated(kBars, seed + 1, 20000.0f);
+        for (int i = 0; i < kBars; i += 7)
+            close[i] = close[i > 0 ? i - 1 : 0];
+        close[0] = -5.0f;
+        volume[0] = 0.0f;
+        for (int i = 3000; i < 3010; ++i)
+            volume[i] = 3e38f;
+        Series expected(kBars);
+        float prev = close[0] > 0.0001f ? volume[0] : (close[0] < -0.0001f ? -volume[0] : 0.0f);
+        expected[0] = prev;
+        auto out = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+        for (int i = 1; i < kBars; ++i) {
+            if (close[i] > close[i - 1])
+                prev = out(prev + volume[i]);
+            else if (close[i] < close[i - 1])
+                prev = out(prev - volume[i]);
+            expected[i] = prev;
+        }
+        Series got(kBars, kUntouched);
+        CalcOnBalanceVolume(close.data(), volume.data(), got.data(), kBars);
+        EXPECT_EQ(Mismatches(got, expected), 0) << FirstMismatch(got, expected);
+    }
+}
