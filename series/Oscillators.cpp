@@ -201,21 +201,60 @@ bool CalcCci(const float* high, const float* low, const float* close, float* out
         ++f;
     if (!(f < count - 1))
         return true;
-    Scratch typical(count), average(count), deviation(count), meanDeviation(count);
+    Scratch typical(count), absDeviation(count, false);
     WindowExtremes window(high, low, p, f, count);
-    if (!typical.ok() || !average.ok() || !deviation.ok() || !meanDeviation.ok() || !window.ok())
+    if (!typical.ok() || !absDeviation.ok() || !window.ok())
         return false;
     for (int j = f + p - 1; j < count; ++j)
         typical[j] = Out((static_cast<Ext>(window.High(j)) + window.Low(j) + In(close[j])) *
                          0.3333333333333333);
-    CalcMovingAverage(typical, average, p, count, f);
-    SubtractSeries(typical, average, deviation, count, f);
-    for (int j = 0; j < count; ++j)
-        deviation[j] = std::fabs(deviation[j]);
-    CalcMovingAverage(deviation, meanDeviation, p, count, f);
-    for (int j = f + 3 * p - 3; j < count; ++j) {
-        const Ext scale = static_cast<Ext>(meanDeviation[j]) * 0.015;
-        output[j] = scale != 0 ? Out((static_cast<Ext>(typical[j]) - average[j]) / scale) : 0.0f;
+    // A = CalcMovingAverage(T, start f), D = T - A from f, M =
+    // CalcMovingAverage(|D|, start f), each as those functions do (outputs not
+    // yet written count as 0), in one pass: the two float running sums run
+    // side by side. A starts p - 1 bars after the first non-zero T from f; M
+    // p - 1 bars after the first non-zero |D|, found on the way.
+    int firstT = f;
+    while (firstT < count && !NonZero(typical[firstT]))
+        ++firstT;
+    const int firstA = firstT < count && p <= count - firstT ? firstT + p - 1 : count;
+    int firstD = -1, firstM = count;
+    const float div = static_cast<float>(p);
+    float sumA = 0.0f, sumM = 0.0f;
+    for (int j = f; j < count; ++j) {
+        float a = 0.0f;
+        if (j >= firstA) {
+            if (j == firstA) {
+                Ext w = 0;
+                for (int k = firstT; k <= j; ++k)
+                    w += typical[k];
+                sumA = Out(w);
+            } else {
+                sumA = Out(static_cast<Ext>(sumA) + (static_cast<Ext>(typical[j]) - typical[j - p]));
+            }
+            a = Out(sumA / div);
+        }
+        absDeviation[j] = std::fabs(Out(typical[j] - a));
+        if (firstD < 0 && NonZero(absDeviation[j])) {
+            firstD = j;
+            firstM = p <= count - j ? j + p - 1 : count;
+        }
+        float m = 0.0f;
+        if (j >= firstM) {
+            if (j == firstM) {
+                Ext w = 0;
+                for (int k = firstD; k <= j; ++k)
+                    w += absDeviation[k];
+                sumM = Out(w);
+            } else {
+                sumM = Out(static_cast<Ext>(sumM) +
+                           (static_cast<Ext>(absDeviation[j]) - absDeviation[j - p]));
+            }
+            m = Out(sumM / div);
+        }
+        if (j >= f + 3 * p - 3) {
+            const Ext scale = static_cast<Ext>(m) * 0.015;
+            output[j] = scale != 0 ? Out((static_cast<Ext>(typical[j]) - a) / scale) : 0.0f;
+        }
     }
     return true;
 }
