@@ -2,6 +2,8 @@
 // price and colour formats of the settings object.
 #include "app/KestroConfig.h"
 
+#include "platform/gfx/ColorName.h"
+
 #include "app/KestroConfigText.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/IniFile.h"
@@ -145,29 +147,7 @@ std::string CKestroConfig::FormatPrice(float value, int showPlus) {
     return text;
 }
 
-std::string CKestroConfig::GetColorName(uint32_t colour) {
-    switch (colour) {
-    case 0x000000: return "black";
-    case 0x000080: return "maroon";
-    case 0x0000FF: return "red";
-    case 0x008000: return "rgb(0,128,0)";
-    case 0x00FF00: return "rgb(0,255,0)";
-    case 0x00FFFF: return "yellow";
-    case 0x408080: return "brown";
-    case 0x800000: return "darkblue";
-    case 0x8000FF: return "darkmagenta";
-    case 0x808000: return "darkcyan";
-    case 0x808080: return "darkgray";
-    case 0xC0C0C0: return "lightgray";
-    case 0xFF0000: return "blue";
-    case 0xFF00FF: return "magenta";
-    case 0xFFFF00: return "cyan";
-    case 0xFFFFFF: return "white";
-    default:
-        return Format("rgb(%d,%d,%d)", static_cast<int>(colour & 0xFF),
-                      static_cast<int>((colour >> 8) & 0xFF), static_cast<int>((colour >> 16) & 0xFF));
-    }
-}
+std::string CKestroConfig::GetColorName(uint32_t colour) { return pv::gfx::ColorName(colour); }
 
 int CKestroConfig::GetFilterFieldKind(int field) {
     switch (field) {

@@ -1,0 +1,170 @@
+#pragma once
+// Everything one paint of one chart view needs to map data to pixels: the
+// view and time frame, the bars shown, the plot and pane rectangles, the
+// scale of the pane being painted and of the price pane, the bar width, the
+// axis font and the switches that decide what is drawn. The chart view keeps
+// one per view; the painters fill the scale while they paint, and the mouse
+// tools map back through the same layout afterwards.
+#include "platform/gfx/Canvas.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CKestroChart;
+class CMacroSpec;
+
+using pv::gfx::COLORREF;
+
+// One pane's scale, kept after the paint for the mouse tools.
+struct PANE_SCALE {
+    int top = 0;
+    int bottom = 0;
+    double pixelsPerUnit = 0;
+    double min = 0;
+    double max = 0;
+    int log = 0;
+};
+
+// A list-band row drawn in this paint.
+struct BAND_RECT {
+    pv::gfx::Rect rect;
+    int band = 0;
+};
+
+class CChartLayout {
+public:
+    // Defaults from the chart settings and the bar-count table.
+    CChartLayout();
+
+    // ---- set-up ----
+    void CreateFonts(pv::gfx::Canvas& dc, int width, int height, int chartHeight, int left, int top);
+    void CreateMarkupFonts(pv::gfx::Canvas& dc);
+    void CalcBarWidth();
+    void SetPaneCount(int n);
+
+    // ---- scale of the pane being painted ----
+    int CalcPriceScale(const CKestroChart& chart);
+    int CalcNiceScale();
+    int CalcPixelsPerUnit();
+    void SavePaneScale(int i);
+
+    // ---- mapping ----
+    bool IsLogScale() const;
+    bool IsPaneLogScale() const;
+    int PriceToY(double value) const;
+    int PriceToYLog(double value) const;
+    int PriceToYAuto(double value) const;
+    int ValueToY(double value) const;
+    double YToValue(int y) const;
+    bool ValueToYInPane(double value, int i, int* y) const;
+    bool YToValueInPane(int y, int i, double* value) const;
+    int BarToX(int bar) const;
+    int BarToLeftX(int bar) const;
+    int XToBar(int x) const;
+    int XToBarUp(int x) const;
+    int XToBarDown(int x) const;
+    int BarToSlot(int bar, int slots) const;
+    bool IsInPlotX(pv::gfx::Point p) const;
+    pv::gfx::Rect GetPlotRect() const { return {m_plotLeft, m_plotTop, m_plotRight, m_plotBottom}; }
+    pv::gfx::Rect GetChartRect() const { return {m_chartLeft, m_chartTop, m_chartRight, m_chartBottom}; }
+    COLORREF GetViewColor() const;
+    // The bar of the x axis's end (the last bar, or the EPS end bar beyond it).
+    int AxisEndBar() const;
+
+    // ---- view ----
+    int m_viewIndex = 0;
+    int m_timeFrame = 0;
+    int m_timeRange = 3;
+    int m_firstBar = 0;
+    int m_lastBar = 0;
+    int m_followLastBar = 0;
+    // ---- switches ----
+    int m_semiLog = 0;
+    int m_candlesticks = 0;
+    int m_annotations[5] = {};
+    int m_trendlines = 1;
+    int m_gannDays = 0;
+    int m_pointFigure = 0;
+    int m_color = 1;
+    int m_dpi = 72;
+    int m_rangeFit = 0;
+    int m_epsShown = 0;
+    int m_epsActive = 0;
+    int m_epsExtension = 0;
+    int m_epsExtensionCount = 0;
+    int m_epsEndBar[7] = {};
+    // ---- rectangles ----
+    int m_plotLeft = 0, m_plotRight = 0, m_plotTop = 0, m_plotBottom = 0;
+    int m_chartLeft = 0, m_chartRight = 0, m_chartTop = 0, m_chartBottom = 0;
+    int m_paneTop = 0, m_paneBottom = 0, m_paneLabelY = 0;
+    int m_labelWidth = 0;
+    int m_vapWidth = 0;
+    int m_vapHistogramWidth = 0;
+    // ---- scale of the pane being painted ----
+    double m_barWidth = 0;
+    double m_pixelsPerUnit = 0;
+    double m_scaleMax = 0;
+    double m_scaleMin = 0;
+    int m_fontHeight = 0;
+    double m_labelStep = 0;
+    int m_labelCount = 0;
+    int m_niceScale[2] = {};
+    double m_niceMax = 0, m_niceMin = 0;  // the comparison chart's stored range
+    // ---- fonts ----
+    pv::gfx::LogFont m_axisFont;
+    pv::gfx::LogFont m_markupFont;
+    pv::gfx::LogFont m_boldMarkupFont;
+    // ---- price pane snapshot ----
+    int m_snapTop = 0, m_snapBottom = 0;
+    double m_snapPixelsPerUnit = 0, m_snapLabelStep = 0, m_snapMin = 0, m_snapMax = 0;
+    int m_recorded = 0;
+    int m_pricePane = 0;
+    // ---- adjustments ----
+    int m_widthAdjust = -1;
+    int m_rightMarginBars = 1;
+    int m_heightAdjust = -1;
+    // ---- point and figure (filled by the point and figure layout) ----
+    int m_boxPixels = 0, m_cellSize = 0, m_firstColumn = 0, m_lastColumn = 0;
+    int m_topBox = 0, m_bottomBox = 0;
+    pv::gfx::Rect m_gridRect;
+    int m_requestedColumns = 0;
+    int m_boxStep = 20;
+    float m_boxSize = 0;
+    std::vector<int32_t> m_columnCopy;
+    int m_extraColumns = 0;
+    int m_extraColumnCount = 30;
+    pv::gfx::LogFont m_pnfFont;
+    // ---- per-paint records ----
+    std::vector<std::pair<int, pv::gfx::Rect>> m_markupRects;
+    std::vector<BAND_RECT> m_bandRects;
+    pv::gfx::Rect m_currencyRect;
+    pv::gfx::Rect m_specialRect;
+    pv::gfx::Rect m_webRect;
+    int m_webShown = 1;
+    int m_narrowLabels = 0;
+    std::vector<PANE_SCALE> m_panes;
+    int GetPaneCount() const { return static_cast<int>(m_panes.size()); }
+
+private:
+    void FitLabels(int a, double min, double max, double f, double lo, double hi);
+};
+
+// ---- scale functions ----
+double FractionToValue(double t, double lo, double hi);
+double ValueToFraction(double v, double lo, double hi);
+double FractionToValueLog(double t, double lo, double hi);
+double ValueToFractionLog(double v, double lo, double hi);
+int FractionToPixel(double t, int top, int bottom);
+double PixelToFraction(int y, int top, int bottom);
+int ValueToPixel(double v, double lo, double hi, int top, int bottom);
+double PixelToValue(int y, double lo, double hi, int top, int bottom);
+int ValueToPixelLog(double v, double lo, double hi, int top, int bottom);
+double PixelToValueLog(int y, double lo, double hi, int top, int bottom);
+double InterpolatePrice(double x, double x1, double x2, double p1, double p2);
+double InterpolatePriceLog(double x, double x1, double x2, double p1, double p2);
+// log10 as this program computes it (log2 x 0.30102999566398119523).
+double ChartLog10(double x);
+// Truncation toward zero of a double into an int that never overflows and
+// turns NaN into 0: the one door from values to pixels.
+int PixelTrunc(double v);

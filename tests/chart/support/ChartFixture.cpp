@@ -1,0 +1,71 @@
+#include "tests/chart/support/ChartFixture.h"
+
+#include "chart/ChartSettings.h"
+#include "data/KestroBlock.h"
+#include "series/ChartMacro.h"
+
+#include <cmath>
+
+namespace chart_test {
+
+Bar WaveBar(int k) {
+    const float c = 20.0f + 8.0f * std::sin(k * 0.05f) + 2.0f * std::sin(k * 0.31f);
+    const float o = c - 0.3f * std::sin(k * 0.7f);
+    return Bar{o, std::max(o, c) + 0.4f, std::min(o, c) - 0.4f, c, 1000.0f + 300.0f * std::fabs(std::sin(k * 0.2f))};
+}
+
+ChartScope::ChartScope() {
+    ClearTradingCalendar();
+    g_chartDataSettings = ChartDataSettings();
+    g_chartSettings = ChartSettings();
+    g_chartMacro.ResetContents();
+    table.SetViewBars(3, 0, 1300);
+    table.Recompute();
+    saved_ = g_pViewBars;
+    g_pViewBars = &table;
+}
+
+ChartScope::~ChartScope() {
+    g_pViewBars = saved_;
+    g_chartSettings = ChartSettings();
+}
+
+std::unique_ptr<CKestroChart> MakeChart(int n, int lastYmd, const std::function<Bar(int)>& bar) {
+    auto chart = std::make_unique<CKestroChart>();
+    CKestroBlock& b = *chart->m_record;
+    b.m_ticker = "TEST";
+    b.m_companyName = "Test Company";
+    b.m_barCount = n;
+    b.m_fromServer = 1;
+    for (std::vector<float>* s : {&b.m_closes, &b.m_highs, &b.m_lows, &b.m_opens, &b.m_volumes})
+        s->assign(static_cast<std::size_t>(n), 0.0f);
+    for (int k = 0; k < n; ++k) {
+        const Bar v = bar ? bar(k) : WaveBar(k);
+        b.m_opens[k] = v.open;
+        b.m_highs[k] = v.high;
+        b.m_lows[k] = v.low;
+        b.m_closes[k] = v.close;
+        b.m_volumes[k] = v.volume;
+    }
+    b.m_validBars = n;
+    b.m_lastDate.SetYmd(lastYmd);
+    chart->m_symbol = "TEST";
+    chart->m_companyName = "Test Company";
+    chart->m_data.m_symbol = "TEST";
+    chart->LoadDaily(nullptr, 0);
+    chart->LoadTimeFrame(TF_WEEKLY);
+    chart->LoadTimeFrame(TF_MONTHLY);
+    chart->RecalcAll();
+    chart->BuildAxisTables();
+    return chart;
+}
+
+void SetUpLayout(CChartLayout& layout, pv::gfx::Canvas& dc, int tf, int first, int last, int width, int height) {
+    layout.m_timeFrame = tf;
+    layout.m_viewIndex = 0;
+    layout.m_firstBar = first;
+    layout.m_lastBar = last;
+    layout.CreateFonts(dc, width, height, height, 0, 0);
+}
+
+} // namespace chart_test

@@ -1,0 +1,36 @@
+#pragma once
+// Charts made in memory for the chart engine tests: a security record of
+// generated daily bars, loaded into a chart as the chart document would.
+#include "chart/KestroChart.h"
+#include "data/ViewBars.h"
+
+#include <functional>
+#include <memory>
+
+namespace chart_test {
+
+struct Bar {
+    float open, high, low, close, volume;
+};
+// A slow wave around 20 with daily swings.
+Bar WaveBar(int k);
+
+// Settings, the bar-count table (daily 50/130/260/1300) and the built-in
+// default macro, restored when the scope ends.
+class ChartScope {
+public:
+    ChartScope();
+    ~ChartScope();
+    CViewBars table;
+
+private:
+    CViewBars* saved_ = nullptr;
+};
+
+// A chart of `n` daily bars ending on `lastYmd`, loaded and recomputed.
+std::unique_ptr<CKestroChart> MakeChart(int n, int lastYmd, const std::function<Bar(int)>& bar = nullptr);
+
+// A layout of the daily frame showing bars first..last in a width x height chart.
+void SetUpLayout(CChartLayout& layout, pv::gfx::Canvas& dc, int tf, int first, int last, int width, int height);
+
+} // namespace chart_test
