@@ -6,6 +6,7 @@
 #include "platform/gfx/ColorName.h"
 #include "platform/gfx/GlyphLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +96,8 @@ int CKestroChart::DrawPriceScale(Canvas& dc, CChartLayout& layout) {
         const CKestroBlock* rec = m_record.get();
         if (m_priceFlag && rec && !rec->m_currencyName.empty()) {
             Rect r{layout.m_plotRight + blank, layout.m_chartTop, X, layout.m_chartTop + tm.tmHeight};
+            // a name wider than the labels takes the room up to the chart's edge
+            if (dc.GetTextExtent(rec->m_currencyName).cx > r.Width()) r.right = std::max(X, layout.m_chartRight);
             dc.SetTextAlign(TA_LEFT | TA_TOP);
             dc.DrawText(rec->m_currencyName, r, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
             dc.SetTextAlign(TA_RIGHT | TA_TOP);

@@ -87,6 +87,8 @@ void CKestroChart::LoadFromLocal(const RTQUOTE* quote, long quoteTime) {
     m_data.m_symbol = m_symbol;
     m_data.m_securityId = m_securityId;
     m_data.LoadTrailingEps(m_record.get());
+    // the daily, weekly and monthly loads fetch the RS rank history
+    for (int tf = TF_DAILY; tf <= TF_MONTHLY; ++tf) m_data.m_rsHistory[tf] = 1;
     if (CKestroServer* server = Server()) {
         LoadAnnotations(*server, m_symbol, std::string(), &m_annotations, &m_data.m_trendlines, &m_markups,
                         &m_stopLosses, 19, m_securityId);

@@ -35,6 +35,7 @@ struct PNF_CHART {
     int32_t useHighLow = 1;
     int32_t stValid = 0;      // short-term objective valid
     int32_t ltValid = 0;      // long-term objective valid
+    int32_t spare[2] = {};    // two words kept for the chart file
     float stObjective = 0.0f; // short-term objective price
     float ltObjective = 0.0f; // long-term objective price
     int32_t direction = 0;    // 0 upward, 1 downward

@@ -132,6 +132,29 @@ def _seed_annotations(db):
                    "attachment_id, user_color) VALUES(?,?,'commentary','Box',1,?,?,?,?,'use_price',0,'off',"
                    "65280,0,'linear','rect','W','n',?,1,9,0,0)",
                    (LOGON_ID_BASE + users[0], sid, _iso(d1), _iso(d2), p1[0], p2[0], _iso(d2)))
+        # a stop-loss line (start value = the stop-loss percentage) and the
+        # last quarterly earnings report with its estimate
+        db.execute("INSERT INTO annotations(owner_id, security_id, annotation_type, annotation_name, access_mode, "
+                   "start_date, end_date, start_value, end_value, position, bitmap_no, display, color, font_height, "
+                   "scale, alert_type, chart_interval, extend, create_date, split_factor, annotation_cat_id, "
+                   "attachment_id, user_color) VALUES(?,?,'stoploss','Stop',1,?,?,?,?,'use_price',0,'on',"
+                   "255,0,'linear','none','D','n',?,1,0,0,0)",
+                   (LOGON_ID_BASE + users[0], sid, _iso(d1), _iso(dates[0]), 8.0, 8.0, _iso(d1)))
+        actual = round(rng.uniform(0.4, 1.6), 2)
+        estimate = round(actual * rng.choice((0.9, 0.95, 1.0, 1.05, 1.12)), 2)
+        de = dates[rng.randint(20, 80)]
+        pct = int((actual / estimate - 1) * 100) if actual != estimate else 0
+        text = "%dQ %02d Earnings $%0.2f/shr.\nFirst Call est. $%0.2f/shr." % ((de // 100 % 100 - 1) // 3 + 1,
+                                                                              de // 10000 % 100, actual, estimate)
+        if pct:
+            text += " %+d%%" % pct
+        bitmap = 19 if actual > estimate else 22 if actual < estimate else 18
+        db.execute("INSERT INTO annotations(owner_id, security_id, annotation_type, annotation_name, access_mode, "
+                   "start_date, end_date, start_value, end_value, position, bitmap_no, display, color, font_height, "
+                   "scale, alert_type, chart_interval, extend, create_date, split_factor, annotation_cat_id, "
+                   "attachment_id, user_color) VALUES(?,?,'annotation',?,1,?,?,0,0,'floating',?,'bmp',"
+                   "0,0,'linear','none','A','n',?,1,1,0,0)",
+                   (LOGON_ID_BASE + users[0], sid, text, _iso(de), _iso(de), bitmap, _iso(de)))
 
 
 # ----- security lookups -----

@@ -1,0 +1,142 @@
+// A chart loads a stand-in security with its annotations, stop-loss lines,
+// list bands and RS rank history, paints every default daily view, and
+// flushes its markups when it closes.
+#include "app/KestroConfig.h"
+#include "chart/ChartSettings.h"
+#include "chart/KestroChart.h"
+#include "data/KestroBlock.h"
+#include "data/KestroLocal.h"
+#include "platform/gfx/ImageCanvas.h"
+#include "series/ChartMacro.h"
+#include "server/KestroServer.h"
+#include "tests/support/StandinSuite.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class ChartPeer : public pv::test::StandinSuite {
+protected:
+    static void TearDownTestSuite() {
+        StandinSuite::TearDownTestSuite();
+        ClearTradingCalendar();
+        g_tradeDates.clear();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(standin_ && standin_->Running());
+        pv::test::PointSessionAt(server, *standin_);
+        server.m_loggedOn = 1;
+        g_pServerSession = &server;
+        ASSERT_TRUE(pv::test::LoadCalendarFrom(server));
+        local = std::make_unique<CKestroLocal>();
+        local->m_viewBars.SetViewBars(3, 0, 1300);
+        local->m_viewBars.Recompute();
+        g_pLocalData = local.get();
+        savedBars = g_pViewBars;
+        g_pViewBars = &local->m_viewBars;
+        g_config.m_historyFromServer = 1;
+        g_chartDataSettings = ChartDataSettings();
+        g_chartDataSettings.rsSymbol = "$OLV";
+        g_chartSettings = ChartSettings();
+        g_chartSettings.rsSymbol = "$OLV";
+        g_chartMacro.ResetContents();
+        standin_->ClearLog();
+    }
+    void TearDown() override {
+        g_pLocalData = nullptr;
+        g_pViewBars = savedBars;
+        local.reset();
+        g_pServerSession = nullptr;
+        g_config.m_historyFromServer = 0;
+    }
+    bool Sent(const std::string& call) const {
+        for (const auto& r : standin_->Calls())
+            if (r.call == call) return true;
+        return false;
+    }
+
+    CKestroServer server;
+    std::unique_ptr<CKestroLocal> local;
+    CViewBars* savedBars = nullptr;
+};
+
+TEST_F(ChartPeer, LoadsASecurityAndPaintsEveryDailyView) {
+    CKestroChart chart;
+    ASSERT_EQ(chart.LoadSecurity("zel", 0), 1);
+    EXPECT_EQ(chart.m_symbol, "ZEL");
+    EXPECT_EQ(chart.m_securityId, 1);
+    chart.LoadFromLocal(nullptr, 0);
+    EXPECT_TRUE(Sent("wp_view_security_info('ZEL',NULL,1)"));
+    EXPECT_TRUE(Sent("wp_annotation_view(0,1,NULL)"));
+    EXPECT_TRUE(Sent("wp_view_list_history_by_security(1)"));
+    EXPECT_TRUE(Sent("wp_view_quant_rank_results(1,1,0,0,4,1300)"));
+    // the generator's annotations, trendline, commentary and stop-loss line
+    EXPECT_FALSE(chart.m_annotations.empty());
+    EXPECT_GT(chart.GetTrendlineCount(), 0);
+    EXPECT_FALSE(chart.m_markups.empty());
+    EXPECT_FALSE(chart.m_stopLosses.empty());
+    EXPECT_GT(chart.m_listBands.GetCount(), 0);
+    // signals found in the bars became annotations, newest first
+    int signals = 0;
+    for (size_t i = 0; i < chart.m_annotations.size(); ++i) {
+        signals += chart.m_annotations[i]->m_category >= 2;
+        if (i > 0) {
+            EXPECT_GE(chart.m_annotations[i - 1]->m_date, chart.m_annotations[i]->m_date);
+        }
+    }
+    EXPECT_GT(signals, 0);
+
+    const int n = chart.GetBarCount(TF_DAILY);
+    ASSERT_GT(n, 260);
+    g_chartSettings.showRdglineShading = 1;
+    for (int v = 0; v < g_chartMacro.GetViewCount(TF_DAILY); ++v) {
+        if (g_chartMacro.GetView(TF_DAILY, v)->IsPointFigure()) continue;
+        SCOPED_TRACE(v);
+        pv::gfx::ImageCanvas dc(1000, 600);
+        CChartLayout layout;
+        layout.m_timeFrame = TF_DAILY;
+        layout.m_viewIndex = v;
+        layout.m_firstBar = n - 260;
+        layout.m_lastBar = n - 1;
+        layout.CreateFonts(dc, 1000, 600, 600, 0, 0);
+        CSvgSink sink;
+        chart.m_svg = &sink;
+        chart.Draw(dc, layout);
+        chart.m_svg = nullptr;
+        EXPECT_NE(sink.Text().find("ZEL Daily - 1 Year"), std::string::npos);
+        EXPECT_NE(sink.Text().find("<g id=\"shading\">"), std::string::npos);
+        EXPECT_TRUE(layout.m_recorded);
+    }
+
+    // markups are saved when the chart closes, not later
+    standin_->ClearLog();
+    chart.m_markups.front()->m_saved = 0;
+    EXPECT_TRUE(chart.Close());
+    EXPECT_EQ(chart.m_markups.front()->m_saved, 1);
+    bool saved = false;
+    for (const auto& r : standin_->Calls()) saved |= r.call.rfind("wp_annotation_set_properties(", 0) == 0;
+    EXPECT_TRUE(saved);
+}
+
+TEST_F(ChartPeer, FailedMarkupSaveIsReportedAndAFailedLoadKeepsTheChart) {
+    CKestroChart chart;
+    ASSERT_EQ(chart.LoadSecurity("ZEL", 0), 1);
+    chart.LoadFromLocal(nullptr, 0);
+    ASSERT_FALSE(chart.m_markups.empty());
+    chart.m_markups.front()->m_saved = 0;
+    standin_->AddFault("iproc:status=500:count=2");
+    EXPECT_FALSE(chart.Close());
+    EXPECT_TRUE(chart.LastFlushFailed());
+    EXPECT_EQ(chart.m_markups.front()->m_saved, 0);
+    standin_->ClearFaults();
+    // an unknown symbol loads nothing and leaves the chart as it was
+    const int bars = chart.GetBarCount(TF_DAILY);
+    EXPECT_EQ(chart.LoadSecurity("NOSUCH", 0), 0);
+    EXPECT_EQ(chart.m_symbol, "ZEL");
+    EXPECT_EQ(chart.GetBarCount(TF_DAILY), bars);
+    EXPECT_EQ(chart.LoadSecurity("", 0), 0);
+}
+
+} // namespace
