@@ -2,6 +2,8 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfigText.h"
+#include "data/DataSettings.h"
+#include "lists/ListContext.h"
 #include "platform/base/Paths.h"
 
 #include <sys/stat.h>
@@ -9,6 +11,38 @@
 using namespace kestro_config;
 
 CKestroConfig g_config;
+
+namespace {
+
+// The cores below the shell read their settings through the interfaces they
+// declare; g_config answers them from the moment it exists.
+class ConfigDataSettings final : public IDataSettings {
+public:
+    int UserNumber() const override { return g_config.m_userNumber; }
+    int LegacyAdministrator() const override {
+        return g_config.GetProfileInt("Settings", "Legacy Administrator", -1);
+    }
+    int HistoryFromServer() const override { return g_config.m_historyFromServer; }
+    int LoadAll() const override { return g_config.m_loadAll; }
+    int FilterRun() const override { return g_config.m_filterRun; }
+    int32_t LastDocNum() const override { return g_config.m_lastDocNum; }
+    void SetLastDocNum(int32_t number) override { g_config.SetLastDocNum(number); }
+};
+
+class ConfigListSettings final : public IListSettings {
+public:
+    int GetListRule(int number) const override { return g_config.GetListRule(number); }
+};
+
+ConfigDataSettings g_dataSettings;
+ConfigListSettings g_listSettings;
+[[maybe_unused]] const bool g_coreSettingsInstalled = [] {
+    SetDataSettings(&g_dataSettings);
+    SetListSettings(&g_listSettings);
+    return true;
+}();
+
+} // namespace
 
 namespace {
 

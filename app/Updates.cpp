@@ -4,10 +4,10 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
-#include "app/Prompt.h"
 #include "app/UpdatesSha256.h"
 #include "platform/base/Messages.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Prompt.h"
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"
 #include "server/SessionText.h"

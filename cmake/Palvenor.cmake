@@ -27,10 +27,25 @@ if(PALVENOR_GUI)
   endif()
 endif()
 
+# pv_require_below(NAME DEPS...)
+# The folders are added in dependency order (top-level CMakeLists.txt), so a
+# library of ours may link only libraries that already exist: one that names a
+# library above it (a cycle in the making) stops the configuration.
+function(pv_require_below name)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^pv_" AND NOT TARGET ${dep})
+      message(FATAL_ERROR "${name} links ${dep}, which is not below it in the layers "
+                          "(cmake/layers.txt): move the code, or pass what it needs in")
+    endif()
+  endforeach()
+endfunction()
+
 # pv_core(NAME SOURCES ... [DEPS ...] [PKG ...])
-# A static core library of a subsystem. Core libraries never link wxWidgets.
+# A static core library of a subsystem. Core libraries never link wxWidgets
+# and link only core libraries below them.
 function(pv_core name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PKG" ${ARGN})
+  pv_require_below(${name} ${A_DEPS})
   # A folder whose code has not arrived yet still gives a target to link.
   if(A_SOURCES)
     set(scope PUBLIC)
@@ -41,11 +56,6 @@ function(pv_core name)
   endif()
   target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} ${scope} ${A_DEPS} Threads::Threads)
-  # Core libraries of neighbouring subsystems refer to each other; repeat
-  # the cycle often enough on the link line.
-  if(A_SOURCES)
-    set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
-  endif()
   foreach(p IN LISTS A_PKG)
     string(MAKE_C_IDENTIFIER "${p}" id)
     pkg_check_modules(PKG_${id} REQUIRED IMPORTED_TARGET ${p})

@@ -6,6 +6,7 @@
 #include "quotes/QuoteRecords.h"
 #include "server/KestroDay.h"
 #include "server/PriceHistory.h"
+#include "store/LegacyStore.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,13 +29,6 @@ using PRICE_FILE_BAR = INTERVAL_BAR;
 struct PNF_COLUMN {
     int16_t box;
     int16_t monthKey;
-};
-
-// One entry of the old-record directory: a legacy data file number (0 =
-// free) and the index offset of the newest entry of the security's chain.
-struct OLD_RECORD_ENTRY {
-    uint8_t fileNumber;
-    int32_t indexOffset;
 };
 
 // Layout of the local price records: version 1 (10,000-byte records) or 2

@@ -1,12 +1,13 @@
 #include "data/KestroData.h"
 
-#include "data/DataFile.h"
 #include "data/KestroBlock.h"
 #include "data/ValueFiles.h"
 #include "filters/LocalFilter.h"
+#include "lists/ListContext.h"
 #include "lists/LocalList.h"
-#include "series/BitSet.h"
 #include "server/KestroDay.h"
+#include "store/BitSet.h"
+#include "store/DataFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,9 +84,15 @@ void AfterFilter(CLocalList* list, int dropped) {
     list->ResetPosition();
 }
 
+// Lists find security indexes through the live data-access object.
+int LocalDataSymbolIndex(const char* symbol) { return g_pLocalData ? g_pLocalData->FindSymbol(symbol) : -1; }
+
 } // namespace
 
-CKestroData::CKestroData() { g_pViewBars = &m_viewBars; }
+CKestroData::CKestroData() {
+    g_pViewBars = &m_viewBars;
+    SetSymbolIndexFinder(&LocalDataSymbolIndex);
+}
 
 CKestroData::~CKestroData() {
     if (g_pViewBars == &m_viewBars) g_pViewBars = nullptr;

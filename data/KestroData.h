@@ -7,12 +7,12 @@
 // catalogue readers, the trading dates and the trendline store; the local
 // data object (CKestroLocal) implements the rest. The program keeps one
 // instance in g_pLocalData.
-#include "chartwnd/Annotation.h"
-#include "chartwnd/Trendline.h"
+#include "data/ChartEvents.h"
 #include "data/CustomFields.h"
 #include "data/KestroRank.h"
 #include "data/ViewBars.h"
-#include "series/ChartEvents.h"
+#include "store/Annotation.h"
+#include "store/Trendline.h"
 
 #include <cstdint>
 #include <map>

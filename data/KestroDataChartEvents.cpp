@@ -1,12 +1,12 @@
 // Chart events of one security: climax bars, earnings reports and legacy
 // annotations as annotation records, and the local trendlines, cached for
 // the last symbol asked for.
-#include "series/ChartEvents.h"
+#include "data/ChartEvents.h"
 
+#include "data/ChartData.h"
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
 #include "data/KestroLocal.h"
-#include "series/ChartData.h"
 
 #include <cstdio>
 #include <cstring>

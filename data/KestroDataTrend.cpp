@@ -1,12 +1,12 @@
 // The local trendline store of the data-access object: Trend.dat (records,
 // appended only, chained backwards per symbol) and Trend.idx (one entry per
 // symbol), and the import from an older installation's DATAFILE.007.
-#include "app/Prompt.h"
-#include "data/DataFile.h"
 #include "data/KestroData.h"
-#include "data/LegacyStore.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Prompt.h"
+#include "store/DataFile.h"
+#include "store/LegacyStore.h"
 
 #include <cstring>
 #include <sys/stat.h>

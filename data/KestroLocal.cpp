@@ -1,16 +1,16 @@
 #include "data/KestroLocal.h"
 
-#include "app/KestroConfig.h"
-#include "app/Prompt.h"
-#include "data/DataFile.h"
+#include "data/DataSettings.h"
 #include "data/KestroBlock.h"
 #include "lists/LocalList.h"
+#include "platform/base/Prompt.h"
 #include "series/Indicators.h"
 #include "server/CallBuilder.h"
 #include "server/KestroDay.h"
 #include "server/KestroServer.h"
 #include "server/PriceHistory.h"
 #include "server/ResultSet.h"
+#include "store/DataFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,7 +30,7 @@ bool LoggedOn() { return g_pServerSession && g_pServerSession->IsLoggedOn(); }
 } // namespace
 
 CKestroLocal::CKestroLocal() {
-    m_adminUserNumber = g_config.GetProfileInt("Settings", "Legacy Administrator", -1);
+    m_adminUserNumber = DataSettings().LegacyAdministrator();
     if (m_adminUserNumber > 255) m_adminUserNumber = -1;
 }
 
@@ -41,7 +41,7 @@ int CKestroLocal::LoadExtra() { return 1; }
 
 LEGACY_READER CKestroLocal::Reader() const {
     LEGACY_READER r;
-    r.user = g_config.m_userNumber;
+    r.user = static_cast<uint8_t>(DataSettings().UserNumber());
     return r;
 }
 
@@ -194,10 +194,10 @@ int CKestroLocal::LoadHistory(const char* symbol, CKestroBlock* block, int secur
     block->m_modified = 0;
     int n = GetMaxBars(0);
     if (n <= 0) n = kDefaultServerBars;
-    if (g_config.m_historyFromServer) {
+    if (DataSettings().HistoryFromServer()) {
         if (LoggedOn()) {
             int date = 0;
-            if (g_config.m_loadAll) {
+            if (DataSettings().LoadAll()) {
                 int time = 0;
                 std::vector<uint32_t> dates;
                 std::vector<HISTORY_BAR> bars;
@@ -287,7 +287,7 @@ int CKestroLocal::RefreshSecurity(const std::string& symbol) {
     if (LoggedOn()) {
         int date = 0, time = 0;
         std::vector<uint32_t> dates;
-        if (g_config.m_loadAll) {
+        if (DataSettings().LoadAll()) {
             std::vector<HISTORY_BAR> bars;
             n = 0;
             if (LoadPriceHistoryAlloc(*g_pServerSession, symbol, 0, &n, &date, &time, &dates, 0, true, &bars) &&

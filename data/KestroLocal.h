@@ -5,7 +5,7 @@
 // series and variant records, condition, day, value and news-code files)
 // with the data server (the session in g_pServerSession).
 #include "data/KestroData.h"
-#include "data/LegacyStore.h"
+#include "store/LegacyStore.h"
 
 #include <array>
 #include <cstdint>

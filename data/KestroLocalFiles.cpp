@@ -1,18 +1,18 @@
 // Condition, day, value and news-code files of the local data object, and
 // its filter runs.
-#include "app/KestroConfig.h"
-#include "app/ProgressModel.h"
-#include "data/DataFile.h"
-#include "data/KestroLocal.h"
+#include "data/DataSettings.h"
 #include "data/KestroBlock.h"
+#include "data/KestroLocal.h"
 #include "data/ValueFiles.h"
 #include "filters/CustomFilter.h"
 #include "filters/FilterCatalog.h"
 #include "filters/LocalFilter.h"
 #include "lists/LocalList.h"
-#include "series/BitSet.h"
+#include "platform/base/ProgressModel.h"
 #include "server/KestroDay.h"
 #include "server/KestroServer.h"
+#include "store/BitSet.h"
+#include "store/DataFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -169,7 +169,7 @@ void CKestroLocal::RunFilter(CLocalList* list, CLocalFilter* filter) {
                 serverBits = true;
                 break;
             }
-    if (!loggedOn || g_config.m_filterRun || !serverBits) RunConditionFilter(list, filter);
+    if (!loggedOn || DataSettings().FilterRun() || !serverBits) RunConditionFilter(list, filter);
     else RunServerFilter(list, filter);
 }
 

@@ -1,10 +1,10 @@
 // The legacy record store of the local data object: annotations (kind 6) and
 // their retractions (kind 1) in DATAFILE.006 / DBINDEX.006, linked to their
 // securities through the old-record directory inside each price record.
-#include "app/KestroConfig.h"
-#include "data/DataFile.h"
+#include "data/DataSettings.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
+#include "store/DataFile.h"
 
 #include <cstring>
 
@@ -152,10 +152,10 @@ int CKestroLocal::SaveLegacyAnnotation(CAnnotation* a) {
     if (list.size() > kMaxTextLength || a->m_text.size() > kMaxTextLength) return 0;
     // The record is this installation's, written by the current user; the
     // note now names it, so that its retraction matches it.
-    a->m_localUser = g_config.m_userNumber;
+    a->m_localUser = static_cast<unsigned char>(DataSettings().UserNumber());
     std::memset(a->m_ownerKey, 0, sizeof a->m_ownerKey);
     LEGACY_HEADER h;
-    h.ownerUser = g_config.m_userNumber;
+    h.ownerUser = static_cast<uint8_t>(DataSettings().UserNumber());
     h.shareByte = static_cast<uint8_t>(a->m_access);
     h.recordNumber = a->m_docNumber;
     h.kind = 6;
@@ -189,8 +189,9 @@ int CKestroLocal::SaveLegacyNote(CAnnotation* a) {
     GetOwnerKey(*a, h.ownerKey);
     h.ownerUser = a->m_localUser;
     h.shareByte = static_cast<uint8_t>(a->m_access);
-    h.recordNumber = g_config.m_lastDocNum;
-    g_config.SetLastDocNum(g_config.m_lastDocNum + 1);
+    IDataSettings& settings = DataSettings();
+    h.recordNumber = settings.LastDocNum();
+    settings.SetLastDocNum(h.recordNumber + 1);
     h.kind = 1;
     h.bodyLength = 8;
     h.listLength = static_cast<uint8_t>(list.size());
@@ -205,7 +206,7 @@ int CKestroLocal::IsOwnLegacyRecord(const CAnnotation* a) {
     uint8_t key[3];
     GetOwnerKey(*a, key);
     if (std::memcmp(key, kPublisherKey, 3) == 0 && a->m_localUser == kPublisherUser) return 0;
-    const int user = g_config.m_userNumber;
+    const int user = DataSettings().UserNumber();
     if (key[0] == 0 && key[1] == 0 && key[2] == 0 && a->m_localUser == user) return 1;
     return m_adminUserNumber >= 0 && user == m_adminUserNumber ? 1 : 0;
 }

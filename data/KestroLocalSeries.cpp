@@ -1,11 +1,11 @@
 // Old series and variant records of the local data object, and the weekly
 // and monthly bars built from them and the daily bars.
-#include "data/DataFile.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
-#include "data/OldTArrays.h"
-#include "data/OldVariant.h"
 #include "server/KestroDay.h"
+#include "store/DataFile.h"
+#include "store/OldTArrays.h"
+#include "store/OldVariant.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // A custom filter: minimum and/or maximum bounds on numbered fundamental and
 // price fields, with a pass mode. Only what the local data object reads is
 // here; the ".cfi" file form comes with the custom filter editor.
-#include "app/KestroDoc.h"
+#include "platform/base/KestroDoc.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "filters/LocalFilter.h"
 
-#include "data/DataFile.h"
 #include "filters/FilterCatalog.h"
 #include "platform/base/FileIO.h"
-#include "series/BitSet.h"
 #include "server/ResultSet.h"
+#include "store/BitSet.h"
+#include "store/DataFile.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 // The ".flt" file is 133 bytes, little-endian: title (81 bytes, zero-ended,
 // at most 79 characters written), pass-all flag (16 bits), server filter id
 // (16 bits), local selected bitset (24 bytes), local state bitset (24 bytes).
-#include "app/KestroDoc.h"
+#include "platform/base/KestroDoc.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,8 @@
 #include "lists/LocalList.h"
 
-#include "app/KestroConfig.h"
-#include "data/DataFile.h"
-#include "data/KestroData.h"
+#include "lists/ListContext.h"
 #include "platform/base/FileIO.h"
+#include "store/DataFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,7 +31,7 @@ CLocalList& CLocalList::operator=(const CLocalList& other) {
 }
 
 int16_t CLocalList::LookUp(const std::string& symbol) {
-    const int k = g_pLocalData ? g_pLocalData->FindSymbol(symbol.c_str()) : -1;
+    const int k = FindSymbolIndex(symbol.c_str());
     return static_cast<int16_t>(k & 0xFFFF);
 }
 
@@ -81,7 +80,7 @@ void CLocalList::ReadLines(const std::string& data, bool takeTitle, bool applyRu
         const std::string symbol = SymbolOfLine(line);
         if (symbol.empty()) continue;
         const int16_t index = LookUp(symbol);
-        if (applyRules && m_useListRules && g_config.GetListRule(4) && index < 0) continue;
+        if (applyRules && m_useListRules && ListSettings().GetListRule(4) && index < 0) continue;
         m_symbols.push_back(symbol);
         m_dataIndexes.push_back(index);
     }
@@ -95,8 +94,8 @@ bool CLocalList::LoadFile(const std::string& path) {
     m_path = path;
     ResetPosition();
     if (m_useListRules && !m_symbols.empty()) {
-        if (g_config.GetListRule(2)) RemoveDuplicates();
-        if (g_config.GetListRule(1)) Sort();
+        if (ListSettings().GetListRule(2)) RemoveDuplicates();
+        if (ListSettings().GetListRule(1)) Sort();
     }
     return true;
 }

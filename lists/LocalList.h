@@ -7,7 +7,7 @@
 // read too). Line 1 is the list's title when it is longer than 5 characters;
 // every other non-empty line holds one symbol, the text before the first tab,
 // comma or blank of the trimmed line.
-#include "app/KestroDoc.h"
+#include "platform/base/KestroDoc.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "series/ChartMacro.h"
 
-#include "app/Prompt.h"
 #include "platform/base/Archive.h"
 #include "platform/base/FileIO.h"
+#include "platform/base/Prompt.h"
 
 #include <algorithm>
 

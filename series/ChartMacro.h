@@ -2,7 +2,7 @@
 // The chart macro: per time frame the computed arrays (studies) and the chart
 // views, stored in a ".chm" file. `g_chartMacro` is the program's current
 // macro; every chart window and the study computation read it.
-#include "app/KestroDoc.h"
+#include "platform/base/KestroDoc.h"
 #include "series/ArraySpec.h"
 #include "series/MacroSpec.h"
 

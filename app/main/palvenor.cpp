@@ -14,13 +14,13 @@
 //                      window has settled, then ends (for the demo)
 #include "app/CommandLine.h"
 #include "app/KestroApp.h"
-#include "app/Prompt.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "app/Updates.h"
 #include "platform/base/EventLoop.h"
 #include "platform/base/Messages.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Prompt.h"
 
 #if PV_PROGRAM_WINDOWS
 #include "app/ui/DownloadProgress.h"

@@ -1,8 +1,8 @@
 #include "app/ui/LogonDlg.h"
 
 #include "app/KestroConfig.h"
-#include "app/Prompt.h"
 #include "app/SavedPassword.h"
+#include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"
 #include "server/KestroServer.h"

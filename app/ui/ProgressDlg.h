@@ -5,7 +5,7 @@
 // answering; the owner window stays disabled meanwhile. Cancel (the button,
 // Enter, Escape or the close box) only raises a flag that the next
 // CheckCancelButton reports once.
-#include "app/ProgressModel.h"
+#include "platform/base/ProgressModel.h"
 
 #include <type_traits>
 

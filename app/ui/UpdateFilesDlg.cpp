@@ -1,6 +1,6 @@
 #include "app/ui/UpdateFilesDlg.h"
 
-#include "app/Prompt.h"
+#include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The prompt that shows real message boxes (installed by the window layer's
 // start-up; tests install their own).
-#include "app/Prompt.h"
+#include "platform/base/Prompt.h"
 
 class wxWindow;
 

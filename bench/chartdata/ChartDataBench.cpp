@@ -9,10 +9,10 @@
 // parsed, as they would be from the network). Reported: milliseconds per
 // security ("ms/security") at 1,300 and 7,800 daily bars.
 
+#include "data/ChartData.h"
 #include "data/KestroBlock.h"
 #include "data/ViewBars.h"
 #include "platform/net/HttpClient.h"
-#include "series/ChartData.h"
 #include "series/ChartMacro.h"
 #include "server/KestroServer.h"
 

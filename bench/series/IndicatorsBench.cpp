@@ -5,10 +5,10 @@
 // the memory-bound limit). The copy baselines run first, one per number of
 // input arrays and series length.
 
-#include "series/BitSet.h"
 #include "series/Indicators.h"
 #include "series/NiceStep.h"
 #include "series/PnFScale.h"
+#include "store/BitSet.h"
 
 #include "Prices.h"
 

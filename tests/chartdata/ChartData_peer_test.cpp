@@ -2,10 +2,10 @@
 // seven frames, the market and RS rank series, the built-in default macro's
 // studies, and the chart events cached after the first load.
 #include "app/KestroConfig.h"
+#include "data/ChartData.h"
+#include "data/ChartEvents.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
-#include "series/ChartData.h"
-#include "series/ChartEvents.h"
 #include "series/ChartMacro.h"
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"

@@ -1,10 +1,10 @@
 // Chart data: frame sizes, weekly and monthly folding, live quotes, accessors,
 // intraday time arithmetic and history replies.
-#include "series/ChartData.h"
+#include "data/ChartData.h"
 
 #include "data/KestroData.h"
-#include "data/OldTArrays.h"
 #include "data/ViewBars.h"
+#include "store/OldTArrays.h"
 #include "tests/chartdata/support/ChartFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // Chart events of one security: earnings reports and climax bars as
 // annotations, newest first, built once per symbol.
-#include "series/ChartEvents.h"
+#include "data/ChartEvents.h"
 
+#include "data/ChartData.h"
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
 #include "data/KestroLocal.h"
-#include "data/OldTArrays.h"
 #include "data/ViewBars.h"
-#include "series/ChartData.h"
 #include "series/ChartMacro.h"
+#include "store/OldTArrays.h"
 #include "tests/chartdata/support/ChartFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Market series aligned with the chart's bars and the RS rank history, with
 // the data-access object's reference series and a scripted server.
+#include "data/ChartData.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
 #include "data/ViewBars.h"
 #include "platform/net/HttpClient.h"
-#include "series/ChartData.h"
 #include "server/KestroServer.h"
 #include "tests/chartdata/support/ChartFixtures.h"
 

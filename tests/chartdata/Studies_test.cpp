@@ -1,6 +1,6 @@
 // The study table: what each kind 0-53 computes from its parameters and
 // inputs, the frame rules, the macro's arrays as study slots.
-#include "series/ChartData.h"
+#include "data/ChartData.h"
 
 #include "data/ViewBars.h"
 #include "series/ChartMacro.h"

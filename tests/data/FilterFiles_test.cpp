@@ -1,15 +1,15 @@
 // Condition tables and bitsets, day files, value files, the custom filter run
 // and the news codes.
 #include "app/KestroConfig.h"
-#include "data/DataFile.h"
-#include "data/KestroLocal.h"
 #include "data/KestroBlock.h"
+#include "data/KestroLocal.h"
 #include "filters/CustomFilter.h"
 #include "filters/FilterCatalog.h"
-#include "server/KestroServer.h"
-#include "server/ResultSet.h"
 #include "filters/LocalFilter.h"
 #include "lists/LocalList.h"
+#include "server/KestroServer.h"
+#include "server/ResultSet.h"
+#include "store/DataFile.h"
 #include "tests/data/support/DataFixtures.h"
 
 #include <gtest/gtest.h>

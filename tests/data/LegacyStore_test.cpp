@@ -1,10 +1,10 @@
 // The legacy record store: chain reading, frame checks, visibility and
 // retraction, the annotation writers and the directory rewrite.
 #include "app/KestroConfig.h"
-#include "data/DataFile.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
-#include "data/LegacyStore.h"
+#include "store/DataFile.h"
+#include "store/LegacyStore.h"
 #include "tests/data/support/DataFixtures.h"
 
 #include <gtest/gtest.h>

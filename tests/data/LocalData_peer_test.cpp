@@ -1,9 +1,9 @@
 // The local data object against the stand-in server: where histories come
 // from (switch on and off, logged on and off), the company search and names.
 #include "app/KestroConfig.h"
-#include "app/Prompt.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
+#include "platform/base/Prompt.h"
 #include "server/KestroServer.h"
 #include "tests/data/support/DataFixtures.h"
 #include "tests/support/StandinServer.h"

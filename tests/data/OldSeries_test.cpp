@@ -4,9 +4,9 @@
 #include "app/KestroConfig.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
-#include "data/OldTArrays.h"
-#include "data/OldVariant.h"
 #include "server/PriceHistory.h"
+#include "store/OldTArrays.h"
+#include "store/OldVariant.h"
 #include "tests/data/support/DataFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The local trendline store: append, newest-first read, deleted records,
 // the index rebuilt from the data, and the import of older trendlines.
 #include "app/KestroConfig.h"
-#include "app/Prompt.h"
 #include "data/KestroLocal.h"
+#include "platform/base/Prompt.h"
 #include "tests/data/support/DataFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Chart macro model and the ".chm" file: the built-in default, writing and
 // reading back, the older layouts and damaged files.
-#include "app/Prompt.h"
 #include "platform/base/Archive.h"
 #include "platform/base/FileIO.h"
+#include "platform/base/Prompt.h"
 #include "series/ChartMacro.h"
 #include "series/DefaultMacro.h"
 

@@ -1,5 +1,5 @@
-#include "chartwnd/AnnotationCalls.h"
 #include "server/KestroServer.h"
+#include "store/AnnotationCalls.h"
 #include "support/ScriptedServer.h"
 
 #include <gtest/gtest.h>

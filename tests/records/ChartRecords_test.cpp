@@ -1,6 +1,6 @@
-#include "chartwnd/Annotation.h"
-#include "chartwnd/Trendline.h"
 #include "platform/base/Archive.h"
+#include "store/Annotation.h"
+#include "store/Trendline.h"
 
 #include <gtest/gtest.h>
 

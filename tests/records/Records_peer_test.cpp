@@ -1,10 +1,10 @@
 // Price histories, security records and annotations against the stand-in.
-#include "chartwnd/AnnotationCalls.h"
 #include "data/KestroBlock.h"
 #include "server/CallBuilder.h"
 #include "server/KestroDay.h"
 #include "server/KestroServer.h"
 #include "server/PriceHistory.h"
+#include "store/AnnotationCalls.h"
 #include "tests/support/StandinSuite.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Bit sets, 1-2-5 axis steps and the point & figure box scale.
 
-#include "series/BitSet.h"
 #include "series/NiceStep.h"
 #include "series/PnFScale.h"
+#include "store/BitSet.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
-#include "app/Prompt.h"
 #include "app/SavedPassword.h"
-#include "app/ui/AboutDlg.h"
 #include "app/ui/AbortDlg.h"
+#include "app/ui/AboutDlg.h"
 #include "app/ui/LogonDlg.h"
 #include "app/ui/ProgressDlg.h"
 #include "app/ui/SplashWnd.h"
+#include "platform/base/Prompt.h"
 #include "res/Resources.h"
 #include "server/KestroServer.h"
 

@@ -2,9 +2,9 @@
 #include "support/DialogChecks.h"
 #include "support/WxTestEnv.h"
 
-#include "app/Prompt.h"
 #include "app/ui/DownloadProgress.h"
 #include "app/ui/UpdateFilesDlg.h"
+#include "platform/base/Prompt.h"
 #include "res/Resources.h"
 
 #include <gtest/gtest.h>

@@ -4,12 +4,12 @@
 // recording splash and prompt, and a scripted logon dialog.
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
-#include "app/Prompt.h"
 #include "app/SavedPassword.h"
 #include "app/Startup.h"
 #include "app/Updates.h"
 #include "data/KestroData.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Prompt.h"
 #include "series/ChartMacro.h"
 #include "tests/platform_base/support/TempDir.h"
 #include "tests/support/StandinServer.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Checks and pictures of template dialogs in the window tests, and a prompt
 // that answers message boxes.
-#include "app/Prompt.h"
+#include "platform/base/Prompt.h"
 
 #include <string>
 #include <vector>

@@ -1,13 +1,11 @@
 #pragma once
 // Variant values of the legacy record store (record kind 13): single values
 // of several types, named by three-letter codes; the newest record wins.
-#include "data/LegacyStore.h"
+#include "store/LegacyStore.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-struct OLD_RECORD_ENTRY;
 
 struct OLD_VARIANT_ENTRY {
     char code[3] = {0, 0, 0};

@@ -9,13 +9,13 @@
 // count of floats, the newest bar last. 0 is "no data"; the loaders treat
 // values of at most 0.0001 (in places 0.00001) as missing. Daily, weekly and
 // monthly volumes are in hundreds of shares, intraday volumes in shares.
-#include "chartwnd/Trendline.h"
-#include "data/OldTArrays.h"
-#include "data/OldVariant.h"
 #include "quotes/QuoteRecords.h"
 #include "series/PnFChart.h"
 #include "server/KestroDay.h"
 #include "server/PriceHistory.h"
+#include "store/OldTArrays.h"
+#include "store/OldVariant.h"
+#include "store/Trendline.h"
 
 #include <array>
 #include <cstdint>

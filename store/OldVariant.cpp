@@ -1,6 +1,4 @@
-#include "data/OldVariant.h"
-
-#include "data/KestroBlock.h"
+#include "store/OldVariant.h"
 
 #include <cstring>
 #include <strings.h>

@@ -1,4 +1,4 @@
-#include "app/KestroDoc.h"
+#include "platform/base/KestroDoc.h"
 
 #include "platform/base/Paths.h"
 

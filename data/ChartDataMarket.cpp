@@ -1,6 +1,6 @@
 // Market series of the relative-strength studies (the market index of the
 // settings, aligned bar by bar with the chart) and the RS rank history.
-#include "series/ChartData.h"
+#include "data/ChartData.h"
 
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"

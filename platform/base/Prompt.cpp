@@ -1,4 +1,4 @@
-#include "app/Prompt.h"
+#include "platform/base/Prompt.h"
 
 #include <atomic>
 

@@ -9,7 +9,7 @@
 // symbol-list length L (1), the list, the body, and the total length
 // 27 + L + B (int32). Index entry: record offset (int32), previous entry of
 // the same chain (int32, -1 ends it).
-#include "data/DataFile.h"
+#include "store/DataFile.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +19,14 @@
 inline constexpr int kLegacyHeader = 23;
 inline constexpr int kLegacyFrame = 27;
 inline constexpr int kLegacyIndexEntry = 8;
+
+// One entry of the old-record directory of a security: a legacy data file
+// number (0 = free) and the index offset of the newest entry of the
+// security's chain.
+struct OLD_RECORD_ENTRY {
+    uint8_t fileNumber;
+    int32_t indexOffset;
+};
 
 struct LEGACY_HEADER {
     uint8_t ownerKey[3] = {0, 0, 0};

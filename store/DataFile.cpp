@@ -1,4 +1,4 @@
-#include "data/DataFile.h"
+#include "store/DataFile.h"
 
 #include <cerrno>
 #include <dirent.h>

@@ -1,7 +1,7 @@
 // Intraday frames of the chart data (1, 5, 15 minutes and hourly): loaded on
 // first use from the data server's interval bars or from a history reply of
 // the feed's lookup, completed by the quote hub's current quote.
-#include "series/ChartData.h"
+#include "data/ChartData.h"
 
 #include "data/KestroBlock.h"
 #include "series/Indicators.h"

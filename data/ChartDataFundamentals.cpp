@@ -1,7 +1,7 @@
 // Fundamentals series of the chart data (per-share values and shares
 // outstanding per bar, from the security's old-format fundamentals records),
 // the web-address copy and the marker bars.
-#include "series/ChartData.h"
+#include "data/ChartData.h"
 
 #include "data/KestroBlock.h"
 

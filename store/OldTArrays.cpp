@@ -1,6 +1,5 @@
-#include "data/OldTArrays.h"
+#include "store/OldTArrays.h"
 
-#include "data/KestroBlock.h"
 #include "server/KestroDay.h"
 
 #include <algorithm>

@@ -2,14 +2,14 @@
 // security record, weekly and monthly bars from stored records and from the
 // daily bars, the on-demand load of a frame from the server, and the merge of
 // live quotes into the newest bars.
-#include "series/ChartData.h"
+#include "data/ChartData.h"
 
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
-#include "data/OldTArrays.h"
 #include "series/Indicators.h"
 #include "server/KestroServer.h"
 #include "server/PriceHistory.h"
+#include "store/OldTArrays.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,15 +3,13 @@
 // a security gathered from selected store files and merged into five arrays,
 // one per date spacing (0 yearly, 1 quarterly, 2 monthly, 3 weekly,
 // 4 daily), each with three-letter codes and one value per code and date.
-#include "data/LegacyStore.h"
+#include "store/LegacyStore.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-struct OLD_RECORD_ENTRY;
 
 struct OLD_SERIES_ARRAY {
     int codeCount = 0;                // K

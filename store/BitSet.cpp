@@ -1,4 +1,4 @@
-#include "series/BitSet.h"
+#include "store/BitSet.h"
 
 void SetBit(unsigned char* bytes, int bit, int on)
 {

@@ -1,4 +1,4 @@
-#include "chartwnd/AnnotationCalls.h"
+#include "store/AnnotationCalls.h"
 
 #include "server/CallBuilder.h"
 #include "server/KestroDay.h"

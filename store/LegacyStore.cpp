@@ -1,4 +1,4 @@
-#include "data/LegacyStore.h"
+#include "store/LegacyStore.h"
 
 #include <cstdio>
 #include <cstring>

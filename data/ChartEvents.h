@@ -3,7 +3,7 @@
 // history and the local database: buying and selling climax bars, earnings
 // reports and the legacy annotations of the local store, newest first; also
 // the security's local trendlines. One symbol is cached at a time.
-#include "chartwnd/Annotation.h"
+#include "store/Annotation.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "chartwnd/Annotation.h"
+#include "store/Annotation.h"
 
 void InsertAnnotationByDate(CAnnotationList& list, std::unique_ptr<CAnnotation> annotation) {
     for (auto it = list.begin(); it != list.end(); ++it) {

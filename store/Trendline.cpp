@@ -1,4 +1,4 @@
-#include "chartwnd/Trendline.h"
+#include "store/Trendline.h"
 
 #include "platform/base/Archive.h"
 #include "quotes/QuoteRecords.h"

@@ -3,7 +3,7 @@
 // below with the indicator library, the Gann swing lines or the fundamentals
 // series; also the pattern scans and the point & figure charts of the macro's
 // views.
-#include "series/ChartData.h"
+#include "data/ChartData.h"
 
 #include "series/ChartMacro.h"
 #include "series/GannSwing.h"

@@ -1,6 +1,6 @@
 // The chart data model: construction, reset, accessors, bar dates and times,
 // and the per-range statistics of the base series.
-#include "series/ChartData.h"
+#include "data/ChartData.h"
 
 #include "data/KestroData.h"
 #include "data/ViewBars.h"

@@ -1,4 +1,4 @@
-#include "app/ProgressModel.h"
+#include "platform/base/ProgressModel.h"
 
 #include <gtest/gtest.h>
 

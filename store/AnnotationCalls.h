@@ -1,8 +1,8 @@
 #pragma once
 // Annotations, trendlines, stop-loss lines and commentaries kept on the
 // server: saving, deleting and loading them through the server session.
-#include "chartwnd/Annotation.h"
-#include "chartwnd/Trendline.h"
+#include "store/Annotation.h"
+#include "store/Trendline.h"
 
 #include <string>
 
