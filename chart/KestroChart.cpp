@@ -3,14 +3,14 @@
 #include "chart/KestroChart.h"
 
 #include "chart/ChartSettings.h"
-#include "platform/gfx/ColorName.h"
-#include "chartwnd/AnnotationCalls.h"
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
 #include "data/ViewBars.h"
+#include "platform/gfx/ColorName.h"
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"
+#include "store/AnnotationCalls.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,9 +6,9 @@
 #include "chart/ChartLayout.h"
 #include "chart/ListBands.h"
 #include "chart/SvgSink.h"
-#include "chartwnd/Annotation.h"
-#include "chartwnd/Trendline.h"
-#include "series/ChartData.h"
+#include "data/ChartData.h"
+#include "store/Annotation.h"
+#include "store/Trendline.h"
 
 #include <memory>
 #include <string>
