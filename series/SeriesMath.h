@@ -111,8 +111,46 @@ struct ValueScale {
 
     ValueScale(const float* source, int count)
     {
+        // Four values at a time on their bits: a finite value's magnitude bits
+        // order as the magnitudes do, and the lowest set significand bit,
+        // converted to float, gives its position in the exponent field.
+        const __m128i magnitudeMask = _mm_set1_epi32(0x7fffffff);
+        const __m128i infinity = _mm_set1_epi32(0x7f800000);
+        const __m128i significandMask = _mm_set1_epi32(0x7fffff);
+        const __m128i implicitBit = _mm_set1_epi32(0x800000);
+        const __m128i zero = _mm_setzero_si128();
+        __m128i steps = _mm_set1_epi32(1000), tops = zero;
+        int k = 0;
+        for (; k + 4 <= count; k += 4) {
+            const __m128i bits = _mm_and_si128(_mm_castps_si128(_mm_loadu_ps(source + k)), magnitudeMask);
+            const __m128i valid = _mm_andnot_si128(_mm_cmpeq_epi32(bits, zero), _mm_cmplt_epi32(bits, infinity));
+            const __m128i exponent = _mm_srli_epi32(bits, 23);
+            const __m128i normal = _mm_andnot_si128(_mm_cmpeq_epi32(exponent, zero), implicitBit);
+            const __m128i significand = _mm_or_si128(_mm_and_si128(bits, significandMask), normal);
+            const __m128i lowest = _mm_and_si128(significand, _mm_sub_epi32(zero, significand));
+            const __m128i zeros = _mm_sub_epi32(_mm_srli_epi32(_mm_castps_si128(_mm_cvtepi32_ps(lowest)), 23),
+                                                _mm_set1_epi32(127));
+            // (exponent, or 1 for subnormals) - 150 + trailing zeros
+            const __m128i step = _mm_add_epi32(
+                _mm_sub_epi32(_mm_sub_epi32(exponent, _mm_cmpeq_epi32(exponent, zero)), _mm_set1_epi32(150)),
+                zeros);
+            const __m128i lane = _mm_or_si128(_mm_and_si128(valid, step), _mm_andnot_si128(valid, _mm_set1_epi32(1000)));
+            const __m128i smaller = _mm_cmplt_epi32(lane, steps);
+            steps = _mm_or_si128(_mm_and_si128(smaller, lane), _mm_andnot_si128(smaller, steps));
+            const __m128i top = _mm_and_si128(valid, bits);
+            const __m128i larger = _mm_cmpgt_epi32(top, tops);
+            tops = _mm_or_si128(_mm_and_si128(larger, top), _mm_andnot_si128(larger, tops));
+        }
+        alignas(16) std::int32_t laneSteps[4], laneTops[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(laneSteps), steps);
+        _mm_store_si128(reinterpret_cast<__m128i*>(laneTops), tops);
         float top = 0.0f;
-        for (int k = 0; k < count; ++k) {
+        for (int l = 0; l < 4; ++l) {
+            step = laneSteps[l] < step ? laneSteps[l] : step;
+            const float v = std::bit_cast<float>(laneTops[l]);
+            top = v > top ? v : top;
+        }
+        for (; k < count; ++k) {
             const float v = std::fabs(In(source[k]));
             if (v == 0.0f)
                 continue;
