@@ -98,9 +98,12 @@ void CalcWeightedAverage(const float* values, const float* weights, float* outpu
     // and is summed afresh every kSpan bars, so its error stays below a bound
     // from the stretch's largest product; the defined term-by-term sum lies
     // within (p + 2) units of roundoff of sum |weight x value| / |W| of S / W.
-    // Where every value in that range rounds to the same float, that float is
-    // the defined result; otherwise (rarely) the window is summed term by term.
+    // Where every value in that range rounds to the same non-zero float, that
+    // float is the defined result; otherwise (rarely, and for zeros, whose
+    // sign a bound cannot tell) the window is summed term by term. The running
+    // sums go first, then the windows two at a time.
     constexpr int kSpan = 256;
+    Ext sums[kSpan], magnitudes[kSpan];
     for (int i = p - 1; i < count;) {
         const int end = std::min(count, i + kSpan);
         Ext top = 0;
@@ -114,26 +117,70 @@ void CalcWeightedAverage(const float* values, const float* weights, float* outpu
             s += t;
             a += std::fabs(t);
         }
+        sums[0] = s, magnitudes[0] = a;
+        for (int j = i + 1; j < end; ++j) {
+            const Ext in = static_cast<Ext>(In(weights[j])) * In(values[j]);
+            const Ext out = static_cast<Ext>(In(weights[j - p])) * In(values[j - p]);
+            s += in - out;
+            a += std::fabs(in) - std::fabs(out);
+            sums[j - i] = s, magnitudes[j - i] = a;
+        }
         const Ext drift = static_cast<Ext>(p + 2) * (p + 2 * kSpan) * 1.0625 * kUnit * top;
         const Ext spread = (p + 2) * kUnit * 1.0625;
-        for (int j = i; j < end; ++j) {
-            if (j > i) {
-                const Ext in = static_cast<Ext>(In(weights[j])) * In(values[j]);
-                const Ext out = static_cast<Ext>(In(weights[j - p])) * In(values[j - p]);
-                s += in - out;
-                a += std::fabs(in) - std::fabs(out);
-            }
+        int j = i;
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+        for (; j + 2 <= end; j += 2) {
+            const __m128 w = _mm_setr_ps(output[j], output[j + 1], 1.0f, 1.0f);
+            const __m128d wd = _mm_cvtps_pd(w);
+            const __m128d valid = _mm_cmpgt_pd(_mm_and_pd(wd, magnitude), _mm_set1_pd(0.0001));
+            const __m128d inverse = _mm_div_pd(_mm_set1_pd(1.0), wd);
+            const __m128d x = _mm_mul_pd(_mm_loadu_pd(sums + (j - i)), inverse);
+            const __m128 c = _mm_cvtpd_ps(x);
+            const __m128d e = _mm_add_pd(
+                _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_add_pd(_mm_set1_pd(drift),
+                                                            _mm_mul_pd(_mm_set1_pd(spread),
+                                                                       _mm_add_pd(_mm_loadu_pd(magnitudes + (j - i)),
+                                                                                  _mm_set1_pd(drift)))),
+                                                 _mm_and_pd(inverse, magnitude)),
+                                      _mm_set1_pd(1 + 4 * kUnit)),
+                           _mm_mul_pd(_mm_and_pd(x, magnitude), _mm_set1_pd(4 * kUnit))),
+                _mm_set1_pd(0x1p-1000));
+            // The neighbouring floats of c: one step away from zero is +1 on
+            // the bits of a positive float and -1 on those of a negative one.
+            const __m128i bits = _mm_castps_si128(c);
+            const __m128i sign = _mm_srai_epi32(bits, 31);
+            const __m128i step = _mm_sub_epi32(_mm_xor_si128(_mm_set1_epi32(1), sign), sign);
+            const __m128d cd = _mm_cvtps_pd(c), half = _mm_set1_pd(0.5);
+            const __m128d hi = _mm_mul_pd(_mm_add_pd(cd, _mm_cvtps_pd(_mm_castsi128_ps(_mm_add_epi32(bits, step)))), half);
+            const __m128d lo = _mm_mul_pd(_mm_add_pd(cd, _mm_cvtps_pd(_mm_castsi128_ps(_mm_sub_epi32(bits, step)))), half);
+            const __m128d cMagnitude = _mm_and_pd(cd, magnitude);
+            const __m128d usable = _mm_and_pd(_mm_cmplt_pd(cMagnitude, _mm_set1_pd(FLT_MAX)),
+                                              _mm_cmpneq_pd(cMagnitude, _mm_setzero_pd()));
+            const __m128d settled = _mm_and_pd(_mm_cmpgt_pd(_mm_sub_pd(x, e), _mm_min_pd(lo, hi)),
+                                               _mm_cmplt_pd(_mm_add_pd(x, e), _mm_max_pd(lo, hi)));
+            const int ok = _mm_movemask_pd(_mm_and_pd(usable, settled));
+            const int has = _mm_movemask_pd(valid);
+            alignas(16) float lanes[4];
+            alignas(16) float ws[4];
+            _mm_store_ps(lanes, c);
+            _mm_store_ps(ws, w);
+            for (int l = 0; l < 2; ++l)
+                output[j + l] = !(has >> l & 1) ? 0.0f
+                                : (ok >> l & 1) ? lanes[l]
+                                                : WeightedWindow(values, weights, p, j + l, ws[l]);
+        }
+        for (; j < end; ++j) {
             const float w = output[j];
             if (!(std::fabs(static_cast<double>(w)) > 0.0001)) {
                 output[j] = 0.0f;
                 continue;
             }
             const Ext inverse = 1 / static_cast<Ext>(w);
-            const Ext x = s * inverse;
+            const Ext x = sums[j - i] * inverse;
             const float c = static_cast<float>(x);
-            const Ext e = (drift + spread * (a + drift)) * std::fabs(inverse) * (1 + 4 * kUnit) +
+            const Ext e = (drift + spread * (magnitudes[j - i] + drift)) * std::fabs(inverse) *
+                              (1 + 4 * kUnit) +
                           std::fabs(x) * (4 * kUnit) + 0x1p-1000;
-            // A zero takes the defined sum, whose sign a bound cannot tell.
             Ext lo = 0, hi = 0;
             const bool usable = std::fabs(c) < FLT_MAX && c != 0.0f;
             if (usable)

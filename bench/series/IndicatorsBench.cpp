@@ -60,6 +60,7 @@ void RunEntry(benchmark::State& state, const Entry& e)
     // The in-place cleaners work on a copy of the closes (they leave it as it
     // is from the second pass on, so every pass does the same work).
     std::memcpy(out.c.data(), d.close.data(), sizeof(float) * n);
+    e.body(d, out, n, period);   // the first call sets up the thread's scratch area
     for (auto _ : state) {
         e.body(d, out, n, period);
         benchmark::DoNotOptimize(out.a.data());
