@@ -137,17 +137,55 @@ void CalcOnBalanceVolume(const float* close, const float* volume, float* output,
     const double c0 = In(close[0]);
     float prev = c0 > 0.0001 ? In(volume[0]) : (c0 < -0.0001 ? -In(volume[0]) : 0.0f);
     output[0] = prev;
-    for (int i = 1; i < count; ++i) {
-        // The signed volume is chosen without a branch (the direction of the
-        // close is as good as random) and away from the running total: -0
-        // when the close is unchanged, which leaves every total as it is
-        // (+0 and -0 included); prev - v is prev + (-v).
+    // The signed volume is chosen without a branch (the direction of the close
+    // is as good as random) and away from the running total: -0 when the close
+    // is unchanged, which leaves every total as it is (+0 and -0 included);
+    // prev - v is prev + (-v). A stretch whose volumes cannot carry the total
+    // near the float range (as a bound) runs without the overflow test, so one
+    // float addition per bar waits on the one before.
+    auto step = [&](int i) {
         const float c = In(close[i]), before = In(close[i - 1]), v = In(volume[i]);
-        const float step = Select(c > before, v, Select(c < before, -v, -0.0f));
-        prev = prev + step;
-        if (__builtin_expect(!std::isfinite(prev), 0))
-            prev = 0.0f;   // as Out(): an overflow is stored as 0
-        output[i] = prev;
+        return Select(c > before, v, Select(c < before, -v, -0.0f));
+    };
+    constexpr int kStretch = 256;
+    alignas(16) float steps[kStretch];
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    for (int i = 1; i < count;) {
+        const int n = count - i > kStretch ? kStretch : count - i;
+        // The steps four bars at a time (each lane as step()), and the sum of
+        // the volumes' magnitudes.
+        __m128 magnitudes = _mm_setzero_ps();
+        int k = 0;
+        for (; k + 4 <= n; k += 4) {
+            const __m128 c = In4(_mm_loadu_ps(close + i + k));
+            const __m128 before = In4(_mm_loadu_ps(close + i + k - 1));
+            const __m128 v = In4(_mm_loadu_ps(volume + i + k));
+            const __m128 up = _mm_cmpgt_ps(c, before), down = _mm_cmplt_ps(c, before);
+            const __m128 otherwise = _mm_or_ps(_mm_and_ps(down, _mm_xor_ps(v, sign)), _mm_andnot_ps(down, sign));
+            _mm_store_ps(steps + k, _mm_or_ps(_mm_and_ps(up, v), _mm_andnot_ps(up, otherwise)));
+            magnitudes = _mm_add_ps(magnitudes, _mm_andnot_ps(sign, v));
+        }
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, magnitudes);
+        float reach = std::fabs(prev) + ((lanes[0] + lanes[1]) + (lanes[2] + lanes[3]));
+        for (; k < n; ++k) {
+            steps[k] = step(i + k);
+            reach += std::fabs(In(volume[i + k]));
+        }
+        // Within half the float range (with room for the roundings of the
+        // bound itself) no total can overflow.
+        if (reach <= FLT_MAX * 0.5f) {
+            for (k = 0; k < n; ++k) {
+                prev += steps[k];
+                output[i + k] = prev;
+            }
+        } else {
+            for (k = 0; k < n; ++k) {
+                prev = Out(prev + steps[k]);
+                output[i + k] = prev;
+            }
+        }
+        i += n;
     }
 }
 

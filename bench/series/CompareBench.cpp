@@ -22,6 +22,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -153,26 +155,35 @@ void AdxChains(const float* h, const float* l, const float* c, float* out, int p
     }
 }
 
-// RSI's two exponential averages of gains and losses, in double.
+// v when `pick` holds, else 0, by a mask on the bits.
+inline float Pick(bool pick, float v)
+{
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) & (0u - static_cast<std::uint32_t>(pick)));
+}
+
+// RSI's two exponential averages of gains and losses, in double. Gains and
+// losses are picked by arithmetic, not branches: the chain is what is timed,
+// not mispredicted jumps (a branch predictor learns a short series by heart
+// over the repeated rounds).
 void RsiChain(const float* x, float* out, int p, int n)
 {
     const double alpha = static_cast<float>(2.0 / (p + 1)), rest = 1 - alpha;
     double g = 0, l = 0;
     for (int i = 1; i < n; ++i) {
         const float d = x[i] - x[i - 1];
-        g = rest * g + alpha * (d >= 0.0001f ? d : 0.0f);
-        l = rest * l + alpha * (d <= 0.0001f ? d : 0.0f);
+        g = rest * g + alpha * Pick(d >= 0.0001f, d);
+        l = rest * l + alpha * Pick(d <= 0.0001f, d);
         out[i] = static_cast<float>(g - l);
     }
 }
 
-// On-balance volume: the float running total of signed volumes.
+// On-balance volume: the float running total of signed volumes (the sign by
+// arithmetic, as above).
 void ObvChain(const float* c, const float* v, float* out, int n)
 {
     float prev = 0.0f;
     for (int i = 1; i < n; ++i) {
-        const float signedVolume = c[i] > c[i - 1] ? v[i] : (c[i] < c[i - 1] ? -v[i] : -0.0f);
-        prev += signedVolume;
+        prev += Pick(c[i] > c[i - 1], v[i]) - Pick(c[i] < c[i - 1], v[i]);
         out[i] = prev;
     }
 }
