@@ -216,17 +216,43 @@ void CalcRsi(const float* source, float* output, int period, int count)
     const int p = Period(period);
     const Ext alpha = static_cast<float>(Ext(2) / (p + 1));
     const Ext rest = 1 - alpha;
+    // The thresholds as floats: for a float d, d >= 0.0001 in double holds
+    // exactly when d >= gainFloor, and d <= 0.0001 when d <= lossCeiling.
+    float gainFloor = static_cast<float>(0.0001), lossCeiling = gainFloor;
+    if (static_cast<double>(gainFloor) < 0.0001)
+        gainFloor = std::nextafter(gainFloor, FLT_MAX);
+    if (static_cast<double>(lossCeiling) > 0.0001)
+        lossCeiling = std::nextafter(lossCeiling, -FLT_MAX);
+    // Stretch by stretch: the gains and losses four bars at a time, then the
+    // averages and the outputs.
+    constexpr int kStretch = 256;
+    alignas(16) float gain[kStretch], loss[kStretch];
     Ext gains = 0, losses = 0;
-    for (int i = 1; i < count; ++i) {
-        const float d = Out(In(source[i]) - In(source[i - 1]));
-        const double dd = d;
-        const Ext gain = Select(dd >= 0.0001, d, 0.0f);
-        const Ext loss = Select(dd <= 0.0001, d, 0.0f);
-        gains = rest * gains + alpha * gain;
-        losses = rest * losses + alpha * loss;
-        const Ext spread = gains - losses;
-        if (std::fabs(spread) > 0.00001)
-            output[i] = WholePart(100 * gains / spread + Ext(0.5));
+    for (int i = 1; i < count;) {
+        const int n = count - i > kStretch ? kStretch : count - i;
+        int k = 0;
+        for (; k + 4 <= n; k += 4) {
+            const __m128 d = Finite4(_mm_sub_ps(In4(_mm_loadu_ps(source + i + k)),
+                                                In4(_mm_loadu_ps(source + i + k - 1))));
+            _mm_store_ps(gain + k, _mm_and_ps(_mm_cmpge_ps(d, _mm_set1_ps(gainFloor)), d));
+            _mm_store_ps(loss + k, _mm_and_ps(_mm_cmple_ps(d, _mm_set1_ps(lossCeiling)), d));
+        }
+        for (; k < n; ++k) {
+            const float d = Out(In(source[i + k]) - In(source[i + k - 1]));
+            gain[k] = Select(d >= gainFloor, d, 0.0f);
+            loss[k] = Select(d <= lossCeiling, d, 0.0f);
+        }
+        // The averages, the only steps that wait on the bar before, with the
+        // outputs where |G - L| > 0.00001: the whole part of 100 G / (G - L) +
+        // 0.5.
+        for (k = 0; k < n; ++k) {
+            gains = rest * gains + alpha * gain[k];
+            losses = rest * losses + alpha * loss[k];
+            const Ext spread = gains - losses;
+            if (std::fabs(spread) > 0.00001)
+                output[i + k] = WholePart(100 * gains / spread + Ext(0.5));
+        }
+        i += n;
     }
 }
 

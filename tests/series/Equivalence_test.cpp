@@ -368,3 +368,31 @@ TEST(Equivalence, OnBalanceVolumeEqualsItsDefinition)
         EXPECT_EQ(Mismatches(got, expected), 0) << FirstMismatch(got, expected);
     }
 }
+
+TEST(Equivalence, RsiEqualsItsDefinition)
+{
+    // Generated series, and one whose changes sit at the 0.0001 threshold and
+    // near zero, where gains and losses overlap.
+    Series edge(kBars);
+    for (int i = 0; i < kBars; ++i)
+        edge[i] = 1.0f + static_cast<float>(i % 13) * 0.0001f - static_cast<float>(i % 7) * 0.00004f;
+    std::vector<std::pair<const char*, Series>> sources = WindowSources(15);
+    sources.emplace_back("threshold", edge);
+    for (const auto& [what, src] : sources) {
+        for (int p : kPeriods) {
+            const double alpha = static_cast<float>(2.0 / (p + 1)), rest = 1 - alpha;
+            double g = 0, l = 0;
+            Series expected(kBars, kUntouched);
+            for (int i = 1; i < kBars; ++i) {
+                const float d = src[i] - src[i - 1];
+                g = rest * g + alpha * (static_cast<double>(d) >= 0.0001 ? d : 0.0f);
+                l = rest * l + alpha * (static_cast<double>(d) <= 0.0001 ? d : 0.0f);
+                if (std::fabs(g - l) > 0.00001)
+                    expected[i] = static_cast<float>(std::trunc(100 * g / (g - l) + 0.5)) + 0.0f;
+            }
+            Series out(kBars, kUntouched);
+            CalcRsi(src.data(), out.data(), p, kBars);
+            EXPECT_EQ(Mismatches(out, expected), 0) << what << " period " << p << " " << FirstMismatch(out, expected);
+        }
+    }
+}
