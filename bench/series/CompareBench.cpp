@@ -5,7 +5,7 @@
 // Where the library's definition makes each bar wait on the previous bar's
 // value (the moving average's float running sum, the exponential and Wilder
 // averages, RSI's averages, on-balance volume), the bare loop of that chain is
-// timed too: the floor no implementation of the definition can beat.
+// timed too: the floor the chain alone sets.
 //
 // Each figure is the best of several timed rounds of the thread's own processor
 // time (the machine is shared: time spent waiting for a processor is left
