@@ -106,16 +106,14 @@ void CalcWeightedAverage(const float* values, const float* weights, float* outpu
     Ext sums[kSpan], magnitudes[kSpan];
     for (int i = p - 1; i < count;) {
         const int end = std::min(count, i + kSpan);
-        Ext top = 0;
-        for (int k = i - p + 1; k < end; ++k) {
-            const Ext t = std::fabs(static_cast<Ext>(In(weights[k])) * In(values[k]));
-            top = t > top ? t : top;
-        }
-        Ext s = 0, a = 0;
+        // The largest product over the stretch's windows is found on the way
+        // (the bounds are needed only afterwards).
+        Ext s = 0, a = 0, top = 0;
         for (int k = i - p + 1; k <= i; ++k) {
             const Ext t = static_cast<Ext>(In(weights[k])) * In(values[k]);
             s += t;
             a += std::fabs(t);
+            top = std::fabs(t) > top ? std::fabs(t) : top;
         }
         sums[0] = s, magnitudes[0] = a;
         for (int j = i + 1; j < end; ++j) {
@@ -123,6 +121,7 @@ void CalcWeightedAverage(const float* values, const float* weights, float* outpu
             const Ext out = static_cast<Ext>(In(weights[j - p])) * In(values[j - p]);
             s += in - out;
             a += std::fabs(in) - std::fabs(out);
+            top = std::fabs(in) > top ? std::fabs(in) : top;
             sums[j - i] = s, magnitudes[j - i] = a;
         }
         const Ext drift = static_cast<Ext>(p + 2) * (p + 2 * kSpan) * 1.0625 * kUnit * top;

@@ -86,16 +86,14 @@ public:
         const int p = m_p;
         m_start = i;
         m_end = std::min(m_count, i + kSpan);
-        float top = 0.0f;
-        for (int k = i - p + 1; k < m_end; ++k) {
-            const float v = std::fabs(In(m_x[k]));
-            top = v > top ? v : top;
-        }
-        Ext s1 = 0, s2 = 0;
+        // The largest magnitude M over the stretch's windows is found on the
+        // way (the bounds are needed only afterwards).
+        Ext s1 = 0, s2 = 0, top = 0;
         for (int k = i - p + 1; k <= i; ++k) {
             const Ext x = In(m_x[k]);
             s1 += x;
             s2 += x * x;
+            top = std::fabs(x) > top ? std::fabs(x) : top;
         }
         m_s1[0] = s1, m_s2[0] = s2;
         perBar(i);
@@ -105,6 +103,7 @@ public:
             const Ext a = In(in[k]), b = In(out[k]);
             s1 += a - b;
             s2 += a * a - b * b;
+            top = std::fabs(a) > top ? std::fabs(a) : top;
             m_s1[k] = s1, m_s2[k] = s2;
             perBar(i + k);
         }
