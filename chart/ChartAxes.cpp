@@ -33,23 +33,23 @@ struct AxisLabel {
 class AxisPainter {
 public:
     AxisPainter(Canvas& dc, const CChartLayout& l, COLORREF grid, COLORREF text)
-        : dc_(dc), l_(l), dotted_{PS_DOT, 1, grid}, dashed_{PS_DASH, 1, grid} {
+        : m_dc(dc), m_l(l), m_dotted{PS_DOT, 1, grid}, m_dashed{PS_DASH, 1, grid} {
         (void)text;
     }
     void Line(int x, bool dashed) {
-        const Pen old = dc_.SelectPen(dashed ? dashed_ : dotted_);
-        dc_.MoveTo(x, l_.m_plotTop);
-        dc_.LineTo(x, l_.m_plotBottom);
-        dc_.SelectPen(old);
+        const Pen old = m_dc.SelectPen(dashed ? m_dashed : m_dotted);
+        m_dc.MoveTo(x, m_l.m_plotTop);
+        m_dc.LineTo(x, m_l.m_plotBottom);
+        m_dc.SelectPen(old);
         lines.push_back({x, dashed});
     }
     // A label centred on cx with its top at y.
     void Label(int cx, int y, const std::string& text) {
-        dc_.TextOut(cx, y, text);
-        const int w = dc_.GetTextExtent(text).cx;
+        m_dc.TextOut(cx, y, text);
+        const int w = m_dc.GetTextExtent(text).cx;
         labels.push_back({cx - w / 2, y, text});
     }
-    int Width(const std::string& text) { return dc_.GetTextExtent(text).cx; }
+    int Width(const std::string& text) { return m_dc.GetTextExtent(text).cx; }
     struct L {
         int x;
         bool dashed;
@@ -58,9 +58,9 @@ public:
     std::vector<AxisLabel> labels;
 
 private:
-    Canvas& dc_;
-    const CChartLayout& l_;
-    Pen dotted_, dashed_;
+    Canvas& m_dc;
+    const CChartLayout& m_l;
+    Pen m_dotted, m_dashed;
 };
 
 } // namespace

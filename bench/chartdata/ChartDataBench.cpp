@@ -140,8 +140,8 @@ public:
         pv::net::HttpResult r;
         r.status = 200;
         const std::string call = CallOf(url);
-        auto it = replies_.find(call);
-        if (it == replies_.end()) it = replies_.emplace(call, MakeReply(call)).first;
+        auto it = m_replies.find(call);
+        if (it == m_replies.end()) it = m_replies.emplace(call, MakeReply(call)).first;
         r.body = it->second;
         return r;
     }
@@ -167,7 +167,7 @@ private:
         if (call.rfind("wp_", 0) == 0) call.erase(0, 3);
         return call;
     }
-    std::map<std::string, std::string> replies_;
+    std::map<std::string, std::string> m_replies;
 };
 
 // The security record of `bars` daily bars.

@@ -12,9 +12,9 @@ constexpr int kGlyphCount = 86;
 constexpr std::uint8_t kTransparent = 3;
 
 struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> index;  // palette index per pixel, rows from the top
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> index; // palette index per pixel, rows from the top
 };
 
 // Chart picture n (0 .. 85) at its own size, or the 20 x 20 picker picture.

@@ -19,15 +19,14 @@ extern "C" {
 // Number of pixels (width x height) of bitmap `id`, 0 when there is no such
 // bitmap. Sets *width and *height when given. When `pixels` is given and
 // `capacity` holds the picture, writes its COLORREF pixels row by row from the top.
-GLYPHSET_EXPORT int GlyphsetLoadBitmap(int id, int* width, int* height, unsigned int* pixels,
-                                       int capacity);
+GLYPHSET_EXPORT int GlyphsetLoadBitmap(int id, int* width, int* height, unsigned int* pixels, int capacity);
 
 // Draws the characters of `codes` (only the low 16 bits of each count, as UTF-16
 // code units; at most the first 127) with the canvas's text drawing in `rect`,
 // in the given DT_* format. Returns the height of the text, 0 on failure; with
 // DT_CALCRECT the rectangle is updated instead.
-GLYPHSET_EXPORT int DrawSpecial(pv::gfx::Canvas* dc, const int* codes, int count,
-                                pv::gfx::Rect* rect, unsigned int format);
+GLYPHSET_EXPORT int DrawSpecial(pv::gfx::Canvas* dc, const int* codes, int count, pv::gfx::Rect* rect,
+                                unsigned int format);
 
 typedef int (*GlyphsetLoadBitmapFn)(int, int*, int*, unsigned int*, int);
 typedef int (*DrawSpecialFn)(pv::gfx::Canvas*, const int*, int, pv::gfx::Rect*, unsigned int);

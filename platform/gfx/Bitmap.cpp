@@ -3,59 +3,59 @@
 namespace pv::gfx {
 
 Bitmap::Bitmap(int width, int height, COLORREF fill, bool monochrome)
-    : width_(width > 0 && height > 0 ? width : 0),
-      height_(width > 0 && height > 0 ? height : 0),
-      monochrome_(monochrome),
-      pixels_(static_cast<std::size_t>(width_) * height_,
-              ToNative(monochrome ? ToMonochrome(fill) : fill)) {}
+    : m_width(width > 0 && height > 0 ? width : 0), m_height(width > 0 && height > 0 ? height : 0),
+      m_monochrome(monochrome), m_pixels(static_cast<std::size_t>(m_width) * m_height,
+                                         ToNative(monochrome ? ToMonochrome(fill) : fill)) {}
 
 COLORREF Bitmap::GetPixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return kBlack;
-  return FromNative(pixels_[static_cast<std::size_t>(y) * width_ + x]);
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return kBlack;
+    return FromNative(m_pixels[static_cast<std::size_t>(y) * m_width + x]);
 }
 
 void Bitmap::SetPixel(int x, int y, COLORREF c) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  pixels_[static_cast<std::size_t>(y) * width_ + x] = ToNative(monochrome_ ? ToMonochrome(c) : c);
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    m_pixels[static_cast<std::size_t>(y) * m_width + x] = ToNative(m_monochrome ? ToMonochrome(c) : c);
 }
 
 void Bitmap::Fill(COLORREF c) {
-  std::uint32_t v = ToNative(monochrome_ ? ToMonochrome(c) : c);
-  for (auto& p : pixels_) p = v;
+    std::uint32_t v = ToNative(m_monochrome ? ToMonochrome(c) : c);
+    for (auto& p : m_pixels)
+        p = v;
 }
 
 Bitmap Bitmap::MonochromeMask(COLORREF transparent) const {
-  Bitmap mask(width_, height_, kBlack, true);
-  const std::uint32_t key = ToNative(transparent);
-  const std::uint32_t white = ToNative(kWhite);
-  for (std::size_t i = 0; i < pixels_.size(); ++i)
-    if ((pixels_[i] & 0xFFFFFF) == key) mask.pixels_[i] = white;
-  return mask;
+    Bitmap mask(m_width, m_height, kBlack, true);
+    const std::uint32_t key = ToNative(transparent);
+    const std::uint32_t white = ToNative(kWhite);
+    for (std::size_t i = 0; i < m_pixels.size(); ++i)
+        if ((m_pixels[i] & 0xFFFFFF) == key) mask.m_pixels[i] = white;
+    return mask;
 }
 
 void Bitmap::ReplaceColor(COLORREF from, COLORREF to) {
-  const std::uint32_t f = ToNative(from), t = ToNative(to);
-  for (auto& p : pixels_)
-    if ((p & 0xFFFFFF) == f) p = t;
+    const std::uint32_t f = ToNative(from), t = ToNative(to);
+    for (auto& p : m_pixels)
+        if ((p & 0xFFFFFF) == f) p = t;
 }
 
 void Bitmap::RowBytes(int y, unsigned char* out, bool bgr) const {
-  if (y < 0 || y >= height_) return;
-  const std::uint32_t* p = pixels_.data() + static_cast<std::size_t>(y) * width_;
-  for (int x = 0; x < width_; ++x) {
-    const unsigned char r = static_cast<unsigned char>((p[x] >> 16) & 0xFF);
-    const unsigned char g = static_cast<unsigned char>((p[x] >> 8) & 0xFF);
-    const unsigned char b = static_cast<unsigned char>(p[x] & 0xFF);
-    out[x * 3] = bgr ? b : r;
-    out[x * 3 + 1] = g;
-    out[x * 3 + 2] = bgr ? r : b;
-  }
+    if (y < 0 || y >= m_height) return;
+    const std::uint32_t* p = m_pixels.data() + static_cast<std::size_t>(y) * m_width;
+    for (int x = 0; x < m_width; ++x) {
+        const unsigned char r = static_cast<unsigned char>((p[x] >> 16) & 0xFF);
+        const unsigned char g = static_cast<unsigned char>((p[x] >> 8) & 0xFF);
+        const unsigned char b = static_cast<unsigned char>(p[x] & 0xFF);
+        out[x * 3] = bgr ? b : r;
+        out[x * 3 + 1] = g;
+        out[x * 3 + 2] = bgr ? r : b;
+    }
 }
 
 std::vector<unsigned char> Bitmap::RgbBytes() const {
-  std::vector<unsigned char> out(static_cast<std::size_t>(width_) * height_ * 3);
-  for (int y = 0; y < height_; ++y) RowBytes(y, out.data() + static_cast<std::size_t>(y) * width_ * 3);
-  return out;
+    std::vector<unsigned char> out(static_cast<std::size_t>(m_width) * m_height * 3);
+    for (int y = 0; y < m_height; ++y)
+        RowBytes(y, out.data() + static_cast<std::size_t>(y) * m_width * 3);
+    return out;
 }
 
 } // namespace pv::gfx

@@ -10,58 +10,58 @@ namespace pv::gfx {
 
 class Bitmap {
 public:
-  Bitmap() = default;
-  // A width x height picture filled with `fill`; sizes below 0 count as 0.
-  Bitmap(int width, int height, COLORREF fill = kWhite, bool monochrome = false);
+    Bitmap() = default;
+    // A width x height picture filled with `fill`; sizes below 0 count as 0.
+    Bitmap(int width, int height, COLORREF fill = kWhite, bool monochrome = false);
 
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  bool IsMonochrome() const { return monochrome_; }
-  bool IsEmpty() const { return width_ == 0 || height_ == 0; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    bool IsMonochrome() const { return m_monochrome; }
+    bool IsEmpty() const { return m_width == 0 || m_height == 0; }
 
-  // Pixels outside the picture read as black and are not written.
-  COLORREF GetPixel(int x, int y) const;
-  void SetPixel(int x, int y, COLORREF c);
-  void Fill(COLORREF c);
+    // Pixels outside the picture read as black and are not written.
+    COLORREF GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, COLORREF c);
+    void Fill(COLORREF c);
 
-  // A monochrome mask: pixels of `transparent` become white (1), all others
-  // black (0), as a colour-to-monochrome copy with that background colour gives.
-  Bitmap MonochromeMask(COLORREF transparent) const;
+    // A monochrome mask: pixels of `transparent` become white (1), all others
+    // black (0), as a colour-to-monochrome copy with that background colour gives.
+    Bitmap MonochromeMask(COLORREF transparent) const;
 
-  // Every pixel of colour `from` becomes `to`.
-  void ReplaceColor(COLORREF from, COLORREF to);
+    // Every pixel of colour `from` becomes `to`.
+    void ReplaceColor(COLORREF from, COLORREF to);
 
-  // Row y as 3 bytes a pixel into `out` (width x 3 bytes): red, green, blue, or
-  // blue, green, red when `bgr`.
-  void RowBytes(int y, unsigned char* out, bool bgr = false) const;
-  // The whole picture as red, green, blue bytes, rows from the top (for toolkit images).
-  std::vector<unsigned char> RgbBytes() const;
+    // Row y as 3 bytes a pixel into `out` (width x 3 bytes): red, green, blue, or
+    // blue, green, red when `bgr`.
+    void RowBytes(int y, unsigned char* out, bool bgr = false) const;
+    // The whole picture as red, green, blue bytes, rows from the top (for toolkit images).
+    std::vector<unsigned char> RgbBytes() const;
 
-  // Raw rows in the native 0x00RRGGBB layout (stride = 4 x width); top-down.
-  std::uint32_t* Data() { return pixels_.data(); }
-  const std::uint32_t* Data() const { return pixels_.data(); }
-  int Stride() const { return width_ * 4; }
+    // Raw rows in the native 0x00RRGGBB layout (stride = 4 x width); top-down.
+    std::uint32_t* Data() { return m_pixels.data(); }
+    const std::uint32_t* Data() const { return m_pixels.data(); }
+    int Stride() const { return m_width * 4; }
 
-  // The native pixel word of a COLORREF and back.
-  static std::uint32_t ToNative(COLORREF c) {
-    return static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
-  }
-  static COLORREF FromNative(std::uint32_t p) {
-    return RGB(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
-               static_cast<int>(p & 0xFF));
-  }
-  // Black or white, whichever is nearer.
-  static COLORREF ToMonochrome(COLORREF c) {
-    return GetRValue(c) + GetGValue(c) + GetBValue(c) >= 383 ? kWhite : kBlack;
-  }
+    // The native pixel word of a COLORREF and back.
+    static std::uint32_t ToNative(COLORREF c) {
+        return static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
+    }
+    static COLORREF FromNative(std::uint32_t p) {
+        return RGB(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                   static_cast<int>(p & 0xFF));
+    }
+    // Black or white, whichever is nearer.
+    static COLORREF ToMonochrome(COLORREF c) {
+        return GetRValue(c) + GetGValue(c) + GetBValue(c) >= 383 ? kWhite : kBlack;
+    }
 
-  friend bool operator==(const Bitmap&, const Bitmap&) = default;
+    friend bool operator==(const Bitmap&, const Bitmap&) = default;
 
 private:
-  int width_ = 0;
-  int height_ = 0;
-  bool monochrome_ = false;
-  std::vector<std::uint32_t> pixels_;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_monochrome = false;
+    std::vector<std::uint32_t> m_pixels;
 };
 
 } // namespace pv::gfx

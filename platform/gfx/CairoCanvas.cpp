@@ -14,978 +14,1044 @@ namespace {
 
 // Binary raster operation: bit (P << 1 | D) of (rop - 1) gives the result.
 std::uint32_t Rop2(int rop, std::uint32_t p, std::uint32_t d) {
-  unsigned t = static_cast<unsigned>(rop - 1);
-  std::uint32_t r = 0;
-  if (t & 1) r |= ~p & ~d;
-  if (t & 2) r |= ~p & d;
-  if (t & 4) r |= p & ~d;
-  if (t & 8) r |= p & d;
-  return r & 0xFFFFFF;
+    unsigned t = static_cast<unsigned>(rop - 1);
+    std::uint32_t r = 0;
+    if (t & 1) r |= ~p & ~d;
+    if (t & 2) r |= ~p & d;
+    if (t & 4) r |= p & ~d;
+    if (t & 8) r |= p & d;
+    return r & 0xFFFFFF;
 }
 
 // Ternary raster operation: bit (P << 2 | S << 1 | D) of the code's truth table.
 std::uint32_t Rop3(std::uint32_t rop, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
-  unsigned t = (rop >> 16) & 0xFF;
-  std::uint32_t r = 0;
-  for (unsigned i = 0; i < 8; ++i) {
-    if (!(t & (1u << i))) continue;
-    std::uint32_t term = ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
-    r |= term;
-  }
-  return r & 0xFFFFFF;
+    unsigned t = (rop >> 16) & 0xFF;
+    std::uint32_t r = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+        if (!(t & (1u << i))) continue;
+        std::uint32_t term = ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+        r |= term;
+    }
+    return r & 0xFFFFFF;
 }
 
 bool UsesSource(std::uint32_t rop) {
-  unsigned t = (rop >> 16) & 0xFF;
-  return ((t >> 2) & 0x33) != (t & 0x33);
+    unsigned t = (rop >> 16) & 0xFF;
+    return ((t >> 2) & 0x33) != (t & 0x33);
 }
 bool UsesPattern(std::uint32_t rop) {
-  unsigned t = (rop >> 16) & 0xFF;
-  return ((t >> 4) & 0x0F) != (t & 0x0F);
+    unsigned t = (rop >> 16) & 0xFF;
+    return ((t >> 4) & 0x0F) != (t & 0x0F);
 }
 
 bool HatchBit(int hatch, int x, int y) {
-  int u = x & 7, v = y & 7;
-  switch (hatch) {
-    case HS_HORIZONTAL: return v == 7;
-    case HS_VERTICAL: return u == 7;
-    case HS_FDIAGONAL: return u == v;
-    case HS_BDIAGONAL: return u + v == 7;
-    case HS_CROSS: return u == 7 || v == 7;
-    case HS_DIAGCROSS: return u == v || u + v == 7;
-    default: return false;
-  }
+    int u = x & 7, v = y & 7;
+    switch (hatch) {
+    case HS_HORIZONTAL:
+        return v == 7;
+    case HS_VERTICAL:
+        return u == 7;
+    case HS_FDIAGONAL:
+        return u == v;
+    case HS_BDIAGONAL:
+        return u + v == 7;
+    case HS_CROSS:
+        return u == 7 || v == 7;
+    case HS_DIAGCROSS:
+        return u == v || u + v == 7;
+    default:
+        return false;
+    }
 }
 
 // Cosmetic pen styles: lengths of on and off runs in pixels.
 const std::vector<int>& DashRuns(int style) {
-  static const std::vector<int> solid{}, dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6},
-      dashDotDot{9, 3, 3, 3, 3, 3};
-  switch (style) {
-    case PS_DASH: return dash;
-    case PS_DOT: return dot;
-    case PS_DASHDOT: return dashDot;
-    case PS_DASHDOTDOT: return dashDotDot;
-    default: return solid;
-  }
+    static const std::vector<int> solid{}, dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6},
+        dashDotDot{9, 3, 3, 3, 3, 3};
+    switch (style) {
+    case PS_DASH:
+        return dash;
+    case PS_DOT:
+        return dot;
+    case PS_DASHDOT:
+        return dashDot;
+    case PS_DASHDOTDOT:
+        return dashDotDot;
+    default:
+        return solid;
+    }
 }
 
 Rect BoundsOf(const Point* pts, int n, int grow) {
-  Rect b{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-  for (int i = 1; i < n; ++i) {
-    b.left = std::min(b.left, pts[i].x);
-    b.top = std::min(b.top, pts[i].y);
-    b.right = std::max(b.right, pts[i].x);
-    b.bottom = std::max(b.bottom, pts[i].y);
-  }
-  b.Inflate(grow + 1, grow + 1);
-  return b;
+    Rect b{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+    for (int i = 1; i < n; ++i) {
+        b.left = std::min(b.left, pts[i].x);
+        b.top = std::min(b.top, pts[i].y);
+        b.right = std::max(b.right, pts[i].x);
+        b.bottom = std::max(b.bottom, pts[i].y);
+    }
+    b.Inflate(grow + 1, grow + 1);
+    return b;
 }
 
 std::string FontKey(const LogFont& lf) {
-  return lf.faceName + "|" + std::to_string(lf.height) + "|" + std::to_string(lf.weight) + "|" +
-         (lf.italic ? "i" : "") + (lf.underline ? "u" : "") + (lf.strikeOut ? "s" : "") + "|" +
-         std::to_string(lf.quality);
+    return lf.faceName + "|" + std::to_string(lf.height) + "|" + std::to_string(lf.weight) + "|" +
+           (lf.italic ? "i" : "") + (lf.underline ? "u" : "") + (lf.strikeOut ? "s" : "") + "|" +
+           std::to_string(lf.quality);
 }
 
 } // namespace
 
 struct CairoCanvas::FontEntry {
-  PangoFontDescription* desc = nullptr;
-  PangoAttrList* attrs = nullptr;
-  TextMetrics tm;
-  ~FontEntry() {
-    if (desc) pango_font_description_free(desc);
-    if (attrs) pango_attr_list_unref(attrs);
-  }
+    PangoFontDescription* desc = nullptr;
+    PangoAttrList* attrs = nullptr;
+    TextMetrics tm;
+    ~FontEntry() {
+        if (desc) pango_font_description_free(desc);
+        if (attrs) pango_attr_list_unref(attrs);
+    }
 };
 
 CairoCanvas::CairoCanvas(cairo_t* cr, int width, int height, int dpiX, int dpiY, Bitmap* target,
                          int technology, bool monochrome)
-    : cr_(cr), width_(width), height_(height), dpiX_(dpiX), dpiY_(dpiY), target_(target),
-      technology_(technology), monochrome_(monochrome || (target && target->IsMonochrome())) {
-  if (Exact()) cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-  pango_ = pango_cairo_create_context(cr_);
-  cairo_font_options_t* fo = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
-  cairo_font_options_set_antialias(fo, Mono() ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
-  pango_cairo_context_set_font_options(pango_, fo);
-  cairo_font_options_destroy(fo);
-  pango_cairo_context_set_resolution(pango_, 72.0);
+    : m_cr(cr), m_width(width), m_height(height), m_dpiX(dpiX), m_dpiY(dpiY), m_target(target),
+      m_technology(technology), m_monochrome(monochrome || (target && target->IsMonochrome())) {
+    if (Exact()) cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_ROUND);
+    m_pango = pango_cairo_create_context(m_cr);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_antialias(fo, Mono() ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(m_pango, fo);
+    cairo_font_options_destroy(fo);
+    pango_cairo_context_set_resolution(m_pango, 72.0);
 }
 
 CairoCanvas::~CairoCanvas() {
-  fonts_.clear();
-  if (pango_) g_object_unref(pango_);
-  cairo_destroy(cr_);
+    m_fonts.clear();
+    if (m_pango) g_object_unref(m_pango);
+    cairo_destroy(m_cr);
 }
 
-COLORREF CairoCanvas::Dev(COLORREF c) const { return Mono() ? Bitmap::ToMonochrome(c) : (c & 0xFFFFFF); }
+COLORREF CairoCanvas::Dev(COLORREF c) const {
+    return Mono() ? Bitmap::ToMonochrome(c) : (c & 0xFFFFFF);
+}
 
 int CairoCanvas::GetDeviceCaps(int index) const {
-  return StandardDeviceCaps(index, width_, height_, dpiX_, dpiY_, Mono(), technology_);
+    return StandardDeviceCaps(index, m_width, m_height, m_dpiX, m_dpiY, Mono(), m_technology);
 }
 
 // ---------------------------------------------------------------- pixels
 
-void CairoCanvas::BeginPixels() { cairo_surface_flush(cairo_get_target(cr_)); }
-void CairoCanvas::EndPixels() { cairo_surface_mark_dirty(cairo_get_target(cr_)); }
+void CairoCanvas::BeginPixels() {
+    cairo_surface_flush(cairo_get_target(m_cr));
+}
+void CairoCanvas::EndPixels() {
+    cairo_surface_mark_dirty(cairo_get_target(m_cr));
+}
 
 bool CairoCanvas::ClipAllows(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-  return clipMask_.empty() || clipMask_[static_cast<std::size_t>(y) * width_ + x];
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return false;
+    return m_clipMask.empty() || m_clipMask[static_cast<std::size_t>(y) * m_width + x];
 }
 
 void CairoCanvas::PutPixel(int x, int y, std::uint32_t color, int rop2) {
-  if (!ClipAllows(x, y)) return;
-  std::uint32_t& px = target_->Data()[static_cast<std::size_t>(y) * width_ + x];
-  px = Rop2(rop2, color, px & 0xFFFFFF);
+    if (!ClipAllows(x, y)) return;
+    std::uint32_t& px = m_target->Data()[static_cast<std::size_t>(y) * m_width + x];
+    px = Rop2(rop2, color, px & 0xFFFFFF);
 }
 
 std::uint32_t CairoCanvas::BrushPixel(const Brush& b, int x, int y, bool& draw) const {
-  draw = true;
-  if (b.style == BS_HATCHED && !HatchBit(b.hatch, x, y)) {
-    if (state_.bkMode != OPAQUE) draw = false;
-    return Bitmap::ToNative(Dev(state_.bkColor));
-  }
-  return Bitmap::ToNative(Dev(b.color));
+    draw = true;
+    if (b.style == BS_HATCHED && !HatchBit(b.hatch, x, y)) {
+        if (m_state.bkMode != OPAQUE) draw = false;
+        return Bitmap::ToNative(Dev(m_state.bkColor));
+    }
+    return Bitmap::ToNative(Dev(b.color));
 }
 
 std::vector<std::uint8_t> CairoCanvas::RenderMask(const Rect& bounds, const PathFn& draw) const {
-  cairo_surface_t* m = cairo_image_surface_create(CAIRO_FORMAT_A8, bounds.Width(), bounds.Height());
-  cairo_t* c = cairo_create(m);
-  cairo_set_antialias(c, CAIRO_ANTIALIAS_NONE);
-  cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
-  cairo_translate(c, -bounds.left, -bounds.top);
-  cairo_set_source_rgba(c, 0, 0, 0, 1);
-  draw(c);
-  cairo_destroy(c);
-  cairo_surface_flush(m);
-  const unsigned char* d = cairo_image_surface_get_data(m);
-  const int stride = cairo_image_surface_get_stride(m);
-  std::vector<std::uint8_t> mask(static_cast<std::size_t>(bounds.Width()) * bounds.Height());
-  for (int y = 0; y < bounds.Height(); ++y)
-    for (int x = 0; x < bounds.Width(); ++x)
-      mask[static_cast<std::size_t>(y) * bounds.Width() + x] = d[y * stride + x] >= 128;
-  cairo_surface_destroy(m);
-  return mask;
+    cairo_surface_t* m = cairo_image_surface_create(CAIRO_FORMAT_A8, bounds.Width(), bounds.Height());
+    cairo_t* c = cairo_create(m);
+    cairo_set_antialias(c, CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
+    cairo_translate(c, -bounds.left, -bounds.top);
+    cairo_set_source_rgba(c, 0, 0, 0, 1);
+    draw(c);
+    cairo_destroy(c);
+    cairo_surface_flush(m);
+    const unsigned char* d = cairo_image_surface_get_data(m);
+    const int stride = cairo_image_surface_get_stride(m);
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(bounds.Width()) * bounds.Height());
+    for (int y = 0; y < bounds.Height(); ++y)
+        for (int x = 0; x < bounds.Width(); ++x)
+            mask[static_cast<std::size_t>(y) * bounds.Width() + x] = d[y * stride + x] >= 128;
+    cairo_surface_destroy(m);
+    return mask;
 }
 
 void CairoCanvas::MaskPass(const Rect& bounds0, const PathFn& draw,
                            const std::function<bool(int, int, std::uint32_t&)>& source, int rop2) {
-  Rect bounds = bounds0.Intersect(Rect{0, 0, width_, height_});
-  if (bounds.IsEmpty()) return;
-  const std::vector<std::uint8_t> mask = RenderMask(bounds, draw);
-  BeginPixels();
-  for (int y = bounds.top; y < bounds.bottom; ++y)
-    for (int x = bounds.left; x < bounds.right; ++x) {
-      if (!mask[static_cast<std::size_t>(y - bounds.top) * bounds.Width() + (x - bounds.left)]) continue;
-      std::uint32_t color;
-      if (source(x, y, color)) PutPixel(x, y, color, rop2);
-    }
-  EndPixels();
+    Rect bounds = bounds0.Intersect(Rect{0, 0, m_width, m_height});
+    if (bounds.IsEmpty()) return;
+    const std::vector<std::uint8_t> mask = RenderMask(bounds, draw);
+    BeginPixels();
+    for (int y = bounds.top; y < bounds.bottom; ++y)
+        for (int x = bounds.left; x < bounds.right; ++x) {
+            if (!mask[static_cast<std::size_t>(y - bounds.top) * bounds.Width() + (x - bounds.left)])
+                continue;
+            std::uint32_t color;
+            if (source(x, y, color)) PutPixel(x, y, color, rop2);
+        }
+    EndPixels();
 }
 
 void CairoCanvas::SetSource(COLORREF c) {
-  c = Dev(c);
-  cairo_set_source_rgb(cr_, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+    c = Dev(c);
+    cairo_set_source_rgb(m_cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
 void CairoCanvas::SetBrushSource(const Brush& b) {
-  if (b.style != BS_HATCHED) {
-    SetSource(b.color);
-    return;
-  }
-  // An 8 x 8 tile anchored at the device origin.
-  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-  cairo_surface_flush(tile);
-  unsigned char* d = cairo_image_surface_get_data(tile);
-  int stride = cairo_image_surface_get_stride(tile);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) {
-      bool draw;
-      std::uint32_t p = BrushPixel(b, x, y, draw);
-      *reinterpret_cast<std::uint32_t*>(d + y * stride + x * 4) = draw ? (0xFF000000u | p) : 0u;
+    if (b.style != BS_HATCHED) {
+        SetSource(b.color);
+        return;
     }
-  cairo_surface_mark_dirty(tile);
-  cairo_pattern_t* pat = cairo_pattern_create_for_surface(tile);
-  cairo_pattern_set_extend(pat, CAIRO_EXTEND_REPEAT);
-  cairo_pattern_set_filter(pat, CAIRO_FILTER_NEAREST);
-  cairo_set_source(cr_, pat);
-  cairo_pattern_destroy(pat);
-  cairo_surface_destroy(tile);
+    // An 8 x 8 tile anchored at the device origin.
+    cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_surface_flush(tile);
+    unsigned char* d = cairo_image_surface_get_data(tile);
+    int stride = cairo_image_surface_get_stride(tile);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool draw;
+            std::uint32_t p = BrushPixel(b, x, y, draw);
+            *reinterpret_cast<std::uint32_t*>(d + y * stride + x * 4) = draw ? (0xFF000000u | p) : 0u;
+        }
+    cairo_surface_mark_dirty(tile);
+    cairo_pattern_t* pat = cairo_pattern_create_for_surface(tile);
+    cairo_pattern_set_extend(pat, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pat, CAIRO_FILTER_NEAREST);
+    cairo_set_source(m_cr, pat);
+    cairo_pattern_destroy(pat);
+    cairo_surface_destroy(tile);
 }
 
 // ---------------------------------------------------------------- shapes
 
 void CairoCanvas::FillShape(const Rect& bounds, const PathFn& path, const Brush& brush, bool evenOdd,
                             int rop2) {
-  if (brush.IsNull() || rop2 == R2_NOP) return;
-  if (Exact() && rop2 != R2_COPYPEN) {
-    MaskPass(bounds,
-             [&](cairo_t* c) {
-               cairo_set_fill_rule(c, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-               path(c);
-               cairo_fill(c);
-             },
-             [&](int x, int y, std::uint32_t& color) {
-               bool draw;
-               color = BrushPixel(brush, x, y, draw);
-               return draw;
-             },
-             rop2);
-    return;
-  }
-  cairo_save(cr_);
-  SetBrushSource(brush);
-  cairo_set_fill_rule(cr_, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-  cairo_new_path(cr_);
-  path(cr_);
-  cairo_fill(cr_);
-  cairo_restore(cr_);
+    if (brush.IsNull() || rop2 == R2_NOP) return;
+    if (Exact() && rop2 != R2_COPYPEN) {
+        MaskPass(
+            bounds,
+            [&](cairo_t* c) {
+                cairo_set_fill_rule(c, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+                path(c);
+                cairo_fill(c);
+            },
+            [&](int x, int y, std::uint32_t& color) {
+                bool draw;
+                color = BrushPixel(brush, x, y, draw);
+                return draw;
+            },
+            rop2);
+        return;
+    }
+    cairo_save(m_cr);
+    SetBrushSource(brush);
+    cairo_set_fill_rule(m_cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_new_path(m_cr);
+    path(m_cr);
+    cairo_fill(m_cr);
+    cairo_restore(m_cr);
 }
 
 void CairoCanvas::StrokeInto(cairo_t* c, const PathFn& path, const Pen& pen, bool dashed) {
-  const int w = std::max(1, pen.width);
-  const std::vector<int>& runs = w == 1 ? DashRuns(pen.style) : DashRuns(PS_SOLID);
-  cairo_set_line_width(c, w);
-  if (dashed && !runs.empty()) {
-    std::vector<double> d(runs.begin(), runs.end());
-    cairo_set_dash(c, d.data(), static_cast<int>(d.size()), 0);
-  } else {
-    cairo_set_dash(c, nullptr, 0, 0);
-  }
-  cairo_new_path(c);
-  path(c);
-  cairo_stroke(c);
+    const int w = std::max(1, pen.width);
+    const std::vector<int>& runs = w == 1 ? DashRuns(pen.style) : DashRuns(PS_SOLID);
+    cairo_set_line_width(c, w);
+    if (dashed && !runs.empty()) {
+        std::vector<double> d(runs.begin(), runs.end());
+        cairo_set_dash(c, d.data(), static_cast<int>(d.size()), 0);
+    } else {
+        cairo_set_dash(c, nullptr, 0, 0);
+    }
+    cairo_new_path(c);
+    path(c);
+    cairo_stroke(c);
 }
 
 void CairoCanvas::StrokeShape(const Rect& bounds, const PathFn& path, const Pen& pen, int rop2) {
-  if (pen.IsNull() || rop2 == R2_NOP) return;
-  if (Exact() && rop2 != R2_COPYPEN) {
-    DrawShape(bounds, nullptr, false, &path, nullptr, false, Brush::Hollow(), pen, rop2);
-    return;
-  }
-  const bool styled = std::max(1, pen.width) == 1 && !DashRuns(pen.style).empty();
-  cairo_save(cr_);
-  if (styled && state_.bkMode == OPAQUE) {
-    SetSource(state_.bkColor);
-    StrokeInto(cr_, path, pen, false);
-  }
-  SetSource(pen.color);
-  StrokeInto(cr_, path, pen, true);
-  cairo_restore(cr_);
+    if (pen.IsNull() || rop2 == R2_NOP) return;
+    if (Exact() && rop2 != R2_COPYPEN) {
+        DrawShape(bounds, nullptr, false, &path, nullptr, false, Brush::Hollow(), pen, rop2);
+        return;
+    }
+    const bool styled = std::max(1, pen.width) == 1 && !DashRuns(pen.style).empty();
+    cairo_save(m_cr);
+    if (styled && m_state.bkMode == OPAQUE) {
+        SetSource(m_state.bkColor);
+        StrokeInto(m_cr, path, pen, false);
+    }
+    SetSource(pen.color);
+    StrokeInto(m_cr, path, pen, true);
+    cairo_restore(m_cr);
 }
 
 void CairoCanvas::StepPolyline(const Point* dev, int count, bool closed, int style, const Rect& limit,
                                const std::function<void(int, int, bool)>& plot) {
-  const std::vector<int>& runs = DashRuns(style);
-  int period = 0;
-  for (int r : runs) period += r;
-  long long phase = 0;
-  // A segment reaching far outside is first cut to the area (one unit larger
-  // than `limit`), so that its steps stay few; the style keeps its phase.
-  Rect area = limit;
-  area.Inflate(1, 1);
-  auto inside = [&](const Point& p) {
-    return p.x >= area.left - 1 && p.x <= area.right && p.y >= area.top - 1 && p.y <= area.bottom;
-  };
-  const int segments = closed ? count : count - 1;
-  for (int i = 0; i < segments; ++i) {
-    Point a = dev[i], e = dev[(i + 1) % count];
-    const long long length = std::max(std::llabs(static_cast<long long>(e.x) - a.x),
-                                      std::llabs(static_cast<long long>(e.y) - a.y));
-    long long skipped = 0;
-    bool cut = false;
-    if (!inside(a) || !inside(e)) {
-      // Liang-Barsky on the segment.
-      double t0 = 0, t1 = 1;
-      const double dx = static_cast<double>(e.x) - a.x, dy = static_cast<double>(e.y) - a.y;
-      const double p[4] = {-dx, dx, -dy, dy};
-      const double q[4] = {a.x - (area.left - 0.5), (area.right - 0.5) - a.x, a.y - (area.top - 0.5),
-                           (area.bottom - 0.5) - a.y};
-      bool visible = true;
-      for (int k = 0; k < 4 && visible; ++k) {
-        if (p[k] == 0) {
-          visible = q[k] >= 0;
-        } else {
-          double t = q[k] / p[k];
-          if (p[k] < 0) t0 = std::max(t0, t);
-          else t1 = std::min(t1, t);
+    const std::vector<int>& runs = DashRuns(style);
+    int period = 0;
+    for (int r : runs)
+        period += r;
+    long long phase = 0;
+    // A segment reaching far outside is first cut to the area (one unit larger
+    // than `limit`), so that its steps stay few; the style keeps its phase.
+    Rect area = limit;
+    area.Inflate(1, 1);
+    auto inside = [&](const Point& p) {
+        return p.x >= area.left - 1 && p.x <= area.right && p.y >= area.top - 1 && p.y <= area.bottom;
+    };
+    const int segments = closed ? count : count - 1;
+    for (int i = 0; i < segments; ++i) {
+        Point a = dev[i], e = dev[(i + 1) % count];
+        const long long length = std::max(std::llabs(static_cast<long long>(e.x) - a.x),
+                                          std::llabs(static_cast<long long>(e.y) - a.y));
+        long long skipped = 0;
+        bool cut = false;
+        if (!inside(a) || !inside(e)) {
+            // Liang-Barsky on the segment.
+            double t0 = 0, t1 = 1;
+            const double dx = static_cast<double>(e.x) - a.x, dy = static_cast<double>(e.y) - a.y;
+            const double p[4] = {-dx, dx, -dy, dy};
+            const double q[4] = {a.x - (area.left - 0.5), (area.right - 0.5) - a.x, a.y - (area.top - 0.5),
+                                 (area.bottom - 0.5) - a.y};
+            bool visible = true;
+            for (int k = 0; k < 4 && visible; ++k) {
+                if (p[k] == 0) {
+                    visible = q[k] >= 0;
+                } else {
+                    double t = q[k] / p[k];
+                    if (p[k] < 0)
+                        t0 = std::max(t0, t);
+                    else
+                        t1 = std::min(t1, t);
+                }
+            }
+            if (!visible || t0 > t1) {
+                phase += length;
+                continue;
+            }
+            Point na{static_cast<int>(std::lround(a.x + t0 * dx)),
+                     static_cast<int>(std::lround(a.y + t0 * dy))};
+            Point ne{static_cast<int>(std::lround(a.x + t1 * dx)),
+                     static_cast<int>(std::lround(a.y + t1 * dy))};
+            skipped = std::max(std::abs(na.x - a.x), std::abs(na.y - a.y));
+            phase += skipped;
+            cut = t1 < 1;
+            a = na;
+            e = ne;
         }
-      }
-      if (!visible || t0 > t1) {
-        phase += length;
-        continue;
-      }
-      Point na{static_cast<int>(std::lround(a.x + t0 * dx)), static_cast<int>(std::lround(a.y + t0 * dy))};
-      Point ne{static_cast<int>(std::lround(a.x + t1 * dx)), static_cast<int>(std::lround(a.y + t1 * dy))};
-      skipped = std::max(std::abs(na.x - a.x), std::abs(na.y - a.y));
-      phase += skipped;
-      cut = t1 < 1;
-      a = na;
-      e = ne;
+        int x0 = a.x, y0 = a.y;
+        const int x1 = e.x, y1 = e.y;
+        const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+        const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+        int err = dx + dy;
+        long long steps = 0;
+        for (;;) {
+            if (x0 == x1 && y0 == y1 && !cut) break;
+            bool on = true;
+            if (period) {
+                long long pos = phase % period, acc = 0;
+                std::size_t k = 0;
+                while (pos >= acc + runs[k])
+                    acc += runs[k++];
+                on = (k % 2) == 0;
+                ++phase;
+            }
+            plot(x0, y0, on);
+            ++steps;
+            if (x0 == x1 && y0 == y1) break;
+            int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+        if (!period) continue;
+        phase += std::max(0LL, length - skipped - steps);
     }
-    int x0 = a.x, y0 = a.y;
-    const int x1 = e.x, y1 = e.y;
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    long long steps = 0;
-    for (;;) {
-      if (x0 == x1 && y0 == y1 && !cut) break;
-      bool on = true;
-      if (period) {
-        long long pos = phase % period, acc = 0;
-        std::size_t k = 0;
-        while (pos >= acc + runs[k]) acc += runs[k++];
-        on = (k % 2) == 0;
-        ++phase;
-      }
-      plot(x0, y0, on);
-      ++steps;
-      if (x0 == x1 && y0 == y1) break;
-      int e2 = 2 * err;
-      if (e2 >= dy) { err += dy; x0 += sx; }
-      if (e2 <= dx) { err += dx; y0 += sy; }
-    }
-    if (!period) continue;
-    phase += std::max(0LL, length - skipped - steps);
-  }
 }
 
-void CairoCanvas::DrawShape(const Rect& bounds0, const PathFn* fill, bool evenOdd,
-                            const PathFn* stroke, const std::vector<Point>* thin, bool closed,
-                            const Brush& brush, const Pen& pen, int rop2) {
-  if (!Exact() || rop2 == R2_COPYPEN) {
-    if (fill) FillShape(bounds0, *fill, brush, evenOdd, rop2);
-    if (thin) ThinPolyline(thin->data(), static_cast<int>(thin->size()), closed, pen, rop2);
-    else if (stroke) StrokeShape(bounds0, *stroke, pen, rop2);
-    return;
-  }
-  // Outline and inside in one pass, so that every pixel takes the operation once.
-  if (rop2 == R2_NOP) return;
-  const Rect b = bounds0.Intersect(Rect{0, 0, width_, height_});
-  if (b.IsEmpty()) return;
-  const std::size_t n = static_cast<std::size_t>(b.Width()) * b.Height();
-  auto at = [&](int x, int y) { return static_cast<std::size_t>(y - b.top) * b.Width() + (x - b.left); };
-  const bool opaqueGaps = state_.bkMode == OPAQUE;
-  std::vector<std::uint8_t> lines(n, 0);  // 1 pen, 2 the background between a styled pen's dashes
-  if (!pen.IsNull() && thin) {
-    StepPolyline(thin->data(), static_cast<int>(thin->size()), closed, pen.style, b, [&](int x, int y, bool on) {
-      if (b.Contains(x, y) && (on || opaqueGaps)) lines[at(x, y)] = on ? 1 : 2;
-    });
-  } else if (!pen.IsNull() && stroke) {
-    std::vector<std::uint8_t> dashes = RenderMask(b, [&](cairo_t* c) { StrokeInto(c, *stroke, pen, true); });
-    std::vector<std::uint8_t> full;
-    if (opaqueGaps) full = RenderMask(b, [&](cairo_t* c) { StrokeInto(c, *stroke, pen, false); });
-    for (std::size_t i = 0; i < n; ++i) lines[i] = dashes[i] ? 1 : (!full.empty() && full[i]) ? 2 : 0;
-  }
-  std::vector<std::uint8_t> inside;
-  if (fill && !brush.IsNull())
-    inside = RenderMask(b, [&](cairo_t* c) {
-      cairo_set_fill_rule(c, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-      (*fill)(c);
-      cairo_fill(c);
-    });
-  const std::uint32_t penColor = Bitmap::ToNative(Dev(pen.color));
-  const std::uint32_t bkColor = Bitmap::ToNative(Dev(state_.bkColor));
-  BeginPixels();
-  for (int y = b.top; y < b.bottom; ++y)
-    for (int x = b.left; x < b.right; ++x) {
-      const std::size_t i = at(x, y);
-      std::uint32_t color;
-      if (lines[i] == 1) {
-        color = penColor;
-      } else if (lines[i] == 2) {
-        color = bkColor;
-      } else if (!inside.empty() && inside[i]) {
-        bool draw;
-        color = BrushPixel(brush, x, y, draw);
-        if (!draw) continue;
-      } else {
-        continue;
-      }
-      PutPixel(x, y, color, rop2);
+void CairoCanvas::DrawShape(const Rect& bounds0, const PathFn* fill, bool evenOdd, const PathFn* stroke,
+                            const std::vector<Point>* thin, bool closed, const Brush& brush, const Pen& pen,
+                            int rop2) {
+    if (!Exact() || rop2 == R2_COPYPEN) {
+        if (fill) FillShape(bounds0, *fill, brush, evenOdd, rop2);
+        if (thin)
+            ThinPolyline(thin->data(), static_cast<int>(thin->size()), closed, pen, rop2);
+        else if (stroke)
+            StrokeShape(bounds0, *stroke, pen, rop2);
+        return;
     }
-  EndPixels();
+    // Outline and inside in one pass, so that every pixel takes the operation once.
+    if (rop2 == R2_NOP) return;
+    const Rect b = bounds0.Intersect(Rect{0, 0, m_width, m_height});
+    if (b.IsEmpty()) return;
+    const std::size_t n = static_cast<std::size_t>(b.Width()) * b.Height();
+    auto at = [&](int x, int y) { return static_cast<std::size_t>(y - b.top) * b.Width() + (x - b.left); };
+    const bool opaqueGaps = m_state.bkMode == OPAQUE;
+    std::vector<std::uint8_t> lines(n, 0); // 1 pen, 2 the background between a styled pen's dashes
+    if (!pen.IsNull() && thin) {
+        StepPolyline(thin->data(), static_cast<int>(thin->size()), closed, pen.style, b,
+                     [&](int x, int y, bool on) {
+                         if (b.Contains(x, y) && (on || opaqueGaps)) lines[at(x, y)] = on ? 1 : 2;
+                     });
+    } else if (!pen.IsNull() && stroke) {
+        std::vector<std::uint8_t> dashes =
+            RenderMask(b, [&](cairo_t* c) { StrokeInto(c, *stroke, pen, true); });
+        std::vector<std::uint8_t> full;
+        if (opaqueGaps) full = RenderMask(b, [&](cairo_t* c) { StrokeInto(c, *stroke, pen, false); });
+        for (std::size_t i = 0; i < n; ++i)
+            lines[i] = dashes[i] ? 1 : (!full.empty() && full[i]) ? 2 : 0;
+    }
+    std::vector<std::uint8_t> inside;
+    if (fill && !brush.IsNull())
+        inside = RenderMask(b, [&](cairo_t* c) {
+            cairo_set_fill_rule(c, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            (*fill)(c);
+            cairo_fill(c);
+        });
+    const std::uint32_t penColor = Bitmap::ToNative(Dev(pen.color));
+    const std::uint32_t bkColor = Bitmap::ToNative(Dev(m_state.bkColor));
+    BeginPixels();
+    for (int y = b.top; y < b.bottom; ++y)
+        for (int x = b.left; x < b.right; ++x) {
+            const std::size_t i = at(x, y);
+            std::uint32_t color;
+            if (lines[i] == 1) {
+                color = penColor;
+            } else if (lines[i] == 2) {
+                color = bkColor;
+            } else if (!inside.empty() && inside[i]) {
+                bool draw;
+                color = BrushPixel(brush, x, y, draw);
+                if (!draw) continue;
+            } else {
+                continue;
+            }
+            PutPixel(x, y, color, rop2);
+        }
+    EndPixels();
 }
 
 void CairoCanvas::ThinPolyline(const Point* dev, int count, bool closed, const Pen& pen, int rop2) {
-  if (pen.IsNull() || rop2 == R2_NOP || count < 2) return;
-  if (!Exact()) {
-    Rect b = BoundsOf(dev, count, 1);
-    StrokeShape(b,
-                [&](cairo_t* c) {
-                  cairo_move_to(c, dev[0].x + 0.5, dev[0].y + 0.5);
-                  for (int i = 1; i < count; ++i) cairo_line_to(c, dev[i].x + 0.5, dev[i].y + 0.5);
-                  if (closed) cairo_close_path(c);
-                },
-                Pen{pen.style, 1, pen.color}, rop2);
-    return;
-  }
-  // Step each segment pixel by pixel, leaving out its last point; the style runs
-  // on across the segments.
-  const std::uint32_t on = Bitmap::ToNative(Dev(pen.color));
-  const std::uint32_t off = Bitmap::ToNative(Dev(state_.bkColor));
-  const bool fillGaps = state_.bkMode == OPAQUE;
-  BeginPixels();
-  StepPolyline(dev, count, closed, pen.style, Rect{0, 0, width_, height_}, [&](int x, int y, bool dash) {
-    if (dash) PutPixel(x, y, on, rop2);
-    else if (fillGaps) PutPixel(x, y, off, rop2);
-  });
-  EndPixels();
+    if (pen.IsNull() || rop2 == R2_NOP || count < 2) return;
+    if (!Exact()) {
+        Rect b = BoundsOf(dev, count, 1);
+        StrokeShape(
+            b,
+            [&](cairo_t* c) {
+                cairo_move_to(c, dev[0].x + 0.5, dev[0].y + 0.5);
+                for (int i = 1; i < count; ++i)
+                    cairo_line_to(c, dev[i].x + 0.5, dev[i].y + 0.5);
+                if (closed) cairo_close_path(c);
+            },
+            Pen{pen.style, 1, pen.color}, rop2);
+        return;
+    }
+    // Step each segment pixel by pixel, leaving out its last point; the style runs
+    // on across the segments.
+    const std::uint32_t on = Bitmap::ToNative(Dev(pen.color));
+    const std::uint32_t off = Bitmap::ToNative(Dev(m_state.bkColor));
+    const bool fillGaps = m_state.bkMode == OPAQUE;
+    BeginPixels();
+    StepPolyline(dev, count, closed, pen.style, Rect{0, 0, m_width, m_height}, [&](int x, int y, bool dash) {
+        if (dash)
+            PutPixel(x, y, on, rop2);
+        else if (fillGaps)
+            PutPixel(x, y, off, rop2);
+    });
+    EndPixels();
 }
 
 bool CairoCanvas::Polyline(const Point* points, int count) {
-  if (!points || count < 2) return false;
-  std::vector<Point> dev(points, points + count);
-  for (auto& p : dev) p = ToDevice(p.x, p.y);
-  const Pen& pen = state_.pen;
-  if (pen.width <= 1) {
-    ThinPolyline(dev.data(), count, false, pen, state_.rop2);
+    if (!points || count < 2) return false;
+    std::vector<Point> dev(points, points + count);
+    for (auto& p : dev)
+        p = ToDevice(p.x, p.y);
+    const Pen& pen = m_state.pen;
+    if (pen.width <= 1) {
+        ThinPolyline(dev.data(), count, false, pen, m_state.rop2);
+        return true;
+    }
+    StrokeShape(
+        BoundsOf(dev.data(), count, pen.width),
+        [&](cairo_t* c) {
+            cairo_move_to(c, dev[0].x + 0.5, dev[0].y + 0.5);
+            for (int i = 1; i < count; ++i)
+                cairo_line_to(c, dev[i].x + 0.5, dev[i].y + 0.5);
+        },
+        pen, m_state.rop2);
     return true;
-  }
-  StrokeShape(BoundsOf(dev.data(), count, pen.width),
-              [&](cairo_t* c) {
-                cairo_move_to(c, dev[0].x + 0.5, dev[0].y + 0.5);
-                for (int i = 1; i < count; ++i) cairo_line_to(c, dev[i].x + 0.5, dev[i].y + 0.5);
-              },
-              pen, state_.rop2);
-  return true;
 }
 
 bool CairoCanvas::Polygon(const Point* points, int count) {
-  if (!points || count < 2) return false;
-  std::vector<Point> dev(points, points + count);
-  for (auto& p : dev) p = ToDevice(p.x, p.y);
-  Rect b = BoundsOf(dev.data(), count, state_.pen.width);
-  const PathFn path = [&](cairo_t* c) {
-    cairo_move_to(c, dev[0].x + 0.5, dev[0].y + 0.5);
-    for (int i = 1; i < count; ++i) cairo_line_to(c, dev[i].x + 0.5, dev[i].y + 0.5);
-    cairo_close_path(c);
-  };
-  const bool thin = state_.pen.width <= 1;
-  DrawShape(b, &path, state_.polyFillMode == ALTERNATE, thin ? nullptr : &path, thin ? &dev : nullptr,
-            true, state_.brush, state_.pen, state_.rop2);
-  return true;
+    if (!points || count < 2) return false;
+    std::vector<Point> dev(points, points + count);
+    for (auto& p : dev)
+        p = ToDevice(p.x, p.y);
+    Rect b = BoundsOf(dev.data(), count, m_state.pen.width);
+    const PathFn path = [&](cairo_t* c) {
+        cairo_move_to(c, dev[0].x + 0.5, dev[0].y + 0.5);
+        for (int i = 1; i < count; ++i)
+            cairo_line_to(c, dev[i].x + 0.5, dev[i].y + 0.5);
+        cairo_close_path(c);
+    };
+    const bool thin = m_state.pen.width <= 1;
+    DrawShape(b, &path, m_state.polyFillMode == ALTERNATE, thin ? nullptr : &path, thin ? &dev : nullptr,
+              true, m_state.brush, m_state.pen, m_state.rop2);
+    return true;
 }
 
 bool CairoCanvas::Rectangle(int left, int top, int right, int bottom) {
-  Rect r = ToDevice(Rect{left, top, right, bottom}.Normalized());
-  const Pen& pen = state_.pen;
-  const int rop = state_.rop2;
-  if (pen.IsNull()) {
-    // Without a pen the filled area is one unit smaller on the right and bottom.
-    Rect f{r.left, r.top, r.right - 1, r.bottom - 1};
-    if (!f.IsEmpty())
-      FillShape(f, [&](cairo_t* c) { cairo_rectangle(c, f.left, f.top, f.Width(), f.Height()); },
-                state_.brush, false, rop);
-    return true;
-  }
-  if (r.IsEmpty()) return true;
-  if (pen.width <= 1) {
-    Rect in{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-    if (!in.IsEmpty())
-      FillShape(in, [&](cairo_t* c) { cairo_rectangle(c, in.left, in.top, in.Width(), in.Height()); },
-                state_.brush, false, rop);
-    if (pen.style == PS_SOLID || pen.style == PS_INSIDEFRAME) {
-      // The frame as one area, so that each pixel takes the raster operation once.
-      FillShape(r,
+    Rect r = ToDevice(Rect{left, top, right, bottom}.Normalized());
+    const Pen& pen = m_state.pen;
+    const int rop = m_state.rop2;
+    if (pen.IsNull()) {
+        // Without a pen the filled area is one unit smaller on the right and bottom.
+        Rect f{r.left, r.top, r.right - 1, r.bottom - 1};
+        if (!f.IsEmpty())
+            FillShape(
+                f, [&](cairo_t* c) { cairo_rectangle(c, f.left, f.top, f.Width(), f.Height()); },
+                m_state.brush, false, rop);
+        return true;
+    }
+    if (r.IsEmpty()) return true;
+    if (pen.width <= 1) {
+        Rect in{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+        if (!in.IsEmpty())
+            FillShape(
+                in, [&](cairo_t* c) { cairo_rectangle(c, in.left, in.top, in.Width(), in.Height()); },
+                m_state.brush, false, rop);
+        if (pen.style == PS_SOLID || pen.style == PS_INSIDEFRAME) {
+            // The frame as one area, so that each pixel takes the raster operation once.
+            FillShape(
+                r,
                 [&](cairo_t* c) {
-                  cairo_rectangle(c, r.left, r.top, r.Width(), r.Height());
-                  if (!in.IsEmpty()) cairo_rectangle(c, in.left, in.top, in.Width(), in.Height());
+                    cairo_rectangle(c, r.left, r.top, r.Width(), r.Height());
+                    if (!in.IsEmpty()) cairo_rectangle(c, in.left, in.top, in.Width(), in.Height());
                 },
                 Brush::Solid(pen.color), true, rop);
-    } else {
-      Point pts[4] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1},
-                      {r.left, r.bottom - 1}};
-      ThinPolyline(pts, 4, true, pen, rop);
+        } else {
+            Point pts[4] = {
+                {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
+            ThinPolyline(pts, 4, true, pen, rop);
+        }
+        return true;
     }
+    const int w = pen.width;
+    const double inset = pen.style == PS_INSIDEFRAME ? w / 2.0 : 0.5;
+    Rect in{r.left + (w + 1) / 2, r.top + (w + 1) / 2, r.right - (w + 1) / 2, r.bottom - (w + 1) / 2};
+    Rect b = r;
+    b.Inflate(w, w);
+    const PathFn inside = [&](cairo_t* c) {
+        if (!in.IsEmpty()) cairo_rectangle(c, in.left, in.top, in.Width(), in.Height());
+    };
+    const PathFn frame = [&](cairo_t* c) {
+        cairo_set_line_join(c, CAIRO_LINE_JOIN_MITER);
+        cairo_rectangle(c, r.left + inset, r.top + inset, r.Width() - 2 * inset, r.Height() - 2 * inset);
+    };
+    cairo_save(m_cr);
+    DrawShape(b, &inside, false, &frame, nullptr, false, m_state.brush, pen, rop);
+    cairo_restore(m_cr);
     return true;
-  }
-  const int w = pen.width;
-  const double inset = pen.style == PS_INSIDEFRAME ? w / 2.0 : 0.5;
-  Rect in{r.left + (w + 1) / 2, r.top + (w + 1) / 2, r.right - (w + 1) / 2, r.bottom - (w + 1) / 2};
-  Rect b = r;
-  b.Inflate(w, w);
-  const PathFn inside = [&](cairo_t* c) {
-    if (!in.IsEmpty()) cairo_rectangle(c, in.left, in.top, in.Width(), in.Height());
-  };
-  const PathFn frame = [&](cairo_t* c) {
-    cairo_set_line_join(c, CAIRO_LINE_JOIN_MITER);
-    cairo_rectangle(c, r.left + inset, r.top + inset, r.Width() - 2 * inset, r.Height() - 2 * inset);
-  };
-  cairo_save(cr_);
-  DrawShape(b, &inside, false, &frame, nullptr, false, state_.brush, pen, rop);
-  cairo_restore(cr_);
-  return true;
 }
 
 bool CairoCanvas::RoundRect(int left, int top, int right, int bottom, int width, int height) {
-  Rect r = ToDevice(Rect{left, top, right, bottom}.Normalized());
-  if (r.IsEmpty()) return true;
-  const double x0 = r.left + 0.5, y0 = r.top + 0.5, x1 = r.right - 0.5, y1 = r.bottom - 0.5;
-  const double rx = std::min(std::abs(width) / 2.0, (x1 - x0) / 2.0);
-  const double ry = std::min(std::abs(height) / 2.0, (y1 - y0) / 2.0);
-  auto path = [=](cairo_t* c) {
-    if (rx <= 0 || ry <= 0) {
-      cairo_rectangle(c, x0, y0, x1 - x0, y1 - y0);
-      return;
-    }
-    auto corner = [&](double cx, double cy, double a0, double a1) {
-      cairo_save(c);
-      cairo_translate(c, cx, cy);
-      cairo_scale(c, rx, ry);
-      cairo_arc(c, 0, 0, 1, a0, a1);
-      cairo_restore(c);
+    Rect r = ToDevice(Rect{left, top, right, bottom}.Normalized());
+    if (r.IsEmpty()) return true;
+    const double x0 = r.left + 0.5, y0 = r.top + 0.5, x1 = r.right - 0.5, y1 = r.bottom - 0.5;
+    const double rx = std::min(std::abs(width) / 2.0, (x1 - x0) / 2.0);
+    const double ry = std::min(std::abs(height) / 2.0, (y1 - y0) / 2.0);
+    auto path = [=](cairo_t* c) {
+        if (rx <= 0 || ry <= 0) {
+            cairo_rectangle(c, x0, y0, x1 - x0, y1 - y0);
+            return;
+        }
+        auto corner = [&](double cx, double cy, double a0, double a1) {
+            cairo_save(c);
+            cairo_translate(c, cx, cy);
+            cairo_scale(c, rx, ry);
+            cairo_arc(c, 0, 0, 1, a0, a1);
+            cairo_restore(c);
+        };
+        cairo_new_sub_path(c);
+        corner(x1 - rx, y0 + ry, -M_PI / 2, 0);
+        corner(x1 - rx, y1 - ry, 0, M_PI / 2);
+        corner(x0 + rx, y1 - ry, M_PI / 2, M_PI);
+        corner(x0 + rx, y0 + ry, M_PI, 3 * M_PI / 2);
+        cairo_close_path(c);
     };
-    cairo_new_sub_path(c);
-    corner(x1 - rx, y0 + ry, -M_PI / 2, 0);
-    corner(x1 - rx, y1 - ry, 0, M_PI / 2);
-    corner(x0 + rx, y1 - ry, M_PI / 2, M_PI);
-    corner(x0 + rx, y0 + ry, M_PI, 3 * M_PI / 2);
-    cairo_close_path(c);
-  };
-  Rect b = r;
-  b.Inflate(state_.pen.width, state_.pen.width);
-  const PathFn shape = path;
-  DrawShape(b, &shape, false, &shape, nullptr, false, state_.brush, state_.pen, state_.rop2);
-  return true;
+    Rect b = r;
+    b.Inflate(m_state.pen.width, m_state.pen.width);
+    const PathFn shape = path;
+    DrawShape(b, &shape, false, &shape, nullptr, false, m_state.brush, m_state.pen, m_state.rop2);
+    return true;
 }
 
 // kind: 0 ellipse, 1 arc, 2 pie, 3 chord.
 bool CairoCanvas::EllipseShape(int l, int t, int r0, int b0, int kind, int x1, int y1, int x2, int y2) {
-  Rect r = ToDevice(Rect{l, t, r0, b0}.Normalized());
-  if (r.IsEmpty()) return true;
-  const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
-  const double rx = std::max(0.5, (r.Width() - 1) / 2.0), ry = std::max(0.5, (r.Height() - 1) / 2.0);
-  Point p1 = ToDevice(x1, y1), p2 = ToDevice(x2, y2);
-  // Angles on the unit circle of the ellipse (y down, so counter-clockwise on
-  // screen is the negative direction).
-  const double a1 = std::atan2((p1.y + 0.5 - cy) / ry, (p1.x + 0.5 - cx) / rx);
-  double a2 = std::atan2((p2.y + 0.5 - cy) / ry, (p2.x + 0.5 - cx) / rx);
-  if (kind != 0 && a2 >= a1) a2 -= 2 * M_PI;
-  if (kind != 0 && p1 == p2) a2 = a1 - 2 * M_PI;
-  auto outline = [=](cairo_t* c) {
-    cairo_save(c);
-    cairo_translate(c, cx, cy);
-    cairo_scale(c, rx, ry);
-    if (kind == 0) {
-      cairo_new_sub_path(c);
-      cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
-    } else {
-      if (kind == 2) cairo_move_to(c, 0, 0);
-      else cairo_new_sub_path(c);
-      cairo_arc_negative(c, 0, 0, 1, a1, a2);
-    }
-    if (kind != 1) cairo_close_path(c);
-    cairo_restore(c);
-  };
-  Rect b = r;
-  b.Inflate(state_.pen.width + 1, state_.pen.width + 1);
-  const PathFn shape = outline;
-  DrawShape(b, kind != 1 ? &shape : nullptr, false, &shape, nullptr, false, state_.brush, state_.pen,
-            state_.rop2);
-  return true;
+    Rect r = ToDevice(Rect{l, t, r0, b0}.Normalized());
+    if (r.IsEmpty()) return true;
+    const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+    const double rx = std::max(0.5, (r.Width() - 1) / 2.0), ry = std::max(0.5, (r.Height() - 1) / 2.0);
+    Point p1 = ToDevice(x1, y1), p2 = ToDevice(x2, y2);
+    // Angles on the unit circle of the ellipse (y down, so counter-clockwise on
+    // screen is the negative direction).
+    const double a1 = std::atan2((p1.y + 0.5 - cy) / ry, (p1.x + 0.5 - cx) / rx);
+    double a2 = std::atan2((p2.y + 0.5 - cy) / ry, (p2.x + 0.5 - cx) / rx);
+    if (kind != 0 && a2 >= a1) a2 -= 2 * M_PI;
+    if (kind != 0 && p1 == p2) a2 = a1 - 2 * M_PI;
+    auto outline = [=](cairo_t* c) {
+        cairo_save(c);
+        cairo_translate(c, cx, cy);
+        cairo_scale(c, rx, ry);
+        if (kind == 0) {
+            cairo_new_sub_path(c);
+            cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
+        } else {
+            if (kind == 2)
+                cairo_move_to(c, 0, 0);
+            else
+                cairo_new_sub_path(c);
+            cairo_arc_negative(c, 0, 0, 1, a1, a2);
+        }
+        if (kind != 1) cairo_close_path(c);
+        cairo_restore(c);
+    };
+    Rect b = r;
+    b.Inflate(m_state.pen.width + 1, m_state.pen.width + 1);
+    const PathFn shape = outline;
+    DrawShape(b, kind != 1 ? &shape : nullptr, false, &shape, nullptr, false, m_state.brush, m_state.pen,
+              m_state.rop2);
+    return true;
 }
 
 bool CairoCanvas::Ellipse(int left, int top, int right, int bottom) {
-  return EllipseShape(left, top, right, bottom, 0, 0, 0, 0, 0);
+    return EllipseShape(left, top, right, bottom, 0, 0, 0, 0, 0);
 }
 bool CairoCanvas::Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
-  return EllipseShape(l, t, r, b, 1, x1, y1, x2, y2);
+    return EllipseShape(l, t, r, b, 1, x1, y1, x2, y2);
 }
 bool CairoCanvas::Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
-  return EllipseShape(l, t, r, b, 2, x1, y1, x2, y2);
+    return EllipseShape(l, t, r, b, 2, x1, y1, x2, y2);
 }
 bool CairoCanvas::Chord(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
-  return EllipseShape(l, t, r, b, 3, x1, y1, x2, y2);
+    return EllipseShape(l, t, r, b, 3, x1, y1, x2, y2);
 }
 
 void CairoCanvas::FillRect(const Rect& r0, const Brush& brush) {
-  Rect r = ToDevice(r0.Normalized());
-  if (r.IsEmpty()) return;
-  FillShape(r, [&](cairo_t* c) { cairo_rectangle(c, r.left, r.top, r.Width(), r.Height()); }, brush,
-            false, R2_COPYPEN);
+    Rect r = ToDevice(r0.Normalized());
+    if (r.IsEmpty()) return;
+    FillShape(
+        r, [&](cairo_t* c) { cairo_rectangle(c, r.left, r.top, r.Width(), r.Height()); }, brush, false,
+        R2_COPYPEN);
 }
 
 bool CairoCanvas::PatBlt(int x, int y, int width, int height, std::uint32_t rop) {
-  Rect r = ToDevice(Rect{x, y, x + width, y + height}.Normalized());
-  if (r.IsEmpty()) return true;
-  if (rop == PATCOPY) {
-    FillShape(r, [&](cairo_t* c) { cairo_rectangle(c, r.left, r.top, r.Width(), r.Height()); },
-              state_.brush, false, R2_COPYPEN);
-    return true;
-  }
-  if (rop == BLACKNESS || rop == WHITENESS) {
-    FillRect(Rect{x, y, x + width, y + height}, Brush::Solid(rop == BLACKNESS ? kBlack : kWhite));
-    return true;
-  }
-  if (!Exact()) return true;  // other operations need the pixels of the destination
-  r = r.Intersect(Rect{0, 0, width_, height_});
-  BeginPixels();
-  for (int yy = r.top; yy < r.bottom; ++yy)
-    for (int xx = r.left; xx < r.right; ++xx) {
-      if (!ClipAllows(xx, yy)) continue;
-      bool draw;
-      std::uint32_t p = BrushPixel(state_.brush, xx, yy, draw);
-      if (!draw && UsesPattern(rop)) continue;
-      std::uint32_t& d = target_->Data()[static_cast<std::size_t>(yy) * width_ + xx];
-      d = Rop3(rop, p, 0, d & 0xFFFFFF);
+    Rect r = ToDevice(Rect{x, y, x + width, y + height}.Normalized());
+    if (r.IsEmpty()) return true;
+    if (rop == PATCOPY) {
+        FillShape(
+            r, [&](cairo_t* c) { cairo_rectangle(c, r.left, r.top, r.Width(), r.Height()); }, m_state.brush,
+            false, R2_COPYPEN);
+        return true;
     }
-  EndPixels();
-  return true;
+    if (rop == BLACKNESS || rop == WHITENESS) {
+        FillRect(Rect{x, y, x + width, y + height}, Brush::Solid(rop == BLACKNESS ? kBlack : kWhite));
+        return true;
+    }
+    if (!Exact()) return true; // other operations need the pixels of the destination
+    r = r.Intersect(Rect{0, 0, m_width, m_height});
+    BeginPixels();
+    for (int yy = r.top; yy < r.bottom; ++yy)
+        for (int xx = r.left; xx < r.right; ++xx) {
+            if (!ClipAllows(xx, yy)) continue;
+            bool draw;
+            std::uint32_t p = BrushPixel(m_state.brush, xx, yy, draw);
+            if (!draw && UsesPattern(rop)) continue;
+            std::uint32_t& d = m_target->Data()[static_cast<std::size_t>(yy) * m_width + xx];
+            d = Rop3(rop, p, 0, d & 0xFFFFFF);
+        }
+    EndPixels();
+    return true;
 }
 
 COLORREF CairoCanvas::SetPixel(int x, int y, COLORREF c) {
-  Point p = ToDevice(x, y);
-  if (Exact()) {
-    if (!ClipAllows(p.x, p.y)) return 0xFFFFFFFF;
-    BeginPixels();
-    target_->Data()[static_cast<std::size_t>(p.y) * width_ + p.x] = Bitmap::ToNative(Dev(c));
-    EndPixels();
-    return Dev(c);
-  }
-  cairo_save(cr_);
-  SetSource(c);
-  cairo_rectangle(cr_, p.x, p.y, 1, 1);
-  cairo_fill(cr_);
-  cairo_restore(cr_);
-  return c;
+    Point p = ToDevice(x, y);
+    if (Exact()) {
+        if (!ClipAllows(p.x, p.y)) return 0xFFFFFFFF;
+        BeginPixels();
+        m_target->Data()[static_cast<std::size_t>(p.y) * m_width + p.x] = Bitmap::ToNative(Dev(c));
+        EndPixels();
+        return Dev(c);
+    }
+    cairo_save(m_cr);
+    SetSource(c);
+    cairo_rectangle(m_cr, p.x, p.y, 1, 1);
+    cairo_fill(m_cr);
+    cairo_restore(m_cr);
+    return c;
 }
 
 COLORREF CairoCanvas::GetPixel(int x, int y) {
-  Point p = ToDevice(x, y);
-  if (!Exact() || p.x < 0 || p.y < 0 || p.x >= width_ || p.y >= height_) return 0xFFFFFFFF;
-  BeginPixels();
-  return Bitmap::FromNative(target_->Data()[static_cast<std::size_t>(p.y) * width_ + p.x]);
+    Point p = ToDevice(x, y);
+    if (!Exact() || p.x < 0 || p.y < 0 || p.x >= m_width || p.y >= m_height) return 0xFFFFFFFF;
+    BeginPixels();
+    return Bitmap::FromNative(m_target->Data()[static_cast<std::size_t>(p.y) * m_width + p.x]);
 }
 
 // ---------------------------------------------------------------- clipping
 
 void CairoCanvas::ApplyClip(cairo_t* c) const {
-  for (const auto& g : state_.clip) {
-    cairo_new_path(c);
-    for (const auto& poly : g.Polygons()) {
-      if (poly.empty()) continue;
-      cairo_move_to(c, poly[0].x, poly[0].y);
-      for (std::size_t i = 1; i < poly.size(); ++i) cairo_line_to(c, poly[i].x, poly[i].y);
-      cairo_close_path(c);
+    for (const auto& g : m_state.clip) {
+        cairo_new_path(c);
+        for (const auto& poly : g.Polygons()) {
+            if (poly.empty()) continue;
+            cairo_move_to(c, poly[0].x, poly[0].y);
+            for (std::size_t i = 1; i < poly.size(); ++i)
+                cairo_line_to(c, poly[i].x, poly[i].y);
+            cairo_close_path(c);
+        }
+        cairo_set_fill_rule(c, g.EvenOdd() ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_clip(c);
     }
-    cairo_set_fill_rule(c, g.EvenOdd() ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    cairo_clip(c);
-  }
-  cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
 }
 
 void CairoCanvas::OnClipChanged() {
-  cairo_reset_clip(cr_);
-  ApplyClip(cr_);
-  clipMask_.clear();
-  if (!Exact() || state_.clip.empty() || width_ <= 0 || height_ <= 0) return;
-  clipMask_ = RenderMask(Rect{0, 0, width_, height_}, [this](cairo_t* c) {
-    ApplyClip(c);
-    cairo_paint(c);
-  });
+    cairo_reset_clip(m_cr);
+    ApplyClip(m_cr);
+    m_clipMask.clear();
+    if (!Exact() || m_state.clip.empty() || m_width <= 0 || m_height <= 0) return;
+    m_clipMask = RenderMask(Rect{0, 0, m_width, m_height}, [this](cairo_t* c) {
+        ApplyClip(c);
+        cairo_paint(c);
+    });
 }
 
 // ---------------------------------------------------------------- text
 
 CairoCanvas::FontEntry& CairoCanvas::CurrentFont() {
-  const LogFont& lf = state_.font;
-  std::string key = FontKey(lf);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return *it->second;
+    const LogFont& lf = m_state.font;
+    std::string key = FontKey(lf);
+    auto it = m_fonts.find(key);
+    if (it != m_fonts.end()) return *it->second;
 
-  const std::string family = InstalledFamily(lf.faceName);
-  const int weight = std::clamp(lf.weight == 0 ? FW_NORMAL : lf.weight, 100, 1000);
-  auto describe = [&](double emPx) {
-    PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, family.c_str());
-    pango_font_description_set_weight(d, static_cast<PangoWeight>(weight));
-    pango_font_description_set_style(d, lf.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(d, emPx * PANGO_SCALE);
-    return d;
-  };
-  // Cell height per em of the family, from its unhinted metrics at a large size.
-  std::string ratioKey = family + "|" + std::to_string(weight) + (lf.italic ? "i" : "");
-  double& ratio = cellRatio_[ratioKey];
-  if (ratio == 0) {
-    PangoFontDescription* big = describe(1000);
-    PangoFontMetrics* m = pango_context_get_metrics(pango_, big, nullptr);
-    ratio = (pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) /
-            (1000.0 * PANGO_SCALE);
-    if (ratio <= 0.5 || ratio > 3) ratio = 1.15;
-    pango_font_metrics_unref(m);
-    pango_font_description_free(big);
-  }
-  double em = lf.height < 0 ? -lf.height : lf.height > 0 ? lf.height / ratio : 16 / ratio;
-  if (em < 1) em = 1;
-
-  auto entry = std::make_unique<FontEntry>();
-  entry->desc = describe(em);
-  entry->attrs = pango_attr_list_new();
-  if (lf.underline) pango_attr_list_insert(entry->attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-  if (lf.strikeOut) pango_attr_list_insert(entry->attrs, pango_attr_strikethrough_new(TRUE));
-
-  PangoFontMetrics* m = pango_context_get_metrics(pango_, entry->desc, nullptr);
-  TextMetrics& tm = entry->tm;
-  tm.tmAscent = PANGO_PIXELS(pango_font_metrics_get_ascent(m));
-  tm.tmDescent = PANGO_PIXELS(pango_font_metrics_get_descent(m));
-  tm.tmHeight = tm.tmAscent + tm.tmDescent;
-  tm.tmInternalLeading = std::max(0, tm.tmHeight - static_cast<int>(std::lround(em)));
-  tm.tmAveCharWidth = std::max(1, PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m)));
-  tm.tmWeight = weight;
-  pango_font_metrics_unref(m);
-  tm.tmMaxCharWidth = tm.tmAveCharWidth;
-  if (PangoFont* font = pango_context_load_font(pango_, entry->desc)) {
-    if (cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font))) {
-      cairo_font_extents_t fe;
-      cairo_scaled_font_extents(sf, &fe);
-      tm.tmMaxCharWidth = std::max(tm.tmAveCharWidth, static_cast<int>(std::lround(fe.max_x_advance)));
-      tm.tmExternalLeading = std::max(0, static_cast<int>(std::lround(fe.height)) - tm.tmHeight);
+    const std::string family = InstalledFamily(lf.faceName);
+    const int weight = std::clamp(lf.weight == 0 ? FW_NORMAL : lf.weight, 100, 1000);
+    auto describe = [&](double emPx) {
+        PangoFontDescription* d = pango_font_description_new();
+        pango_font_description_set_family(d, family.c_str());
+        pango_font_description_set_weight(d, static_cast<PangoWeight>(weight));
+        pango_font_description_set_style(d, lf.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        pango_font_description_set_absolute_size(d, emPx * PANGO_SCALE);
+        return d;
+    };
+    // Cell height per em of the family, from its unhinted metrics at a large size.
+    std::string ratioKey = family + "|" + std::to_string(weight) + (lf.italic ? "i" : "");
+    double& ratio = m_cellRatio[ratioKey];
+    if (ratio == 0) {
+        PangoFontDescription* big = describe(1000);
+        PangoFontMetrics* m = pango_context_get_metrics(m_pango, big, nullptr);
+        ratio =
+            (pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / (1000.0 * PANGO_SCALE);
+        if (ratio <= 0.5 || ratio > 3) ratio = 1.15;
+        pango_font_metrics_unref(m);
+        pango_font_description_free(big);
     }
-    g_object_unref(font);
-  }
-  return *fonts_.emplace(key, std::move(entry)).first->second;
+    double em = lf.height < 0 ? -lf.height : lf.height > 0 ? lf.height / ratio : 16 / ratio;
+    if (em < 1) em = 1;
+
+    auto entry = std::make_unique<FontEntry>();
+    entry->desc = describe(em);
+    entry->attrs = pango_attr_list_new();
+    if (lf.underline) pango_attr_list_insert(entry->attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (lf.strikeOut) pango_attr_list_insert(entry->attrs, pango_attr_strikethrough_new(TRUE));
+
+    PangoFontMetrics* m = pango_context_get_metrics(m_pango, entry->desc, nullptr);
+    TextMetrics& tm = entry->tm;
+    tm.tmAscent = PANGO_PIXELS(pango_font_metrics_get_ascent(m));
+    tm.tmDescent = PANGO_PIXELS(pango_font_metrics_get_descent(m));
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - static_cast<int>(std::lround(em)));
+    tm.tmAveCharWidth = std::max(1, PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m)));
+    tm.tmWeight = weight;
+    pango_font_metrics_unref(m);
+    tm.tmMaxCharWidth = tm.tmAveCharWidth;
+    if (PangoFont* font = pango_context_load_font(m_pango, entry->desc)) {
+        if (cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font))) {
+            cairo_font_extents_t fe;
+            cairo_scaled_font_extents(sf, &fe);
+            tm.tmMaxCharWidth = std::max(tm.tmAveCharWidth, static_cast<int>(std::lround(fe.max_x_advance)));
+            tm.tmExternalLeading = std::max(0, static_cast<int>(std::lround(fe.height)) - tm.tmHeight);
+        }
+        g_object_unref(font);
+    }
+    return *m_fonts.emplace(key, std::move(entry)).first->second;
 }
 
 PangoLayout* CairoCanvas::MakeLayout(std::string_view utf8, FontEntry& font) {
-  PangoLayout* layout = pango_layout_new(pango_);
-  pango_layout_set_single_paragraph_mode(layout, TRUE);
-  pango_layout_set_font_description(layout, font.desc);
-  pango_layout_set_attributes(layout, font.attrs);
-  // Pango wants valid UTF-8; anything else shows as replacement characters.
-  std::string text(utf8);
-  const gchar* end = nullptr;
-  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), &end)) {
-    gchar* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-    text = fixed;
-    g_free(fixed);
-  }
-  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-  return layout;
+    PangoLayout* layout = pango_layout_new(m_pango);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    pango_layout_set_font_description(layout, font.desc);
+    pango_layout_set_attributes(layout, font.attrs);
+    // Pango wants valid UTF-8; anything else shows as replacement characters.
+    std::string text(utf8);
+    const gchar* end = nullptr;
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), &end)) {
+        gchar* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+        text = fixed;
+        g_free(fixed);
+    }
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    return layout;
 }
 
 bool CairoCanvas::GetTextMetrics(TextMetrics& tm) {
-  tm = CurrentFont().tm;
-  return true;
+    tm = CurrentFont().tm;
+    return true;
 }
 
 Size CairoCanvas::GetTextExtentUtf8(std::string_view utf8) {
-  FontEntry& font = CurrentFont();
-  if (utf8.empty()) return Size{0, font.tm.tmHeight};
-  PangoLayout* layout = MakeLayout(utf8, font);
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(layout, nullptr, &logical);
-  g_object_unref(layout);
-  return Size{logical.width, font.tm.tmHeight};
+    FontEntry& font = CurrentFont();
+    if (utf8.empty()) return Size{0, font.tm.tmHeight};
+    PangoLayout* layout = MakeLayout(utf8, font);
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    return Size{logical.width, font.tm.tmHeight};
 }
 
-bool CairoCanvas::ExtTextOutUtf8(int x, int y, unsigned options, const Rect* rect,
-                                 std::string_view utf8) {
-  FontEntry& font = CurrentFont();
-  const TextMetrics& tm = font.tm;
-  const unsigned align = state_.textAlign;
-  // With TA_UPDATECP the text starts at the current position and moves it on.
-  if (align & TA_UPDATECP) {
-    x = state_.current.x;
-    y = state_.current.y;
-  }
-  Point p = ToDevice(x, y);
-  if (rect && (options & ETO_OPAQUE)) {
-    Rect r = ToDevice(rect->Normalized());
-    FillShape(r, [&](cairo_t* c) { cairo_rectangle(c, r.left, r.top, r.Width(), r.Height()); },
-              Brush::Solid(state_.bkColor), false, R2_COPYPEN);
-  }
-  if (utf8.empty()) return true;
-  PangoLayout* layout = MakeLayout(utf8, font);
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(layout, nullptr, &logical);
-  const int w = logical.width;
-  if ((align & TA_CENTER) == TA_CENTER) p.x -= w / 2;
-  else if (align & TA_RIGHT) p.x -= w;
-  if ((align & TA_BASELINE) == TA_BASELINE) p.y -= tm.tmAscent;
-  else if (align & TA_BOTTOM) p.y -= tm.tmHeight;
+bool CairoCanvas::ExtTextOutUtf8(int x, int y, unsigned options, const Rect* rect, std::string_view utf8) {
+    FontEntry& font = CurrentFont();
+    const TextMetrics& tm = font.tm;
+    const unsigned align = m_state.textAlign;
+    // With TA_UPDATECP the text starts at the current position and moves it on.
+    if (align & TA_UPDATECP) {
+        x = m_state.current.x;
+        y = m_state.current.y;
+    }
+    Point p = ToDevice(x, y);
+    if (rect && (options & ETO_OPAQUE)) {
+        Rect r = ToDevice(rect->Normalized());
+        FillShape(
+            r, [&](cairo_t* c) { cairo_rectangle(c, r.left, r.top, r.Width(), r.Height()); },
+            Brush::Solid(m_state.bkColor), false, R2_COPYPEN);
+    }
+    if (utf8.empty()) return true;
+    PangoLayout* layout = MakeLayout(utf8, font);
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    const int w = logical.width;
+    if ((align & TA_CENTER) == TA_CENTER)
+        p.x -= w / 2;
+    else if (align & TA_RIGHT)
+        p.x -= w;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        p.y -= tm.tmAscent;
+    else if (align & TA_BOTTOM)
+        p.y -= tm.tmHeight;
 
-  cairo_save(cr_);
-  if (rect && (options & ETO_CLIPPED)) {
-    Rect r = ToDevice(rect->Normalized());
-    cairo_rectangle(cr_, r.left, r.top, r.Width(), r.Height());
-    cairo_clip(cr_);
-  }
-  if (state_.bkMode == OPAQUE) {
-    SetSource(state_.bkColor);
-    cairo_rectangle(cr_, p.x, p.y, w, tm.tmHeight);
-    cairo_fill(cr_);
-  }
-  SetSource(state_.textColor);
-  const int baseline = PANGO_PIXELS(pango_layout_get_baseline(layout));
-  cairo_move_to(cr_, p.x, p.y + tm.tmAscent - baseline);
-  pango_cairo_show_layout(cr_, layout);
-  cairo_restore(cr_);
-  g_object_unref(layout);
-  if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)
-    state_.current.x += (align & TA_RIGHT) ? -w : w;
-  return true;
+    cairo_save(m_cr);
+    if (rect && (options & ETO_CLIPPED)) {
+        Rect r = ToDevice(rect->Normalized());
+        cairo_rectangle(m_cr, r.left, r.top, r.Width(), r.Height());
+        cairo_clip(m_cr);
+    }
+    if (m_state.bkMode == OPAQUE) {
+        SetSource(m_state.bkColor);
+        cairo_rectangle(m_cr, p.x, p.y, w, tm.tmHeight);
+        cairo_fill(m_cr);
+    }
+    SetSource(m_state.textColor);
+    const int baseline = PANGO_PIXELS(pango_layout_get_baseline(layout));
+    cairo_move_to(m_cr, p.x, p.y + tm.tmAscent - baseline);
+    pango_cairo_show_layout(m_cr, layout);
+    cairo_restore(m_cr);
+    g_object_unref(layout);
+    if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)
+        m_state.current.x += (align & TA_RIGHT) ? -w : w;
+    return true;
 }
 
 // ---------------------------------------------------------------- bitmaps
 
-bool CairoCanvas::BlitPixels(int x, int y, int w, int h, const Bitmap& src, int sx, int sy, int sw,
-                             int sh, const std::function<bool(std::uint32_t, std::uint32_t, std::uint32_t&)>& op) {
-  if (w == 0 || h == 0 || sw == 0 || sh == 0) return true;
-  Point d0 = ToDevice(x, y);
-  const bool mirrorX = (w < 0) != (sw < 0), mirrorY = (h < 0) != (sh < 0);
-  Rect dr = Rect{d0.x, d0.y, d0.x + w, d0.y + h}.Normalized();
-  Rect sr = Rect{sx, sy, sx + sw, sy + sh}.Normalized();
-  Rect clipped = dr.Intersect(Rect{0, 0, width_, height_});
-  if (clipped.IsEmpty()) return true;
-  const std::uint32_t fg = Bitmap::ToNative(Dev(state_.textColor));
-  const std::uint32_t bg = Bitmap::ToNative(Dev(state_.bkColor));
-  const std::uint32_t white = Bitmap::ToNative(kWhite);
-  BeginPixels();
-  for (int yy = clipped.top; yy < clipped.bottom; ++yy) {
-    int fy = static_cast<int>((static_cast<long long>(yy - dr.top) * sr.Height()) / dr.Height());
-    if (mirrorY) fy = sr.Height() - 1 - fy;
-    const int syy = sr.top + fy;
-    for (int xx = clipped.left; xx < clipped.right; ++xx) {
-      if (!ClipAllows(xx, yy)) continue;
-      int fx = static_cast<int>((static_cast<long long>(xx - dr.left) * sr.Width()) / dr.Width());
-      if (mirrorX) fx = sr.Width() - 1 - fx;
-      const int sxx = sr.left + fx;
-      const std::uint32_t raw = Bitmap::ToNative(src.GetPixel(sxx, syy));
-      std::uint32_t s = raw;
-      if (src.IsMonochrome() && !Mono()) s = (s & 0xFFFFFF) == white ? bg : fg;
-      else if (Mono()) s = Bitmap::ToNative(Bitmap::ToMonochrome(Bitmap::FromNative(s)));
-      std::uint32_t& d = target_->Data()[static_cast<std::size_t>(yy) * width_ + xx];
-      std::uint32_t v = d & 0xFFFFFF;
-      if (op(s, raw, v)) d = Mono() ? Bitmap::ToNative(Bitmap::ToMonochrome(Bitmap::FromNative(v))) : v;
+bool CairoCanvas::BlitPixels(int x, int y, int w, int h, const Bitmap& src, int sx, int sy, int sw, int sh,
+                             const std::function<bool(std::uint32_t, std::uint32_t, std::uint32_t&)>& op) {
+    if (w == 0 || h == 0 || sw == 0 || sh == 0) return true;
+    Point d0 = ToDevice(x, y);
+    const bool mirrorX = (w < 0) != (sw < 0), mirrorY = (h < 0) != (sh < 0);
+    Rect dr = Rect{d0.x, d0.y, d0.x + w, d0.y + h}.Normalized();
+    Rect sr = Rect{sx, sy, sx + sw, sy + sh}.Normalized();
+    Rect clipped = dr.Intersect(Rect{0, 0, m_width, m_height});
+    if (clipped.IsEmpty()) return true;
+    const std::uint32_t fg = Bitmap::ToNative(Dev(m_state.textColor));
+    const std::uint32_t bg = Bitmap::ToNative(Dev(m_state.bkColor));
+    const std::uint32_t white = Bitmap::ToNative(kWhite);
+    BeginPixels();
+    for (int yy = clipped.top; yy < clipped.bottom; ++yy) {
+        int fy = static_cast<int>((static_cast<long long>(yy - dr.top) * sr.Height()) / dr.Height());
+        if (mirrorY) fy = sr.Height() - 1 - fy;
+        const int syy = sr.top + fy;
+        for (int xx = clipped.left; xx < clipped.right; ++xx) {
+            if (!ClipAllows(xx, yy)) continue;
+            int fx = static_cast<int>((static_cast<long long>(xx - dr.left) * sr.Width()) / dr.Width());
+            if (mirrorX) fx = sr.Width() - 1 - fx;
+            const int sxx = sr.left + fx;
+            const std::uint32_t raw = Bitmap::ToNative(src.GetPixel(sxx, syy));
+            std::uint32_t s = raw;
+            if (src.IsMonochrome() && !Mono())
+                s = (s & 0xFFFFFF) == white ? bg : fg;
+            else if (Mono())
+                s = Bitmap::ToNative(Bitmap::ToMonochrome(Bitmap::FromNative(s)));
+            std::uint32_t& d = m_target->Data()[static_cast<std::size_t>(yy) * m_width + xx];
+            std::uint32_t v = d & 0xFFFFFF;
+            if (op(s, raw, v)) d = Mono() ? Bitmap::ToNative(Bitmap::ToMonochrome(Bitmap::FromNative(v))) : v;
+        }
     }
-  }
-  EndPixels();
-  return true;
+    EndPixels();
+    return true;
 }
 
 cairo_surface_t* CairoCanvas::SurfaceOf(const Bitmap& src, bool alphaKey, COLORREF key) const {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, src.Width(), src.Height());
-  cairo_surface_flush(s);
-  unsigned char* d = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  const std::uint32_t fg = Bitmap::ToNative(Dev(state_.textColor));
-  const std::uint32_t bg = Bitmap::ToNative(Dev(state_.bkColor));
-  const std::uint32_t k = Bitmap::ToNative(key), white = Bitmap::ToNative(kWhite);
-  for (int y = 0; y < src.Height(); ++y)
-    for (int x = 0; x < src.Width(); ++x) {
-      std::uint32_t p = src.Data()[static_cast<std::size_t>(y) * src.Width() + x] & 0xFFFFFF;
-      std::uint32_t out;
-      if (alphaKey && p == k) out = 0;
-      else if (src.IsMonochrome()) out = 0xFF000000u | (p == white ? bg : fg);
-      else out = 0xFF000000u | p;
-      *reinterpret_cast<std::uint32_t*>(d + y * stride + x * 4) = out;
-    }
-  cairo_surface_mark_dirty(s);
-  return s;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, src.Width(), src.Height());
+    cairo_surface_flush(s);
+    unsigned char* d = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const std::uint32_t fg = Bitmap::ToNative(Dev(m_state.textColor));
+    const std::uint32_t bg = Bitmap::ToNative(Dev(m_state.bkColor));
+    const std::uint32_t k = Bitmap::ToNative(key), white = Bitmap::ToNative(kWhite);
+    for (int y = 0; y < src.Height(); ++y)
+        for (int x = 0; x < src.Width(); ++x) {
+            std::uint32_t p = src.Data()[static_cast<std::size_t>(y) * src.Width() + x] & 0xFFFFFF;
+            std::uint32_t out;
+            if (alphaKey && p == k)
+                out = 0;
+            else if (src.IsMonochrome())
+                out = 0xFF000000u | (p == white ? bg : fg);
+            else
+                out = 0xFF000000u | p;
+            *reinterpret_cast<std::uint32_t*>(d + y * stride + x * 4) = out;
+        }
+    cairo_surface_mark_dirty(s);
+    return s;
 }
 
-bool CairoCanvas::StretchBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy,
-                             int sw, int sh, std::uint32_t rop) {
-  if (Exact()) {
-    const bool pattern = UsesPattern(rop);
-    const std::uint32_t pc = Bitmap::ToNative(Dev(state_.brush.color));
-    if (!UsesSource(rop)) return PatBlt(x, y, width, height, rop);
-    return BlitPixels(x, y, width, height, src, sx, sy, sw, sh,
-                      [&](std::uint32_t s, std::uint32_t, std::uint32_t& d) {
-                        d = Rop3(rop, pattern ? pc : 0, s, d);
-                        return true;
-                      });
-  }
-  // Vector output: copies only; operations that need the destination are left out.
-  if (rop != SRCCOPY && rop != NOTSRCCOPY) return true;
-  if (width == 0 || height == 0 || sw == 0 || sh == 0) return true;
-  Bitmap copy = src;
-  if (rop == NOTSRCCOPY)
-    for (int i = 0; i < copy.Width() * copy.Height(); ++i) copy.Data()[i] = ~copy.Data()[i] & 0xFFFFFF;
-  return TransparentBltVector(x, y, width, height, copy, sx, sy, sw, sh, false, 0, 255);
+bool CairoCanvas::StretchBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, int sw,
+                             int sh, std::uint32_t rop) {
+    if (Exact()) {
+        const bool pattern = UsesPattern(rop);
+        const std::uint32_t pc = Bitmap::ToNative(Dev(m_state.brush.color));
+        if (!UsesSource(rop)) return PatBlt(x, y, width, height, rop);
+        return BlitPixels(x, y, width, height, src, sx, sy, sw, sh,
+                          [&](std::uint32_t s, std::uint32_t, std::uint32_t& d) {
+                              d = Rop3(rop, pattern ? pc : 0, s, d);
+                              return true;
+                          });
+    }
+    // Vector output: copies only; operations that need the destination are left out.
+    if (rop != SRCCOPY && rop != NOTSRCCOPY) return true;
+    if (width == 0 || height == 0 || sw == 0 || sh == 0) return true;
+    Bitmap copy = src;
+    if (rop == NOTSRCCOPY)
+        for (int i = 0; i < copy.Width() * copy.Height(); ++i)
+            copy.Data()[i] = ~copy.Data()[i] & 0xFFFFFF;
+    return TransparentBltVector(x, y, width, height, copy, sx, sy, sw, sh, false, 0, 255);
 }
 
 bool CairoCanvas::BitBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy,
                          std::uint32_t rop) {
-  return StretchBlt(x, y, width, height, src, sx, sy, width, height, rop);
+    return StretchBlt(x, y, width, height, src, sx, sy, width, height, rop);
 }
 
-bool CairoCanvas::TransparentBlt(int x, int y, int width, int height, const Bitmap& src, int sx,
-                                 int sy, int sw, int sh, COLORREF transparent) {
-  if (Exact()) {
-    const std::uint32_t key = Bitmap::ToNative(transparent & 0xFFFFFF);
-    // Compare before any colour mapping of the source.
-    return BlitPixels(x, y, width, height, src, sx, sy, sw, sh,
-                      [&](std::uint32_t s, std::uint32_t raw, std::uint32_t& d) {
-                        if (src.IsMonochrome() || raw != key) {
-                          d = s;
-                          return true;
-                        }
-                        return false;
-                      });
-  }
-  return TransparentBltVector(x, y, width, height, src, sx, sy, sw, sh, true, transparent, 255);
-}
-
-bool CairoCanvas::TransparentBltVector(int x, int y, int width, int height, const Bitmap& src,
-                                       int sx, int sy, int sw, int sh, bool keyed, COLORREF key,
-                                       int alpha) {
-  if (src.IsEmpty() || width == 0 || height == 0 || sw == 0 || sh == 0) return true;
-  Point p = ToDevice(x, y);
-  cairo_surface_t* s = SurfaceOf(src, keyed, key);
-  cairo_save(cr_);
-  cairo_rectangle(cr_, std::min(p.x, p.x + width), std::min(p.y, p.y + height), std::abs(width),
-                  std::abs(height));
-  cairo_clip(cr_);
-  cairo_translate(cr_, p.x, p.y);
-  cairo_scale(cr_, static_cast<double>(width) / sw, static_cast<double>(height) / sh);
-  cairo_set_source_surface(cr_, s, -sx, -sy);
-  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
-  if (alpha >= 255) cairo_paint(cr_);
-  else cairo_paint_with_alpha(cr_, alpha / 255.0);
-  cairo_restore(cr_);
-  cairo_surface_destroy(s);
-  return true;
-}
-
-bool CairoCanvas::AlphaBlend(int x, int y, int width, int height, const Bitmap& src, int sx, int sy,
-                             int sw, int sh, int constantAlpha) {
-  const int a = std::clamp(constantAlpha, 0, 255);
-  if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return false;
-  if (sx < 0 || sy < 0 || sx + sw > src.Width() || sy + sh > src.Height()) return false;
-  if (!Exact()) return TransparentBltVector(x, y, width, height, src, sx, sy, sw, sh, false, 0, a);
-  return BlitPixels(x, y, width, height, src, sx, sy, sw, sh, [&](std::uint32_t s, std::uint32_t, std::uint32_t& d) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-      int sc = static_cast<int>((s >> shift) & 0xFF), dc = static_cast<int>((d >> shift) & 0xFF);
-      int v = (sc * a + dc * (255 - a) + 127) / 255;
-      out |= static_cast<std::uint32_t>(v) << shift;
+bool CairoCanvas::TransparentBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy,
+                                 int sw, int sh, COLORREF transparent) {
+    if (Exact()) {
+        const std::uint32_t key = Bitmap::ToNative(transparent & 0xFFFFFF);
+        // Compare before any colour mapping of the source.
+        return BlitPixels(x, y, width, height, src, sx, sy, sw, sh,
+                          [&](std::uint32_t s, std::uint32_t raw, std::uint32_t& d) {
+                              if (src.IsMonochrome() || raw != key) {
+                                  d = s;
+                                  return true;
+                              }
+                              return false;
+                          });
     }
-    d = out;
+    return TransparentBltVector(x, y, width, height, src, sx, sy, sw, sh, true, transparent, 255);
+}
+
+bool CairoCanvas::TransparentBltVector(int x, int y, int width, int height, const Bitmap& src, int sx, int sy,
+                                       int sw, int sh, bool keyed, COLORREF key, int alpha) {
+    if (src.IsEmpty() || width == 0 || height == 0 || sw == 0 || sh == 0) return true;
+    Point p = ToDevice(x, y);
+    cairo_surface_t* s = SurfaceOf(src, keyed, key);
+    cairo_save(m_cr);
+    cairo_rectangle(m_cr, std::min(p.x, p.x + width), std::min(p.y, p.y + height), std::abs(width),
+                    std::abs(height));
+    cairo_clip(m_cr);
+    cairo_translate(m_cr, p.x, p.y);
+    cairo_scale(m_cr, static_cast<double>(width) / sw, static_cast<double>(height) / sh);
+    cairo_set_source_surface(m_cr, s, -sx, -sy);
+    cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_NEAREST);
+    if (alpha >= 255)
+        cairo_paint(m_cr);
+    else
+        cairo_paint_with_alpha(m_cr, alpha / 255.0);
+    cairo_restore(m_cr);
+    cairo_surface_destroy(s);
     return true;
-  });
+}
+
+bool CairoCanvas::AlphaBlend(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, int sw,
+                             int sh, int constantAlpha) {
+    const int a = std::clamp(constantAlpha, 0, 255);
+    if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return false;
+    if (sx < 0 || sy < 0 || sx + sw > src.Width() || sy + sh > src.Height()) return false;
+    if (!Exact()) return TransparentBltVector(x, y, width, height, src, sx, sy, sw, sh, false, 0, a);
+    return BlitPixels(
+        x, y, width, height, src, sx, sy, sw, sh, [&](std::uint32_t s, std::uint32_t, std::uint32_t& d) {
+            std::uint32_t out = 0;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                int sc = static_cast<int>((s >> shift) & 0xFF), dc = static_cast<int>((d >> shift) & 0xFF);
+                int v = (sc * a + dc * (255 - a) + 127) / 255;
+                out |= static_cast<std::uint32_t>(v) << shift;
+            }
+            d = out;
+            return true;
+        });
 }
 
 bool CairoCanvas::GradientFillV(const Rect& r0, COLORREF top, COLORREF bottom) {
-  Rect r = r0.Normalized();
-  const int h = r.Height();
-  if (h <= 0 || r.Width() <= 0) return true;
-  // Row i takes the colour i / h of the way from the top colour to the bottom one.
-  for (int i = 0; i < h; ++i) {
-    auto mix = [&](int a, int b) { return a + (b - a) * i / h; };
-    COLORREF c = RGB(mix(GetRValue(top), GetRValue(bottom)), mix(GetGValue(top), GetGValue(bottom)),
-                     mix(GetBValue(top), GetBValue(bottom)));
-    FillRect(Rect{r.left, r.top + i, r.right, r.top + i + 1}, Brush::Solid(c));
-  }
-  return true;
+    Rect r = r0.Normalized();
+    const int h = r.Height();
+    if (h <= 0 || r.Width() <= 0) return true;
+    // Row i takes the colour i / h of the way from the top colour to the bottom one.
+    for (int i = 0; i < h; ++i) {
+        auto mix = [&](int a, int b) { return a + (b - a) * i / h; };
+        COLORREF c = RGB(mix(GetRValue(top), GetRValue(bottom)), mix(GetGValue(top), GetGValue(bottom)),
+                         mix(GetBValue(top), GetBValue(bottom)));
+        FillRect(Rect{r.left, r.top + i, r.right, r.top + i + 1}, Brush::Solid(c));
+    }
+    return true;
 }
 
 } // namespace pv::gfx
@@ -993,8 +1059,8 @@ bool CairoCanvas::GradientFillV(const Rect& r0, COLORREF top, COLORREF bottom) {
 // Fontconfig keeps its caches until the process ends, which the leak checker of
 // sanitizer builds would report at exit of every program that draws text.
 extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n";
 }
 extern "C" __attribute__((weak, used)) const char* __lsan_default_options() {
-  return "print_suppressions=0";
+    return "print_suppressions=0";
 }

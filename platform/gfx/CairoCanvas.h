@@ -22,102 +22,103 @@ namespace pv::gfx {
 
 class CairoCanvas : public Canvas {
 public:
-  ~CairoCanvas() override;
+    ~CairoCanvas() override;
 
-  bool Polyline(const Point* points, int count) override;
-  bool Polygon(const Point* points, int count) override;
-  bool Rectangle(int left, int top, int right, int bottom) override;
-  bool RoundRect(int left, int top, int right, int bottom, int width, int height) override;
-  bool Ellipse(int left, int top, int right, int bottom) override;
-  bool Arc(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) override;
-  bool Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) override;
-  bool Chord(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) override;
-  void FillRect(const Rect& r, const Brush& brush) override;
-  bool PatBlt(int x, int y, int width, int height, std::uint32_t rop) override;
-  COLORREF SetPixel(int x, int y, COLORREF c) override;
-  COLORREF GetPixel(int x, int y) override;
+    bool Polyline(const Point* points, int count) override;
+    bool Polygon(const Point* points, int count) override;
+    bool Rectangle(int left, int top, int right, int bottom) override;
+    bool RoundRect(int left, int top, int right, int bottom, int width, int height) override;
+    bool Ellipse(int left, int top, int right, int bottom) override;
+    bool Arc(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) override;
+    bool Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) override;
+    bool Chord(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) override;
+    void FillRect(const Rect& r, const Brush& brush) override;
+    bool PatBlt(int x, int y, int width, int height, std::uint32_t rop) override;
+    COLORREF SetPixel(int x, int y, COLORREF c) override;
+    COLORREF GetPixel(int x, int y) override;
 
-  bool ExtTextOutUtf8(int x, int y, unsigned options, const Rect* rect,
-                      std::string_view utf8) override;
-  Size GetTextExtentUtf8(std::string_view utf8) override;
-  bool GetTextMetrics(TextMetrics& tm) override;
+    bool ExtTextOutUtf8(int x, int y, unsigned options, const Rect* rect, std::string_view utf8) override;
+    Size GetTextExtentUtf8(std::string_view utf8) override;
+    bool GetTextMetrics(TextMetrics& tm) override;
 
-  bool BitBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy,
-              std::uint32_t rop) override;
-  bool StretchBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, int sw,
-                  int sh, std::uint32_t rop) override;
-  bool TransparentBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy,
-                      int sw, int sh, COLORREF transparent) override;
-  bool AlphaBlend(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, int sw,
-                  int sh, int constantAlpha) override;
-  bool GradientFillV(const Rect& r, COLORREF top, COLORREF bottom) override;
+    bool BitBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy,
+                std::uint32_t rop) override;
+    bool StretchBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, int sw, int sh,
+                    std::uint32_t rop) override;
+    bool TransparentBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, int sw,
+                        int sh, COLORREF transparent) override;
+    bool AlphaBlend(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, int sw, int sh,
+                    int constantAlpha) override;
+    bool GradientFillV(const Rect& r, COLORREF top, COLORREF bottom) override;
 
-  int GetDeviceCaps(int index) const override;
+    int GetDeviceCaps(int index) const override;
 
-  // The Cairo context (device units), for the window layer and the printer.
-  cairo_t* Context() const { return cr_; }
+    // The Cairo context (device units), for the window layer and the printer.
+    cairo_t* Context() const { return m_cr; }
 
 protected:
-  // `cr` is drawn on in device units (the caller set any scale); `target` is the
-  // bitmap behind an image surface, or null for a vector surface.
-  CairoCanvas(cairo_t* cr, int width, int height, int dpiX, int dpiY, Bitmap* target,
-              int technology, bool monochrome);
-  void OnClipChanged() override;
-  void SetDpi(int dpiX, int dpiY) { dpiX_ = dpiX; dpiY_ = dpiY; }
+    // `cr` is drawn on in device units (the caller set any scale); `target` is the
+    // bitmap behind an image surface, or null for a vector surface.
+    CairoCanvas(cairo_t* cr, int width, int height, int dpiX, int dpiY, Bitmap* target, int technology,
+                bool monochrome);
+    void OnClipChanged() override;
+    void SetDpi(int dpiX, int dpiY) {
+        m_dpiX = dpiX;
+        m_dpiY = dpiY;
+    }
 
 private:
-  using PathFn = std::function<void(cairo_t*)>;
-  struct FontEntry;
+    using PathFn = std::function<void(cairo_t*)>;
+    struct FontEntry;
 
-  bool Exact() const { return target_ != nullptr; }
-  bool Mono() const { return monochrome_; }
-  COLORREF Dev(COLORREF c) const;
-  std::uint32_t BrushPixel(const Brush& b, int x, int y, bool& draw) const;
+    bool Exact() const { return m_target != nullptr; }
+    bool Mono() const { return m_monochrome; }
+    COLORREF Dev(COLORREF c) const;
+    std::uint32_t BrushPixel(const Brush& b, int x, int y, bool& draw) const;
 
-  void FillShape(const Rect& bounds, const PathFn& path, const Brush& brush, bool evenOdd, int rop2);
-  void StrokeShape(const Rect& bounds, const PathFn& path, const Pen& pen, int rop2);
-  void ThinPolyline(const Point* dev, int count, bool closed, const Pen& pen, int rop2);
-  // The pixels of one-pixel lines through the points (each segment without its
-  // last point), with whether the pen's style puts a dash there; pixels far
-  // outside `limit` may be left out.
-  static void StepPolyline(const Point* dev, int count, bool closed, int style, const Rect& limit,
-                           const std::function<void(int, int, bool)>& plot);
-  static void StrokeInto(cairo_t* c, const PathFn& path, const Pen& pen, bool dashed);
-  void DrawShape(const Rect& bounds, const PathFn* fill, bool evenOdd, const PathFn* stroke,
-                 const std::vector<Point>* thin, bool closed, const Brush& brush, const Pen& pen,
-                 int rop2);
-  void MaskPass(const Rect& bounds, const PathFn& draw,
-                const std::function<bool(int, int, std::uint32_t&)>& source, int rop2);
-  std::vector<std::uint8_t> RenderMask(const Rect& bounds, const PathFn& draw) const;
-  void PutPixel(int x, int y, std::uint32_t color, int rop2);
-  bool ClipAllows(int x, int y) const;
-  void SetSource(COLORREF c);
-  void SetBrushSource(const Brush& b);
-  void ApplyClip(cairo_t* cr) const;
-  void BeginPixels();
-  void EndPixels();
-  bool BlitPixels(int x, int y, int w, int h, const Bitmap& src, int sx, int sy, int sw, int sh,
-                  const std::function<bool(std::uint32_t s, std::uint32_t raw, std::uint32_t& d)>& op);
-  bool TransparentBltVector(int x, int y, int width, int height, const Bitmap& src, int sx, int sy,
-                            int sw, int sh, bool keyed, COLORREF key, int alpha);
-  cairo_surface_t* SurfaceOf(const Bitmap& src, bool alphaKey, COLORREF key) const;
-  bool EllipseShape(int l, int t, int r, int b, int kind, int x1, int y1, int x2, int y2);
+    void FillShape(const Rect& bounds, const PathFn& path, const Brush& brush, bool evenOdd, int rop2);
+    void StrokeShape(const Rect& bounds, const PathFn& path, const Pen& pen, int rop2);
+    void ThinPolyline(const Point* dev, int count, bool closed, const Pen& pen, int rop2);
+    // The pixels of one-pixel lines through the points (each segment without its
+    // last point), with whether the pen's style puts a dash there; pixels far
+    // outside `limit` may be left out.
+    static void StepPolyline(const Point* dev, int count, bool closed, int style, const Rect& limit,
+                             const std::function<void(int, int, bool)>& plot);
+    static void StrokeInto(cairo_t* c, const PathFn& path, const Pen& pen, bool dashed);
+    void DrawShape(const Rect& bounds, const PathFn* fill, bool evenOdd, const PathFn* stroke,
+                   const std::vector<Point>* thin, bool closed, const Brush& brush, const Pen& pen, int rop2);
+    void MaskPass(const Rect& bounds, const PathFn& draw,
+                  const std::function<bool(int, int, std::uint32_t&)>& source, int rop2);
+    std::vector<std::uint8_t> RenderMask(const Rect& bounds, const PathFn& draw) const;
+    void PutPixel(int x, int y, std::uint32_t color, int rop2);
+    bool ClipAllows(int x, int y) const;
+    void SetSource(COLORREF c);
+    void SetBrushSource(const Brush& b);
+    void ApplyClip(cairo_t* cr) const;
+    void BeginPixels();
+    void EndPixels();
+    bool BlitPixels(int x, int y, int w, int h, const Bitmap& src, int sx, int sy, int sw, int sh,
+                    const std::function<bool(std::uint32_t s, std::uint32_t raw, std::uint32_t& d)>& op);
+    bool TransparentBltVector(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, int sw,
+                              int sh, bool keyed, COLORREF key, int alpha);
+    cairo_surface_t* SurfaceOf(const Bitmap& src, bool alphaKey, COLORREF key) const;
+    bool EllipseShape(int l, int t, int r, int b, int kind, int x1, int y1, int x2, int y2);
 
-  FontEntry& CurrentFont();
-  PangoLayout* MakeLayout(std::string_view utf8, FontEntry& font);
+    FontEntry& CurrentFont();
+    PangoLayout* MakeLayout(std::string_view utf8, FontEntry& font);
 
-  cairo_t* cr_;
-  int width_;
-  int height_;
-  int dpiX_;
-  int dpiY_;
-  Bitmap* target_;
-  int technology_;
-  bool monochrome_;
-  std::vector<std::uint8_t> clipMask_;  // image back end: 1 = drawable, empty = no clip
-  PangoContext* pango_ = nullptr;
-  std::map<std::string, std::unique_ptr<FontEntry>> fonts_;
-  std::map<std::string, double> cellRatio_;  // family -> cell height per em
+    cairo_t* m_cr;
+    int m_width;
+    int m_height;
+    int m_dpiX;
+    int m_dpiY;
+    Bitmap* m_target;
+    int m_technology;
+    bool m_monochrome;
+    std::vector<std::uint8_t> m_clipMask; // image back end: 1 = drawable, empty = no clip
+    PangoContext* m_pango = nullptr;
+    std::map<std::string, std::unique_ptr<FontEntry>> m_fonts;
+    std::map<std::string, double> m_cellRatio; // family -> cell height per em
 };
 
 } // namespace pv::gfx

@@ -7,8 +7,8 @@ namespace pv::gfx {
 namespace {
 
 struct FaceEntry {
-  const char* face;
-  const char* family;
+    const char* face;
+    const char* family;
 };
 
 // The one table of face names. Matching ignores case.
@@ -26,12 +26,12 @@ constexpr FaceEntry kFaces[] = {
 } // namespace
 
 std::string InstalledFamily(std::string_view face) {
-  for (const auto& e : kFaces)
-    if (face.size() == std::char_traits<char>::length(e.face) &&
-        strncasecmp(face.data(), e.face, face.size()) == 0)
-      return e.family;
-  if (face.empty()) return "Liberation Sans";
-  return std::string(face) + ", Liberation Sans";
+    for (const auto& e : kFaces)
+        if (face.size() == std::char_traits<char>::length(e.face) &&
+            strncasecmp(face.data(), e.face, face.size()) == 0)
+            return e.family;
+    if (face.empty()) return "Liberation Sans";
+    return std::string(face) + ", Liberation Sans";
 }
 
 } // namespace pv::gfx

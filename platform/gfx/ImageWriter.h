@@ -14,8 +14,7 @@ enum class TiffCompression { None = 1, PackBits = 32773 };
 std::string EncodeBmp(const Bitmap& bitmap, std::string* error = nullptr);
 std::string EncodeTga(const Bitmap& bitmap, std::string* error = nullptr);
 std::string EncodeJpeg(const Bitmap& bitmap, int quality, std::string* error = nullptr);
-std::string EncodeTiff(const Bitmap& bitmap, TiffCompression compression,
-                       std::string* error = nullptr);
+std::string EncodeTiff(const Bitmap& bitmap, TiffCompression compression, std::string* error = nullptr);
 std::string EncodePng(const Bitmap& bitmap, std::string* error = nullptr);
 
 bool WriteBmp(const Bitmap& bitmap, const std::string& path, std::string* error = nullptr);
@@ -24,8 +23,7 @@ bool WriteTga(const Bitmap& bitmap, const std::string& path, std::string* error 
 bool WriteJpeg(const Bitmap& bitmap, const std::string& path, int quality = 100,
                std::string* error = nullptr);
 bool WriteTiff(const Bitmap& bitmap, const std::string& path,
-               TiffCompression compression = TiffCompression::PackBits,
-               std::string* error = nullptr);
+               TiffCompression compression = TiffCompression::PackBits, std::string* error = nullptr);
 bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* error = nullptr);
 
 } // namespace pv::gfx

@@ -8,21 +8,21 @@ namespace pv::gfx {
 
 class Region {
 public:
-  Region() = default;
-  static Region FromRect(const Rect& r);
-  // A polygon region filled by the alternate (even-odd) or winding rule.
-  static Region FromPolygon(const Point* points, int count, int fillMode = ALTERNATE);
+    Region() = default;
+    static Region FromRect(const Rect& r);
+    // A polygon region filled by the alternate (even-odd) or winding rule.
+    static Region FromPolygon(const Point* points, int count, int fillMode = ALTERNATE);
 
-  void AddRect(const Rect& r);
-  bool IsEmpty() const { return polygons_.empty(); }
-  Rect Bounds() const;
-  void Offset(int dx, int dy);
-  bool EvenOdd() const { return evenOdd_; }
-  const std::vector<std::vector<Point>>& Polygons() const { return polygons_; }
+    void AddRect(const Rect& r);
+    bool IsEmpty() const { return m_polygons.empty(); }
+    Rect Bounds() const;
+    void Offset(int dx, int dy);
+    bool EvenOdd() const { return m_evenOdd; }
+    const std::vector<std::vector<Point>>& Polygons() const { return m_polygons; }
 
 private:
-  std::vector<std::vector<Point>> polygons_;
-  bool evenOdd_ = false;
+    std::vector<std::vector<Point>> m_polygons;
+    bool m_evenOdd = false;
 };
 
 } // namespace pv::gfx
