@@ -11,7 +11,13 @@ add_compile_options(-Wall -Wextra)
 # no fused multiply-add contraction.
 add_compile_options(-fno-fast-math -ffp-contract=off)
 
-if(PALVENOR_SANITIZE)
+if(PALVENOR_FUZZ)
+  # Coverage for the fuzzing engine in every library; the engine itself is
+  # linked into the fuzz programs only (fuzz/CMakeLists.txt).
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(PALVENOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth x11-utils
   fonts-liberation2 fonts-dejavu-core
   imagemagick libjpeg-turbo-progs libtiff-tools
+  clang libclang-rt-dev
 )
 
 missing=()

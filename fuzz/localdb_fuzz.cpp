@@ -1,0 +1,137 @@
+// The local database files of a data folder: symbol and name indexes, the
+// lettered price file, the legacy record store (annotations, retractions,
+// trendlines, old series and variants), condition, day, value and
+// relative-strength files, news codes and the trendline store. A small,
+// consistent folder (fuzz/data/localdb, written by tools/datafix) is copied
+// to a scratch folder; the input replaces files of it, then every reader of
+// the folder runs.
+//
+// Input: byte 0 is the index of one file in kFiles (modulo their count) and
+// the rest replaces it; or byte 0 is 0xFF and the rest is a list of
+// (index u8, length u16 little-endian, bytes) entries, each replacing one file.
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "chartwnd/Annotation.h"
+#include "chartwnd/Trendline.h"
+#include "data/KestroBlock.h"
+#include "data/KestroLocal.h"
+#include "data/OldTArrays.h"
+#include "data/OldVariant.h"
+#include "filters/LocalFilter.h"
+#include "fuzz/support/FuzzSupport.h"
+#include "lists/LocalList.h"
+#include "server/PriceHistory.h"
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+const char* const kFiles[] = {
+    "kestro.sym",   "kestro.nme",   "datafile.-A-", "DATAFILE.006", "DATAFILE.012", "DATAFILE.013",
+    "DBINDEX.006",  "DBINDEX.012",  "DBINDEX.013",  "DATAFILE.007", "DBINDEX.007",  "Trend.dat",
+    "Trend.idx",    "kestro.fc",    "kestro.fd",    "FILTERS/20240110.FDT", "PE.IDX", "RLSTRVAL.IDX",
+    "djncodes.dat",
+};
+constexpr std::size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
+
+std::string g_folder;
+std::vector<std::string> g_original(kFileCount);
+std::vector<bool> g_changed(kFileCount, false);
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Put(std::size_t index, std::string_view bytes) {
+    pv::fuzz::WriteFileBytes(g_folder + kFiles[index], bytes);
+    g_changed[index] = true;
+}
+
+void RunReaders() {
+    CKestroLocal local;
+    if (!local.OpenFolder(g_folder)) return;
+    CLocalList list;
+    local.GetSymbolList(&list);
+    (void)local.GetCompanyName("IBM");
+    (void)local.FindCompany("Int");
+    NewsCodeSections codes;
+    local.LoadNewsCodes(&codes);
+    local.LoadFilterData();
+    (void)local.ReadValueIndexFile({1, 2, 3, 4, 5, 6, 7, 8});
+    (void)local.ReadRelativeStrength();
+    {
+        CLocalFilter filter;
+        filter.SetLocalSelectedBit(1, 1);
+        CLocalList days = list;
+        local.LoadFilterDays(&days, &filter, 20240110);
+        CLocalList run = list;
+        local.RunFilter(&run, &filter);
+    }
+    for (const char* symbol : {"IBM", "ZEL"}) {
+        CKestroBlock block;
+        if (!local.LoadHistoryDefault(symbol, &block, -1)) continue;
+        COldTArrays old;
+        local.LoadOldSeries(block.m_oldRecordDir, &old);
+        for (int tf = 0; tf < 4; ++tf) (void)old.GetSeriesLength(tf);
+        COldTArrays kind3, kind11;
+        local.LoadOldKind3(block.m_oldRecordDir, &kind3);
+        local.LoadOldKind11(block.m_oldRecordDir, &kind11);
+        COldVariant variant;
+        local.GetVariantValue(block.m_oldRecordDir, &variant, &block);
+        INTERVAL_BAR weekly[6], monthly[3];
+        local.CompareValueSeries(&block, weekly, 6, monthly, 3);
+        CAnnotationList annotations;
+        local.LoadAnnotations(symbol, &annotations);
+    }
+    local.LoadTrendIndex(g_folder.c_str());
+    CTrendlineList lines;
+    local.LoadTrendlines("IBM", &lines);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    g_folder = pv::fuzz::ScratchDir() + "localdb/";
+    ::mkdir(g_folder.c_str(), 0700);
+    ::mkdir((g_folder + "FILTERS").c_str(), 0700);
+    const std::string base = std::string(PV_SOURCE_DIR) + "/fuzz/data/localdb/";
+    for (std::size_t i = 0; i < kFileCount; ++i) {
+        g_original[i] = ReadAll(base + kFiles[i]);
+        Put(i, g_original[i]);
+    }
+    theApp.m_profile.Choose(pv::fuzz::ScratchDir(), pv::fuzz::ScratchDir() + "registry");
+    g_priceRecordLayout = {2, 8};
+    g_config.m_userNumber = 1;
+    g_config.m_historyFromServer = 0;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    for (std::size_t i = 0; i < kFileCount; ++i)
+        if (g_changed[i]) {
+            pv::fuzz::WriteFileBytes(g_folder + kFiles[i], g_original[i]);
+            g_changed[i] = false;
+        }
+    if (data[0] != 0xFF) {
+        Put(data[0] % kFileCount, pv::fuzz::Bytes(data + 1, size - 1));
+    } else {
+        std::size_t pos = 1;
+        while (pos + 3 <= size) {
+            const std::size_t index = data[pos] % kFileCount;
+            const std::size_t length = data[pos + 1] | (static_cast<std::size_t>(data[pos + 2]) << 8);
+            pos += 3;
+            const std::size_t take = length < size - pos ? length : size - pos;
+            Put(index, pv::fuzz::Bytes(data + pos, take));
+            pos += take;
+        }
+    }
+    RunReaders();
+    return 0;
+}

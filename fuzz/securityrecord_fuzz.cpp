@@ -1,0 +1,28 @@
+// Security records in their archive form (the record a chart document
+// stores), loaded and then read as the chart does.
+#include "data/KestroBlock.h"
+#include "platform/base/Archive.h"
+
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    CKestroBlock block;
+    pv::ArchiveReader in(data, size);
+    if (!block.Load(in)) return 0;
+    const int n = block.GetBarCount();
+    if (n < 0) __builtin_trap();
+    std::vector<float> out(static_cast<std::size_t>(n) + 1);
+    block.GetCloses(out.data(), n);
+    block.GetHighs(out.data(), n);
+    block.GetVolumes(out.data(), n);
+    for (int type = 0; type < 6; ++type) (void)block.GetValue(type, -1);
+    (void)block.GetLastDateYmd();
+    if (n > 0) (void)block.GetBarDate(n - 1);
+    pv::ArchiveWriter again;
+    block.Store(again);
+    CKestroBlock copy;
+    pv::ArchiveReader back(again.Data());
+    if (!copy.Load(back)) __builtin_trap();
+    return 0;
+}

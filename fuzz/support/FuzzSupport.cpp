@@ -1,0 +1,31 @@
+#include "fuzz/support/FuzzSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace pv::fuzz {
+
+const std::string& ScratchDir() {
+    static const std::string dir = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pvfuzz.XXXXXX";
+        if (!mkdtemp(pattern.data())) std::abort();
+        const std::string base = pattern + "/";
+        setenv("HOME", base.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (base + "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (base + "data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (base + "cache").c_str(), 1);
+        return base;
+    }();
+    return dir;
+}
+
+bool WriteFileBytes(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+} // namespace pv::fuzz
