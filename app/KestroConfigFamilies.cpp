@@ -484,7 +484,8 @@ void CKestroConfig::LoadAlarmNotify(const CResultSet* rs) {
     auto rowId = [rs](int row, int* id) {
         return rs->GetIntField(row, "alarm_id", id) && *id >= 0 && *id <= kMaxAlarmId;
     };
-    const int rows = rs->GetRowCount();
+    // Only the rows the reply holds (its announced count may be far more).
+    const int rows = rs->GetStoredRowCount();
     int largest = 0;
     int movingAverageId = -1;
     for (int row = 0; row < rows; ++row) {

@@ -12,9 +12,8 @@ namespace {
 constexpr std::size_t kMaxKey = 255;
 constexpr std::size_t kMaxFileBytes = 1 << 20;
 
-std::string ReadKey(const std::string& section, const char* key, const char* def,
-                    const std::string& path) {
-    std::string v = pv::GetPrivateProfileString(section, key, def, path);
+std::string ReadKey(const pv::IniText& ini, const std::string& section, const char* key, const char* def) {
+    std::string v = ini.GetString(section, key, def);
     if (v.size() > kMaxKey)
         v.resize(kMaxKey);
     return v;
@@ -57,20 +56,22 @@ std::vector<SERVER_PROFILE> ReadServerProfiles(const std::string& path) {
     std::string text;
     if (!pv::ReadFileBounded(path, text, kMaxFileBytes) || text.empty())
         return out;
-    for (const std::string& name : SectionNames(text)) {
+    // The file is split once; every key is read from that.
+    const pv::IniText ini(std::move(text));
+    for (const std::string& name : SectionNames(ini.Text())) {
         SERVER_PROFILE p;
         p.name = name;
-        p.user = ReadKey(name, "user", "", path);
+        p.user = ReadKey(ini, name, "user", "");
         if (!p.user.empty())
-            p.password = ReadKey(name, "password", "", path);
-        p.ip_address = ReadKey(name, "ip_address", "", path);
-        p.eod = IsYes(ReadKey(name, "eod", "no", path)) ? 1 : 0;
-        p.api = ReadKey(name, "api", "", path);
-        const int port = std::atoi(ReadKey(name, "port", "", path).c_str());
+            p.password = ReadKey(ini, name, "password", "");
+        p.ip_address = ReadKey(ini, name, "ip_address", "");
+        p.eod = IsYes(ReadKey(ini, name, "eod", "no")) ? 1 : 0;
+        p.api = ReadKey(ini, name, "api", "");
+        const int port = std::atoi(ReadKey(ini, name, "port", "").c_str());
         if (port > 0)
             p.port = port;
-        p.isDefault = IsYes(ReadKey(name, "default", "no", path)) ? 1 : 0;
-        p.backup = IsYes(ReadKey(name, "backup", "no", path)) ? 1 : 0;
+        p.isDefault = IsYes(ReadKey(ini, name, "default", "no")) ? 1 : 0;
+        p.backup = IsYes(ReadKey(ini, name, "backup", "no")) ? 1 : 0;
         out.push_back(std::move(p));
     }
     return out;

@@ -176,7 +176,8 @@ bool CLocalFilter::LoadFromServer(int filterId, const char* name, const char* ti
     if (m_serverBitsetSize < 1 || !g_pFilterCatalog) return false;
     std::unique_ptr<CResultSet> rs = g_pFilterCatalog->ViewDetail(filterId);
     if (!rs) return false;
-    for (int r = 0; r < rs->GetRowCount(); ++r) {
+    // Only the rows the reply holds (its announced count may be far more).
+    for (int r = 0; r < rs->GetStoredRowCount(); ++r) {
         int id = 0;
         if (!rs->GetIntField(r, "filter_id", &id)) continue;
         if (id <= 0 || id >= m_serverBitsetSize * 8) continue;

@@ -43,7 +43,9 @@ std::string CLocalList::ApplyCaseRule(const std::string& text) {
 
 std::string CLocalList::SymbolOfLine(const std::string& line) {
     std::string text = pv::data::Trim(line);
-    const std::size_t cut = text.find_first_of("\t, ");
+    // The symbol ends at the first comma or white space (a CR, VT or FF
+    // inside a line too, which a reload would trim away).
+    const std::size_t cut = text.find_first_of("\t, \r\v\f");
     if (cut != std::string::npos && cut >= 1) text.resize(cut);
     return ApplyCaseRule(text);
 }

@@ -12,11 +12,13 @@ std::unordered_set<uint16_t> g_holidayMap;
 int g_todayOverride = 0;
 
 // Day number: days since Sunday 31 December 1899, with every year divisible
-// by four after 1900 taken as a leap year.
-int DayNumber(int year, int month, int day) {
+// by four after 1900 taken as a leap year. Worked in 64 bits, so that any
+// year, month and day a file or reply holds gives a number (far outside the
+// serial range for absurd ones) instead of overflowing.
+long long DayNumber(long long year, long long month, long long day) {
     if (year == 1900 && month == 1) return day;
     if (year == 1900 && month == 2) return day + 31;
-    int mp, yp;
+    long long mp, yp;
     if (month >= 3) {
         mp = month - 3;
         yp = year;
@@ -28,9 +30,9 @@ int DayNumber(int year, int month, int day) {
 }
 
 int SerialOf(int year, int month, int day, bool forward) {
-    const int n = DayNumber(year, month, day);
-    int r = n % 7;
-    const int w = n / 7;
+    const long long n = DayNumber(year, month, day);
+    long long r = n % 7;
+    const long long w = n / 7;
     if (forward) {
         if (r == 0) r = 1;
     } else {
@@ -47,6 +49,21 @@ void SplitYmd(int ymd, int cut, int* year, int* month, int* day) {
     if (y < 1900) y = (y < cut) ? 2000 + y : 1900 + y;
     *year = y;
 }
+
+// The serial of YYYYMMDD / YYMMDD without the 16-bit cut: dates after the
+// last serial (in March 2151) give more than 0xFFFF, so a caller can tell
+// them from dates that wrapped around. 0 for a value below 1.
+long long WideSerialOfYmd(int ymd) {
+    if (ymd < 1) return 0;
+    int y, m, d;
+    SplitYmd(ymd, 50, &y, &m, &d);
+    const long long n = DayNumber(y, m, d);
+    long long r = n % 7;
+    if (r == 6) r = 5;
+    return 5 * (n / 7) + r;
+}
+
+bool FitsSerial(long long serial) { return serial >= 1 && serial <= 0xFFFF; }
 
 int AtolRange(const std::string& text, std::size_t from, std::size_t count) {
     return static_cast<int>(std::atol(text.substr(from, count).c_str()));
@@ -206,17 +223,25 @@ CKestroDay& CKestroDay::SubtractDays(int n) {
     return *this;
 }
 
+// One step at a time in `step`'s direction to the next serial that is not a
+// holiday. At most one round of the 16-bit serial: when holidays cover every
+// serial the day moves one step.
+static void StepTradingDay(unsigned short& serial, int step) {
+    const unsigned short start = serial;
+    for (int i = 0; i < 0x10000; ++i) {
+        serial = static_cast<unsigned short>(serial + step);
+        if (!CKestroDay::IsHolidaySerial(serial)) return;
+    }
+    serial = static_cast<unsigned short>(start + step);
+}
+
 CKestroDay& CKestroDay::NextTradingDay() {
-    do {
-        m_serial = static_cast<unsigned short>(m_serial + 1);
-    } while (IsHoliday());
+    StepTradingDay(m_serial, 1);
     return *this;
 }
 
 CKestroDay& CKestroDay::PrevTradingDay() {
-    do {
-        m_serial = static_cast<unsigned short>(m_serial - 1);
-    } while (IsHoliday());
+    StepTradingDay(m_serial, -1);
     return *this;
 }
 
@@ -313,7 +338,7 @@ CKestroDay& CKestroDay::PrevQuarter() {
         --y;
     }
     SetDate(y, m, d);
-    while (IsHoliday()) m_serial = static_cast<unsigned short>(m_serial - 1);
+    if (IsHoliday()) PrevTradingDay();
     return *this;
 }
 
@@ -357,11 +382,14 @@ int BuildTradingCalendar(const std::vector<uint32_t>& tradingDates) {
     g_holidayMap.reserve(541);
     g_tradeDates = tradingDates;
     if (tradingDates.empty()) return 1;
-    CKestroDay day;
-    int prev = day.SetYmd(static_cast<int>(tradingDates.back()));
-    for (std::size_t i = tradingDates.size() - 1; i-- > 0;) {
-        const int cur = day.SetYmd(static_cast<int>(tradingDates[i]));
-        if (cur - prev > 1)
+    // A date outside the serial range (before 1900 or after March 2151) would
+    // wrap around and turn every serial between into a holiday: it is left out.
+    int prev = 0;
+    for (std::size_t i = tradingDates.size(); i-- > 0;) {
+        const long long wide = WideSerialOfYmd(static_cast<int>(tradingDates[i]));
+        if (!FitsSerial(wide)) continue;
+        const int cur = static_cast<int>(wide);
+        if (prev > 0 && cur - prev > 1)
             for (int s = prev + 1; s < cur; ++s) g_holidayMap.insert(static_cast<uint16_t>(s));
         prev = cur;
     }
@@ -369,8 +397,10 @@ int BuildTradingCalendar(const std::vector<uint32_t>& tradingDates) {
 }
 
 int AddHolidays(const std::vector<uint32_t>& holidayDates) {
-    CKestroDay day;
-    for (uint32_t ymd : holidayDates) g_holidayMap.insert(static_cast<uint16_t>(day.SetYmd(static_cast<int>(ymd))));
+    for (uint32_t ymd : holidayDates) {
+        const long long serial = WideSerialOfYmd(static_cast<int>(ymd));
+        if (FitsSerial(serial)) g_holidayMap.insert(static_cast<uint16_t>(serial));
+    }
     return 1;
 }
 

@@ -64,11 +64,11 @@ int WeekStart(const CKestroDay& day) {
     return d > 1 ? day.m_serial - d + 1 : 0;
 }
 
-// Stores the rows, newest first on the wire, into bars[count - M .. count - 1].
-void FillDaily(const CResultSet& rs, HISTORY_BAR* bars, int count, int* date, int* time,
+// Stores the first m rows (m <= count), newest first on the wire, into
+// bars[count - m .. count - 1].
+void FillDaily(const CResultSet& rs, int m, HISTORY_BAR* bars, int count, int* date, int* time,
                std::vector<uint32_t>& dates) {
     const Columns c(rs);
-    const int m = rs.GetRowCount();
     const int first = count - m;
     if (c.close >= 0) {
         for (int row = m - 1; row >= 0; --row) {
@@ -114,7 +114,7 @@ int LoadPriceHistory(CKestroServer& server, const std::string& symbol, int secur
     if (!rs) return 0;
     dates->assign(static_cast<std::size_t>(count), 0);
     if (timeFrame != 1) {
-        FillDaily(*rs, bars, count, date, time, *dates);
+        FillDaily(*rs, rs->GetRowCount(), bars, count, date, time, *dates);
         return rs->GetRowCount();
     }
 
@@ -160,12 +160,15 @@ bool LoadPriceHistoryAlloc(CKestroServer& server, const std::string& symbol, int
     call.Int(0).Int(0).Int(0).Int(std::atoi(DailyIntervalCode(timeFrame))).Int(allBars ? 0 : *count).Int(7);
     auto rs = RunQuotes(server, call.Text(), kServerData, allBars ? -1 : std::max(*count, 0), passThrough);
     if (!rs) return false;
-    const int m = rs->GetRowCount();
+    // Every bar the reply holds: its announced row count sizes nothing beyond
+    // the rows it sent.
+    const int m = std::min(rs->GetRowCount(), rs->GetStoredRowCount());
+    if (m < 1) return false;
     const int size = std::max(*count, m);
     bars->assign(static_cast<std::size_t>(size), HISTORY_BAR{});
     if (m >= *count) *count = m;
     dates->assign(static_cast<std::size_t>(size), 0);
-    FillDaily(*rs, bars->data(), size, date, time, *dates);
+    FillDaily(*rs, m, bars->data(), size, date, time, *dates);
     return true;
 }
 

@@ -13,6 +13,9 @@ using pv::data::GetU16;
 
 namespace {
 
+// The most values one merged array takes (64 MB of words).
+constexpr std::size_t kMaxMergedValues = std::size_t{1} << 24;
+
 constexpr int kCumDays[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
 bool IsLeap(int y) { return y % 4 == 0; }
@@ -91,8 +94,10 @@ int YmdToDayNumber(int v) {
 
 int DayNumberToYmd(int day) {
     if (day < 1) return 0;
-    int y = 1800;
-    int rest = day - 1;
+    // Whole four-year rounds (1461 days, the first year of each a leap year)
+    // at once, then at most four single years.
+    int y = 1800 + 4 * ((day - 1) / 1461);
+    int rest = (day - 1) % 1461;
     while (rest >= (IsLeap(y) ? 366 : 365)) {
         rest -= IsLeap(y) ? 366 : 365;
         ++y;
@@ -107,6 +112,11 @@ int DayNumberToYmd(int day) {
 
 void COldTArrays::GenerateDates(int32_t* out, int32_t newest, int spacing, int n) {
     if (n <= 0 || spacing < 0 || spacing > 4) return;
+    // A newest date that no date form holds gives no dates.
+    if (newest < 0 || newest > 99991231) {
+        std::fill(out, out + n, 0);
+        return;
+    }
     out[n - 1] = newest;
     if (spacing == 3) out[n - 1] = DayNumberToYmd(YmdToDayNumber(newest));
     for (int i = n - 2; i >= 0; --i) {
@@ -120,6 +130,7 @@ void COldTArrays::GenerateDates(int32_t* out, int32_t newest, int spacing, int n
         }
         case 2: {
             int y = next / 10000, m = (next % 10000) / 100 - 1;
+            if (m > 12) m = 12;  // a stored month beyond December
             if (m < 1) {
                 m = 12;
                 --y;
@@ -197,10 +208,9 @@ void COldTArrays::Merge(std::vector<OLD_SERIES_ARRAY>& records) {
         if (group.empty()) continue;
         auto a = std::make_unique<OLD_SERIES_ARRAY>();
         a->spacing = t;
-        for (const auto* r : group)
-            for (int32_t d : r->dates)
-                if (std::find(a->dates.begin(), a->dates.end(), d) == a->dates.end()) a->dates.push_back(d);
+        for (const auto* r : group) a->dates.insert(a->dates.end(), r->dates.begin(), r->dates.end());
         std::sort(a->dates.begin(), a->dates.end());
+        a->dates.erase(std::unique(a->dates.begin(), a->dates.end()), a->dates.end());
         for (const auto* r : group)
             for (int c = 0; c < r->codeCount; ++c) {
                 const std::string code = r->codes.substr(static_cast<std::size_t>(3 * c), 3);
@@ -213,6 +223,9 @@ void COldTArrays::Merge(std::vector<OLD_SERIES_ARRAY>& records) {
                 }
             }
         const std::size_t dCount = a->dates.size();
+        // Every code of the group against every date: records that hold few
+        // values each can still multiply into more than any series has.
+        if (static_cast<std::size_t>(a->codeCount) * dCount > kMaxMergedValues) continue;
         a->valueCount = static_cast<int>(dCount);
         a->values.assign(static_cast<std::size_t>(a->codeCount) * dCount, 0);
         std::map<int32_t, std::size_t> dateIndex;

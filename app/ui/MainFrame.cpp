@@ -483,7 +483,7 @@ void CMainFrame::LoadCustomReports() {
     m_customReportCombo->Clear();
     if (!m_customReports)
         return; // the combo stays empty and its selections do nothing
-    for (int row = 0; row < m_customReports->GetRowCount(); ++row)
+    for (int row = 0; row < m_customReports->GetStoredRowCount(); ++row)
         m_customReportCombo->Append(
             pv::ui::FromCp(m_customReports->GetField(row, "custom_report_desc")));
 }

@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <sys/stat.h>
+#include <ctime>
+#include <mutex>
 #include <string_view>
+#include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 namespace pv {
@@ -125,25 +128,133 @@ std::size_t FindKey(const std::vector<Line>& lines, const SectionRange& r, std::
     return lines.size();
 }
 
-// The value of a key, or false when the file, the section or the key is
-// missing. A value in matching quotes loses them.
-bool LookUp(const std::string& path, std::string_view section, std::string_view key,
-            std::string& out) {
+// ASCII letters in lower case, every other byte as it is (the comparison of
+// ProfileNamesEqual as a hash key).
+std::string LowerName(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+} // namespace
+
+struct IniText::Parsed {
     std::string text;
-    if (!ReadFileBounded(path, text, kMaxIniFile))
-        return false;
-    const std::vector<Line> lines = SplitLines(text);
-    SectionRange r = FindSection(lines, Trim(section));
-    if (!r.found)
-        return false;
-    std::size_t k = FindKey(lines, r, Trim(key));
-    if (k == lines.size())
-        return false;
-    std::string_view v = lines[k].value;
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        v = v.substr(1, v.size() - 2);
-    out.assign(v);
-    return true;
+    std::vector<Line> lines; // views into `text`
+    // The header line of the first section of each name.
+    std::unordered_map<std::string, std::size_t> sections;
+
+    SectionRange Find(std::string_view section) const {
+        if (section.empty())
+            return FindSection(lines, section);
+        SectionRange r;
+        const auto it = sections.find(LowerName(section));
+        if (it == sections.end())
+            return r;
+        r.found = true;
+        r.header = it->second;
+        r.first = r.header + 1;
+        r.last = r.first;
+        while (r.last < lines.size() && lines[r.last].kind != Line::Section)
+            ++r.last;
+        return r;
+    }
+
+    // The value of a key, or false when the section or the key is missing.
+    // A value in matching quotes loses them.
+    bool LookUp(std::string_view section, std::string_view key, std::string& out) const {
+        const SectionRange r = Find(Trim(section));
+        if (!r.found)
+            return false;
+        const std::size_t k = FindKey(lines, r, Trim(key));
+        if (k == lines.size())
+            return false;
+        std::string_view v = lines[k].value;
+        if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+            v = v.substr(1, v.size() - 2);
+        out.assign(v);
+        return true;
+    }
+};
+
+IniText::IniText(std::string text) : m_parsed(std::make_unique<Parsed>()) {
+    m_parsed->text = std::move(text);
+    m_parsed->lines = SplitLines(m_parsed->text);
+    for (std::size_t i = 0; i < m_parsed->lines.size(); ++i) {
+        const Line& line = m_parsed->lines[i];
+        if (line.kind == Line::Section)
+            m_parsed->sections.emplace(LowerName(line.name), i);
+    }
+}
+
+IniText::~IniText() = default;
+
+const std::string& IniText::Text() const { return m_parsed->text; }
+
+namespace {
+
+// The parsed text of each settings file read, kept while the file stays the
+// same: same file, size and modification time, and for a file changed in the
+// last seconds (whose time stamp may not show a second change) the same text.
+struct CachedIni {
+    std::shared_ptr<const IniText> ini;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    std::int64_t mtimeNs = 0;
+};
+
+std::mutex g_iniLock;
+std::unordered_map<std::string, CachedIni> g_iniCache;
+constexpr std::size_t kMaxCachedFiles = 32;
+
+std::int64_t MtimeNs(const struct stat& st) {
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+void ForgetIni(const std::string& path) {
+    std::lock_guard<std::mutex> hold(g_iniLock);
+    g_iniCache.erase(path);
+}
+
+std::shared_ptr<const IniText> LoadIni(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        ForgetIni(path);
+        return nullptr;
+    }
+    const std::int64_t mtime = MtimeNs(st);
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    const bool settled = nowNs - mtime > 2000000000LL;
+    std::shared_ptr<const IniText> known;
+    {
+        std::lock_guard<std::mutex> hold(g_iniLock);
+        const auto it = g_iniCache.find(path);
+        if (it != g_iniCache.end()) {
+            const CachedIni& c = it->second;
+            if (c.dev == st.st_dev && c.ino == st.st_ino && c.size == st.st_size && c.mtimeNs == mtime) {
+                if (settled)
+                    return c.ini;
+                known = c.ini;
+            }
+        }
+    }
+    std::string text;
+    if (!ReadFileBounded(path, text, kMaxIniFile)) {
+        ForgetIni(path);
+        return nullptr;
+    }
+    std::shared_ptr<const IniText> ini =
+        known && known->Text() == text ? known : std::make_shared<const IniText>(std::move(text));
+    std::lock_guard<std::mutex> hold(g_iniLock);
+    if (g_iniCache.size() >= kMaxCachedFiles && !g_iniCache.count(path))
+        g_iniCache.clear();
+    g_iniCache[path] = CachedIni{ini, st.st_dev, st.st_ino, st.st_size, mtime};
+    return ini;
 }
 
 std::string Cut(std::string s, std::size_t max) {
@@ -167,11 +278,9 @@ bool ProfileNamesEqual(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string GetPrivateProfileString(const std::string& section, const std::string& key,
-                                    const char* defaultValue, const std::string& path) {
-    std::string value;
-    if (LookUp(path, section, key, value))
-        return Cut(std::move(value), kMaxValue);
+namespace {
+
+std::string DefaultText(const char* defaultValue) {
     // The default loses its trailing blanks, as the Windows call does.
     std::string_view def = defaultValue ? std::string_view(defaultValue) : std::string_view();
     while (!def.empty() && def.back() == ' ')
@@ -179,31 +288,22 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
     return Cut(std::string(def), kMaxValue);
 }
 
-std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(const std::string& section,
-                                                                          const std::string& path) {
-    std::vector<std::pair<std::string, std::string>> out;
-    std::string text;
-    if (!ReadFileBounded(path, text, kMaxIniFile))
-        return out;
-    const std::vector<Line> lines = SplitLines(text);
-    const SectionRange r = FindSection(lines, Trim(section));
-    if (!r.found)
-        return out;
-    for (std::size_t i = r.first; i < r.last; ++i) {
-        if (lines[i].kind == Line::Key)
-            out.emplace_back(std::string(lines[i].name), std::string(lines[i].value));
-    }
-    return out;
+} // namespace
+
+std::string IniText::GetString(std::string_view section, std::string_view key, const char* defaultValue) const {
+    std::string value;
+    if (m_parsed->LookUp(section, key, value))
+        return Cut(std::move(value), kMaxValue);
+    return DefaultText(defaultValue);
 }
 
-int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
-                         const std::string& path) {
+int IniText::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
     // The Windows call reads the value as text (a missing or empty value
     // gives the default), then takes a leading signed decimal number from it;
     // text that does not start with a number gives 0. Digits wrap around
     // like the 32-bit conversion it uses.
     std::string value;
-    if (!LookUp(path, section, key, value) || value.empty())
+    if (!m_parsed->LookUp(section, key, value) || value.empty())
         return defaultValue;
     value = Cut(std::move(value), kIntBuffer);
     std::size_t i = 0;
@@ -220,6 +320,37 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
     if (negative)
         n = 0u - n;
     return static_cast<int>(n);
+}
+
+std::vector<std::pair<std::string, std::string>> IniText::GetSection(std::string_view section) const {
+    std::vector<std::pair<std::string, std::string>> out;
+    const SectionRange r = m_parsed->Find(Trim(section));
+    if (!r.found)
+        return out;
+    const std::vector<Line>& lines = m_parsed->lines;
+    for (std::size_t i = r.first; i < r.last; ++i) {
+        if (lines[i].kind == Line::Key)
+            out.emplace_back(std::string(lines[i].name), std::string(lines[i].value));
+    }
+    return out;
+}
+
+std::string GetPrivateProfileString(const std::string& section, const std::string& key,
+                                    const char* defaultValue, const std::string& path) {
+    const std::shared_ptr<const IniText> ini = LoadIni(path);
+    return ini ? ini->GetString(section, key, defaultValue) : DefaultText(defaultValue);
+}
+
+std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(const std::string& section,
+                                                                          const std::string& path) {
+    const std::shared_ptr<const IniText> ini = LoadIni(path);
+    return ini ? ini->GetSection(section) : std::vector<std::pair<std::string, std::string>>();
+}
+
+int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
+                         const std::string& path) {
+    const std::shared_ptr<const IniText> ini = LoadIni(path);
+    return ini ? ini->GetInt(section, key, defaultValue) : defaultValue;
 }
 
 bool WritePrivateProfileString(const std::string& section, const char* key, const char* value,
@@ -310,6 +441,7 @@ bool WritePrivateProfileString(const std::string& section, const char* key, cons
     }
     if (existed && out == text)
         return true;
+    ForgetIni(path);
     return SaveFileAtomic(path, out);
 }
 

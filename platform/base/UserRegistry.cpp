@@ -299,10 +299,14 @@ bool UserRegistry::Write(std::string_view key, std::string_view name, const Valu
         m_keys.push_back(Key{std::string(key), {}});
         k = &m_keys.back();
     }
+    // The value a read finds: the first of that name (a file edited by hand
+    // may hold a name twice).
     Value* slot = nullptr;
     for (Value& v : k->values) {
-        if (v.rawLine.empty() && ProfileNamesEqual(v.name, name))
+        if (v.rawLine.empty() && ProfileNamesEqual(v.name, name)) {
             slot = &v;
+            break;
+        }
     }
     if (slot) {
         if (slot->isInt == value.isInt && slot->number == value.number && slot->text == value.text)

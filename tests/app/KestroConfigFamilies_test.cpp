@@ -142,6 +142,12 @@ TEST_F(KestroConfigFamiliesTest, AlarmTableFromTheServer) {
     EXPECT_EQ(c.IsAlarmEnabled(-2), 1);
     EXPECT_EQ(c.IsAlarmEnabled(5), 1);
 
+    // The announced row count drives nothing beyond the rows the reply holds.
+    const std::vector<std::string> huge = {"x;delimiter=~;field_count=2;row_count=2147483647;",
+                                           "alarm_id~alarm_desc", "2~Gap"};
+    c.LoadAlarmNotify(std::unique_ptr<CResultSet>(ParseResultSetLines(huge, 0)).get());
+    EXPECT_EQ(c.m_alarmNotifyCount, 3);
+
     // Only id 0: no table. No result set: the old table is gone.
     c.LoadAlarmNotify(AlarmKinds({"0~New High"}).get());
     EXPECT_EQ(c.m_alarmNotifyCount, 0);

@@ -56,6 +56,21 @@ TEST_F(OldSeries, GeneratedDates) {
     EXPECT_EQ(out[0], 20231222);
     COldTArrays::GenerateDates(out, 20240105, 0, 2);
     EXPECT_EQ(out[0], 20230105);
+
+    // Damaged newest dates: a month beyond December counts as December; a
+    // date no form holds gives no dates (and no overflow).
+    COldTArrays::GenerateDates(out, 20241431, 2, 3);
+    EXPECT_EQ(out[1], 20241231);
+    EXPECT_EQ(out[0], 20241130);
+    for (int spacing = 0; spacing <= 4; ++spacing) {
+        COldTArrays::GenerateDates(out, -2147480000, spacing, 3);
+        EXPECT_EQ(out[0], 0) << spacing;
+        EXPECT_EQ(out[2], 0) << spacing;
+    }
+    // Far-future weekly dates are worked out at once, not year by year.
+    EXPECT_EQ(DayNumberToYmd(YmdToDayNumber(99991231)), 99991231);
+    COldTArrays::GenerateDates(out, 99991231, 3, 3);
+    EXPECT_EQ(out[1], 99991224);
 }
 
 const char* kSeries = R"({"indexVersion": 1, "layout": 2, "barCount": 8,

@@ -37,7 +37,8 @@ public:
     int GetServerFilterId(int local) const override { return local % 2 == 0 && local > 0 ? local + 10 : 0; }
     const unsigned char* GetSecurityBits(const std::string&) const override { return nullptr; }
     std::unique_ptr<CResultSet> ViewDetail(int) override {
-        auto rs = std::make_unique<CResultSet>(6, 2);
+        // The reply announces far more rows than the six it holds.
+        auto rs = std::make_unique<CResultSet>(2147483647, 2);
         rs->AddName("filter_id");
         rs->AddName("filter_state");
         for (auto [id, state] : std::vector<std::pair<const char*, const char*>>{

@@ -133,6 +133,19 @@ TEST_F(LocalList, WriterBytesAndRoundTrips) {
     back.LoadFile(path);
     EXPECT_EQ(back.m_symbols, longFirst.m_symbols);
     EXPECT_FALSE(list.SaveFile(Scratch("no/such/folder/x.lst")));
+
+    // A CR, VT or FF inside a line ends the symbol, so that what is read
+    // saves and reads back the same.
+    const std::string in = Scratch("controls.lst");
+    {
+        std::ofstream(in, std::ios::binary) << "AB\nIBM\r z\nZEL\v\nKALF\f,x\r\n";
+    }
+    ASSERT_TRUE(back.LoadFile(in));
+    EXPECT_EQ(back.m_symbols, (Strings{"AB", "IBM", "ZEL", "KALF"}));
+    ASSERT_TRUE(back.SaveFile(path));
+    CLocalList again;
+    ASSERT_TRUE(again.LoadFile(path));
+    EXPECT_EQ(again.m_symbols, back.m_symbols);
 }
 
 TEST_F(LocalList, ListRulesAppendRemoveAndSort) {

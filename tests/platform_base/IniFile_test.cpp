@@ -2,9 +2,12 @@
 
 #include "tests/platform_base/support/TempDir.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 using pv::GetPrivateProfileInt;
+using pv::IniText;
 using pv::GetPrivateProfileString;
 using pv::WritePrivateProfileString;
 using pvtest::ReadFile;
@@ -130,6 +133,28 @@ TEST(IniFile, WritesPreserveTheRestOfTheFile) {
         EXPECT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, path));
         EXPECT_EQ(ReadFile(path), c.expected);
     }
+}
+
+TEST(IniFile, ReadsSeeEveryChangeOfTheFile) {
+    TempDir dir;
+    const std::string path = dir / "k.ini";
+    WriteFile(path, "[A]\nk=1\n[b]\nk=2\n[A]\nk=3\n");
+    EXPECT_EQ(GetPrivateProfileString("a", "K", "", path), "1");  // the first section of a name
+    EXPECT_EQ(GetPrivateProfileInt("B", "k", 0, path), 2);
+    // Rewritten in place at once, same size: the next read sees it.
+    WriteFile(path, "[A]\nk=7\n[b]\nk=8\n[A]\nk=9\n");
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "", path), "7");
+    ASSERT_TRUE(WritePrivateProfileString("b", "k", "5", path));
+    EXPECT_EQ(GetPrivateProfileInt("B", "k", 0, path), 5);
+    std::remove(path.c_str());
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "gone", path), "gone");
+
+    // The in-memory form answers as the file reads do.
+    const IniText ini("[A]\r\nk = \"x y\" \r\n[C]\r\nn=-4z\r\n");
+    EXPECT_EQ(ini.GetString("a", "k", ""), "x y");
+    EXPECT_EQ(ini.GetInt("c", "n", 0), -4);
+    EXPECT_EQ(ini.GetString("D", "k", "def  "), "def");
+    EXPECT_EQ(ini.GetSection("C").size(), 1u);
 }
 
 TEST(IniFile, ByteOrderMarkIsSkipped) {

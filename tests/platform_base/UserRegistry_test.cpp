@@ -90,6 +90,22 @@ TEST(UserRegistry, LinesNotUnderstoodAreKept) {
     EXPECT_FALSE(reg.GetInt("K", "b", n));
 }
 
+TEST(UserRegistry, ValueNamedTwiceWritesTheOneReadFinds) {
+    TempDir dir;
+    const std::string path = dir / "registry";
+    WriteFile(path, "[K]\n\"n\"=\"a\"\n\"N\"=\"b\"\n");
+    UserRegistry reg(path);
+    std::string text;
+    ASSERT_TRUE(reg.GetString("K", "n", text));
+    EXPECT_EQ(text, "a");
+    ASSERT_TRUE(reg.WriteString("K", "n", "c"));
+    ASSERT_TRUE(reg.GetString("K", "n", text));
+    EXPECT_EQ(text, "c");
+    UserRegistry fresh(path);
+    ASSERT_TRUE(fresh.GetString("K", "n", text));
+    EXPECT_EQ(text, "c");
+}
+
 TEST(UserRegistry, FailedSaveKeepsFileAndMemoryInStep) {
     TempDir dir;
     // The registry's folder cannot be made: a file is in the way.

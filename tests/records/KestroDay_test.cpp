@@ -169,6 +169,26 @@ TEST_F(KestroDayTest, TradingDayStepsOverHolidays) {
     EXPECT_EQ(CKestroDay(20070705).LastTradingDayOfMonth().GetYmd(), 20070731);
 }
 
+TEST_F(KestroDayTest, DatesPastTheLastSerialMakeNoHolidays) {
+    // 2151-03-11 is the last serial; 2151-03-14 would wrap round to serial 0
+    // and, with the same dates as holidays, leave no trading day at all.
+    const std::vector<uint32_t> dates = {21510314, 21510311, 19000101};
+    BuildTradingCalendar(dates);
+    AddHolidays(dates);
+    EXPECT_EQ(HolidayCount(), 65535u);  // serials 1 to 65535; never serial 0
+    CKestroDay day(20240105);
+    day.NextTradingDay();
+    EXPECT_FALSE(day.IsHoliday());
+    day = CKestroDay(20240105);
+    day.PrevTradingDay();
+    EXPECT_FALSE(day.IsHoliday());
+    EXPECT_FALSE(CKestroDay(20240105).AddTradingDays(-2).IsHoliday());
+    // Years far beyond the calendar give some serial, without overflow.
+    CKestroDay far;
+    far.SetDate(2000000000, 1, 1);
+    far.SetDate(2024, 2147483647, 2147483647);
+}
+
 TEST_F(KestroDayTest, ReplyDateTexts) {
     struct Case { const char* text; int date; int time; } cases[] = {
         {"2007-03-05 00:00:00", 20070305, 0},

@@ -167,6 +167,27 @@ TEST_F(PriceHistoryTest, AllocatingLoader) {
     EXPECT_EQ(date, 20070306);
 }
 
+TEST_F(PriceHistoryTest, AllBarsAreTheRowsTheReplyHolds) {
+    // The header announces 2^31 - 1 rows; two came.
+    std::string body = Reply(kDaily, {Day("2007-03-06", 2, 2.5f, 1.5f, 2.2f, 200), Day("2007-03-05", 1, 1.5f, 0.5f, 1.2f, 100)});
+    const std::size_t at = body.find("row_count=2;");
+    ASSERT_NE(at, std::string::npos);
+    body.replace(at, 12, "row_count=2147483647;");
+    Answer(body);
+    std::vector<HISTORY_BAR> bars;
+    std::vector<uint32_t> dates;
+    int count = 1, date = 0, time = 0;
+    ASSERT_TRUE(LoadPriceHistoryAlloc(server, "IBM", 1, &count, &date, &time, &dates, 0, true, &bars));
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_FLOAT_EQ(bars[0].close, 1.2f);
+    EXPECT_FLOAT_EQ(bars[1].close, 2.2f);
+    // A header without rows gives no bars.
+    Answer(Reply(kDaily, {}).replace(Reply(kDaily, {}).find("row_count=0;"), 12, "row_count=5;"));
+    EXPECT_FALSE(LoadPriceHistoryAlloc(server, "IBM", 1, &count, &date, &time, &dates, 0, true, &bars));
+    EXPECT_TRUE(bars.empty());
+}
+
 TEST_F(PriceHistoryTest, ClosesOnly) {
     Answer(Reply({"Date", "Last Trade"}, {{"2007-03-09 00:00:00", "5"}, {"2007-03-08 00:00:00", "4"},
                                           {"2007-03-02 00:00:00", "3"}}));
