@@ -1,7 +1,8 @@
 // Server replies given to every server-reading path in turn: trading dates
 // and holidays (the calendar the later paths step through), price histories
 // (counted, every bar, closes, weekly, intraday), the security record, the
-// alarm notify table and the local filter's server detail. Byte 0 is a flags
+// alarm notify table, the local filter's server detail, the logon reply, the
+// filter catalogue, list types and work lists. Byte 0 is a flags
 // byte (bits 0-1 pick the bar count asked for); the rest is the reply body.
 #include "app/KestroConfig.h"
 #include "app/Startup.h"
@@ -97,6 +98,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         CLocalFilter filter;
         filter.LoadFromServer(7, "name", "title");
+    }
+    // Paths that keep what they read in the session: each on a fresh one.
+    {
+        CKestroServer fresh;
+        records_test::SetUpSession(fresh, http);
+        std::string message;
+        fresh.Logon("demo", "demo", &message, 1);
+    }
+    {
+        CKestroServer fresh;
+        records_test::SetUpSession(fresh, http);
+        fresh.LoadFilterCatalog();
+        (void)fresh.GetFilterBitsetBytes();
+        (void)fresh.GetServerFilterId(2);
+        fresh.LoadListTypes("Work List");
+        std::vector<std::string> symbols;
+        fresh.GetWorkListSymbols(&symbols, 1);
+        fresh.LoadSendToLists();
     }
     ClearTradingCalendar();
     return 0;

@@ -1,14 +1,61 @@
 #include "server/KestroDay.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <unordered_set>
 #include <utility>
 
 namespace {
 
-std::unordered_set<uint16_t> g_holidayMap;
+// The holiday set: one bit per 16-bit serial, so that a step can pass over a
+// long run of holidays (a reply may leave decades without a trading day) a
+// word at a time.
+class HolidaySet {
+public:
+    bool count(uint16_t s) const { return (m_bits[s >> 6] >> (s & 63)) & 1u; }
+    void insert(uint16_t s) {
+        std::uint64_t& w = m_bits[s >> 6];
+        const std::uint64_t bit = std::uint64_t{1} << (s & 63);
+        if (!(w & bit)) {
+            w |= bit;
+            ++m_size;
+        }
+    }
+    void clear() {
+        m_bits.fill(0);
+        m_size = 0;
+    }
+    std::size_t size() const { return m_size; }
+    // The next serial from `serial` in the direction of `step` (+1 or -1)
+    // that is not a holiday, or false when every serial is one.
+    bool NextFree(unsigned short& serial, int step) const {
+        unsigned s = serial;
+        for (int seen = 0; seen <= 0x10000;) {
+            s = (s + static_cast<unsigned>(step)) & 0xFFFFu;
+            ++seen;
+            const std::uint64_t w = m_bits[s >> 6];
+            if (w == ~std::uint64_t{0}) {
+                // A whole word of holidays: on to its last serial this way.
+                seen += step > 0 ? static_cast<int>(63 - (s & 63)) : static_cast<int>(s & 63);
+                s = step > 0 ? (s | 63u) : (s & ~63u);
+                continue;
+            }
+            if (!((w >> (s & 63)) & 1u)) {
+                serial = static_cast<unsigned short>(s);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::array<std::uint64_t, 0x10000 / 64> m_bits{};
+    std::size_t m_size = 0;
+};
+
+HolidaySet g_holidayMap;
 int g_todayOverride = 0;
 
 // Day number: days since Sunday 31 December 1899, with every year divisible
@@ -223,16 +270,10 @@ CKestroDay& CKestroDay::SubtractDays(int n) {
     return *this;
 }
 
-// One step at a time in `step`'s direction to the next serial that is not a
-// holiday. At most one round of the 16-bit serial: when holidays cover every
-// serial the day moves one step.
+// To the next serial in `step`'s direction that is not a holiday; when
+// holidays cover every serial the day moves one step.
 static void StepTradingDay(unsigned short& serial, int step) {
-    const unsigned short start = serial;
-    for (int i = 0; i < 0x10000; ++i) {
-        serial = static_cast<unsigned short>(serial + step);
-        if (!CKestroDay::IsHolidaySerial(serial)) return;
-    }
-    serial = static_cast<unsigned short>(start + step);
+    if (!g_holidayMap.NextFree(serial, step)) serial = static_cast<unsigned short>(serial + step);
 }
 
 CKestroDay& CKestroDay::NextTradingDay() {
@@ -379,7 +420,6 @@ void CKestroDay::SetToday(int ymd) { g_todayOverride = ymd; }
 
 int BuildTradingCalendar(const std::vector<uint32_t>& tradingDates) {
     g_holidayMap.clear();
-    g_holidayMap.reserve(541);
     g_tradeDates = tradingDates;
     if (tradingDates.empty()) return 1;
     // A date outside the serial range (before 1900 or after March 2151) would
