@@ -14,9 +14,12 @@
 //                      window has settled, then ends (for the demo)
 #include "app/CommandLine.h"
 #include "app/KestroApp.h"
+#include "app/KestroConfig.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "app/Updates.h"
+#include "chart/ChartSettings.h"
+#include "chart/ChartSettingsFill.h"
 #include "platform/base/EventLoop.h"
 #include "platform/base/Messages.h"
 #include "platform/base/Paths.h"
@@ -277,6 +280,8 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         };
         startup = std::make_unique<CStartup>(scan, hooks);
         const bool go = startup->RunBeforeFrame();
+        // the chart engine reads the settings through its own record
+        FillChartSettings(g_config, g_chartSettings);
         logon.reset();
         if (!go) {
             startup->DetachSplash(); // closed by start-up; the window layer destroys it

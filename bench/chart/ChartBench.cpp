@@ -80,9 +80,10 @@ void Paint(benchmark::State& state, bool svg) {
         bytes = sink.Text().size();
         benchmark::ClobberMemory();
     }
-    state.counters["ms/paint"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e3,
+    // rate-inverted counters give seconds per unit; scaled to ms a paint and microseconds a bar
+    state.counters["ms/paint"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1e3,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["us/bar"] = benchmark::Counter(static_cast<double>(state.iterations()) * bars * 1e6,
+    state.counters["us/bar"] = benchmark::Counter(static_cast<double>(state.iterations()) * bars / 1e6,
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (svg) state.counters["svg KB"] = static_cast<double>(bytes) / 1024.0;
 }
