@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <regex>
 
 using chart_test::MakeChart;
@@ -107,6 +109,59 @@ TEST_F(ChartAxesTest, SignalAnnotationsStayNewestFirstClimaxBeforeVorlik) {
     EXPECT_EQ(chart->m_annotations[1]->m_date, chart->m_annotations[2]->m_date);
     EXPECT_EQ(chart->m_annotations[3]->m_category, 3);
     EXPECT_EQ(chart->m_annotations[1]->m_date, chart->m_data.GetBarDate(TF_DAILY, n - 5).GetYmd());
+}
+
+} // namespace
+
+namespace {
+
+uint32_t Word(float f) {
+    uint32_t w;
+    std::memcpy(&w, &f, 4);
+    return w;
+}
+
+TEST_F(ChartAxesTest, EarningsAnnotationsTextPercentAndPicture) {
+    auto chart = MakeChart(1300, 20240315);
+    struct Report {
+        float actual, estimate;
+        int code, date, flag;
+    };
+    const Report reports[] = {{1.12f, 1.00f, 234, 20240201, 1}, {0.95f, 1.00f, 233, 20231101, 1},
+                              {1.00f, 1.00f, 232, 20230801, 1}, {1.10f, 1.00f, 231, 20230501, 0},
+                              {1.005f, 1.00f, 224, 20230201, 1}, {2.0f, 1.0f, 881, 19880201, 1}};
+    const int n = static_cast<int>(std::size(reports));
+    auto a = std::make_unique<OLD_SERIES_ARRAY>();
+    a->codeCount = 5;
+    a->valueCount = n;
+    a->spacing = 1;
+    a->codes = "AEFEEFQYLEDLESL";
+    a->values.resize(static_cast<size_t>(5 * n));
+    for (int i = 0; i < n; ++i) {
+        a->values[static_cast<size_t>(i)] = Word(reports[i].actual);
+        a->values[static_cast<size_t>(n + i)] = Word(reports[i].estimate);
+        a->values[static_cast<size_t>(2 * n + i)] = static_cast<uint32_t>(reports[i].code);
+        a->values[static_cast<size_t>(3 * n + i)] = static_cast<uint32_t>(reports[i].date);
+        a->values[static_cast<size_t>(4 * n + i)] = static_cast<uint32_t>(reports[i].flag);
+        a->dates.push_back(reports[i].date);
+    }
+    chart->m_data.m_oldSeries.m_table[1] = std::move(a);
+    chart->m_annotations.clear();
+    chart->AddEarningsAnnotations();
+    // the 1988 report lies before the monthly history and is skipped
+    ASSERT_EQ(chart->m_annotations.size(), 5u);
+    const auto& list = chart->m_annotations;
+    EXPECT_EQ(list[0]->m_text, "4Q 23 Earnings $1.12/shr.\nFirst Call est. $1.00/shr. +12%");
+    EXPECT_EQ(list[0]->m_bitmap, 19);
+    EXPECT_EQ(list[0]->m_category, 1);
+    EXPECT_EQ(list[0]->m_access, 1);
+    EXPECT_EQ(list[1]->m_text, "3Q 23 Earnings $0.95/shr.\nFirst Call est. $1.00/shr. -5%");
+    EXPECT_EQ(list[1]->m_bitmap, 22);
+    EXPECT_EQ(list[2]->m_text, "2Q 23 Earnings $1.00/shr.\nFirst Call est. $1.00/shr.");
+    EXPECT_EQ(list[2]->m_bitmap, 18);
+    EXPECT_EQ(list[3]->m_bitmap, 18);  // no estimate flag
+    EXPECT_NE(list[3]->m_text.find("+10%"), std::string::npos);
+    EXPECT_EQ(list[4]->m_text, "4Q 22 Earnings $1.00/shr.\nFirst Call est. $1.00/shr.");  // under 1%: no percentage
 }
 
 } // namespace
