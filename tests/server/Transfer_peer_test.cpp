@@ -1,7 +1,11 @@
 // Uploads, downloads, published images and attachments saved as files,
 // against the stand-in server, which sends downloads in short writes.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <dirent.h>
 
@@ -200,6 +204,45 @@ TEST_F(TransferPeer, AttachmentTitledWithAPathLandsInsideTheFolder) {
     EXPECT_EQ(server.SaveAttachment(BuildCall("attachment_view", 9001), kServerData, folder, "../..", &path), 0);
     EXPECT_EQ(server.SaveAttachment(BuildCall("attachment_view", 99999), kServerData, folder, "y", &path), 0);
     EXPECT_EQ(Names(folder), std::vector<std::string>{"x"});
+}
+
+// The stand-in as a server must behave: uploads stay inside the user's
+// folder, a workstation named without a session and a NUL in a path are
+// refused, and a too-large body is refused before any of it is sent.
+TEST_F(TransferPeer, StandinRefusesWhatAServerMustRefuse) {
+    WriteAll(dir / "up.txt", "mine");
+    server.m_snapshotFolder = "..";
+    std::string url;
+    for (const char* map : {"..", "."})
+        EXPECT_EQ(server.UploadFile(dir / "up.txt", "escape.txt", nullptr, map, nullptr), -1) << map;
+    EXPECT_EQ(server.PublishFile(dir / "up.txt", "escape.txt", &url), -1);
+    for (const char* path : {"/escape.txt", "/000042/escape.txt"})
+        EXPECT_EQ(server.DownloadFile(dir / "back.txt", path, 0, nullptr), -1) << path;
+    EXPECT_EQ(server.UploadFile(dir / "up.txt", "kept.txt", nullptr, "user", nullptr), 0);
+
+    pv::net::HttpClient& http = pv::net::DefaultHttpClient();
+    const std::string base = standin_->BaseUrl();
+    EXPECT_EQ(http.Get(base + "/iproc?query=wp_get_dates(5,NULL)&server=data&WID=42&LID=0", {}).status, 401u);
+    EXPECT_EQ(http.Get(base + "/000042/user/kept.txt%00.png", {}).status, 400u);
+    EXPECT_EQ(http.Get(base + "/000042/user/kept.txt", {}).status, 200u);
+
+    // 200 MB announced and none sent: the answer comes without the body.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    timeval wait{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(standin_->Port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::string head = "PUT /upload?datafile=huge.bin&dir_map=user HTTP/1.0\r\nContent-Length: 200000000\r\n\r\n";
+    ASSERT_EQ(::send(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+    char reply[64] = {0};
+    const ssize_t got = ::recv(fd, reply, sizeof reply - 1, 0);
+    ::close(fd);
+    ASSERT_GT(got, 0);
+    EXPECT_EQ(std::string(reply).rfind("HTTP/1.0 413", 0), 0u) << reply;
 }
 
 }  // namespace

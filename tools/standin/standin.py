@@ -271,9 +271,29 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.logged = True
             self.server.state.log(self.entry)
 
+    def body_length(self):
+        """The announced body length; None when it is not a number of 0 or more."""
+        text = (self.headers.get("Content-Length") or "0").strip()
+        return int(text) if text.isdigit() else None
+
     def read_body(self):
-        length = int(self.headers.get("Content-Length") or 0)
+        length = self.body_length() or 0
         return self.rfile.read(length) if length > 0 else b""
+
+    def refuse_body(self, state):
+        """Refuses a body that is too large or has no usable length before
+        anything of it is read; True when the request was answered."""
+        length = self.body_length()
+        if length is None:
+            self.close_connection = True
+            self.send_text(400, "bad Content-Length\n")
+            return True
+        if length > state.args.max_body:
+            self.entry["body"] = "<%d bytes refused>" % length
+            self.close_connection = True
+            self.send_text(413, "request body too large\n")
+            return True
+        return False
 
     def split_path(self):
         raw_path, _, query = self.path.partition("?")
@@ -293,6 +313,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.logged = False
         self.truncate = False
         try:
+            if "%00" in self.path.partition("?")[0]:
+                # A NUL byte in a path is never a file name: refused, not cut off.
+                self.close_connection = True
+                self.send_text(400, "bad path\n")
+                return
             self.dispatch(state, path, query)
         finally:
             self.write_log()
@@ -334,6 +359,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         params = parse_form(query)
         body = b""
         if self.command in ("POST", "PUT"):
+            if self.refuse_body(state):
+                return
             body = self.read_body()
         if path == "/iproc":
             scope = "iproc"
@@ -380,11 +407,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with state.lock:
                 user = state.sessions.get(sid)
             return user, user is not None
+        wid = params.get("WID")
+        if wid is not None:
+            # Naming a workstation proves nothing: only a stand-in started
+            # with --allow-workstation-id takes it in place of a session.
+            if not state.args.allow_workstation_id or state.args.require_session:
+                return None, False
+            return (state.user_by_wid(int(wid)) if wid.lstrip("-").isdigit() else None), True
         if state.args.require_session:
             return None, False
-        wid = params.get("WID")
-        if wid and wid.lstrip("-").isdigit():
-            return state.user_by_wid(int(wid)), True
         return None, True
 
     def iproc(self, state, params):
@@ -445,16 +476,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
         name = os.path.basename(params.get("datafile", "").replace("\\", "/"))
         folder = os.path.basename(params.get("dir_map", "public_user").replace("\\", "/")) or "public_user"
         self.entry["body"] = "<%d bytes>" % len(body)
-        if not ok or not name or name in (".", ".."):
-            self.send_text(401 if not ok else 400, "upload refused\n")
-            return
-        owner = "%06d" % (user["workstation_id"] if user else 0)
         # Public files land where their public address points:
         # /<workstation id>/[<folder>/]<name> below the files folder.
         sub = os.path.basename(params.get("folder", "").replace("\\", "/")) if folder == "public_user" else folder
-        target = os.path.join(self.files_root(state), owner, sub)
+        if not ok or not name or name in (".", "..") or sub in (".", ".."):
+            self.send_text(401 if not ok else 400, "upload refused\n")
+            return
+        owner = "%06d" % (user["workstation_id"] if user else 0)
+        home = os.path.realpath(os.path.join(self.files_root(state), owner))
+        target = os.path.realpath(os.path.join(home, sub))
+        path = os.path.realpath(os.path.join(target, name))
+        # Every upload stays inside the user's own folder, whatever links
+        # the folder holds.
+        if not (target == home or target.startswith(home + os.sep)) or not path.startswith(home + os.sep):
+            self.send_text(400, "upload refused\n")
+            return
         os.makedirs(target, exist_ok=True)
-        with open(os.path.join(target, name), "wb") as f:
+        with open(path, "wb") as f:
             f.write(body)
         self.send_text(200, "OK\n")
 
@@ -498,6 +536,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 pass
 
     def control(self, state, what):
+        if self.command == "POST" and self.refuse_body(state):
+            return
         body = self.read_body().decode("utf-8") if self.command == "POST" else ""
         self.entry["control"] = what
         try:
@@ -562,6 +602,10 @@ def main(argv=None):
                    help="SCOPE:ACTION[=VALUE][:count=N]; SCOPE iproc|login|logout|status|upload|download|any, "
                         "ACTION delay=SECONDS|status=CODE|drop|refuse")
     p.add_argument("--require-session", action="store_true", help="refuse calls without a session (401)")
+    p.add_argument("--allow-workstation-id", action="store_true",
+                   help="take WID=<workstation id> without a session as the user (refused with 401 by default)")
+    p.add_argument("--max-body", type=int, default=64 * 1024 * 1024,
+                   help="largest request body in bytes (default 64 MiB); a larger one is refused with 413 unread")
     p.add_argument("--advertise-hosts", action="store_true",
                    help="(the default) the full logon reply's host table points every server kind at this stand-in")
     p.add_argument("--no-host-table", action="store_true", help="the full logon reply carries no host table")
