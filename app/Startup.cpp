@@ -11,6 +11,7 @@
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
 #include "data/KestroLocal.h"
+#include "platform/base/Codepage.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Prompt.h"
 #include "series/ChartMacro.h"
@@ -26,18 +27,40 @@
 const char* const kTextLogonFailure = "Logon Failure - ";
 const char* const kTextVerifyCredentials = "Verify Email Address and Password";
 const char* const kTextErrorCode = "Error Code %d";
+const char* const kTextStartupStepsFailed =
+    "These start-up steps failed; the program goes on without what they load:";
 
 namespace {
+
+constexpr int kDefaultMaxReplyMb = 512;
 
 bool IsDefaultText(const std::string& text) { return strcasecmp(text.c_str(), "default") == 0; }
 
 std::string FeedSymbol(const std::string& symbol) { return g_config.GetFeedSymbol(symbol); }
 
-// Runs a query built by the call builder on the data server; null without a
-// result set.
-std::unique_ptr<CResultSet> QueryData(const std::string& text) {
-    std::string call = text;
-    return std::unique_ptr<CResultSet>(theApp.m_server.Query(call, kServerData));
+} // namespace
+
+std::string LogonCharsetProblem(const std::string& utf8, const char* field) {
+    const char32_t bad = pv::FirstOutsideCp1252(utf8);
+    if (bad == 0) return std::string();
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad));
+    return std::string("The ") + field + " holds a character (" + code +
+           ") that the KESTRO Server cannot receive.\n\nPlease use only letters, digits and signs of the "
+           "Western European (Windows-1252) character set.";
+}
+
+namespace {
+
+// A logon name or password from the command line (UTF-8) in the server's code
+// page, as the logon dialog converts what is typed; one that does not fit is
+// refused with a message and left out, so the dialog asks for it.
+std::string CommandLineCredential(const std::string& utf8, const char* field) {
+    const std::string problem = LogonCharsetProblem(utf8, field);
+    if (problem.empty()) return pv::Utf8ToCp1252(utf8);
+    pv::MessageBox("/" + std::string(field[0] == 'u' ? "USER" : "PASSWORD") + ": " + problem,
+                   pv::MB_OK | pv::MB_ICONEXCLAMATION);
+    return std::string();
 }
 
 } // namespace
@@ -56,6 +79,7 @@ bool CStartup::Run() {
 }
 
 void CStartup::DetachSplash() {
+    RemoveWaitHook();
     m_hooks.splash = nullptr;
     theApp.m_pSplash = nullptr;
 }
@@ -65,9 +89,50 @@ void CStartup::SetStatus(const std::string& text) {
 }
 
 void CStartup::CloseSplash() {
+    RemoveWaitHook();
     if (m_hooks.splash) m_hooks.splash->Close();
     m_hooks.splash = nullptr;
     theApp.m_pSplash = nullptr;
+}
+
+void CStartup::InstallWaitHook() {
+    // Server calls of start-up wait with the splash repainting and its
+    // Cancel button working.
+    if (!m_hooks.splash) return;
+    IStartupSplash* splash = m_hooks.splash;
+    theApp.m_server.SetWaitHook([splash] { return splash->Waiting(); });
+}
+
+void CStartup::RemoveWaitHook() {
+    if (m_hooks.splash) theApp.m_server.SetWaitHook(nullptr);
+}
+
+std::unique_ptr<CResultSet> CStartup::StepQuery(const char* step, const std::string& text) {
+    std::string call = text;
+    const unsigned before = theApp.m_server.FailureCount();
+    std::unique_ptr<CResultSet> rs(theApp.m_server.Query(call, kServerData));
+    if (!rs) NoteStepFailure(step, before, call);
+    return rs;
+}
+
+void CStartup::NoteStepFailure(const char* step, unsigned failuresBefore, const std::string& errorText) {
+    const CKestroServer& server = theApp.m_server;
+    std::string reason;
+    if (server.FailureCount() != failuresBefore)
+        reason = server.LastFailure();
+    else if (!errorText.empty())
+        reason = "the server answered \"" + errorText + "\"";
+    else
+        return;  // the server answered without data: nothing failed
+    m_failedSteps.push_back(std::string(step) + ": " + reason);
+}
+
+void CStartup::ReportFailedSteps() {
+    if (m_failedSteps.empty()) return;
+    std::string text = kTextStartupStepsFailed;
+    text += "\n";
+    for (const auto& line : m_failedSteps) text += "\n" + line;
+    pv::MessageBox(text, pv::MB_OK | pv::MB_ICONEXCLAMATION);
 }
 
 std::uint32_t CStartup::DateFromText(const std::string& text) {
@@ -85,17 +150,25 @@ std::vector<std::uint32_t> CStartup::TradeDates(const CResultSet& rs) {
     return dates;
 }
 
-std::string CStartup::LogonFailureText(int result, int connected, const std::string& message) {
+std::string CStartup::LogonFailureText(int result, int connected, const std::string& message,
+                                       const std::string& reason) {
     if (connected && !message.empty()) return kTextLogonFailure + message;
     if (result == 401) return std::string(kTextLogonFailure) + kTextVerifyCredentials;
     char text[48];
     std::snprintf(text, sizeof text, kTextErrorCode, result);
-    return kTextLogonFailure + std::string(text);
+    std::string out = kTextLogonFailure + std::string(text);
+    if (!reason.empty()) out += "\n\n" + reason;
+    return out;
 }
 
 void CStartup::ReadServerSettings() {
     CKestroServer& server = theApp.m_server;
     server.m_timeoutFactor = g_config.m_serverTimeout;
+    // The largest reply taken, in megabytes; a value outside 1 to 4096 is a
+    // damaged profile and gives the default.
+    const int maxReplyMb = g_config.GetProfileInt("Settings", "Max Reply MB", kDefaultMaxReplyMb);
+    server.m_maxReplyBytes =
+        static_cast<long long>(maxReplyMb >= 1 && maxReplyMb <= 4096 ? maxReplyMb : kDefaultMaxReplyMb) * 1024 * 1024;
     if (m_cmd.m_outsideFeed) g_config.m_qsDtn = 1;
     const std::string http = g_config.GetProfileString("Settings", "HTTP Server", "");
     if (!http.empty()) {
@@ -131,10 +204,11 @@ int CStartup::LogonLoop() {
 
     STARTUP_LOGON fields;
     fields.server = m_cmd.m_server;
-    fields.email = !m_cmd.m_user.empty() ? m_cmd.m_user : g_config.GetProfileString("Settings", "Logon Name", "");
+    fields.email = !m_cmd.m_user.empty() ? CommandLineCredential(m_cmd.m_user, "user name")
+                                         : g_config.GetProfileString("Settings", "Logon Name", "");
     const int storedSave = g_config.GetProfileInt("Settings", "Save Password", 0);
     fields.savePassword = storedSave;
-    fields.password = m_cmd.m_password;
+    fields.password = m_cmd.m_password.empty() ? std::string() : CommandLineCredential(m_cmd.m_password, "password");
     if (fields.password.empty() && storedSave) fields.password = LoadSavedPassword();
     fields.profiles = ReadServerProfiles(ServerProfilePath(theApp.m_programFolder));
 
@@ -152,9 +226,14 @@ int CStartup::LogonLoop() {
             g_config.WriteProfileString("Settings", "HTTP Server", choice.storeAsHttpServer);
 
         std::string message;
+        const unsigned failuresBefore = server.FailureCount();
         const int result = server.Logon(fields.email, fields.password, &message, choice.setHosts ? 1 : 0);
         if (result == 1) break;
-        pv::MessageBox(LogonFailureText(result, server.m_connected, message), pv::MB_OK | pv::MB_ICONEXCLAMATION);
+        // The message names what the transport met, so a server that cannot
+        // be reached does not read like a refused password.
+        const std::string reason = server.FailureCount() != failuresBefore ? server.LastFailure() : std::string();
+        pv::MessageBox(LogonFailureText(result, server.m_connected, message, reason),
+                       pv::MB_OK | pv::MB_ICONEXCLAMATION);
     }
     if (m_saveCredentials) {
         g_config.WriteProfileString("Settings", "Logon Name", fields.email);
@@ -166,7 +245,7 @@ int CStartup::LogonLoop() {
 
 void CStartup::LoadTradingDates() {
     SetStatus("Get Trading Dates");
-    std::unique_ptr<CResultSet> rs = QueryData(CallBuilder("get_dates").Int(13000).Null().Text());
+    std::unique_ptr<CResultSet> rs = StepQuery("Get Trading Dates", CallBuilder("get_dates").Int(13000).Null().Text());
     if (!rs) return;
     const std::vector<std::uint32_t> dates = TradeDates(*rs);
     theApp.m_tradeDates.insert(theApp.m_tradeDates.end(), dates.begin(), dates.end());
@@ -176,13 +255,14 @@ void CStartup::LoadTradingDates() {
 
 void CStartup::LoadHolidays() {
     SetStatus("Get Holidays");
-    std::unique_ptr<CResultSet> rs = QueryData(CallBuilder("view_holidays").Null().Text());
+    std::unique_ptr<CResultSet> rs = StepQuery("Get Holidays", CallBuilder("view_holidays").Null().Text());
     if (rs) AddHolidays(TradeDates(*rs));
 }
 
 void CStartup::LoadBookmarks() {
     SetStatus("Load Configuration Settings");
-    std::unique_ptr<CResultSet> rs = QueryData(CallBuilder("lookup").Str("User Bookmarks").Text());
+    std::unique_ptr<CResultSet> rs =
+        StepQuery("Load Configuration Settings", CallBuilder("lookup").Str("User Bookmarks").Text());
     if (!rs) return;
     for (int r = 0; r < rs->GetStoredRowCount(); ++r) {
         if (strcasecmp(rs->GetField(r, "on_browse").c_str(), "y") != 0) continue;
@@ -258,6 +338,7 @@ bool CStartup::RunBeforeFrame() {
         g_config.GetMainWindowPlacement(&x, &y, &w, &h, &maximized);
         m_hooks.splash->ShowCentred(x, y, w, h);
         theApp.m_pSplash = m_hooks.splash;
+        InstallWaitHook();
     }
     // The grid windows' toolkit needs no set-up of its own.
     SetStatus("Init Grid Resources");
@@ -292,7 +373,9 @@ bool CStartup::RunBeforeFrame() {
         if (update == 2 && m_hooks.splash) m_hooks.splash->Repaint();
     }
     SetStatus("Update User Files");
+    const unsigned failuresBefore = theApp.m_server.FailureCount();
     theApp.UpdateUserFiles();
+    NoteStepFailure("Update User Files", failuresBefore);
     LoadHolidays();
 
     delete g_pLocalData;
@@ -318,7 +401,9 @@ bool CStartup::RunAfterFrame() {
 void CStartup::RunWithFrame() {
     LoadDefaultMacro();
     SetStatus("Load RS Data");
+    const unsigned failuresBefore = theApp.m_server.FailureCount();
     if (g_pLocalData) g_pLocalData->RefreshSecurity(g_config.GetRSSymbol());
+    NoteStepFailure("Load RS Data", failuresBefore);
 }
 
 void CStartup::ShowFrame() {
@@ -326,6 +411,7 @@ void CStartup::ShowFrame() {
     CloseSplash();
     LoadAccelerators();
     m_end = StartupEnd::Complete;
+    ReportFailedSteps();
 }
 
 void CStartup::LoadAccelerators() { theApp.m_accelerators = AcceleratorTable128(); }

@@ -32,6 +32,10 @@ public:
     virtual void SetStatusText(const std::string& text) = 0;
     virtual void Repaint() = 0;
     virtual void Close() = 0;
+    // Called again and again while a server call of start-up waits: lets the
+    // window repaint and answers false once the user pressed its Cancel
+    // button during the current step (the call then ends as cancelled).
+    virtual bool Waiting() { return true; }
 };
 
 // The logon dialog's fields, as the start-up seeds them and the user leaves them.
@@ -70,6 +74,12 @@ struct StartupHooks {
     std::function<std::time_t()> clock;
 };
 
+// The message refusing a logon name or password (`field`: "user name" or
+// "password") that holds a character the server's code page (Windows-1252)
+// cannot carry; such a character would arrive as '?'. Empty when every
+// character fits. `utf8` is the text as typed or given on the command line.
+std::string LogonCharsetProblem(const std::string& utf8, const char* field);
+
 // How start-up ended.
 enum class StartupEnd { Running, HandedOver, LogonCancelled, UpdateInstalling, NoMainFrame, Complete };
 
@@ -77,6 +87,8 @@ enum class StartupEnd { Running, HandedOver, LogonCancelled, UpdateInstalling, N
 extern const char* const kTextLogonFailure;      // "Logon Failure - "
 extern const char* const kTextVerifyCredentials; // for 401
 extern const char* const kTextErrorCode;         // "Error Code %d"
+// Heading of the message that lists the start-up steps that failed.
+extern const char* const kTextStartupStepsFailed;
 
 class CStartup {
 public:
@@ -109,8 +121,14 @@ public:
     // The "trade_date" cells of a result set as YYYYMMDD numbers, zeros left
     // out (nothing when it has no such column).
     static std::vector<std::uint32_t> TradeDates(const CResultSet& rs);
-    // The text of the logon failure box for a logon result.
-    static std::string LogonFailureText(int result, int connected, const std::string& message);
+    // The text of the logon failure box for a logon result; `reason`, when
+    // not empty, is what the transport met (the server could not be reached,
+    // answered an error status, or the user cancelled) and follows the code.
+    static std::string LogonFailureText(int result, int connected, const std::string& message,
+                                        const std::string& reason = std::string());
+    // "<step>: <what went wrong>" for each start-up step that failed or was
+    // cancelled, in order; shown once the main window shows.
+    std::vector<std::string> m_failedSteps;
 
     StartupEnd m_end = StartupEnd::Running;
     bool m_saveCredentials = true;
@@ -118,6 +136,13 @@ public:
 
 private:
     void SetStatus(const std::string& text);
+    // Runs a start-up query; a failure or cancel is noted under `step`.
+    std::unique_ptr<CResultSet> StepQuery(const char* step, const std::string& call);
+    // Notes `step` as failed when a request failed since `failuresBefore`.
+    void NoteStepFailure(const char* step, unsigned failuresBefore, const std::string& errorText = std::string());
+    void ReportFailedSteps();
+    void InstallWaitHook();
+    void RemoveWaitHook();
     void CloseSplash();
     void ReadServerSettings();
     void ReadNewsPlacement();

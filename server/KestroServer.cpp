@@ -1,6 +1,7 @@
 #include "server/KestroServer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "server/CallBuilder.h"
@@ -142,7 +143,7 @@ std::vector<char> CKestroServer::GetAttachment(const std::string& call, int, int
     std::string text(body.begin(), body.end());
     std::unique_ptr<CResultSet> set(ParseResultSetText(&text, 0));
     if (!set) return {};
-    const std::string data = set->GetField(0, "attachment_data");
+    const std::string_view data = set->GetFieldView(0, "attachment_data");
     if (data.empty()) return {};
     std::string type = set->GetField(0, "attachment_type");
     for (char& c : type) c = LowerAscii(c);
@@ -225,7 +226,13 @@ bool CKestroServer::PrepareRequest(std::string& call, int kind, const char* serv
     return true;
 }
 
-bool CKestroServer::RelogonHost(Target* t) {
+bool CKestroServer::RelogonHost(Target* t, unsigned failedStatus) {
+    // The old session is logged out before a new one replaces it when the
+    // server answered; after a transport error it could not be reached by a
+    // logout either, and the logout would only wait again.
+    std::string old;
+    if (m_useSessions && failedStatus < 12000 && GetSession(t->host, &old) && !old.empty())
+        SendLogout(t->host, old);
     ClearSession(t->host);
     std::string session, message;
     if (LogonHost(t->host, m_user, m_password, &session, &message) != 1) return false;
@@ -253,7 +260,7 @@ bool CKestroServer::CountFailure(Target* t) {
         m_prompt->ShowMessage(kTextBackupUnreachable);
         return false;
     }
-    SetSession(m_backupHost, session);
+    ReplaceSession(m_backupHost, session);
     m_prevConnected = m_connected;
     m_connected = 1;
     m_onBackup = 1;
@@ -274,21 +281,32 @@ void CKestroServer::LogCall(const std::string& escaped) {
 CResultSet* CKestroServer::RunQuery(std::string& call, int kind, const char* server) {
     Target t;
     if (!PrepareRequest(call, kind, server, &t)) return nullptr;
-    std::vector<std::string> lines;
-    const unsigned status = HttpGet(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &lines);
+    // The body is parsed once, in place: the set keeps it and hands out
+    // views of its cells.
+    std::string body;
+    const unsigned status = HttpGetBody(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &body);
     if (pv::net::IsHttpFailure(status)) {
-        if (RelogonHost(&t)) {
+        if (status == pv::net::kErrorCancelled || status == pv::net::kErrorReplyTooLarge) {
+            // The user stopped the call, or its reply is over the cap: neither
+            // is a server fault that another logon would mend.
+        } else if (RelogonHost(&t, status)) {
             if (t.counts) m_dataFailures = 0;
-            HttpGet(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &lines);
+            HttpGetBody(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &body);
         } else if (t.counts && CountFailure(&t)) {
-            HttpGet(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &lines);
+            HttpGetBody(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &body);
         }
     } else if (t.counts) {
         m_dataFailures = 0;
     }
     LogCall(t.escaped);
-    CResultSet* set = ParseResultSet(lines, 0);
-    if (!set) call = GetErrorText(lines);
+    CResultSet* set = ParseReplyBody(&body, 0);
+    if (!set) {
+        // The error text stands in the first line of the line form.
+        std::vector<std::string> first;
+        const size_t nl = body.find('\n', body.find_first_not_of(" \t\r\n\v\f"));
+        SplitReplyLines(body.substr(0, nl), &first);
+        call = GetErrorText(first);
+    }
     return set;
 }
 
@@ -299,7 +317,8 @@ CResultSet* CKestroServer::QueryMultiline(std::string& call, int kind, const cha
     if (!send) return nullptr;
     std::string text;
     const unsigned status = HttpGetText(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &text);
-    if (pv::net::IsHttpFailure(status) && RelogonHost(&t))
+    if (pv::net::IsHttpFailure(status) && status != pv::net::kErrorCancelled &&
+        status != pv::net::kErrorReplyTooLarge && RelogonHost(&t, status))
         HttpGetText(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &text);
     LogCall(t.escaped);
     return ParseResultSetText(&text, 0);
@@ -371,6 +390,8 @@ long CKestroServer::TimeoutMs() const { return m_timeoutsOn ? static_cast<long>(
 pv::net::HttpOptions CKestroServer::Options(bool get) const {
     pv::net::HttpOptions o;
     o.timeoutMs = TimeoutMs();
+    o.waiting = m_waitHook;
+    o.maxBodyBytes = m_maxReplyBytes;
     if (get) {
         o.headers = {"Accept: text/*", "User-Agent: Palvenor Build 1397", "Accept-Language: en-us"};
     } else {
@@ -379,28 +400,56 @@ pv::net::HttpOptions CKestroServer::Options(bool get) const {
     return o;
 }
 
-void CKestroServer::LogTransportError(const pv::net::HttpResult& r) {
-    if (r.errorText.empty() || !m_msgLog.IsEnabled()) return;
-    m_msgLog.AddMessage("Inet Error - " + r.errorText.substr(0, 255));
+void CKestroServer::NoteResult(const std::string& where, const pv::net::HttpResult& r) {
+    if (!r.errorText.empty() && m_msgLog.IsEnabled()) m_msgLog.AddMessage("Inet Error - " + r.errorText.substr(0, 255));
+    if (!pv::net::IsHttpFailure(r.status)) return;
+    ++m_failureCount;
+    // The host and port of the request, never its path or query.
+    std::string host = where;
+    const size_t scheme = host.find("://");
+    if (scheme != std::string::npos) host.erase(0, scheme + 3);
+    host = host.substr(0, host.find_first_of("/?#"));
+    if (const size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
+    if (r.status == pv::net::kErrorCancelled) {
+        m_lastFailure = "cancelled";
+    } else if (r.status == pv::net::kErrorReplyTooLarge) {
+        m_lastFailure = host + " sent a reply of more than " + std::to_string(m_maxReplyBytes / (1024 * 1024)) +
+                        " MB (the limit of [Settings] \"Max Reply MB\")";
+        std::fprintf(stderr, "palvenor: %s\n", m_lastFailure.c_str());
+        if (m_msgLog.IsEnabled()) m_msgLog.AddMessage(m_lastFailure);
+    } else if (r.status == 0) {
+        m_lastFailure = host + ": no request could be made";
+    } else if (r.status < 12000) {
+        m_lastFailure = host + " answered HTTP " + std::to_string(r.status);
+    } else {
+        m_lastFailure = host + ": " + (r.errorText.empty() ? "transport error " + std::to_string(r.status) : r.errorText);
+    }
 }
 
 unsigned CKestroServer::HttpGet(const std::string& url, std::vector<std::string>* lines) {
     const pv::net::HttpResult r = m_http->Get(SecureFor443(EscapeUrl(url)), Options(true));
-    LogTransportError(r);
+    NoteResult(url, r);
     if (!pv::net::IsHttpFailure(r.status)) SplitReplyLines(r.body, lines);
+    return r.status;
+}
+
+unsigned CKestroServer::HttpGetBody(const std::string& url, std::string* body) {
+    pv::net::HttpResult r = m_http->Get(SecureFor443(EscapeUrl(url)), Options(true));
+    NoteResult(url, r);
+    if (!pv::net::IsHttpFailure(r.status)) *body = std::move(r.body);
     return r.status;
 }
 
 unsigned CKestroServer::HttpPost(const std::string& url, const std::string& body, std::vector<std::string>* lines) {
     const pv::net::HttpResult r = m_http->Post(SecureFor443(EscapeUrl(url)), body, Options(false));
-    LogTransportError(r);
+    NoteResult(url, r);
     if (!pv::net::IsHttpFailure(r.status)) SplitReplyLines(r.body, lines);
     return r.status;
 }
 
 unsigned CKestroServer::HttpGetText(const std::string& url, std::string* text) {
     const pv::net::HttpResult r = m_http->Get(SecureFor443(EscapeUrl(url)), Options(true));
-    LogTransportError(r);
+    NoteResult(url, r);
     if (!pv::net::IsHttpFailure(r.status) && !r.body.empty()) {
         const size_t nul = r.body.find('\0');
         text->assign(r.body, 0, nul);
@@ -411,7 +460,7 @@ unsigned CKestroServer::HttpGetText(const std::string& url, std::string* text) {
 std::vector<char> CKestroServer::HttpGetData(const std::string& url, int* size, unsigned* status) {
     if (size) *size = 0;
     const pv::net::HttpResult r = m_http->Get(SecureFor443(EscapeUrl(url)), Options(true));
-    LogTransportError(r);
+    NoteResult(url, r);
     if (status) *status = r.status;
     std::vector<char> data;
     if (!pv::net::IsHttpFailure(r.status)) {

@@ -112,6 +112,8 @@ public:
     // The whole body as one text (cut at a NUL byte); *text is replaced when
     // the reply succeeded with a body, untouched otherwise.
     unsigned HttpGetText(const std::string& url, std::string* text);
+    // The whole body as sent (*body replaced only on success).
+    unsigned HttpGetBody(const std::string& url, std::string* body);
     // The whole body as bytes; *size = their count (0 when none).
     std::vector<char> HttpGetData(const std::string& url, int* size, unsigned* status = nullptr);
 
@@ -223,6 +225,8 @@ public:
     int LogonHost(const std::string& host, const std::string& user, const std::string& password,
                   std::string* session, std::string* message);
     int SetSession(const std::string& host, const std::string& session);
+    // SetSession, after logging out the session the host had (when another).
+    int ReplaceSession(const std::string& host, const std::string& session);
     int ClearSession(const std::string& host);
     int GetSession(const std::string& host, std::string* session) const;
 
@@ -237,6 +241,18 @@ public:
     void SetSwitchNotify(std::function<void()> notify) { m_switchNotify = std::move(notify); }
     // The HTTP client (tests give a recording one); null restores libcurl's.
     void SetHttpClient(pv::net::HttpClient* client);
+    // Called about every 50 ms while a request waits for its server: the
+    // program lets the window that shows repaint there and answers false when
+    // the user pressed its Cancel button, which ends the request with
+    // pv::net::kErrorCancelled. Null: requests simply wait.
+    void SetWaitHook(std::function<bool()> hook) { m_waitHook = std::move(hook); }
+    const std::function<bool()>& GetWaitHook() const { return m_waitHook; }
+    // What the last failed request met, for messages: "<host>: <transport
+    // reason>", "<host> answered HTTP <status>", a reply over the size cap,
+    // or "cancelled". Never holds a URL.
+    const std::string& LastFailure() const { return m_lastFailure; }
+    // Failed requests so far (a caller compares counts around a step).
+    unsigned FailureCount() const { return m_failureCount; }
     // The clock of m_backupSince (tests give a fake one).
     void SetClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
 
@@ -310,7 +326,12 @@ public:
     int m_fixAllowed = 1;
     int m_timeoutFactor = 20;
     int m_timeoutsOn = 1;
+    // The full and per-host logons always POST their form (credentials never
+    // travel in a URL); kept for the "/POSTLOGIN" switch.
     int m_logonByPost = 1;
+    // Largest reply body taken, in bytes ([Settings] "Max Reply MB"); a larger
+    // reply ends its request with pv::net::kErrorReplyTooLarge.
+    long long m_maxReplyBytes = 512LL * 1024 * 1024;
     std::vector<std::unique_ptr<CODE_ENTRY>> m_codes;
     CIQMsgList m_msgLog;
 
@@ -332,9 +353,10 @@ private:
         bool counts = false;
     };
     bool PrepareRequest(std::string& call, int kind, const char* server, Target* target);
-    bool RelogonHost(Target* target);
+    bool RelogonHost(Target* target, unsigned failedStatus);
     void LogCall(const std::string& escaped);
-    void LogTransportError(const pv::net::HttpResult& result);
+    // Logs a transport error and records a failed request (LastFailure).
+    void NoteResult(const std::string& where, const pv::net::HttpResult& result);
     pv::net::HttpOptions Options(bool get) const;
     // The failover of a counted failure whose re-logon failed; true when the
     // session moved to the backup host (then `target` points there).
@@ -348,11 +370,14 @@ private:
     std::function<void()> m_switchNotify;
     std::function<std::time_t()> m_clock;
     std::function<void(const std::string&)> m_saveLogonHost;
+    std::function<bool()> m_waitHook;
+    std::string m_lastFailure;
+    unsigned m_failureCount = 0;
 
     // Logon helpers (Logon.cpp).
     void LogRefusal(const std::string& what, const std::string& host);
-    unsigned SendLogonForm(const std::string& baseUrl, const std::string& form, bool post,
-                           std::vector<std::string>* lines);
+    unsigned SendLogonForm(const std::string& url, const std::string& form, std::vector<std::string>* lines);
+    void SendLogout(const std::string& host, const std::string& session);
     bool ApplyHostTable(const CResultSet& set, int keepHosts, int afterHostChange);
     // Work-list batches (WorkListCalls.cpp).
     void SendWorkListBatches(const char* procedure, const std::vector<std::string>& symbols, int listId);

@@ -124,11 +124,12 @@ int CKestroServer::Logon(const std::string& user, const std::string& password, s
     return LogonHttp(user, password, LogonLocation(), message, keepHosts, 0);
 }
 
-unsigned CKestroServer::SendLogonForm(const std::string& baseUrl, const std::string& form, bool post,
+unsigned CKestroServer::SendLogonForm(const std::string& url, const std::string& form,
                                       std::vector<std::string>* lines) {
+    // Credentials travel only in a POST body, never in a URL: a logon whose
+    // POST fails has failed.
     lines->clear();
-    if (post) return HttpPost(baseUrl, form, lines);
-    return HttpGet(baseUrl + "?" + form, lines);
+    return HttpPost(url, form, lines);
 }
 
 bool CKestroServer::ApplyHostTable(const CResultSet& set, int keepHosts, int afterHostChange) {
@@ -187,15 +188,10 @@ int CKestroServer::LogonHttp(const std::string& user, const std::string& passwor
         return -1;
     }
 
-    // POST or GET, the preferred method first; the one that worked is kept.
     std::vector<std::string> lines;
-    const bool post = m_logonByPost != 0;
-    unsigned status = SendLogonForm(logonUrl, form, post, &lines);
-    if (pv::net::IsHttpFailure(status)) {
-        status = SendLogonForm(logonUrl, form, !post, &lines);
-        if (pv::net::IsHttpFailure(status)) return status == 401 ? 401 : -1;
-        m_logonByPost = post ? 0 : 1;
-    }
+    const unsigned status = SendLogonForm(logonUrl, form, &lines);
+    if (pv::net::IsHttpFailure(status)) return status == 401 ? 401 : -1;
+    m_logonByPost = 1;
 
     bool switched = false;
     std::unique_ptr<CResultSet> set(ParseResultSet(lines, 0));
@@ -206,13 +202,7 @@ int CKestroServer::LogonHttp(const std::string& user, const std::string& passwor
         if (m_prompt->AskYesNo(kTextServerUnavailable)) {
             const std::string backupUrl = HostUrl(m_backupHost) + m_pathPrefix;
             if (CredentialsAllowed(backupUrl + "/login")) {
-                if (!pv::net::IsHttpFailure(SendLogonForm(backupUrl + "/login", form, true, &lines))) {
-                    m_logonByPost = 1;
-                } else if (!pv::net::IsHttpFailure(SendLogonForm(backupUrl + "/", form, false, &lines))) {
-                    m_logonByPost = 0;
-                } else {
-                    lines.clear();
-                }
+                if (pv::net::IsHttpFailure(SendLogonForm(backupUrl + "/login", form, &lines))) lines.clear();
                 set.reset(ParseResultSet(lines, 0));
             }
             if (set) {
@@ -255,7 +245,7 @@ int CKestroServer::LogonHttp(const std::string& user, const std::string& passwor
             if (message) *message = response;
             if (response != "logon_accepted") continue;
             m_logonSession = set->GetField(0, "session");
-            SetSession(m_logonHost, m_logonSession);
+            ReplaceSession(m_logonHost, m_logonSession);
             result = 1;
             accepted = true;
             m_loggedOn = 1;
@@ -282,11 +272,7 @@ int CKestroServer::LogonHost(const std::string& host, const std::string& user, c
     const std::string base = HostUrl(host) + m_pathPrefix + "/login";
     if (!CredentialsAllowed(base)) return -1;
     std::vector<std::string> lines;
-    if (m_logonByPost && EqualNoCase(host, m_logonHost)) {
-        if (pv::net::IsHttpFailure(SendLogonForm(base, form, true, &lines))) return -1;
-    } else if (pv::net::IsHttpFailure(SendLogonForm(base, form, false, &lines))) {
-        if (pv::net::IsHttpFailure(SendLogonForm(base, form, true, &lines))) return -1;
-    }
+    if (pv::net::IsHttpFailure(SendLogonForm(base, form, &lines))) return -1;
     for (int n = 0;; ++n) {
         std::unique_ptr<CResultSet> set(ParseResultSet(lines, n));
         if (!set) return -1;
@@ -300,6 +286,19 @@ int CKestroServer::LogonHost(const std::string& host, const std::string& user, c
 }
 
 // ----- logoff, password mail, return from the backup host -----
+
+void CKestroServer::SendLogout(const std::string& host, const std::string& session) {
+    std::vector<std::string> lines;
+    HttpGet(HostUrl(session_text::Lower(host)) + m_pathPrefix + "/logout?session=" + FormValue(session), &lines);
+}
+
+int CKestroServer::ReplaceSession(const std::string& host, const std::string& session) {
+    // A session is logged out before another one takes its place, so failing
+    // calls that log on again do not leave live sessions behind.
+    std::string old;
+    if (m_useSessions && GetSession(host, &old) && !old.empty() && old != session) SendLogout(host, old);
+    return SetSession(host, session);
+}
 
 int CKestroServer::Logoff() {
     if (!m_loggedOn) return -1;
@@ -317,8 +316,7 @@ int CKestroServer::Logoff() {
         bool again = false;
         for (const auto& s : sent) again |= s == id;
         if (again) continue;
-        std::vector<std::string> lines;
-        HttpGet(HostUrl(session_text::Lower(host)) + m_pathPrefix + "/logout?session=" + FormValue(id), &lines);
+        SendLogout(host, id);
         sent.push_back(id);
     }
     m_sessionHosts.clear();
@@ -338,7 +336,7 @@ int CKestroServer::ReturnToPrimary() {
     if (!m_onBackup || !m_failoverAllowed) return 0;
     std::string session, message;
     if (LogonHost(m_dataHost, m_user, m_password, &session, &message) != 1) return 0;
-    SetSession(m_dataHost, session);
+    ReplaceSession(m_dataHost, session);
     m_onBackup = 0;
     m_connected = 1;
     NotifySwitched();

@@ -1,8 +1,14 @@
 #include "server/ResultSet.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "server/TextUtil.h"
 
@@ -63,6 +69,11 @@ bool IsHeaderLine(const char* begin, size_t len) {
 
 }  // namespace
 
+void KeepReplyMemory() {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+}
+
 int ReplyAtoi(const char* text) {
     if (!text) return 0;
     const char* p = text;
@@ -86,14 +97,16 @@ CResultSet::CResultSet(int rows, int cols) : m_rows(rows), m_cols(cols) {}
 
 CResultSet::~CResultSet() = default;
 
-std::string CResultSet::GetCell(int row, int col) const {
-    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols) return std::string();
-    if (row >= static_cast<int>(m_rowStart.size())) return std::string();
+std::string_view CResultSet::GetCellView(int row, int col) const {
+    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols) return {};
+    if (row >= static_cast<int>(m_rowStart.size())) return {};
     const size_t begin = m_rowStart[static_cast<size_t>(row)];
     const size_t end = static_cast<size_t>(row) + 1 < m_rowStart.size() ? m_rowStart[static_cast<size_t>(row) + 1]
                                                                        : m_cells.size();
     const size_t index = begin + static_cast<size_t>(col);
-    return index < end ? m_cells[index] : std::string();
+    if (index >= end) return {};
+    const CELL_SPAN cell = m_cells[index];
+    return std::string_view(m_text.data() + cell.begin, cell.size);
 }
 
 int CResultSet::FindColumn(const char* name) const {
@@ -103,9 +116,11 @@ int CResultSet::FindColumn(const char* name) const {
     return -1;
 }
 
-std::string CResultSet::GetField(int row, const char* name) const {
+std::string CResultSet::GetField(int row, const char* name) const { return std::string(GetFieldView(row, name)); }
+
+std::string_view CResultSet::GetFieldView(int row, const char* name) const {
     const int col = FindColumn(name);
-    return col < 0 ? std::string() : GetCell(row, col);
+    return col < 0 ? std::string_view() : GetCellView(row, col);
 }
 
 bool CResultSet::GetIntField(int row, const char* name, int* out) const {
@@ -136,7 +151,80 @@ void CResultSet::Reserve(size_t cells, size_t rows) {
 
 void CResultSet::BeginRow() { m_rowStart.push_back(m_cells.size()); }
 
-void CResultSet::AddCell(std::string cell) { m_cells.push_back(std::move(cell)); }
+void CResultSet::AddCell(std::string_view cell) {
+    if (m_text.size() + cell.size() > UINT32_MAX) return;  // beyond what a set holds
+    m_cells.push_back(CELL_SPAN{static_cast<std::uint32_t>(m_text.size()), static_cast<std::uint32_t>(cell.size())});
+    m_text.append(cell);
+}
+
+namespace {
+
+// Splits [begin, end) of `base` into at most `cols` cells at `delimiter`, as
+// SplitNextField does over a line: a delimiter ends a cell, the rest of the
+// line is the last cell, and a delimiter that ends the line adds no empty
+// cell. Appends the cells' spans; returns how many.
+size_t SplitRow(const char* base, size_t begin, size_t end, char delimiter, int cols,
+                std::vector<CResultSet::CELL_SPAN>* cells) {
+    size_t count = 0;
+    const size_t want = static_cast<size_t>(cols);
+    size_t start = begin;
+    size_t at = begin;
+    auto emit = [&](size_t stop) {
+        cells->push_back(CResultSet::CELL_SPAN{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(stop - start)});
+        ++count;
+        start = stop + 1;
+    };
+#if defined(__SSE2__)
+    const __m128i d = _mm_set1_epi8(delimiter);
+    while (count < want && at + 16 <= end) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, d)));
+        while (mask && count < want) {
+            emit(at + static_cast<size_t>(__builtin_ctz(mask)));
+            mask &= mask - 1;
+        }
+        at += 16;
+    }
+#endif
+    for (; count < want && at < end; ++at)
+        if (base[at] == delimiter) emit(at);
+    if (count < want && start < end) emit(end);
+    return count;
+}
+
+// SplitNextField over offsets: the field at *pos up to the next delimiter
+// (with `stopAtLineEnd`, also up to a CR or LF before it, whose CRs and LFs
+// are then skipped); without a delimiter, the rest. *pos becomes npos at the
+// end. False when *pos is already at the end.
+bool SplitSpan(const std::string& text, char delimiter, size_t* pos, CResultSet::CELL_SPAN* out, bool stopAtLineEnd) {
+    const size_t len = text.size();
+    if (*pos == std::string::npos || *pos >= len) return false;
+    const size_t from = *pos;
+    const void* hit = std::memchr(text.data() + from, delimiter, len - from);
+    if (!hit) {
+        *out = CResultSet::CELL_SPAN{static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(len - from)};
+        *pos = std::string::npos;
+        return true;
+    }
+    size_t end = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+    bool endsLine = false;
+    if (stopAtLineEnd) {
+        for (size_t i = from; i < end; ++i) {
+            if (text[i] == '\r' || text[i] == '\n') {
+                end = i;
+                endsLine = true;
+                break;
+            }
+        }
+    }
+    *out = CResultSet::CELL_SPAN{static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(end - from)};
+    *pos = end + 1;
+    if (endsLine)
+        while (*pos < len && (text[*pos] == '\r' || text[*pos] == '\n')) ++*pos;
+    return true;
+}
+
+}  // namespace
 
 std::string GetHeaderValue(const std::string& header, const char* key) {
     const size_t k = header.find(key);
@@ -170,18 +258,78 @@ CResultSet* ParseResultSetLines(const std::vector<std::string>& lines, int n) {
             set->AddName(CutName(std::move(field)));
         ++i;
     }
-    // A row stores at most as many cells as its line holds fields, so the
-    // memory used is bounded by the reply, not by the header's counts.
+    // The row lines are copied once into the set; their cells are spans.
     const size_t rowsHeld = std::min(static_cast<size_t>(h.rows), lines.size() - std::min(i, lines.size()));
     size_t bytes = 0;
-    for (size_t k = i; k < i + rowsHeld; ++k) bytes += lines[k].size();
-    set->Reserve(std::min(rowsHeld * static_cast<size_t>(h.cols), bytes + rowsHeld), rowsHeld);
-    for (int r = 0; r < h.rows && i < lines.size(); ++r, ++i) {
-        set->BeginRow();
-        int pos = 0;
-        for (int c = 0; c < h.cols && SplitNextField(lines[i], h.delimiter, &pos, &field, false); ++c)
-            set->AddCell(std::move(field));
+    for (size_t k = i; k < i + rowsHeld; ++k) bytes += lines[k].size() + 1;
+    if (bytes > UINT32_MAX) {
+        delete set;
+        return nullptr;
     }
+    set->m_text.reserve(bytes);
+    set->Reserve(std::min(rowsHeld * static_cast<size_t>(h.cols), bytes), rowsHeld);
+    for (size_t k = i; k < i + rowsHeld; ++k) {
+        const size_t begin = set->m_text.size();
+        set->m_text += lines[k];
+        set->m_text += '\n';
+        set->BeginRow();
+        SplitRow(set->m_text.data(), begin, begin + lines[k].size(), h.delimiter, h.cols, &set->m_cells);
+    }
+    return set;
+}
+
+CResultSet* ParseReplyBody(std::string* body, int n) {
+    const std::string& t = *body;
+    if (t.size() >= UINT32_MAX) return nullptr;
+    const char* base = t.data();
+    const size_t len = t.size();
+    // The next line of the line form at or after `p`: leading white space
+    // (and so empty lines) skipped, trailing CRs cut. False at the end.
+    auto nextLine = [&](size_t* p, size_t* b, size_t* e) {
+        size_t q = *p;
+        while (q < len && IsBlank(base[q])) ++q;
+        if (q >= len) return false;
+        const void* nl = std::memchr(base + q, '\n', len - q);
+        const size_t lineEnd = nl ? static_cast<size_t>(static_cast<const char*>(nl) - base) : len;
+        size_t end = lineEnd;
+        while (end > q && base[end - 1] == '\r') --end;
+        *b = q;
+        *e = end;
+        *p = lineEnd < len ? lineEnd + 1 : len;
+        return true;
+    };
+    size_t p = 0, b = 0, e = 0;
+    int seen = 0;
+    bool found = false;
+    while (nextLine(&p, &b, &e)) {
+        if (IsHeaderLine(base + b, e - b) && seen++ == n) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) return nullptr;
+    const Header h = ReadHeader(std::string(base + b, e - b));
+    if (h.cols <= 0 || h.rows <= 0) return nullptr;
+
+    auto* set = new CResultSet(h.rows, h.cols);
+    if (nextLine(&p, &b, &e)) {
+        const std::string names(base + b, e - b);
+        std::string field;
+        int pos = 0;
+        for (int c = 0; c < h.cols && SplitNextField(names, h.delimiter, &pos, &field, false); ++c)
+            set->AddName(CutName(std::move(field)));
+    }
+    // Room for the rows the rest can hold: a row needs a line of its own and
+    // a cell at least a delimiter, so nothing is sized by the header alone.
+    const size_t rest = len - std::min(p, len);
+    const size_t rowGuess = std::min(static_cast<size_t>(h.rows), rest / 2 + 1);
+    set->Reserve(std::min(rowGuess * static_cast<size_t>(h.cols), rest + 1), rowGuess);
+    for (int r = 0; r < h.rows && nextLine(&p, &b, &e); ++r) {
+        set->BeginRow();
+        SplitRow(base, b, e, h.delimiter, h.cols, &set->m_cells);
+    }
+    set->m_text = std::move(*body);
+    body->clear();
     return set;
 }
 
@@ -226,29 +374,33 @@ CResultSet* ParseResultSetText(std::string* text, int n) {
     text->erase(0, afterHeader);
     if (h.cols <= 0 || h.rows <= 0 || text->empty()) return nullptr;
 
+    if (text->size() >= UINT32_MAX) return nullptr;
     auto* set = new CResultSet(h.rows, h.cols);
+    // The set keeps its own copy of the rest; its cells are spans of it.
+    set->m_text = *text;
+    const std::string& rest = set->m_text;
     // Room for the rows the text can hold (one per line feed at most) and
     // never more cells than it has bytes.
     size_t lineFeeds = 0;
-    for (const char* q = text->data(); (q = static_cast<const char*>(
-                                            std::memchr(q, '\n', static_cast<size_t>(text->data() + text->size() - q))));
+    for (const char* q = rest.data(); (q = static_cast<const char*>(
+                                           std::memchr(q, '\n', static_cast<size_t>(rest.data() + rest.size() - q))));
          ++q)
         ++lineFeeds;
     const size_t rowsHeld = std::min(static_cast<size_t>(h.rows), lineFeeds + 1);
-    set->Reserve(std::min(rowsHeld * static_cast<size_t>(h.cols), text->size() + 1), rowsHeld);
-    int p = 0;
-    std::string field;
+    set->Reserve(std::min(rowsHeld * static_cast<size_t>(h.cols), rest.size() + 1), rowsHeld);
+    size_t p = 0;
+    CResultSet::CELL_SPAN cell{};
     for (int c = 0; c < h.cols; ++c) {
-        if (!SplitNextField(*text, h.delimiter, &p, &field, c == h.cols - 1)) break;
-        set->AddName(CutName(std::move(field)));
+        if (!SplitSpan(rest, h.delimiter, &p, &cell, c == h.cols - 1)) break;
+        set->AddName(CutName(rest.substr(cell.begin, cell.size)));
     }
-    for (int r = 0; r < h.rows && p >= 0; ++r) {
-        if (!SplitNextField(*text, h.delimiter, &p, &field, h.cols == 1)) break;
+    for (int r = 0; r < h.rows && p != std::string::npos; ++r) {
+        if (!SplitSpan(rest, h.delimiter, &p, &cell, h.cols == 1)) break;
         set->BeginRow();
-        set->AddCell(std::move(field));
+        set->m_cells.push_back(cell);
         for (int c = 1; c < h.cols; ++c) {
-            if (!SplitNextField(*text, h.delimiter, &p, &field, c == h.cols - 1)) break;
-            set->AddCell(std::move(field));
+            if (!SplitSpan(rest, h.delimiter, &p, &cell, c == h.cols - 1)) break;
+            set->m_cells.push_back(cell);
         }
     }
     return set;

@@ -11,7 +11,14 @@
 // rows and cells it did not send read as empty strings. Only what the reply
 // actually holds is stored, so a header announcing absurd counts costs
 // nothing.
+//
+// A reply is parsed once: the set keeps the reply's bytes and each cell is an
+// offset and length into them. GetCellView and GetFieldView hand out views of
+// a cell without copying it (valid while the set lives); GetCell and
+// GetField return copies of one cell.
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CResultSet {
@@ -30,13 +37,15 @@ public:
 
     // Cell of row `row`, column `col`; empty when either is out of range or the
     // reply did not supply the cell.
-    std::string GetCell(int row, int col) const;
+    std::string GetCell(int row, int col) const { return std::string(GetCellView(row, col)); }
+    std::string_view GetCellView(int row, int col) const;
     // Index of the first column whose name equals `name` ignoring case, or -1.
     int FindColumn(const char* name) const;
     int FindColumn(const std::string& name) const { return FindColumn(name.c_str()); }
     // FindColumn, then GetCell; empty when the column is unknown.
     std::string GetField(int row, const char* name) const;
     std::string GetField(int row, const std::string& name) const { return GetField(row, name.c_str()); }
+    std::string_view GetFieldView(int row, const char* name) const;
     // TRUE when the column exists; then *out = the cell converted as C atoi does
     // (0 for an empty cell). FALSE leaves *out unchanged.
     bool GetIntField(int row, const char* name, int* out) const;
@@ -49,21 +58,30 @@ public:
     // this (dangling in that case, as callers only use it to drop the set).
     CResultSet* Release(int flag);
 
-    // Parser interface: appends the names line's names (at most m_cols are
-    // kept) and rows of cells (at most m_rows rows, m_cols cells each).
+    // Building a set by hand (tests, local sets): appends the names line's
+    // names (at most m_cols are kept) and rows of cells (at most m_rows rows,
+    // m_cols cells each).
     void AddName(std::string name);
     void Reserve(size_t cells, size_t rows);  // room for what the reply holds
     void BeginRow();                 // starts the next stored row
-    void AddCell(std::string cell);  // appends a cell to the current row
+    void AddCell(std::string_view cell);  // appends a copy of a cell to the current row
     // Rows actually stored (never more than m_rows).
     int GetStoredRowCount() const { return static_cast<int>(m_rowStart.size()); }
 
+    // One cell: where its bytes stand in m_text.
+    struct CELL_SPAN {
+        std::uint32_t begin;
+        std::uint32_t size;
+    };
+
     int m_rows = 0;  // rows announced by the header
     int m_cols = 0;  // columns announced by the header
+    // The bytes the cells point into: the reply, or the cells added by hand.
+    std::string m_text;
     // Cells of the stored rows, row-major: row r's cells are
     // m_cells[m_rowStart[r] .. m_rowStart[r+1]) (the last row runs to the end).
     // A complete reply stores cell (r, c) at index c + r * m_cols.
-    std::vector<std::string> m_cells;
+    std::vector<CELL_SPAN> m_cells;
     std::vector<size_t> m_rowStart;
     std::vector<std::string> m_names;  // names the reply sent, at most m_cols
 };
@@ -78,6 +96,11 @@ public:
 
 // Result set n of a line-form reply.
 CResultSet* ParseResultSetLines(const std::vector<std::string>& lines, int n);
+// Result set n of a reply body read as the line form (the body is cut into
+// lines as SplitReplyLines does, without making them). On success the set
+// takes the body (*body is left empty); otherwise *body is untouched. Bodies
+// of 4 GiB or more give null.
+CResultSet* ParseReplyBody(std::string* body, int n);
 // Result set n of a text-form reply. Removes from *text everything up to and
 // including header line n and its line ends, so the next set is set 0 again.
 CResultSet* ParseResultSetText(std::string* text, int n);
@@ -91,6 +114,12 @@ std::string GetErrorText(const std::vector<std::string>& lines);
 // Cuts a line-form reply out of a body: split at line feeds, line ends
 // removed, leading white space removed, empty lines dropped; appended to *lines.
 void SplitReplyLines(const std::string& body, std::vector<std::string>* lines);
+// Keeps freed blocks of up to a few tens of megabytes (replies and their cell
+// tables) in the process for the next reply instead of handing them back to
+// the system at once: a fresh page costs a fault, and on a virtual machine
+// the faults of a 2 MB reply took far longer than parsing it. Called once by
+// the program at start.
+void KeepReplyMemory();
 // C atoi over a text: leading blanks skipped, optional sign, digits; 0 when
 // there are none. Saturates at the int range instead of overflowing.
 int ReplyAtoi(const char* text);

@@ -69,7 +69,7 @@ int CKestroServer::UploadFile(const std::string& localPath, const std::string& r
     o.headers = {"User-Agent: Palvenor Build 1397", "Content-type: application/octet-stream",
                  "Last-Modified: " + LongLocalTime(st.st_mtime)};
     const pv::net::HttpResult r = m_http->PutFile(SecureFor443(HostUrl(host) + "/upload?" + q), localPath, o);
-    LogTransportError(r);
+    NoteResult(host, r);
     if (r.status > 12000 && r.status != pv::net::kErrorLocalFile) ClearSession(host);
     // Only a status that was read and is below 300 is an accepted upload.
     return pv::net::IsHttpFailure(r.status) ? -1 : 0;
@@ -146,7 +146,7 @@ int CKestroServer::DownloadFile(const std::string& localPath, std::string remote
         return true;
     };
     const pv::net::HttpResult r = m_http->GetToSink(url, Options(true), sink);
-    LogTransportError(r);
+    NoteResult(url, r);
     bool ok = !pv::net::IsHttpFailure(r.status) && !stopped && (expectedSize < 0 || received == expectedSize);
     if (ok) ok = ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

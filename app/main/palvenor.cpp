@@ -159,6 +159,7 @@ public:
     }
     // The window layer destroys the window itself once start-up is over.
     void Close() override { m_splash->Hide(); }
+    bool Waiting() override { return m_splash->Waiting(); }
 
 private:
     CISplashWnd* m_splash;
@@ -339,6 +340,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
 } // namespace
 
 int main(int argc, char** argv) {
+    KeepReplyMemory();
     Options options;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {

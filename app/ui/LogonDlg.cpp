@@ -2,6 +2,7 @@
 
 #include "app/KestroConfig.h"
 #include "app/SavedPassword.h"
+#include "app/Startup.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"
@@ -78,6 +79,17 @@ void CLogonDlg::OnInitDialog2() {
 }
 
 bool CLogonDlg::OnOK2() {
+    // A character outside the server's code page would be sent as '?':
+    // refused here, before anything is converted.
+    for (wxTextCtrl* edit : {m_emailEdit, m_passwordEdit}) {
+        const std::string problem = LogonCharsetProblem(std::string(edit->GetValue().utf8_str()),
+                                                        edit == m_emailEdit ? "user name" : "password");
+        if (problem.empty()) continue;
+        pv::MessageBox(problem, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+        edit->SetFocus();
+        edit->SelectAll();
+        return false;
+    }
     TransferDataFromWindow();
     if (m_email.empty()) {
         pv::MessageBox("Please enter your email address.");

@@ -1,5 +1,6 @@
 #include "app/ui/ProgressDlg.h"
 
+#include "app/KestroApp.h"
 #include "platform/ui/BusyGuard.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"
@@ -60,6 +61,14 @@ bool CProgressDlg::Create(wxWindow* parent) {
     UpdateBar();
     dlg->CentreOnParent();
     dlg->Show();
+    // A server call made while the box shows keeps it painted and ends when
+    // Cancel is pressed; the loop's next CheckCancelButton still reports it.
+    m_previousWait = theApp.m_server.GetWaitHook();
+    m_waitInstalled = true;
+    theApp.m_server.SetWaitHook([this] {
+        PumpMessages();
+        return !m_model.CancelPending();
+    });
     if (auto* cancel = dlg->FindWindow(wxID_CANCEL))
         cancel->SetFocus();
     return true;
@@ -127,6 +136,9 @@ void CProgressDlg::PumpMessages() {
 }
 
 bool CProgressDlg::DestroyWindow() {
+    if (m_waitInstalled) theApp.m_server.SetWaitHook(std::move(m_previousWait));
+    m_waitInstalled = false;
+    m_previousWait = nullptr;
     if (m_ownerDisabled && m_owner)
         m_owner->Enable();
     m_ownerDisabled = false;

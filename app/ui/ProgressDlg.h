@@ -13,6 +13,7 @@
 #include <wx/weakref.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class wxDialog;
@@ -52,6 +53,9 @@ public:
     unsigned m_captionId = 120;
     CProgressModel m_model;
     bool m_ownerDisabled = false;
+    // The server's wait hook while the box shows (restored when it goes).
+    std::function<bool()> m_previousWait;
+    bool m_waitInstalled = false;
 
 protected:
     // A progress window of another template: its name, the bar's and the

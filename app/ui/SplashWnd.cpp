@@ -1,8 +1,10 @@
 #include "app/ui/SplashWnd.h"
 
+#include "platform/ui/BusyGuard.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"
 
+#include <wx/button.h>
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
 #include <wx/settings.h>
@@ -20,6 +22,13 @@ bool CISplashWnd::CreateSplash() {
     SetClientSize(m_picture.GetSize());
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CISplashWnd::OnPaint, this);
+    m_cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+    const wxSize button = m_cancel->GetBestSize();
+    // The button keeps its own size in the picture's lower right corner (a
+    // frame would otherwise stretch its only child over the whole window).
+    Bind(wxEVT_SIZE, [](wxSizeEvent&) {});
+    m_cancel->SetSize(m_picture.GetWidth() - button.x - 12, m_picture.GetHeight() - button.y - 12, button.x, button.y);
+    m_cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressCancel(); });
     return true;
 }
 
@@ -45,8 +54,16 @@ wxRect CISplashWnd::StatusRect() const {
 
 void CISplashWnd::SetStatusText(const std::string& text) {
     m_statusText = text;
+    m_cancelPressed = false;
     RefreshRect(StatusRect(), true);
     Update();
+}
+
+bool CISplashWnd::Waiting() {
+    pv::ui::PumpPendingEvents(this);
+    if (!m_cancelPressed) return true;
+    m_cancelPressed = false;
+    return false;
 }
 
 void CISplashWnd::OnPaint(wxPaintEvent&) {

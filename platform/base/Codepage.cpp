@@ -82,4 +82,27 @@ std::string Utf8ToCp1252(std::string_view in, char replacement) {
     return out;
 }
 
+char32_t FirstOutsideCp1252(std::string_view in) {
+    size_t i = 0;
+    const size_t n = in.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(in[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        char32_t cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        if (len == 0 || i + len > n) return 0xFFFD;
+        for (int k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(in[i + k]);
+            if ((cc & 0xC0) != 0x80) return 0xFFFD;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (ToCp1252(cp) < 0) return cp;
+        i += static_cast<size_t>(len);
+    }
+    return 0;
+}
+
 } // namespace pv

@@ -13,4 +13,8 @@ std::string Cp1252ToUtf8(std::string_view cp1252);
 // UTF-8 sequences, become `replacement`.
 std::string Utf8ToCp1252(std::string_view utf8, char replacement = '?');
 
+// The first character of `utf8` that Windows-1252 cannot hold: its code
+// point, or 0xFFFD for a malformed sequence; 0 when every character fits.
+char32_t FirstOutsideCp1252(std::string_view utf8);
+
 } // namespace pv

@@ -29,6 +29,8 @@ public:
     // Cancel: raised by the button (or Enter, Escape, the close box),
     // reported once by TakeCancel.
     void RaiseCancel() { m_cancelled = true; }
+    // Whether Cancel was pressed and not reported yet (the flag stays).
+    bool CancelPending() const { return m_cancelled; }
     bool TakeCancel() {
         const bool was = m_cancelled;
         m_cancelled = false;

@@ -94,13 +94,27 @@ public:
         curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers);
         curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &Request::OnWrite);
         curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, this);
+        m_waiting = options.waiting;
+        m_maxBody = options.maxBodyBytes;
     }
 
     CURL* Handle() { return m_curl; }
 
     HttpResult Perform() {
         HttpResult result;
-        const CURLcode code = curl_easy_perform(m_curl);
+        if (m_maxBody > 0 && !m_sink) curl_easy_setopt(m_curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBody));
+        bool cancelled = false;
+        const CURLcode code = m_waiting ? PerformWaiting(&cancelled) : curl_easy_perform(m_curl);
+        if (cancelled) {
+            result.status = kErrorCancelled;
+            result.errorText = "cancelled by the user";
+            return result;
+        }
+        if (m_tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            result.status = kErrorReplyTooLarge;
+            result.errorText = "the reply is larger than " + std::to_string(m_maxBody) + " bytes";
+            return result;
+        }
         long status = 0;
         curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
         if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && m_stopped)) {
@@ -116,6 +130,36 @@ public:
     const BodySink* m_sink = nullptr;
 
 private:
+    // The transfer driven in short polls, so the waiting hook runs between
+    // them (every 50 ms at most) while nothing arrives.
+    CURLcode PerformWaiting(bool* cancelled) {
+        CURLM* multi = curl_multi_init();
+        if (!multi) return curl_easy_perform(m_curl);
+        curl_multi_add_handle(multi, m_curl);
+        CURLcode code = CURLE_OK;
+        int running = 1;
+        while (running) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                code = CURLE_FAILED_INIT;
+                break;
+            }
+            if (!running) break;
+            if (!m_waiting()) {
+                *cancelled = true;
+                break;
+            }
+            curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+        }
+        if (!*cancelled && code == CURLE_OK) {
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_curl) code = msg->data.result;
+        }
+        curl_multi_remove_handle(multi, m_curl);
+        curl_multi_cleanup(multi);
+        return code;
+    }
+
     static size_t OnWrite(char* data, size_t size, size_t count, void* self) {
         auto* r = static_cast<Request*>(self);
         const size_t n = size * count;
@@ -129,6 +173,10 @@ private:
             }
             return n;
         }
+        if (r->m_maxBody > 0 && static_cast<long long>(r->m_body.size() + n) > r->m_maxBody) {
+            r->m_tooLarge = true;
+            return 0;
+        }
         r->m_body.append(data, n);
         return n;
     }
@@ -138,6 +186,9 @@ private:
     std::string m_url;
     std::string m_body;
     bool m_stopped = false;
+    bool m_tooLarge = false;
+    std::function<bool()> m_waiting;
+    long long m_maxBody = 0;
     char m_error[CURL_ERROR_SIZE];
 };
 

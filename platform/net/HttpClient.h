@@ -17,9 +17,11 @@ enum : unsigned {
     kErrorBadUrl = 12005,          // the URL could not be used
     kErrorNameNotResolved = 12007, // the host name did not resolve
     kErrorCannotConnect = 12029,   // the connection was refused or failed
+    kErrorCancelled = 12017,       // the waiting hook asked to stop (the user pressed Cancel)
     kErrorConnectionAborted = 12030,  // the connection closed before a reply
     kErrorSecureFailure = 12175,   // TLS failed (for example an unverified certificate)
     kErrorLocalFile = 12500,       // the local file of an upload or download failed
+    kErrorReplyTooLarge = 12501,   // the reply body was larger than HttpOptions::maxBodyBytes
 };
 
 struct HttpOptions {
@@ -29,6 +31,14 @@ struct HttpOptions {
     // Request headers, "Name: value" each; they replace the library's own
     // headers of the same name.
     std::vector<std::string> headers;
+    // Called about every 50 milliseconds while the request waits for the
+    // network; returning false ends the request with kErrorCancelled. Null:
+    // the request just waits.
+    std::function<bool()> waiting;
+    // Largest body kept in HttpResult::body (0: no limit); a larger one ends
+    // the request with kErrorReplyTooLarge. Streamed bodies (GetToSink) are
+    // not limited.
+    long long maxBodyBytes = 0;
 };
 
 struct HttpResult {

@@ -27,6 +27,8 @@ class H(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
     def do_GET(self):
+        if self.path.startswith("/hang"):
+            import time; time.sleep(30)
         if self.path.startswith("/big"):
             self.send_response(200)
             self.end_headers()   # no Content-Length: the body runs to the close
@@ -38,7 +40,9 @@ class H(http.server.BaseHTTPRequestHandler):
         self.reply("got %d %s" % (len(self.rfile.read(n)), self.headers.get("Content-type", "")))
     do_POST = do_PUT
     def log_message(self, *a): pass
-s = http.server.HTTPServer(("127.0.0.1", 0), H)
+class S(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+s = S(("127.0.0.1", 0), H)
 if len(sys.argv) > 2:
     ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     ctx.load_cert_chain(sys.argv[2], sys.argv[3])
@@ -131,6 +135,38 @@ TEST(HttpClientPeer, UntrustedCertificateIsRefused) {
     auto r = pv::net::DefaultHttpClient().Get("https://127.0.0.1:" + std::to_string(server.port()) + "/", Quick());
     EXPECT_EQ(r.status, pv::net::kErrorSecureFailure) << r.errorText;
     EXPECT_TRUE(r.body.empty());
+}
+
+// A request that waits calls its hook often, so a window can repaint, and
+// ends at once as cancelled when the hook says so; a body over the cap ends
+// the request whether or not its length was announced.
+TEST(HttpClientPeer, WaitingHookCancelsAndBodiesAreCapped) {
+    LocalServer server(false);
+    ASSERT_GT(server.port(), 0);
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+    auto& http = pv::net::DefaultHttpClient();
+    pv::net::HttpOptions o = Quick();
+    int calls = 0;
+    o.waiting = [&] { return ++calls < 10; };
+    const auto start = std::chrono::steady_clock::now();
+    auto r = http.Get(base + "/hang", o);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.status, pv::net::kErrorCancelled);
+    EXPECT_EQ(calls, 10);
+    EXPECT_LT(spent, std::chrono::seconds(3));
+    o.waiting = [] { return true; };  // a hook that lets it run changes nothing
+    EXPECT_EQ(http.Get(base + "/p", o).body, "hello /p");
+
+    o.maxBodyBytes = 1000;
+    for (const char* path : {"/big", "/announced-and-longer-than-the-cap"}) {
+        pv::net::HttpOptions capped = o;
+        if (path[1] == 'a') capped.maxBodyBytes = 10;
+        r = http.Get(base + path, capped);
+        EXPECT_EQ(r.status, pv::net::kErrorReplyTooLarge) << path;
+        EXPECT_TRUE(r.body.empty());
+    }
+    o.maxBodyBytes = 300000;
+    EXPECT_EQ(http.Get(base + "/big", o).body.size(), 300000u);
 }
 
 }  // namespace

@@ -446,9 +446,10 @@ TEST_F(Session, LogonHostForms) {
     EXPECT_EQ(session, "S2");
     EXPECT_EQ(message, "logon_accepted");
     ASSERT_EQ(Sent(), 1);
-    EXPECT_EQ(http.requests[0].method, "GET");
-    EXPECT_EQ(http.requests[0].url, "http://127.0.0.3/login?user=a%2Bb@x.com&pwd=p%26w%3Dd%25&cmd=login");
-    // The logon host with POST preferred: POST only.
+    EXPECT_EQ(http.requests[0].method, "POST");
+    EXPECT_EQ(http.requests[0].url, "http://127.0.0.3/login");
+    EXPECT_EQ(http.requests[0].body, "user=a%2Bb@x.com&pwd=p%26w%3Dd%25&cmd=login");
+    // Any host: POST only.
     http.requests.clear();
     server.m_logonHost = "127.0.0.3";
     EXPECT_EQ(server.LogonHost("127.0.0.3", "u", "p", &session, &message), 1);
@@ -458,6 +459,45 @@ TEST_F(Session, LogonHostForms) {
     http.script = RecordingHttp::Always(200, kRefused);
     EXPECT_EQ(server.LogonHost("127.0.0.3", "u", "p", &session, &message), -1);
     EXPECT_EQ(message, "Invalid Email Address or Password");
+}
+
+}  // namespace
+
+namespace {
+
+// A reply over the cap and a cancelled call fail at once: no new logon, no
+// retry, no failure counted toward the backup question; each is named.
+TEST_F(Session, OversizedOrCancelledRepliesFailWithoutRetry) {
+    server.m_useSessions = 1;
+    server.m_maxReplyBytes = 12345;
+    int waits = 0;
+    server.SetWaitHook([&] { return ++waits > 0; });
+    for (unsigned status : {pv::net::kErrorReplyTooLarge, pv::net::kErrorCancelled}) {
+        http.requests.clear();
+        http.options.clear();
+        http.script = [status](const RecordedRequest& r) {
+            pv::net::HttpResult result;
+            result.status = r.url.find("/iproc") != std::string::npos ? status : 200;
+            if (result.status == 200) result.body = "x;delimiter=~;field_count=2;row_count=1;\nlogon response~session\nlogon_accepted~S\n";
+            return result;
+        };
+        std::string call = "get_dates(1,NULL)";
+        const unsigned before = server.FailureCount();
+        EXPECT_FALSE(server.QueryData(call));
+        EXPECT_EQ(http.Count("/iproc"), 1);
+        EXPECT_EQ(server.m_dataFailures, 0);
+        EXPECT_EQ(server.FailureCount(), before + 1);
+        if (status == pv::net::kErrorReplyTooLarge)
+            EXPECT_NE(server.LastFailure().find("\"Max Reply MB\""), std::string::npos) << server.LastFailure();
+        else
+            EXPECT_EQ(server.LastFailure(), "cancelled");
+        ASSERT_FALSE(http.options.empty());
+        EXPECT_EQ(http.options.back().maxBodyBytes, 12345);
+        ASSERT_TRUE(http.options.back().waiting);
+        EXPECT_TRUE(http.options.back().waiting());
+    }
+    EXPECT_EQ(server.LastFailure(), "cancelled");
+    EXPECT_TRUE(prompt.questions.empty());
 }
 
 }  // namespace

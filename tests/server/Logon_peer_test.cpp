@@ -2,6 +2,7 @@
 // against the stand-in server over loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "server/CallBuilder.h"
@@ -168,33 +169,29 @@ TEST(LogonPeerHosts, TableMovesTheLogonHostOnceAndKeepHostsHoldsIt) {
     }
 }
 
-TEST_F(LogonPeer, PostFallsBackToGetAndTheWorkingMethodIsKept) {
-    ASSERT_TRUE(standin_->AddFault("login:status=405:method=POST:count=1"));
+TEST_F(LogonPeer, AFailedPostIsAFailedLogonAndCredentialsNeverGoInAUrl) {
+    for (const char* rule : {"login:status=405:method=POST:count=1", "login:drop:method=POST:count=1"}) {
+        SCOPED_TRACE(rule);
+        standin_->ClearLog();
+        ASSERT_TRUE(standin_->AddFault(rule));
+        std::string message;
+        server.m_logonByPost = 0;  // "/POSTLOGIN" or not, the form is posted
+        EXPECT_EQ(server.Logon("demo", "demo", &message, 0), -1);
+        EXPECT_EQ(server.m_loggedOn, 0);
+        std::string session;
+        ASSERT_TRUE(standin_->AddFault(std::string(rule)));
+        EXPECT_EQ(server.LogonHost(standin_->Host(), "demo", "demo", &session, &message), -1);
+        const auto requests = standin_->Requests();
+        ASSERT_EQ(requests.size(), 2u);
+        for (const auto& r : requests) {
+            EXPECT_EQ(r.method, "POST");
+            EXPECT_EQ(r.path.find("pwd"), std::string::npos) << r.path;
+        }
+    }
+    // Both 401: the result is 401 and no backup question.
     std::string message;
-    ASSERT_EQ(server.m_logonByPost, 1);
-    EXPECT_EQ(server.Logon("demo", "demo", &message, 0), 1);
-    EXPECT_EQ(server.m_logonByPost, 0);
-    auto requests = standin_->Requests();
-    ASSERT_GE(requests.size(), 2u);
-    EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(requests[0].status, 405);
-    EXPECT_EQ(requests[1].method, "GET");
-    EXPECT_EQ(requests[1].logon, "accepted");
-    EXPECT_NE(requests[1].path.find("pwd=***"), std::string::npos) << requests[1].path;
-
-    // Now GET goes first; when it fails, POST works and is kept.
-    standin_->ClearLog();
-    ASSERT_TRUE(standin_->AddFault("login:status=500:method=GET:count=1"));
-    EXPECT_EQ(server.Logon("demo", "demo", &message, 0), 1);
-    EXPECT_EQ(server.m_logonByPost, 1);
-    requests = standin_->Requests();
-    ASSERT_GE(requests.size(), 2u);
-    EXPECT_EQ(requests[0].method, "GET");
-    EXPECT_EQ(requests[1].method, "POST");
-
-    // Both methods answered 401: the result is 401 and no backup question.
     server.m_backupHost = "127.0.0.1:1";
-    ASSERT_TRUE(standin_->AddFault("login:status=401:count=2"));
+    ASSERT_TRUE(standin_->AddFault("login:status=401:count=1"));
     EXPECT_EQ(server.Logon("demo", "demo", &message, 0), 401);
     EXPECT_EQ(server.m_loggedOn, 0);
     EXPECT_TRUE(prompt.questions.empty());
@@ -209,7 +206,6 @@ TEST_F(LogonPeer, PasswordWithSpecialCharactersLogsOn) {
     EXPECT_EQ(server.Logon("odd+one@kestro.invalid", password, &message, 0), 1) << message;
     EXPECT_EQ(server.m_workstationId, 77);
     EXPECT_EQ(server.m_realTimeEnabled, 0);
-    server.m_logonByPost = 0;  // the GET form
     EXPECT_EQ(server.Logon("odd+one@kestro.invalid", password, &message, 0), 1) << message;
     std::string session;
     EXPECT_EQ(server.LogonHost("localhost:" + std::to_string(standin_->Port()), server.m_user, server.m_password,
@@ -254,6 +250,27 @@ TEST_F(LogonPeer, ExactlyOneLogoutPerSession) {
     std::unique_ptr<CResultSet> set(server.QueryData(call = BuildCall("get_dates", 1, kSqlNull)));
     EXPECT_TRUE(set);
     EXPECT_EQ(standin_->Logons().size(), 1u);
+}
+
+// Every failed call logs on again; the session it replaces is logged out
+// first, so no session is left alive on the server.
+TEST_F(LogonPeer, ASessionIsLoggedOutBeforeALogonReplacesIt) {
+    std::string message, call;
+    ASSERT_EQ(server.Logon("demo", "demo", &message, 0), 1);
+    ASSERT_TRUE(standin_->AddFault("iproc:status=500"));
+    standin_->ClearLog();
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(server.QueryData(call = BuildCall("get_dates", 1, kSqlNull)));
+    server.Logoff();
+    std::vector<std::string> ended;
+    for (const auto& r : standin_->Requests())
+        if (r.path.rfind("/logout?session=", 0) == 0) ended.push_back(r.path.substr(16));
+    EXPECT_EQ(standin_->Logons().size(), 5u);
+    EXPECT_EQ(ended.size(), 6u);  // the first session and the five that replaced it
+    std::sort(ended.begin(), ended.end());
+    EXPECT_EQ(std::unique(ended.begin(), ended.end()), ended.end());
+    // A failed call says what the transport met, without the URL.
+    EXPECT_EQ(server.LastFailure(), standin_->Host() + " answered HTTP 500");
+    EXPECT_EQ(server.LastFailure().find("session"), std::string::npos);
 }
 
 TEST_F(LogonPeer, PasswordMail) {
@@ -315,7 +332,7 @@ TEST(LogonPeerBackup, ReturnToPrimaryAfterThePrimaryRecovers) {
 
 TEST(LogonPeerBackup, LogonFallsBackToTheBackupHost) {
     StandinServer primary(StandinServer::Options{1, "", {}, {"--logon-sets", "hosts", "--no-host-table"}});
-    StandinServer backup(StandinServer::Options{1, "", {"login:status=404:method=POST"}, {}});
+    StandinServer backup;
     ASSERT_TRUE(primary.Start()) << primary.Error();
     ASSERT_TRUE(backup.Start()) << backup.Error();
     CKestroServer server;
@@ -325,18 +342,26 @@ TEST(LogonPeerBackup, LogonFallsBackToTheBackupHost) {
     server.m_backupHost = backup.Host();
     std::string message;
     // The primary answers without any result set: the backup question; the
-    // backup's POST fails, its GET form without the "login" segment works.
+    // form is posted to the backup host.
     EXPECT_EQ(server.Logon("demo", "demo", &message, 0), 1);
     ASSERT_EQ(prompt.questions.size(), 1u);
     EXPECT_EQ(prompt.messages, std::vector<std::string>{kTextConnectedToBackupAtLogon});
     EXPECT_EQ(server.m_dataHost, backup.Host());
     EXPECT_EQ(server.m_logonHost, backup.Host());
     EXPECT_EQ(server.m_onBackup, 0);  // not the failover state
-    EXPECT_EQ(server.m_logonByPost, 0);
     const auto requests = backup.Requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].method, "GET");
-    EXPECT_EQ(requests[1].path.rfind("/?user=demo&pwd=***&cmd=login&loc=", 0), 0u) << requests[1].path;
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].path, "/login");
+    // A backup host whose POST fails gives no logon: its GET form is not tried.
+    CKestroServer third;
+    third.SetPrompt(&prompt);
+    PointAt(third, primary.Host());
+    third.m_backupHost = backup.Host();
+    ASSERT_TRUE(backup.AddFault("login:status=404:method=POST:count=1"));
+    backup.ClearLog();
+    EXPECT_EQ(third.Logon("demo", "demo", &message, 0), -1);
+    EXPECT_EQ(backup.Requests().size(), 1u);
     // Declined: -1 and nothing sent to the backup host.
     backup.ClearLog();
     CKestroServer other;

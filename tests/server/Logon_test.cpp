@@ -92,17 +92,16 @@ TEST_F(LogonFixture, CredentialsGoOnlyOverHttpsOrToLoopback) {
     EXPECT_EQ(http.requests[2].url, "http://localhost:8080/login");
 }
 
-TEST_F(LogonFixture, FormsAreEncodedAndTheGetFormsAreFallbacks) {
-    http.script = [](const RecordedRequest& r) { return r.method == "POST" ? Reply(405) : Reply(200, kSession); };
+TEST_F(LogonFixture, FormsAreEncodedAndOnlyPosted) {
+    http.script = [](const RecordedRequest& r) { return r.method == "POST" ? Reply(200, kSession) : Reply(500); };
     std::string message;
     server.m_pathPrefix = "/api";
+    server.m_logonByPost = 0;
     EXPECT_EQ(server.LogonHttp("a+b@x", "p&=%", "HOST(i1397)", &message, 0, 0), 1);
-    ASSERT_EQ(http.requests.size(), 2u);
+    ASSERT_EQ(http.requests.size(), 1u);
     EXPECT_EQ(http.requests[0].method, "POST");
     EXPECT_EQ(http.requests[0].url, "https://www.kestro.example/api/login");
     EXPECT_EQ(http.requests[0].body, "user=a%2Bb@x&pwd=p%26%3D%25&cmd=login&loc=HOST(i1397)");
-    EXPECT_EQ(http.requests[1].url, "https://www.kestro.example/api/login?user=a%2Bb@x&pwd=p%26%3D%25&cmd=login&loc=HOST(i1397)");
-    EXPECT_EQ(server.m_logonByPost, 0);
     EXPECT_EQ(server.m_password, "p&=%");
     // The location: at most 15 characters of the computer's name, then "(i1397)".
     const std::string location = CKestroServer::LogonLocation();

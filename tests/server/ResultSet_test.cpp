@@ -203,3 +203,63 @@ TEST(ReplyHeader, HeaderValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The body parser reads a reply exactly as the line array made from it
+// reads: the same names, rows and cells, for the line-form rules that matter
+// (leading blanks, CR LF ends, empty lines, short and long rows, a delimiter
+// that ends a line, several sets, cells longer than a vector block).
+TEST(ResultSetBody, ReadsAsTheLineArrayOfTheSameBytes) {
+    const std::string longCell(100, 'q');
+    const std::string bodies[] = {
+        "x;delimiter=~;field_count=3;row_count=4;\n a ~b~c\n1~2~3\r\n\n  \r\n 4~~6\n7~8\n9~10~11~12~13\n",
+        "pre\r\nx;delimiter=|;field_count=2;row_count=2;\r\nn|m\r\n" + longCell + "|" + longCell + "~x|\r\n|z|\r\n",
+        "x;delimiter=~;field_count=1;row_count=1;\nonly\n" + longCell + longCell,
+        "x;delimiter=~;field_count=2;row_count=0;\na~b\ny;delimiter=~;field_count=2;row_count=1;\nc~d\n1~2\n",
+        "x;delimiter=~;field_count=2;row_count=2000000000;\na~b\n1~2\n",
+        "no header\n",
+        "",
+    };
+    for (const std::string& reply : bodies) {
+        for (int n = 0; n < 2; ++n) {
+            SCOPED_TRACE(reply + " set " + std::to_string(n));
+            const Set want = Parse(LinesOf(reply), n);
+            std::string body = reply;
+            const Set got(ParseReplyBody(&body, n));
+            ASSERT_EQ(static_cast<bool>(got), static_cast<bool>(want));
+            if (!got) {
+                EXPECT_EQ(body, reply);  // left to the caller
+                continue;
+            }
+            EXPECT_TRUE(body.empty());
+            ASSERT_EQ(got->GetRowCount(), want->GetRowCount());
+            ASSERT_EQ(got->GetStoredRowCount(), want->GetStoredRowCount());
+            for (int c = -1; c <= want->GetColCount(); ++c) {
+                EXPECT_EQ(got->GetColumnName(c), want->GetColumnName(c));
+                for (int r = -1; r <= want->GetStoredRowCount(); ++r) {
+                    EXPECT_EQ(got->GetCell(r, c), want->GetCell(r, c)) << r << "," << c;
+                    EXPECT_EQ(got->GetCellView(r, c), want->GetCell(r, c)) << r << "," << c;
+                }
+            }
+        }
+    }
+}
+
+// A big cell is stored once and read through views without copies.
+TEST(ResultSetBody, CellsAreViewsOfTheOneCopyOfTheReply) {
+    std::string body = "x;delimiter=~;field_count=2;row_count=1;\ndata~type\n" + std::string(1 << 20, 'z') + "~txt\n";
+    const Set set(ParseReplyBody(&body, 0));
+    ASSERT_TRUE(set);
+    const std::string_view a = set->GetFieldView(0, "data");
+    const std::string_view b = set->GetFieldView(0, "DATA");
+    EXPECT_EQ(a.size(), 1u << 20);
+    EXPECT_EQ(a.data(), b.data());
+    EXPECT_GE(a.data(), set->m_text.data());
+    EXPECT_LE(a.data() + a.size(), set->m_text.data() + set->m_text.size());
+    EXPECT_EQ(set->GetFieldView(0, "type"), "txt");
+    EXPECT_TRUE(set->GetFieldView(0, "missing").empty());
+    EXPECT_TRUE(set->GetFieldView(1, "data").empty());
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "server/KestroDay.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace startup_test {
 namespace {
@@ -112,13 +113,69 @@ TEST_F(StartupPeer, RefusedLogonShowsTheReasonAndTheDialogAgainThenCancelEnds) {
     EXPECT_EQ(ProfileText("Settings", "Logon Name"), "<none>");
 }
 
-TEST_F(StartupPeer, UnreachableServerGivesTheResultCode) {
+TEST_F(StartupPeer, UnreachableServerGivesTheResultCodeAndTheReason) {
     m_dialog.steps = {Dlg::Answer("demo", "demo", "127.0.0.1:1")};
     EXPECT_FALSE(RunStartup("/NOTIMEOUT"));
     ASSERT_EQ(m_prompt.texts.size(), 1u);
-    EXPECT_EQ(m_prompt.texts[0], "Logon Failure - Error Code -1");
+    EXPECT_EQ(m_prompt.texts[0].rfind("Logon Failure - Error Code -1\n\n127.0.0.1:1: ", 0), 0u) << m_prompt.texts[0];
+    EXPECT_GT(m_prompt.texts[0].size(), std::string("Logon Failure - Error Code -1\n\n127.0.0.1:1: ").size());
     // A typed server is stored, except 127.0.0.1 itself.
     EXPECT_EQ(ProfileText("Settings", "HTTP Server"), "127.0.0.1:1");
+}
+
+// Steps whose server calls fail are named with what the transport met, once
+// the main window shows; start-up goes on as before.
+TEST_F(StartupPeer, FailedStepsAreReportedAndStartUpGoesOn) {
+    ProfileInt("Settings", "Check for update", 2);
+    ASSERT_TRUE(m_standin->AddFault("iproc:status=500"));
+    m_dialog.steps = {Dlg::Answer("demo", "demo")};
+    EXPECT_TRUE(RunStartup());
+    EXPECT_EQ(m_end, StartupEnd::Complete);
+    EXPECT_TRUE(theApp.m_tradeDates.empty());
+    ASSERT_EQ(m_prompt.texts.size(), 1u);
+    const std::string& text = m_prompt.texts[0];
+    EXPECT_EQ(text.rfind(kTextStartupStepsFailed, 0), 0u) << text;
+    const std::string why = ": " + m_standin->Host() + " answered HTTP 500";
+    for (const char* step : {"Get Trading Dates", "Get Holidays", "Load Configuration Settings"})
+        EXPECT_NE(text.find(std::string("\n") + step + why), std::string::npos) << step << "\n" << text;
+    EXPECT_EQ(m_prompt.types[0] & pv::kMbIconMask, pv::MB_ICONEXCLAMATION);
+}
+
+// A call that hangs lets the splash repaint and stops at its Cancel button;
+// the cancelled step is reported, not taken as done.
+TEST_F(StartupPeer, AHangingStepIsCancelledFromTheSplash) {
+    ProfileInt("Settings", "Check for update", 2);
+    ASSERT_TRUE(m_standin->AddFault("iproc:delay=30:count=1"));
+    int waitsInStep = 0;
+    m_splash.waiting = [&](const std::string& status) {
+        return status != "Get Trading Dates" || ++waitsInStep < 5;
+    };
+    m_dialog.steps = {Dlg::Answer("demo", "demo")};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(RunStartup());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(waitsInStep, 5);
+    EXPECT_TRUE(theApp.m_tradeDates.empty());
+    ASSERT_EQ(m_prompt.texts.size(), 1u);
+    EXPECT_NE(m_prompt.texts[0].find("\nGet Trading Dates: cancelled"), std::string::npos) << m_prompt.texts[0];
+    EXPECT_EQ(m_prompt.texts[0].find("Get Holidays"), std::string::npos) << m_prompt.texts[0];
+    // Once start-up is over, calls no longer wait on the splash.
+    EXPECT_FALSE(theApp.m_server.GetWaitHook());
+}
+
+// Command-line credentials go into the server's code page as typed ones do;
+// a character it cannot hold is refused instead of being sent as '?'.
+TEST_F(StartupPeer, CommandLineCredentialsAreConvertedOrRefused) {
+    m_dialog.steps = {Dlg::Cancel()};
+    EXPECT_FALSE(RunStartup("/USER=j\xc3\xbcrgen /PASSWORD=\xd0\xbf\xd0\xb0\xd1\x80\xd0\xbe\xd0\xbb\xd1\x8c"));
+    ASSERT_EQ(m_dialog.seen.size(), 1u);
+    EXPECT_EQ(m_dialog.seen[0].email, "j\xfcrgen");
+    EXPECT_TRUE(m_dialog.seen[0].password.empty());
+    ASSERT_EQ(m_prompt.texts.size(), 1u);
+    EXPECT_NE(m_prompt.texts[0].find("password holds a character (U+043F)"), std::string::npos) << m_prompt.texts[0];
+    EXPECT_EQ(LogonCharsetProblem("j\xc3\xbcrgen \xe2\x82\xac", "user name"), "");
+    EXPECT_NE(LogonCharsetProblem("a\xe2\x80\x8b", "user name").find("user name holds a character (U+200B)"),
+              std::string::npos);
 }
 
 TEST_F(StartupPeer, ServerDefaultKeepsTheHostsAndLoopbackIsNeverStored) {

@@ -61,8 +61,17 @@ TEST(ProgressDlgGui, LabelCancelAndOwner) {
         dlg.GetDialog()->Close();
         EXPECT_TRUE(dlg.GetDialog()->IsShown());
         EXPECT_TRUE(dlg.CheckCancelButton());
+        // A server call made while the box shows waits with it painting and
+        // ends at Cancel, which the loop still sees afterwards.
+        const auto& wait = theApp.m_server.GetWaitHook();
+        ASSERT_TRUE(wait);
+        EXPECT_TRUE(wait());
+        dlg.PressCancel();
+        EXPECT_FALSE(wait());
+        EXPECT_TRUE(dlg.CheckCancelButton());
         // Destroyed with the object: the owner is enabled again.
     }
+    EXPECT_FALSE(theApp.m_server.GetWaitHook());
     uitest::Pump();
     EXPECT_TRUE(owner.IsEnabled());
 
@@ -147,6 +156,20 @@ TEST(SplashWndGui, StatusLine) {
     EXPECT_EQ(splash->StatusRect().GetTop(), 22);
     EXPECT_EQ(splash->StatusRect().GetHeight(), splash->m_lastTextHeight);
     Snapshot(splash, "splash");
+    // Its Cancel button stops the call the current step waits for, once; a
+    // new step forgets a press of the step before.
+    auto* cancel = dynamic_cast<wxButton*>(splash->FindWindow(wxID_CANCEL));
+    ASSERT_TRUE(cancel);
+    EXPECT_TRUE(splash->GetClientRect().Contains(cancel->GetRect()));
+    EXPECT_TRUE(splash->Waiting());
+    wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+    press.SetEventObject(cancel);
+    cancel->ProcessWindowEvent(press);
+    EXPECT_FALSE(splash->Waiting());
+    EXPECT_TRUE(splash->Waiting());
+    splash->PressCancel();
+    splash->SetStatusText("Get Holidays");
+    EXPECT_TRUE(splash->Waiting());
     splash->SetStatusText("");
     splash->Destroy();
     uitest::Pump();
@@ -187,6 +210,13 @@ TEST(LogonDlgGui, ProfilesFieldsAndChecks) {
     EXPECT_FALSE(dlg.OnOK2());
     EXPECT_EQ(prompts.prompt.texts, (std::vector<std::string>{"Please enter your email address.",
                                                                "Please enter your password."}));
+    // A character the server's code page cannot hold is refused, not sent as '?'.
+    dlg.m_passwordEdit->ChangeValue(wxString::FromUTF8("\xd0\xbf\xd0\xb0\xd1\x80\xd0\xbe\xd0\xbb\xd1\x8c"));
+    EXPECT_FALSE(dlg.OnOK2());
+    EXPECT_NE(prompts.prompt.texts.back().find("password holds a character (U+043F)"), std::string::npos);
+    dlg.m_passwordEdit->ChangeValue(wxString::FromUTF8("m\xc3\xbcnchen\xe2\x82\xac"));
+    EXPECT_TRUE(dlg.OnOK2());
+    EXPECT_EQ(dlg.m_password, "m\xfcnchen\x80");
     // Request Password with an address lacking '@' sends nothing.
     int requests = 0;
     dlg.m_requestPassword = [&](const std::string&) { ++requests; return std::string("Sent"); };

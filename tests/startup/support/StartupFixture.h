@@ -31,6 +31,13 @@ public:
     void SetStatusText(const std::string& text) override { texts.push_back(text); }
     void Repaint() override { ++repaints; }
     void Close() override { ++closed; }
+    bool Waiting() override {
+        ++waits;
+        return !waiting || waiting(texts.empty() ? std::string() : texts.back());
+    }
+    // Answers Waiting with the current status text (null: keep waiting).
+    std::function<bool(const std::string& status)> waiting;
+    int waits = 0;
     bool shown = false;
     int repaints = 0;
     int closed = 0;
