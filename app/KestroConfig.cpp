@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 using namespace kestro_config;
 
 CKestroConfig g_config;
@@ -68,6 +70,12 @@ bool IsFolder(const std::string& path) {
 void MakeFolder(const std::string& path) {
     if (!path.empty() && !IsFolder(path)) pv::MakeDirs(path);
 }
+
+// Window geometry from the settings: positions and sizes of a real screen.
+int WindowPosition(int value) {
+    return std::clamp(value, -CKestroConfig::kMaxWindowExtent, CKestroConfig::kMaxWindowExtent);
+}
+int WindowSize(int value) { return std::clamp(value, 0, CKestroConfig::kMaxWindowExtent); }
 
 FontSpec InterfaceFont(int32_t weight, uint8_t underline) {
     FontSpec font;
@@ -173,10 +181,10 @@ bool CKestroConfig::WriteProfileFont(const std::string& section, const std::stri
 
 int CKestroConfig::GetMainWindowPlacement(int* x, int* y, int* width, int* height,
                                           int* maximized) const {
-    *x = GetProfileInt(kSettings, "Window x", *x);
-    *y = GetProfileInt(kSettings, "Window y", *y);
-    *width = GetProfileInt(kSettings, "Window width", *width);
-    *height = GetProfileInt(kSettings, "Window height", *height);
+    *x = WindowPosition(GetProfileInt(kSettings, "Window x", *x));
+    *y = WindowPosition(GetProfileInt(kSettings, "Window y", *y));
+    *width = WindowSize(GetProfileInt(kSettings, "Window width", *width));
+    *height = WindowSize(GetProfileInt(kSettings, "Window height", *height));
     *maximized = GetProfileInt(kSettings, "Maximized state", *maximized);
     return *maximized;
 }
@@ -191,10 +199,10 @@ void CKestroConfig::SetMainWindowPlacement(int x, int y, int width, int height, 
 
 void CKestroConfig::ReadWindowPlacement(const std::string& section, const std::string& name, int* x,
                                         int* y, int* width, int* height) const {
-    *x = GetProfileInt(section, name + " x", *x);
-    *y = GetProfileInt(section, name + " y", *y);
-    *width = GetProfileInt(section, name + " width", *width);
-    *height = GetProfileInt(section, name + " height", *height);
+    *x = WindowPosition(GetProfileInt(section, name + " x", *x));
+    *y = WindowPosition(GetProfileInt(section, name + " y", *y));
+    *width = WindowSize(GetProfileInt(section, name + " width", *width));
+    *height = WindowSize(GetProfileInt(section, name + " height", *height));
 }
 
 void CKestroConfig::WriteWindowPlacement(const std::string& section, const std::string& name, int x,

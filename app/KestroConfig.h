@@ -105,10 +105,14 @@ public:
     bool WriteProfileFont(const std::string& section, const std::string& key, const FontSpec& font);
 
     // [Settings] "Window x" .. "Maximized state"; each pointer's value is its
-    // default. Returns the maximized value.
+    // default. Returns the maximized value. Positions come back within
+    // -kMaxWindowExtent..kMaxWindowExtent and sizes within 0..kMaxWindowExtent,
+    // whatever the settings hold, so that sums of them cannot overflow.
+    static constexpr int kMaxWindowExtent = 32767;
     int GetMainWindowPlacement(int* x, int* y, int* width, int* height, int* maximized) const;
     void SetMainWindowPlacement(int x, int y, int width, int height, int maximized);
-    // "<name> x", "<name> y", "<name> width", "<name> height" in `section`.
+    // "<name> x", "<name> y", "<name> width", "<name> height" in `section`,
+    // brought into the same ranges.
     void ReadWindowPlacement(const std::string& section, const std::string& name, int* x, int* y,
                              int* width, int* height) const;
     void WriteWindowPlacement(const std::string& section, const std::string& name, int x, int y,

@@ -21,6 +21,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -191,10 +192,12 @@ void CStartup::ReadNewsPlacement() {
     if (x < -49) return;
     int wx = 0, wy = 0, ww = 0, wh = 0, maximized = 0;
     g_config.GetMainWindowPlacement(&wx, &wy, &ww, &wh, &maximized);
-    news.x = x;
-    news.y = g_config.GetProfileInt("News Story", "y", wy + wh / 2);
-    news.cx = g_config.GetProfileInt("News Story", "cx", 640);
-    news.cy = g_config.GetProfileInt("News Story", "cy", 480);
+    // Brought into the ranges of the main window's placement.
+    const int extent = CKestroConfig::kMaxWindowExtent;
+    news.x = std::min(x, extent);
+    news.y = std::clamp(g_config.GetProfileInt("News Story", "y", wy + wh / 2), -extent, extent);
+    news.cx = std::clamp(g_config.GetProfileInt("News Story", "cx", 640), 0, extent);
+    news.cy = std::clamp(g_config.GetProfileInt("News Story", "cy", 480), 0, extent);
     news.isDefault = 0;
 }
 

@@ -42,7 +42,7 @@ int CViewBars::GetStartOffset(int viewLength, int timeFrame) const {
 }
 
 void CViewBars::SetViewBars(int viewLength, int timeFrame, int bars) {
-    if (InTable(viewLength, timeFrame)) m_viewBars[timeFrame][viewLength] = bars;
+    if (InTable(viewLength, timeFrame)) m_viewBars[timeFrame][viewLength] = std::clamp(bars, kMinBars, kMaxBars);
 }
 
 void CViewBars::Recompute() {

@@ -13,6 +13,11 @@ class CViewBars {
 public:
     static constexpr int kTimeFrames = 7;
     static constexpr int kViewLengths = 4;
+    // The range of one count, as the time-frame dialog offers it. Counts come
+    // from the settings and size the histories asked of the server, so a
+    // damaged value is brought into this range before anything uses it.
+    static constexpr int kMinBars = 1;
+    static constexpr int kMaxBars = 30000;
 
     // The built-in counts, with their maxima and start offsets computed.
     CViewBars();
@@ -24,8 +29,8 @@ public:
     // Row maximum minus the entry; 0 outside the same ranges.
     int GetStartOffset(int viewLength, int timeFrame) const;
 
-    // Replaces one entry (ignored outside the table). Call Recompute after a
-    // batch of changes.
+    // Replaces one entry (ignored outside the table), brought into
+    // kMinBars..kMaxBars. Call Recompute after a batch of changes.
     void SetViewBars(int viewLength, int timeFrame, int bars);
     // Recomputes every row maximum (the largest count, starting from 0) and
     // every start offset.

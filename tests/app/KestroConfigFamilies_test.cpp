@@ -289,9 +289,10 @@ TEST_F(KestroConfigFamiliesTest, TimeFrames) {
     EXPECT_EQ(bars.GetStartOffset(0, 0), 1250);
     EXPECT_EQ(bars.GetMaxBars(1), 600);
     EXPECT_EQ(bars.GetStartOffset(3, 1), 80);
+    EXPECT_EQ(bars.GetViewBars(0, 2), 1); // a damaged count comes back within 1..30000
     EXPECT_EQ(bars.GetMaxBars(2), 240);
-    EXPECT_EQ(bars.GetStartOffset(0, 2), INT_MAX); // never overflows
-    EXPECT_EQ(bars.GetViewBars(2, 3), 390);        // intraday rows keep their counts
+    EXPECT_EQ(bars.GetStartOffset(0, 2), 239);
+    EXPECT_EQ(bars.GetViewBars(2, 3), 390); // intraday rows keep their counts
     EXPECT_EQ(c.m_viewExpanded[2], 0);
 
     // Without a data-access object only the switches are read and written.
@@ -306,6 +307,20 @@ TEST_F(KestroConfigFamiliesTest, TimeFrames) {
     g_pViewBars = nullptr;
     EXPECT_EQ(Get("Time Frames", "Daily 1"), "70");
     EXPECT_EQ(Get("Time Frames", "Monthly 4"), "240");
+}
+
+// Counts that would size histories of billions of bars are held at the time
+// frame dialog's largest count, and counts below 1 at 1.
+TEST_F(KestroConfigFamiliesTest, TimeFrameCountsFromDamagedSettingsAreBounded) {
+    CKestroConfig& c = LoadWith("[Time Frames]\r\nDaily 2=2147483647\r\nDaily 4=20000000\r\n"
+                                "Weekly 3=0\r\n");
+    CViewBars bars;
+    c.LoadTimeFrames(&bars);
+    EXPECT_EQ(bars.GetViewBars(1, 0), CViewBars::kMaxBars);
+    EXPECT_EQ(bars.GetViewBars(3, 0), CViewBars::kMaxBars);
+    EXPECT_EQ(bars.GetMaxBars(0), 30000);
+    EXPECT_EQ(bars.GetStartOffset(0, 0), 30000 - 50);
+    EXPECT_EQ(bars.GetViewBars(2, 1), 1);
 }
 
 } // namespace

@@ -279,6 +279,15 @@ TEST_F(KestroConfigTest, AlwaysWritingSettersAndPlacements) {
     EXPECT_EQ((std::vector<int>{a, b, cw, ch}), (std::vector<int>{10, 20, 300, 400}));
     EXPECT_EQ(Get("Windows", "Alerts width"), "300");
 
+    // Damaged geometry comes back within a screen's range, so that a centre
+    // or a right edge computed from it cannot overflow.
+    c.WriteWindowPlacement("Windows", "Alerts", 2147483647, -2147483647 - 1, 2147483647, -5);
+    c.ReadWindowPlacement("Windows", "Alerts", &a, &b, &cw, &ch);
+    EXPECT_EQ((std::vector<int>{a, b, cw, ch}), (std::vector<int>{32767, -32767, 32767, 0}));
+    c.SetMainWindowPlacement(2147483647, 2147483647, 2147483647, 2147483647, 0);
+    c.GetMainWindowPlacement(&x, &y, &w, &h, &maximized);
+    EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{32767, 32767, 32767, 32767}));
+
     c.SetChartTool(5);
     c.m_chartToolMode = 2;
     c.SetChartTool(5);

@@ -58,6 +58,24 @@ int RunProgram(const std::vector<std::string>& args, const std::vector<std::stri
     return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
 }
 
+// The built program, started in dir/start with its settings, runtime and
+// home folders under `dir`, unattended, logging on to the stand-in as demo.
+int RunDemo(const pvtest::TempDir& dir, const pv::test::StandinServer& standin, const std::vector<std::string>& extra,
+            const std::string& out) {
+    std::vector<std::string> args = {std::string(PV_BINARY_DIR) + "/app/palvenor", "--unattended"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    for (std::string s : {"/USER=demo", "/PASSWORD=demo"}) args.push_back(s);
+    args.push_back("/SERVER=" + standin.Host());
+    char cwd[4096];
+    const std::string oldCwd = ::getcwd(cwd, sizeof cwd) ? cwd : "/";
+    if (::chdir((dir / "start").c_str()) != 0) return -1;
+    const int code = RunProgram(args,
+                                {"XDG_CONFIG_HOME=" + (dir / "config"), "XDG_RUNTIME_DIR=" + (dir / "run"),
+                                 "HOME=" + (dir / "home"), "ASAN_OPTIONS=detect_leaks=0"},
+                                out, 120);
+    return ::chdir(oldCwd.c_str()) == 0 ? code : -1;
+}
+
 TEST(StartupWindows, WholeStartUpReachesTheMainWindowWithTheSplashClosed) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display";
@@ -71,15 +89,7 @@ TEST(StartupWindows, WholeStartUpReachesTheMainWindowWithTheSplashClosed) {
 
     const std::string shot = dir / "main-window.png";
     const std::string out = dir / "out.txt";
-    char cwd[4096];
-    const std::string oldCwd = ::getcwd(cwd, sizeof cwd) ? cwd : "/";
-    ASSERT_EQ(::chdir((dir / "start").c_str()), 0);
-    const int code = RunProgram(
-        {program, "--unattended", "--screenshot=" + shot, "/USER=demo", "/PASSWORD=demo", "/SERVER=" + standin.Host()},
-        {"XDG_CONFIG_HOME=" + (dir / "config"), "XDG_RUNTIME_DIR=" + (dir / "run"), "HOME=" + (dir / "home"),
-         "ASAN_OPTIONS=detect_leaks=0"},
-        out, 120);
-    ASSERT_EQ(::chdir(oldCwd.c_str()), 0);
+    const int code = RunDemo(dir, standin, {"--screenshot=" + shot}, out);
     const std::string shown = pvtest::ReadFile(out);
     EXPECT_EQ(code, 0) << shown;
     // The default chart macro and the RS data load while the frame is still
@@ -104,6 +114,38 @@ TEST(StartupWindows, WholeStartUpReachesTheMainWindowWithTheSplashClosed) {
     }
     ASSERT_FALSE(standin.Logons().empty());
     EXPECT_EQ(standin.Logons().front().logon, "accepted");
+}
+
+// Damaged settings: bar counts and window geometry at the ends of their
+// type. Counts are brought into the time-frame dialog's range before they
+// size a history, and window geometry into a screen's range, so the program
+// still logs on and shows its main window.
+TEST(StartupWindows, HostileCountsAndGeometryInTheSettingsStillReachTheMainWindow) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    pvtest::TempDir dir;
+    for (const char* sub : {"config", "run", "home", "start"}) ::mkdir((dir / sub).c_str(), 0700);
+    {
+        pvtest::EnvVar config("XDG_CONFIG_HOME", (dir / "config").c_str());
+        pvtest::EnvVar home("HOME", (dir / "home").c_str());
+        ProfileStore& store = theApp.m_profile;
+        store.Choose(dir / "start", pv::UserRegistryPath());
+        store.WriteProfileInt("Time Frames", "Daily 2", 2147483647);
+        store.WriteProfileInt("Time Frames", "Daily 4", 20000000);
+        store.WriteProfileInt("Time Frames", "Weekly 1", -2147483647 - 1);
+        store.WriteProfileInt("Time Frames", "Monthly 3", 2147483647);
+        for (const char* key : {"Window x", "Window y", "Window width", "Window height"})
+            store.WriteProfileInt("Settings", key, 2147483647);
+        store.WriteProfileInt("Settings", "Maximized state", 0);
+        for (const char* key : {"x", "y", "cx", "cy"}) store.WriteProfileInt("News Story", key, 2147483647);
+    }
+    pv::test::StandinServer standin;
+    ASSERT_TRUE(standin.Start()) << standin.Error();
+    const std::string out = dir / "out.txt";
+    const int code = RunDemo(dir, standin, {"--screenshot=" + (dir / "shot.png")}, out);
+    const std::string shown = pvtest::ReadFile(out);
+    EXPECT_EQ(code, 0) << shown;
+    EXPECT_NE(shown.find("logged on as demo, main window shown, splash closed"), std::string::npos) << shown;
 }
 
 // A newer program library on the server: the program asks with its update
