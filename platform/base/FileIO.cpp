@@ -6,7 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,7 +49,40 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
+// True when process `pid` still runs (or runs as someone we may not signal).
+bool ProcessRuns(long pid) {
+    if (pid <= 0 || pid > static_cast<long>(INT32_MAX)) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 } // namespace
+
+int RemoveStaleTemporaries(const std::string& folder, std::string_view base) {
+    if (base.empty()) return 0;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return 0;
+    const std::string prefix = "." + std::string(base) + ".tmp";
+    const long self = static_cast<long>(::getpid());
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        // ".<base>.tmp<pid>.<counter>.<random>": the pid of the saving process.
+        const std::string rest(name.substr(prefix.size()));
+        char* end = nullptr;
+        errno = 0;
+        const long pid = std::strtol(rest.c_str(), &end, 10);
+        if (errno != 0 || end == rest.c_str() || *end != '.') continue;
+        // A save in progress in another process, or in this one, is left alone.
+        if (pid == self || ProcessRuns(pid)) continue;
+        const std::string path = JoinPath(folder.empty() ? "." : folder, std::string(name));
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 bool SaveFileAtomic(const std::string& path, std::string_view data, std::string* error,
                     unsigned newFileMode) {
@@ -71,6 +108,9 @@ bool SaveFileAtomic(const std::string& path, std::string_view data, std::string*
         exists = true;
         mode = st.st_mode & 07777;
     }
+
+    // Saves that a killed process left half done.
+    RemoveStaleTemporaries(folder, base);
 
     static std::atomic<unsigned> counter{0};
     std::string temp;

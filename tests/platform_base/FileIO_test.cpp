@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using pvtest::ReadFile;
@@ -116,6 +118,42 @@ TEST(FileIO, SaveCutShortLeavesOldFile) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadFile(path), "old");
     EXPECT_EQ(CountEntries(dir.Path()), 1);
+}
+
+// A save killed half way leaves its hidden temporary file; the next save of
+// the same file removes it, and leaves those of live savers and of other
+// files alone.
+TEST(FileIO, NextSaveRemovesTemporariesOfKilledSaves) {
+    TempDir dir;
+    const std::string path = dir / "a.ini";
+    WriteFile(path, "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The killed saver: its temporary file is written, the rename never comes.
+        const std::string temp = dir / (".a.ini.tmp" + std::to_string(::getpid()) + ".0.12345");
+        if (FILE* f = std::fopen(temp.c_str(), "w")) {
+            std::fputs("half", f);
+            std::fclose(f);
+        }
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string dead = dir / (".a.ini.tmp" + std::to_string(child) + ".0.12345");
+    ASSERT_EQ(ReadFile(dead), "half");
+    const std::string live = dir / (".a.ini.tmp" + std::to_string(::getppid()) + ".0.1");
+    const std::string other = dir / (".b.ini.tmp" + std::to_string(child) + ".0.1");
+    const std::string odd = dir / ".a.ini.tmpx";
+    for (const std::string& p : {live, other, odd}) WriteFile(p, "keep");
+    ASSERT_EQ(CountEntries(dir.Path()), 5);
+
+    std::string error;
+    ASSERT_TRUE(pv::SaveFileAtomic(path, "new", &error)) << error;
+    EXPECT_EQ(ReadFile(path), "new");
+    EXPECT_EQ(::access(dead.c_str(), F_OK), -1);
+    for (const std::string& p : {live, other, odd}) EXPECT_EQ(ReadFile(p), "keep") << p;
+    EXPECT_EQ(CountEntries(dir.Path()), 4);
 }
 
 TEST(FileIO, BoundedRead) {
