@@ -8,7 +8,10 @@
 #include "store/DataFile.h"
 #include "store/LegacyStore.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 #include <sys/stat.h>
 
 using pv::data::BinFile;
@@ -33,6 +36,78 @@ void IdxEntry(unsigned char* out, const std::string& symbol, int32_t newest, int
     std::memcpy(out, symbol.data(), std::min<std::size_t>(symbol.size(), 15));
     PutI32(out + 16, newest);
     PutI16(out + 20, count);
+}
+
+// Trend.dat is read whole to rebuild a missing index; a store beyond this is
+// not one this program wrote.
+constexpr std::size_t kMaxTrendStore = std::size_t{1} << 30;
+
+struct TrendRecordAt {
+    std::size_t pos;
+};
+
+// A record as this store writes it: a symbol of 1 to 15 characters (no
+// control characters) ended by a zero, a previous-record position that is -1
+// or a record already accepted for the same symbol, and its note inside the
+// file.
+bool PlausibleRecord(const std::string& bytes, std::size_t pos,
+                     const std::unordered_map<int32_t, std::string>& accepted) {
+    if (pos + kRecord > bytes.size() || pos > static_cast<std::size_t>(INT32_MAX)) return false;
+    const auto* rec = reinterpret_cast<const unsigned char*>(bytes.data()) + pos;
+    const std::size_t length = strnlen(reinterpret_cast<const char*>(rec + 4), 16);
+    if (length == 0 || length > 15) return false;
+    for (std::size_t i = 0; i < length; ++i)
+        if (rec[4 + i] < 0x20) return false;
+    const int32_t previous = GetI32(rec + 62);
+    if (previous != -1) {
+        auto it = accepted.find(previous);
+        if (it == accepted.end() || it->second != RecordSymbol(rec)) return false;
+    }
+    return pos + kRecord + GetU16(rec + 52) <= bytes.size();
+}
+
+// The records of Trend.dat in file order. A record cut short by a write that
+// never finished is skipped and the walk goes on at the next record that
+// checks, so one torn record loses only itself; a torn record at the end is
+// left out.
+std::vector<TrendRecordAt> ScanTrendRecords(const std::string& bytes) {
+    std::vector<TrendRecordAt> out;
+    std::unordered_map<int32_t, std::string> accepted;
+    const auto accept = [&](std::size_t pos) {
+        out.push_back({pos});
+        accepted[static_cast<int32_t>(pos)] =
+            RecordSymbol(reinterpret_cast<const unsigned char*>(bytes.data()) + pos);
+    };
+    std::size_t pos = 0;
+    while (pos + kRecord <= bytes.size()) {
+        if (PlausibleRecord(bytes, pos, accepted)) {
+            accept(pos);
+            pos += kRecord + GetU16(reinterpret_cast<const unsigned char*>(bytes.data()) + pos + 52);
+            continue;
+        }
+        // Damage at `pos`. Either the record before claimed a note it never
+        // got (the next record starts inside that note) or the bytes here are
+        // the remains of a record: look for the next record that checks after
+        // the start of the last good one.
+        const std::size_t from = out.empty() ? pos + 1 : out.back().pos + 1;
+        std::size_t next = from;
+        if (!out.empty()) accepted.erase(static_cast<int32_t>(out.back().pos));
+        while (next + kRecord <= bytes.size() && !PlausibleRecord(bytes, next, accepted)) ++next;
+        if (!out.empty()) {
+            const std::size_t last = out.back().pos;
+            if (next < pos) {
+                out.pop_back(); // the last one was the torn record
+            } else {
+                accepted[static_cast<int32_t>(last)] =
+                    RecordSymbol(reinterpret_cast<const unsigned char*>(bytes.data()) + last);
+                // Look again with the last record in place, past the damage.
+                next = std::max(next, pos + 1);
+                while (next + kRecord <= bytes.size() && !PlausibleRecord(bytes, next, accepted)) ++next;
+            }
+        }
+        pos = next;
+    }
+    return out;
 }
 
 bool IsDir(const std::string& path) {
@@ -67,23 +142,19 @@ int CKestroData::LoadTrendIndex(const char* folderText) {
         return 1;
     }
     m_trendIndex.reserve(1009);
-    BinFile dat;
     std::vector<std::string> order;
-    if (dat.Open(pv::data::ResolvePath(folder, "Trend.dat"), BinFile::kRead)) {
-        unsigned char rec[kRecord];
-        while (true) {
-            const int64_t pos = dat.Tell();
-            if (!dat.Read(rec, sizeof rec)) break;
-            const std::string symbol = RecordSymbol(rec);
+    std::string bytes;
+    if (pv::data::ReadWholeFile(pv::data::ResolvePath(folder, "Trend.dat"), &bytes, kMaxTrendStore)) {
+        for (const TrendRecordAt& r : ScanTrendRecords(bytes)) {
+            const std::string symbol = RecordSymbol(reinterpret_cast<const unsigned char*>(bytes.data()) + r.pos);
             auto it = m_trendIndex.find(symbol);
             if (it != m_trendIndex.end()) {
                 it->second.count++;
-                it->second.newest = static_cast<int32_t>(pos);
+                it->second.newest = static_cast<int32_t>(r.pos);
             } else {
-                m_trendIndex[symbol] = TREND_INDEX_ENTRY{1, static_cast<int32_t>(pos), 0};
+                m_trendIndex[symbol] = TREND_INDEX_ENTRY{1, static_cast<int32_t>(r.pos), 0};
                 order.push_back(symbol);
             }
-            if (!dat.Skip(GetU16(rec + 52))) break;
         }
     }
     if (!m_trendIndex.empty()) {
@@ -131,11 +202,13 @@ int CKestroData::AppendTrendline(CTrendline* line) {
     const int32_t previous = it != m_trendIndex.end() ? it->second.newest : -1;
     PutI32(rec + 62, previous);
     const std::size_t noteLength = GetU16(rec + 52);
-    std::string note(noteLength, '\0');
-    std::memcpy(note.data(), line->m_note.data(), std::min(noteLength, line->m_note.size()));
-    // The record and its note first, then the index: a failed write never
-    // leaves an index entry pointing at a record that is not there.
-    if (!dat.Seek(p) || !dat.Write(rec, sizeof rec) || !dat.Write(note.data(), note.size())) {
+    std::string record(reinterpret_cast<const char*>(rec), sizeof rec);
+    record.append(noteLength, '\0');
+    std::memcpy(record.data() + sizeof rec, line->m_note.data(), std::min(noteLength, line->m_note.size()));
+    // The record with its note in one write, on disk before the index: a
+    // failed or killed write never leaves an index entry pointing at a
+    // record that is not there.
+    if (!dat.Seek(p) || !dat.Write(record.data(), record.size()) || !dat.Sync()) {
         dat.Truncate(p);
         return 0;
     }
@@ -145,7 +218,7 @@ int CKestroData::AppendTrendline(CTrendline* line) {
         unsigned char tail[6];
         PutI32(tail, static_cast<int32_t>(p));
         PutI16(tail + 4, count);
-        if (!idx.Seek(it->second.entryPos + 16) || !idx.Write(tail, sizeof tail)) return 0;
+        if (!idx.Seek(it->second.entryPos + 16) || !idx.Write(tail, sizeof tail) || !idx.Sync()) return 0;
         it->second.count = count;
         it->second.newest = static_cast<int32_t>(p);
     } else {
@@ -153,7 +226,7 @@ int CKestroData::AppendTrendline(CTrendline* line) {
         const int64_t at = idx.Size();
         unsigned char entry[kIdxEntry];
         IdxEntry(entry, symbol, static_cast<int32_t>(p), count);
-        if (!idx.Seek(at) || !idx.Write(entry, sizeof entry)) return 0;
+        if (!idx.Seek(at) || !idx.Write(entry, sizeof entry) || !idx.Sync()) return 0;
         m_trendIndex[symbol] = TREND_INDEX_ENTRY{count, static_cast<int32_t>(p), static_cast<int32_t>(at)};
     }
     return 1;

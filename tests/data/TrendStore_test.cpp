@@ -74,6 +74,56 @@ TEST_F(TrendStore, AppendReadNewestFirstAndRebuildTheIndex) {
     EXPECT_EQ(ReadFile(dir + "Trend.idx"), idx);
 }
 
+// A save killed between a record and its note left a torn record in the
+// middle of Trend.dat, and later saves went on after it. Without Trend.idx
+// the rebuild skips the torn record and keeps every record after it (and
+// the index it writes keeps them too).
+TEST_F(TrendStore, RebuildSkipsATornRecordAndKeepsTheRest) {
+    const std::string dir = ScratchDir("trend-torn");
+    const auto append = [&](const char* symbol, const char* note) {
+        CKestroData d;
+        d.SetDataPath(dir.c_str());
+        CTrendline line;
+        line.m_symbol = symbol;
+        line.m_note = note;
+        ASSERT_EQ(d.AppendTrendline(&line), 1);
+    };
+    append("IBM", "one");
+    append("MSFT", "first");
+    {
+        // The torn one: its record says 40 note bytes, 5 arrived.
+        CTrendline torn;
+        torn.m_symbol = "IBM";
+        torn.m_note = std::string(40, 'n');
+        unsigned char rec[CTrendline::kRecordSize];
+        torn.ToRecord(rec);
+        pv::data::PutI32(rec + 62, 0);
+        std::string dat = ReadFile(dir + "Trend.dat");
+        dat.append(reinterpret_cast<const char*>(rec), sizeof rec);
+        dat += "nnnnn";
+        WriteFile(dir + "Trend.dat", dat);
+    }
+    append("IBM", "two");
+    append("AAPL", "a");
+    append("MSFT", "second");
+    // A record cut inside its first bytes at the very end is left out too.
+    {
+        std::string dat = ReadFile(dir + "Trend.dat");
+        WriteFile(dir + "Trend.dat", dat + dat.substr(0, 30));
+    }
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);  // 1: from the index the rebuild wrote
+        if (round == 0) std::filesystem::remove(dir + "Trend.idx");
+        CKestroData d;
+        d.SetDataPath(dir.c_str());
+        EXPECT_EQ(Notes(d, "IBM"), (Strings{"two", "one"}));
+        EXPECT_EQ(Notes(d, "MSFT"), (Strings{"second", "first"}));
+        EXPECT_EQ(Notes(d, "AAPL"), (Strings{"a"}));
+        EXPECT_EQ(d.FindTrendEntry("IBM")->count, 2);
+    }
+}
+
 TEST_F(TrendStore, AnEmptyDataFileGivesNoIndexAndAppendsStillWork) {
     const std::string dir = ScratchDir("trend-empty");
     WriteFile(dir + "Trend.dat", "");
