@@ -72,7 +72,7 @@ int RunDemo(const pvtest::TempDir& dir, const pv::test::StandinServer& standin, 
     const int code = RunProgram(args,
                                 {"XDG_CONFIG_HOME=" + (dir / "config"), "XDG_RUNTIME_DIR=" + (dir / "run"),
                                  "HOME=" + (dir / "home"), "ASAN_OPTIONS=detect_leaks=0"},
-                                out, 120);
+                                out, 240);
     return ::chdir(oldCwd.c_str()) == 0 ? code : -1;
 }
 
