@@ -50,6 +50,7 @@ int CKestroLocal::OpenFolder(const std::string& folder) {
     const int ok = LoadSymbolFile();
     LoadNameFile();
     ComputeFirstIndexes();
+    CompleteLegacyLinks();
     LoadFilterData();
     return ok;
 }

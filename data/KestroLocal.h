@@ -76,7 +76,12 @@ public:
 
     int LoadLegacyAnnotations(CKestroBlock* block, CAnnotationList* annotations);
     int AppendLegacyRecord(int number, const std::vector<unsigned char>& record);
+    // Links the record at `offset` of file `number` into the old-record
+    // directory of every symbol of `list`, all or none as a reader sees it.
     int LinkLegacyRecord(const std::string& list, int number, int32_t offset);
+    // Writes through the links that a killed process left in their journals;
+    // the number completed.
+    int CompleteLegacyLinks();
     int IsVisibleLegacyRecord(const LEGACY_HEADER& h) const;
     int IsRetractedLegacyRecord(const LEGACY_HEADER& h, const LegacyRetractions& table) const;
     int ReadLegacyAnnotationBody(CAnnotation* a, pv::data::BinFile& file);
@@ -100,7 +105,8 @@ public:
     // Progress of the custom-filter run (null: none).
     CProgressModel* m_progress = nullptr;
     // Test hook: called between the data write and the index update of a
-    // legacy record; returning false aborts the append there.
+    // legacy record (step 1), after each index entry (step 2) and after each
+    // directory write (step 3); returning false aborts the append there.
     bool (*m_legacyWriteHook)(int step) = nullptr;
 
     // Company search cache.

@@ -4,9 +4,14 @@
 #include "data/DataSettings.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
+#include "platform/base/FileIO.h"
 #include "store/DataFile.h"
 
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <strings.h>
+#include <unistd.h>
 
 using pv::data::BinFile;
 using pv::data::GetI32;
@@ -255,8 +260,96 @@ int CKestroLocal::AppendLegacyRecord(int number, const std::vector<unsigned char
     return 1;
 }
 
+// A link touches the old-record directory of every symbol of the record, in
+// as many price records. So that a reader sees the record under all of them
+// or under none, the new directories first go to a journal ("DBLINK.nnn",
+// saved atomically), then into the price records; the journal is removed
+// once they are all on disk. A journal found later (a link killed half way)
+// is written through again before anything else reads or links.
+//
+// Journal: "PVLINK1" and a zero byte, then per directory the price file's
+// letter (1 byte, 'A' to 'Z'), the directory's byte position in that file
+// (int64) and its 55 new bytes.
+namespace {
+
+constexpr char kJournalMagic[8] = {'P', 'V', 'L', 'I', 'N', 'K', '1', '\0'};
+constexpr std::size_t kJournalEntry = 1 + 8 + kDirectoryBytes;
+
+struct DirectoryWrite {
+    char letter = 'A';
+    int64_t at = 0;
+    unsigned char before[kDirectoryBytes];
+    unsigned char after[kDirectoryBytes];
+};
+
+std::string JournalName(int number) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "DBLINK.%03u", static_cast<unsigned>(number) & 0xFFFu);
+    return buf;
+}
+
+std::string PriceFileName(char letter) { return std::string("datafile.-") + letter + "-"; }
+
+// Writes one directory and flushes it; false on any failure.
+bool WriteDirectory(const std::string& folder, char letter, int64_t at, const unsigned char* dir) {
+    BinFile price;
+    return price.Open(pv::data::ResolvePath(folder, PriceFileName(letter)), BinFile::kReadWrite) &&
+           price.LockExclusive() && price.Seek(at) && price.Write(dir, kDirectoryBytes) && price.Sync();
+}
+
+} // namespace
+
+int CKestroLocal::CompleteLegacyLinks() {
+    std::vector<std::string> journals;
+    if (DIR* dir = ::opendir(m_dataPath.empty() ? "." : m_dataPath.c_str())) {
+        while (const dirent* e = ::readdir(dir))
+            if (strncasecmp(e->d_name, "DBLINK.", 7) == 0) journals.push_back(e->d_name);
+        ::closedir(dir);
+    }
+    int completed = 0;
+    for (const std::string& name : journals) {
+        const std::string path = pv::data::WithSlash(m_dataPath) + name;
+        std::string journal;
+        if (!pv::data::ReadWholeFile(path, &journal, 1u << 20)) continue;
+        const bool ours = journal.size() >= sizeof kJournalMagic &&
+                          std::memcmp(journal.data(), kJournalMagic, sizeof kJournalMagic) == 0 &&
+                          (journal.size() - sizeof kJournalMagic) % kJournalEntry == 0;
+        bool ok = ours;
+        for (std::size_t at = sizeof kJournalMagic; ok && at < journal.size(); at += kJournalEntry) {
+            const auto* e = reinterpret_cast<const unsigned char*>(journal.data()) + at;
+            const char letter = static_cast<char>(e[0]);
+            int64_t place = 0;
+            for (int i = 7; i >= 0; --i) place = (place << 8) | e[1 + i];
+            ok = letter >= 'A' && letter <= 'Z' && place >= 0 && WriteDirectory(m_dataPath, letter, place, e + 9);
+        }
+        // A journal written through goes, as does one that does not read as
+        // one of ours; one that could not be written through stays for the
+        // next time.
+        if (ok || !ours) ::unlink(path.c_str());
+        if (ok) ++completed;
+    }
+    return completed;
+}
+
 int CKestroLocal::LinkLegacyRecord(const std::string& list, int number, int32_t offset) {
     if (list.empty()) return 0;
+    BinFile index;
+    if (!index.Open(pv::data::ResolvePath(m_dataPath, LegacyIndexName(number)), BinFile::kCreateReadWrite) ||
+        !index.LockExclusive())
+        return 0;
+    // Links are made one at a time under the index lock: finish one that a
+    // killed process left first.
+    CompleteLegacyLinks();
+    const int64_t indexStart = index.Size();
+    if (indexStart < 0 || indexStart > INT32_MAX) return 0;
+    const auto fail = [&] {
+        index.Truncate(indexStart);
+        return 0;
+    };
+
+    // The index entries first: they are invisible until a directory points
+    // at them.
+    std::vector<DirectoryWrite> writes;
     bool first = true;
     for (const std::string& symbol : SplitList(list)) {
         bool ok = false;
@@ -264,38 +357,60 @@ int CKestroLocal::LinkLegacyRecord(const std::string& list, int number, int32_t 
         std::string path;
         int record = 0;
         if (k >= 0 && PriceRecordOf(k, &path, &record)) {
-            BinFile price;
+            DirectoryWrite w;
+            w.letter = path.empty() ? 'A' : path[path.size() - 2];
             long long at = 0;
             DirectoryPlace(record, &at);
-            unsigned char dir[kDirectoryBytes];
-            if (price.Open(path, BinFile::kReadWrite) && price.LockExclusive() && price.Seek(at) &&
-                price.Read(dir, sizeof dir)) {
-                const int slot = DirectorySlot(dir, number);
-                if (slot >= 0) {
-                    const int32_t previous = dir[5 * slot] == number ? GetI32(dir + 5 * slot + 1) : -1;
-                    BinFile index;
-                    if (index.Open(pv::data::ResolvePath(m_dataPath, LegacyIndexName(number)), BinFile::kCreateReadWrite) &&
-                        index.LockExclusive()) {
-                        const int64_t entryAt = index.Size();
-                        unsigned char entry[kLegacyIndexEntry];
-                        pv::data::PutI32(entry, offset);
-                        pv::data::PutI32(entry + 4, previous);
-                        if (entryAt >= 0 && entryAt <= INT32_MAX && index.Seek(entryAt) &&
-                            index.Write(entry, sizeof entry) && index.Sync() &&
-                            (!m_legacyWriteHook || m_legacyWriteHook(2))) {
-                            dir[5 * slot] = static_cast<unsigned char>(number);
-                            pv::data::PutI32(dir + 5 * slot + 1, static_cast<int32_t>(entryAt));
-                            ok = price.Seek(at) && price.Write(dir, sizeof dir);
-                            if (!ok) index.Truncate(entryAt);
-                        } else if (entryAt >= 0) {
-                            index.Truncate(entryAt);
-                        }
+            w.at = at;
+            bool seen = false;
+            for (const DirectoryWrite& other : writes) seen = seen || (other.letter == w.letter && other.at == w.at);
+            BinFile price;
+            if (!seen && price.Open(path, BinFile::kRead) && price.Seek(at) && price.Read(w.before, kDirectoryBytes)) {
+                const int slot = DirectorySlot(w.before, number);
+                const int64_t entryAt = index.Size();
+                if (slot >= 0 && entryAt >= 0 && entryAt <= INT32_MAX) {
+                    const int32_t previous = w.before[5 * slot] == number ? GetI32(w.before + 5 * slot + 1) : -1;
+                    unsigned char entry[kLegacyIndexEntry];
+                    pv::data::PutI32(entry, offset);
+                    pv::data::PutI32(entry + 4, previous);
+                    if (index.Seek(entryAt) && index.Write(entry, sizeof entry) &&
+                        (!m_legacyWriteHook || m_legacyWriteHook(2))) {
+                        std::memcpy(w.after, w.before, kDirectoryBytes);
+                        w.after[5 * slot] = static_cast<unsigned char>(number);
+                        pv::data::PutI32(w.after + 5 * slot + 1, static_cast<int32_t>(entryAt));
+                        writes.push_back(w);
+                        ok = true;
+                    } else {
+                        index.Truncate(entryAt);
                     }
                 }
             }
         }
-        if (first && !ok) return 0;
+        if (first && !ok) return fail();
         first = false;
     }
+    if (writes.empty() || !index.Sync()) return fail();
+
+    std::string journal(kJournalMagic, sizeof kJournalMagic);
+    for (const DirectoryWrite& w : writes) {
+        journal += w.letter;
+        for (int i = 0; i < 8; ++i) journal += static_cast<char>((static_cast<uint64_t>(w.at) >> (8 * i)) & 0xFF);
+        journal.append(reinterpret_cast<const char*>(w.after), kDirectoryBytes);
+    }
+    const std::string journalPath = pv::data::ResolvePath(m_dataPath, JournalName(number));
+    if (!pv::SaveFileAtomic(journalPath, journal, nullptr, 0600)) return fail();
+
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (WriteDirectory(m_dataPath, writes[i].letter, writes[i].at, writes[i].after) &&
+            (!m_legacyWriteHook || m_legacyWriteHook(3)))
+            continue;
+        // A directory that cannot be written: the ones written go back, and
+        // the record is linked nowhere.
+        for (std::size_t j = 0; j <= i; ++j)
+            WriteDirectory(m_dataPath, writes[j].letter, writes[j].at, writes[j].before);
+        ::unlink(journalPath.c_str());
+        return fail();
+    }
+    ::unlink(journalPath.c_str());
     return 1;
 }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace data_test;
 using Strings = std::vector<std::string>;
 
@@ -300,6 +303,62 @@ TEST_F(LegacyStore, AFailureBetweenDataAndIndexLeavesTheChainIntact) {
         a.m_date = 20250101;
         EXPECT_EQ(local.SaveLegacyAnnotation(&a), 1);
         EXPECT_EQ(Texts(local, "IBM"), (Strings{"kept", "after", "mid"}));
+    }
+}
+
+int g_killStep = 0;
+int g_killCall = 0;
+bool KillingHook(int step) {
+    if (step == g_killStep && --g_killCall == 0) ::_exit(0);  // as a kill -9 would end it
+    return true;
+}
+
+// An annotation linked to IBM and MSFT, its save killed half way (in a child
+// process): after the next open it shows under both symbols or under
+// neither, never under one only.
+TEST_F(LegacyStore, ALinkKilledHalfWayShowsUnderAllOrNoneOfItsSymbols) {
+    struct Kill {
+        int step, call;
+        bool shown;
+    };
+    // After MSFT's index entry (IBM's is written too); after IBM's directory.
+    for (const Kill& kill : {Kill{2, 2, false}, Kill{3, 1, true}}) {
+        SCOPED_TRACE(kill.step);
+        const std::string dir = WriteDataFolder("legacy-kill" + std::to_string(kill.step), Store(2));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CKestroLocal local;
+            local.OpenFolder(dir);
+            g_killStep = kill.step;
+            g_killCall = kill.call;
+            local.m_legacyWriteHook = KillingHook;
+            CAnnotation a;
+            a.m_symbol = "IBM";
+            a.m_linkedSymbols = {"MSFT"};
+            a.m_text = "both";
+            a.m_date = 20250101;
+            local.SaveLegacyAnnotation(&a);
+            ::_exit(3);  // not killed: the hook never ran
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        CKestroLocal local;
+        ASSERT_EQ(local.OpenFolder(dir), 1);
+        const Strings ibm = Texts(local, "IBM");
+        const Strings msft = Texts(local, "MSFT");
+        EXPECT_EQ(!ibm.empty() && ibm.front() == "both", kill.shown) << ::testing::PrintToString(ibm);
+        EXPECT_EQ(!msft.empty() && msft.front() == "both", kill.shown) << ::testing::PrintToString(msft);
+        // The next link goes through normally.
+        CAnnotation b;
+        b.m_symbol = "MSFT";
+        b.m_linkedSymbols = {"IBM"};
+        b.m_text = "next";
+        b.m_date = 20260101;
+        ASSERT_EQ(local.SaveLegacyAnnotation(&b), 1);
+        EXPECT_EQ(Texts(local, "IBM").front(), "next");
+        EXPECT_EQ(Texts(local, "MSFT").front(), "next");
     }
 }
 
