@@ -190,6 +190,10 @@ bool SingleInstance::PeerHasUid(int fd, uid_t uid) {
 SingleInstance::HandOver SingleInstance::HandOverCommandLine(const std::string& socketPath,
                                                              const std::string& commandLine, int timeoutMs,
                                                              std::string* error) {
+    if (commandLine.size() > kMaxCommandLine) {
+        SetError(error, "the command line is too long to hand over");
+        return HandOver::TooLong;
+    }
     Fd fd(ConnectTo(socketPath));
     if (fd.Get() < 0) {
         SetError(error, ErrnoText("no running copy at " + socketPath));
@@ -204,10 +208,6 @@ SingleInstance::HandOver SingleInstance::HandOverCommandLine(const std::string& 
         answer != kRunningAnswer) {
         SetError(error, "the listener at " + socketPath + " did not answer as a running copy");
         return HandOver::NoCopy;
-    }
-    if (commandLine.size() > kMaxCommandLine) {
-        SetError(error, "the command line is too long to hand over");
-        return HandOver::Failed;
     }
     if (!SendRequest(fd.Get(), kShow, {}) || !ReadAnswer(fd.Get(), timeoutMs, answer) ||
         !SendRequest(fd.Get(), kHandOver, commandLine) || !ReadAnswer(fd.Get(), timeoutMs, answer)) {

@@ -52,6 +52,8 @@ public:
         HandedOver, // the running copy took the command line
         Refused,    // the listener runs as another user: nothing was sent
         Failed,     // a copy answered but the hand-over broke off
+        TooLong,    // the command line is longer than a running copy takes:
+                    // nothing was sent, and the caller starts on its own
     };
     // Asks the copy listening at `socketPath` and hands `commandLine` to it.
     // Waits at most `timeoutMs` for each answer.

@@ -34,12 +34,18 @@
 #include "app/ui/WindowApp.h"
 #include "platform/gfx/GlyphLibrary.h"
 
+#include "res/CommandIds.h"
+
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/timer.h>
 #endif
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -215,6 +221,37 @@ private:
     wxTimer m_timer;
 };
 
+// SIGINT and SIGTERM end the program as File > Exit does: the main window
+// closes (the layout and placement are saved), the session logs off and the
+// single-instance socket goes. A signal during start-up cancels the dialog
+// that is up and ends the program once the main window would show. The
+// signals are taken by one thread with sigwait and handed to the window
+// thread; `g_stopTarget` is the application while its loop may run.
+std::mutex g_stopMutex;
+wxEvtHandler* g_stopTarget = nullptr;
+std::atomic<bool> g_stopRequested{false};
+std::function<void()> g_endLikeExit;
+
+void WatchStopSignals() {
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    // Threads made from here on inherit the mask: only the watcher takes them.
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::thread([stopSignals] {
+        for (;;) {
+            int signal = 0;
+            if (sigwait(&stopSignals, &signal) != 0) continue;
+            g_stopRequested = true;
+            std::lock_guard<std::mutex> lock(g_stopMutex);
+            if (g_stopTarget) g_stopTarget->CallAfter([] {
+                if (g_endLikeExit) g_endLikeExit();
+            });
+        }
+    }).detach();
+}
+
 bool SplashShown() {
     for (wxWindow* window : wxTopLevelWindows)
         if (dynamic_cast<CISplashWnd*>(window) && window->IsShown() && !window->IsBeingDeleted()) return true;
@@ -252,7 +289,19 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
 
     WindowAppStart start;
     start.screenshotPath = options.screenshot;
+    g_endLikeExit = [&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dlg = dynamic_cast<wxDialog*>(window); dlg && dlg->IsModal()) dlg->EndModal(wxID_CANCEL);
+        if (mainFrame && mainFrame->IsShown()) mainFrame->Router().Execute(ids::kAppExit);
+        // Otherwise start-up is under way: it ends at the next step that asks
+        // (the logon dialog just cancelled) or when the main window would show.
+    };
     start.beforeFrame = [&](CISplashWnd* splashWnd) {
+        {
+            std::lock_guard<std::mutex> lock(g_stopMutex);
+            g_stopTarget = wxTheApp;
+        }
+        if (g_stopRequested) return false;
         if (options.unattended) {
             pv::SetPrompt(&printed);
             question.m_beforeModal = [&](CUpdateFilesDlg& dlg) {
@@ -325,8 +374,18 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         std::printf("palvenor: logged on as %s, main window shown, splash %s\n", theApp.m_server.m_user.c_str(),
                     SplashShown() ? "still shown" : "closed");
         std::fflush(stdout);
+        // A stop signal during start-up: the window closes as soon as it shows.
+        if (g_stopRequested) frame->CallAfter([] {
+            if (g_endLikeExit) g_endLikeExit();
+        });
     };
     const int code = RunWindowApp(argc, argv, start);
+    {
+        std::lock_guard<std::mutex> lock(g_stopMutex);
+        g_stopTarget = nullptr;
+    }
+    g_endLikeExit = nullptr;
+    if (g_stopRequested) std::printf("palvenor: ended by a stop signal\n");
     if (instance) instance->Stop();
     instance.reset();
     handOver.reset();
@@ -374,6 +433,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "palvenor: %s\n", error.c_str());
             return 1;
         case SingleInstance::HandOver::Refused:
+        case SingleInstance::HandOver::TooLong:
             std::fprintf(stderr, "palvenor: %s; starting on its own\n", error.c_str());
             break;
         case SingleInstance::HandOver::NoCopy:
@@ -396,6 +456,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "palvenor: no display (DISPLAY is not set); the program needs a window system\n");
         return 1;
     }
+    WatchStopSignals();
     // Toolkit arguments are ours to keep out of its hands.
     char* toolkitArgv[] = {argv[0], nullptr};
     return RunWithWindows(1, toolkitArgv, scan, options, socketPath);

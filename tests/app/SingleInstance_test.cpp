@@ -137,6 +137,13 @@ void LeaveStaleSocket(const std::string& path) {
     ::close(fd);
 }
 
+// The program's runtime, settings and home folders, all in `dir` (made
+// private, so that it serves as the runtime folder).
+std::map<std::string, std::string> ProgramEnv(const TempDir& dir) {
+    ::chmod(dir.Path().c_str(), 0700);
+    return {{"XDG_RUNTIME_DIR", dir.Path()}, {"XDG_CONFIG_HOME", dir.Path() + "/config"}, {"HOME", dir.Path()}};
+}
+
 const int kHandedOver = static_cast<int>(SingleInstance::HandOver::HandedOver);
 const int kNoCopy = static_cast<int>(SingleInstance::HandOver::NoCopy);
 
@@ -203,6 +210,23 @@ TEST(SingleInstance, NoCopyWhenNothingAnswers) {
     EXPECT_EQ(stranger.copies, 0);
 }
 
+// A command line longer than a running copy takes is not sent at all: the
+// caller starts on its own instead of ending.
+TEST(SingleInstance, ACommandLineTooLongToHandOverIsNotSent) {
+    TempDir dir;
+    const std::string socket = dir.Path() + "/palvenor.sock";
+    pv::FakeEventLoop loop;
+    MainWindow window(&loop);
+    SingleInstance instance(window.GetSafeHwnd(), socket);
+    ASSERT_TRUE(instance.Start());
+    std::string error;
+    const std::string text(SingleInstance::kMaxCommandLine + 1, 'a');
+    EXPECT_EQ(SingleInstance::HandOverCommandLine(socket, text, 1000, &error), SingleInstance::HandOver::TooLong);
+    EXPECT_NE(error.find("too long"), std::string::npos);
+    loop.RunPending();
+    EXPECT_TRUE(window.messages.empty());
+}
+
 TEST(SingleInstance, PeerUidIsChecked) {
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
@@ -255,9 +279,7 @@ TEST(SingleInstance, ProgramHandsOverToItsRunningCopy) {
     const std::string program = std::string(PV_BINARY_DIR) + "/app/palvenor";
     if (::access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "palvenor is not built";
     TempDir dir;
-    ::chmod(dir.Path().c_str(), 0700);
-    const std::map<std::string, std::string> env{
-        {"XDG_RUNTIME_DIR", dir.Path()}, {"XDG_CONFIG_HOME", dir.Path() + "/config"}, {"HOME", dir.Path()}};
+    const std::map<std::string, std::string> env = ProgramEnv(dir);
     const std::string firstOut = dir.Path() + "/first.txt";
     const pid_t first = Spawn(program, {"--wait"}, env, firstOut);
     ASSERT_GT(first, 0);
@@ -293,4 +315,49 @@ TEST(SingleInstance, ProgramHandsOverToItsRunningCopy) {
     const std::string shown = ReadText(firstOut);
     EXPECT_NE(shown.find("\"/home/x/eod/my list.lst\""), std::string::npos) << shown;
     EXPECT_EQ(shown.find("/LOGON"), std::string::npos) << shown;
+}
+
+// A copy killed outright leaves its socket file; the next start finds nobody
+// behind it, becomes the first copy, and later starts hand over to it. A
+// command line too long to hand over starts a copy of its own.
+TEST(SingleInstance, ASocketLeftByAKilledCopyIsTakenOver) {
+    const std::string program = std::string(PV_BINARY_DIR) + "/app/palvenor";
+    if (::access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "palvenor is not built";
+    TempDir dir;
+    const std::map<std::string, std::string> env = ProgramEnv(dir);
+    const auto waitFor = [](const std::string& file, const char* text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (ReadText(file).find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return ReadText(file).find(text) != std::string::npos;
+    };
+    const pid_t killed = Spawn(program, {"--wait"}, env, dir.Path() + "/killed.txt");
+    ASSERT_TRUE(waitFor(dir.Path() + "/killed.txt", "listening"));
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    struct stat st;
+    ASSERT_EQ(::stat((dir.Path() + "/palvenor.sock").c_str(), &st), 0);
+
+    // A start with a list looks for a running copy, finds the stale socket
+    // and becomes the first copy itself.
+    const std::string firstOut = dir.Path() + "/first.txt";
+    const pid_t first = Spawn(program, {"--wait", "/home/x/a.lst"}, env, firstOut);
+    ASSERT_TRUE(waitFor(firstOut, "first copy, listening")) << ReadText(firstOut);
+
+    const pid_t second = Spawn(program, {"/home/x/b.lst"}, env, dir.Path() + "/second.txt");
+    EXPECT_EQ(WaitPumping(second, nullptr), 0);
+    EXPECT_NE(ReadText(dir.Path() + "/second.txt").find("handed"), std::string::npos);
+
+    const std::string longOut = dir.Path() + "/long.txt";
+    // Sixteen arguments (one may not pass 128 KB) that join beyond 1 MB.
+    std::vector<std::string> longArgs{"--report"};
+    for (int i = 0; i < 16; ++i) longArgs.push_back("/home/x/" + std::string(70000, 'c') + ".lst");
+    const pid_t longStart = Spawn(program, longArgs, env, longOut);
+    EXPECT_EQ(WaitPumping(longStart, nullptr), 0);
+    EXPECT_NE(ReadText(longOut).find("profile store"), std::string::npos) << ReadText(longOut).substr(0, 300);
+
+    ::kill(first, SIGTERM);
+    EXPECT_EQ(WaitPumping(first, nullptr), 0);
+    EXPECT_NE(ReadText(firstOut).find("b.lst"), std::string::npos) << ReadText(firstOut);
+    EXPECT_EQ(ReadText(firstOut).find("ccc"), std::string::npos);
 }

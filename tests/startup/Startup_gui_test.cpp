@@ -15,6 +15,8 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +29,7 @@ extern char** environ;
 namespace {
 
 int RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& out,
-               int timeoutSeconds) {
+               int timeoutSeconds, std::atomic<pid_t>* started = nullptr) {
     std::vector<std::string> envText;
     for (char** e = environ; *e != nullptr; ++e) envText.push_back(*e);
     envText.insert(envText.end(), env.begin(), env.end());
@@ -45,6 +47,7 @@ int RunProgram(const std::vector<std::string>& args, const std::vector<std::stri
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
+    if (started) *started = pid;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
@@ -61,7 +64,7 @@ int RunProgram(const std::vector<std::string>& args, const std::vector<std::stri
 // The built program, started in dir/start with its settings, runtime and
 // home folders under `dir`, unattended, logging on to the stand-in as demo.
 int RunDemo(const pvtest::TempDir& dir, const pv::test::StandinServer& standin, const std::vector<std::string>& extra,
-            const std::string& out) {
+            const std::string& out, std::atomic<pid_t>* started = nullptr) {
     std::vector<std::string> args = {std::string(PV_BINARY_DIR) + "/app/palvenor", "--unattended"};
     args.insert(args.end(), extra.begin(), extra.end());
     for (std::string s : {"/USER=demo", "/PASSWORD=demo"}) args.push_back(s);
@@ -72,7 +75,7 @@ int RunDemo(const pvtest::TempDir& dir, const pv::test::StandinServer& standin, 
     const int code = RunProgram(args,
                                 {"XDG_CONFIG_HOME=" + (dir / "config"), "XDG_RUNTIME_DIR=" + (dir / "run"),
                                  "HOME=" + (dir / "home"), "ASAN_OPTIONS=detect_leaks=0"},
-                                out, 240);
+                                out, 240, started);
     return ::chdir(oldCwd.c_str()) == 0 ? code : -1;
 }
 
@@ -146,6 +149,47 @@ TEST(StartupWindows, HostileCountsAndGeometryInTheSettingsStillReachTheMainWindo
     const std::string shown = pvtest::ReadFile(out);
     EXPECT_EQ(code, 0) << shown;
     EXPECT_NE(shown.find("logged on as demo, main window shown, splash closed"), std::string::npos) << shown;
+}
+
+// SIGTERM and SIGINT end the program as File > Exit does: the main
+// window's layout and placement are saved, the session logs out and the
+// single-instance socket is removed.
+TEST(StartupWindows, StopSignalsEndTheProgramAsExitDoes) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        pvtest::TempDir dir;
+        for (const char* sub : {"config", "run", "home", "start"}) ::mkdir((dir / sub).c_str(), 0700);
+        pv::test::StandinServer standin;
+        ASSERT_TRUE(standin.Start()) << standin.Error();
+        const std::string out = dir / "out.txt";
+        const std::string socket = dir / "run/palvenor.sock";
+        std::atomic<pid_t> pid{0};
+        std::thread stopper([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(220);
+            while (pvtest::ReadFile(out).find("main window shown") == std::string::npos &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // The running copy listens once its window shows.
+            while (!pvtest::Exists(socket) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (pid > 0) ::kill(pid, signal);
+        });
+        const int code = RunDemo(dir, standin, {}, out, &pid);
+        stopper.join();
+        const std::string shown = pvtest::ReadFile(out);
+        EXPECT_EQ(code, 0) << shown;
+        EXPECT_NE(shown.find("ended by a stop signal"), std::string::npos) << shown;
+        EXPECT_FALSE(pvtest::Exists(socket));
+        bool loggedOut = false;
+        for (const auto& r : standin.Requests()) loggedOut = loggedOut || r.path.rfind("/logout", 0) == 0;
+        EXPECT_TRUE(loggedOut);
+        const std::string registry = pvtest::ReadFile(dir / "config/palvenor/registry");
+        EXPECT_NE(registry.find("KESTROBarState"), std::string::npos);
+        EXPECT_NE(registry.find("\"Window x\"=int:"), std::string::npos) << registry.substr(0, 2000);
+    }
 }
 
 // A newer program library on the server: the program asks with its update
