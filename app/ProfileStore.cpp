@@ -1,5 +1,7 @@
 #include "app/ProfileStore.h"
 
+#include "app/Prompt.h"
+
 #include "platform/base/IniFile.h"
 #include "platform/base/Paths.h"
 
@@ -59,6 +61,23 @@ std::string ProfileStore::SectionKey(const std::string& section) const {
     return "Software\\" + m_registryKey + "\\" + m_profileName + "\\" + section;
 }
 
+// ---- failed saves ------------------------------------------------------------
+
+bool ProfileStore::Saved(bool ok, const std::string& path) {
+    if (ok) {
+        m_failureReported = false;
+    } else if (!m_saveError.empty() && !m_failureReported) {
+        // Told once, until a save works again: every later change would fail
+        // the same way.
+        m_failureReported = true;
+        pv::MessageBox("The settings could not be saved to " + path + " (" + m_saveError +
+                           ").\nChanges to the settings, the window layout among them, will not be kept.",
+                       pv::MB_ICONEXCLAMATION);
+    }
+    m_saveError.clear();
+    return ok;
+}
+
 // ---- the four wrappers -----------------------------------------------------
 
 int ProfileStore::GetProfileInt(const std::string& section, const std::string& key,
@@ -73,7 +92,8 @@ bool ProfileStore::WriteProfileInt(const std::string& section, const std::string
         return false;
     if (IniMode()) {
         const std::string text = std::to_string(value);
-        return pv::WritePrivateProfileString(section, key.c_str(), text.c_str(), m_iniFilePath);
+        return Saved(pv::WritePrivateProfileString(section, key.c_str(), text.c_str(), m_iniFilePath, &m_saveError),
+                     m_iniFilePath);
     }
     return FrameworkWriteInt(section, key, value);
 }
@@ -90,7 +110,8 @@ bool ProfileStore::WriteProfileString(const std::string& section, const std::str
     if (m_profileReadOnly)
         return false;
     if (IniMode())
-        return pv::WritePrivateProfileString(section, key.c_str(), text, m_iniFilePath);
+        return Saved(pv::WritePrivateProfileString(section, key.c_str(), text, m_iniFilePath, &m_saveError),
+                     m_iniFilePath);
     return FrameworkWriteString(section, key, text);
 }
 
@@ -114,11 +135,15 @@ bool ProfileStore::FrameworkWriteInt(const std::string& section, const std::stri
         if (m_profileName.empty())
             return false;
         const std::string text = std::to_string(value);
-        return pv::WritePrivateProfileString(section, key.c_str(), text.c_str(), m_profileName);
+        return Saved(pv::WritePrivateProfileString(section, key.c_str(), text.c_str(), m_profileName, &m_saveError),
+                     m_profileName);
     }
     if (section.empty() || m_registryPath.empty())
         return false;
-    return m_registry.WriteInt(SectionKey(section), key, value);
+    m_saveError.clear();
+    const bool ok = m_registry.WriteInt(SectionKey(section), key, value);
+    m_saveError = m_registry.SaveError();
+    return Saved(ok, m_registryPath);
 }
 
 std::string ProfileStore::FrameworkGetString(const std::string& section, const std::string& key,
@@ -139,11 +164,13 @@ bool ProfileStore::FrameworkWriteString(const std::string& section, const std::s
     if (m_registryKey.empty()) {
         if (m_profileName.empty())
             return false;
-        return pv::WritePrivateProfileString(section, key.c_str(), text, m_profileName);
+        return Saved(pv::WritePrivateProfileString(section, key.c_str(), text, m_profileName, &m_saveError),
+                     m_profileName);
     }
     if (section.empty() || m_registryPath.empty())
         return false;
-    if (!text)
-        return m_registry.DeleteValue(SectionKey(section), key);
-    return m_registry.WriteString(SectionKey(section), key, text);
+    const bool ok = text ? m_registry.WriteString(SectionKey(section), key, text)
+                         : m_registry.DeleteValue(SectionKey(section), key);
+    m_saveError = m_registry.SaveError();
+    return Saved(ok, m_registryPath);
 }

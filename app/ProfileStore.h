@@ -57,4 +57,10 @@ private:
                                    const char* defaultValue) const;
     bool FrameworkWriteString(const std::string& section, const std::string& key, const char* text);
     bool IniMode() const { return m_useIniFile != 0 && !m_iniFilePath.empty(); }
+    // Passes `ok` on; a write that failed because the file at `path` could
+    // not be saved is reported to the user with a message box, once until a
+    // save works again.
+    bool Saved(bool ok, const std::string& path);
+    std::string m_saveError;
+    bool m_failureReported = false;
 };

@@ -354,7 +354,7 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 }
 
 bool WritePrivateProfileString(const std::string& section, const char* key, const char* value,
-                               const std::string& path) {
+                               const std::string& path, std::string* saveError) {
     const std::string_view sec = Trim(section);
     // A section or key name that would read back as something else (or
     // start a new line) is refused rather than written.
@@ -376,12 +376,16 @@ bool WritePrivateProfileString(const std::string& section, const char* key, cons
     }
 
     std::string text;
-    bool existed = ReadFileBounded(path, text, kMaxIniFile);
+    std::string readError;
+    bool existed = ReadFileBounded(path, text, kMaxIniFile, &readError);
     if (!existed) {
         // Only a missing file is created; any other read failure is an error.
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 || errno != ENOENT)
+        if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) {
+            if (saveError)
+                *saveError = readError;
             return false;
+        }
         text.clear();
     }
 
@@ -442,7 +446,7 @@ bool WritePrivateProfileString(const std::string& section, const char* key, cons
     if (existed && out == text)
         return true;
     ForgetIni(path);
-    return SaveFileAtomic(path, out);
+    return SaveFileAtomic(path, out, saveError);
 }
 
 } // namespace pv

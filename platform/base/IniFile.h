@@ -51,8 +51,10 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(const std::string& section,
                                                                           const std::string& path);
 
-// `value` null deletes the key; `key` null deletes the whole section.
+// `value` null deletes the key; `key` null deletes the whole section. When
+// the file cannot be read or saved, *saveError (when given) says why; a
+// refused section or key name leaves it empty.
 bool WritePrivateProfileString(const std::string& section, const char* key, const char* value,
-                               const std::string& path);
+                               const std::string& path, std::string* saveError = nullptr);
 
 } // namespace pv

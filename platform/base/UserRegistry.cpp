@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace pv {
@@ -236,10 +237,13 @@ bool UserRegistry::Save() {
         }
     }
     std::string folder(FolderPart(m_path));
-    if (!folder.empty() && !MakeDirs(folder, 0700))
+    if (!folder.empty() && !MakeDirs(folder, 0700)) {
+        m_saveError = "cannot make the folder " + folder + ": " + std::strerror(errno);
         return false;
-    if (!SaveFileAtomic(m_path, text, nullptr, 0600))
+    }
+    if (!SaveFileAtomic(m_path, text, &m_saveError, 0600))
         return false;
+    m_saveError.clear();
     struct stat st {};
     if (::stat(m_path.c_str(), &st) == 0) {
         m_dev = st.st_dev;

@@ -60,6 +60,9 @@ public:
         std::vector<Value> values;
     };
 
+    // Why the last save of the file failed; empty after a save that worked.
+    const std::string& SaveError() const { return m_saveError; }
+
 private:
     bool Load() const;
     bool Save();
@@ -68,6 +71,7 @@ private:
     bool Write(std::string_view key, std::string_view name, const Value& value);
 
     std::string m_path;
+    std::string m_saveError;
     mutable std::vector<Key> m_keys;
     mutable bool m_loaded = false;
     // What the loaded file was, to notice a change on disk.

@@ -1,5 +1,7 @@
 #include "app/ProfileStore.h"
 
+#include "app/Prompt.h"
+
 #include "platform/base/IniFile.h"
 #include "platform/base/Paths.h"
 #include "platform/base/UserRegistry.h"
@@ -7,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 using pvtest::ReadFile;
 using pvtest::TempDir;
@@ -180,4 +187,48 @@ TEST_F(ProfileStoreTest, StartFolderDecides) {
     EXPECT_EQ(inOther.IniFilePath(), other + "/KESTRO32.INI");
     ASSERT_TRUE(inOther.WriteProfileInt("S", "k", 1));
     EXPECT_TRUE(pvtest::Exists(m_registry));
+}
+
+// A change that cannot be saved (here: the file size limit, which binds the
+// superuser too) is reported once with the file and the reason, in either
+// store; a save that works again re-arms the report.
+TEST_F(ProfileStoreTest, AFailedSaveTellsTheUserOnce) {
+    struct Recording : pv::Prompt {
+        std::vector<std::string> texts;
+        int Show(const std::string& text, const std::string&, unsigned) override {
+            texts.push_back(text);
+            return pv::IDOK;
+        }
+    } prompt;
+    pv::Prompt* previous = pv::SetPrompt(&prompt);
+    for (const char* ini : {"[Settings]\r\nUse Ini File=1\r\n", "[Settings]\r\n"}) {
+        SCOPED_TRACE(ini);
+        prompt.texts.clear();
+        WriteFile(IniPath(), ini);
+        ProfileStore store;
+        store.Choose(m_start, m_registry);
+        ASSERT_TRUE(store.WriteProfileInt("Layout", "Bars", 1));
+        struct rlimit old {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 8;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool first = store.WriteProfileString("Layout", "Dock", "a long layout value");
+        const bool second = store.WriteProfileInt("Layout", "Bars", 2);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(first);
+        EXPECT_FALSE(second);
+        ASSERT_EQ(prompt.texts.size(), 1u);
+        const std::string file = store.UseIniFile() ? IniPath() : m_registry;
+        EXPECT_NE(prompt.texts[0].find("could not be saved to " + file + " ("), std::string::npos) << prompt.texts[0];
+        EXPECT_NE(prompt.texts[0].find("window layout"), std::string::npos);
+        // Names the store refuses are not a failed save.
+        EXPECT_FALSE(store.WriteProfileInt("Layout", "a=b\n", 1));
+        EXPECT_EQ(prompt.texts.size(), 1u);
+        ASSERT_TRUE(store.WriteProfileInt("Layout", "Bars", 3));
+        EXPECT_EQ(store.GetProfileInt("Layout", "Bars", 0), 3);
+    }
+    pv::SetPrompt(previous);
 }
