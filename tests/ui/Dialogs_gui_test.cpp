@@ -9,14 +9,18 @@
 #include "app/ui/LogonDlg.h"
 #include "app/ui/ProgressDlg.h"
 #include "app/ui/SplashWnd.h"
+#include "app/ui/WxPrompt.h"
 #include "platform/base/Prompt.h"
 #include "res/Resources.h"
 #include "server/KestroServer.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/statbox.h>
@@ -269,4 +273,63 @@ TEST(LogonDlgGui, LogonCommandStoresSettingsOnlyWhenAccepted) {
     // The password is kept, but never in the settings.
     EXPECT_EQ(g_config.GetProfileString("Settings", "Password", ""), "");
     EXPECT_EQ(LoadSavedPassword(), "secret");
+}
+
+// Message boxes size themselves to their text, at most three quarters of the
+// screen; a longer text (a 300 KB reply) scrolls in a read-only field that
+// holds all of it.
+TEST(MessageBoxGui, SizesToItsTextUpToTheScreenAndScrollsBeyond) {
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    wxDialog* small = MakeMessageBox(nullptr, "Logon Failure - Error Code -1", "KESTRO", pv::MB_ICONEXCLAMATION);
+    wxStaticText* label = nullptr;
+    for (wxWindow* child : small->GetChildren())
+        if (auto* l = dynamic_cast<wxStaticText*>(child)) label = l;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetLabel(), "Logon Failure - Error Code -1");
+    ExpectNothingClipped(small);
+    EXPECT_LT(small->GetSize().x, area.width / 2);
+    EXPECT_NE(small->FindWindow(wxID_OK), nullptr);
+    small->Destroy();
+
+    std::string reply;
+    for (int row = 0; reply.size() < 300 * 1024; ++row)
+        reply += "row " + std::to_string(row) + ": a reply the server sent in place of a result set, cut nowhere\n";
+    reply += std::string(3000, 'w'); // and one line wider than any screen
+    wxDialog* big = MakeMessageBox(nullptr, reply, "KESTRO", pv::MB_ICONERROR | pv::MB_YESNO);
+    const wxSize size = big->GetSize();
+    EXPECT_LE(size.x, area.width * 3 / 4 + 40);
+    EXPECT_LE(size.y, area.height * 3 / 4 + 40);
+    EXPECT_GE(size.x, area.width / 2);
+    EXPECT_GE(size.y, area.height / 2);
+    wxTextCtrl* field = nullptr;
+    for (wxWindow* child : big->GetChildren())
+        if (auto* t = dynamic_cast<wxTextCtrl*>(child)) field = t;
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->IsEditable());
+    EXPECT_EQ(field->GetValue().size(), reply.size());
+    EXPECT_TRUE(big->GetRect().Contains(field->GetRect().GetBottomRight()));
+    EXPECT_NE(big->FindWindow(wxID_YES), nullptr);
+    EXPECT_NE(big->FindWindow(wxID_NO), nullptr);
+    EXPECT_EQ(big->FindWindow(wxID_OK), nullptr);
+    big->Show();
+    Snapshot(big, "message-box-long");
+    big->Destroy();
+    uitest::Pump();
+}
+
+// The prompt answers with the button pressed.
+TEST(MessageBoxGui, ThePromptAnswersWithThePressedButton) {
+    for (int id : {wxID_YES, wxID_NO}) {
+        wxTheApp->CallAfter([id] {
+            for (wxWindow* top : wxTopLevelWindows)
+                if (auto* dlg = dynamic_cast<wxDialog*>(top); dlg && dlg->IsModal()) {
+                    wxCommandEvent press(wxEVT_BUTTON, id);
+                    press.SetEventObject(dlg->FindWindow(id));
+                    dlg->FindWindow(id)->ProcessWindowEvent(press);
+                }
+        });
+        CWxPrompt prompt;
+        EXPECT_EQ(prompt.Show("Delete the list?", "KESTRO", pv::MB_YESNO | pv::MB_ICONQUESTION),
+                  id == wxID_YES ? pv::IDYES : pv::IDNO);
+    }
 }
