@@ -391,3 +391,31 @@ TEST(MainFrameGui, MacroComboShowsTheLoadedMacro) {
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->GetValue(), "Swing Trader");
 }
+
+// Commands with nothing built behind them yet show disabled, in the menus and
+// on the toolbars: Edit > Work List > Merge, Load, Clear and Extract.
+TEST(MainFrameGui, CommandsWithNothingBehindThemAreDisabled) {
+    uitest::ScratchProfile profile;
+    OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    wxMenuBar* bar = f->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    bar->UpdateMenus();
+    f->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    uitest::Pump();
+    for (int id : {32904, 32906, 32903, 32905}) {
+        SCOPED_TRACE(id);
+        wxMenuItem* item = bar->FindItem(id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->IsEnabled());
+        EXPECT_FALSE(f->Router().QueryState(id).enabled);
+        for (int toolbar : f->Docks().ToolBarIds()) {
+            wxAuiToolBar* tb = f->GetToolBarById(toolbar);
+            if (tb && tb->FindTool(id)) {
+                EXPECT_FALSE(tb->GetToolEnabled(id)) << toolbar;
+            }
+        }
+    }
+    // A command of the frame's own stays enabled.
+    EXPECT_TRUE(bar->FindItem(ids::kAppExit)->IsEnabled());
+}
