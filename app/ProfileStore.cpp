@@ -1,6 +1,6 @@
 #include "app/ProfileStore.h"
 
-#include "app/Prompt.h"
+#include "platform/base/Prompt.h"
 
 #include "platform/base/IniFile.h"
 #include "platform/base/Paths.h"
