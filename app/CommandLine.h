@@ -3,13 +3,11 @@
 // should look for a running copy to hand its command line to.
 //
 // The command line is one text (the arguments after the program name,
-// joined by blanks). Each switch is sought in its capital spelling and, only
-// when that is absent, in its lower-case one; mixed case is not recognised.
-// A switch counts only where it starts an argument (at the start of the text
-// or right after a blank), or where it directly follows another switch or
-// that switch's value ("/USER=jdoe/PASSWORD=pw", "/EOD/HTTP"), so a path
-// such as "/home/x/eod/list.lst" sets nothing. It is matched as a prefix
-// ("/EODX" is "/EOD").
+// joined by blanks). Each switch is sought anywhere in the text, in its
+// capital spelling and, only when that is absent, in its lower-case one;
+// mixed case is not recognised. A switch is matched as a prefix ("/EODX" is
+// "/EOD"), also inside a quoted argument ("/PASSWORD=my secret") or a path
+// ("/home/x/eod/list.lst" sets the end-of-day flag).
 //
 // A value (user, password, server) starts right after the '='; one leading
 // apostrophe is skipped; it ends at the end of the text or at the first
@@ -30,7 +28,8 @@ struct CommandLine {
     bool m_outsideFeed = false; // "/DTN": the outside quote feed
     bool m_logonSeen = false;   // "/logon", "/LOGON", "/login" or "/LOGIN"
     // The text is not empty, the identity flag is still set and no logon
-    // spelling was seen: look for a running copy.
+    // spelling was seen: look for a running copy. A text with a user or a
+    // password switch clears the identity flag, so it is never handed over.
     bool m_searchRunningCopy = false;
 
     static CommandLine Scan(const std::string& text);

@@ -5,14 +5,16 @@
 //   --version          prints the version and ends
 //   --report           prints the switches and the chosen profile store and
 //                      ends (no windows, no logon)
-//   --wait             stays up without windows as the first copy, printing
-//                      every command line that later starts hand over
+//   --wait             stays up without windows as the first copy, taking the
+//                      command lines that later starts hand over (it prints
+//                      that one came, never what it holds)
 //   --unattended       the logon dialog is answered once with what it was
 //                      seeded with (from /USER=, /PASSWORD=, /SERVER= or the
 //                      settings); message boxes are printed, not shown
 //   --screenshot=FILE  saves a PNG picture of the screen once the main
 //                      window has settled, then ends (for the demo)
 #include "app/CommandLine.h"
+#include "app/HandOverTarget.h"
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/SingleInstance.h"
@@ -57,29 +59,6 @@ namespace {
 
 const char* YesNo(bool value) { return value ? "yes" : "no"; }
 
-// Answers a later start: "a copy runs" and takes its command line.
-class HandOverWindow : public pv::MessageTarget {
-public:
-    using MessageTarget::MessageTarget;
-    ~HandOverWindow() override { DestroyTarget(); }
-    pv::LRESULT WndProc(pv::UINT message, pv::WPARAM, pv::LPARAM lParam) override {
-        if (message == Find_KESTRO_App) return SingleInstance::kRunningAnswer;
-        if (message == pv::WM_COPYDATA) {
-            const auto* record = reinterpret_cast<const pv::COPYDATASTRUCT*>(lParam);
-            if (record == nullptr || record->dwData != SingleInstance::kCommandLineKind || record->lpData == nullptr)
-                return 0;
-            const char* data = static_cast<const char*>(record->lpData);
-            const std::string text(data, strnlen(data, record->cbData));
-            if (!CommandLine::Scan(text).m_password.empty())
-                std::printf("palvenor: handed over a command line with a password (not shown)\n");
-            else
-                std::printf("palvenor: handed over: %s\n", text.c_str());
-            std::fflush(stdout);
-        }
-        return 0;
-    }
-};
-
 void PrintSwitches(const CommandLine& scan) {
     std::printf("command line: %s\n", scan.m_password.empty() ? scan.m_text.c_str() : "(holds a password)");
     std::printf("  user: %s\n", scan.m_user.c_str());
@@ -110,7 +89,11 @@ int RunFirstCopy(const std::string& socketPath) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr); // threads made from here on inherit it
 
     pv::RealEventLoop loop;
-    HandOverWindow window(&loop);
+    CHandOverTarget window(&loop);
+    window.m_onCommandLine = [](const std::string&) {
+        std::printf("palvenor: a command line was handed over\n");
+        std::fflush(stdout);
+    };
     SingleInstance instance(window.GetSafeHwnd(), socketPath);
     std::string error;
     // Another copy may be listening already (a start without arguments does
@@ -284,7 +267,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
     std::unique_ptr<SplashAdapter> splash;
     std::unique_ptr<LogonAdapter> logon;
     std::unique_ptr<CStartup> startup;
-    std::unique_ptr<HandOverWindow> handOver;
+    std::unique_ptr<CHandOverTarget> handOver;
     std::unique_ptr<SingleInstance> instance;
 
     WindowAppStart start;
@@ -355,7 +338,8 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         startup->ShowFrame();
         // The running copy now answers later starts.
         if (!socketPath.empty()) {
-            handOver = std::make_unique<HandOverWindow>();
+            handOver = std::make_unique<CHandOverTarget>();
+            handOver->m_onCommandLine = [frame](const std::string&) { frame->BringToFront(); };
             instance = std::make_unique<SingleInstance>(handOver->GetSafeHwnd(), socketPath);
             std::string error;
             if (!instance->Start(&error)) std::fprintf(stderr, "palvenor: not taking hand-overs: %s\n", error.c_str());

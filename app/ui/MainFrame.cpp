@@ -315,6 +315,11 @@ void CMainFrame::ShowPlaced() {
     m_placement = kept;
 }
 
+void CMainFrame::BringToFront() {
+    Show(true);
+    Raise();
+}
+
 void CMainFrame::SetMacroComboFile(const std::string& name) {
     auto* combo = dynamic_cast<wxComboBox*>(FindWindow(ids::kComboLoadMacro));
     if (!combo)

@@ -37,6 +37,9 @@ public:
     bool LoadFrame();
     // Shows the frame maximised or normal as its placement says.
     void ShowPlaced();
+    // A later start handed its command line over: the window is shown
+    // (keeping its maximised or normal state) and raised.
+    void BringToFront();
 
     pv::ui::CommandTable& Commands() override { return m_commands; }
     pv::ui::CommandRouter& Router() { return m_router; }

@@ -23,14 +23,18 @@ const Case kCases[] = {
     // text                                          user    password server        ident  eod    notime post   dtn    logon  search
     {"",                                             "",     "",      "",           true,  false, false, false, false, false, false},
     {"/home/x/list.lst",                             "",     "",      "",           true,  false, false, false, false, false, true},
-    // A path holding a switch's letters is not a switch.
-    {"/home/x/eod/list.lst",                         "",     "",      "",           true,  false, false, false, false, false, true},
-    {"/srv/a/USER=bob/b/HTTP/c/logon.lst",           "",     "",      "",           true,  false, false, false, false, false, true},
+    // A switch's text is found anywhere, inside a path too.
+    {"/home/x/eod/list.lst",                         "",     "",      "",           false, true,  false, false, false, false, false},
+    {"/srv/a/USER=bob/b/HTTP/c/logon.lst",           "bob",  "",      "",           false, false, false, false, false, true,  false},
+    // Inside an argument that holds a blank (quoted when joined).
+    {"\"/PASSWORD=my secret\"",                       "",     "my",    "",           false, false, false, false, false, false, false},
+    {"\"/USER='j doe'\" a.lst",                        "j",    "",      "",           false, false, false, false, false, false, false},
     {"/USER=jdoe",                                   "jdoe", "",      "",           false, false, false, false, false, false, false},
     {"/USER='jdoe'",                                 "jdoe", "",      "",           false, false, false, false, false, false, false},
     {"/USER=jdoe/PASSWORD=pw",                       "jdoe", "pw",    "",           false, false, false, false, false, false, false},
     {"/EOD/HTTP/DTN",                                "",     "",      "",           false, true,  false, false, true,  false, false},
-    {"/DTN/home/x/eod/list.lst",                     "",     "",      "",           true,  false, false, false, true,  false, true},
+    {"/DTN/home/x/eod/list.lst",                     "",     "",      "",           false, true,  false, false, true,  false, false},
+    {"/DTN /home/x/list.lst",                        "",     "",      "",           true,  false, false, false, true,  false, true},
     {"/USER='jdoe smith' /PASSWORD='p w'",           "jdoe", "p",     "",           false, false, false, false, false, false, false},
     {"/USER=",                                       "",     "",      "",           false, false, false, false, false, false, false},
     {"/user=low /USER=cap",                          "cap",  "",      "",           false, false, false, false, false, false, false},
@@ -82,4 +86,11 @@ TEST(CommandLine, JoinQuotesArgumentsWithBlanks) {
     EXPECT_EQ(CommandLine::Join({"", "a"}), "\"\" a");
     // A switch stays a switch after joining, wherever it stands.
     EXPECT_TRUE(CommandLine::Scan(CommandLine::Join({"/home/x/a.lst", "/LOGON"})).m_logonSeen);
+    // An argument with a user or a password, blanks and all, is never handed
+    // to a running copy.
+    for (const char* arg : {"/PASSWORD=my secret", "/USER='j doe'", "/password=a b", "x /SERVER=h y"}) {
+        const CommandLine scan = CommandLine::Scan(CommandLine::Join({arg}));
+        EXPECT_FALSE(scan.m_searchRunningCopy) << arg;
+        EXPECT_FALSE(scan.m_identity) << arg;
+    }
 }

@@ -275,6 +275,12 @@ TEST(SingleInstance, FolderIsPrivate) {
 
 // The program itself: a first copy that waits, and a second start with a
 // list path that hands it over and ends.
+static int CountOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 TEST(SingleInstance, ProgramHandsOverToItsRunningCopy) {
     const std::string program = std::string(PV_BINARY_DIR) + "/app/palvenor";
     if (::access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "palvenor is not built";
@@ -290,7 +296,7 @@ TEST(SingleInstance, ProgramHandsOverToItsRunningCopy) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
     const std::string secondOut = dir.Path() + "/second.txt";
-    const pid_t second = Spawn(program, {"/home/x/eod/my list.lst"}, env, secondOut);
+    const pid_t second = Spawn(program, {"/home/x/lists/my list.lst"}, env, secondOut);
     EXPECT_EQ(WaitPumping(second, nullptr), 0);
     EXPECT_NE(ReadText(secondOut).find("handed"), std::string::npos) << ReadText(secondOut);
 
@@ -310,11 +316,20 @@ TEST(SingleInstance, ProgramHandsOverToItsRunningCopy) {
     EXPECT_EQ(WaitPumping(third, nullptr), 0);
     EXPECT_EQ(ReadText(dir.Path() + "/third.txt").find("handed"), std::string::npos);
 
+    // A password in an argument with a blank is a switch too: the line is
+    // not handed over.
+    const pid_t fourth = Spawn(program, {"--report", "/home/x/a.lst", "/PASSWORD=my secret"}, env,
+                               dir.Path() + "/fourth.txt");
+    EXPECT_EQ(WaitPumping(fourth, nullptr), 0);
+    EXPECT_EQ(ReadText(dir.Path() + "/fourth.txt").find("handed"), std::string::npos);
+
     ::kill(first, SIGTERM);
     EXPECT_EQ(WaitPumping(first, nullptr), 0);
+    // The running copy took one line and printed nothing of what it holds.
     const std::string shown = ReadText(firstOut);
-    EXPECT_NE(shown.find("\"/home/x/eod/my list.lst\""), std::string::npos) << shown;
-    EXPECT_EQ(shown.find("/LOGON"), std::string::npos) << shown;
+    EXPECT_EQ(CountOf(shown, "a command line was handed over"), 1) << shown;
+    for (const char* part : {"my list", "/LOGON", "secret", "/PASSWORD"})
+        EXPECT_EQ(shown.find(part), std::string::npos) << part << "\n" << shown;
 }
 
 // A copy killed outright leaves its socket file; the next start finds nobody

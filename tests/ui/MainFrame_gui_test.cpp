@@ -1,7 +1,9 @@
 #include "support/DialogChecks.h"
 #include "support/WxTestEnv.h"
 
+#include "app/HandOverTarget.h"
 #include "app/KestroApp.h"
+#include "app/SingleInstance.h"
 #include "app/KestroConfig.h"
 #include "app/ui/CustomizeSheet.h"
 #include "app/ui/IMDIClient.h"
@@ -418,4 +420,29 @@ TEST(MainFrameGui, CommandsWithNothingBehindThemAreDisabled) {
     }
     // A command of the frame's own stays enabled.
     EXPECT_TRUE(bar->FindItem(ids::kAppExit)->IsEnabled());
+}
+
+TEST(MainFrameGui, HandedOverCommandLineBringsTheWindowBack) {
+    uitest::ScratchProfile profile;
+    OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    f->Hide();
+    uitest::Pump();
+    CHandOverTarget target;
+    CMainFrame* frame = f.frame;
+    target.m_onCommandLine = [frame](const std::string&) { frame->BringToFront(); };
+    EXPECT_EQ(pv::SendMessage(target.GetSafeHwnd(), Find_KESTRO_App, 0, 0), SingleInstance::kRunningAnswer);
+    char block[260] = "/home/x/a.lst";
+    pv::COPYDATASTRUCT record;
+    record.dwData = 2;  // another kind: ignored
+    record.cbData = sizeof block;
+    record.lpData = block;
+    pv::SendMessage(target.GetSafeHwnd(), pv::WM_COPYDATA, 0, reinterpret_cast<pv::LPARAM>(&record));
+    uitest::Pump();
+    EXPECT_FALSE(f->IsShown());
+    record.dwData = SingleInstance::kCommandLineKind;
+    pv::SendMessage(target.GetSafeHwnd(), pv::WM_COPYDATA, 0, reinterpret_cast<pv::LPARAM>(&record));
+    uitest::Pump();
+    EXPECT_TRUE(f->IsShown());
+    EXPECT_EQ(target.m_received, 1);
 }
