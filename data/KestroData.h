@@ -166,7 +166,7 @@ public:
     int m_filterSet2Active = 0;
     int m_filterDayCount = 0;        // consecutive ".FDT" day files on hand
     int m_filterOldestDate = 0;      // YYYYMMDD of the oldest of them
-    std::vector<uint32_t> m_dates;   // oldest first, YYYYMMDD
+    std::vector<uint32_t> m_dates = std::vector<uint32_t>(kDateCapacity, 0); // oldest first, YYYYMMDD; 0 = none yet
     int m_nextDate = 0;
     int m_datesAdvanced = 0;
     int m_prevLastDate = 0;

@@ -88,12 +88,12 @@ bool CKestroLocal::LoadConditionSet(const char* tables, const char* bits, FILTER
 
 int CKestroLocal::LoadFilterData() {
     if (!LoadConditionSet("kestro.fc", "kestro.fd", &m_filterSet1)) return 0;
-    // Count the consecutive day files back from the last date.
+    // Count the consecutive day files before the last date (the last date
+    // itself has no day file yet).
     CKestroDay day;
     if (m_prevLastDate > 0) day.SetYmd(m_prevLastDate);
-    else if (!m_dates.empty()) day.SetYmd(static_cast<int>(m_dates.back()));
+    else if (!m_dates.empty() && m_dates.back() > 0) day.SetYmd(static_cast<int>(m_dates.back()));
     else day = CKestroDay::Today();
-    day.NextTradingDay();
     int count = 0, oldest = 0;
     for (int guard = 0; guard < 20000; ++guard) {
         day.PrevTradingDay();

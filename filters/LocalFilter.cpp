@@ -66,6 +66,7 @@ void CLocalFilter::Clear() {
     m_serverId = 0;
     m_access = 0;
     m_type = 0;
+    m_readOnly = false;
 }
 
 bool CLocalFilter::AllocServerBits() {

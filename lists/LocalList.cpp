@@ -158,9 +158,12 @@ void CLocalList::RemoveSymbolsOf(const CLocalList& other) {
     if (other.m_symbols.empty()) return;
     std::unordered_set<std::string> drop(other.m_symbols.begin(), other.m_symbols.end(),
                                          other.m_symbols.size() * 3 / 2 + 1);
+    // The browse position is not shifted by each removal: it stays, or
+    // starts over at 0 when the shorter list no longer reaches it.
+    const int position = m_position;
     for (int i = GetCount() - 1; i >= 0; --i)
         if (drop.count(m_symbols[static_cast<std::size_t>(i)])) RemoveAt(i);
-    if (m_position >= GetCount()) m_position = 0;
+    m_position = position >= GetCount() ? 0 : position;
 }
 
 void CLocalList::RemoveDuplicates() {

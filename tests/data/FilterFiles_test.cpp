@@ -39,7 +39,7 @@ protected:
         g_config.m_filterRun = 0;
         dir = WriteDataFolder("filters", kFilters);
         ASSERT_FALSE(dir.empty());
-        local.m_prevLastDate = 20240105;
+        local.m_prevLastDate = 20240108;  // a Monday: its own day file is not counted
         ASSERT_EQ(local.OpenFolder(dir), 1);
         g_pLocalData = &local;
     }
@@ -151,7 +151,13 @@ TEST_F(FilterFiles, LoggedOnWithoutServerBitsRunsTheLocalFilter) {
 }
 
 TEST_F(FilterFiles, DayFilesCountAndFilter) {
-    EXPECT_EQ(local.m_filterDayCount, 2);  // 1001 and 1100 count, 1101 ends the count
+    // Back from the day before the last date: 1001 and 1100 count, 1101 ends the count.
+    EXPECT_EQ(local.m_filterDayCount, 2);
+    EXPECT_EQ(local.m_filterOldestDate, 20240104);
+    // The last date's own file is not counted.
+    local.m_prevLastDate = 20240105;
+    ASSERT_EQ(local.LoadFilterData(), 1);
+    EXPECT_EQ(local.m_filterDayCount, 1);
     EXPECT_EQ(local.m_filterOldestDate, 20240104);
     CLocalFilter f;
     f.SetLocalSelectedBit(2, 1);
@@ -228,10 +234,13 @@ TEST_F(FilterFiles, ValueFilesAndNewsCodes) {
 }
 
 TEST_F(FilterFiles, DamagedFilterFilesAreRefusedWithoutACrash) {
-    for (const char* name : {"kestro.fc", "kestro.fd", "FILTERS/20240105.FDT", "MKTCAP.IDX", "RLSTRVAL.IDX"}) {
-        ForEachDamagedCopy(dir + name, [&] {
+    const std::string condition[] = {"kestro.fc", "kestro.fd"};
+    for (const std::string name : {"kestro.fc", "kestro.fd", "FILTERS/20240105.FDT", "MKTCAP.IDX", "RLSTRVAL.IDX"}) {
+        SCOPED_TRACE(name);
+        const bool conditions = name == condition[0] || name == condition[1];
+        ForEachDamagedCopy(dir + name, [&](bool cut) {
             CKestroLocal l;
-            l.m_prevLastDate = 20240105;
+            l.m_prevLastDate = 20240108;
             l.OpenFolder(dir);
             Strings names;
             l.GetConditionNames(&names);
@@ -242,11 +251,25 @@ TEST_F(FilterFiles, DamagedFilterFilesAreRefusedWithoutACrash) {
             CLocalList list = All();
             l.RunConditionFilter(&list, &f);
             list = All();
-            l.LoadFilterDays(&list, &f, 20240105);
+            const int day = l.LoadFilterDays(&list, &f, 20240105);
+            const int afterDay = list.GetCount();
             CCustomFilter cf;
             cf.m_items = {{3, 1, 0, 1, 0}, {46, 1, 0, 1, 0}};
             list = All();
-            l.RunIndexFilter(&list, &cf);
+            const int index = l.RunIndexFilter(&list, &cf);
+            if (!cut) return;
+            // A file cut short is refused whole: nothing of it is read.
+            if (conditions) {
+                EXPECT_FALSE(l.m_filterSet1.loaded);
+                EXPECT_TRUE(names.empty());
+                EXPECT_TRUE(members.empty());
+            } else if (name == "FILTERS/20240105.FDT") {
+                EXPECT_EQ(day, 0);
+                EXPECT_EQ(afterDay, 4);
+            } else {
+                EXPECT_EQ(index, 0);
+                EXPECT_EQ(list.GetCount(), 4);
+            }
         });
     }
 }

@@ -45,6 +45,20 @@ TEST(KestroData, BarCountsDatesAndEmptyBase) {
     d.RunFilter(&list, nullptr);
     d.LoadChartEvents("IBM");
 
+    // The date array holds its capacity from the start, so the first
+    // advance puts the next date in the newest place.
+    {
+        CKestroData fresh;
+        EXPECT_EQ(fresh.m_dates.size(), 550u);
+        fresh.m_nextDate = 240105;
+        CKestroDay::SetToday(20240105);
+        fresh.AdvanceDates();
+        CKestroDay::SetToday(0);
+        EXPECT_EQ(fresh.m_dates.size(), 550u);
+        EXPECT_EQ(fresh.GetLastDate(), 20240105u);
+        EXPECT_EQ(fresh.GetDateAt(548), 0u);
+        EXPECT_EQ(fresh.m_datesAdvanced, 1);
+    }
     // Advancing the dates shifts them once the next date has come.
     d.m_dates = {20240102, 20240103, 20240104};
     d.m_nextDate = 240105;  // YYMMDD

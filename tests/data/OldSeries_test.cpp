@@ -192,8 +192,21 @@ TEST_F(OldSeries, WeeklyAndMonthlyFolding) {
 
 TEST_F(OldSeries, DamagedSeriesRecordsAreRefusedWithoutACrash) {
     const std::string dir = WriteDataFolder("series-damaged", kSeries);
-    for (const char* name : {"DATAFILE.012", "DATAFILE.020", "DBINDEX.012"}) {
-        ForEachDamagedCopy(dir + name, [&] {
+    // What the whole files give.
+    int whole[COldTArrays::kArrays] = {};
+    {
+        CKestroLocal local;
+        ASSERT_EQ(local.OpenFolder(dir), 1);
+        CKestroBlock block;
+        ASSERT_EQ(local.LoadHistoryDefault("IBM", &block, -1), 1);
+        COldTArrays old;
+        ASSERT_EQ(local.LoadOldSeries(block.m_oldRecordDir, &old), 1);
+        for (int a = 0; a < COldTArrays::kArrays; ++a) whole[a] = old.GetSeriesLength(a);
+    }
+    for (const std::string name : {"DATAFILE.012", "DATAFILE.020", "DBINDEX.012"}) {
+        SCOPED_TRACE(name);
+        ForEachDamagedCopy(dir + name, [&](bool cut) {
+            const bool empty = ReadFile(dir + name).empty();
             CKestroLocal local;
             local.OpenFolder(dir);
             CKestroBlock block;
@@ -201,9 +214,27 @@ TEST_F(OldSeries, DamagedSeriesRecordsAreRefusedWithoutACrash) {
             COldTArrays old;
             local.LoadOldSeries(block.m_oldRecordDir, &old);
             COldVariant v;
-            local.GetVariantValue(block.m_oldRecordDir, &v, &block);
+            const int variant = local.GetVariantValue(block.m_oldRecordDir, &v, &block);
             INTERVAL_BAR weekly[4];
             local.CompareValueSeries(&block, weekly, 4, nullptr, 0);
+            if (!cut) return;
+            // A record cut short is refused: a cut file gives no more than the
+            // records it still holds whole, and an empty one nothing at all.
+            if (name == "DATAFILE.020") {
+                EXPECT_LE(v.GetCount(), 7);
+                if (empty) {
+                    EXPECT_EQ(variant, 0);
+                    EXPECT_EQ(v.GetCount(), 0);
+                }
+                return;
+            }
+            for (int a = 0; a < COldTArrays::kArrays; ++a) EXPECT_LE(old.GetSeriesLength(a), whole[a]) << a;
+            // The weekly series come from this file's records alone; the
+            // earnings (file 11) stay.
+            if (empty) {
+                EXPECT_EQ(old.GetSeriesLength(3), 0);
+                EXPECT_EQ(old.GetSeriesLength(1), whole[1]);
+            }
         });
     }
 }

@@ -120,10 +120,20 @@ TEST(LocalFilter, CatalogueMappingAndServerFilters) {
     CLocalFilter copy;
     copy = server;
     EXPECT_EQ(copy.m_serverSelected, server.m_serverSelected);
-    copy.Clear();
-    EXPECT_EQ(copy.m_title, "");
-    copy.ResetContents();
-    EXPECT_EQ(copy.m_title, "(untitled)");
+    // Clear and ResetContents leave access, type and read-only at 0.
+    for (const bool reset : {false, true}) {
+        copy.m_access = 2;
+        copy.m_type = 1;
+        copy.m_readOnly = true;
+        if (reset)
+            copy.ResetContents();
+        else
+            copy.Clear();
+        EXPECT_EQ(copy.m_title, reset ? "(untitled)" : "");
+        EXPECT_EQ(copy.m_access, 0);
+        EXPECT_EQ(copy.m_type, 0);
+        EXPECT_FALSE(copy.m_readOnly);
+    }
     EXPECT_EQ(copy.GetSelectedBit(5), 0);
 }
 

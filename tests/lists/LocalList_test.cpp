@@ -194,6 +194,21 @@ TEST_F(LocalList, ListRulesAppendRemoveAndSort) {
     a.RemoveSymbolsOf(b);
     EXPECT_EQ(a.m_symbols, (Strings{"IBM", "QQQQ"}));
     EXPECT_EQ(a.m_position, 0);
+    // The position is not shifted by the removals: kept while below the new
+    // count, 0 otherwise.
+    struct PositionCase {
+        int before;
+        Strings drop;
+        int after;
+    } positions[] = {{3, {"C", "D"}, 0}, {1, {"A"}, 1}, {3, {"A"}, 0}, {2, {"D"}, 2}, {2, {}, 2}};
+    for (const PositionCase& c : positions) {
+        CLocalList l, other;
+        for (const char* s : {"A", "B", "C", "D"}) l.AddSymbol(s);
+        for (const std::string& s : c.drop) other.AddSymbol(s);
+        l.m_position = c.before;
+        l.RemoveSymbolsOf(other);
+        EXPECT_EQ(l.m_position, c.after) << c.before << " less " << c.drop.size();
+    }
     CLocalList copy;
     copy = a;
     EXPECT_EQ(copy.m_dataIndexes, (std::vector<int16_t>{0, 2}));

@@ -46,13 +46,13 @@ std::string WriteDataFolder(const std::string& name, const std::string& json) {
     return dir;
 }
 
-void ForEachDamagedCopy(const std::string& path, const std::function<void()>& check, int maxCuts) {
+void ForEachDamagedCopy(const std::string& path, const std::function<void(bool cut)>& check, int maxCuts) {
     const std::string original = ReadFile(path);
     const std::size_t n = original.size();
     const std::size_t step = n / static_cast<std::size_t>(maxCuts) + 1;
     for (std::size_t len = 0; len < n; len += step) {
         WriteFile(path, original.substr(0, len));
-        check();
+        check(true);
     }
     // Large counts and offsets: every even position gets 0x7FFF, then 0xFFFF.
     for (std::size_t at = 0; at + 1 < n && at < 64; at += 2) {
@@ -61,10 +61,14 @@ void ForEachDamagedCopy(const std::string& path, const std::function<void()>& ch
             copy[at] = static_cast<char>(v & 0xFF);
             copy[at + 1] = static_cast<char>(v >> 8);
             WriteFile(path, copy);
-            check();
+            check(false);
         }
     }
     WriteFile(path, original);
+}
+
+void ForEachDamagedCopy(const std::string& path, const std::function<void()>& check, int maxCuts) {
+    ForEachDamagedCopy(path, std::function<void(bool)>([&check](bool) { check(); }), maxCuts);
 }
 
 } // namespace data_test

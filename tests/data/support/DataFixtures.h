@@ -19,6 +19,9 @@ void WriteFile(const std::string& path, const std::string& bytes);
 // `maxCuts`) and copies with each 16/32-bit field position set to 0x7FFF..;
 // runs `check` after writing each copy over `path`, then restores it.
 void ForEachDamagedCopy(const std::string& path, const std::function<void()>& check, int maxCuts = 64);
+// The same, telling `check` whether the copy is cut short (a truncated copy)
+// or has a damaged field.
+void ForEachDamagedCopy(const std::string& path, const std::function<void(bool cut)>& check, int maxCuts = 64);
 
 } // namespace data_test
 
