@@ -47,6 +47,11 @@ LEGACY_READER CKestroLocal::Reader() const {
 
 int CKestroLocal::OpenFolder(const std::string& folder) {
     SetDataPath(folder.c_str());
+    // A count taken from another folder's files does not hold for this one.
+    if (m_symbolCountFromFile) {
+        m_symbolCount = 0;
+        m_symbolCountFromFile = false;
+    }
     const int ok = LoadSymbolFile();
     LoadNameFile();
     ComputeFirstIndexes();
@@ -69,9 +74,24 @@ int CKestroLocal::LoadSymbolFile() {
         return 0;
     }
     // The file does not store the count: without one set, it follows from
-    // the file's length.
-    if ((m_symbolCount <= 0 || m_symbolCountFromFile) && data.size() >= headerBytes) {
-        m_symbolCount = static_cast<int>((data.size() - headerBytes) / (width + entryBytes));
+    // the file's length, which must hold whole entries and agree with the
+    // name file's when there is one. A file cut short gives no count, so it
+    // fails below instead of losing its last securities unnoticed.
+    if (m_symbolCount <= 0 && data.size() >= headerBytes) {
+        const std::size_t body = data.size() - headerBytes;
+        std::size_t count = body / (width + entryBytes);
+        if (body % (width + entryBytes) != 0) count = 0;
+        std::string names;
+        if (count > 0 && pv::data::ReadWholeFile(pv::data::ResolvePath(m_dataPath, "kestro.nme"), &names)) {
+            const std::size_t nameBytes = (v2 ? 40 : 25) + 2;
+            if (names.size() < 2 || (names.size() - 2) % nameBytes != 0 || (names.size() - 2) / nameBytes != count)
+                count = 0;
+        }
+        if (count == 0 && body > 0) {
+            m_symbols.clear();
+            return 0;
+        }
+        m_symbolCount = static_cast<int>(count);
         m_symbolCountFromFile = true;
     }
     // The sorted index holds 16-bit positions.
@@ -258,9 +278,13 @@ std::string CKestroLocal::FindCompany(const std::string& text) {
             m_searchResult.reset(g_pServerSession->Query(call, kServerData));
         }
         if (m_searchResult && m_searchResult->GetRowCount() >= 1) return m_searchResult->GetField(0, "Ticker");
-        // A reply without rows stays cached as an empty set, so that the same
-        // text searched again ends the search.
-        if (!m_searchResult) m_searchResult = std::make_unique<CResultSet>(0, 0);
+        // A reply without rows stays cached, so that the same text searched
+        // again ends the search. A search that got no reply is not a result:
+        // nothing is cached and the next search asks again.
+        if (!m_searchResult && (!g_pServerSession || g_pServerSession->m_lastQueryFailed))
+            m_searchText.clear();
+        else if (!m_searchResult)
+            m_searchResult = std::make_unique<CResultSet>(0, 0);
         pv::MessageBox("No matches found.", pv::MB_ICONEXCLAMATION);
         return {};
     }

@@ -77,7 +77,10 @@ void CKestroServer::SetHttpClient(pv::net::HttpClient* client) {
 // ----- entry points -----
 
 CResultSet* CKestroServer::Query(std::string& call, int kind, int) {
-    if (m_disabled) return nullptr;
+    if (m_disabled) {
+        m_lastQueryFailed = true;
+        return nullptr;
+    }
     return RunQuery(call, kind, nullptr);
 }
 
@@ -280,24 +283,26 @@ void CKestroServer::LogCall(const std::string& escaped) {
 
 CResultSet* CKestroServer::RunQuery(std::string& call, int kind, const char* server) {
     Target t;
+    m_lastQueryFailed = true;
     if (!PrepareRequest(call, kind, server, &t)) return nullptr;
     // The body is parsed once, in place: the set keeps it and hands out
     // views of its cells.
     std::string body;
-    const unsigned status = HttpGetBody(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &body);
+    unsigned status = HttpGetBody(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &body);
     if (pv::net::IsHttpFailure(status)) {
         if (status == pv::net::kErrorCancelled || status == pv::net::kErrorReplyTooLarge) {
             // The user stopped the call, or its reply is over the cap: neither
             // is a server fault that another logon would mend.
         } else if (RelogonHost(&t, status)) {
             if (t.counts) m_dataFailures = 0;
-            HttpGetBody(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &body);
+            status = HttpGetBody(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &body);
         } else if (t.counts && CountFailure(&t)) {
-            HttpGetBody(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &body);
+            status = HttpGetBody(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &body);
         }
     } else if (t.counts) {
         m_dataFailures = 0;
     }
+    m_lastQueryFailed = pv::net::IsHttpFailure(status);
     LogCall(t.escaped);
     CResultSet* set = ParseReplyBody(&body, 0);
     if (!set) {

@@ -281,6 +281,10 @@ public:
     int m_prevConnected = 0;
     int m_failoverAllowed = 1;
     int m_dataFailures = 0;
+    // The last query got no reply: the host failed (status 300 or more or a
+    // transport error) on its last try, or had no host. A reply without rows
+    // is not a failure.
+    bool m_lastQueryFailed = false;
     std::time_t m_backupSince = 0;
     int m_disabled = 0;
     int m_realTimeEnabled = 0;

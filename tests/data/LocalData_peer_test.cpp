@@ -183,6 +183,16 @@ TEST_F(LocalDataPeer, FindCompanyCyclesAndSaysWhenDone) {
     standin_->ClearLog();
     local.FindCompany("no such company at all");
     EXPECT_EQ(standin_->Calls().size(), 1u);
+    // A search the server did not answer is not cached: the same text
+    // searched again asks again and finds its rows.
+    prompt.shown.clear();
+    ASSERT_TRUE(standin_->AddFault("iproc:status=500"));
+    EXPECT_EQ(local.FindCompany("olbel"), "");
+    ASSERT_TRUE(standin_->ClearFaults());
+    EXPECT_EQ(prompt.shown, (std::vector<std::string>{"No matches found."}));
+    standin_->ClearLog();
+    EXPECT_EQ(local.FindCompany("olbel"), first);
+    EXPECT_EQ(standin_->Calls().size(), 1u);
     // The text goes in as a quoted string, whatever it holds.
     standin_->ClearLog();
     EXPECT_EQ(local.FindCompany("x') OR ('1'='1"), "");

@@ -109,6 +109,7 @@ TEST_F(LocalIndex, FindSymbolOverEveryLengthAndTheEmptyIndex) {
     CKestroLocal empty;
     EXPECT_EQ(empty.FindSymbol("IBM"), -1);
     WriteFile(dir + "kestro.sym", std::string("\0\0\0\0", 4));
+    WriteFile(dir + "kestro.nme", std::string("\0\0", 2));
     empty.m_indexVersion = 2;
     empty.SetDataPath(dir.c_str());
     EXPECT_EQ(empty.LoadSymbolFile(), 1);
@@ -189,6 +190,34 @@ TEST_F(LocalIndex, DamagedIndexFilesAreRefusedWithoutACrash) {
             });
         }
     }
+}
+
+TEST_F(LocalIndex, AFileCutShortGivesNoCount) {
+    // Without a count set, the count follows from the file: a file cut short,
+    // inside an entry or at an entry's end, is refused, not read as fewer
+    // securities.
+    const std::string dir = WriteDataFolder("cutshort", Json(2));
+    const std::string sym = ReadFile(dir + "kestro.sym");
+    const std::size_t entry = 14 + 4;
+    for (const std::size_t cut : {std::size_t{1}, entry}) {
+        SCOPED_TRACE(cut);
+        WriteFile(dir + "kestro.sym", sym.substr(0, sym.size() - cut));
+        CKestroLocal local;
+        local.m_indexVersion = 2;
+        EXPECT_EQ(local.OpenFolder(dir), 0);
+        EXPECT_EQ(local.m_symbolCount, 0);
+        EXPECT_EQ(local.FindSymbol("IBM"), -1);
+    }
+    // Whole again: all six; cut once read, the count stays and the read fails.
+    WriteFile(dir + "kestro.sym", sym);
+    CKestroLocal local;
+    local.m_indexVersion = 2;
+    ASSERT_EQ(local.OpenFolder(dir), 1);
+    EXPECT_EQ(local.m_symbolCount, 6);
+    WriteFile(dir + "kestro.sym", sym.substr(0, sym.size() - entry));
+    EXPECT_EQ(local.LoadSymbolFile(), 0);
+    EXPECT_EQ(local.m_symbolCount, 6);
+    EXPECT_EQ(local.FindSymbol("IBM"), -1);
 }
 
 } // namespace
