@@ -478,9 +478,9 @@ int CChartData::LoadTimeFrame(int tf) {
     if (!g_pServerSession || !g_pServerSession->IsLoggedOn()) return 1;
     std::vector<HISTORY_BAR> bars(static_cast<std::size_t>(count));
     std::vector<uint32_t> dates;
-    // The history call's date is where the server starts its rows (it sends
-    // every row from that date on), so the newest records are asked for.
-    int date = 0;
+    // Up to the chart's last daily date while the live flag is clear; up to
+    // the newest record while live quotes run.
+    int date = m_live || m_lastDaily.m_serial == 0 ? 0 : m_lastDaily.GetYmd();
     int time = 0;
     const int got = LoadPriceHistory(*g_pServerSession, m_symbol, m_securityId, bars.data(), count, &date, &time,
                                      &dates, tf, 0);

@@ -34,8 +34,9 @@ int CChartData::LoadMarketSeries(int live) {
     const std::string& rs = g_chartDataSettings.rsSymbol;
     const CKestroDay D = m_lastDaily;
     CKestroDay M(local->m_referenceDates[0]);
-    // 1. a market series far behind the chart comes from the server
-    if (M.m_serial != 0 && D.m_serial != 0 && M < D && M.TradingDaysBetween(D.m_serial) >= 51) return LoadMarketSeriesFromServer();
+    // 1. a market series 51 trading days or more away from the chart (behind
+    // it or ahead of it) comes from the server
+    if (M.m_serial != 0 && D.m_serial != 0 && std::abs(SignedTradingDays(M, D)) >= 51) return LoadMarketSeriesFromServer();
 
     // 2. reload the index, or 3. bring its newest value up to date
     const int dn = m_barCount[TF_DAILY];
@@ -99,8 +100,8 @@ BOOL CChartData::LoadMarketSeriesFromServer() {
     if (g_pServerSession && n > 0) {
         std::vector<HISTORY_BAR> bars(static_cast<std::size_t>(n));
         std::vector<uint32_t> dates;
-        // The call's date starts the server's rows: the newest n are asked for.
-        int date = 0, time = 0;
+        // Up to the chart's last daily date; while live, up to the newest.
+        int date = m_live || m_lastDaily.m_serial == 0 ? 0 : m_lastDaily.GetYmd(), time = 0;
         const int got = LoadPriceHistory(*g_pServerSession, rs, -1, bars.data(), n, &date, &time, &dates, 0);
         if (got > 0) {
             CKestroBlock block;

@@ -9,6 +9,7 @@
 #include "series/ChartMacro.h"
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
+#include "server/PriceHistory.h"
 #include "server/ResultSet.h"
 #include "tests/support/StandinSuite.h"
 
@@ -140,6 +141,36 @@ TEST_F(ChartDataPeer, ChartEventsAreBuiltOncePerSymbol) {
     g_pLocalData->LoadChartEvents(symbol.c_str());
     EXPECT_EQ(standin_->Calls().size(), calls);
     EXPECT_EQ(cache.builds, builds);
+}
+
+TEST_F(ChartDataPeer, FramesAndMarketUpToThePastLastDailyDate) {
+    // A chart that ends well before the server's newest day: the weekly and
+    // monthly frames and the market series (far from the index's newest
+    // close) are asked up to the chart's last daily date.
+    ASSERT_EQ(local->RefreshSecurity("$OLV"), 1);
+    CKestroDay end(static_cast<int>(local->m_referenceDates[0]));
+    for (int i = 0; i < 120; ++i) end.PrevTradingDay();
+    CKestroBlock block;
+    ASSERT_EQ(g_pLocalData->LoadHistoryTo(symbol.c_str(), &block, end.GetYmd(), 1, 0), 1);
+    ASSERT_EQ(block.GetLastDateYmd(), end.GetYmd());
+    standin_->ClearLog();
+    CChartData cd;
+    cd.m_symbol = symbol;
+    cd.m_securityId = 1;
+    cd.LoadDaily(&block, nullptr, 0);
+    ASSERT_FALSE(cd.m_live);
+    cd.LoadTimeFrame(TF_WEEKLY);
+    cd.LoadTimeFrame(TF_MONTHLY);
+    const std::string upTo = std::to_string(end.GetYmd());
+    EXPECT_EQ(CallsContaining("wp_view_quotes(fn_security_id('$OLV',NULL),0,0," + upTo + ",4,"), 1);
+    EXPECT_EQ(CallsContaining("wp_view_quotes(1,0,0," + upTo + ",3,"), 1);
+    EXPECT_EQ(CallsContaining("wp_view_quotes(1,0,0," + upTo + ",2,"), 1);
+    // The index's closes end on the chart's last day, not on the newest day.
+    std::vector<HISTORY_BAR> bars(1);
+    std::vector<uint32_t> dates;
+    int date = end.GetYmd(), time = 0;
+    ASSERT_EQ(LoadPriceHistory(server, "$OLV", -1, bars.data(), 1, &date, &time, &dates, 0), 1);
+    EXPECT_EQ(cd.m_market[0].back(), bars[0].close);
 }
 
 }  // namespace

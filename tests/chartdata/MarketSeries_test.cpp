@@ -117,8 +117,20 @@ TEST_F(MarketSeriesTest, AReferenceSeriesFarBehindComesFromTheServer) {
     CChartData cd;
     cd.LoadDaily(block.get(), nullptr, 0);
     ASSERT_FALSE(http_.calls.empty());
-    EXPECT_EQ(http_.calls[0], "view_quotes(fn_security_id('I:SPX',NULL),0,0,0,4,1300,7)");
+    // up to the chart's last daily date, the live flag being clear
+    EXPECT_EQ(http_.calls[0], "view_quotes(fn_security_id('I:SPX',NULL),0,0,20240315,4,1300,7)");
     EXPECT_EQ(cd.m_market[0].back(), 42.0f);
+
+    // a chart ending more than 50 trading days before the index's newest
+    // close takes the server's series as well
+    http_.calls.clear();
+    Reference(1300, 20240315);
+    auto old = chartdata_test::MakeBlock(300, 20231215);
+    CChartData behind;
+    behind.LoadDaily(old.get(), nullptr, 0);
+    ASSERT_FALSE(http_.calls.empty());
+    EXPECT_EQ(http_.calls[0], "view_quotes(fn_security_id('I:SPX',NULL),0,0,20231215,4,1300,7)");
+    EXPECT_EQ(behind.m_market[0].back(), 42.0f);
 }
 
 TEST_F(MarketSeriesTest, RankHistoryOffsetByTheNewestRowsDate) {

@@ -103,20 +103,19 @@ TEST_F(RecordsPeer, DailyHistoryBackDatesItsLeadingSlots) {
     }
 }
 
-TEST_F(RecordsPeer, MoreRowsThanAskedGivesZero) {
-    // From a start date the stand-in sends every row since then.
-    const auto since = Sql("SELECT trade_date FROM trade_dates ORDER BY trade_date DESC LIMIT 1 OFFSET 120");
-    ASSERT_EQ(since.size(), 1u);
-    int date = std::stoi(since[0][0]);
+TEST_F(RecordsPeer, HistoryUpToADate) {
+    // With a date the newest rows up to that date come, as many as asked.
+    const auto upTo = Sql("SELECT trade_date FROM trade_dates ORDER BY trade_date DESC LIMIT 1 OFFSET 120");
+    ASSERT_EQ(upTo.size(), 1u);
+    int date = std::stoi(upTo[0][0]);
     std::vector<HISTORY_BAR> bars(50);
-    std::vector<uint32_t> dates = {7};
+    std::vector<uint32_t> dates;
     int time = 0;
-    EXPECT_EQ(LoadPriceHistory(server, symbol, 0, bars.data(), 50, &date, &time, &dates, 0), 0);
-    EXPECT_EQ(dates, std::vector<uint32_t>{7});
+    EXPECT_EQ(LoadPriceHistory(server, symbol, 0, bars.data(), 50, &date, &time, &dates, 0), 50);
     EXPECT_EQ(SentCalls().back(),
-              "wp_view_quotes(fn_security_id('" + symbol + "',NULL),0,0," + since[0][0] + ",4,50,7)");
-    bars.resize(200);
-    EXPECT_EQ(LoadPriceHistory(server, symbol, 0, bars.data(), 200, &date, &time, &dates, 0), 121);
+              "wp_view_quotes(fn_security_id('" + symbol + "',NULL),0,0," + upTo[0][0] + ",4,50,7)");
+    EXPECT_EQ(date, std::stoi(upTo[0][0]));
+    EXPECT_EQ(dates.back(), static_cast<uint32_t>(std::stoi(upTo[0][0])));
 }
 
 TEST_F(RecordsPeer, WeeklyBarsFoldTheDays) {
@@ -124,7 +123,7 @@ TEST_F(RecordsPeer, WeeklyBarsFoldTheDays) {
     std::vector<uint32_t> days, weeks;
     int date = 0, time = 0;
     ASSERT_EQ(LoadPriceHistory(server, symbol, 1, daily.data(), 60, &date, &time, &days, 0), 60);
-    date = 0;  // the date is the next call's start date
+    date = 0;  // the date came back as the newest one; 0 asks up to the newest
     ASSERT_EQ(LoadPriceHistory(server, symbol, 1, weekly.data(), 10, &date, &time, &weeks, 1), 10);
     EXPECT_EQ(SentCalls().back(), "wp_view_quotes(1,0,0,0,3,10,7)");
     // The newest weeks against the days: close of the newest day, highest high,

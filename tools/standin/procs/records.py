@@ -202,7 +202,7 @@ def _daily_rows(db, security_id, start):
     sql = ("SELECT trade_date, open, high, low, close, volume, split_factor FROM bars WHERE security_id = ?")
     args = [security_id]
     if start:
-        sql += " AND trade_date >= ?"
+        sql += " AND trade_date <= ?"
         args.append(int(start))
     sql += " ORDER BY trade_date DESC"
     return db.execute(sql, args).fetchall()
@@ -247,9 +247,8 @@ def view_quotes(ctx, security_id, _a=0, _b=0, start=0, interval=4, count=0, mode
         rows = _fold(rows, _week_key)
     elif interval == 2:
         rows = _fold(rows, lambda ymd: ymd // 100)
-    # From a start date the rows since that date come whole, however many
-    # were asked for; otherwise the newest `count` rows (0: all).
-    if count > 0 and not start:
+    # The newest `count` rows (0: all) up to the date, when one is given.
+    if count > 0:
         rows = rows[:count]
     if int(mode) == 2:
         return ResultSet(["Date", "Last Trade"], [[_iso(r[0]), r[4]] for r in rows])
