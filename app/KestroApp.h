@@ -3,6 +3,7 @@
 // reads, without any window toolkit. The window layer's application class
 // owns the event loop and forwards to `theApp`.
 #include "app/Accelerators.h"
+#include "app/AppServerPrompt.h"
 #include "app/ProfileStore.h"
 #include "filters/LocalFilter.h"
 #include "platform/base/Messages.h"
@@ -81,6 +82,8 @@ public:
 
     ProfileStore m_profile;
 
+    // What the session shows the user; installed at start-up.
+    CAppServerPrompt m_serverPrompt;
     CKestroServer m_server;
     SYMBOL_REF m_pendingSymbol;
     std::string m_programFolder; // folder of the program file, with its trailing '/'

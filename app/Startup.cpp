@@ -164,6 +164,8 @@ std::string CStartup::LogonFailureText(int result, int connected, const std::str
 
 void CStartup::ReadServerSettings() {
     CKestroServer& server = theApp.m_server;
+    // The backup question and the session's messages reach the user.
+    server.SetPrompt(&theApp.m_serverPrompt);
     server.m_timeoutFactor = g_config.m_serverTimeout;
     // The largest reply taken, in megabytes; a value outside 1 to 4096 is a
     // damaged profile and gives the default.
@@ -178,6 +180,15 @@ void CStartup::ReadServerSettings() {
         server.m_edgarHost = http;
     }
     server.m_backupHost = g_config.GetProfileString("Settings", "HTTP Backup", CKestroServer::kDefaultBackupHost);
+    // Hosts a logon reply may name beyond the logon host's domain.
+    server.SetAllowedHosts(g_config.GetProfileString("Settings", "Allowed Hosts", ""));
+    // A publish takes the [Snapshot] settings as they are at that moment.
+    server.m_readSnapshotSettings = [](CKestroServer& s) {
+        s.m_snapshotFolder = g_config.m_snapSubFolder;
+        s.m_snapshotHistory = g_config.m_snapRecordHistory;
+        s.m_snapshotMaxFiles = g_config.m_snapMaxFiles;
+        s.m_snapshotRefreshRate = g_config.m_snapRefreshRate;
+    };
     if (g_config.GetProfileInt("Settings", "Debug", 0)) server.m_msgLog.Enable(1);
     if (!m_cmd.m_server.empty() && !IsDefaultText(m_cmd.m_server)) SetChosenHosts(server, m_cmd.m_server);
     // A logon that moves the logon host stores the new one.

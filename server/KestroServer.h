@@ -318,11 +318,13 @@ public:
     std::vector<std::string> m_sendToNames;
     std::vector<std::int32_t> m_sendToIds;
     // Snapshot settings of a publish ([Snapshot] "Sub Folder", "Record
-    // History", "Maxs Files", "Refresh Rate"), set by the program.
+    // History", "Maxs Files", "Refresh Rate"). When the program gives
+    // m_readSnapshotSettings, each publish reads them from the settings.
     std::string m_snapshotFolder;
     int m_snapshotHistory = 0;
     int m_snapshotMaxFiles = 0;
     int m_snapshotRefreshRate = 0;
+    std::function<void(CKestroServer& server)> m_readSnapshotSettings;
     // Hosts the logon reply may name beside the logon host's domain.
     std::vector<std::string> m_allowedHosts;
     // Hosts refused by the credential and host-table rules, each once, in order.

@@ -271,6 +271,7 @@ int CKestroServer::LogonHost(const std::string& host, const std::string& user, c
     const std::string form = "user=" + FormValue(user) + "&pwd=" + FormValue(password) + "&cmd=login";
     const std::string base = HostUrl(host) + m_pathPrefix + "/login";
     if (!CredentialsAllowed(base)) return -1;
+    // The credentials go in the body of a POST, never in an address.
     std::vector<std::string> lines;
     if (pv::net::IsHttpFailure(SendLogonForm(base, form, &lines))) return -1;
     for (int n = 0;; ++n) {

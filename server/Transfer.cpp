@@ -76,6 +76,7 @@ int CKestroServer::UploadFile(const std::string& localPath, const std::string& r
 }
 
 int CKestroServer::PublishFile(const std::string& localPath, const std::string& remoteName, std::string* url) {
+    if (m_readSnapshotSettings) m_readSnapshotSettings(*this);
     const bool imageHost = !m_snapshotHost.empty();
     const std::string host = imageHost ? m_snapshotHost : m_dataHost;
     std::string session;

@@ -100,6 +100,7 @@ CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
     m_closing = true;
+    theApp.m_serverPrompt.m_setStatusText = nullptr;
     for (CDetachBar* bar : m_detachBars)
         bar->ForgetFrame();
     m_detachBars.clear();
@@ -156,6 +157,11 @@ bool CMainFrame::LoadFrame() {
     SetStatusBarPane(0);
     m_statusBar->LoadSettings();
     m_statusBar->RebuildPanes(0);
+    // The server session's status text ("CONNECTED TO BACKUP SERVER").
+    theApp.m_serverPrompt.m_setStatusText = [this](const std::string& text) {
+        if (m_statusBar)
+            m_statusBar->SetPaneText(0, text);
+    };
 
     if (!CreateDockingBars())
         return false;

@@ -445,6 +445,7 @@ TEST_F(Session, LogonHostForms) {
     EXPECT_EQ(server.LogonHost("127.0.0.3", "a+b@x.com", "p&w=d%", &session, &message), 1);
     EXPECT_EQ(session, "S2");
     EXPECT_EQ(message, "logon_accepted");
+    // Any host: the form goes in the body of a POST, never in the address.
     ASSERT_EQ(Sent(), 1);
     EXPECT_EQ(http.requests[0].method, "POST");
     EXPECT_EQ(http.requests[0].url, "http://127.0.0.3/login");

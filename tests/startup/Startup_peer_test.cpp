@@ -4,6 +4,8 @@
 
 #include "series/ChartMacro.h"
 #include "server/KestroDay.h"
+#include "server/KestroServer.h"
+#include "server/ResultSet.h"
 
 #include <algorithm>
 #include <chrono>
@@ -273,4 +275,73 @@ TEST_F(StartupPeer, DefaultChartMacroLoadsFromTheDocumentsFolderOrFallsBack) {
 }
 
 } // namespace
+// A prompt that answers Yes to every question and records the texts.
+class YesPrompt : public pv::Prompt {
+public:
+    int Show(const std::string& text, const std::string&, unsigned type) override {
+        texts.push_back(text);
+        return (type & pv::kMbButtonMask) == pv::MB_YESNO ? pv::IDYES : pv::IDOK;
+    }
+    std::vector<std::string> texts;
+};
+
+TEST_F(StartupPeer, SessionTakesItsPromptAndSettingsFromStartUp) {
+    pv::test::StandinServer backup;
+    ASSERT_TRUE(backup.Start()) << backup.Error();
+    Profile("Settings", "HTTP Backup", backup.Host());
+    Profile("Settings", "Allowed Hosts", "10.0.0.5, *.partner.example");
+    Profile("Snapshot", "Sub Folder", "charts");
+    Profile("Snapshot", "Server Address", "http://" + m_standin->Host());
+    m_dialog.steps = {Dlg::Answer("demo", "demo")};
+    ASSERT_TRUE(RunStartup());
+    CKestroServer& server = theApp.m_server;
+    EXPECT_EQ(server.m_allowedHosts.size(), 2u);
+
+    // A publish reads the [Snapshot] settings as they are then; the image
+    // host's logon posts its form.
+    const std::string image = m_dir / "chart.png";
+    pvtest::WriteFile(image, "png bytes");
+    m_standin->ClearLog();
+    std::string url;
+    ASSERT_EQ(server.PublishFile(image, "chart.png", &url), 0);
+    EXPECT_NE(url.find("/000042/charts/chart.png"), std::string::npos) << url;
+    g_config.m_snapSubFolder = "other";
+    ASSERT_EQ(server.PublishFile(image, "chart.png", &url), 0);
+    EXPECT_NE(url.find("/000042/other/chart.png"), std::string::npos) << url;
+    int posts = 0;
+    for (const auto& r : m_standin->Requests()) {
+        if (r.path.rfind("/login", 0) != 0) continue;
+        EXPECT_EQ(r.method, "POST") << r.path;
+        EXPECT_EQ(r.path.find("pwd="), std::string::npos) << r.path;
+        ++posts;
+    }
+    EXPECT_EQ(posts, 1);
+
+    // Four data requests fail with failing re-logons: the program's prompt
+    // asks the backup question; Yes moves the session to the backup host,
+    // says so and puts the status text in the frame's message pane.
+    YesPrompt yes;
+    pv::Prompt* previous = pv::SetPrompt(&yes);
+    std::vector<std::string> status;
+    theApp.m_serverPrompt.m_setStatusText = [&](const std::string& text) { status.push_back(text); };
+    ASSERT_TRUE(m_standin->AddFault("iproc:status=500"));
+    ASSERT_TRUE(m_standin->AddFault("login:status=500"));
+    for (int i = 0; i < 4; ++i) {
+        std::string call = "get_dates(5,NULL)";
+        std::unique_ptr<CResultSet> rs(server.Query(call, kServerData));
+        EXPECT_EQ(rs != nullptr, i == 3) << i;
+    }
+    theApp.m_serverPrompt.m_setStatusText = nullptr;
+    pv::SetPrompt(previous);
+    ASSERT_EQ(yes.texts.size(), 2u);
+    EXPECT_EQ(yes.texts[0], kTextServerUnavailable);
+    EXPECT_EQ(yes.texts[1], kTextConnectedToBackup);
+    EXPECT_EQ(status, std::vector<std::string>{kTextBackupStatus});
+    EXPECT_EQ(server.m_onBackup, 1);
+    bool askedBackup = false;
+    for (const auto& r : backup.Calls()) askedBackup |= r.call == "wp_get_dates(5,NULL)";
+    EXPECT_TRUE(askedBackup);
+    m_standin->ClearFaults();
+}
+
 } // namespace startup_test

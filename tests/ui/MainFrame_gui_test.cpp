@@ -446,3 +446,14 @@ TEST(MainFrameGui, HandedOverCommandLineBringsTheWindowBack) {
     EXPECT_TRUE(f->IsShown());
     EXPECT_EQ(target.m_received, 1);
 }
+
+TEST(MainFrameGui, ServerSessionStatusTextReachesTheMessagePane) {
+    uitest::ScratchProfile profile;
+    OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    // What the session sets when it moves to the backup host.
+    theApp.m_serverPrompt.SetStatusText("CONNECTED TO BACKUP SERVER");
+    EXPECT_EQ(f->GetIStatusBar()->GetPaneText(0), "CONNECTED TO BACKUP SERVER");
+    f.Close();
+    theApp.m_serverPrompt.SetStatusText("after the frame");  // goes nowhere
+}
