@@ -20,6 +20,7 @@
 #include "server/ResultSet.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,6 +35,22 @@ const char* const kTextStartupStepsFailed =
 namespace {
 
 constexpr int kDefaultMaxReplyMb = 512;
+
+// The local database is the settings' data folder ([Paths] "Data") when it
+// holds the index files; [Data] "Index Version", "Record Version" and
+// "Record Bars" give the layout of its files. Without them every local lookup
+// finds nothing and the loaders keep to the server.
+void OpenLocalDataFolder(CKestroLocal& local) {
+    const std::string folder = g_config.GetDataPath();
+    if (folder.empty()) return;
+    struct stat st;
+    const std::string base = folder.back() == '/' ? folder : folder + "/";
+    if (::stat((base + "kestro.sym").c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    local.m_indexVersion = g_config.GetProfileInt("Data", "Index Version", 1);
+    g_priceRecordLayout.version = g_config.GetProfileInt("Data", "Record Version", 1);
+    g_priceRecordLayout.barCount = g_config.GetProfileInt("Data", "Record Bars", 1300);
+    local.OpenFolder(base);
+}
 
 bool IsDefaultText(const std::string& text) { return strcasecmp(text.c_str(), "default") == 0; }
 
@@ -393,7 +410,9 @@ bool CStartup::RunBeforeFrame() {
     LoadHolidays();
 
     delete g_pLocalData;
-    g_pLocalData = new CKestroLocal();
+    auto* local = new CKestroLocal();
+    g_pLocalData = local;
+    OpenLocalDataFolder(*local);
     theApp.m_activeFilter.AllocServerBits();
     SetStatus("");
 

@@ -2,6 +2,7 @@
 // recording ones: the logon loop, the hosts, the calendar, the splash texts.
 #include "tests/startup/support/StartupFixture.h"
 
+#include "data/KestroData.h"
 #include "series/ChartMacro.h"
 #include "server/KestroDay.h"
 #include "server/KestroServer.h"
@@ -342,6 +343,31 @@ TEST_F(StartupPeer, SessionTakesItsPromptAndSettingsFromStartUp) {
     for (const auto& r : backup.Calls()) askedBackup |= r.call == "wp_get_dates(5,NULL)";
     EXPECT_TRUE(askedBackup);
     m_standin->ClearFaults();
+}
+
+TEST_F(StartupPeer, DataFolderWithIndexFilesIsOpenedAsTheLocalDatabase) {
+    // A data folder without index files: every local lookup finds nothing.
+    ::mkdir((m_dir / "local").c_str(), 0700);
+    Profile("Paths", "Data", m_dir / "local/");
+    m_dialog.steps = {Dlg::Answer("demo", "demo")};
+    ASSERT_TRUE(RunStartup());
+    ASSERT_NE(g_pLocalData, nullptr);
+    EXPECT_EQ(g_pLocalData->FindSymbol("XYZ"), -1);
+
+    // With the index files (two securities, the first layout), the start-up
+    // opens it right after making the local data object.
+    std::string sym("\0\0", 2), nme("\0\0", 2);
+    sym += "ABC  XYZ  " + std::string(4, '\0');
+    nme += std::string("Alpha") + std::string(20, ' ') + "Zed" + std::string(22, ' ') + std::string(4, '\0');
+    pvtest::WriteFile(m_dir / "local/kestro.sym", sym);
+    pvtest::WriteFile(m_dir / "local/kestro.nme", nme);
+    ResetApp();
+    m_dialog = ScriptedLogonDialog();
+    m_dialog.steps = {Dlg::Answer("demo", "demo")};
+    ASSERT_TRUE(RunStartup());
+    ASSERT_NE(g_pLocalData, nullptr);
+    EXPECT_EQ(g_pLocalData->FindSymbol("XYZ"), 1);
+    EXPECT_EQ(g_pLocalData->CKestroData::GetCompanyName("abc"), "Alpha");
 }
 
 } // namespace startup_test
