@@ -172,3 +172,36 @@ std::vector<int> StatusWebLinkRows(const std::vector<std::string>& displayCells)
     }
     return rows;
 }
+
+STATUS_CURRENT_VALUES StatusCurrentFromBars(const std::vector<float>& closes, const std::vector<float>& volumes,
+                                            bool newestIsLive) {
+    STATUS_CURRENT_VALUES v;
+    const int n = static_cast<int>(closes.size());
+    if (n < 1)
+        return v;
+    v.last = closes[static_cast<size_t>(n - 1)];
+    if (n >= 2 && closes[static_cast<size_t>(n - 2)] > 0.0001f)
+        v.change = v.last - closes[static_cast<size_t>(n - 2)];
+    // The closes of the `count` bars before the newest.
+    auto sumBefore = [&](int count) {
+        double sum = 0;
+        for (int i = std::max(0, n - 1 - count); i < n - 1; ++i)
+            sum += closes[static_cast<size_t>(i)];
+        return sum;
+    };
+    v.ma200 = static_cast<float>((v.last + sumBefore(199)) * 0.005);
+    v.ma50 = static_cast<float>((v.last + sumBefore(49)) * 0.02);
+    v.ma21 = static_cast<float>((v.last + sumBefore(20)) / 21.0);
+    const int m = static_cast<int>(volumes.size());
+    if (m >= 1) {
+        const int end = newestIsLive ? m - 1 : m;
+        double sum = 0;
+        for (int i = std::max(0, end - 50); i < end; ++i)
+            sum += volumes[static_cast<size_t>(i)];
+        v.avgVolume = static_cast<float>(sum * 100.0 / 50.0);
+        v.volume = volumes[static_cast<size_t>(m - 1)] * 100.0f;
+        if (v.avgVolume > 0.001f)
+            v.volumePct = v.volume / v.avgVolume * 100.0f;
+    }
+    return v;
+}

@@ -94,6 +94,13 @@ struct STATUS_CURRENT_VALUES {
     float last = 0, change = 0, volume = 0, avgVolume = 0, volumePct = 0;
     float ma200 = 0, ma50 = 0, ma21 = 0;
 };
+// The current security's values from its daily bars (oldest first; volumes
+// in hundreds, as stored), without a live quote: last and change of the
+// newest bar, the 200-, 50- and 21-day averages over the newest bar and the
+// 199, 49 and 20 before it, the newest volume and its share of the 50-day
+// average volume (the 50 bars before the newest when `newestIsLive`).
+STATUS_CURRENT_VALUES StatusCurrentFromBars(const std::vector<float>& closes, const std::vector<float>& volumes,
+                                            bool newestIsLive);
 // The current-symbol pane's text; `largeNumber` formats a volume with one
 // decimal (for example "1.2M").
 std::string StatusCurrentText(const std::string& symbol, const STATUS_CURRENT_VALUES& v,

@@ -1,6 +1,11 @@
 #include "app/ui/IStatusBar.h"
 
 #include "app/KestroConfig.h"
+#include "data/KestroBlock.h"
+#include "data/KestroData.h"
+#include "server/CallBuilder.h"
+#include "server/KestroServer.h"
+#include "server/ResultSet.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
@@ -174,6 +179,21 @@ int CIStatusBar::RebuildPanes(int subscribe) {
         ids.push_back(StatusPane::kFirstIndex + static_cast<int>(n));
     }
     ids.push_back(StatusPane::kHomepage);
+    // The web links: the user's bookmarks marked for display.
+    m_bookmarks.reset();
+    m_webLinkRows.clear();
+    if (g_pServerSession) {
+        std::string call = CallBuilder("lookup").Str("User Bookmarks").Text();
+        m_bookmarks.reset(g_pServerSession->Query(call, kServerData));
+    }
+    if (m_bookmarks) {
+        std::vector<std::string> display;
+        for (int r = 0; r < m_bookmarks->GetRowCount(); ++r)
+            display.push_back(m_bookmarks->GetField(r, "display"));
+        m_webLinkRows = StatusWebLinkRows(display);
+        for (size_t k = 0; k < m_webLinkRows.size(); ++k)
+            ids.push_back(StatusPane::kFirstWebLink + static_cast<int>(k));
+    }
     SetPanes(ids);
 
     SetPaneText(CommandToIndex(StatusPane::kListCount), StatusListText(0), false);
@@ -187,6 +207,15 @@ int CIStatusBar::RebuildPanes(int subscribe) {
     const int home = CommandToIndex(StatusPane::kHomepage);
     SetPaneText(home, "Homepage", false);
     SetPaneColours(home, StatusRgb(0, 0, 0), kWebLinkBackground);
+    for (size_t k = 0; k < m_webLinkRows.size(); ++k) {
+        const int pane = CommandToIndex(StatusPane::kFirstWebLink + static_cast<int>(k));
+        // The row's caption; a table without that column shows the name.
+        std::string caption = m_bookmarks->GetField(m_webLinkRows[k], "caption");
+        if (caption.empty())
+            caption = m_bookmarks->GetField(m_webLinkRows[k], "name");
+        SetPaneText(pane, caption, false);
+        SetPaneColours(pane, StatusRgb(0, 0, 0), kWebLinkBackground);
+    }
     SizePanesToText();
     Update();
     m_built = true;
@@ -211,6 +240,13 @@ void CIStatusBar::SetCurrentSymbol(const std::string& symbol) {
     // The values come from the security's history and live quotes; until
     // those are loaded they stay 0 and the pane shows the symbol on grey.
     m_current = STATUS_CURRENT_VALUES{};
+    if (!symbol.empty() && g_pLocalData) {
+        CKestroBlock block;
+        if (g_pLocalData->LoadHistoryWithQuote(symbol.c_str(), &block, -1) && block.GetBarCount() > 0) {
+            block.FillGaps();
+            m_current = StatusCurrentFromBars(block.m_closes, block.m_volumes, block.m_modified != 0);
+        }
+    }
     RebuildCurrentPane();
     SizePanesToText();
 }
@@ -221,9 +257,18 @@ void CIStatusBar::UpdateQuotePanes() {
     for (const STATUS_INDEX_ENTRY& e : m_entries) {
         if (e.paneIndex < 0 || e.paneIndex >= static_cast<int>(m_ids.size()))
             continue;
-        // No quote yet: the bare symbol on grey.
-        SetPaneText(e.paneIndex, StatusIndexText(e.displaySymbol, 0, 0, 0, style), false);
-        const PaneColours c = StatusQuoteColours(0, 0);
+        // No quote source runs: the last five daily bars give the last
+        // close and its change; without them the bare symbol on grey.
+        float last = 0, previous = 0;
+        CKestroBlock block;
+        if (g_pLocalData && g_pLocalData->LoadDailyHistory(e.displaySymbol.c_str(), &block, 5) &&
+            block.GetBarCount() >= 1) {
+            last = block.GetValue(0, -1);
+            previous = block.GetBarCount() >= 2 ? block.GetValue(0, block.GetBarCount() - 2) : 0;
+        }
+        const float change = previous > 0.0001f ? last - previous : 0;
+        SetPaneText(e.paneIndex, StatusIndexText(e.displaySymbol, last, change, previous, style), false);
+        const PaneColours c = StatusQuoteColours(last, change);
         SetPaneColours(e.paneIndex, c.text, c.background);
     }
     Refresh(false);

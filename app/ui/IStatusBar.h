@@ -9,11 +9,13 @@
 #include <wx/bitmap.h>
 #include <wx/statusbr.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class wxGauge;
+class CResultSet;
 
 class CIStatusBar : public wxStatusBar {
 public:
@@ -72,4 +74,7 @@ private:
     wxGauge* m_progress = nullptr;
     std::optional<wxString> m_savedFirstText;
     int m_progressLeft = 0;
+    // The rows of "lookup('User Bookmarks')" and, per web-link pane, its row.
+    std::unique_ptr<CResultSet> m_bookmarks;
+    std::vector<int> m_webLinkRows;
 };

@@ -10,6 +10,11 @@
 #include "app/ui/IStatusBar.h"
 #include "app/QuickButtonTip.h"
 #include "app/ui/MainFrame.h"
+#include "data/KestroBlock.h"
+#include "data/KestroData.h"
+#include "platform/net/HttpClient.h"
+#include "server/KestroServer.h"
+#include "server/PriceHistory.h"
 #include "platform/base/Messages.h"
 #include "res/CommandIds.h"
 
@@ -27,6 +32,7 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <set>
 
@@ -53,6 +59,46 @@ struct OpenFrame {
     }
     ~OpenFrame() { Close(); }
     CMainFrame* operator->() { return frame; }
+};
+
+
+// Daily bars for any symbol: closes 100, 101, ... up to the count asked for
+// (60 for a whole history), volumes 1000 hundreds.
+class StatusData : public CKestroData {
+public:
+    int LoadDailyHistory(const char* symbol, CKestroBlock* block, int count) override {
+        asked[symbol] = count;
+        return Fill(symbol, block, count);
+    }
+    int LoadHistoryDefault(const char* symbol, CKestroBlock* block, int) override { return Fill(symbol, block, 60); }
+    std::map<std::string, int> asked;
+
+private:
+    static int Fill(const char* symbol, CKestroBlock* block, int count) {
+        std::vector<HISTORY_BAR> bars(static_cast<size_t>(count));
+        std::vector<uint32_t> dates(static_cast<size_t>(count), 0);
+        for (int i = 0; i < count; ++i) {
+            const float c = 100.0f + static_cast<float>(i);
+            bars[static_cast<size_t>(i)] = HISTORY_BAR{c, c + 1, c - 1, c, 1000, 1};
+        }
+        return block->LoadFromServer(symbol, -1, bars.data(), count, 20240105, 0, &dates, 0);
+    }
+};
+
+// Answers the bookmark lookup: three rows, the second not displayed.
+class BookmarkHttp : public pv::net::HttpClient {
+public:
+    pv::net::HttpResult Get(const std::string& url, const pv::net::HttpOptions&) override {
+        pv::net::HttpResult r;
+        r.status = 200;
+        if (url.find("User%20Bookmarks") != std::string::npos || url.find("User Bookmarks") != std::string::npos) {
+            ++calls;
+            r.body = "result_set=0;delimiter=~;field_count=3;row_count=3;\nname~url~display\n"
+                     "Company Profile~http://a/~y\nHidden~http://b/~n\nNews~http://c/~Y\n";
+        }
+        return r;
+    }
+    int calls = 0;
 };
 
 } // namespace
@@ -290,6 +336,15 @@ TEST(MainFrameGui, MenuAdditionsAndCustomReports) {
 
 TEST(MainFrameGui, StatusBarStyleProgressAndQuickTips) {
     uitest::ScratchProfile profile;
+    // Daily bars for every symbol and the user's bookmarks from the server.
+    StatusData data;
+    BookmarkHttp http;
+    CKestroServer server;
+    server.SetHttpClient(&http);
+    server.m_useSessions = 0;
+    server.m_dataHost = "127.0.0.1:9";
+    g_pLocalData = &data;
+    g_pServerSession = &server;
     OpenFrame f;
     ASSERT_TRUE(f.ok);
     CIStatusBar* sb = f->GetIStatusBar();
@@ -301,10 +356,30 @@ TEST(MainFrameGui, StatusBarStyleProgressAndQuickTips) {
     wxCommandEvent pts(wxEVT_MENU, ids::kShowPriceChange);
     sb->GetEventHandler()->ProcessEvent(pts);
     EXPECT_EQ(g_config.GetStatBarQuoteStyle(), 0);
-    // Index panes without quotes show the bare symbol on grey.
-    const auto grey = sb->GetPaneColours(sb->CommandToIndex(34092));
-    ASSERT_TRUE(grey.has_value());
-    EXPECT_EQ(grey->background, StatusRgb(192, 192, 192));
+    // Without a quote source the index panes show the newest of their last
+    // five daily bars (closes 100 to 104: up 1, on green).
+    const int qqq = sb->CommandToIndex(34092);
+    EXPECT_EQ(data.asked["QQQ"], 5);
+    EXPECT_NE(sb->GetPaneText(qqq).find("104.00"), std::string::npos) << sb->GetPaneText(qqq);
+    const auto up = sb->GetPaneColours(qqq);
+    ASSERT_TRUE(up.has_value());
+    EXPECT_EQ(up->background, StatusQuoteColours(104, 1).background);
+    EXPECT_NE(up->background, StatusRgb(192, 192, 192));
+    // The web links are the bookmarks marked for display, in order.
+    EXPECT_EQ(http.calls, 1);
+    const int link = sb->CommandToIndex(36949);
+    ASSERT_GE(link, 0);
+    EXPECT_EQ(sb->GetPaneText(link), "Company Profile");
+    EXPECT_EQ(sb->GetPaneText(sb->CommandToIndex(36950)), "News");
+    EXPECT_EQ(sb->CommandToIndex(36951), -1);
+    // The current security's pane: its averages and volume figures.
+    sb->m_switches.lastPrice = sb->m_switches.ma = sb->m_switches.volume = 1;
+    sb->RebuildPanes(0);
+    sb->SetCurrentSymbol("IBM");
+    EXPECT_FLOAT_EQ(sb->m_current.last, 159.0f);
+    EXPECT_FLOAT_EQ(sb->m_current.ma21, (159.0f + (139.0f + 158.0f) * 10.0f) / 21.0f);
+    EXPECT_NE(sb->GetPaneText(sb->CommandToIndex(34090)).find("ma "), std::string::npos);
+    EXPECT_NE(sb->GetPaneText(sb->CommandToIndex(34090)).find(" v "), std::string::npos);
 
     // The progress bar in the first pane puts the pane's text back after.
     sb->SetPaneText(0, "Ready");
@@ -322,6 +397,9 @@ TEST(MainFrameGui, StatusBarStyleProgressAndQuickTips) {
     wxAuiToolBar* quick = f->GetToolBarById(ids::kTbQuickButtons);
     EXPECT_EQ(quick->FindTool(32887)->GetShortHelp(), "Quick 1");
     EXPECT_EQ(quick->FindTool(32888)->GetShortHelp(), "Morning scan");
+    f.Close();
+    g_pLocalData = nullptr;
+    g_pServerSession = nullptr;
 }
 
 TEST(MainFrameGui, LogoffFollowsTheSession) {
