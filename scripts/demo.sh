@@ -61,10 +61,35 @@ done
 port=$(cat "$scratch/port")
 echo "   listening on 127.0.0.1:$port"
 
+# The local database: a data folder written from the stand-in's securities
+# (tools/datafix/demo.json: 30 securities, 300 bars, the first index layout).
+echo "== Writing the local data folder"
+PV_STANDIN_CACHE="$root/build/standin-cache" python3 tools/datafix/datafix.py tools/datafix/demo.json "$scratch/data"
+# Three of the stand-in's indexes for the status bar's index panes.
+mapfile -t indexes < <(python3 - "$root/build/standin-cache" <<'PY'
+import glob, sqlite3, sys
+for db in sorted(glob.glob(sys.argv[1] + "/standin-*-seed1.sqlite")):
+    for (symbol,) in sqlite3.connect(db).execute(
+            "SELECT symbol FROM securities WHERE security_type = 'index' ORDER BY security_id LIMIT 3"):
+        print(symbol)
+    break
+PY
+)
+
 # The settings live in an INI file in the start folder (INI mode), so the demo
 # never touches the user's own.
-printf '[Settings]\r\nUse Ini File=1\r\nHTTP Server=127.0.0.1:%s\r\n[Paths]\r\nUser Download=%s/\r\nDocuments=%s/\r\nData=%s/data/\r\n' \
-  "$port" "$scratch/userfiles" "$scratch/documents" "$scratch" > "$scratch/start/KESTRO32.INI"
+{
+  printf '[Settings]\r\nUse Ini File=1\r\nHTTP Server=127.0.0.1:%s\r\n' "$port"
+  printf '[Paths]\r\nUser Download=%s/\r\nDocuments=%s/\r\nData=%s/data/\r\n' \
+    "$scratch/userfiles" "$scratch/documents" "$scratch"
+  printf '[Data]\r\nIndex Version=1\r\nRecord Version=2\r\nRecord Bars=300\r\n'
+  printf '[Status Bar]\r\n'
+  n=1
+  for symbol in "${indexes[@]}"; do
+    printf 'Symbol %d=%s\r\nEnable Symbol %d=1\r\n' "$n" "$symbol" "$n"
+    n=$((n + 1))
+  done
+} > "$scratch/start/KESTRO32.INI"
 export XDG_RUNTIME_DIR="$scratch/run" XDG_CONFIG_HOME="$scratch/config" ASAN_OPTIONS=detect_leaks=0
 
 args=(--unattended /USER=demo /PASSWORD=demo "/SERVER=127.0.0.1:$port")

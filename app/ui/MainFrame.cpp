@@ -168,7 +168,6 @@ bool CMainFrame::LoadFrame() {
 
     m_statusBar->SetPaneText(m_statusBar->CommandToIndex(StatusPane::kListCount), "List 0");
     m_statusBar->SetPaneText(m_statusBar->CommandToIndex(StatusPane::kWorkList), "Wk List 0");
-    m_statusBar->UpdateQuotePanes();
     // The windows start overlapping, not as workbook tabs.
     m_mdi->SetTabbedMode(false);
 
