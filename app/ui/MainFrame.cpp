@@ -80,7 +80,7 @@ const std::vector<DockingBarDef>& DockingBars() {
         {ids::kBarMarketWatch, "Market Watch", "CMarketWatch", pv::ui::kDockAny,
          Docked(BarPlace::Bottom, 1, 0, 0.5, 130)},
         {ids::kBarQuoteMonitors, "Quote Monitors", "CMonitorBar", pv::ui::kDockAny,
-         Docked(BarPlace::Left, 1, 0, 1.0, 200)},
+         Docked(BarPlace::Left, 0, 0, 1.0, 200)},
         {ids::kBarIntraday, "Intra-day Charts", "CInterDayBar", pv::ui::kDockAny,
          Docked(BarPlace::Bottom, 2, 0, 0.25, 100)},
     };
@@ -148,8 +148,14 @@ bool CMainFrame::LoadFrame() {
     m_mdi = new CIMDIClient(this);
     m_docks->SetCentre(m_mdi);
 
+    // The session's services, until a caller gives others.
+    m_workstationId = [] { return theApp.m_server.IsLoggedOn() ? int(theApp.m_server.m_workstationId) : 0; };
+    m_queryData = [](std::string& call) { return theApp.m_server.QueryData(call); };
+
     if (!CreateToolBars())
         return false;
+    // The quick buttons loaded at start-up give their tool tips.
+    UpdateQuickButtonTips();
 
     // The status bar with its settings; live quotes are off at creation.
     m_statusBar = new CIStatusBar(this);
@@ -197,9 +203,6 @@ bool CMainFrame::LoadFrame() {
         m_docks->Pane(id).FloatingSize(FindDockingBar(id)->place.floatSize);
     m_docks->Update();
 
-    // The session's services, until a caller gives others.
-    m_workstationId = [] { return theApp.m_server.IsLoggedOn() ? int(theApp.m_server.m_workstationId) : 0; };
-    m_queryData = [](std::string& call) { return theApp.m_server.QueryData(call); };
 
     BuildCommandTable();
     m_router.activeTarget = [] { return static_cast<pv::ui::CommandTarget*>(nullptr); };
@@ -261,7 +264,9 @@ bool CMainFrame::CreateToolBars() {
                     m_markupFontCombo = combo;
                 } else if (b.id == ids::kComboCustomReport) {
                     m_customReportCombo = combo;
-                    // Filled from the catalogue when it first drops down.
+                    // Filled from the catalogue as it is made; again when it
+                    // drops down empty.
+                    LoadCustomReports();
                     combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
                         if (m_customReportCombo->IsListEmpty())
                             LoadCustomReports();
@@ -481,6 +486,13 @@ void CMainFrame::UpdateQuickButtonTips(const std::vector<QUICK_BUTTON_TIP_SOURCE
             n < static_cast<int>(buttons.size()) ? buttons[n] : QUICK_BUTTON_TIP_SOURCE{}, n);
         bar->SetToolShortHelp(32887 + n, pv::ui::FromCp(tip));
     }
+}
+
+void CMainFrame::UpdateQuickButtonTips() {
+    std::vector<QUICK_BUTTON_TIP_SOURCE> sources;
+    for (const QUICK_BUTTON& b : theApp.m_quickButtons)
+        sources.push_back({b.title, b.listCode, b.listPath, b.filterPath, b.customPath, b.reportPath, b.quantPath});
+    UpdateQuickButtonTips(sources);
 }
 
 void CMainFrame::LoadCustomReports() {

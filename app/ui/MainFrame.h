@@ -64,6 +64,8 @@ public:
     std::function<CResultSet*(std::string& call)> m_queryData;
     // Sets the tool tips of the quick buttons from their records.
     void UpdateQuickButtonTips(const std::vector<struct QUICK_BUTTON_TIP_SOURCE>& buttons);
+    // From the application's quick buttons.
+    void UpdateQuickButtonTips();
     // Shows a chart macro's title in the "Load Chart Macro" combo.
     void SetMacroComboFile(const std::string& name);
     // Fills the "Custom Report" combo from the catalogue, fetched once.

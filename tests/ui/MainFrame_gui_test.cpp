@@ -95,10 +95,14 @@ public:
             ++calls;
             r.body = "result_set=0;delimiter=~;field_count=3;row_count=3;\nname~url~display\n"
                      "Company Profile~http://a/~y\nHidden~http://b/~n\nNews~http://c/~Y\n";
+        } else if (url.find("custom_report_view") != std::string::npos) {
+            ++reportCalls;
+            r.body = "result_set=0;delimiter=~;field_count=1;row_count=1;\ncustom_report_desc\nBreakouts\n";
         }
         return r;
     }
     int calls = 0;
+    int reportCalls = 0;
 };
 
 } // namespace
@@ -123,6 +127,13 @@ TEST(MainFrameGui, OpensWithToolbarsBarsMenusAndStatusBar) {
 
     const std::vector<int> bars = f->Docks().BarIds();
     EXPECT_EQ(bars, (std::vector<int>{115, 114, 118, 142, 221, 222, 116, 117, 126}));
+    // The quote monitors dock left, in the list viewer's column and row.
+    for (int id : {142, 117}) {
+        const wxAuiPaneInfo& pane = f->Docks().Pane(id);
+        EXPECT_EQ(pane.dock_direction, wxAUI_DOCK_LEFT) << id;
+        EXPECT_EQ(pane.dock_layer, 0) << id;
+        EXPECT_EQ(pane.dock_row, 0) << id;
+    }
     EXPECT_EQ(f->Docks().GetBarTitle(126), "Intra-day Charts");
     EXPECT_TRUE(f->Docks().IsBarFloating(114));
     EXPECT_FALSE(f->Docks().IsBarVisible(221));
@@ -297,8 +308,23 @@ TEST(MainFrameGui, Screenshot) {
 
 TEST(MainFrameGui, MenuAdditionsAndCustomReports) {
     uitest::ScratchProfile profile;
+    // The session answers the custom report catalogue.
+    BookmarkHttp http;
+    CKestroServer& session = theApp.m_server;
+    session.SetHttpClient(&http);
+    session.m_useSessions = 0;
+    session.m_connected = 1;
+    session.m_dataHost = "127.0.0.1:9";
     OpenFrame f;
+    session.SetHttpClient(nullptr);
+    session.m_dataHost.clear();
     ASSERT_TRUE(f.ok);
+    // The combo loaded the catalogue as it was made.
+    EXPECT_EQ(http.reportCalls, 1);
+    ASSERT_EQ(f->m_customReportCombo->GetCount(), 1u);
+    EXPECT_EQ(f->m_customReportCombo->GetString(0), "Breakouts");
+    f->m_customReports.reset();
+    f->m_customReportCombo->Clear();
     wxMenuBar* bar = f->GetMenuBar();
     wxMenu* tools = bar->GetMenu(bar->FindMenu("Tools"));
     const size_t before = tools->GetMenuItemCount();
@@ -345,6 +371,9 @@ TEST(MainFrameGui, StatusBarStyleProgressAndQuickTips) {
     server.m_dataHost = "127.0.0.1:9";
     g_pLocalData = &data;
     g_pServerSession = &server;
+    theApp.m_quickButtons[1].title = "Morning scan";
+    theApp.m_quickButtons[2].listCode = 1;
+    theApp.m_quickButtons[2].listPath = "/home/x/movers.lst";
     OpenFrame f;
     ASSERT_TRUE(f.ok);
     CIStatusBar* sb = f->GetIStatusBar();
@@ -391,12 +420,16 @@ TEST(MainFrameGui, StatusBarStyleProgressAndQuickTips) {
     EXPECT_EQ(sb->GetProgressBar(), nullptr);
     EXPECT_EQ(sb->GetPaneText(0), "Ready");
 
-    std::vector<QUICK_BUTTON_TIP_SOURCE> buttons(9);
-    buttons[1].title = "Morning scan";
-    f->UpdateQuickButtonTips(buttons);
+    // The quick buttons loaded at start-up gave the tips as the frame was made.
     wxAuiToolBar* quick = f->GetToolBarById(ids::kTbQuickButtons);
     EXPECT_EQ(quick->FindTool(32887)->GetShortHelp(), "Quick 1");
     EXPECT_EQ(quick->FindTool(32888)->GetShortHelp(), "Morning scan");
+    EXPECT_EQ(quick->FindTool(32889)->GetShortHelp(), "movers.lst ");
+    theApp.m_quickButtons = {};
+    std::vector<QUICK_BUTTON_TIP_SOURCE> buttons(9);
+    buttons[1].title = "Evening scan";
+    f->UpdateQuickButtonTips(buttons);
+    EXPECT_EQ(quick->FindTool(32888)->GetShortHelp(), "Evening scan");
     f.Close();
     g_pLocalData = nullptr;
     g_pServerSession = nullptr;
