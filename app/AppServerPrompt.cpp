@@ -1,6 +1,6 @@
 #include "app/AppServerPrompt.h"
 
-#include "app/Prompt.h"
+#include "platform/base/Prompt.h"
 
 bool CAppServerPrompt::AskYesNo(const std::string& text) {
     return pv::MessageBox(text, pv::MB_YESNO | pv::MB_ICONEXCLAMATION) == pv::IDYES;
