@@ -15,8 +15,13 @@ inline void CopySymbolField(char* field, std::size_t size, std::string_view text
     if (size == 0) return;
     const std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
     std::memset(field, 0, size);
-    std::memcpy(field, text.data(), n);
+    if (n) std::memcpy(field, text.data(), n);
 }
+
+// The longest symbol a quote record or request holds.
+constexpr std::size_t kQuoteSymbolMax = 15;
+// True for a symbol of 1 to 15 characters: the only ones the hub watches.
+inline bool QuoteSymbolFits(std::string_view text) { return !text.empty() && text.size() <= kQuoteSymbolMax; }
 
 #pragma pack(push, 2)
 // The live quote of one symbol: 102 bytes, little-endian, no padding.
@@ -62,6 +67,14 @@ static_assert(offsetof(RTQUOTE, hour) == 72 && offsetof(RTQUOTE, updated) == 74)
 static_assert(offsetof(RTQUOTE, tick) == 78 && offsetof(RTQUOTE, exchange) == 80);
 static_assert(offsetof(RTQUOTE, delayed) == 87 && offsetof(RTQUOTE, date) == 88);
 static_assert(offsetof(RTQUOTE, reserved5) == 100);
+static_assert(offsetof(RTQUOTE, high) == 20 && offsetof(RTQUOTE, low) == 24 && offsetof(RTQUOTE, open) == 28);
+static_assert(offsetof(RTQUOTE, change) == 32 && offsetof(RTQUOTE, volume) == 36 && offsetof(RTQUOTE, tradeSize) == 40);
+static_assert(offsetof(RTQUOTE, averageVolume) == 44 && offsetof(RTQUOTE, bid) == 48 && offsetof(RTQUOTE, ask) == 52);
+static_assert(offsetof(RTQUOTE, bidSize) == 56 && offsetof(RTQUOTE, askSize) == 60 && offsetof(RTQUOTE, previousClose) == 64);
+static_assert(offsetof(RTQUOTE, minute) == 73 && offsetof(RTQUOTE, reserved1) == 76 && offsetof(RTQUOTE, reserved2) == 79);
+static_assert(offsetof(RTQUOTE, bidAskChange) == 81 && offsetof(RTQUOTE, bidUp) == 82 && offsetof(RTQUOTE, askUp) == 83);
+static_assert(offsetof(RTQUOTE, bidDown) == 84 && offsetof(RTQUOTE, askDown) == 85 && offsetof(RTQUOTE, reserved3) == 86);
+static_assert(offsetof(RTQUOTE, reserved4) == 92);
 
 // Immediate delivery: every change of the symbol is posted at once.
 constexpr int32_t kQuoteRequestImmediate = 10;
@@ -73,8 +86,14 @@ struct QUOTE_REQUEST {
     int32_t type;              // 10 immediate delivery, else normal
     RTQUOTE* quote;            // filled by the hub, or the caller's buffer to copy into
 
-    // Sets the symbol, cut to the 15 characters the field holds.
-    void SetSymbol(std::string_view text) { CopySymbolField(symbol, sizeof symbol, text); }
+    // Sets the symbol. A symbol longer than the 15 characters the field holds
+    // is refused the same way everywhere: the field is left empty, which the
+    // hub refuses, so no window ever watches a cut-off symbol. False then.
+    bool SetSymbol(std::string_view text) {
+        const bool fits = QuoteSymbolFits(text);
+        CopySymbolField(symbol, sizeof symbol, fits ? text : std::string_view());
+        return fits;
+    }
 };
 
 // Window handle of the quote hub; null while there is none. The main frame

@@ -224,7 +224,7 @@ TEST_F(BlockFromServerTest, MergeQuoteRecordAsksTheHub) {
 
     // A symbol the hub does not watch merges an empty quote: today's bar stays.
     EXPECT_EQ(b.MergeQuoteRecord("ABCDEFGHIJKLMNOPQRS"), 0);
-    EXPECT_EQ(hub.asked, "ABCDEFGHIJKLMNO");  // cut to the request's field
+    EXPECT_EQ(hub.asked, "");  // too long for the request: refused, never cut
 
     // The day after: the hub's quote becomes a new bar.
     CKestroDay::SetToday(20070307);

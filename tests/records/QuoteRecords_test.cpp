@@ -6,12 +6,14 @@
 
 namespace {
 
-TEST(QuoteRecordsTest, RequestSymbolIsCutToItsField) {
+TEST(QuoteRecordsTest, RequestRefusesASymbolLongerThanItsField) {
     QUOTE_REQUEST req{};
     std::memset(&req, 0x7f, sizeof req);
-    req.SetSymbol("ABCDEFGHIJKLMNOPQRST");
-    EXPECT_EQ(std::string(req.symbol), "ABCDEFGHIJKLMNO");
+    EXPECT_FALSE(req.SetSymbol("ABCDEFGHIJKLMNOP"));
+    EXPECT_EQ(std::string(req.symbol), "");  // left empty: the hub refuses it
     EXPECT_EQ(req.symbol[15], '\0');
+    EXPECT_TRUE(req.SetSymbol("ABCDEFGHIJKLMNO"));
+    EXPECT_EQ(std::string(req.symbol), "ABCDEFGHIJKLMNO");
     EXPECT_EQ(req.type, 0x7f7f7f7f);  // the next field is untouched
     req.SetSymbol("IBM");
     EXPECT_EQ(std::string(req.symbol), "IBM");

@@ -1,0 +1,269 @@
+// Connections to the quote feed client.
+#include "quotes/FeedSocket.h"
+
+#include "quotes/FeedLines.h"
+#include "quotes/QuoteRecords.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+std::string FeedSocketErrorText(int error) {
+    switch (error) {
+    case EINVAL: return "The socket has not been bound with Bind.";
+    case EWOULDBLOCK: return "The socket is marked as nonblocking and the Receive operation would block.";
+    case EINPROGRESS: return "A blocking Windows Sockets operation is in progress.";
+    case ENOTSOCK:
+    case EBADF: return "The descriptor is not a socket.";
+    case EMSGSIZE: return "The datagram was too large to fit into the specified buffer and was truncated.";
+    case EOPNOTSUPP: return "MSG_OOB was specified, but the socket is not of type SOCK_STREAM.";
+    case ENETDOWN: return "The Windows Sockets implementation detected that the network subsystem failed.";
+    case ECONNABORTED:
+    case ETIMEDOUT: return "The virtual circuit was aborted due to timeout or other failure.";
+    case ECONNRESET: return "The virtual circuit was reset by the remote side.";
+    case ENOTCONN: return "The socket is not connected.";
+    case ESHUTDOWN:
+        return "The socket has been shut down; it is not possible to call Receive on a socket after ShutDown has "
+               "been invoked with nHow set to 0 or 2.";
+    default: return "Lookup Socket Error";
+    }
+}
+
+CDTNSocket::CDTNSocket(Mode mode) : m_mode(mode) {}
+
+CDTNSocket::~CDTNSocket() { Close(); }
+
+void CDTNSocket::SetNotifyWnd(pv::HWND hwnd) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_notify = hwnd;
+}
+
+pv::HWND CDTNSocket::GetNotifyWnd() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_notify;
+}
+
+bool CDTNSocket::Connect(int port) {
+    if (m_fd >= 0 || port <= 0 || port > 65535) return false;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return false;
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    m_fd = fd;
+    return true;
+}
+
+bool CDTNSocket::Send(std::string_view text) {
+    if (m_fd < 0) return false;
+    while (!text.empty()) {
+        const ssize_t n = ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void CDTNSocket::Close() {
+    m_stop = true;
+    if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
+    if (m_reader.joinable()) m_reader.join();
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+void CDTNSocket::StartReader() {
+    if (m_fd < 0 || m_reader.joinable()) return;
+    m_stop = false;
+    m_reader = std::thread([this] { ReaderLoop(); });
+}
+
+void CDTNSocket::ReaderLoop() {
+    std::vector<char> buffer(kReadSize);
+    while (!m_stop) {
+        pollfd p{m_fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 50);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
+        const ssize_t n = ::recv(m_fd, buffer.data(), buffer.size(), 0);
+        if (n == 0) break;  // closed by the peer; not reopened
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            if (!m_stop) {
+                int expected = 0;
+                m_error.compare_exchange_strong(expected, errno);
+                PostNotify(m_mode == Mode::Admin ? WM_FEED_ADMIN : WM_FEED_LOOKUP);
+            }
+            break;
+        }
+        Receive(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    }
+}
+
+long CDTNSocket::PollReceive(int waitMs) {
+    if (m_fd < 0) return -1;
+    pollfd p{m_fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, waitMs);
+    if (ready <= 0) return 0;
+    thread_local std::vector<char> buffer(kReadSize);
+    const ssize_t n = ::recv(m_fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+    if (n == 0) return -1;
+    if (n < 0) return (errno == EAGAIN || errno == EINTR) ? 0 : -1;  // not reported; read again
+    Receive(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    return n;
+}
+
+void CDTNSocket::Receive(std::string_view bytes) {
+    if (m_mode == Mode::Lookup) {
+        HandleLookupBytes(bytes);
+        return;
+    }
+    HandleBytes(bytes);
+}
+
+void CDTNSocket::HandleBytes(std::string_view bytes) {
+    m_partial.append(bytes.data(), bytes.size());
+    bool queued = false;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        CutFeedLines(m_partial, [&](std::string_view line) {
+            if (m_mode == Mode::Level1) {
+                const char c = line[0];
+                if (c != 'N' && c != 'P' && c != 'Q' && c != 'S') return;
+                if (c == 'P' || c == 'Q') {
+                    // The symbol is field 1.
+                    const std::size_t a = line.find(',');
+                    const std::size_t b = a == std::string_view::npos ? a : line.find(',', a + 1);
+                    if (a != std::string_view::npos) {
+                        std::string symbol(line.substr(a + 1, b == std::string_view::npos ? b : b - a - 1));
+                        auto it = m_lastUpdate.find(symbol);
+                        if (m_lines.size() >= kFloodLimit && it != m_lastUpdate.end() && it->second >= m_taken) {
+                            m_lines[static_cast<std::size_t>(it->second - m_taken)].assign(line);
+                            ++m_coalesced;
+                            return;
+                        }
+                        m_lastUpdate[std::move(symbol)] = m_taken + m_lines.size();
+                    }
+                } else if (c == 'N' && m_lines.size() >= kFloodLimit) {
+                    return;  // headlines give way to quotes while flooding
+                }
+            }
+            m_lines.emplace_back(line);
+            queued = true;
+        });
+    }
+    if (m_mode == Mode::Admin) {
+        if (queued) PostNotify(WM_FEED_ADMIN);
+        return;
+    }
+    if (queued && !m_linesPosted.exchange(true)) PostNotify(WM_FEED_LINES);
+}
+
+void CDTNSocket::HandleLookupBytes(std::string_view bytes) {
+    static constexpr std::string_view kMarker = "!ENDMSG!";
+    m_partial.append(bytes.data(), bytes.size());
+    bool completed = false;
+    while (true) {
+        const std::size_t at = m_partial.find(kMarker);
+        if (at == std::string::npos) break;
+        std::string text = m_partial.substr(0, at);
+        while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+        std::size_t rest = at + kMarker.size();
+        while (rest < m_partial.size() && (m_partial[rest] == '\r' || m_partial[rest] == '\n')) ++rest;
+        m_partial.erase(0, rest);
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (auto& request : m_requests) {
+            if (request->complete) continue;
+            request->complete = 1;
+            const std::size_t begin = text.find("<BEGIN>");
+            if (begin == std::string::npos) {
+                std::string copy = text;
+                CutFeedLines(copy, [&](std::string_view line) { request->lines.emplace_back(line); });
+                if (!copy.empty()) request->lines.push_back(copy);
+            } else {
+                const std::size_t from = begin + 7;
+                const std::size_t end = text.find("<END>", from);
+                request->lines.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+            }
+            completed = true;
+            break;
+        }
+    }
+    if (completed) PostNotify(WM_FEED_LOOKUP);
+}
+
+void CDTNSocket::PostNotify(pv::UINT message) {
+    const pv::HWND hwnd = GetNotifyWnd();
+    if (hwnd) pv::PostMessage(hwnd, message, 0, 0);
+}
+
+bool CDTNSocket::QueueLine(std::string line) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_lines.push_back(std::move(line));
+    return true;
+}
+
+bool CDTNSocket::TakeLine(std::string& line) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_lines.empty()) {
+        m_linesPosted = false;
+        return false;
+    }
+    line = std::move(m_lines.front());
+    m_lines.pop_front();
+    ++m_taken;
+    return true;
+}
+
+std::size_t CDTNSocket::QueuedLines() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_lines.size();
+}
+
+LOOKUP_REQUEST* CDTNSocket::QueueRequest(std::string text, int kind, pv::HWND target) {
+    auto request = std::make_unique<LOOKUP_REQUEST>();
+    request->request = std::move(text);
+    request->kind = kind;
+    request->target = target;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_requests.push_back(std::move(request));
+    return m_requests.back().get();
+}
+
+std::unique_ptr<LOOKUP_REQUEST> CDTNSocket::TakeCompletedRequest() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_requests.empty() || !m_requests.front()->complete) return nullptr;
+    auto head = std::move(m_requests.front());
+    m_requests.pop_front();
+    return head;
+}
+
+void CDTNSocket::CancelRequests(int kind, pv::HWND target) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (auto& request : m_requests)
+        if (request->kind == kind && request->target == target) {
+            request->cancelled = true;
+            request->target = nullptr;
+        }
+}
+
+std::size_t CDTNSocket::QueuedRequests() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_requests.size();
+}
+
+int CDTNSocket::TakeError() { return m_error.exchange(0); }

@@ -1,0 +1,130 @@
+#pragma once
+// One TCP connection to the quote feed client on 127.0.0.1: the admin
+// connection, the level-1 connection (read by the hub's worker thread) or the
+// lookup connection (news and history requests and their replies).
+//
+// Reading never parses quotes: lines go to a queue under the connection's
+// lock and the hub takes them on the window thread. A feed that floods
+// faster than the hub drains keeps, once the queue holds kFloodLimit lines,
+// only the newest update line per symbol (in the place of the symbol's
+// queued one), so the queue stays bounded by the limit plus the watched
+// symbols.
+#include "platform/base/Messages.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+// One outstanding lookup, owned by the lookup connection's queue until the
+// hub has handled its reply; a window sees it only during WM_NEWS_REPLY.
+struct LOOKUP_REQUEST {
+    std::vector<std::string> lines;  // the reply lines
+    std::string request;             // the line sent
+    int kind = 0;                    // 1 headlines, 2 story, 3 news configuration, 4 intraday history
+    int complete = 0;
+    pv::HWND target = nullptr;       // null for the news configuration
+    std::string storyText;           // kind 2
+    bool cancelled = false;          // its reply is still read, and dropped
+};
+
+namespace lookup_kind {
+inline constexpr int kHeadlines = 1;
+inline constexpr int kStory = 2;
+inline constexpr int kNewsConfig = 3;
+inline constexpr int kHistory = 4;
+} // namespace lookup_kind
+
+// Text of a receive error of the admin or lookup connection (the message box).
+std::string FeedSocketErrorText(int error);
+
+class CDTNSocket {
+public:
+    enum class Mode { Level1, Admin, Lookup };
+    static constexpr std::size_t kFloodLimit = 50000;
+    static constexpr std::size_t kReadSize = 65535;
+
+    explicit CDTNSocket(Mode mode);
+    ~CDTNSocket();
+    CDTNSocket(const CDTNSocket&) = delete;
+    CDTNSocket& operator=(const CDTNSocket&) = delete;
+
+    Mode GetMode() const { return m_mode; }
+    // The window that gets the connection's messages.
+    void SetNotifyWnd(pv::HWND hwnd);
+    pv::HWND GetNotifyWnd() const;
+
+    // Connects to 127.0.0.1:port (blocking; loopback answers at once). False
+    // when nothing listens there.
+    bool Connect(int port);
+    bool IsConnected() const { return m_fd >= 0; }
+    // Sends the whole text; false when the connection is gone.
+    bool Send(std::string_view text);
+    // Shuts the connection down both ways and closes it; stops the reader.
+    void Close();
+
+    // Admin and lookup connections: a reader thread that handles each read
+    // as it comes and posts WM_FEED_ADMIN or WM_FEED_LOOKUP to the notify
+    // window.
+    void StartReader();
+
+    // Level-1 connection, on the worker thread: one read, waiting at most
+    // `waitMs` for bytes; queues the complete N, P, Q and S lines and posts
+    // WM_FEED_LINES when bytes came (one post while the hub has not yet
+    // taken lines). Returns the bytes read (0 none, -1 closed or failed).
+    long PollReceive(int waitMs);
+
+    // The line queue.
+    bool QueueLine(std::string line);
+    bool TakeLine(std::string& line);
+    std::size_t QueuedLines() const;
+    // Lines replaced by a newer update of their symbol while flooding.
+    std::uint64_t CoalescedLines() const { return m_coalesced.load(); }
+
+    // Hands bytes to the connection as a read would (tests and benchmarks
+    // feed it without a socket).
+    void Receive(std::string_view bytes);
+
+    // Lookup requests: queued before their line is sent, so the queue's
+    // order is the replies' order.
+    LOOKUP_REQUEST* QueueRequest(std::string text, int kind, pv::HWND target);
+    // The head request once its reply is complete (the caller owns it), else
+    // null.
+    std::unique_ptr<LOOKUP_REQUEST> TakeCompletedRequest();
+    // Marks every waiting request of that kind for that window cancelled:
+    // its reply is still taken off the connection when it comes (so later
+    // replies still meet their own requests) and then dropped.
+    void CancelRequests(int kind, pv::HWND target);
+    std::size_t QueuedRequests() const;
+
+    // The first receive error since the last call (0 none).
+    int TakeError();
+
+private:
+    void HandleBytes(std::string_view bytes);
+    void HandleLookupBytes(std::string_view bytes);
+    void CompleteHead(std::string text);
+    void PostNotify(pv::UINT message);
+    void ReaderLoop();
+
+    const Mode m_mode;
+    int m_fd = -1;
+    mutable std::mutex m_lock;  // the line lock: queue, requests, notify window
+    pv::HWND m_notify = nullptr;
+    std::string m_partial;      // touched only by the reading thread
+    std::deque<std::string> m_lines;
+    std::uint64_t m_taken = 0;  // lines taken so far: absolute index of the queue's head
+    std::unordered_map<std::string, std::uint64_t> m_lastUpdate;  // symbol -> absolute index
+    std::deque<std::unique_ptr<LOOKUP_REQUEST>> m_requests;
+    std::atomic<bool> m_linesPosted{false};
+    std::atomic<std::uint64_t> m_coalesced{0};
+    std::atomic<int> m_error{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_reader;
+};

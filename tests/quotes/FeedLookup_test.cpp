@@ -1,0 +1,154 @@
+// The lookup connection's replies, the hub's lookups, and the level-1 queue
+// under a flood.
+#include "quotes/FeedSocket.h"
+#include "quotes/QuoteHub.h"
+
+#include "platform/base/EventLoop.h"
+#include "support/Recorder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pv::test::RecorderWnd;
+
+// A window that keeps the reply lines and story texts it is sent.
+struct ReplyWnd : RecorderWnd {
+    using RecorderWnd::RecorderWnd;
+    std::vector<std::vector<std::string>> replies;
+    std::vector<std::string> stories;
+    pv::LRESULT WndProc(pv::UINT m, pv::WPARAM w, pv::LPARAM l) override {
+        if (m == WM_NEWS_REPLY) {
+            const auto* r = reinterpret_cast<const LOOKUP_REQUEST*>(l);
+            replies.push_back(r->lines);
+            stories.push_back(r->storyText);
+        }
+        return RecorderWnd::WndProc(m, w, l);
+    }
+};
+
+class FeedLookupTest : public ::testing::Test {
+protected:
+    FeedLookupTest() : hub(QuoteHubServices{}, &loop), first(&loop), second(&loop) {
+        hub.m_feedMode = 1;
+        auto lookup = std::make_unique<CDTNSocket>(CDTNSocket::Mode::Lookup);
+        socket = lookup.get();
+        hub.AttachConnections(nullptr, std::move(lookup));
+    }
+    pv::FakeEventLoop loop;
+    CQuoteFactoryWnd hub;
+    ReplyWnd first, second;
+    CDTNSocket* socket = nullptr;
+};
+
+TEST_F(FeedLookupTest, RepliesMeetTheirRequestsFirstInFirstOut) {
+    hub.RequestHeadlines("IBM", first.GetSafeHwnd(), 1);
+    hub.RequestHeadlines("AAPL", second.GetSafeHwnd(), 1);
+    // Both replies in one read, the second marker split across reads.
+    socket->Receive("N,DTN,1,IBM,20261212 101500,IBM up\r\n!ENDMSG!\r\nN,DTN,2,AAPL,20261212 101600,AAPL down\r\n!ENDM");
+    socket->Receive("SG!\r\n");
+    loop.RunPending();
+    ASSERT_EQ(first.replies.size(), 1u);
+    EXPECT_EQ(first.replies[0], std::vector<std::string>{"N,DTN,1,IBM,20261212 101500,IBM up"});
+    ASSERT_EQ(second.replies.size(), 1u);
+    EXPECT_EQ(second.replies[0][0], "N,DTN,2,AAPL,20261212 101600,AAPL down");
+    EXPECT_EQ(socket->QueuedRequests(), 0u);
+    // A reply with no request waiting is dropped.
+    socket->Receive("stray\r\n!ENDMSG!\r\n");
+    loop.RunPending();
+    EXPECT_EQ(first.replies.size(), 1u);
+}
+
+TEST_F(FeedLookupTest, StoryLineFeedsBecomeBreaks) {
+    hub.RequestStory("DTN", "22", first.GetSafeHwnd());
+    EXPECT_EQ(socket->QueuedRequests(), 1u);
+    socket->Receive("<BEGIN>Line one\nLine two\nLine three<END>\r\n!ENDMSG!\r\n");
+    loop.RunPending();
+    ASSERT_EQ(first.stories.size(), 1u);
+    EXPECT_EQ(first.stories[0], "Line one<br>Line two<br>Line three");
+}
+
+TEST_F(FeedLookupTest, ACancelledRequestStillTakesItsOwnReply) {
+    hub.RequestHeadlines("IBM", first.GetSafeHwnd(), 1);
+    hub.RequestHeadlines("MSFT", second.GetSafeHwnd(), 1);
+    hub.CancelLookups(lookup_kind::kHeadlines, first.GetSafeHwnd());
+    socket->Receive("old IBM headline\r\n!ENDMSG!\r\nMSFT headline\r\n!ENDMSG!\r\n");
+    loop.RunPending();
+    EXPECT_TRUE(first.replies.empty());
+    ASSERT_EQ(second.replies.size(), 1u);
+    EXPECT_EQ(second.replies[0][0], "MSFT headline");
+}
+
+TEST_F(FeedLookupTest, HistoryPeriodsAndDays) {
+    EXPECT_EQ(HistoryPeriod(3).seconds, 60);
+    EXPECT_EQ(HistoryPeriod(3).maxBars, 780);
+    EXPECT_EQ(HistoryPeriod(4).seconds, 300);
+    EXPECT_EQ(HistoryPeriod(5).maxBars, 260);
+    EXPECT_EQ(HistoryPeriod(6).seconds, 3600);
+    hub.RequestIntradayHistory("IBM", 3, 0, first.GetSafeHwnd());
+    hub.RequestIntradayHistory("IBM", 6, 5, second.GetSafeHwnd());
+    socket->Receive("IBM,2026-12-11 09:31:00,1,2,3,4,5,6,7,\r\nIBM,!ENDMSG!,\r\nIBM,2026-12-11 10:00:00,1,2,3,4,5,6,7,\r\nIBM,!ENDMSG!,\r\n");
+    loop.RunPending();
+    ASSERT_EQ(first.replies.size(), 1u);
+    EXPECT_EQ(first.replies[0][0], "IBM,2026-12-11 09:31:00,1,2,3,4,5,6,7,");
+    ASSERT_EQ(second.replies.size(), 1u);
+}
+
+TEST_F(FeedLookupTest, NewsConfigurationBuildsCategoriesAndCodes) {
+    // What the hub asks for right after the lookup connection is made.
+    socket->QueueRequest("NCT;\r\n", lookup_kind::kNewsConfig, nullptr);
+    socket->Receive("minor,X1,Orphan minor\r\ncategory,Markets\r\nmajor,DJ,Dow Jones\r\nminor,DJ1,Dow Jones Europe\r\n"
+                    "minor,DJ2,Dow Jones Asia\r\ncategory,Companies\r\nmajor,BW,Business Wire\r\nother,line\r\n!ENDMSG!\r\n");
+    loop.RunPending();
+    const auto& cats = hub.NewsCategories();
+    ASSERT_EQ(cats.size(), 2u);
+    EXPECT_EQ(cats[0]->name, "Markets");
+    ASSERT_EQ(cats[0]->codes.size(), 1u);
+    EXPECT_EQ(cats[0]->codes[0]->code, "DJ");
+    EXPECT_EQ(cats[0]->codes[0]->description, "Dow Jones");
+    ASSERT_EQ(cats[0]->codes[0]->subCodes.size(), 2u);
+    EXPECT_EQ(cats[0]->codes[0]->subCodes[1]->description, "Dow Jones Asia");
+    EXPECT_EQ(cats[1]->codes[0]->major, 1);
+}
+
+TEST(FeedQueueTest, AFloodKeepsTheNewestUpdatePerSymbol) {
+    CDTNSocket socket(CDTNSocket::Mode::Level1);
+    std::string bytes;
+    const std::size_t symbols = 100;
+    // Fill the queue to its limit with distinct symbols' lines, then flood.
+    for (std::size_t i = 0; i < CDTNSocket::kFloodLimit; ++i)
+        bytes += "Q,S" + std::to_string(i % symbols) + "," + std::to_string(i) + ",\n";
+    socket.Receive(bytes);
+    EXPECT_EQ(socket.QueuedLines(), CDTNSocket::kFloodLimit);
+    for (int round = 0; round < 3; ++round) {
+        bytes.clear();
+        for (std::size_t i = 0; i < symbols; ++i) bytes += "Q,S" + std::to_string(i) + ",new" + std::to_string(round) + ",\n";
+        bytes += "N,DTN,1,IBM,20261212 101500,dropped while flooding\n";
+        socket.Receive(bytes);
+    }
+    EXPECT_EQ(socket.QueuedLines(), CDTNSocket::kFloodLimit);
+    EXPECT_EQ(socket.CoalescedLines(), 3 * symbols);
+    // The newest line of each symbol stands where its last queued line stood.
+    std::string line, last;
+    std::size_t newest = 0;
+    while (socket.TakeLine(line)) {
+        if (line.find(",new2,") != std::string::npos) ++newest;
+        EXPECT_EQ(line.find(",new0,"), std::string::npos);
+        last = line;
+    }
+    EXPECT_EQ(newest, symbols);
+    EXPECT_EQ(last, "Q,S99,new2,");
+}
+
+TEST(FeedQueueTest, LinesSplitAcrossReadsAndOnlyFeedKinds) {
+    CDTNSocket socket(CDTNSocket::Mode::Level1);
+    socket.Receive("Q,IBM,1");
+    socket.Receive("00.5,\r");
+    socket.Receive("\nT,20261212 10:15:00\nS,SERVER CONNECTED\nn,XYZ\nP,IB");
+    std::string line;
+    std::vector<std::string> lines;
+    while (socket.TakeLine(line)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Q,IBM,100.5,", "S,SERVER CONNECTED"}));
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+// The quote hub: refusals, shared records, client slots, immediate delivery,
+// the one-second pass and shut-down.
+#include "quotes/QuoteHub.h"
+
+#include "platform/base/EventLoop.h"
+#include "support/Recorder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pv::test::RecorderWnd;
+using pv::test::Request;
+
+constexpr const char* kNames =
+    "S,CURRENT UPDATE FIELDNAMES,Symbol,Last,Total Volume,Incremental Volume,High,Low,Bid,Ask,Bid Size,Ask "
+    "Size,Last Trade Time,Open,Close";
+
+std::string Trade(const std::string& symbol, double last, int size, const char* time = "10:15:01t") {
+    char line[200];
+    std::snprintf(line, sizeof line, "Q,%s,%.2f,100000,%d,%.2f,%.2f,%.2f,%.2f,3,4,%s,20.00,19.50,", symbol.c_str(),
+                  last, size, last + 1, last - 1, last - 0.01, last + 0.01, time);
+    return line;
+}
+
+class QuoteHubTest : public ::testing::Test {
+protected:
+    QuoteHubTest() : hub(QuoteHubServices{}, &loop), a(&loop), b(&loop) {
+        hub.m_feedMode = 1;
+        hub.HandleLevel1Line(kNames);
+    }
+    pv::LRESULT Send(pv::UINT msg, pv::HWND hwnd, const void* lParam) {
+        return pv::SendMessage(hub.GetSafeHwnd(), msg, reinterpret_cast<pv::WPARAM>(hwnd),
+                               reinterpret_cast<pv::LPARAM>(lParam));
+    }
+    pv::LRESULT Subscribe(RecorderWnd& w, const std::string& symbol, int type = 0) {
+        QUOTE_REQUEST r = Request(symbol, type);
+        return Send(WM_QF_SUBSCRIBE, w.GetSafeHwnd(), &r);
+    }
+    void Pump() { loop.RunPending(); }
+
+    pv::FakeEventLoop loop;
+    CQuoteFactoryWnd hub;
+    RecorderWnd a, b;
+};
+
+TEST_F(QuoteHubTest, RefusesBadRequests) {
+    QUOTE_REQUEST longSymbol = Request("ABCDEFGHIJKLMNOP");  // 16 characters, no terminator
+    QUOTE_REQUEST empty = Request("");
+    QUOTE_REQUEST good = Request("IBM");
+    EXPECT_EQ(Send(WM_QF_SUBSCRIBE, a.GetSafeHwnd(), &longSymbol), -1);
+    EXPECT_EQ(Send(WM_QF_SUBSCRIBE, a.GetSafeHwnd(), &empty), -1);
+    EXPECT_EQ(Send(WM_QF_SUBSCRIBE, nullptr, &good), -1);
+    EXPECT_EQ(Send(WM_QF_SUBSCRIBE, a.GetSafeHwnd(), nullptr), -1);
+    EXPECT_EQ(Send(WM_QF_SETSYMBOL, a.GetSafeHwnd(), &longSymbol), -1);
+    EXPECT_EQ(hub.WatchedCount(), 0u);
+    // The setter refuses a long symbol the same way: an empty field.
+    QUOTE_REQUEST cut{};
+    EXPECT_FALSE(cut.SetSymbol("ABCDEFGHIJKLMNOPQ"));
+    EXPECT_EQ(Send(WM_QF_SUBSCRIBE, a.GetSafeHwnd(), &cut), -1);
+    EXPECT_EQ(Send(WM_QF_REGISTER, nullptr, nullptr), -1);
+}
+
+TEST_F(QuoteHubTest, WindowsShareOneRecordUntilTheLastLeaves) {
+    QUOTE_REQUEST ra = Request("IBM"), rb = Request("IBM"), again = Request("IBM");
+    ASSERT_EQ(Send(WM_QF_SUBSCRIBE, a.GetSafeHwnd(), &ra), 0);
+    ASSERT_EQ(Send(WM_QF_SUBSCRIBE, b.GetSafeHwnd(), &rb), 0);
+    ASSERT_EQ(Send(WM_QF_SUBSCRIBE, a.GetSafeHwnd(), &again), 0);
+    EXPECT_EQ(ra.quote, rb.quote);
+    EXPECT_STREQ(ra.quote->symbol, "IBM");
+    hub.HandleLevel1Line(Trade("IBM", 21.5, 100));
+    hub.NotifyPending();
+    Pump();
+    EXPECT_EQ(a.Of(WM_QUOTE_CHANGE).size(), 1u);  // its slot is there once
+    Send(WM_QF_UNSUBSCRIBE, a.GetSafeHwnd(), "IBM");
+    EXPECT_NE(hub.FindQuote("IBM"), nullptr);
+    Send(WM_QF_UNSUBSCRIBE, b.GetSafeHwnd(), "IBM");
+    EXPECT_EQ(hub.FindQuote("IBM"), nullptr);
+    // The record is zeroed at release and stays readable until two ticks on.
+    EXPECT_STREQ(ra.quote->symbol, "");
+    RTQUOTE buffer;
+    std::memset(&buffer, 0x5a, sizeof buffer);
+    QUOTE_REQUEST copy = Request("IBM");
+    copy.quote = &buffer;
+    EXPECT_EQ(Send(WM_QF_GETQUOTE, nullptr, &copy), -1);
+    EXPECT_EQ(reinterpret_cast<unsigned char*>(&buffer)[0], 0x5a);
+}
+
+TEST_F(QuoteHubTest, SlotsKeepTheirNumbersAndFreedOnesAreReused) {
+    RecorderWnd c(&loop);
+    EXPECT_EQ(Send(WM_QF_REGISTER, a.GetSafeHwnd(), nullptr), 0);
+    EXPECT_EQ(Subscribe(b, "MSFT"), 0);  // registered implicitly
+    EXPECT_EQ(hub.FindClient(b.GetSafeHwnd()), 1);
+    Send(WM_QF_UNREGISTER, a.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(hub.FindClient(a.GetSafeHwnd()), -1);
+    EXPECT_EQ(Send(WM_QF_REGISTER, c.GetSafeHwnd(), nullptr), 0);
+    EXPECT_EQ(hub.FindClient(b.GetSafeHwnd()), 1);
+    // b's subscription still reaches b, not the new holder of slot 0.
+    hub.HandleLevel1Line(Trade("MSFT", 30, 10));
+    hub.NotifyPending();
+    Pump();
+    EXPECT_EQ(b.Of(WM_QUOTE_CHANGE).size(), 1u);
+    EXPECT_TRUE(c.Of(WM_QUOTE_CHANGE).empty());
+}
+
+TEST_F(QuoteHubTest, ImmediateFlagLastsUntilUnsubscribeAllWithTen) {
+    ASSERT_EQ(Subscribe(a, "INTC"), 0);
+    ASSERT_EQ(Subscribe(b, "INTC", kQuoteRequestImmediate), 0);
+    EXPECT_TRUE(hub.IsImmediate("INTC"));
+    hub.HandleLevel1Line(Trade("INTC", 21.60, 300));
+    hub.HandleLevel1Line(Trade("INTC", 21.61, 200));
+    Pump();
+    // Every change at once to every subscriber, with its trade size.
+    ASSERT_EQ(a.Of(WM_QUOTE_CHANGE).size(), 2u);
+    EXPECT_EQ(b.Of(WM_QUOTE_CHANGE)[1].wParam, 200u);
+    EXPECT_EQ(hub.PendingCount(), 0u);
+    // An unsubscribe-all without 10 keeps it; with 10 from any window clears it.
+    RecorderWnd c(&loop);
+    ASSERT_EQ(Subscribe(c, "INTC"), 0);
+    Send(WM_QF_UNSUBSCRIBE_ALL, c.GetSafeHwnd(), nullptr);
+    EXPECT_TRUE(hub.IsImmediate("INTC"));
+    pv::SendMessage(hub.GetSafeHwnd(), WM_QF_UNSUBSCRIBE_ALL, reinterpret_cast<pv::WPARAM>(a.GetSafeHwnd()), 10);
+    EXPECT_FALSE(hub.IsImmediate("INTC"));
+    hub.HandleLevel1Line(Trade("INTC", 21.62, 100));
+    Pump();
+    EXPECT_EQ(b.Of(WM_QUOTE_CHANGE).size(), 2u);  // now gathered for the pass
+    EXPECT_EQ(hub.PendingCount(), 1u);
+}
+
+TEST_F(QuoteHubTest, ChangesGatherPerSecondWithOneBasketEndPerWindow) {
+    ASSERT_EQ(Subscribe(a, "IBM"), 0);
+    ASSERT_EQ(Subscribe(a, "MSFT"), 0);
+    ASSERT_EQ(Subscribe(b, "IBM"), 0);
+    hub.HandleLevel1Line(Trade("IBM", 100, 10));
+    hub.HandleLevel1Line(Trade("IBM", 101, 20));
+    hub.HandleLevel1Line(Trade("MSFT", 30, 5));
+    hub.HandleLevel1Line(Trade("IBM", 102, 30));
+    Pump();
+    EXPECT_TRUE(a.messages.empty());  // nothing before the pass
+    hub.OnTick();
+    Pump();
+    ASSERT_EQ(a.messages.size(), 3u);
+    EXPECT_EQ(a.messages[0].message, WM_QUOTE_CHANGE);
+    EXPECT_EQ(a.messages[0].symbol, "IBM");
+    EXPECT_FLOAT_EQ(a.messages[0].last, 102);  // the latest values
+    EXPECT_EQ(a.messages[0].wParam, 30u);
+    EXPECT_EQ(a.messages[1].symbol, "MSFT");
+    EXPECT_EQ(a.messages[2].message, WM_QUOTE_BASKET_END);
+    ASSERT_EQ(b.messages.size(), 2u);
+    EXPECT_EQ(b.messages[1].message, WM_QUOTE_BASKET_END);
+    // A pass without changes posts nothing.
+    hub.OnTick();
+    Pump();
+    EXPECT_EQ(a.messages.size(), 3u);
+}
+
+TEST_F(QuoteHubTest, NothingReachesAWindowThatLeftOrAfterShutDown) {
+    ASSERT_EQ(Subscribe(a, "IBM"), 0);
+    {
+        RecorderWnd gone(&loop);
+        ASSERT_EQ(Subscribe(gone, "IBM"), 0);
+        hub.HandleLevel1Line(Trade("IBM", 100, 10));
+        Send(WM_QF_UNREGISTER, gone.GetSafeHwnd(), nullptr);
+    }
+    hub.NotifyPending();
+    Pump();
+    EXPECT_EQ(a.Of(WM_QUOTE_CHANGE).size(), 1u);
+    // A window destroyed with posts queued never sees them.
+    ASSERT_EQ(Subscribe(b, "IBM", kQuoteRequestImmediate), 0);
+    pv::HWND bHandle = b.GetSafeHwnd();
+    hub.HandleLevel1Line(Trade("IBM", 101, 10));
+    b.DestroyTarget();
+    Pump();
+    EXPECT_TRUE(b.messages.empty());
+    EXPECT_FALSE(pv::IsWindow(bHandle));
+    Send(WM_QF_SHUTDOWN, nullptr, nullptr);
+    const std::size_t before = a.messages.size();
+    hub.HandleLevel1Line(Trade("IBM", 102, 10));
+    hub.OnTick();
+    Pump();
+    EXPECT_EQ(a.messages.size(), before);
+}
+
+TEST(QuoteHubModes, EndOfDayRefusesAndNeverAnnounces) {
+    pv::FakeEventLoop loop;
+    RecorderWnd frame(&loop), w(&loop);
+    CQuoteFactoryWnd hub(QuoteHubServices{}, &loop);
+    hub.m_serverPolling = 0;
+    hub.m_ownerFrame = frame.GetSafeHwnd();
+    hub.Create();
+    QUOTE_REQUEST r = Request("IBM");
+    EXPECT_EQ(pv::SendMessage(hub.GetSafeHwnd(), WM_QF_SUBSCRIBE, reinterpret_cast<pv::WPARAM>(w.GetSafeHwnd()),
+                              reinterpret_cast<pv::LPARAM>(&r)),
+              -1);
+    EXPECT_EQ(r.quote, nullptr);
+    loop.RunPending();
+    EXPECT_TRUE(frame.Of(WM_FEED_READY).empty());
+    // Server polling announces the hub at once.
+    CQuoteFactoryWnd polling(QuoteHubServices{}, &loop);
+    polling.m_ownerFrame = frame.GetSafeHwnd();
+    polling.Create();
+    loop.RunPending();
+    ASSERT_EQ(frame.Of(WM_FEED_READY).size(), 1u);
+    EXPECT_EQ(frame.Of(WM_FEED_READY)[0].wParam, reinterpret_cast<pv::WPARAM>(polling.GetSafeHwnd()));
+    EXPECT_EQ(g_pQuoteFactory, &polling);
+}
+
+TEST_F(QuoteHubTest, TradesReachTheTickerOncePerPendingSecond) {
+    struct Tape : RecorderWnd {
+        using RecorderWnd::RecorderWnd;
+        std::vector<CTickerData> items;
+        pv::LRESULT WndProc(pv::UINT m, pv::WPARAM, pv::LPARAM l) override {
+            if (m == WM_NEWTICKERITEM) items.push_back(*reinterpret_cast<CTickerData*>(l));
+            return 0;
+        }
+    } tape(&loop);
+    Send(WM_QF_SETTICKER, tape.GetSafeHwnd(), nullptr);
+    ASSERT_EQ(Subscribe(a, "IBM"), 0);
+    pv::SendMessage(hub.GetSafeHwnd(), WM_QF_SETTICKERFLAG, reinterpret_cast<pv::WPARAM>(a.GetSafeHwnd()), 1);
+    hub.HandleLevel1Line(Trade("IBM", 100, 10, "10:00:00b"));  // a bid update: no trade item
+    hub.HandleLevel1Line(Trade("IBM", 101, 20));
+    hub.NotifyPending();
+    hub.HandleLevel1Line(Trade("IBM", 102, 30));
+    hub.HandleLevel1Line(Trade("IBM", 103, 40));
+    ASSERT_EQ(tape.items.size(), 1u);  // only the update that made it pending, and it was no trade
+    EXPECT_EQ(tape.items[0].kind, 0);
+    EXPECT_FLOAT_EQ(tape.items[0].tradeSize, 30);
+    EXPECT_STREQ(tape.items[0].symbol, "IBM");
+}
+
+TEST_F(QuoteHubTest, LevelOneLinesAreTakenFiveHundredAtATime) {
+    auto level1 = std::make_unique<CDTNSocket>(CDTNSocket::Mode::Level1);
+    CDTNSocket* socket = level1.get();
+    hub.AttachConnections(std::move(level1), nullptr);
+    ASSERT_EQ(Subscribe(a, "IBM"), 0);
+    std::string bytes;
+    for (int i = 0; i < 1200; ++i) bytes += Trade("IBM", 100 + i * 0.01, 1) + "\r\n";
+    socket->Receive(bytes);
+    EXPECT_EQ(socket->QueuedLines(), 1200u);
+    pv::SendMessage(hub.GetSafeHwnd(), WM_FEED_LINES, 0, 0);
+    EXPECT_EQ(socket->QueuedLines(), 700u);
+    loop.RunPending();  // the two further passes it posted to itself (and the one Receive posted)
+    EXPECT_EQ(socket->QueuedLines(), 0u);
+    EXPECT_NEAR(hub.FindQuote("IBM")->last, 111.99f, 0.001);
+}
+
+} // namespace
