@@ -1,0 +1,209 @@
+// The hub's feed connections against tools/feedsim: connect, watch, updates
+// in order, lines split across reads, a server disconnect and reconnect, and
+// the news and history lookups.
+#include "quotes/QuoteHub.h"
+
+#include "platform/base/EventLoop.h"
+#include "support/FeedSim.h"
+#include "support/Recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using pv::test::FeedSimProcess;
+using pv::test::RecorderWnd;
+using pv::test::Request;
+
+struct ReplyWnd : RecorderWnd {
+    using RecorderWnd::RecorderWnd;
+    std::vector<LOOKUP_REQUEST> replies;
+    pv::LRESULT WndProc(pv::UINT m, pv::WPARAM w, pv::LPARAM l) override {
+        if (m == WM_NEWS_REPLY) replies.push_back(*reinterpret_cast<const LOOKUP_REQUEST*>(l));
+        return RecorderWnd::WndProc(m, w, l);
+    }
+};
+
+class FeedPeer : public ::testing::Test {
+protected:
+    explicit FeedPeer(std::vector<std::string> args = {"--rate", "0"}) : sim(std::move(args)), frame(&loop), w(&loop) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(sim.Start()) << sim.Error();
+        QuoteHubServices services;
+        services.feedPortSetting = [this](const std::string& name) {
+            if (name == "AdminPort") return std::to_string(sim.Port("admin"));
+            if (name == "Level1Port") return std::to_string(sim.Port("level1"));
+            if (name == "LookupPort") return std::to_string(sim.Port("lookup"));
+            return std::string();
+        };
+        services.showMessage = [this](const std::string& text) { messages.push_back(text); };
+        hub = std::make_unique<CQuoteFactoryWnd>(services, &loop);
+        hub->m_feedMode = 1;
+        hub->m_ownerFrame = frame.GetSafeHwnd();
+        hub->Create();
+        ASSERT_TRUE(PumpUntil([&] { return !frame.Of(WM_FEED_READY).empty(); })) << "no WM_FEED_READY";
+        EXPECT_EQ(hub->m_serverPolling, 0);
+        EXPECT_TRUE(hub->WorkerRunning());
+    }
+    void TearDown() override {
+        if (hub) pv::SendMessage(hub->GetSafeHwnd(), WM_QF_SHUTDOWN, 0, 0);
+        hub.reset();
+    }
+
+    bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < deadline) {
+            loop.RunPending();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        loop.RunPending();
+        return done();
+    }
+    void Pump(int ms) {
+        PumpUntil([] { return false; }, ms);
+    }
+    pv::LRESULT Subscribe(pv::HWND hwnd, const std::string& symbol, int type) {
+        QUOTE_REQUEST r = Request(symbol, type);
+        return pv::SendMessage(hub->GetSafeHwnd(), WM_QF_SUBSCRIBE, reinterpret_cast<pv::WPARAM>(hwnd),
+                               reinterpret_cast<pv::LPARAM>(&r));
+    }
+    std::vector<pv::WPARAM> TradeSizes(const RecorderWnd& r, const std::string& symbol) {
+        std::vector<pv::WPARAM> out;
+        for (const auto& m : r.Of(WM_QUOTE_CHANGE))
+            if (m.symbol == symbol) out.push_back(m.wParam);
+        return out;
+    }
+    // Emits numbered trades of `symbol` in the hub's chosen layout.
+    void EmitTrades(const std::string& symbol, int first, int count) {
+        for (int i = first; i < first + count; ++i)
+            sim.Control("emit Q," + symbol + ",50." + std::to_string(i % 100) + ",100000," + std::to_string(i) +
+                        ",51,49,50,50.02,3,4,10:00:00t,49.5,49.8,");
+    }
+
+    FeedSimProcess sim;
+    pv::FakeEventLoop loop;
+    RecorderWnd frame, w;
+    std::unique_ptr<CQuoteFactoryWnd> hub;
+    std::vector<std::string> messages;
+};
+
+TEST_F(FeedPeer, WatchedSymbolsReachTheSubscriberInOrder) {
+    ASSERT_EQ(Subscribe(w.GetSafeHwnd(), "IBM", kQuoteRequestImmediate), 0);
+    ASSERT_EQ(Subscribe(w.GetSafeHwnd(), "NOSUCH", 0), 0);
+    // The watch brings the summary line: the record fills.
+    ASSERT_TRUE(PumpUntil([&] { return hub->FindQuote("IBM")->last > 0; }));
+    EXPECT_EQ(sim.Control("watches"), "IBM");  // the feed answered "n,NOSUCH"
+    // The field selection went out and its answer moved the positions.
+    ASSERT_TRUE(PumpUntil([&] { return hub->FieldPositions().pos[feed_field::kLast] == 2; }));
+    EmitTrades("IBM", 101, 40);
+    ASSERT_TRUE(PumpUntil([&] { return TradeSizes(w, "IBM").size() >= 41; }));
+    std::vector<pv::WPARAM> sizes = TradeSizes(w, "IBM");
+    sizes.erase(sizes.begin());  // the summary
+    std::vector<pv::WPARAM> expected;
+    for (int i = 101; i < 141; ++i) expected.push_back(static_cast<pv::WPARAM>(i));
+    EXPECT_EQ(sizes, expected);
+    EXPECT_FLOAT_EQ(hub->FindQuote("IBM")->tradeSize, 140);
+    // An unknown symbol keeps its zeroed record.
+    EXPECT_FLOAT_EQ(hub->FindQuote("NOSUCH")->last, 0);
+    // Leaving unwatches at the feed.
+    ASSERT_EQ(Subscribe(w.GetSafeHwnd(), "MSFT", 0), 0);
+    ASSERT_TRUE(PumpUntil([&] { return sim.Control("watches") == "IBM MSFT"; }));
+    pv::SendMessage(hub->GetSafeHwnd(), WM_QF_UNSUBSCRIBE, reinterpret_cast<pv::WPARAM>(w.GetSafeHwnd()),
+                    reinterpret_cast<pv::LPARAM>("IBM"));
+    ASSERT_TRUE(PumpUntil([&] { return sim.Control("watches") == "MSFT"; }));
+}
+
+TEST_F(FeedPeer, LinesSplitAcrossReadsArriveWhole) {
+    ASSERT_EQ(Subscribe(w.GetSafeHwnd(), "MSFT", kQuoteRequestImmediate), 0);
+    ASSERT_TRUE(PumpUntil([&] { return hub->FieldPositions().pos[feed_field::kLast] == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return !TradeSizes(w, "MSFT").empty(); }));
+    sim.Control("split 7");
+    EmitTrades("MSFT", 1, 20);
+    ASSERT_TRUE(PumpUntil([&] { return TradeSizes(w, "MSFT").size() >= 21; }));
+    std::vector<pv::WPARAM> sizes = TradeSizes(w, "MSFT");
+    sizes.erase(sizes.begin());
+    for (std::size_t i = 0; i < sizes.size(); ++i) EXPECT_EQ(sizes[i], i + 1);
+}
+
+TEST_F(FeedPeer, ServerDisconnectAndReconnectKeepTheWatches) {
+    ASSERT_EQ(Subscribe(w.GetSafeHwnd(), "INTC", 0), 0);
+    ASSERT_EQ(Subscribe(w.GetSafeHwnd(), "KES", 0), 0);
+    sim.Control("rate 200");
+    // Changes gather and come once a second with a basket end.
+    ASSERT_TRUE(PumpUntil([&] {
+        loop.AdvanceTime(1000);
+        return w.Of(WM_QUOTE_BASKET_END).size() >= 2;
+    }));
+    sim.Control("disconnect");
+    Pump(300);
+    const float before = hub->FindQuote("INTC")->volume + hub->FindQuote("KES")->volume;
+    Pump(300);
+    EXPECT_FLOAT_EQ(hub->FindQuote("INTC")->volume + hub->FindQuote("KES")->volume, before);  // nothing meanwhile
+    sim.Control("reconnect");
+    ASSERT_TRUE(PumpUntil([&] {
+        return hub->FindQuote("INTC")->volume + hub->FindQuote("KES")->volume > before;
+    }));
+    EXPECT_EQ(sim.Control("watches"), "INTC KES");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FeedPeer, NewsAndHistoryLookups) {
+    ReplyWnd news(&loop), chart(&loop);
+    // The news configuration asked for at connect has arrived.
+    ASSERT_TRUE(PumpUntil([&] { return hub->NewsCategories().size() == 2; }));
+    EXPECT_EQ(hub->NewsCategories()[0]->codes[0]->subCodes.size(), 2u);
+    hub->RequestHeadlines("IBM", news.GetSafeHwnd(), 1);
+    hub->RequestIntradayHistory("IBM", 3, 0, chart.GetSafeHwnd());
+    hub->RequestStory("DTN", "20001", news.GetSafeHwnd());
+    ASSERT_TRUE(PumpUntil([&] { return news.replies.size() == 2 && chart.replies.size() == 1; }));
+    EXPECT_EQ(news.replies[0].kind, lookup_kind::kHeadlines);
+    EXPECT_EQ(news.replies[0].request, "SNT:IBM::1::100;\r\n");
+    ASSERT_FALSE(news.replies[0].lines.empty());
+    EXPECT_EQ(news.replies[0].lines[0].rfind("N,DTN,", 0), 0u);
+    EXPECT_EQ(news.replies[1].storyText, "Story 20001<br>First paragraph of the story.<br>Second paragraph.");
+    // One day of one-minute bars: 390 of them, then the identifier before the marker.
+    const auto& bars = chart.replies[0].lines;
+    EXPECT_EQ(chart.replies[0].request, "HID,IBM,60,1,780,092900,160000,0,IBM,200\r\n");
+    ASSERT_EQ(bars.size(), 391u);
+    EXPECT_NE(bars[0].find(" 09:31:00,"), std::string::npos);
+    EXPECT_NE(bars[389].find(" 16:00:00,"), std::string::npos);
+    // An unknown symbol's error reply still reaches its window, in its turn.
+    hub->RequestIntradayHistory("NOSUCH", 6, 2, chart.GetSafeHwnd());
+    hub->RequestHeadlines("DJ", news.GetSafeHwnd(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return news.replies.size() == 3 && chart.replies.size() == 2; }));
+    EXPECT_EQ(chart.replies[1].lines[0], "NOSUCH,E,Invalid symbol.,");
+    EXPECT_EQ(news.replies[2].request, "NHT:DJ:100:;\r\n");
+}
+
+class FeedTapePeer : public FeedPeer {
+protected:
+    FeedTapePeer() : FeedPeer({"--rate", "0", "--news-every", "1"}) {}
+};
+
+TEST_F(FeedTapePeer, NewsTapeHeadlinesWhileOn) {
+    struct Tape : RecorderWnd {
+        using RecorderWnd::RecorderWnd;
+        std::vector<std::string> lines;
+        pv::LRESULT WndProc(pv::UINT m, pv::WPARAM w, pv::LPARAM l) override {
+            if (m == WM_NEWS_HEADLINE) lines.emplace_back(reinterpret_cast<const char*>(l));
+            return RecorderWnd::WndProc(m, w, l);
+        }
+    } tape(&loop);
+    ASSERT_EQ(Subscribe(w.GetSafeHwnd(), "GE", 0), 0);
+    hub->SetNewsTape(tape.GetSafeHwnd(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return !tape.lines.empty(); }));
+    EXPECT_EQ(tape.lines[0].rfind("N,DTN,", 0), 0u);
+    hub->SetNewsTape(tape.GetSafeHwnd(), 0);
+    Pump(100);
+    const std::size_t count = tape.lines.size();
+    Pump(1500);
+    EXPECT_EQ(tape.lines.size(), count);
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+// Server polling of quotes and alarms against the stand-in server.
+#include "quotes/QuoteHub.h"
+
+#include "platform/base/EventLoop.h"
+#include "server/KestroServer.h"
+#include "server/ResultSet.h"
+#include "support/Recorder.h"
+#include "tests/support/StandinSuite.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using pv::test::RecorderWnd;
+using pv::test::Request;
+
+class ServerPollingPeer : public pv::test::StandinSuite {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(standin_ && standin_->Running());
+        pv::test::PointSessionAt(server, *standin_);
+        std::string message;
+        ASSERT_EQ(server.Logon("demo", "demo", &message, 0), 1);
+        standin_->ClearLog();
+        QuoteHubServices services;
+        services.query = [this](const std::string& call) {
+            std::string text = call;
+            return std::unique_ptr<CResultSet>(server.Query(text, kServerData));
+        };
+        services.alarmsEnabled = [] { return true; };
+        services.isAlarmEnabled = [](int id) { return id != 7; };
+        services.loadAlarmNotify = [this](const CResultSet& rs) { alarmKinds = rs.GetStoredRowCount(); };
+        services.workstationId = [] { return 42; };
+        services.now = [this] { return clock; };
+        hub = std::make_unique<CQuoteFactoryWnd>(services, &loop);
+        hub->m_ownerFrame = frame.GetSafeHwnd();
+        hub->m_alertsBoard = board.GetSafeHwnd();
+        hub->Create();
+        loop.RunPending();
+        ASSERT_EQ(frame.Of(WM_FEED_READY).size(), 1u);
+    }
+    void TearDown() override {
+        if (hub) pv::SendMessage(hub->GetSafeHwnd(), WM_QF_SHUTDOWN, 0, 0);
+    }
+    std::vector<std::string> Calls() const {
+        std::vector<std::string> out;
+        for (const auto& r : standin_->Calls()) out.push_back(r.call);
+        return out;
+    }
+    pv::LRESULT Subscribe(const std::string& symbol, int type = 0) {
+        QUOTE_REQUEST r = Request(symbol, type);
+        return pv::SendMessage(hub->GetSafeHwnd(), WM_QF_SUBSCRIBE, reinterpret_cast<pv::WPARAM>(w.GetSafeHwnd()),
+                               reinterpret_cast<pv::LPARAM>(&r));
+    }
+
+    CKestroServer server;
+    pv::FakeEventLoop loop;
+    RecorderWnd frame{&loop}, board{&loop}, w{&loop};
+    std::unique_ptr<CQuoteFactoryWnd> hub;
+    std::time_t clock = 1765000000;
+    int alarmKinds = 0;
+};
+
+TEST_F(ServerPollingPeer, StartRefreshesWaitingSymbolsAndTheTickPollsUpdates) {
+    ASSERT_EQ(Subscribe("IBM"), 0);
+    ASSERT_EQ(Subscribe("MSFT", kQuoteRequestImmediate), 0);
+    EXPECT_TRUE(Calls().empty());  // waiting for the start
+    ASSERT_EQ(hub->StartServerPolling(), 1);
+    EXPECT_GT(alarmKinds, 0);
+    const int list = hub->GetServerList().Instance();
+    const std::vector<std::string> expected = {
+        "wp_lookup('Alarms')", "wp_work_list_add(" + std::to_string(list) + ",'~','IBM~MSFT')",
+        "wp_work_list_view_qs(" + std::to_string(list) + ",'QUOTE_REFRESH')", "wp_work_list_view_qs(NULL,'ALARM_REFRESH')"};
+    EXPECT_EQ(Calls(), expected);
+    const RTQUOTE* ibm = hub->FindQuote("IBM");
+    ASSERT_NE(ibm, nullptr);
+    EXPECT_STREQ(ibm->symbol, "IBM");
+    EXPECT_GT(ibm->last, 0.0001f);
+    EXPECT_GT(ibm->previousClose, 0.0001f);
+    EXPECT_GT(ibm->date, 20000000);
+    loop.RunPending();
+    EXPECT_TRUE(w.Of(WM_QUOTE_CHANGE).empty());  // a refresh delivers nothing
+    // Alarms: this workstation's and workstation 0's reach the board, another's not.
+    const auto events = board.Of(WM_ALARM_EVENT);
+    ASSERT_GE(events.size(), 1u);
+    for (const auto& e : events) {
+        const auto* alarm = reinterpret_cast<const ALARM_EVENT*>(e.lParam);
+        EXPECT_NE(alarm->direction, 0);
+        EXPECT_EQ(alarm->description[127], '\0');
+        if (std::string(alarm->symbol) == "IBM") {
+            EXPECT_EQ(alarm->quote, ibm);
+        }
+    }
+    EXPECT_EQ(board.Of(WM_ALARM_LOADALL).size(), 1u);
+
+    // Within the minute the tick does not poll; once it has passed it does.
+    standin_->ClearLog();
+    clock += 30;
+    loop.AdvanceTime(1000);
+    EXPECT_TRUE(Calls().empty());
+    clock += 60 * 5;  // prices move every five seconds at the stand-in
+    loop.AdvanceTime(1000);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "wp_work_list_view_qs(" + std::to_string(list) + ",'ALARM_UPDATES')",
+                           "wp_work_list_view_qs(" + std::to_string(list) + ",'QUOTE_UPDATES')"}));
+}
+
+TEST_F(ServerPollingPeer, PricesMoveBetweenPollsAndNewSymbolsArePolledAtOnce) {
+    ASSERT_EQ(hub->StartServerPolling(), 1);
+    standin_->ClearLog();
+    ASSERT_EQ(Subscribe("INTC", kQuoteRequestImmediate), 0);
+    const int list = hub->GetServerList().Instance();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wp_work_list_add(" + std::to_string(list) + ",'~','INTC')",
+                                                 "wp_work_list_view_qs(" + std::to_string(list) + ",'QUOTE_UPDATES')"}));
+    // Its first quote came before the subscription was complete: it waits
+    // for the pass.
+    loop.RunPending();
+    EXPECT_TRUE(w.Of(WM_QUOTE_CHANGE).empty());
+    loop.AdvanceTime(1000);
+    ASSERT_EQ(w.Of(WM_QUOTE_CHANGE).size(), 1u);
+    EXPECT_EQ(w.Of(WM_QUOTE_BASKET_END).size(), 1u);
+    const float first = hub->FindQuote("INTC")->last;
+    EXPECT_GT(first, 0.0001f);
+    // Wait for the stand-in's next price step and poll again.
+    float later = first;
+    for (int i = 0; i < 40 && later == first; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        hub->PollQuotes(0);
+        later = hub->FindQuote("INTC")->last;
+    }
+    EXPECT_NE(later, first);
+    loop.RunPending();
+    EXPECT_GE(w.Of(WM_QUOTE_CHANGE).size(), 2u);  // immediate from now on, at each changed row
+    EXPECT_EQ(w.Of(WM_QUOTE_BASKET_END).size(), 1u);
+    // Leaving takes the symbol off the server list: one by one, or, when
+    // more leave than stay watched, by emptying the list and sending the rest.
+    RecorderWnd other(&loop);
+    QUOTE_REQUEST r = Request("ZEL");
+    pv::SendMessage(hub->GetSafeHwnd(), WM_QF_SUBSCRIBE, reinterpret_cast<pv::WPARAM>(other.GetSafeHwnd()),
+                    reinterpret_cast<pv::LPARAM>(&r));
+    standin_->ClearLog();
+    pv::SendMessage(hub->GetSafeHwnd(), WM_QF_UNSUBSCRIBE, reinterpret_cast<pv::WPARAM>(w.GetSafeHwnd()),
+                    reinterpret_cast<pv::LPARAM>("INTC"));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wp_work_list_delete(" + std::to_string(list) + ",'~','INTC')"}));
+    standin_->ClearLog();
+    pv::SendMessage(hub->GetSafeHwnd(), WM_QF_UNSUBSCRIBE_ALL, reinterpret_cast<pv::WPARAM>(other.GetSafeHwnd()), 0);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wp_work_list_clear(" + std::to_string(list) + ")"}));
+}
+
+} // namespace

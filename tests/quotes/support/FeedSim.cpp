@@ -1,0 +1,98 @@
+#include "FeedSim.h"
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#ifndef PV_FEEDSIM_SCRIPT
+#define PV_FEEDSIM_SCRIPT "tools/feedsim/feedsim.py"
+#endif
+
+namespace pv::test {
+
+FeedSimProcess::FeedSimProcess(std::vector<std::string> extraArgs) : m_extra(std::move(extraArgs)) {}
+
+FeedSimProcess::~FeedSimProcess() { Stop(); }
+
+bool FeedSimProcess::Start() {
+    char pattern[] = "/tmp/feedsim-test-XXXXXX";
+    if (!mkdtemp(pattern)) return false;
+    m_dir = pattern;
+    const std::string portFile = m_dir + "/ports";
+    std::vector<std::string> args = {"python3", PV_FEEDSIM_SCRIPT, "--port-file", portFile};
+    args.insert(args.end(), m_extra.begin(), m_extra.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    m_pid = fork();
+    if (m_pid < 0) return false;
+    if (m_pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, STDOUT_FILENO);
+        setenv("PYTHONDONTWRITEBYTECODE", "1", 1);
+        execvp("python3", argv.data());
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream in(portFile);
+        std::string name;
+        int port = 0;
+        while (in >> name >> port) m_ports[name] = port;
+        if (m_ports.size() == 4) {
+            m_control = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_port = htons(static_cast<uint16_t>(Port("control")));
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(m_control, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return true;
+            m_error = "cannot reach the control port";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    m_error = "the simulator did not start";
+    return false;
+}
+
+void FeedSimProcess::Stop() {
+    if (m_control >= 0) ::close(m_control);
+    m_control = -1;
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+    if (!m_dir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+        m_dir.clear();
+    }
+}
+
+int FeedSimProcess::Port(const std::string& name) const {
+    auto it = m_ports.find(name);
+    return it == m_ports.end() ? 0 : it->second;
+}
+
+std::string FeedSimProcess::Control(const std::string& command) {
+    if (m_control < 0) return {};
+    const std::string line = command + "\n";
+    if (::send(m_control, line.data(), line.size(), MSG_NOSIGNAL) < 0) return {};
+    std::string answer;
+    char c;
+    while (::recv(m_control, &c, 1, 0) == 1 && c != '\n') answer += c;
+    return answer;
+}
+
+} // namespace pv::test
