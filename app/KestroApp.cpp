@@ -1,7 +1,12 @@
 #include "app/KestroApp.h"
 
+#include "quotes/QuoteHub.h"
+
 #include "app/KestroConfig.h"
 #include "data/KestroData.h"
+
+CKESTROApp::CKESTROApp() = default;
+CKESTROApp::~CKESTROApp() = default;
 
 CKESTROApp theApp;
 std::shared_ptr<pv::gfx::GlyphLibrary> g_hGlyphLib;
@@ -19,6 +24,12 @@ void CKESTROApp::ClearPendingSymbol() {
 }
 
 int CKESTROApp::ExitInstance() {
+    if (m_quoteFactory) {
+        pv::SendMessage(m_quoteFactory->GetSafeHwnd(), WM_QF_SHUTDOWN, 0, 0);
+        g_hQuoteFactory = nullptr;
+        m_hQuoteHubWnd = nullptr;
+        m_quoteFactory.reset();
+    }
     m_server.Logoff();
     delete g_pLocalData;
     g_pLocalData = nullptr;

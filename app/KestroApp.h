@@ -48,8 +48,15 @@ struct NEWS_PLACEMENT {
     int cy = 480;
 };
 
+class CQuoteFactoryWnd;
+
 class CKESTROApp {
 public:
+    CKESTROApp();
+    ~CKESTROApp();
+    CKESTROApp(const CKESTROApp&) = delete;
+    CKESTROApp& operator=(const CKESTROApp&) = delete;
+
     // The four profile wrappers: every settings read and write goes through them.
     int GetProfileInt(const std::string& section, const std::string& key, int defaultValue) const {
         return m_profile.GetProfileInt(section, key, defaultValue);
@@ -92,6 +99,9 @@ public:
     std::vector<std::uint32_t> m_tradeDates; // YYYYMMDD, filled at start-up
     int m_ddeChartQuoteActive = 0;
     int m_ddeQuotesOn = 0;
+    // The quote hub (made at the end of start-up, gone with the main window)
+    // and its window handle.
+    std::unique_ptr<CQuoteFactoryWnd> m_quoteFactory;
     pv::HWND m_hQuoteHubWnd = nullptr;
     NEWS_PLACEMENT m_newsStoryPlacement;
     // The application icon (a picture of the program's resources) and the

@@ -5,6 +5,7 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "app/QuoteHubStart.h"
 #include "app/SavedPassword.h"
 #include "app/Updates.h"
 #include "data/ChartData.h"
@@ -443,6 +444,8 @@ void CStartup::ShowFrame() {
     if (m_hooks.showMainFrame) m_hooks.showMainFrame();
     CloseSplash();
     LoadAccelerators();
+    // The quote hub, the main window's hidden companion.
+    if (theApp.m_pMainWnd && !theApp.m_quoteFactory) StartQuoteHub();
     m_end = StartupEnd::Complete;
     ReportFailedSteps();
 }

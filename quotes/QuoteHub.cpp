@@ -459,11 +459,15 @@ void CQuoteFactoryWnd::StartFeedConnections() {
     m_level1Owner = std::make_unique<CDTNSocket>(CDTNSocket::Mode::Level1);
     CDTNSocket* level1 = m_level1Owner.get();
     level1->SetNotifyWnd(self);
-    auto show = m_services.showMessage;
-    m_worker = std::thread([this, level1, port, self, owner, show] {
-        if (!g_pQuoteFactory || m_feedStop) return;
+    m_worker = std::thread([this, level1, port, self, owner] {
+        if (m_feedStop) return;
         if (!level1->Connect(port)) {
-            if (show) show("Failed to connect to IQFeed Socket!");
+            // Shown by the hub on the window thread.
+            {
+                std::lock_guard<std::mutex> lock(m_workerLock);
+                m_workerMessage = "Failed to connect to IQFeed Socket!";
+            }
+            pv::PostMessage(self, WM_FEED_LINES, 0, 0);
         } else {
             m_level1.store(level1);
             if (owner) pv::PostMessage(owner, WM_FEED_READY, reinterpret_cast<pv::WPARAM>(self), 0);
@@ -502,6 +506,12 @@ void CQuoteFactoryWnd::StopWorker() {
 }
 
 void CQuoteFactoryWnd::OnLevel1Lines() {
+    std::string message;
+    {
+        std::lock_guard<std::mutex> lock(m_workerLock);
+        message.swap(m_workerMessage);
+    }
+    if (!message.empty() && m_services.showMessage) m_services.showMessage(message);
     CDTNSocket* level1 = m_level1.load();
     if (!m_feedMode || !level1) return;
     if (!m_fieldsSelected) {

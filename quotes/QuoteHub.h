@@ -22,6 +22,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -249,6 +250,8 @@ private:
     std::atomic<CDTNSocket*> m_level1{nullptr};
     std::unique_ptr<CDTNSocket> m_lookup;
     std::thread m_worker;
+    std::mutex m_workerLock;
+    std::string m_workerMessage;  // a failure of the worker, shown by the hub
     std::atomic<bool> m_feedStop{false};
     pv::HWND m_newsTape = nullptr;
     int m_newsOn = 0;

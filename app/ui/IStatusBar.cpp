@@ -1,5 +1,7 @@
 #include "app/ui/IStatusBar.h"
 
+#include <strings.h>
+
 #include "app/KestroConfig.h"
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
@@ -62,9 +64,66 @@ CIStatusBar::CIStatusBar(wxWindow* parent)
         SizePanesToText();
     }, ids::kShowPriceChange, ids::kShowPctChange);
     SetPanes({StatusPane::kMessage});
+    m_msg.Attach(this);
+    m_msg.On(WM_QUOTE_CHANGE, [this](pv::WPARAM, pv::LPARAM lParam) -> pv::LRESULT {
+        OnQuoteChange(reinterpret_cast<const RTQUOTE*>(lParam));
+        return 0;
+    });
 }
 
-CIStatusBar::~CIStatusBar() = default;
+CIStatusBar::~CIStatusBar() {
+    if (g_hQuoteFactory && m_built)
+        pv::SendMessage(g_hQuoteFactory, WM_QF_UNSUBSCRIBE_ALL, reinterpret_cast<pv::WPARAM>(GetSafeHwnd()), 0);
+    m_msg.DestroyTarget();
+}
+
+const RTQUOTE* CIStatusBar::Subscribe(const std::string& feedSymbol) {
+    if (!g_hQuoteFactory)
+        return nullptr;
+    QUOTE_REQUEST request{};
+    if (!request.SetSymbol(feedSymbol))
+        return nullptr;  // longer than a quote record holds: never watched
+    if (pv::SendMessage(g_hQuoteFactory, WM_QF_SUBSCRIBE, reinterpret_cast<pv::WPARAM>(GetSafeHwnd()),
+                        reinterpret_cast<pv::LPARAM>(&request)) != 0)
+        return nullptr;
+    return request.quote;
+}
+
+void CIStatusBar::SetIndexPane(const STATUS_INDEX_ENTRY& e, const RTQUOTE& q, int style) {
+    SetPaneText(e.paneIndex, StatusIndexText(e.displaySymbol, q.last, q.change, q.previousClose, style), false);
+    const PaneColours c = StatusQuoteColours(q.last, q.change);
+    const std::optional<PaneColours> now = GetPaneColours(e.paneIndex);
+    if (!now || now->background != c.background)
+        SetPaneColours(e.paneIndex, c.text, c.background);
+}
+
+void CIStatusBar::OnQuoteChange(const RTQUOTE* quote) {
+    if (!quote)
+        return;
+    bool changed = false;
+    const int style = g_config.GetStatBarQuoteStyle();
+    for (size_t n = 0; n < m_entries.size() && n < 4; ++n) {
+        const STATUS_INDEX_ENTRY& e = m_entries[n];
+        if (m_entryQuotes[n] != quote || e.paneIndex < 0 || e.paneIndex >= static_cast<int>(m_ids.size()))
+            continue;
+        const RTQUOTE copy = *quote;
+        SetIndexPane(e, copy, style);
+        changed = true;
+    }
+    if (quote == m_currentQuote && m_currentFeedSymbol == quote->symbol) {
+        if (quote->last > 0.00001f) {
+            m_current.last = quote->last;
+            m_current.change = quote->change;
+        }
+        m_current.volume = quote->volume;
+        RebuildCurrentPane();
+        changed = true;
+    }
+    if (changed) {
+        SizePanesToText();
+        Refresh(false);
+    }
+}
 
 void CIStatusBar::LoadSettings() {
     LoadStatusSettings(Profile(), m_switches, m_entries,
@@ -153,10 +212,11 @@ void CIStatusBar::SizePanesToText() {
 }
 
 int CIStatusBar::RebuildPanes(int subscribe) {
-    if (m_built) {
-        // Subscriptions of the bar would be dropped here; the alert picture
-        // state is kept by m_alertState.
-    }
+    if (m_built && g_hQuoteFactory)
+        pv::SendMessage(g_hQuoteFactory, WM_QF_UNSUBSCRIBE_ALL, reinterpret_cast<pv::WPARAM>(GetSafeHwnd()), 0);
+    for (auto& q : m_entryQuotes)
+        q = nullptr;
+    m_currentQuote = nullptr;
     m_switches.currentSymbol = CurrentSymbolSwitch(m_switches);
     for (auto& e : m_entries) {
         if (e.symbol.empty()) {
@@ -175,6 +235,12 @@ int CIStatusBar::RebuildPanes(int subscribe) {
         e.paneIndex = -1;
         if (!e.enabled || e.symbol.empty())
             continue;
+        if (subscribe && g_hQuoteFactory && n < 4) {
+            // A symbol the hub refuses is left out.
+            m_entryQuotes[n] = Subscribe(e.feedSymbol);
+            if (!m_entryQuotes[n])
+                continue;
+        }
         e.paneIndex = static_cast<int>(ids.size());
         ids.push_back(StatusPane::kFirstIndex + static_cast<int>(n));
     }
@@ -194,6 +260,8 @@ int CIStatusBar::RebuildPanes(int subscribe) {
         for (size_t k = 0; k < m_webLinkRows.size(); ++k)
             ids.push_back(StatusPane::kFirstWebLink + static_cast<int>(k));
     }
+    if (subscribe && !m_currentFeedSymbol.empty())
+        m_currentQuote = Subscribe(m_currentFeedSymbol);
     SetPanes(ids);
 
     SetPaneText(CommandToIndex(StatusPane::kListCount), StatusListText(0), false);
@@ -236,7 +304,21 @@ void CIStatusBar::RebuildCurrentPane() {
 
 void CIStatusBar::SetCurrentSymbol(const std::string& symbol) {
     m_currentSymbol = symbol;
-    m_currentFeedSymbol = symbol.empty() ? std::string() : g_config.GetFeedSymbol(symbol);
+    const std::string feed = symbol.empty() ? std::string() : g_config.GetFeedSymbol(symbol);
+    bool subscribe = false;
+    if (strcasecmp(feed.c_str(), m_currentFeedSymbol.c_str()) != 0) {
+        bool shared = false;
+        for (const auto& e : m_entries)
+            shared = shared || e.feedSymbol == m_currentFeedSymbol;
+        if (!m_currentFeedSymbol.empty() && g_hQuoteFactory && !shared)
+            pv::SendMessage(g_hQuoteFactory, WM_QF_UNSUBSCRIBE, reinterpret_cast<pv::WPARAM>(GetSafeHwnd()),
+                            reinterpret_cast<pv::LPARAM>(m_currentFeedSymbol.c_str()));
+        m_currentFeedSymbol = feed;
+        subscribe = true;
+    }
+    m_currentQuote = nullptr;
+    if (subscribe && g_hQuoteFactory && !feed.empty())
+        m_currentQuote = Subscribe(feed);
     // The values come from the security's history and live quotes; until
     // those are loaded they stay 0 and the pane shows the symbol on grey.
     m_current = STATUS_CURRENT_VALUES{};
@@ -247,13 +329,41 @@ void CIStatusBar::SetCurrentSymbol(const std::string& symbol) {
             m_current = StatusCurrentFromBars(block.m_closes, block.m_volumes, block.m_modified != 0);
         }
     }
+    if (m_currentQuote && m_currentQuote->last > 0.00001f) {
+        m_current.last = m_currentQuote->last;
+        m_current.change = m_currentQuote->change;
+        m_current.volume = m_currentQuote->volume;
+    }
     RebuildCurrentPane();
     SizePanesToText();
 }
 
 void CIStatusBar::UpdateQuotePanes() {
-    m_localData = true;
     const int style = g_config.GetStatBarQuoteStyle();
+    if (g_hQuoteFactory) {
+        // Live quotes: each shown entry from a copy of its record (all zero
+        // without one: the bare symbol on grey).
+        m_localData = false;
+        if (m_currentQuote && m_currentFeedSymbol == m_currentQuote->symbol && m_currentQuote->last > 0.00001f) {
+            m_current.last = m_currentQuote->last;
+            m_current.change = m_currentQuote->change;
+            m_current.volume = m_currentQuote->volume;
+            RebuildCurrentPane();
+        }
+        for (size_t n = 0; n < m_entries.size() && n < 4; ++n) {
+            const STATUS_INDEX_ENTRY& e = m_entries[n];
+            if (e.paneIndex < 0 || e.paneIndex >= static_cast<int>(m_ids.size()))
+                continue;
+            RTQUOTE copy{};
+            if (m_entryQuotes[n])
+                copy = *m_entryQuotes[n];
+            SetIndexPane(e, copy, style);
+        }
+        SizePanesToText();
+        Refresh(false);
+        return;
+    }
+    m_localData = true;
     for (const STATUS_INDEX_ENTRY& e : m_entries) {
         if (e.paneIndex < 0 || e.paneIndex >= static_cast<int>(m_ids.size()))
             continue;

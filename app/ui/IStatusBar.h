@@ -5,6 +5,8 @@
 // Panes carry their own text and background colours and a picture; during
 // long operations the first pane hosts a progress bar.
 #include "app/StatusBarModel.h"
+#include "platform/ui/MessageWindow.h"
+#include "quotes/QuoteRecords.h"
 
 #include <wx/bitmap.h>
 #include <wx/statusbr.h>
@@ -26,8 +28,9 @@ public:
 
     void LoadSettings();
     void SaveSettings();
-    // Lays the panes out again; subscribe asks for live quotes (none run yet,
-    // so the index panes show their symbols). Returns 1.
+    // Lays the panes out again; subscribe asks for live quotes: once the
+    // quote hub has announced itself the index symbols and the current
+    // symbol are subscribed there. Returns 1.
     int RebuildPanes(int subscribe);
     void UpdateQuotePanes();
     void SetCurrentSymbol(const std::string& symbol);
@@ -55,6 +58,11 @@ public:
     STATUS_CURRENT_VALUES m_current;
     bool m_built = false;
     bool m_localData = false;
+    // The hub's records of the four index entries and of the current symbol
+    // (null when not subscribed); read on this thread only.
+    const RTQUOTE* m_entryQuotes[4] = {};
+    const RTQUOTE* m_currentQuote = nullptr;
+    pv::HWND GetSafeHwnd() const { return m_msg.GetSafeHwnd(); }
 
 private:
     struct Pane {
@@ -62,11 +70,16 @@ private:
         wxBitmap bitmap;
     };
     void SetPanes(const std::vector<int>& ids);
+    // A quote record changed (WM_QUOTE_CHANGE).
+    void OnQuoteChange(const RTQUOTE* quote);
+    void SetIndexPane(const STATUS_INDEX_ENTRY& e, const RTQUOTE& quote, int style);
+    const RTQUOTE* Subscribe(const std::string& feedSymbol);
     void RebuildCurrentPane();
     void OnPaint(wxPaintEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnSize(wxSizeEvent& event);
 
+    pv::ui::MessageWindow m_msg;
     std::vector<int> m_ids;
     std::vector<Pane> m_panes;
     wxBitmap m_alertBitmaps[4];

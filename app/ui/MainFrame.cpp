@@ -1,5 +1,8 @@
 #include "app/ui/MainFrame.h"
 
+#include "app/QuoteHubStart.h"
+#include "quotes/QuoteRecords.h"
+
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/QuickButtonTip.h"
@@ -142,6 +145,12 @@ bool CMainFrame::LoadFrame() {
     // the updater runs) is a close of the window that its children may refuse.
     m_msg.On(pv::WM_CLOSE, [this](pv::WPARAM, pv::LPARAM) -> pv::LRESULT {
         Close();
+        return 0;
+    });
+    // The quote hub announces itself: the quote windows may subscribe now.
+    m_msg.On(WM_FEED_READY, [this](pv::WPARAM wParam, pv::LPARAM) -> pv::LRESULT {
+        QuoteHubReady(reinterpret_cast<pv::HWND>(wParam));
+        if (m_statusBar) m_statusBar->RebuildPanes(1);
         return 0;
     });
     m_docks = std::make_unique<pv::ui::DockHost>(this);
@@ -592,5 +601,6 @@ void CMainFrame::OnCloseFrame(wxCloseEvent& event) {
         event.Veto();
         return;
     }
+    StopQuoteHub();
     Destroy();
 }

@@ -4,7 +4,7 @@
 #include "quotes/QuoteHub.h"
 
 #include "platform/base/EventLoop.h"
-#include "support/FeedSim.h"
+#include "tests/support/FeedSimProcess.h"
 #include "support/Recorder.h"
 
 #include <gtest/gtest.h>

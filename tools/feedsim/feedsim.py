@@ -15,7 +15,7 @@ import time
 
 # Symbols the simulator knows, with their starting prices (the rest of a seed's
 # universe is derived from the seed).
-BASE_SYMBOLS = ["IBM", "MSFT", "INTC", "AAPL", "KES", "QQQ", "I:DJI", "I:SPX", "GE", "XOM", "CSCO", "ORCL",
+BASE_SYMBOLS = ["IBM", "MSFT", "INTC", "AAPL", "KES", "QQQ", "INDU.X", "SPX.XO", "COMPX.X", "GE", "XOM", "CSCO", "ORCL",
                 "DELL", "AMAT", "QCOM", "YHOO", "EBAY", "AMZN", "GOOG", "NVDA"]
 
 OLD_FIELDS = ["Symbol", "Exchange ID", "Last", "Change", "Percent Change", "Total Volume", "Incremental Volume",
@@ -36,10 +36,14 @@ NEWS_CONFIG = ["category,Markets", "major,DJ,Dow Jones News", "minor,DJN,Dow Jon
                "minor,BWT,Business Wire Technology", "major,PR,PR Newswire"]
 
 
+INDEX_LEVELS = {"INDU.X": 11800.0, "SPX.XO": 1270.0, "COMPX.X": 2650.0}
+
+
 class Quote:
     def __init__(self, symbol, rnd):
         self.symbol = symbol
-        self.prev = round(rnd.uniform(10, 200), 2)
+        level = INDEX_LEVELS.get(symbol)
+        self.prev = round(level * rnd.uniform(0.97, 1.03) if level else rnd.uniform(10, 200), 2)
         self.last = self.prev
         self.open = round(self.prev * rnd.uniform(0.98, 1.02), 2)
         self.high = max(self.open, self.last)

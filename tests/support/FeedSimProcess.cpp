@@ -1,4 +1,4 @@
-#include "FeedSim.h"
+#include "tests/support/FeedSimProcess.h"
 
 #include <arpa/inet.h>
 #include <csignal>

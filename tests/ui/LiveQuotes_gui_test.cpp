@@ -1,0 +1,78 @@
+// The main window with the quote hub fed by tools/feedsim: the status bar's
+// index panes show live quotes.
+#include "support/WxTestEnv.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/QuoteHubStart.h"
+#include "app/ui/IStatusBar.h"
+#include "app/ui/MainFrame.h"
+#include "platform/ui/WxEventLoop.h"
+#include "quotes/QuoteHub.h"
+#include "tests/support/FeedSimProcess.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+
+#include <cstdlib>
+
+TEST(LiveQuotesGui, StatusBarIndexPanesFollowTheFeed) {
+    pv::test::FeedSimProcess sim({"--rate", "100"});
+    ASSERT_TRUE(sim.Start()) << sim.Error();
+    uitest::ScratchProfile profile;
+    // The message layer runs on the toolkit's loop, as in the program.
+    pv::ui::WxEventLoop loop;
+    loop.MakeCurrent();
+    g_config.m_qsDtn = 1;
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->ShowPlaced();
+    uitest::Pump();
+    theApp.m_pMainWnd = frame->GetSafeHwnd();
+
+    QuoteHubServices services = MakeQuoteHubServices();
+    services.feedProgram.clear();  // the simulator stands in for the client program
+    services.feedPortSetting = [&sim](const std::string& name) {
+        const char* port = name == "AdminPort" ? "admin" : name == "Level1Port" ? "level1" : "lookup";
+        return std::to_string(sim.Port(port));
+    };
+    ASSERT_NE(StartQuoteHub(services), nullptr);
+    // The hub announces itself to the main window, which rebuilds the status
+    // bar with subscriptions; the one-second pass paints the panes.
+    ASSERT_TRUE(uitest::PumpUntil([] { return g_hQuoteFactory != nullptr; }, 10000));
+    CIStatusBar* sb = frame->GetIStatusBar();
+    const int dji = sb->CommandToIndex(34091), qqq = sb->CommandToIndex(34092);
+    ASSERT_GE(dji, 0);
+    ASSERT_GE(qqq, 0);
+    ASSERT_NE(sb->m_entryQuotes[1], nullptr);
+    auto live = [&] {
+        const auto c = sb->GetPaneColours(qqq);
+        return c && c->background != StatusRgb(192, 192, 192) && sb->GetPaneText(qqq) != "QQQ";
+    };
+    ASSERT_TRUE(uitest::PumpUntil(live, 15000)) << sb->GetPaneText(qqq);
+    const std::string first = sb->GetPaneText(qqq);
+    EXPECT_EQ(first.rfind("QQQ", 0), 0u);
+    EXPECT_NE(sb->GetPaneText(dji).find("DJI"), std::string::npos);
+    // The price moves on.
+    EXPECT_TRUE(uitest::PumpUntil([&] { return sb->GetPaneText(qqq) != first; }, 15000));
+
+    if (const char* folder = std::getenv("PV_UI_IMAGES")) {
+        sb->Refresh();
+        uitest::Pump(20);
+        const wxSize size = sb->GetClientSize();
+        wxBitmap shot(size.x, size.y);
+        {
+            wxClientDC dc(sb);
+            wxMemoryDC mem(shot);
+            mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+        }
+        EXPECT_TRUE(shot.SaveFile(std::string(folder) + "/status-bar-live-quotes.png", wxBITMAP_TYPE_PNG));
+    }
+    frame->Close(true);
+    uitest::Pump();
+    EXPECT_EQ(g_hQuoteFactory, nullptr);
+    EXPECT_EQ(theApp.m_quoteFactory, nullptr);
+    theApp.m_pMainWnd = nullptr;
+    g_config.m_qsDtn = 0;
+}
