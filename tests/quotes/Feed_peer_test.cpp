@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -179,6 +180,27 @@ TEST_F(FeedPeer, NewsAndHistoryLookups) {
     ASSERT_TRUE(PumpUntil([&] { return news.replies.size() == 3 && chart.replies.size() == 2; }));
     EXPECT_EQ(chart.replies[1].lines[0], "NOSUCH,E,Invalid symbol.,");
     EXPECT_EQ(news.replies[2].request, "NHT:DJ:100:;\r\n");
+}
+
+class FeedReplayPeer : public FeedPeer {
+protected:
+    FeedReplayPeer()
+        : FeedPeer({"--replay", std::string(std::getenv("PV_SOURCE_DIR") ? std::getenv("PV_SOURCE_DIR") : PV_SOURCE_DIR) +
+                                    "/tests/quotes/data/watch-ibm.transcript"}) {}
+};
+
+TEST_F(FeedReplayPeer, AScriptedSessionReachesTheRecord) {
+    ASSERT_EQ(Subscribe(w.GetSafeHwnd(), "IBM", kQuoteRequestImmediate), 0);
+    ASSERT_TRUE(PumpUntil([&] { return TradeSizes(w, "IBM").size() >= 3; }));
+    EXPECT_EQ(TradeSizes(w, "IBM"), (std::vector<pv::WPARAM>{100, 500, 700}));  // not the "T" trade
+    const RTQUOTE* q = hub->FindQuote("IBM");
+    EXPECT_FLOAT_EQ(q->last, 101.4f);
+    EXPECT_FLOAT_EQ(q->high, 102.0f);
+    EXPECT_FLOAT_EQ(q->volume, 121700);
+    EXPECT_EQ(q->tick, 2);
+    EXPECT_EQ(q->hour, 10);
+    EXPECT_EQ(q->minute, 15);
+    EXPECT_NEAR(q->change, 0.4f, 1e-4);
 }
 
 class FeedTapePeer : public FeedPeer {
