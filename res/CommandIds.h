@@ -71,6 +71,7 @@ inline constexpr int kLogoff = 34316;
 inline constexpr int kEditChartMacro = 32896;
 inline constexpr int kRefreshQuotes = 34598;
 inline constexpr int kCheckProgramUpdates = 33979; // id only: no menu item or button
+inline constexpr int kEditQuoteServer = 36909;
 
 // Toolbar combo buttons.
 inline constexpr int kComboLoadList = 32930;

@@ -13,6 +13,7 @@
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/LogonDlg.h"
+#include "app/ui/QuoteServerDlg.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
@@ -481,6 +482,8 @@ void CMainFrame::BuildCommandTable() {
          [](CommandState& s) { s.Enable(theApp.m_server.IsLoggedOn() != 0); });
     // The program update check (the application's command).
     t.On(ids::kCheckProgramUpdates, [](int) { RunUpdateCommand(); });
+    // The quote source, taken at the next start.
+    t.On(ids::kEditQuoteServer, [this](int) { RunQuoteServerCommand(this); });
     // The toolbar combo buttons are always available.
     for (const res::ComboButtonDef& c : res::kComboButtons)
         t.OnUpdate(c.id, [](CommandState& s) { s.Enable(true); });

@@ -1,5 +1,5 @@
 // The main window with the quote hub fed by tools/feedsim: the status bar's
-// index panes show live quotes.
+// index panes show live quotes; the quote source dialog.
 #include "support/WxTestEnv.h"
 
 #include "app/KestroApp.h"
@@ -7,6 +7,7 @@
 #include "app/QuoteHubStart.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/QuoteServerDlg.h"
 #include "platform/ui/WxEventLoop.h"
 #include "quotes/QuoteHub.h"
 #include "tests/support/FeedSimProcess.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/radiobut.h>
 
 #include <cstdlib>
 
@@ -75,4 +78,33 @@ TEST(LiveQuotesGui, StatusBarIndexPanesFollowTheFeed) {
     EXPECT_EQ(theApp.m_quoteFactory, nullptr);
     theApp.m_pMainWnd = nullptr;
     g_config.m_qsDtn = 0;
+}
+
+TEST(LiveQuotesGui, QuoteServerDialogOffersBothSources) {
+    uitest::ScratchProfile profile;
+    wxFrame parent(nullptr, wxID_ANY, "parent");
+    CQuoteServerDlg dlg;
+    ASSERT_TRUE(dlg.CreateFromTemplate(&parent, 1));
+    EXPECT_EQ(dlg.GetTitle(), "Quote Server Connection");
+    auto* delayed = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CQuoteServerDlg::kDelayed));
+    auto* feed = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CQuoteServerDlg::kFeed));
+    ASSERT_TRUE(delayed && feed);
+    EXPECT_EQ(delayed->GetLabel(), "Kestro Delayed");
+    EXPECT_EQ(feed->GetLabel(), "DTN IQFeed");
+    EXPECT_EQ(dlg.FeedChecked(), 1);
+    delayed->SetValue(true);
+    EXPECT_EQ(dlg.FeedChecked(), 0);
+    if (const char* folder = std::getenv("PV_UI_IMAGES")) {
+        dlg.Show();
+        uitest::Pump(20);
+        const wxSize size = dlg.GetClientSize();
+        wxBitmap shot(size.x, size.y);
+        {
+            wxClientDC dc(&dlg);
+            wxMemoryDC mem(shot);
+            mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+        }
+        EXPECT_TRUE(shot.SaveFile(std::string(folder) + "/quote-server-dialog.png", wxBITMAP_TYPE_PNG));
+        dlg.Hide();
+    }
 }

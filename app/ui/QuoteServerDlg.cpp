@@ -1,0 +1,41 @@
+#include "app/ui/QuoteServerDlg.h"
+
+#include "app/KestroConfig.h"
+#include "app/Prompt.h"
+#include "platform/ui/DialogTemplate.h"
+#include "res/Resources.h"
+
+#include <wx/radiobut.h>
+
+bool CQuoteServerDlg::CreateFromTemplate(wxWindow* parent, int feed) {
+    res::LoadResources();
+    if (!pv::ui::LoadDialogTemplate(this, parent, "3726"))
+        return false;
+    if (auto* button = dynamic_cast<wxRadioButton*>(FindWindow(feed ? kFeed : kDelayed)))
+        button->SetValue(true);
+    return true;
+}
+
+int CQuoteServerDlg::FeedChecked() const {
+    const auto* button = dynamic_cast<const wxRadioButton*>(FindWindow(kFeed));
+    return button && button->GetValue() ? 1 : 0;
+}
+
+int CQuoteServerDlg::Choose(wxWindow* parent, int feed) {
+    CQuoteServerDlg dlg;
+    if (!dlg.CreateFromTemplate(parent, feed))
+        return -1;
+    dlg.CentreOnParent();
+    if (dlg.ShowModal() != wxID_OK)
+        return -1;
+    return dlg.FeedChecked();
+}
+
+void RunQuoteServerCommand(wxWindow* parent) {
+    const int current = g_config.GetProfileInt("Settings", "QS DTN", 0) ? 1 : 0;
+    const int chosen = CQuoteServerDlg::Choose(parent, current);
+    if (chosen < 0 || chosen == current)
+        return;
+    g_config.WriteProfileInt("Settings", "QS DTN", chosen);
+    pv::MessageBox("Restart Kestro to connect to new Quote Server", pv::MB_OK | pv::MB_ICONINFORMATION);
+}
