@@ -1,7 +1,7 @@
 #include "app/ui/QuoteServerDlg.h"
 
 #include "app/KestroConfig.h"
-#include "app/Prompt.h"
+#include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"
 
