@@ -373,6 +373,8 @@ TEST(SingleInstance, ASocketLeftByAKilledCopyIsTakenOver) {
 
     ::kill(first, SIGTERM);
     EXPECT_EQ(WaitPumping(first, nullptr), 0);
-    EXPECT_NE(ReadText(firstOut).find("b.lst"), std::string::npos) << ReadText(firstOut);
+    // The first copy took the second's line (it never prints a handed-over
+    // line), and the long one went nowhere near it.
+    EXPECT_NE(ReadText(firstOut).find("a command line was handed over"), std::string::npos) << ReadText(firstOut);
     EXPECT_EQ(ReadText(firstOut).find("ccc"), std::string::npos);
 }
