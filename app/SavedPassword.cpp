@@ -1,5 +1,8 @@
 #include "app/SavedPassword.h"
 
+#include <cerrno>
+#include <sys/stat.h>
+
 #include "app/KestroApp.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/Paths.h"
@@ -160,7 +163,15 @@ bool FileStore(const std::string& password) {
         std::remove(path.c_str());
         return true;
     }
-    pv::MakeDirs(std::string(pv::FolderPart(path)), 0700);
+    const std::string folder(pv::FolderPart(path));
+    pv::MakeDirs(folder, 0700);
+    // The folder and the file are private whatever modes they had before:
+    // an atomic save keeps an existing file's mode, so a file left readable
+    // by others is made private before the password goes into it.
+    if (::chmod(folder.c_str(), 0700) != 0 && errno != ENOENT)
+        return false;
+    if (::chmod(path.c_str(), 0600) != 0 && errno != ENOENT)
+        return false;
     return pv::SaveFileAtomic(path, ToHex(password) + "\n", nullptr, 0600);
 }
 
