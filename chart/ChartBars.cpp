@@ -14,15 +14,10 @@ int CKestroChart::DrawOhlcBars(Canvas& dc, COLORREF colour, CChartLayout& layout
     if (tf <= TF_MONTHLY && g_priceRecordLayout.version == 1 && m_record && !m_record->m_fromServer &&
         m_record->m_barCount > 0 && m_record->m_opens.empty())
         return DrawSimpleBars(dc, colour, layout, colourCoding);
-    const float* high = GetSeries(tf, SLOT_HIGH);
-    const float* low = GetSeries(tf, SLOT_LOW);
-    const float* close = GetSeries(tf, SLOT_CLOSE);
-    const float* open = GetSeries(tf, SLOT_OPEN);
-    const int count = GetBarCount(tf);
-    if (!high || !low || !close || !open) return 1;
-    const int first = FirstDrawableBar(high, count, layout);
-    if (first < 0) return 1;
-    const int last = std::min(layout.m_lastBar, count - 1);
+    PriceBarsInView v;
+    if (!GetPriceBarsInView(*this, layout, &v)) return 1;
+    const float *high = v.high, *low = v.low, *close = v.close, *open = v.open;
+    const int first = v.first, last = v.last;
     if (!layout.m_color) colourCoding = 0;
     const COLORREF c = layout.m_color ? colour : kBlack;
     const ChartSettings& s = g_chartSettings;

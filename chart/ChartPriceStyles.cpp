@@ -19,16 +19,10 @@ COLORREF Halve(COLORREF c) { return RGB(GetRValue(c) / 2, GetGValue(c) / 2, GetB
 } // namespace
 
 int CKestroChart::DrawCandlesticks(Canvas& dc, COLORREF colour, CChartLayout& layout) {
-    const int tf = layout.m_timeFrame;
-    const float* high = GetSeries(tf, SLOT_HIGH);
-    const float* low = GetSeries(tf, SLOT_LOW);
-    const float* close = GetSeries(tf, SLOT_CLOSE);
-    const float* open = GetSeries(tf, SLOT_OPEN);
-    const int count = GetBarCount(tf);
-    if (!high || !low || !close || !open) return 1;
-    const int first = FirstDrawableBar(high, count, layout);
-    if (first < 0) return 1;
-    const int last = std::min(layout.m_lastBar, count - 1);
+    PriceBarsInView v;
+    if (!GetPriceBarsInView(*this, layout, &v)) return 1;
+    const float *high = v.high, *low = v.low, *close = v.close, *open = v.open;
+    const int first = v.first, last = v.last;
     const ChartSettings& s = g_chartSettings;
     const bool mono = !layout.m_color;
     const bool coded = !mono && s.GetChartOption(6);

@@ -356,3 +356,17 @@ int FirstDrawableBar(const float* series, int count, const CChartLayout& layout)
     if (f >= count) return -1;
     return std::max(f, layout.m_firstBar);
 }
+
+bool GetPriceBarsInView(const CKestroChart& chart, const CChartLayout& layout, PriceBarsInView* out) {
+    const int tf = layout.m_timeFrame;
+    out->high = chart.GetSeries(tf, SLOT_HIGH);
+    out->low = chart.GetSeries(tf, SLOT_LOW);
+    out->close = chart.GetSeries(tf, SLOT_CLOSE);
+    out->open = chart.GetSeries(tf, SLOT_OPEN);
+    const int count = chart.GetBarCount(tf);
+    if (!out->high || !out->low || !out->close || !out->open) return false;
+    out->first = FirstDrawableBar(out->high, count, layout);
+    if (out->first < 0) return false;
+    out->last = std::min(layout.m_lastBar, count - 1);
+    return true;
+}

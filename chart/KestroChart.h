@@ -261,3 +261,15 @@ std::vector<int> ParseSpecialCodes(const std::string& text);
 // The first bar of a series worth drawing: the first value that is not
 // exactly 0, moved up to the layout's first bar; -1 when every value is 0.
 int FirstDrawableBar(const float* series, int count, const CChartLayout& layout);
+
+// The four price series of a frame and the bars of them the layout shows.
+struct PriceBarsInView {
+    const float* high = nullptr;
+    const float* low = nullptr;
+    const float* close = nullptr;
+    const float* open = nullptr;
+    int first = -1;
+    int last = -1;
+};
+// False when a series is missing or no bar in view can be drawn.
+bool GetPriceBarsInView(const CKestroChart& chart, const CChartLayout& layout, PriceBarsInView* out);
