@@ -1,6 +1,7 @@
 #pragma once
 // Internal helpers of the indicator library (not for callers).
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -35,6 +36,12 @@ inline __m128 Finite4(__m128 v)
 
 /// In() of four floats.
 inline __m128 In4(__m128 v) { return Finite4(v); }
+
+/// Two consecutive floats into the low half of a vector (any alignment).
+inline __m128 Load2(const float* at)
+{
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
+}
 
 /// Data tests; each compares in double against the float value.
 inline bool NonZero(float v) { const double d = v; return d <= -0.00001 || d >= 0.00001; }
@@ -172,6 +179,74 @@ struct ValueScale {
     }
 };
 
+// What one scan of a series tells the running-sum forms: whether every sum of
+// its values with whole-number weights adding up to at most the weight total
+// is exact in extended precision (values that are not finite count as 0; as
+// ValueScale::SumsExact), and whether every value is finite.
+struct SumScan {
+    bool exact = false;
+    bool finite = false;
+};
+
+// The scan in two quick passes: the largest finite magnitude L gives the
+// coarsest step 2^s with weightTotal x L < 2^(s + 53); the sums are exact when
+// every finite value is a whole multiple of 2^s, tested four values at a time
+// as |v| x 2^-s being whole (scaling by 2^-s >= 1 is exact). Where 2^-s is
+// outside that range, ValueScale decides.
+inline SumScan ScanSums(const float* source, int count, Ext weightTotal)
+{
+    SumScan scan;
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 maxFloat = _mm_set1_ps(FLT_MAX);
+    __m128 top = _mm_setzero_ps(), finite = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const __m128 v = _mm_and_ps(_mm_loadu_ps(source + k), absMask);
+        const __m128 ok = _mm_cmple_ps(v, maxFloat);
+        finite = _mm_and_ps(finite, ok);
+        top = _mm_max_ps(top, _mm_and_ps(v, ok));
+    }
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, top);
+    float largest = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+    bool allFinite = _mm_movemask_ps(finite) == 15;
+    for (; k < count; ++k) {
+        allFinite = allFinite && std::isfinite(source[k]);
+        largest = std::max(largest, std::fabs(In(source[k])));
+    }
+    scan.finite = allFinite;
+    if (largest == 0.0f) {
+        scan.exact = true;
+        return scan;
+    }
+    int e = 0;
+    std::frexp(weightTotal * largest, &e);   // weightTotal x L < 2^e
+    const int s = e - 53;
+    if (s > 0 || s < -126) {
+        scan.exact = ValueScale(source, count).SumsExact(weightTotal);
+        return scan;
+    }
+    const __m128 scale = _mm_set1_ps(std::bit_cast<float>(static_cast<std::uint32_t>(127 - s) << 23));
+    const __m128 whole = _mm_set1_ps(0x1p23f);
+    __m128 good = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    for (k = 0; k + 4 <= count; k += 4) {
+        const __m128 v = _mm_and_ps(_mm_loadu_ps(source + k), absMask);
+        const __m128 t = _mm_mul_ps(v, scale);
+        const __m128 rounded = _mm_sub_ps(_mm_add_ps(t, whole), whole);
+        const __m128 ok = _mm_or_ps(_mm_or_ps(_mm_cmpeq_ps(rounded, t), _mm_cmpge_ps(t, whole)),
+                                    _mm_cmpnle_ps(v, maxFloat));
+        good = _mm_and_ps(good, ok);
+    }
+    bool exact = _mm_movemask_ps(good) == 15;
+    const float unit = std::bit_cast<float>(static_cast<std::uint32_t>(127 + s) << 23);
+    for (; k < count; ++k) {
+        const float v = std::fabs(In(source[k]));
+        exact = exact && std::fmod(v, unit) == 0.0f;
+    }
+    scan.exact = exact;
+    return scan;
+}
+
 // The open interval of doubles that round to the float f (|f| < FLT_MAX):
 // every v with lo < v < hi gives static_cast<float>(v) == f, apart from the
 // sign of a zero. The bounds are the midpoints to the neighbouring floats,
@@ -194,6 +269,44 @@ inline void RoundingInterval(float f, Ext& lo, Ext& hi)
 }
 
 constexpr Ext kUnit = 0x1p-53;   // the unit roundoff of double
+
+/// The float of an extended value known only approximately, four at a time.
+/// Each lane x (x0[0], x0[1], x1[0], x1[1]) stands for a value v with |v - x| <=
+/// |x| x 2^-41 (a quotient taken as a product with a reciprocal, say). Both
+/// round to the same float when x lies within the normal float exponents
+/// (taken as 2^-126 <= |x| < 2^100, so that sums of a few such floats stay
+/// finite) and more than 2^12 double steps from a point where
+/// the float rounding changes: the discarded 29 bits of x's significand then
+/// differ from the half-way pattern by more than 2^12, while |v - x| is below
+/// 2^12 steps of x (a step of x is more than |x| x 2^-53). Returns the lanes
+/// for which that holds (bits 0 to 3); float(x) is then the float of v.
+inline int CertainFloats(__m128d x0, __m128d x1)
+{
+    const __m128 a = _mm_castpd_ps(x0), b = _mm_castpd_ps(x1);
+    const __m128i low = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i high = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    // Unsigned range tests as signed comparisons (both sides offset by 2^31):
+    // |discarded bits - 2^28| > 2^12, and the high word of |x| within
+    // [that of 2^-126, that of 2^100).
+    const __m128i far = _mm_cmpgt_epi32(
+        _mm_add_epi32(_mm_and_si128(low, _mm_set1_epi32(0x1fffffff)), _mm_set1_epi32(0x70001000)),
+        _mm_set1_epi32(static_cast<int>(0x80002000u)));
+    const __m128i inRange = _mm_cmplt_epi32(
+        _mm_add_epi32(_mm_and_si128(high, _mm_set1_epi32(0x7fffffff)), _mm_set1_epi32(0x47f00000)),
+        _mm_set1_epi32(static_cast<int>(0x8e200000u)));
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(far, inRange)));
+}
+
+/// CertainFloats for two lanes (bits 0 and 1).
+inline int CertainFloats(__m128d x) { return CertainFloats(x, x) & 3; }
+
+/// CertainFloats for one value: true (with its float in `value`) when certain.
+inline bool CertainFloat(Ext x, float& value)
+{
+    const __m128d v = _mm_set_sd(x);
+    value = _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), v));
+    return CertainFloats(v) & 1;
+}
 
 /// The exponential average's step: alpha = 2 / (period + 1) and 1 - alpha,
 /// both rounded to float; next = alpha x value + (1 - alpha) x previous in

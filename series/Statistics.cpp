@@ -385,6 +385,77 @@ void LeastSquaresWindows(const float* source, float* output, int p, Ext sx, Ext 
         output[i + w] = LeastSquaresValue(p, sx, sxx, sy[w], sxy[w]);
 }
 
+// The least-squares averages from running sums, when every sum they form is
+// exact (so they may be formed in any order). Two windows at a time: Sy and
+// Sxy of both from the pair's changes, then the divisions by the fixed
+// denominator and by p taken as products with their reciprocals. The slope's
+// quotient is then within 3.1 units of roundoff of the defined one and the
+// intercept within 6 (|Sy / p| + |Sx / p x slope|) + 3 |intercept| units.
+// Where that is within 2^-41 of the intercept and both round to certain floats
+// (CertainFloats), they are the defined floats and the rest of the arithmetic
+// is as defined; otherwise (rarely) the window's value is formed as defined.
+void LeastSquaresRunning(const float* source, float* output, int p, Ext sx, Ext sxx, int count)
+{
+    Ext sy = 0, sxy = 0;
+    for (int x = 1; x <= p; ++x) {
+        const Ext v = In(source[x - 1]);
+        sy += v;
+        sxy += x * v;
+    }
+    output[p - 1] = LeastSquaresValue(p, sx, sxx, sy, sxy);
+    // Moving one bar on: Sy gains the new value and drops the oldest; Sxy loses
+    // Sy (every x falls by one) and gains p x the new value. For bars i and
+    // i + 1: Sy(i + 1) = Sy(i - 1) + d(i) + d(i + 1) with d the change of Sy,
+    // and the same for Sxy with its changes p x value - Sy of the bar before.
+    const Ext den = p * sxx - sx * sx;
+    const __m128d pd = _mm_set1_pd(p), sxd = _mm_set1_pd(sx), zero = _mm_setzero_pd();
+    const __m128d inverseDen = _mm_set1_pd(1 / den), inverseP = _mm_set1_pd(Ext(1) / p);
+    const __m128d sxp = _mm_set1_pd(sx / p), ahead = _mm_set1_pd(static_cast<Ext>(p + 1));
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    __m128d y = _mm_set1_pd(sy), xy = _mm_set1_pd(sxy);
+    auto pair = [](const float* at) {
+        return _mm_cvtps_pd(In4(Load2(at)));
+    };
+    int i = p;
+    for (; i + 2 <= count; i += 2) {
+        const __m128d v = pair(source + i);
+        const __m128d d = _mm_sub_pd(v, pair(source + i - p));
+        const __m128d before = y;
+        y = _mm_add_pd(_mm_unpackhi_pd(y, y), _mm_add_pd(d, _mm_unpacklo_pd(zero, d)));
+        const __m128d e = _mm_sub_pd(_mm_mul_pd(pd, v), _mm_shuffle_pd(before, y, 1));
+        xy = _mm_add_pd(_mm_unpackhi_pd(xy, xy), _mm_add_pd(e, _mm_unpacklo_pd(zero, e)));
+        const __m128d b = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(pd, xy), _mm_mul_pd(sxd, y)), inverseDen);
+        const __m128d mean = _mm_mul_pd(y, inverseP), rise = _mm_mul_pd(sxp, b);
+        const __m128d a = _mm_sub_pd(mean, rise);
+        const __m128d small = _mm_cmple_pd(_mm_add_pd(_mm_and_pd(mean, magnitude), _mm_and_pd(rise, magnitude)),
+                                           _mm_mul_pd(_mm_and_pd(a, magnitude), _mm_set1_pd(512)));
+        const int certain = CertainFloats(b, a);
+        // Below 2^100 each, the line stays far below FLT_MAX.
+        const __m128 values = _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(_mm_cvtpd_ps(a)),
+                                                      _mm_mul_pd(ahead, _mm_cvtps_pd(_mm_cvtpd_ps(b)))));
+        if ((certain & (certain >> 2) & _mm_movemask_pd(small)) == 3) {
+            _mm_storel_pi(reinterpret_cast<__m64*>(output + i), values);
+            continue;
+        }
+        alignas(16) Ext ys[2], xys[2];
+        _mm_store_pd(ys, y);
+        _mm_store_pd(xys, xy);
+        const int lanes = certain & (certain >> 2) & _mm_movemask_pd(small);
+        alignas(16) float fast[4];
+        _mm_store_ps(fast, values);
+        for (int l = 0; l < 2; ++l)
+            output[i + l] = lanes >> l & 1 ? fast[l] : LeastSquaresValue(p, sx, sxx, ys[l], xys[l]);
+    }
+    sy = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y));
+    sxy = _mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy));
+    for (; i < count; ++i) {
+        const Ext v = In(source[i]);
+        sxy += p * v - sy;
+        sy += v - In(source[i - p]);
+        output[i] = LeastSquaresValue(p, sx, sxx, sy, sxy);
+    }
+}
+
 } // namespace
 
 void CalcLeastSquaresAverage(const float* source, float* output, int period, int count)
@@ -399,25 +470,11 @@ void CalcLeastSquaresAverage(const float* source, float* output, int period, int
         sx += x;
         sxx += static_cast<Ext>(x) * x;
     }
-    // Moving one bar on: Sy gains the new value and drops the oldest; Sxy loses
-    // Sy (every x falls by one) and gains p x the new value. Used when every
-    // such sum is exact (weights up to p (p + 1) / 2 + 2p), else each window is
-    // summed afresh.
+    // Running sums (LeastSquaresRunning) when every sum they form is exact
+    // (weights up to p (p + 1) / 2 + 2p), else each window is summed afresh.
     const Ext weights = static_cast<Ext>(p) * (p + 1) / 2 + 2 * static_cast<Ext>(p) + 1;
-    if (ValueScale(source, count).SumsExact(weights)) {
-        Ext sy = 0, sxy = 0;
-        for (int x = 1; x <= p; ++x) {
-            const Ext v = In(source[x - 1]);
-            sy += v;
-            sxy += x * v;
-        }
-        output[p - 1] = LeastSquaresValue(p, sx, sxx, sy, sxy);
-        for (int i = p; i < count; ++i) {
-            const Ext v = In(source[i]);
-            sxy = sxy - sy + p * v;
-            sy = sy + v - In(source[i - p]);
-            output[i] = LeastSquaresValue(p, sx, sxx, sy, sxy);
-        }
+    if (p >= 2 && p < (1 << 26) && ScanSums(source, count, weights).exact) {
+        LeastSquaresRunning(source, output, p, sx, sxx, count);
         return;
     }
     int i = p - 1;
