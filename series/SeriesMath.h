@@ -301,11 +301,14 @@ inline int CertainFloats(__m128d x0, __m128d x1)
 inline int CertainFloats(__m128d x) { return CertainFloats(x, x) & 3; }
 
 /// CertainFloats for one value: true (with its float in `value`) when certain.
+/// The same tests on the bits in general registers.
 inline bool CertainFloat(Ext x, float& value)
 {
-    const __m128d v = _mm_set_sd(x);
-    value = _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), v));
-    return CertainFloats(v) & 1;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    const std::uint32_t discarded = static_cast<std::uint32_t>(bits) & 0x1fffffffu;
+    const std::uint32_t high = static_cast<std::uint32_t>(bits >> 32) & 0x7fffffffu;
+    value = static_cast<float>(x);
+    return (discarded - 0x10000000u + 0x1000u > 0x2000u) & (high - 0x38100000u < 0x0e200000u);
 }
 
 /// The exponential average's step: alpha = 2 / (period + 1) and 1 - alpha,

@@ -111,6 +111,34 @@ TEST(Equivalence, DxAndAdxEqualDiThenWilderAverage)
     }
 }
 
+TEST(Equivalence, AdxOverWildBarsEqualsDiThenWilderAverage)
+{
+    // Bars with values that are not finite and values beyond 2^60, where every
+    // step's range tests matter.
+    Bars bars;
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int i = 41; i < kBars; i += 113) {
+        bars.high[i] = (i % 3 == 0) ? inf : std::numeric_limits<float>::quiet_NaN();
+        bars.low[i + 3] = 3e38f;
+        bars.close[i + 5] = -2e37f;
+    }
+    for (int p : kPeriods) {
+        Series plus(kBars), minus(kBars), dx(kBars, 0.0f), adx(kBars, kUntouched);
+        ASSERT_TRUE(CalcDirectionalIndicators(bars.high.data(), bars.low.data(), bars.close.data(),
+                                              plus.data(), minus.data(), p, kBars));
+        for (int i = p; i < kBars; ++i) {
+            const double sum = static_cast<double>(plus[i]) + minus[i];
+            const double value = std::fabs(static_cast<double>(plus[i]) - minus[i]) * 100 / sum;
+            if (std::fabs(sum) > 0.00001 && std::fabs(value) <= 3.4028234663852886e38)
+                dx[i] = static_cast<float>(value);
+        }
+        CalcWilderAverage(dx.data(), adx.data(), p, kBars, 0);
+        Series out(kBars, kUntouched);
+        ASSERT_TRUE(CalcAdx(bars.high.data(), bars.low.data(), bars.close.data(), out.data(), p, kBars));
+        EXPECT_EQ(Mismatches(out, adx), 0) << "period " << p << " " << FirstMismatch(out, adx);
+    }
+}
+
 namespace {
 
 // Sources for the window functions: the generated series as it is (running
