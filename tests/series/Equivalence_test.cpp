@@ -111,7 +111,7 @@ TEST(Equivalence, DxAndAdxEqualDiThenWilderAverage)
     }
 }
 
-TEST(Equivalence, AdxOverWildBarsEqualsDiThenWilderAverage)
+TEST(Equivalence, AdxOverWildBarsEqualsDxThenWilderAverage)
 {
     // Bars with values that are not finite and values beyond 2^60, where every
     // step's range tests matter.
@@ -123,15 +123,8 @@ TEST(Equivalence, AdxOverWildBarsEqualsDiThenWilderAverage)
         bars.close[i + 5] = -2e37f;
     }
     for (int p : kPeriods) {
-        Series plus(kBars), minus(kBars), dx(kBars, 0.0f), adx(kBars, kUntouched);
-        ASSERT_TRUE(CalcDirectionalIndicators(bars.high.data(), bars.low.data(), bars.close.data(),
-                                              plus.data(), minus.data(), p, kBars));
-        for (int i = p; i < kBars; ++i) {
-            const double sum = static_cast<double>(plus[i]) + minus[i];
-            const double value = std::fabs(static_cast<double>(plus[i]) - minus[i]) * 100 / sum;
-            if (std::fabs(sum) > 0.00001 && std::fabs(value) <= 3.4028234663852886e38)
-                dx[i] = static_cast<float>(value);
-        }
+        Series dx(kBars, kUntouched), adx(kBars, kUntouched);
+        ASSERT_TRUE(CalcDx(bars.high.data(), bars.low.data(), bars.close.data(), dx.data(), p, kBars));
         CalcWilderAverage(dx.data(), adx.data(), p, kBars, 0);
         Series out(kBars, kUntouched);
         ASSERT_TRUE(CalcAdx(bars.high.data(), bars.low.data(), bars.close.data(), out.data(), p, kBars));
