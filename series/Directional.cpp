@@ -60,24 +60,7 @@ inline void FourBars(const float* high, const float* low, const float* close, in
 template <bool InRange = false>
 inline __m128 OutOf(__m128d v)
 {
-    if (InRange)
-        return _mm_cvtpd_ps(v);
-    const __m128d magnitude = _mm_and_pd(v, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)));
-    return _mm_cvtpd_ps(_mm_and_pd(v, _mm_cmple_pd(magnitude, _mm_set1_pd(FLT_MAX))));
-}
-
-// Whether every value is finite and below 2^60 in magnitude.
-bool TameSeries(const float* x, int count)
-{
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)), bound = _mm_set1_ps(0x1p60f);
-    __m128 tame = _mm_castsi128_ps(_mm_set1_epi32(-1));
-    int k = 0;
-    for (; k + 4 <= count; k += 4)
-        tame = _mm_and_ps(tame, _mm_cmplt_ps(_mm_and_ps(_mm_loadu_ps(x + k), magnitude), bound));
-    bool all = _mm_movemask_ps(tame) == 15;
-    for (; k < count; ++k)
-        all = all && std::fabs(x[k]) < 0x1p60f;
-    return all;
+    return InRange ? _mm_cvtpd_ps(v) : Out2(v);
 }
 
 // DI+ and DI-: +DM, -DM and the true range (0 at bar 0) each go through a

@@ -256,27 +256,34 @@ void CalcRsi(const float* source, float* output, int period, int count)
     }
 }
 
-bool CalcCci(const float* high, const float* low, const float* close, float* output, int period,
-             int count)
+namespace {
+
+// CCI's typical price T[j] = (highest high + lowest low + close) x
+// 0.3333333333333333 for bars from..count - 1, four at a time.
+void CciTypical(const float* close, const WindowExtremes& window, float* typical, int from, int count)
 {
-    const int p = Period(period);
-    int f = 0;
-    while (f < count && !(static_cast<double>(close[f]) >= 0.0001))
-        ++f;
-    if (!(f < count - 1))
-        return true;
-    Scratch typical(count), absDeviation(count, false);
-    WindowExtremes window(high, low, p, f, count);
-    if (!typical.ok() || !absDeviation.ok() || !window.ok())
-        return false;
-    for (int j = f + p - 1; j < count; ++j)
-        typical[j] = Out((static_cast<Ext>(window.High(j)) + window.Low(j) + In(close[j])) *
-                         0.3333333333333333);
-    // A = CalcMovingAverage(T, start f), D = T - A from f, M =
-    // CalcMovingAverage(|D|, start f), each as those functions do (outputs not
-    // yet written count as 0), in one pass: the two float running sums run
-    // side by side. A starts p - 1 bars after the first non-zero T from f; M
-    // p - 1 bars after the first non-zero |D|, found on the way.
+    int j = from;
+    const __m128d third = _mm_set1_pd(0.3333333333333333);
+    for (; j + 4 <= count; j += 4) {
+        const __m128 h = window.High4(j), l = window.Low4(j), c = In4(_mm_loadu_ps(close + j));
+        const __m128d low = _mm_mul_pd(_mm_add_pd(_mm_add_pd(_mm_cvtps_pd(h), _mm_cvtps_pd(l)), _mm_cvtps_pd(c)), third);
+        const __m128d high = _mm_mul_pd(_mm_add_pd(_mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(h, h)),
+                                                              _mm_cvtps_pd(_mm_movehl_ps(l, l))),
+                                                   _mm_cvtps_pd(_mm_movehl_ps(c, c))),
+                                        third);
+        _mm_storeu_ps(typical + j, _mm_movelh_ps(Out2(low), Out2(high)));
+    }
+    for (; j < count; ++j)
+        typical[j] = Out((static_cast<Ext>(window.High(j)) + window.Low(j) + In(close[j])) * 0.3333333333333333);
+}
+
+// A = CalcMovingAverage(T, start f), D = T - A from f, M =
+// CalcMovingAverage(|D|, start f), each as those functions do (outputs not
+// yet written count as 0), in one pass: the two float running sums run side
+// by side. A starts p - 1 bars after the first non-zero T from f; M p - 1 bars
+// after the first non-zero |D|, found on the way.
+void CciPlain(const float* typical, float* absDeviation, float* output, int p, int f, int count)
+{
     int firstT = f;
     while (firstT < count && !NonZero(typical[firstT]))
         ++firstT;
@@ -320,6 +327,88 @@ bool CalcCci(const float* high, const float* low, const float* close, float* out
             output[j] = scale != 0 ? Out((static_cast<Ext>(typical[j]) - a) / scale) : 0.0f;
         }
     }
+}
+
+// CciPlain over a typical price whose every value and every sum of p of them
+// is far inside the float range (tame inputs), for p >= 2, where the steps
+// are known in advance: before A starts (bar firstA), A is 0, so |D| = |T|
+// and its first non-zero bar is that of T; M therefore starts at firstA too.
+// Out() changes nothing in the running sums, only the final quotient may
+// leave the float range.
+void CciTame(const float* typical, float* absDeviation, float* output, int p, int f, int count)
+{
+    int firstT = f;
+    while (firstT < count && !NonZero(typical[firstT]))
+        ++firstT;
+    const int firstA = firstT < count && p <= count - firstT ? firstT + p - 1 : count;
+    const int firstOut = f + 3 * p - 3;
+    for (int j = f; j < firstA; ++j) {
+        absDeviation[j] = std::fabs(typical[j]);
+        if (j >= firstOut)
+            output[j] = 0.0f;   // M is 0
+    }
+    if (firstA >= count)
+        return;
+    const float div = static_cast<float>(p);
+    Ext w = 0;
+    for (int k = firstT; k <= firstA; ++k)
+        w += typical[k];
+    float sumA = static_cast<float>(w);
+    auto result = [&](int j, float a, float m) {
+        const Ext scale = static_cast<Ext>(m) * 0.015;
+        output[j] = scale != 0 ? Out((static_cast<Ext>(typical[j]) - a) / scale) : 0.0f;
+    };
+    float a = sumA / div;
+    absDeviation[firstA] = std::fabs(typical[firstA] - a);
+    w = 0;
+    for (int k = firstT; k <= firstA; ++k)
+        w += absDeviation[k];
+    float sumM = static_cast<float>(w);
+    if (firstA >= firstOut)
+        result(firstA, a, sumM / div);
+    auto step = [&](int j, float& m) {
+        sumA = static_cast<float>(static_cast<Ext>(sumA) + (static_cast<Ext>(typical[j]) - typical[j - p]));
+        const float av = sumA / div;
+        const float d = std::fabs(typical[j] - av);
+        absDeviation[j] = d;
+        sumM = static_cast<float>(static_cast<Ext>(sumM) + (static_cast<Ext>(d) - absDeviation[j - p]));
+        m = sumM / div;
+        return av;
+    };
+    int j = firstA + 1;
+    for (float m; j < count && j < firstOut; ++j)
+        step(j, m);
+    for (float m; j < count; ++j) {
+        const float av = step(j, m);
+        result(j, av, m);
+    }
+}
+
+} // namespace
+
+bool CalcCci(const float* high, const float* low, const float* close, float* output, int period,
+             int count)
+{
+    const int p = Period(period);
+    int f = 0;
+    while (f < count && !(static_cast<double>(close[f]) >= 0.0001))
+        ++f;
+    if (!(f < count - 1))
+        return true;
+    Scratch typical(count, false), absDeviation(count, false);
+    WindowExtremes window(high, low, p, f, count);
+    if (!typical.ok() || !absDeviation.ok() || !window.ok())
+        return false;
+    // T from f + p - 1; before it T is 0, as in a zero-filled buffer.
+    const int t0 = f + p - 1 < count ? f + p - 1 : count;
+    for (int j = f; j < t0; ++j)
+        typical[j] = 0.0f;
+    CciTypical(close, window, typical, t0, count);
+    if (p >= 2 && TameSeries(high + f, count - f) && TameSeries(low + f, count - f) &&
+        TameSeries(close + f, count - f))
+        CciTame(typical, absDeviation, output, p, f, count);
+    else
+        CciPlain(typical, absDeviation, output, p, f, count);
     return true;
 }
 

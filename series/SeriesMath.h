@@ -43,6 +43,13 @@ inline __m128 Load2(const float* at)
     return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
 }
 
+/// Out() of two extended values, as floats in the low half.
+inline __m128 Out2(__m128d v)
+{
+    const __m128d magnitude = _mm_and_pd(v, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)));
+    return _mm_cvtpd_ps(_mm_and_pd(v, _mm_cmple_pd(magnitude, _mm_set1_pd(FLT_MAX))));
+}
+
 /// Data tests; each compares in double against the float value.
 inline bool NonZero(float v) { const double d = v; return d <= -0.00001 || d >= 0.00001; }
 inline bool Above4(float v) { return static_cast<double>(v) > 0.0001; }
@@ -178,6 +185,22 @@ struct ValueScale {
         return step == 1000 || weightTotal * largest < Pow2(step + 53);
     }
 };
+
+// Whether every value is finite and below 2^60 in magnitude: over such
+// inputs a function's sums, differences and most quotients stay far from the
+// float range, and In() and Out() change nothing.
+inline bool TameSeries(const float* x, int count)
+{
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)), bound = _mm_set1_ps(0x1p60f);
+    __m128 tame = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+        tame = _mm_and_ps(tame, _mm_cmplt_ps(_mm_and_ps(_mm_loadu_ps(x + k), magnitude), bound));
+    bool all = _mm_movemask_ps(tame) == 15;
+    for (; k < count; ++k)
+        all = all && std::fabs(x[k]) < 0x1p60f;
+    return all;
+}
 
 // What one scan of a series tells the running-sum forms: whether every sum of
 // its values with whole-number weights adding up to at most the weight total
@@ -387,6 +410,18 @@ public:
         const float* fwd = m_buf.get() + 2 * static_cast<std::size_t>(m_n);
         const float a = fwd[m_n + j - m_period + 1 - m_first], b = fwd[j - m_first];
         return a < b ? a : b;
+    }
+    /// High() of the windows ending at bars j .. j + 3 (each lane as High).
+    __m128 High4(int j) const
+    {
+        const float* fwd = m_buf.get();
+        return _mm_max_ps(_mm_loadu_ps(fwd + (m_n + j - m_period + 1 - m_first)), _mm_loadu_ps(fwd + (j - m_first)));
+    }
+    /// Low() of the windows ending at bars j .. j + 3.
+    __m128 Low4(int j) const
+    {
+        const float* fwd = m_buf.get() + 2 * static_cast<std::size_t>(m_n);
+        return _mm_min_ps(_mm_loadu_ps(fwd + (m_n + j - m_period + 1 - m_first)), _mm_loadu_ps(fwd + (j - m_first)));
     }
 
 private:
