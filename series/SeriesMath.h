@@ -295,25 +295,30 @@ constexpr Ext kUnit = 0x1p-53;   // the unit roundoff of double
 
 /// The float of an extended value known only approximately, four at a time.
 /// Each lane x (x0[0], x0[1], x1[0], x1[1]) stands for a value v with |v - x| <=
-/// |x| x 2^-41 (a quotient taken as a product with a reciprocal, say). Both
-/// round to the same float when x lies within the normal float exponents
-/// (taken as 2^-126 <= |x| < 2^100, so that sums of a few such floats stay
-/// finite) and more than 2^12 double steps from a point where
-/// the float rounding changes: the discarded 29 bits of x's significand then
-/// differ from the half-way pattern by more than 2^12, while |v - x| is below
-/// 2^12 steps of x (a step of x is more than |x| x 2^-53). Returns the lanes
-/// for which that holds (bits 0 to 3); float(x) is then the float of v.
+/// |x| x 2^(Steps - 53) (a quotient taken as a product with a reciprocal, say;
+/// Steps 12 by default). Both round to the same float when x lies within the
+/// normal float exponents (taken as 2^-126 <= |x| < 2^100, so that sums of a
+/// few such floats stay finite) and more than 2^Steps double steps from a
+/// point where the float rounding changes: the discarded 29 bits of x's
+/// significand then differ from the half-way pattern by more than 2^Steps,
+/// while |v - x| is below 2^Steps steps of x (a step of x is more than |x| x
+/// 2^-53). Returns the lanes for which that holds (bits 0 to 3); float(x) is
+/// then the float of v.
+template <int Steps = 12>
 inline int CertainFloats(__m128d x0, __m128d x1)
 {
+    static_assert(Steps >= 1 && Steps <= 26);
+    constexpr std::uint32_t near = 1u << Steps;
     const __m128 a = _mm_castpd_ps(x0), b = _mm_castpd_ps(x1);
     const __m128i low = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
     const __m128i high = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
     // Unsigned range tests as signed comparisons (both sides offset by 2^31):
-    // |discarded bits - 2^28| > 2^12, and the high word of |x| within
+    // |discarded bits - 2^28| > 2^Steps, and the high word of |x| within
     // [that of 2^-126, that of 2^100).
     const __m128i far = _mm_cmpgt_epi32(
-        _mm_add_epi32(_mm_and_si128(low, _mm_set1_epi32(0x1fffffff)), _mm_set1_epi32(0x70001000)),
-        _mm_set1_epi32(static_cast<int>(0x80002000u)));
+        _mm_add_epi32(_mm_and_si128(low, _mm_set1_epi32(0x1fffffff)),
+                      _mm_set1_epi32(static_cast<int>(near - 0x10000000u - 0x80000000u))),
+        _mm_set1_epi32(static_cast<int>(2 * near - 0x80000000u)));
     const __m128i inRange = _mm_cmplt_epi32(
         _mm_add_epi32(_mm_and_si128(high, _mm_set1_epi32(0x7fffffff)), _mm_set1_epi32(0x47f00000)),
         _mm_set1_epi32(static_cast<int>(0x8e200000u)));
@@ -321,7 +326,8 @@ inline int CertainFloats(__m128d x0, __m128d x1)
 }
 
 /// CertainFloats for two lanes (bits 0 and 1).
-inline int CertainFloats(__m128d x) { return CertainFloats(x, x) & 3; }
+template <int Steps = 12>
+inline int CertainFloats(__m128d x) { return CertainFloats<Steps>(x, x) & 3; }
 
 /// CertainFloats for one value: true (with its float in `value`) when certain.
 /// The same tests on the bits in general registers.

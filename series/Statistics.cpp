@@ -57,10 +57,11 @@ namespace {
 //
 // The window sum S1 = sum of x and the sum of squares S2 = sum of x^2 are
 // summed afresh at the start of each stretch and run from bar to bar within
-// it, so their rounding error stays below a bound known from the stretch's
-// largest magnitude M. When the series' values make S1 exact (ValueScale), the
-// mean is the plain one; otherwise a mean is taken only when every value within
-// S1's bound gives the same float. The window's sum of squared deviations about
+// it (two bars a step: the pair's changes are added up first), so their
+// rounding error stays below a bound known from the stretch's largest
+// magnitude M. When the series' values make S1 exact (ScanSums), the mean is
+// the plain one; otherwise a mean is taken only when every value within S1's
+// bound gives the same float. The window's sum of squared deviations about
 // that mean m is then S2 - 2 m S1 + p m^2, within a known bound of the exact
 // value, and the plain left-to-right sum is within (p + 4) units of roundoff of
 // the exact value as well (all its terms are positive). When every value in
@@ -74,67 +75,88 @@ public:
 
     RunningDeviation(const float* source, int p, int count)
         : m_x(source), m_p(p), m_count(count), m_invP(1.0 / p),
-          m_meanExact(p < (1 << 20) &&
-                      ValueScale(source, count).SumsExact(static_cast<Ext>(p) + 1)) {}
+          m_meanExact(p < (1 << 20) && ScanSums(source, count, static_cast<Ext>(p) + 1).exact) {}
 
-    /// Runs the sums over the stretch of bars from i (i >= p - 1) and returns
-    /// its end; `perBar(j)` is called for each bar j of the stretch in the same
-    /// loop (for work that runs beside the sums).
+    /// The deviations of the stretch of bars from i (i >= p - 1) into
+    /// output[i ..]; returns the stretch's end. `perBar(j)` is called for each
+    /// bar j of the stretch in order, in the same loop (for work that runs
+    /// beside the sums).
     template <class PerBar>
-    int Begin(int i, PerBar perBar)
+    int Run(int i, float* output, PerBar perBar)
     {
         const int p = m_p;
-        m_start = i;
-        m_end = std::min(m_count, i + kSpan);
-        // The largest magnitude M over the stretch's windows is found on the
-        // way (the bounds are needed only afterwards).
-        Ext s1 = 0, s2 = 0, top = 0;
+        const int end = std::min(m_count, i + kSpan);
+        Bounds(i - p + 1, end);
+        Ext s1 = 0, s2 = 0;
         for (int k = i - p + 1; k <= i; ++k) {
             const Ext x = In(m_x[k]);
             s1 += x;
             s2 += x * x;
-            top = std::fabs(x) > top ? std::fabs(x) : top;
         }
-        m_s1[0] = s1, m_s2[0] = s2;
+        output[i] = One(i, s1, s2);
         perBar(i);
-        const float* in = m_x + i;
-        const float* out = m_x + (i - p);
-        for (int k = 1; k < m_end - i; ++k) {
-            const Ext a = In(in[k]), b = In(out[k]);
+        __m128d sum = _mm_set1_pd(s1), squares = _mm_set1_pd(s2);
+        const __m128d zero = _mm_setzero_pd();
+        int j = i + 1;
+        for (; j + 2 <= end; j += 2) {
+            const __m128d a = _mm_cvtps_pd(In4(Load2(m_x + j))), b = _mm_cvtps_pd(In4(Load2(m_x + j - p)));
+            const __m128d d = _mm_sub_pd(a, b);
+            const __m128d q = _mm_sub_pd(_mm_mul_pd(a, a), _mm_mul_pd(b, b));
+            sum = _mm_add_pd(_mm_unpackhi_pd(sum, sum), _mm_add_pd(d, _mm_unpacklo_pd(zero, d)));
+            squares = _mm_add_pd(_mm_unpackhi_pd(squares, squares), _mm_add_pd(q, _mm_unpacklo_pd(zero, q)));
+            if (m_meanExact) {
+                Pair(j, sum, squares, output);
+            } else {
+                alignas(16) Ext s1s[2], s2s[2];
+                _mm_store_pd(s1s, sum);
+                _mm_store_pd(s2s, squares);
+                output[j] = One(j, s1s[0], s2s[0]);
+                output[j + 1] = One(j + 1, s1s[1], s2s[1]);
+            }
+            perBar(j);
+            perBar(j + 1);
+        }
+        s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(sum, sum));
+        s2 = _mm_cvtsd_f64(_mm_unpackhi_pd(squares, squares));
+        for (; j < end; ++j) {
+            const Ext a = In(m_x[j]), b = In(m_x[j - p]);
             s1 += a - b;
             s2 += a * a - b * b;
-            top = std::fabs(a) > top ? std::fabs(a) : top;
-            m_s1[k] = s1, m_s2[k] = s2;
-            perBar(i + k);
+            output[j] = One(j, s1, s2);
+            perBar(j);
         }
-        // At most p + 2 kSpan roundings, each of a sum of at most p + 2 values
-        // of magnitude up to M (M^2 for the squares); the plain mean's own sum
-        // adds p roundings of sums of p values; the formula's four roundings
-        // are of terms up to (p + 1) M^2 each.
-        const Ext M = top;
-        const Ext steps = static_cast<Ext>(p + 2) * (p + 2 * kSpan) * 1.0625;
-        m_meanBound = m_meanExact ? 0 : (steps + static_cast<Ext>(p) * p) * kUnit * M;
-        m_squaresBound = (steps + 8 * static_cast<Ext>(p + 1)) * kUnit * M * M;
-        return m_end;
-    }
-
-    /// The deviations of bars start .. end - 1 into output[start ..].
-    void Finish(float* output) const
-    {
-        int i = m_start;
-        if (m_meanExact)
-            for (; i + 2 <= m_end; i += 2)
-                Pair(i, output);
-        for (; i < m_end; ++i)
-            output[i] = One(i);
+        return end;
     }
 
 private:
-    // Bar i alone.
-    float One(int i) const
+    // The error bounds of the stretch whose windows cover bars from .. end - 1:
+    // at most p + 2 kSpan roundings, each of a sum of at most p + 4 values of
+    // magnitude up to M (M^2 for the squares); the plain mean's own sum adds p
+    // roundings of sums of p values; the formula's four roundings are of terms
+    // up to (p + 1) M^2 each.
+    void Bounds(int from, int end)
     {
-        const int p = m_p, k = i - m_start;
-        const Ext s1 = m_s1[k], s2 = m_s2[k];
+        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        __m128 top4 = _mm_setzero_ps();
+        int k = from;
+        for (; k + 4 <= end; k += 4)
+            top4 = _mm_max_ps(top4, _mm_and_ps(In4(_mm_loadu_ps(m_x + k)), magnitude));
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, top4);
+        float top = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+        for (; k < end; ++k)
+            top = std::max(top, std::fabs(In(m_x[k])));
+        const int p = m_p;
+        const Ext M = top;
+        const Ext steps = static_cast<Ext>(p + 4) * (p + 2 * kSpan) * 1.0625;
+        m_meanBound = m_meanExact ? 0 : (steps + static_cast<Ext>(p) * p) * kUnit * M;
+        m_squaresBound = (steps + 8 * static_cast<Ext>(p + 1)) * kUnit * M * M;
+    }
+
+    // Bar i alone, from its window's sums.
+    float One(int i, Ext s1, Ext s2) const
+    {
+        const int p = m_p;
         float mean;
         if (m_meanExact) {
             mean = Out(s1 / p);
@@ -162,12 +184,10 @@ private:
         return g;
     }
 
-    // Bars i and i + 1 side by side, as One with an exact mean.
-    void Pair(int i, float* output) const
+    // Bars i and i + 1 side by side from their sums, as One with an exact mean.
+    void Pair(int i, __m128d s1, __m128d s2, float* output) const
     {
-        const int k = i - m_start;
         const __m128d p = _mm_set1_pd(m_p);
-        const __m128d s1 = _mm_loadu_pd(m_s1 + k), s2 = _mm_loadu_pd(m_s2 + k);
         const __m128d m = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_div_pd(s1, p)));
         const __m128d two = _mm_set1_pd(2.0);
         const __m128d q = _mm_add_pd(_mm_sub_pd(s2, _mm_mul_pd(_mm_mul_pd(two, m), s1)),
@@ -192,6 +212,10 @@ private:
                                           _mm_cmpeq_pd(gd, _mm_setzero_pd()));
         const __m128d finite = _mm_cmplt_pd(gd, _mm_set1_pd(FLT_MAX));
         const int ok = _mm_movemask_pd(_mm_and_pd(_mm_and_pd(upperOk, lowerOk), finite));
+        if (ok == 3) {
+            _mm_storel_pi(reinterpret_cast<__m64*>(output + i), g);
+            return;
+        }
         alignas(16) float values[4];
         _mm_store_ps(values, g);
         output[i] = ok & 1 ? values[0] : Plain(i);
@@ -204,9 +228,7 @@ private:
     int m_p, m_count;
     Ext m_invP;
     bool m_meanExact;
-    int m_start = 0, m_end = 0;
     Ext m_meanBound = 0, m_squaresBound = 0;
-    Ext m_s1[kSpan + 1] = {}, m_s2[kSpan + 1] = {};
 };
 
 } // namespace
@@ -219,10 +241,8 @@ void CalcMovingStdDev(const float* source, float* output, int period, int count)
     if (count < p)
         return;
     RunningDeviation deviation(source, p, count);
-    for (int i = p - 1; i < count;) {
-        i = deviation.Begin(i, [](int) {});
-        deviation.Finish(output);
-    }
+    for (int i = p - 1; i < count;)
+        i = deviation.Run(i, output, [](int) {});
 }
 
 bool CalcBollingerBands(const float* price1, const float* price2, const float* price3, float* upper,
@@ -255,13 +275,12 @@ bool CalcBollingerBands(const float* price1, const float* price2, const float* p
     RunningDeviation running(typical, p, count);
     const Ext w = width;
     for (int i = p - 1; i < count;) {
-        const int end = running.Begin(i, [&](int j) {
+        const int end = running.Run(i, deviation, [&](int j) {
             if (j > first)
                 sum = Out(static_cast<Ext>(sum) + (static_cast<Ext>(typical[j]) - typical[j - p]));
             if (j >= first)
                 middle[j] = Out(sum / div);
         });
-        running.Finish(deviation);
         for (int j = i; j < end; ++j) {
             const Ext band = w * deviation[j];
             upper[j] = Out(middle[j] + band);
