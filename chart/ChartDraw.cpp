@@ -207,8 +207,8 @@ BOOL CKestroChart::DrawPanes(Canvas& dc, const CMacroSpec* view, CChartLayout& l
         const PNF_CHART* pnf = nullptr;
         if (view->m_pnfChartIndex >= 0 && view->m_pnfChartIndex < static_cast<int>(m_data.m_pnfCharts[tf].size()))
             pnf = &m_data.m_pnfCharts[tf][static_cast<size_t>(view->m_pnfChartIndex)];
-        LayoutPnF(dc, view, pnf, layout.m_chartRight - layout.m_chartLeft, layout.m_chartBottom - layout.m_chartTop,
-                  layout);
+        layout.LayoutPnF(dc, view, pnf, layout.m_chartRight - layout.m_chartLeft,
+                         layout.m_chartBottom - layout.m_chartTop);
         if (DrawBackground(dc, layout)) {
             const std::string heading = DrawTitle(view, layout);
             const COLORREF oldText = dc.SetTextColor(textColour);

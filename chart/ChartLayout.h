@@ -6,6 +6,8 @@
 // one per view; the painters fill the scale while they paint, and the mouse
 // tools map back through the same layout afterwards.
 #include "platform/gfx/Canvas.h"
+#include "series/PnFChart.h"
+#include "server/KestroDay.h"
 
 #include <array>
 #include <cstdint>
@@ -72,6 +74,17 @@ public:
     // The bar of the x axis's end (the last bar, or the EPS end bar beyond it).
     int AxisEndBar() const;
 
+    // ---- point and figure grid (chart/ChartPnFLayout.cpp) ----
+    // Lays the grid of one point and figure chart out in a width x height chart.
+    void LayoutPnF(pv::gfx::Canvas& dc, const CMacroSpec* view, const PNF_CHART* record, int width, int height);
+    int PnFPriceToY(double price) const;
+    double PnFBoxToPrice(int box) const;
+    double PnFYToPrice(int y) const;
+    // x of the column of a day; 0 outside the columns' dates.
+    int PnFDateToColumn(CKestroDay day) const;
+    // YYYYMMDD of the column under x; 0 outside the columns.
+    int PnFXToDate(int x) const;
+
     // ---- view ----
     int m_viewIndex = 0;
     int m_timeFrame = 0;
@@ -131,10 +144,11 @@ public:
     int m_requestedColumns = 0;
     int m_boxStep = 20;
     float m_boxSize = 0;
-    std::vector<int32_t> m_columnCopy;
+    std::vector<PNF_ENTRY> m_columnCopy;
     int m_extraColumns = 0;
     int m_extraColumnCount = 30;
     pv::gfx::LogFont m_pnfFont;
+    int m_pnfDots = 0;  // dots in the cells between the grid lines
     // ---- per-paint records ----
     std::vector<std::pair<int, pv::gfx::Rect>> m_markupRects;
     std::vector<BAND_RECT> m_bandRects;

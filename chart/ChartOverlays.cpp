@@ -8,5 +8,3 @@ int CKestroChart::DrawStopLossLines(pv::gfx::Canvas&, CChartLayout&) { return 1;
 int CKestroChart::DrawTrendlines(pv::gfx::Canvas&, CChartLayout&) { return 1; }
 int CKestroChart::DrawAnnotations(pv::gfx::Canvas&, CChartLayout&) { return 1; }
 int CKestroChart::DrawEpsLine(pv::gfx::Canvas&, CChartLayout&) { return 1; }
-void CKestroChart::LayoutPnF(pv::gfx::Canvas&, const CMacroSpec*, const PNF_CHART*, int, int, CChartLayout&) {}
-int CKestroChart::DrawPnF(pv::gfx::Canvas&, const PNF_CHART*, CChartLayout&) { return 1; }

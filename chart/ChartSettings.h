@@ -42,6 +42,13 @@ struct ChartSettings {
     uint32_t candleUpColor = 0xFFFFFF;      // "Candle Up Color"
     uint32_t candleDownColor = 0x000000;    // "Candle Down Color"
     std::string rsSymbol = "I:SPX";         // the market index of the RS studies
+    // Point and figure views.
+    int pfTrendLines = 1;  // "PF Trend Lines"
+    int allPFLines = 1;    // "All PF Lines": broken lines too
+    int pfFitVert = 1;     // "PF Fit Vert"
+    int showPFDots = 0;    // "Show PF Dots" (printing)
+    int addPFCols = 0;     // "Add PF Cols" (printing)
+    int pfExtraCols = 30;  // "PF Extra Cols" (printing)
 
     // Program-wide switches that are not saved: Price Only mode (the chart
     // view's "Hide other chart items" command) and the upside-down top pane.

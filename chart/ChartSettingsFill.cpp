@@ -28,4 +28,10 @@ void FillChartSettings(const CKestroConfig& c, ChartSettings& s) {
     s.candleUpColor = c.m_candleUpColor;
     s.candleDownColor = c.m_candleDownColor;
     s.rsSymbol = c.GetRSSymbol();
+    s.pfTrendLines = c.GetPFTrendLines();
+    s.allPFLines = c.GetAllPFLines();
+    s.pfFitVert = c.m_pfFitVert;
+    s.showPFDots = c.GetShowPFDots();
+    s.addPFCols = c.GetAddPFCols();
+    s.pfExtraCols = c.GetPFExtraCols();
 }

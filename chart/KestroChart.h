@@ -161,14 +161,26 @@ public:
     int DrawPriceScale(pv::gfx::Canvas& dc, CChartLayout& layout);
     int DrawDateAxis(pv::gfx::Canvas& dc, CChartLayout& layout);
     int DrawTimeAxis(pv::gfx::Canvas& dc, CChartLayout& layout);
-    // The overlay layers and the point and figure painter (chart/ChartOverlays.cpp).
+    // The overlay layers (chart/ChartOverlays.cpp).
     int DrawStopLossLines(pv::gfx::Canvas& dc, CChartLayout& layout);
     int DrawTrendlines(pv::gfx::Canvas& dc, CChartLayout& layout);
     int DrawAnnotations(pv::gfx::Canvas& dc, CChartLayout& layout);
     int DrawEpsLine(pv::gfx::Canvas& dc, CChartLayout& layout);
-    void LayoutPnF(pv::gfx::Canvas& dc, const CMacroSpec* view, const PNF_CHART* chart, int width, int height,
-                   CChartLayout& layout);
+    // The point and figure painter (chart/ChartPnF.cpp) on the grid that
+    // CChartLayout::LayoutPnF laid out; `column` is a display column (record
+    // column + 1 is drawn in it).
     int DrawPnF(pv::gfx::Canvas& dc, const PNF_CHART* chart, CChartLayout& layout);
+    int DrawPnFBox(pv::gfx::Canvas& dc, int column, int box, bool isX, const CChartLayout& layout);
+    int DrawPnFColumnLine(pv::gfx::Canvas& dc, int column, int highBox, int lowBox, bool isX,
+                          const CChartLayout& layout);
+    int DrawPnFYearLabel(pv::gfx::Canvas& dc, int column, int twoDigitYear, const CChartLayout& layout,
+                         int previousRight);
+    void DrawPnFDayLabel(pv::gfx::Canvas& dc, int column, int weekday, const CChartLayout& layout);
+    BOOL DrawPnFBullLine(pv::gfx::Canvas& dc, const PNF_CHART& chart, const CChartLayout& layout);
+    BOOL DrawPnFBearLine(pv::gfx::Canvas& dc, const PNF_CHART& chart, const CChartLayout& layout);
+    void DrawPnFRisingLines(pv::gfx::Canvas& dc, const PNF_CHART& chart, const CChartLayout& layout);
+    void DrawPnFFallingLines(pv::gfx::Canvas& dc, const PNF_CHART& chart, const CChartLayout& layout);
+    void DrawPnFHighPoles(pv::gfx::Canvas& dc, const PNF_CHART& chart, const CChartLayout& layout);
 
     // The SVG colour name of a colour, or black in black and white.
     std::string SvgName(COLORREF c, const CChartLayout& layout) const;

@@ -77,6 +77,9 @@ int BuildPnFChart(const PnFFrame& frame, PNF_CHART& rec, const CMacroSpec& view)
             startKey = view.m_pnfIndicator;
         }
     }
+    // The record keeps the box step its boxes were numbered with, so that
+    // their prices (objectives, grid labels) use the same scale.
+    rec.boxStep = frame.boxStep;
     rec.columns.clear();
     rec.columnCount = 0;
     rec.topBox = rec.bottomBox = rec.boxRows = 0;

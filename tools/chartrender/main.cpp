@@ -5,6 +5,7 @@
 //               [--frame daily|weekly|monthly|1min|5min|15min|hourly]
 //               [--view N] [--bars N] [--size WxH] [--png OUT] [--svg OUT]
 //               [--candles] [--semilog] [--save-ich FILE]
+//               [--pnf-box SIZE] [--pnf-reversal N] [--pnf-dots]
 #include "app/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chart/KestroChart.h"
@@ -97,6 +98,9 @@ void FillDemo(CKestroChart& chart, const std::string& symbol, int n) {
 int main(int argc, char** argv) {
     std::string host, symbol, ich, demo, png, svg, saveIch, frameName = "daily";
     int view = 0, bars = 0, width = 1200, height = 700, candles = 0, semilog = 0;
+    // point and figure views: a custom box size (0 = by price band) and reversal
+    float pnfBox = -1;
+    int pnfReversal = 0, pnfDots = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -113,6 +117,9 @@ int main(int argc, char** argv) {
         else if (a == "--save-ich") saveIch = next();
         else if (a == "--candles") candles = 1;
         else if (a == "--semilog") semilog = 1;
+        else if (a == "--pnf-box") pnfBox = static_cast<float>(std::atof(next().c_str()));
+        else if (a == "--pnf-reversal") pnfReversal = std::atoi(next().c_str());
+        else if (a == "--pnf-dots") pnfDots = 1;
         else {
             std::fprintf(stderr, "chartrender: unknown option %s\n", a.c_str());
             return 2;
@@ -121,7 +128,8 @@ int main(int argc, char** argv) {
     const int tf = FrameOf(frameName);
     if (tf < 0 || width < 50 || height < 50 || (host.empty() && ich.empty() && demo.empty())) {
         std::fprintf(stderr, "usage: chartrender [--host H --symbol S | --ich FILE | --demo S] [--frame F] [--view N]\n"
-                             "                   [--bars N] [--size WxH] [--png OUT] [--svg OUT] [--candles] [--semilog]\n");
+                             "                   [--bars N] [--size WxH] [--png OUT] [--svg OUT] [--candles] [--semilog]\n"
+                             "                   [--pnf-box SIZE] [--pnf-reversal N] [--pnf-dots]\n");
         return 2;
     }
     CViewBars table;
@@ -131,6 +139,17 @@ int main(int argc, char** argv) {
     g_chartMacro.ResetContents();
     g_chartSettings.candleStick = candles;
     g_chartSettings.semiLog = semilog;
+    if (pnfBox >= 0 || pnfReversal > 0)
+        for (int v = 0; v < g_chartMacro.GetViewCount(tf); ++v) {
+            CMacroSpec* spec = g_chartMacro.GetView(tf, v);
+            if (!spec->IsPointFigure()) continue;
+            spec->m_pnfDefault = 0;
+            if (pnfBox >= 0) {
+                spec->m_variableBox = pnfBox == 0 ? 1 : 0;
+                spec->m_boxSize = pnfBox;
+            }
+            if (pnfReversal > 0) spec->m_reversal = static_cast<int16_t>(pnfReversal);
+        }
 
     CKestroServer server;
     std::unique_ptr<CKestroLocal> local;
@@ -202,6 +221,7 @@ int main(int argc, char** argv) {
     layout.m_firstBar = std::max(0, count - shown);
     layout.m_candlesticks = candles;
     layout.m_semiLog = semilog;
+    layout.m_pnfDots = pnfDots;
     pv::gfx::ImageCanvas dc(width, height);
     layout.CreateFonts(dc, width, height, height, 0, 0);
     CSvgSink sink;
