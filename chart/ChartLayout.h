@@ -15,6 +15,7 @@
 
 class CKestroChart;
 class CMacroSpec;
+class CTrendline;
 
 using pv::gfx::COLORREF;
 
@@ -159,6 +160,30 @@ public:
     int m_narrowLabels = 0;
     std::vector<PANE_SCALE> m_panes;
     int GetPaneCount() const { return static_cast<int>(m_panes.size()); }
+
+    // ---- overlay geometry: two-point records (trendlines, stop-losses,
+    // markups) as screen geometry of the view last painted ----
+    bool GetBarRecordPoints(pv::gfx::Point* first, pv::gfx::Point* second, const CTrendline& record,
+                            const CKestroChart& chart, bool test) const;
+    bool GetRecordPoints(pv::gfx::Point* first, pv::gfx::Point* second, const CTrendline& record,
+                         const CKestroChart& chart, bool test) const;
+    bool GetRecordLineRect(pv::gfx::Rect* rect, const CTrendline& record, const CKestroChart& chart) const;
+    bool GetRecordRect(pv::gfx::Rect* rect, const CTrendline& record, const CKestroChart& chart) const;
+    // From the cache of markup rectangles placed in this paint when `id` is
+    // there, else measured with the markup fonts on `dc`.
+    bool GetMarkupRect(int id, pv::gfx::Rect* rect, const CTrendline& record, pv::gfx::Canvas& dc,
+                       const CKestroChart& chart) const;
+    // ---- overlay hit lists and print state ----
+    // Markups drawn in this paint, in drawing order (indexes into the chart's markups).
+    std::vector<int> m_drawnMarkups;
+    // With rectangle caching on, each annotation drawn adds its rectangle and
+    // its index in the chart's annotation list.
+    int m_cacheRects = 0;
+    std::vector<pv::gfx::Rect> m_annotationRects;
+    std::vector<int> m_annotationIds;
+    // Set by the printing path: the page is a printer, its scale against the screen.
+    int m_printing = 0;
+    double m_printScale = 1.0;
 
 private:
     void FitLabels(int a, double min, double max, double f, double lo, double hi);

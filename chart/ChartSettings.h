@@ -33,6 +33,8 @@ struct ChartSettings {
     int rsSemi = 0;             // "RS Semi"
     int showVolAtPrice = 0;     // "Show Vol At Price"
     int markupFontSize = 8;     // "Markup Font Size"
+    int showMarkup = 1;         // "Show Markup"
+    int showCommentaryDate = 0; // "Show Commentary Date"
     int verticalLinesShow = 0;  // "Vertical Lines - Show"
     std::vector<int> verticalLineDays;     // "Vertical Lines - Days"
     uint32_t verticalLinesColor = 0xFFFF00; // "Vertical Lines - Color"

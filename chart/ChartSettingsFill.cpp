@@ -19,6 +19,8 @@ void FillChartSettings(const CKestroConfig& c, ChartSettings& s) {
     s.rsSemi = c.m_rsSemi;
     s.showVolAtPrice = c.m_showVolAtPrice;
     s.markupFontSize = c.m_markupFontSize;
+    s.showMarkup = c.m_showMarkup;
+    s.showCommentaryDate = c.m_showCommentaryDate;
     s.verticalLinesShow = c.m_verticalLinesShow;
     s.verticalLineDays.assign(c.m_verticalLineDays.begin(), c.m_verticalLineDays.end());
     s.verticalLinesColor = c.m_verticalLinesColor;

@@ -4,6 +4,7 @@
 // chart view per call into a Canvas (and, while an SVG sink is set, the same
 // picture as SVG elements). Headless: the chart window hosts it.
 #include "chart/ChartLayout.h"
+#include "chart/ChartOverlay.h"
 #include "chart/ListBands.h"
 #include "chart/SvgSink.h"
 #include "data/ChartData.h"
@@ -181,6 +182,24 @@ public:
     void DrawPnFRisingLines(pv::gfx::Canvas& dc, const PNF_CHART& chart, const CChartLayout& layout);
     void DrawPnFFallingLines(pv::gfx::Canvas& dc, const PNF_CHART& chart, const CChartLayout& layout);
     void DrawPnFHighPoles(pv::gfx::Canvas& dc, const PNF_CHART& chart, const CChartLayout& layout);
+
+    // ---- overlays: annotations, markups, trendlines (chart/ChartAnnotLayer.cpp,
+    // chart/ChartOverlayMarkups.cpp) ----
+    // y of the top of an object `height` pixels high put above or below the
+    // bars around `bar`; 0 when the bar has no high or low.
+    int GetNoteOffset(int bar, int height, const CChartLayout& layout) const;
+    CAnnotation* GetAnnotation(int i) const;
+    // Stores a trendline on the server, then keeps it; FALSE (and the line
+    // left with the caller) when the server refuses. A null line is TRUE.
+    BOOL AddTrendline(std::unique_ptr<CTrendline>& trendline);
+    float GetLastClose() const;
+    int GetLastDate() const;
+    int TestPlotFlag(int mask) const;
+    void SetPlotFlag(int mask, BOOL on);
+    // The chart's markups over the view last painted (the chart view's
+    // markup pass); fills the layout's placed and drawn markup lists.
+    int DrawMarkups(pv::gfx::Canvas& dc, CChartLayout& layout, const MARKUP_PAINT& paint = MARKUP_PAINT());
+    EPS_ESTIMATES m_epsEstimates;
 
     // The SVG colour name of a colour, or black in black and white.
     std::string SvgName(COLORREF c, const CChartLayout& layout) const;

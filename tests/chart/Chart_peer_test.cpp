@@ -9,7 +9,7 @@
 #include "platform/gfx/ImageCanvas.h"
 #include "series/ChartMacro.h"
 #include "server/KestroServer.h"
-#include "tests/support/StandinSuite.h"
+#include "tests/chart/support/ChartPeerSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -17,49 +17,13 @@
 
 namespace {
 
-class ChartPeer : public pv::test::StandinSuite {
+class ChartPeer : public chart_test::ChartPeerSuite {
 protected:
-    static void TearDownTestSuite() {
-        StandinSuite::TearDownTestSuite();
-        ClearTradingCalendar();
-        g_tradeDates.clear();
-    }
-    void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(server, *standin_);
-        server.m_loggedOn = 1;
-        g_pServerSession = &server;
-        ASSERT_TRUE(pv::test::LoadCalendarFrom(server));
-        local = std::make_unique<CKestroLocal>();
-        local->m_viewBars.SetViewBars(3, 0, 1300);
-        local->m_viewBars.Recompute();
-        g_pLocalData = local.get();
-        savedBars = g_pViewBars;
-        g_pViewBars = &local->m_viewBars;
-        g_config.m_historyFromServer = 1;
-        g_chartDataSettings = ChartDataSettings();
-        g_chartDataSettings.rsSymbol = "$OLV";
-        g_chartSettings = ChartSettings();
-        g_chartSettings.rsSymbol = "$OLV";
-        g_chartMacro.ResetContents();
-        standin_->ClearLog();
-    }
-    void TearDown() override {
-        g_pLocalData = nullptr;
-        g_pViewBars = savedBars;
-        local.reset();
-        g_pServerSession = nullptr;
-        g_config.m_historyFromServer = 0;
-    }
     bool Sent(const std::string& call) const {
         for (const auto& r : standin_->Calls())
             if (r.call == call) return true;
         return false;
     }
-
-    CKestroServer server;
-    std::unique_ptr<CKestroLocal> local;
-    CViewBars* savedBars = nullptr;
 };
 
 TEST_F(ChartPeer, LoadsASecurityAndPaintsEveryDailyView) {

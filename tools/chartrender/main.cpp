@@ -5,7 +5,7 @@
 //               [--frame daily|weekly|monthly|1min|5min|15min|hourly]
 //               [--view N] [--bars N] [--size WxH] [--png OUT] [--svg OUT]
 //               [--candles] [--semilog] [--save-ich FILE]
-//               [--pnf-box SIZE] [--pnf-reversal N] [--pnf-dots]
+//               [--pnf-box SIZE] [--pnf-reversal N] [--pnf-dots] [--overlays]
 #include "app/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chart/KestroChart.h"
@@ -13,6 +13,7 @@
 #include "data/KestroLocal.h"
 #include "platform/base/Archive.h"
 #include "platform/base/FileIO.h"
+#include "platform/gfx/GlyphLibrary.h"
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/gfx/ImageWriter.h"
 #include "series/ChartMacro.h"
@@ -97,7 +98,7 @@ void FillDemo(CKestroChart& chart, const std::string& symbol, int n) {
 
 int main(int argc, char** argv) {
     std::string host, symbol, ich, demo, png, svg, saveIch, frameName = "daily";
-    int view = 0, bars = 0, width = 1200, height = 700, candles = 0, semilog = 0;
+    int view = 0, bars = 0, width = 1200, height = 700, candles = 0, semilog = 0, overlays = 0;
     // point and figure views: a custom box size (0 = by price band) and reversal
     float pnfBox = -1;
     int pnfReversal = 0, pnfDots = 0;
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
         else if (a == "--pnf-box") pnfBox = static_cast<float>(std::atof(next().c_str()));
         else if (a == "--pnf-reversal") pnfReversal = std::atoi(next().c_str());
         else if (a == "--pnf-dots") pnfDots = 1;
+        else if (a == "--overlays") overlays = 1;
         else {
             std::fprintf(stderr, "chartrender: unknown option %s\n", a.c_str());
             return 2;
@@ -129,7 +131,7 @@ int main(int argc, char** argv) {
     if (tf < 0 || width < 50 || height < 50 || (host.empty() && ich.empty() && demo.empty())) {
         std::fprintf(stderr, "usage: chartrender [--host H --symbol S | --ich FILE | --demo S] [--frame F] [--view N]\n"
                              "                   [--bars N] [--size WxH] [--png OUT] [--svg OUT] [--candles] [--semilog]\n"
-                             "                   [--pnf-box SIZE] [--pnf-reversal N] [--pnf-dots]\n");
+                             "                   [--pnf-box SIZE] [--pnf-reversal N] [--pnf-dots] [--overlays]\n");
         return 2;
     }
     CViewBars table;
@@ -213,7 +215,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "chartrender: no bars in that time frame\n");
         return 1;
     }
+    // every overlay layer: stop-losses, all annotation kinds, the earnings
+    // line, markups, with the glyph library's pictures
+    std::unique_ptr<pv::gfx::GlyphLibrary> glyphs;
+    if (overlays) {
+        g_chartSettings.showStopLoss = 1;
+        g_chartSettings.showVorlik = 1;
+        g_chartSettings.showRsVorlik = 1;
+        g_chartSettings.chartOptions[16] = 1;
+        g_chartSettings.chartOptions[17] = 1;
+        glyphs = pv::gfx::GlyphLibrary::Open();
+        chart->m_glyphs = glyphs.get();
+    }
     CChartLayout layout;
+    layout.m_epsShown = layout.m_epsActive = overlays && tf <= TF_MONTHLY && chart->m_data.m_epsCount > 0;
     layout.m_timeFrame = tf;
     layout.m_viewIndex = view;
     layout.m_lastBar = count - 1;
@@ -227,7 +242,9 @@ int main(int argc, char** argv) {
     CSvgSink sink;
     if (!svg.empty()) chart->m_svg = &sink;
     chart->Draw(dc, layout);
+    if (overlays) chart->DrawMarkups(dc, layout);
     chart->m_svg = nullptr;
+    chart->m_glyphs = nullptr;
     if (!png.empty() && !pv::gfx::WritePng(dc.GetBitmap(), png)) {
         std::fprintf(stderr, "chartrender: cannot write %s\n", png.c_str());
         return 1;

@@ -60,6 +60,12 @@ std::unique_ptr<CKestroChart> MakeChart(int n, int lastYmd, const std::function<
     return chart;
 }
 
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+    return n;
+}
+
 void SetUpLayout(CChartLayout& layout, pv::gfx::Canvas& dc, int tf, int first, int last, int width, int height) {
     layout.m_timeFrame = tf;
     layout.m_viewIndex = 0;

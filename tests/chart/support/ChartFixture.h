@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace chart_test {
 
@@ -29,6 +30,9 @@ private:
 
 // A chart of `n` daily bars ending on `lastYmd`, loaded and recomputed.
 std::unique_ptr<CKestroChart> MakeChart(int n, int lastYmd, const std::function<Bar(int)>& bar = nullptr);
+
+// How often `part` occurs in `text`.
+int Count(const std::string& text, const std::string& part);
 
 // A layout of the daily frame showing bars first..last in a width x height chart.
 void SetUpLayout(CChartLayout& layout, pv::gfx::Canvas& dc, int tf, int first, int last, int width, int height);

@@ -71,6 +71,8 @@ def _ready(ctx):
     db.executescript(_SCHEMA)
     if db.execute("SELECT value FROM records_meta WHERE key = 'annotations'").fetchone() is None:
         _seed_annotations(db)
+        from procs import overlays
+        overlays.seed(db)
         db.execute("INSERT INTO records_meta VALUES('annotations', '1')")
 
 
