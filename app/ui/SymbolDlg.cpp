@@ -142,6 +142,11 @@ CSymbolDlg::~CSymbolDlg() {
     m_entry->StopTimer();
     if (m_popup)
         m_popup->Destroy();
+    m_popup = nullptr;
+    // The controls go while the core they report to still exists.
+    DestroyChildren();
+    m_edit = nullptr;
+    m_recent = m_rs = nullptr;
 }
 
 bool CSymbolDlg::CreateFromTemplate(wxWindow* parent) {
