@@ -2,7 +2,8 @@
 # The project's run command: installs what is missing, builds, starts the
 # stand-in server and runs the program's real start-up against it as the
 # demo user: logon dialog (answered by itself), trading calendar, update
-# check, user files, main window.
+# check, user files, main window, and a chart window of one of the stand-in's
+# stocks.
 #   scripts/demo.sh            the demo; without a display it runs under a
 #                              virtual one and saves a picture of the main
 #                              window (build/demo/main-window.png, or the file
@@ -75,6 +76,16 @@ for db in sorted(glob.glob(sys.argv[1] + "/standin-*-seed1.sqlite")):
     break
 PY
 )
+# The stock the demo opens a chart of: the stand-in's first one.
+chart_symbol=$(python3 - "$root/build/standin-cache" <<'PY'
+import glob, sqlite3, sys
+for db in sorted(glob.glob(sys.argv[1] + "/standin-*-seed1.sqlite")):
+    for (symbol,) in sqlite3.connect(db).execute(
+            "SELECT symbol FROM securities WHERE security_type = 'stock' ORDER BY security_id LIMIT 1"):
+        print(symbol)
+    break
+PY
+)
 
 # The settings live in an INI file in the start folder (INI mode), so the demo
 # never touches the user's own.
@@ -92,7 +103,7 @@ PY
 } > "$scratch/start/KESTRO32.INI"
 export XDG_RUNTIME_DIR="$scratch/run" XDG_CONFIG_HOME="$scratch/config" ASAN_OPTIONS=detect_leaks=0
 
-args=(--unattended /USER=demo /PASSWORD=demo "/SERVER=127.0.0.1:$port")
+args=(--unattended /USER=demo /PASSWORD=demo "/SERVER=127.0.0.1:$port" "--chart=${chart_symbol:-ZEL}")
 status=0
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   echo "== Starting palvenor (close its main window to end the demo)"

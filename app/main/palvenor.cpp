@@ -13,6 +13,8 @@
 //                      settings); message boxes are printed, not shown
 //   --screenshot=FILE  saves a PNG picture of the screen once the main
 //                      window has settled, then ends (for the demo)
+//   --chart=SYMBOL     shows SYMBOL in a chart window once the main window
+//                      shows (as a symbol handed to the main frame is)
 #include "app/CommandLine.h"
 #include "app/HandOverTarget.h"
 #include "app/KestroApp.h"
@@ -34,6 +36,7 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/UpdateFilesDlg.h"
 #include "app/ui/WindowApp.h"
+#include "chartwnd/DocTemplates.h"
 #include "platform/gfx/GlyphLibrary.h"
 
 #include "res/CommandIds.h"
@@ -130,6 +133,7 @@ struct Options {
     bool wait = false;
     bool unattended = false;
     std::string screenshot;
+    std::string chart;
 };
 
 #if PV_PROGRAM_WINDOWS
@@ -316,6 +320,8 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         // the chart engine reads the settings through its own record
         FillChartSettings(g_config, g_chartSettings);
         logon.reset();
+        // The document templates, before the main frame.
+        if (go) g_docTemplates.RegisterAll();
         if (!go) {
             startup->DetachSplash(); // closed by start-up; the window layer destroys it
             std::fprintf(stderr, "palvenor: start-up ended before the main window\n");
@@ -358,6 +364,12 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         std::printf("palvenor: logged on as %s, main window shown, splash %s\n", theApp.m_server.m_user.c_str(),
                     SplashShown() ? "still shown" : "closed");
         std::fflush(stdout);
+        if (!options.chart.empty()) {
+            frame->ShowSymbolInChart(options.chart, -1);
+            std::printf("palvenor: chart of %s %s\n", options.chart.c_str(),
+                        frame->GetTopChartSymbol().empty() ? "not opened" : "opened");
+            std::fflush(stdout);
+        }
         // A stop signal during start-up: the window closes as soon as it shows.
         if (g_stopRequested) frame->CallAfter([] {
             if (g_endLikeExit) g_endLikeExit();
@@ -400,6 +412,8 @@ int main(int argc, char** argv) {
             options.unattended = true;
         else if (arg.rfind("--screenshot=", 0) == 0)
             options.screenshot = arg.substr(std::strlen("--screenshot="));
+        else if (arg.rfind("--chart=", 0) == 0)
+            options.chart = arg.substr(std::strlen("--chart="));
         else
             args.push_back(arg);
     }

@@ -215,6 +215,8 @@ bool CMainFrame::LoadFrame() {
 
 
     BuildCommandTable();
+    // The chart windows' services and commands.
+    InstallChartServices();
     m_router.activeTarget = [] { return static_cast<pv::ui::CommandTarget*>(nullptr); };
     m_router.AddTarget(this);
     m_router.Attach(this);

@@ -11,6 +11,7 @@
 
 #include <wx/frame.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,6 +24,12 @@ class wxMenu;
 class CIMDIClient;
 class CIStatusBar;
 class CDetachBar;
+class CChartData;
+class CChartFrame;
+struct SYMBOL_ENTRY;
+namespace pv::ui {
+class MdiChildFrame;
+}
 
 class CMainFrame : public wxFrame, public pv::ui::CommandTarget {
 public:
@@ -74,6 +81,33 @@ public:
     pv::ui::MessageWindow m_msg;
     pv::HWND GetSafeHwnd() const { return m_msg.GetSafeHwnd(); }
     std::unique_ptr<CResultSet> m_customReports;
+
+    // ---- chart windows (MainFrameCharts.cpp) ----
+    // Applies a change code (0-10, a time-range or chart-macro view command)
+    // to every chart window, in z-order.
+    void UpdateChartWindows(int code);
+    CChartFrame* GetTopChartFrame() const;
+    std::string GetTopChartSymbol() const;
+    pv::ui::MdiChildFrame* GetFirstMDIChild() const;
+    pv::ui::MdiChildFrame* GetFirstChildWindow() const;
+    void CloseAllChildren();
+    void ShowSymbolInChart(const std::string& symbol, int id);
+    void LoadSymbolInCharts(const std::string& symbol, int id);
+    void SetChartBand(const std::string& symbol, int listId, int add, std::uint32_t colour);
+    void OnFunctionKey(int id);
+    void OnTimeFrameKey(int id);
+    // The symbol entry started by a typed character (0: the Create/Chart
+    // command with nothing to open).
+    void EnterSymbol(int ch);
+    void OnCurrentSymbolChanged(const std::string& symbol, int id, CChartData* data, int flag);
+    void UpdateProfileChartData(CChartData* data);
+    // Create/Chart: a new chart window for the symbol the application proposes.
+    void OnCreateChart();
+    // Fills the chart windows' services and the chart commands.
+    void InstallChartServices();
+    // Runs the symbol entry dialog seeded with a character; true on OK with
+    // the entry filled.
+    std::function<bool(int ch, SYMBOL_ENTRY& entry)> m_runSymbolDialog;
 
     FRAME_PLACEMENT m_placement;
     bool m_closing = false;

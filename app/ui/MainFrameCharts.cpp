@@ -1,0 +1,310 @@
+// The main frame's services to the chart windows: the chart broadcast with
+// its change codes, the topmost chart and MDI child lookups, showing and
+// loading a symbol in a chart, list bands, the function and time-range keys,
+// the symbol entry, and the current-symbol display. The decisions (change
+// codes, the plan of a symbol entry) are the chart windows' cores; this file
+// walks the windows.
+#include "app/ui/MainFrame.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/ui/IMDIClient.h"
+#include "app/ui/IStatusBar.h"
+#include "chartwnd/ChartBroadcast.h"
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/ChartServices.h"
+#include "chartwnd/ChartViewWnd.h"
+#include "chartwnd/DocTemplates.h"
+#include "data/KestroData.h"
+#include "platform/base/Prompt.h"
+#include "platform/ui/DialogTemplate.h"
+#include "quotes/QuoteHub.h"
+
+#include <wx/textdlg.h>
+
+#include <cctype>
+#include <strings.h>
+
+namespace {
+
+constexpr int kCreateChart = 32877;
+constexpr int kBrowseNext = 32875;
+
+CHART_CHANGE_TARGET TargetOf(CChartFrame* frame) {
+    CHART_CHANGE_TARGET t;
+    CChartView* view = frame->GetActiveView();
+    if (!view || !view->GetDocument()) return t;
+    t.doc = view->GetDocument();
+    t.frame = &frame->Core();
+    t.view = &view->Core();
+    t.pane = frame->GetPaneIndex(view);
+    return t;
+}
+
+bool SameSymbol(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && ::strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+// Without the symbol entry dialog: a plain text box asks for the symbol.
+bool AskSymbolPlain(wxWindow* parent, int ch, SYMBOL_ENTRY& entry) {
+    wxString seed;
+    if (ch >= 33 && ch <= 126) seed = wxString(static_cast<char>(ch));
+    wxTextEntryDialog dlg(parent, "Symbol:", "Symbol Entry", seed);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    entry.symbol = dlg.GetValue().utf8_string();
+    entry.rsSymbol = g_config.GetRSSymbol();
+    return true;
+}
+
+} // namespace
+
+void CMainFrame::InstallChartServices() {
+    ChartServices s;
+    s.setCurrentSymbol = [this](const std::string& symbol, int id, CChartData* data) {
+        theApp.m_currentSymbol.symbol = symbol;
+        theApp.m_currentSymbol.id = id;
+        OnCurrentSymbolChanged(symbol, id, data, 0);
+    };
+    s.symbolToOpen = [](std::string& symbol, int& id) {
+        // The pending symbol, else its id alone; no active list runs yet, so
+        // the last choice is the program's default index.
+        id = -1;
+        if (!theApp.m_pendingSymbol.symbol.empty()) {
+            symbol = theApp.m_pendingSymbol.symbol;
+            id = theApp.m_pendingSymbol.id;
+        } else if (theApp.m_pendingSymbol.id >= 1) {
+            symbol.clear();
+            id = theApp.m_pendingSymbol.id;
+        } else {
+            symbol = "DJIA";
+        }
+    };
+    s.statusText = [this](const std::string& text) {
+        if (m_statusBar) m_statusBar->SetPaneText(0, text);
+    };
+    s.requestIntradayHistory = [](const std::string& symbol, int tf, int days, pv::HWND reply) {
+        if (!g_pQuoteFactory || !g_pQuoteFactory->m_feedMode) return false;
+        return g_pQuoteFactory->RequestIntradayHistory(symbol, tf, days, reply) != 0;
+    };
+    s.updateChartWindows = [this](int code) { UpdateChartWindows(code); };
+    s.enterSymbol = [this](int ch) { EnterSymbol(ch); };
+    s.browseOtherFrames = [this](const void* sender, bool next) {
+        // Tiled charts show consecutive list symbols: every other chart
+        // frame that is not an icon browses on, unless the sender is maximised.
+        CChartFrame* from = nullptr;
+        for (pv::ui::MdiChildFrame* child : m_mdi->ZOrder())
+            if (auto* f = dynamic_cast<CChartFrame*>(child); f && f->GetDocument() == sender) from = f;
+        if (!from || from->GetState() == pv::ui::MdiState::Maximised) return;
+        const std::vector<pv::ui::MdiChildFrame*> order = m_mdi->ZOrder();
+        for (pv::ui::MdiChildFrame* child : order) {
+            auto* f = dynamic_cast<CChartFrame*>(child);
+            if (!f || f == from || f->GetState() == pv::ui::MdiState::Minimised) continue;
+            if (CChartView* v = f->GetActiveView()) v->Core().Browse(next, false);
+        }
+    };
+    g_chartServices = s;
+
+    RegisterChartTemplate(m_mdi);
+    auto& t = m_commands;
+    t.On(kCreateChart, [this](int) { OnCreateChart(); });
+    t.OnRange(33025, 33474, [this](int id) { OnFunctionKey(id); });
+    t.OnRange(32871, 32874, [this](int id) { OnTimeFrameKey(id); });
+    t.On(kBrowseNext, [this](int) {
+        if (CChartFrame* f = GetTopChartFrame())
+            if (CChartView* v = f->GetActiveView()) v->Core().Browse(true);
+    });
+    // Keys typed over the empty workspace start the symbol entry.
+    m_mdi->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
+        const int ch = e.GetKeyCode();
+        if ((ch >= 32 && ch <= 126) || ch == WXK_RETURN || ch == WXK_ESCAPE)
+            EnterSymbol(ch == WXK_RETURN ? 13 : ch == WXK_ESCAPE ? 27 : ch);
+        else
+            e.Skip();
+    });
+    // The chart window that becomes active makes its symbol the current one.
+    Bind(pv::ui::EVT_MDI_ACTIVATED, [this](wxCommandEvent& e) {
+        e.Skip();
+        if (auto* f = dynamic_cast<CChartFrame*>(e.GetEventObject()); f && !m_closing) {
+            CChartDoc* doc = f->GetDocument();
+            if (doc && !doc->m_chart.m_symbol.empty() && g_chartServices.setCurrentSymbol)
+                g_chartServices.setCurrentSymbol(doc->m_chart.m_symbol, doc->m_chart.m_securityId, &doc->m_chart.m_data);
+        }
+    });
+    if (!m_runSymbolDialog)
+        m_runSymbolDialog = [this](int ch, SYMBOL_ENTRY& entry) { return AskSymbolPlain(this, ch, entry); };
+}
+
+void CMainFrame::UpdateChartWindows(int code) {
+    // A copy: a change may reorder the windows.
+    const std::vector<pv::ui::MdiChildFrame*> order = m_mdi->ZOrder();
+    for (pv::ui::MdiChildFrame* child : order)
+        if (auto* f = dynamic_cast<CChartFrame*>(child)) {
+            const CHART_CHANGE_TARGET t = TargetOf(f);
+            if (t.doc) ApplyChartChange(t, code);
+        }
+}
+
+CChartFrame* CMainFrame::GetTopChartFrame() const {
+    for (pv::ui::MdiChildFrame* child : m_mdi->ZOrder())
+        if (auto* f = dynamic_cast<CChartFrame*>(child)) return f;
+    return nullptr;
+}
+
+std::string CMainFrame::GetTopChartSymbol() const {
+    std::string symbol;
+    if (CChartFrame* f = GetTopChartFrame())
+        if (CChartDoc* doc = f->GetDocument()) doc->GetSymbol(symbol);
+    return symbol;
+}
+
+pv::ui::MdiChildFrame* CMainFrame::GetFirstMDIChild() const {
+    return m_mdi->ZOrder().empty() ? nullptr : m_mdi->ZOrder().front();
+}
+
+pv::ui::MdiChildFrame* CMainFrame::GetFirstChildWindow() const { return GetFirstMDIChild(); }
+
+void CMainFrame::CloseAllChildren() {
+    // Destroyed one by one; the walk starts again after each.
+    while (!m_mdi->ZOrder().empty()) {
+        pv::ui::MdiChildFrame* child = m_mdi->ZOrder().front();
+        if (auto* f = dynamic_cast<CChartFrame*>(child)) f->GetDocument()->OnCloseDocument();
+        child->Destroy();
+    }
+}
+
+void CMainFrame::ShowSymbolInChart(const std::string& symbol, int id) {
+    for (pv::ui::MdiChildFrame* child : m_mdi->ZOrder()) {
+        auto* f = dynamic_cast<CChartFrame*>(child);
+        if (!f) continue;
+        const CHART_CHANGE_TARGET t = TargetOf(f);
+        if (!t.doc) continue;
+        if (t.doc->LoadSymbol(symbol, id)) {
+            t.doc->UpdateAllViews(nullptr, 1);
+            if (!f->IsActive()) f->Activate();
+            f->Refresh();
+            theApp.m_currentSymbol.symbol = t.doc->m_chart.m_symbol;
+            theApp.m_currentSymbol.id = t.doc->m_chart.m_securityId;
+            OnCurrentSymbolChanged(t.doc->m_chart.m_symbol, t.doc->m_chart.m_securityId, nullptr, 0);
+        }
+        return;
+    }
+    theApp.SetPendingSymbol(symbol, id, 0);
+    m_commands.Execute(kCreateChart);
+    theApp.ClearPendingSymbol();
+}
+
+void CMainFrame::LoadSymbolInCharts(const std::string& symbol, int id) {
+    if (CChartFrame* f = GetTopChartFrame()) {
+        const CHART_CHANGE_TARGET t = TargetOf(f);
+        if (t.doc && t.doc->LoadSymbol(symbol, id)) {
+            t.doc->UpdateAllViews(nullptr, 1);
+            f->Refresh();
+            if (g_chartServices.setCurrentSymbol)
+                g_chartServices.setCurrentSymbol(t.doc->m_chart.m_symbol, t.doc->m_chart.m_securityId,
+                                                 &t.doc->m_chart.m_data);
+            return;
+        }
+    }
+    theApp.m_currentSymbol.symbol = symbol;
+    theApp.m_currentSymbol.id = id;
+    OnCurrentSymbolChanged(symbol, id, nullptr, 0);
+}
+
+void CMainFrame::SetChartBand(const std::string& symbol, int listId, int add, std::uint32_t colour) {
+    CChartFrame* f = GetTopChartFrame();
+    if (!f) return;
+    const CHART_CHANGE_TARGET t = TargetOf(f);
+    if (t.doc && SameSymbol(t.doc->m_chart.m_symbol, symbol)) t.doc->ShowListBand(listId, add, static_cast<COLORREF>(colour));
+}
+
+void CMainFrame::OnFunctionKey(int id) {
+    if (g_config.GetChartsLinked()) {
+        UpdateChartWindows(id);
+        return;
+    }
+    if (auto* f = dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild())) {
+        const CHART_CHANGE_TARGET t = TargetOf(f);
+        f->Core().SelectMacroView(id, t.view, t.pane);
+    }
+}
+
+void CMainFrame::OnTimeFrameKey(int id) {
+    if (g_config.GetChartsLinked()) {
+        UpdateChartWindows(id);
+        return;
+    }
+    if (auto* f = dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild())) {
+        const CHART_CHANGE_TARGET t = TargetOf(f);
+        f->Core().SelectTimeRange(id, t.view, t.pane);
+    }
+}
+
+void CMainFrame::OnCreateChart() {
+    // Nothing to open: the symbol entry asks for one.
+    const bool nothing = theApp.m_pendingSymbol.symbol.empty() && theApp.m_pendingSymbol.id < 1 &&
+                         theApp.m_currentSymbol.symbol.empty() && theApp.m_currentSymbol.id <= 0;
+    if (nothing) {
+        EnterSymbol(0);
+        return;
+    }
+    if (DOC_TEMPLATE* t = g_docTemplates.Find(129); t && t->open) t->open(std::string());
+}
+
+void CMainFrame::EnterSymbol(int ch) {
+    if (ch == 32) {
+        if (CChartFrame* f = GetTopChartFrame())
+            if (CChartView* v = f->GetActiveView()) v->Core().Browse(true);
+        return;
+    }
+    if (!((ch >= 33 && ch <= 126) || ch == 13 || ch == 27 || ch == 0)) return;
+    SYMBOL_ENTRY entry;
+    entry.rsSymbol = g_config.GetRSSymbol();
+    if (!m_runSymbolDialog || !m_runSymbolDialog(ch, entry)) {
+        SetFocus();
+        return;
+    }
+    Refresh();
+    if (!entry.rsSymbol.empty() && !SameSymbol(entry.rsSymbol, g_config.GetRSSymbol())) {
+        std::string rs = entry.rsSymbol;
+        CKestroConfig::MakeSymbolUpper(rs);
+        if (g_pLocalData && g_pLocalData->RefreshSecurity(rs.c_str())) {
+            g_config.SetRSSymbol(rs, 1);
+            UpdateChartWindows(5);
+        }
+    }
+    auto* active = dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild());
+    const SYMBOL_ENTRY_PLAN plan = PlanSymbolEntry(entry, ch, active != nullptr);
+    std::string last;
+    int lastId = entry.securityId;
+    for (const SYMBOL_ENTRY_STEP& step : plan.steps) {
+        last = step.symbol;
+        if (step.intoActiveChart) {
+            const CHART_CHANGE_TARGET t = TargetOf(active);
+            if (t.doc && t.doc->LoadSymbol(step.symbol, step.securityId)) {
+                if (CChartView* v = active->GetActiveView()) v->CloseMiniTables();
+                t.doc->UpdateAllViews(nullptr, 1);
+                active->Refresh();
+            } else {
+                pv::MessageBox("Unable to load data for symbol " + step.symbol, pv::MB_ICONEXCLAMATION);
+            }
+            continue;
+        }
+        theApp.SetPendingSymbol(step.symbol, step.securityId, entry.loadAll);
+        if (DOC_TEMPLATE* t = g_docTemplates.Find(129); t && t->open) t->open(std::string());
+        theApp.ClearPendingSymbol();
+    }
+    if (plan.tile) m_mdi->TileChildren(true);
+    if (!last.empty()) OnCurrentSymbolChanged(last, plan.steps.size() > 1 ? 0 : lastId, nullptr, 0);
+    SetFocus();
+}
+
+void CMainFrame::OnCurrentSymbolChanged(const std::string& symbol, int, CChartData*, int) {
+    // No stock profile exists yet; the status bar shows the symbol.
+    if (m_closing || symbol.empty()) return;
+    if (m_statusBar) m_statusBar->SetCurrentSymbol(symbol);
+}
+
+void CMainFrame::UpdateProfileChartData(CChartData*) {
+    // The stock profile that would copy the chart's series is not built yet.
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The chart frame window: an MDI child of the workspace holding one to four
+// chart views, arranged by its core (CChartFrameCore) from the frame type
+// and proportions. It owns the chart document, which goes with it; closing
+// it saves the chart's markups (a failed save is reported).
+#include "chartwnd/ChartFrameCore.h"
+#include "platform/ui/MdiClient.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CChartDoc;
+class CChartView;
+
+class CChartFrame : public pv::ui::MdiChildFrame {
+public:
+    CChartFrame(pv::ui::MdiClient* client, std::unique_ptr<CChartDoc> doc, const wxRect& rect = wxRect());
+    ~CChartFrame() override;
+
+    CChartDoc* GetDocument() const { return m_doc.get(); }
+    CChartFrameCore& Core() { return m_core; }
+    // The views in pane order; the active one (the first pane's by default).
+    const std::vector<CChartView*>& Views() const { return m_views; }
+    CChartView* GetActiveView() const { return m_active; }
+    void SetActiveView(CChartView* view);
+    // The pane number 0-3 of a view, -1 when it is none of them.
+    int GetPaneIndex(const CChartView* view) const;
+    // Places the views in the body by the core's pane rectangles.
+    void LayoutPanes();
+
+private:
+    void BuildPanes();
+    void OnClose(wxCloseEvent& event);
+
+    std::unique_ptr<CChartDoc> m_doc;
+    CChartFrameCore m_core;
+    wxWindow* m_panes = nullptr;
+    std::vector<CChartView*> m_views;
+    CChartView* m_active = nullptr;
+};
+
+// Opens a chart window in the workspace: a new chart (empty path) for the
+// symbol the application proposes, or a chart document file. Null (after
+// telling the user) when it fails; the window is gone then.
+CChartFrame* OpenChartWindow(pv::ui::MdiClient* client, const std::string& path = std::string());
+// Gives the chart template its opener in this workspace.
+void RegisterChartTemplate(pv::ui::MdiClient* client);

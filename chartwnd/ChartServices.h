@@ -1,0 +1,48 @@
+#pragma once
+// What the chart windows use of the application and the main frame, as one
+// record of calls that the program fills when its main window is made (the
+// main frame lives above the chart windows). Every call may be left empty: a
+// chart then goes without that service (no list to browse, no status text).
+// No window toolkit here.
+#include "platform/base/Messages.h"
+
+#include <functional>
+#include <string>
+
+class CChartData;
+
+struct ChartServices {
+    // The next (or previous) symbol of the active list and its security id;
+    // false when the list is empty.
+    std::function<bool(bool next, std::string& symbol, int& id)> browse;
+    // The number of securities of the active list.
+    std::function<int()> browseCount;
+    // Makes a symbol the application's current security (chart data may be null).
+    std::function<void(const std::string& symbol, int id, CChartData* data)> setCurrentSymbol;
+    // The symbol a new chart window opens (the pending symbol, else the
+    // active list's, else "DJIA") and its security id (-1 unknown).
+    std::function<void(std::string& symbol, int& id)> symbolToOpen;
+    // Text for the status bar's message pane.
+    std::function<void(const std::string& text)> statusText;
+    // Asks the quote hub for intraday history (symbol, time frame, days, the
+    // window the reply goes to); false when the hub runs on no outside feed.
+    std::function<bool(const std::string& symbol, int tf, int days, pv::HWND reply)> requestIntradayHistory;
+    // The main frame's chart broadcast with a change code.
+    std::function<void(int code)> updateChartWindows;
+    // The symbol entry started by a key typed over a chart.
+    std::function<void(int ch)> enterSymbol;
+    // Refreshes the list captions after a browse step.
+    std::function<void()> updateListCaptions;
+    // Every other chart frame's browse step after this one (tiled charts show
+    // consecutive list symbols); `sender` is the frame that browsed.
+    std::function<void(const void* sender, bool next)> browseOtherFrames;
+};
+
+// The program's services; empty until the main frame fills them.
+extern ChartServices g_chartServices;
+
+// Tells the user of a failure that needs no answer: in the status bar's
+// message pane, or with a message box (exclamation icon) when there is no
+// status bar. Used where a box for every case would stop the user's work
+// (skipped symbols while browsing).
+void ReportChartStatus(const std::string& text);

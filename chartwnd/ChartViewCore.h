@@ -1,0 +1,113 @@
+#pragma once
+// One chart view's state and decisions, without a window toolkit: its layout
+// (view, time frame, range, bars shown), the data a choice of time frame
+// needs, the layout for a size, the repaint of a live last bar, intraday
+// history replies, list browsing, and its back buffer. Painting goes through
+// a Canvas on that back buffer; the window only blits what changed. The XOR
+// rubber lines and the last-bar repaint work on the buffer as well, so a move
+// or a trade never repaints the whole chart.
+#include "chart/ChartLayout.h"
+#include "platform/base/Messages.h"
+#include "platform/gfx/ImageCanvas.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CChartDoc;
+
+// A list-band row rectangle of the last paint (tool tips and zoom read it).
+struct LIST_BAND_HIT {
+    pv::gfx::Rect rect;
+    int band = 0;
+    int item = 0;
+};
+
+class CChartViewCore {
+public:
+    explicit CChartViewCore(CChartDoc* doc);
+    ~CChartViewCore();
+    CChartViewCore(const CChartViewCore&) = delete;
+    CChartViewCore& operator=(const CChartViewCore&) = delete;
+
+    CChartDoc* GetDocument() const { return m_doc; }
+
+    // Creation: the switches and bars shown from the chart and the settings.
+    void OnCreate();
+    // Time frame (0-6) and chart-macro view; loads what the frame needs.
+    void SelectView(int tf, int view);
+    // Time range 0-3 (50 Day, 6 Month, 1 Year, 2 Year).
+    void SetTimeRange(int range);
+    // The layout for the view's size, on its back buffer.
+    void RecalcLayout();
+    // The back buffer takes the window's size; the layout follows.
+    void Resize(int width, int height);
+
+    // After a live quote: what had to be repainted.
+    enum class Repaint { None, LastBar, All };
+    Repaint InvalidateLastBar(float high, float low);
+    // The column of the last bar: from its left edge to its right edge plus a
+    // third of the bar width (a sixth from 12 pixels), one pixel above and
+    // below the plot. Empty when the last bar is not shown.
+    pv::gfx::Rect LastBarRect() const;
+
+    // An intraday history reply of the quote hub (kind 4) for an intraday
+    // view: merged into the chart data and painted; others ignored.
+    void OnHistoryReply(int kind, const std::vector<std::string>* lines);
+
+    // Browse to the next or previous symbol of the active list, skipping
+    // symbols that do not load (at most list count - 1 more tries). TRUE
+    // when a symbol loaded; the chart stays as it was otherwise.
+    pv::BOOL Browse(bool next, bool withOtherFrames = true);
+
+    // ---- painting on the back buffer ----
+    // Paints the whole view and tells the window to blit it.
+    void Paint();
+    // Paints only `r` (clipped) and tells the window to blit that part.
+    void PaintRect(const pv::gfx::Rect& r);
+    // A rubber line in XOR; drawing the same line again erases it.
+    void DrawRubberLine(int x1, int y1, int x2, int y2);
+    // The buffer the window blits (null before the first size).
+    const pv::gfx::Bitmap* Buffer() const;
+    pv::gfx::ImageCanvas* BufferCanvas() { return m_buffer.get(); }
+    // Repaints the buffer (whole) and blits it.
+    void Invalidate() { Paint(); }
+    const std::vector<LIST_BAND_HIT>& BandHits() const { return m_bandHits; }
+
+    CChartLayout m_layout;
+    int m_recalcRange = 0;      // the first bar follows the time range
+    int m_clipped = 0;          // the range was clipped to the data there is
+    int m_wholeHistory = 0;     // a 2 Year range starts at bar 0
+    int m_browsing = 0;         // a browse step is running
+    int m_color = 1;
+    COLORREF m_volumeColor = 0xC0C000;
+    int m_width = 0;
+    int m_height = 0;
+    // The window's message handle (intraday replies come to it).
+    pv::HWND m_hwnd = nullptr;
+    // Set by the window: blit the buffer (all of it for null).
+    std::function<void(const pv::gfx::Rect*)> m_onBlit;
+    // Set by the window: true when its frame is the active chart window.
+    std::function<bool()> m_isActiveFrame;
+    // Rubber lines drawn (the mouse tools' trendlines under construction).
+    struct RubberLine {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        bool on = false;
+    } m_rubber;
+
+private:
+    void LoadTimeFrameData(int tf, bool atSymbolLoad);
+    void PaintBands(pv::gfx::Canvas& dc);
+    void SetVolumeColor();
+
+    CChartDoc* m_doc;
+    std::unique_ptr<pv::gfx::ImageCanvas> m_buffer;
+    std::vector<LIST_BAND_HIT> m_bandHits;
+};
+
+// Days of intraday history asked of the quote hub for a time frame: 5, 8, 15
+// and 29 (at a symbol load) or 30 (switching to Hourly later); 0 otherwise.
+int IntradayHistoryDays(int tf, bool atSymbolLoad);
+// The program-wide "whole history" choice of the symbol entry, taken by
+// views made meanwhile.
+extern int g_chartWholeHistory;

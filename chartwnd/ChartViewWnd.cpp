@@ -1,0 +1,102 @@
+#include "chartwnd/ChartViewWnd.h"
+
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/ChartServices.h"
+#include "quotes/FeedSocket.h"
+#include "quotes/QuoteRecords.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/rawbmp.h>
+
+#include <algorithm>
+
+CChartView::CChartView(wxWindow* parent, CChartDoc* doc, CChartFrame* frame)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS),
+      m_frame(frame), m_core(doc) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_msg.Attach(this);
+    m_core.m_hwnd = m_msg.GetSafeHwnd();
+    m_core.m_onBlit = [this](const pv::gfx::Rect* r) { Blit(r); };
+    m_core.m_isActiveFrame = [this] { return m_frame && m_frame->IsActive(); };
+    // Intraday history the quote hub fetched for this view.
+    m_msg.On(WM_NEWS_REPLY, [this](pv::WPARAM, pv::LPARAM lParam) -> pv::LRESULT {
+        if (const auto* r = reinterpret_cast<const LOOKUP_REQUEST*>(lParam)) m_core.OnHistoryReply(r->kind, &r->lines);
+        return 0;
+    });
+    m_core.OnCreate();
+    Bind(wxEVT_PAINT, &CChartView::OnPaint, this);
+    Bind(wxEVT_SIZE, &CChartView::OnSize, this);
+    Bind(wxEVT_CHAR, &CChartView::OnChar, this);
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+        SetFocus();
+        if (m_frame) m_frame->SetActiveView(this);
+        e.Skip();
+    });
+}
+
+CChartView::~CChartView() {
+    m_msg.Attach(nullptr);
+    m_core.m_onBlit = nullptr;
+}
+
+void CChartView::Blit(const pv::gfx::Rect* r) {
+    const pv::gfx::Bitmap* buffer = m_core.Buffer();
+    if (!buffer || buffer->IsEmpty()) return;
+    if (!m_screen.IsOk() || m_screen.GetWidth() != buffer->Width() || m_screen.GetHeight() != buffer->Height()) {
+        m_screen.Create(buffer->Width(), buffer->Height(), 24);
+        r = nullptr;
+    }
+    pv::gfx::Rect part = r ? *r : pv::gfx::Rect{0, 0, buffer->Width(), buffer->Height()};
+    part.left = std::max(0, part.left);
+    part.top = std::max(0, part.top);
+    part.right = std::min(buffer->Width(), part.right);
+    part.bottom = std::min(buffer->Height(), part.bottom);
+    if (part.IsEmpty()) return;
+    {
+        wxNativePixelData data(m_screen);
+        if (!data) return;
+        wxNativePixelData::Iterator row(data);
+        row.Offset(data, part.left, part.top);
+        const std::uint32_t* src = buffer->Data();
+        for (int y = part.top; y < part.bottom; ++y) {
+            wxNativePixelData::Iterator p = row;
+            const std::uint32_t* s = src + static_cast<size_t>(y) * buffer->Width() + part.left;
+            for (int x = part.left; x < part.right; ++x, ++p, ++s) {
+                p.Red() = static_cast<unsigned char>((*s >> 16) & 0xFF);
+                p.Green() = static_cast<unsigned char>((*s >> 8) & 0xFF);
+                p.Blue() = static_cast<unsigned char>(*s & 0xFF);
+            }
+            row.OffsetY(data, 1);
+        }
+    }
+    RefreshRect(wxRect(part.left, part.top, part.Width(), part.Height()), false);
+}
+
+void CChartView::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    if (m_screen.IsOk()) dc.DrawBitmap(m_screen, 0, 0, false);
+}
+
+void CChartView::OnSize(wxSizeEvent& event) {
+    const wxSize s = GetClientSize();
+    if (s.x > 0 && s.y > 0) {
+        m_core.Resize(s.x, s.y);
+        m_core.Paint();
+    }
+    event.Skip();
+}
+
+void CChartView::OnChar(wxKeyEvent& event) {
+    const int ch = event.GetKeyCode();
+    if ((ch >= 33 && ch <= 126) || ch == WXK_RETURN || ch == WXK_ESCAPE) {
+        if (g_chartServices.enterSymbol) g_chartServices.enterSymbol(ch == WXK_RETURN ? 13 : ch == WXK_ESCAPE ? 27 : ch);
+        return;
+    }
+    if (ch == ' ') {
+        m_core.Browse(true);
+        return;
+    }
+    event.Skip();
+}
