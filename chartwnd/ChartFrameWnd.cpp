@@ -1,6 +1,7 @@
 #include "chartwnd/ChartFrameWnd.h"
 
 #include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartServices.h"
 #include "chartwnd/ChartViewWnd.h"
 #include "chartwnd/DocTemplates.h"
 
@@ -112,6 +113,10 @@ CChartFrame* OpenChartWindow(pv::ui::MdiClient* client, const std::string& path)
     }
     frame->SetTitle(pv::ui::FromCp(d->GetTitle()));
     frame->Activate();
+    // The new window is the active one: its symbol is the current security
+    // (the window was made active before its symbol loaded).
+    if (g_chartServices.setCurrentSymbol && !d->m_chart.m_symbol.empty())
+        g_chartServices.setCurrentSymbol(d->m_chart.m_symbol, d->m_chart.m_securityId, &d->m_chart.m_data);
     for (CChartView* v : frame->Views()) v->Core().Paint();
     return frame;
 }

@@ -1,0 +1,188 @@
+// Chart windows in the program's main frame under the test display, against
+// the stand-in: the symbol entry opens a chart window in the workspace that
+// paints its chart, a second chart opens, tiling and cascading place both,
+// and closing one leaves the other working.
+#include "support/WxTestEnv.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/ui/IMDIClient.h"
+#include "app/ui/MainFrame.h"
+#include "chart/ChartSettings.h"
+#include "chartwnd/ChartBroadcast.h"
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/ChartViewWnd.h"
+#include "data/KestroBlock.h"
+#include "data/KestroLocal.h"
+#include "platform/base/Prompt.h"
+#include "res/CommandIds.h"
+#include "series/ChartMacro.h"
+#include "server/KestroServer.h"
+#include "tests/support/StandinSuite.h"
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+class ChartWindows : public pv::test::StandinSuite {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(standin_ && standin_->Running());
+        profile = std::make_unique<uitest::ScratchProfile>();
+        pv::test::PointSessionAt(theApp.m_server, *standin_);
+        theApp.m_server.m_loggedOn = 1;
+        g_pServerSession = &theApp.m_server;
+        ASSERT_TRUE(pv::test::LoadCalendarFrom(theApp.m_server));
+        local = std::make_unique<CKestroLocal>();
+        local->m_viewBars.SetViewBars(3, 0, 1300);
+        local->m_viewBars.Recompute();
+        g_pLocalData = local.get();
+        savedBars = g_pViewBars;
+        g_pViewBars = &local->m_viewBars;
+        g_config.m_historyFromServer = 1;
+        g_chartDataSettings.rsSymbol = "$OLV";
+        g_chartSettings = ChartSettings();
+        g_chartSettings.rsSymbol = "$OLV";
+        g_config.m_currentLayout = 0;
+        g_config.m_currentLayoutName.clear();
+        g_chartMacro.ResetContents();
+        savedPrompt = pv::SetPrompt(&quiet);
+    }
+    void TearDown() override {
+        pv::SetPrompt(savedPrompt);
+        g_pLocalData = nullptr;
+        g_pViewBars = savedBars;
+        local.reset();
+        g_pServerSession = nullptr;
+        theApp.m_server.m_loggedOn = 0;
+        g_config.m_historyFromServer = 0;
+        profile.reset();
+    }
+
+    class Quiet : public pv::Prompt {
+    public:
+        int Show(const std::string& text, const std::string&, unsigned) override {
+            shown.push_back(text);
+            return pv::IDOK;
+        }
+        std::vector<std::string> shown;
+    } quiet;
+    pv::Prompt* savedPrompt = nullptr;
+    std::unique_ptr<uitest::ScratchProfile> profile;
+    std::unique_ptr<CKestroLocal> local;
+    CViewBars* savedBars = nullptr;
+};
+
+std::vector<CChartFrame*> ChartFrames(CMainFrame* frame) {
+    std::vector<CChartFrame*> out;
+    for (pv::ui::MdiChildFrame* child : frame->GetMdiClient()->ZOrder())
+        if (auto* f = dynamic_cast<CChartFrame*>(child)) out.push_back(f);
+    return out;
+}
+
+// Distinct colours in the plot area of what the view shows on the screen.
+size_t PlotColours(CChartView* view) {
+    const wxImage image = view->ScreenBitmap().ConvertToImage();
+    const CChartLayout& lay = view->Core().m_layout;
+    std::set<unsigned> colours;
+    for (int y = lay.m_plotTop + 2; y < lay.m_plotBottom - 2 && y < image.GetHeight(); y += 2)
+        for (int x = lay.m_plotLeft + 2; x < lay.m_plotRight - 2 && x < image.GetWidth(); x += 2)
+            colours.insert(unsigned(image.GetRed(x, y)) << 16 | unsigned(image.GetGreen(x, y)) << 8 |
+                           image.GetBlue(x, y));
+    return colours.size();
+}
+
+bool Overlap(const wxRect& a, const wxRect& b) { return a.Intersects(b); }
+
+} // namespace
+
+TEST_F(ChartWindows, SymbolEntryOpensChartsThatTileCascadeAndClose) {
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->ShowPlaced();
+    uitest::Pump();
+    std::string typed = "zel";
+    int dialogs = 0;
+    frame->m_runSymbolDialog = [&](int ch, SYMBOL_ENTRY& entry) {
+        ++dialogs;
+        EXPECT_EQ(ch, 'Z');
+        entry.symbol = typed;
+        return true;
+    };
+
+    // typed over the empty workspace: a new chart window for the symbol
+    frame->EnterSymbol('Z');
+    uitest::Pump();
+    EXPECT_EQ(dialogs, 1);
+    std::vector<CChartFrame*> charts = ChartFrames(frame);
+    ASSERT_EQ(charts.size(), 1u);
+    CChartFrame* first = charts[0];
+    EXPECT_EQ(first->GetDocument()->m_chart.m_symbol, "ZEL");
+    EXPECT_EQ(first->GetTitle(), "Zelnex Labs ZEL");
+    EXPECT_EQ(frame->GetTopChartSymbol(), "ZEL");
+    CChartView* view = first->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->ScreenBitmap().IsOk(); }));
+    EXPECT_GT(view->GetClientSize().x, 200);
+    EXPECT_GT(PlotColours(view), 5u);
+    EXPECT_EQ(theApp.m_currentSymbol.symbol, "ZEL");
+
+    // a second chart through the application's Create/Chart path
+    frame->ShowSymbolInChart("OLBE", -1);  // a chart exists: it loads there
+    EXPECT_EQ(ChartFrames(frame).size(), 1u);
+    EXPECT_EQ(first->GetDocument()->m_chart.m_symbol, "OLBE");
+    typed = "KALF";
+    frame->m_runSymbolDialog = [&](int ch, SYMBOL_ENTRY& entry) {
+        EXPECT_EQ(ch, 0);
+        entry.symbol = typed;
+        return true;
+    };
+    frame->EnterSymbol(0);  // 0: a new window even with a chart active
+    uitest::Pump();
+    charts = ChartFrames(frame);
+    ASSERT_EQ(charts.size(), 2u);
+    CChartFrame* second = charts[0];  // the new one is on top
+    EXPECT_EQ(second->GetDocument()->m_chart.m_symbol, "KALF");
+    EXPECT_EQ(frame->GetTopChartFrame(), second);
+
+    // tile and cascade place both
+    frame->Router().Execute(ids::kWindowTileVert);
+    uitest::Pump();
+    const wxRect area = frame->GetMdiClient()->WorkArea();
+    EXPECT_FALSE(Overlap(first->GetRect(), second->GetRect()));
+    for (CChartFrame* f : {first, second}) {
+        EXPECT_TRUE(area.Contains(f->GetRect())) << f->GetRect().x << "," << f->GetRect().y;
+        EXPECT_GT(f->GetRect().width, 100);
+    }
+    frame->Router().Execute(ids::kWindowCascade);
+    uitest::Pump();
+    EXPECT_TRUE(Overlap(first->GetRect(), second->GetRect()));
+    EXPECT_NE(first->GetRect().GetTopLeft(), second->GetRect().GetTopLeft());
+    EXPECT_EQ(first->GetRect().GetSize(), second->GetRect().GetSize());
+
+    // the broadcast reaches both: candles on
+    g_chartSettings.candleStick = 1;
+    frame->UpdateChartWindows(3);
+    EXPECT_EQ(first->GetActiveView()->Core().m_layout.m_candlesticks, 1);
+    EXPECT_EQ(second->GetActiveView()->Core().m_layout.m_candlesticks, 1);
+
+    // closing one leaves the other working
+    second->Close();
+    uitest::Pump();
+    charts = ChartFrames(frame);
+    ASSERT_EQ(charts.size(), 1u);
+    EXPECT_EQ(charts[0], first);
+    frame->LoadSymbolInCharts("ZEL", -1);
+    uitest::Pump();
+    EXPECT_EQ(first->GetDocument()->m_chart.m_symbol, "ZEL");
+    EXPECT_GT(PlotColours(first->GetActiveView()), 5u);
+    EXPECT_TRUE(quiet.shown.empty()) << quiet.shown.front();
+
+    frame->Close(true);
+    uitest::Pump();
+}
