@@ -424,3 +424,80 @@ TEST(ChartView, IntradayDaysAndHistoryReplies) {
     c.view.SelectView(6, 0);
     EXPECT_EQ(asked, (std::vector<int>{6, 30}));
 }
+
+namespace {
+
+// The quote hub as the frame sees it: it fills a subscription with its own
+// record and counts the drops.
+class FakeHub : public pv::MessageTarget {
+public:
+    pv::LRESULT WndProc(pv::UINT message, pv::WPARAM, pv::LPARAM lParam) override {
+        if (message == WM_QF_SUBSCRIBE) {
+            auto* request = reinterpret_cast<QUOTE_REQUEST*>(lParam);
+            symbols.push_back(request->symbol);
+            request->quote = &record;
+            return 0;
+        }
+        if (message == WM_QF_UNSUBSCRIBE_ALL) ++drops;
+        return 0;
+    }
+    RTQUOTE record{};
+    std::vector<std::string> symbols;
+    int drops = 0;
+};
+
+} // namespace
+
+TEST(ChartFrameQuotes, FirstPricedTradeMergesAndRepaintsThenTradesRepaintTheLastBar) {
+    ChartWndScope scope;
+    FakeHub hub;
+    g_hQuoteFactory = hub.GetSafeHwnd();
+    CChartFrameCore frame;
+    OpenChart c;
+    frame.m_doc = &c.doc;
+    c.doc.m_frame = &frame;
+    // the subscription's first quote has no price yet: no merge at load
+    ASSERT_TRUE(c.doc.LoadSymbol("ZEL", -1));
+    ASSERT_EQ(hub.symbols, (std::vector<std::string>{"ZEL"}));
+    EXPECT_EQ(frame.m_subscribed, 1);
+    EXPECT_EQ(frame.m_noPriceYet, 1);
+    c.view.SetTimeRange(0);
+    // quotes of another record, without a trade or without an update mark: dropped
+    RTQUOTE other = hub.record;
+    other.last = 30;
+    other.updated = 1;
+    c.blits = 0;
+    frame.OnQuoteChange(100, &other);
+    hub.record.last = 30;
+    hub.record.updated = 1;
+    frame.OnQuoteChange(0, &hub.record);
+    hub.record.updated = 0;
+    frame.OnQuoteChange(100, &hub.record);
+    EXPECT_EQ(c.blits, 0);
+    // the first priced trade: merged, studies recomputed, everything repainted
+    hub.record.updated = 1;
+    hub.record.high = hub.record.low = 30;
+    c.parts.clear();
+    frame.OnQuoteChange(100, &hub.record);
+    EXPECT_EQ(frame.m_noPriceYet, 0);
+    EXPECT_GT(c.blits, 0);
+    EXPECT_TRUE(c.parts.empty());  // whole view
+    // a later trade inside the range: only the last bar's column
+    c.blits = 0;
+    c.parts.clear();
+    frame.OnQuoteChange(100, &hub.record);
+    EXPECT_EQ(c.blits, 1);
+    ASSERT_EQ(c.parts.size(), 1u);
+    EXPECT_EQ(c.parts[0].left, c.view.LastBarRect().left);
+    // "Set Last Date" drops the live quote at the next load
+    frame.m_setLastDate = 1;
+    frame.m_lastDate = 20260630;
+    ASSERT_TRUE(c.doc.LoadSymbol("ZEL", -1));
+    EXPECT_EQ(hub.drops, 1);
+    EXPECT_EQ(frame.m_subscribed, 0);
+    EXPECT_EQ(c.doc.m_chart.m_setLastDate, 1);
+    EXPECT_EQ(c.doc.m_chart.m_lastDate, 20260630);
+    frame.OnDestroy();
+    c.doc.m_frame = nullptr;
+    g_hQuoteFactory = nullptr;
+}
