@@ -10,6 +10,7 @@
 #include "app/KestroConfig.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
+#include "app/ui/SymbolDlg.h"
 #include "chartwnd/ChartBroadcast.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
@@ -20,8 +21,6 @@
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
 #include "quotes/QuoteHub.h"
-
-#include <wx/textdlg.h>
 
 #include <cctype>
 #include <strings.h>
@@ -46,14 +45,15 @@ bool SameSymbol(const std::string& a, const std::string& b) {
     return a.size() == b.size() && ::strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
-// Without the symbol entry dialog: a plain text box asks for the symbol.
-bool AskSymbolPlain(wxWindow* parent, int ch, SYMBOL_ENTRY& entry) {
-    wxString seed;
-    if (ch >= 33 && ch <= 126) seed = wxString(static_cast<char>(ch));
-    wxTextEntryDialog dlg(parent, "Symbol:", "Symbol Entry", seed);
-    if (dlg.ShowModal() != wxID_OK) return false;
-    entry.symbol = dlg.GetValue().utf8_string();
-    entry.rsSymbol = g_config.GetRSSymbol();
+// The "Symbol Entry" dialog seeded with the typed character.
+bool RunSymbolDialog(wxWindow* parent, int ch, SYMBOL_ENTRY& entry) {
+    CSymbolDlg dlg(parent);
+    dlg.SetInitialChar(ch);
+    if (dlg.DoModal() != wxID_OK) return false;
+    entry.symbol = dlg.m_symbolText;
+    entry.securityId = dlg.m_securityId;
+    entry.rsSymbol = dlg.m_rsSymbol;
+    entry.loadAll = dlg.m_loadAll;
     return true;
 }
 
@@ -132,7 +132,7 @@ void CMainFrame::InstallChartServices() {
         }
     });
     if (!m_runSymbolDialog)
-        m_runSymbolDialog = [this](int ch, SYMBOL_ENTRY& entry) { return AskSymbolPlain(this, ch, entry); };
+        m_runSymbolDialog = [this](int ch, SYMBOL_ENTRY& entry) { return RunSymbolDialog(this, ch, entry); };
 }
 
 void CMainFrame::UpdateChartWindows(int code) {
@@ -281,6 +281,12 @@ void CMainFrame::EnterSymbol(int ch) {
         last = step.symbol;
         if (step.intoActiveChart) {
             const CHART_CHANGE_TARGET t = TargetOf(active);
+            // "Load All Available Price Data": a 2 Year range starts at the
+            // first bar; leaving it lets the range follow the data again.
+            if (t.view) {
+                if (t.view->m_wholeHistory && !entry.loadAll) t.view->m_recalcRange = 1;
+                t.view->m_wholeHistory = entry.loadAll;
+            }
             if (t.doc && t.doc->LoadSymbol(step.symbol, step.securityId)) {
                 if (CChartView* v = active->GetActiveView()) v->CloseMiniTables();
                 t.doc->UpdateAllViews(nullptr, 1);
@@ -291,7 +297,9 @@ void CMainFrame::EnterSymbol(int ch) {
             continue;
         }
         theApp.SetPendingSymbol(step.symbol, step.securityId, entry.loadAll);
+        g_chartWholeHistory = entry.loadAll;  // views made meanwhile take it
         if (DOC_TEMPLATE* t = g_docTemplates.Find(129); t && t->open) t->open(std::string());
+        g_chartWholeHistory = 0;
         theApp.ClearPendingSymbol();
     }
     if (plan.tile) m_mdi->TileChildren(true);

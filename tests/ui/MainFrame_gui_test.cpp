@@ -160,7 +160,8 @@ TEST(MainFrameGui, OpensWithToolbarsBarsMenusAndStatusBar) {
     EXPECT_EQ(sb->GetPaneText(sb->CommandToIndex(36921)), "Homepage");
 
     // A command nobody handles yet is disabled; the frame's own are not.
-    EXPECT_FALSE(f->Router().QueryState(32877).enabled);
+    EXPECT_FALSE(f->Router().QueryState(32922).enabled);  // Create > Rel Comparison Chart
+    EXPECT_TRUE(f->Router().QueryState(32877).enabled);   // Create > KESTRO Chart
     EXPECT_FALSE(f->Router().QueryState(ids::kWindowTileVert).enabled); // no windows yet
     const auto profileBar = f->Router().QueryState(ids::kViewStockProfile);
     EXPECT_TRUE(profileBar.enabled);
