@@ -71,7 +71,7 @@ def redact(text):
 
 
 class FaultRule:
-    """One fault: scope:action[=value][:count=N]."""
+    """One fault: scope:action[=value][:count=N][:method=M][:server=S]."""
 
     def __init__(self, spec):
         fields = spec.strip().split(":")
@@ -85,18 +85,22 @@ class FaultRule:
         self.value = float(value) if action == "delay" else int(value or 500) if action == "status" else None
         self.count = -1
         self.method = None
+        self.server = None
         for extra in fields[2:]:
             key, _, v = extra.partition("=")
             if key == "count":
                 self.count = int(v)
             elif key == "method":
                 self.method = v.upper()
+            elif key == "server":
+                self.server = v
             else:
                 raise ValueError("fault '%s': unknown option '%s'" % (spec, key))
 
-    def matches(self, scope, method):
+    def matches(self, scope, method, server=None):
         return (self.count != 0 and (self.scope == "any" or self.scope == scope) and
-                (self.method is None or self.method == method))
+                (self.method is None or self.method == method) and
+                (self.server is None or self.server == server))
 
 
 class State:
@@ -122,11 +126,11 @@ class State:
             return list(self.host_rows)
         return [[kind, "127.0.0.1", self.port] for kind in (13, 14, 19, 20, 21, 22, 23)]
 
-    def take_faults(self, scope, method):
+    def take_faults(self, scope, method, server=None):
         taken = []
         with self.lock:
             for rule in self.faults:
-                if rule.matches(scope, method):
+                if rule.matches(scope, method, server):
                     if rule.count > 0:
                         rule.count -= 1
                     taken.append((rule.action, rule.value))
@@ -322,10 +326,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         finally:
             self.write_log()
 
-    def apply_faults(self, state, scope):
-        """Applies the faults of `scope`; returns (handled, refuse)."""
+    def apply_faults(self, state, scope, server=None):
+        """Applies the faults of `scope` (and the request's server value); returns (handled, refuse)."""
         refuse = False
-        for action, value in state.take_faults(scope, self.command):
+        for action, value in state.take_faults(scope, self.command, server):
             if action == "delay":
                 time.sleep(value)
             elif action == "refuse":
@@ -372,7 +376,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             scope = "download"
         if self.command == "POST" and scope != "login":
             self.entry["body"] = redact(body.decode("latin-1"))
-        handled, refuse = self.apply_faults(state, scope)
+        if scope == "iproc":  # logged also when a fault answers it
+            self.entry["call"] = params.get("query", "")
+            self.entry["server"] = params.get("server", "")
+        handled, refuse = self.apply_faults(state, scope, params.get("server"))
         if handled:
             return
         if scope == "iproc":
@@ -599,7 +606,7 @@ def main(argv=None):
     p.add_argument("--prefix", default="", help="path prefix in front of every endpoint, e.g. /api")
     p.add_argument("--log", help="append one JSON line per request to this file")
     p.add_argument("--fault", action="append", default=[],
-                   help="SCOPE:ACTION[=VALUE][:count=N]; SCOPE iproc|login|logout|status|upload|download|any, "
+                   help="SCOPE:ACTION[=VALUE][:count=N][:method=M][:server=S]; SCOPE iproc|login|logout|status|upload|download|any, "
                         "ACTION delay=SECONDS|status=CODE|drop|refuse")
     p.add_argument("--require-session", action="store_true", help="refuse calls without a session (401)")
     p.add_argument("--allow-workstation-id", action="store_true",

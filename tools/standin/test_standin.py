@@ -58,6 +58,10 @@ class ControlTest(unittest.TestCase):
         self.assertTrue(rule.matches("login", "POST"))
         self.assertFalse(rule.matches("login", "GET"))
         self.assertTrue(FaultRule("download:truncate").matches("download", "GET"))
+        data = FaultRule("iproc:status=500:server=data")
+        self.assertTrue(data.matches("iproc", "GET", "data"))
+        self.assertFalse(data.matches("iproc", "GET", "headline"))
+        self.assertFalse(data.matches("iproc", "GET"))
         for bad in ("login:explode", "nowhere:drop", "login:drop:size=3"):
             with self.assertRaises(ValueError, msg=bad):
                 FaultRule(bad)
