@@ -243,8 +243,10 @@ int CKestroChart::DrawTimeAxis(Canvas& dc, CChartLayout& layout) {
                 k = n;
                 break;
             }
+        // The hour of the bar before the first one shown: an hourly bar at
+        // the open follows the previous day's close.
         int H = GetBarTime(tf, first) / 100 + shift;
-        if (hourly) H -= 1;
+        if (hourly && --H < 10 + shift) H = 16 + shift;
         CKestroDay day = m_data.GetBarDate(tf, first);
         int prevDayX = layout.m_plotLeft;
         int counter = 0;

@@ -165,3 +165,158 @@ TEST_F(ChartAxesTest, EarningsAnnotationsTextPercentAndPicture) {
 }
 
 } // namespace
+
+namespace {
+
+// The time axis of one intraday paint as its SVG shows it: hour labels on
+// the first line under the plot, weekday names on the second, dashed day
+// lines and dotted hour lines (x of the left edge of their bar).
+struct TimeAxis {
+    std::vector<std::pair<int, std::string>> hours, days;  // label centre x, text
+    std::vector<int> dayLines, hourLines;
+    std::vector<std::string> HourTexts() const {
+        std::vector<std::string> out;
+        for (const auto& h : hours) out.push_back(h.second);
+        return out;
+    }
+    std::vector<std::string> DayTexts() const {
+        std::vector<std::string> out;
+        for (const auto& d : days) out.push_back(d.second);
+        return out;
+    }
+};
+
+TimeAxis PaintTimeAxis(CKestroChart& chart, int tf, int first, int last, int width, CChartLayout& l) {
+    pv::gfx::ImageCanvas dc(width, 400);
+    chart_test::SetUpLayout(l, dc, tf, first, last, width, 400);
+    dc.SelectFont(l.m_axisFont);
+    pv::gfx::TextMetrics tm;
+    dc.GetTextMetrics(tm);
+    CSvgSink sink;
+    chart.m_svg = &sink;
+    chart.DrawDateAxis(dc, l);
+    chart.m_svg = nullptr;
+    TimeAxis axis;
+    const std::string& svg = sink.Text();
+    static const std::regex line("<line stroke-dasharray=\"([0-9,]+)\" x1=\"(-?\\d+)\"");
+    for (std::sregex_iterator it(svg.begin(), svg.end(), line), end; it != end; ++it)
+        ((*it)[1] == "18,6" ? axis.dayLines : axis.hourLines).push_back(std::stoi((*it)[2]));
+    static const std::regex text("<text fill=\"[^\"]*\" stroke=\"none\" x=\"(-?\\d+)\" y=\"(\\d+)\">([^<]*)</text>");
+    for (std::sregex_iterator it(svg.begin(), svg.end(), text), end; it != end; ++it) {
+        const std::string t = (*it)[3];
+        const int x = std::stoi((*it)[1]) + dc.GetTextExtent(t).cx / 2;
+        const int y = std::stoi((*it)[2]);
+        if (y == l.m_plotBottom + tm.tmHeight - 1) axis.hours.push_back({x, t});
+        else if (y == l.m_plotBottom + 2 * tm.tmHeight - 2) axis.days.push_back({x, t});
+        else ADD_FAILURE() << "label " << t << " on neither line: y " << y;
+    }
+    return axis;
+}
+
+struct IntradayCase {
+    int tf;
+    int perDay;
+    int firstTime;  // hhmm of a day's first bar
+};
+
+// Two whole trading days in view, wide enough for every label: one dashed
+// line where the second day begins, the closing "4" there, each hour of the
+// session labelled, the weekday names under their own day.
+TEST_F(ChartAxesTest, IntradayFramesMarkTheDayEdgeHoursAndWeekdays) {
+    const IntradayCase cases[] = {
+        {TF_MIN1, 390, 931}, {TF_MIN5, 78, 935}, {TF_MIN15, 26, 945}, {TF_HOURLY, 7, 1000}};
+    g_chartSettings.chartOptions[3] = 1;
+    for (const IntradayCase& c : cases) {
+        SCOPED_TRACE(c.tf);
+        auto chart = MakeChart(300, 20240315);  // Friday
+        chart_test::LoadIntradayDays(*chart, c.tf, 3);
+        const int n = chart->GetBarCount(c.tf);
+        ASSERT_GE(n, 2 * c.perDay);
+        const int friday = n - c.perDay;
+        // the frame's bar clock: Friday begins at the open, Thursday closed at 16:00
+        EXPECT_EQ(chart->GetBarTime(c.tf, friday), c.firstTime);
+        EXPECT_EQ(chart->m_data.GetBarDate(c.tf, friday).GetYmd(), 20240315);
+        EXPECT_EQ(chart->GetBarTime(c.tf, friday - 1), 1600);
+        EXPECT_EQ(chart->m_data.GetBarDate(c.tf, friday - 1).GetYmd(), 20240314);
+
+        CChartLayout l;
+        const TimeAxis axis = PaintTimeAxis(*chart, c.tf, n - 2 * c.perDay, n - 1, 1800, l);
+        const int edge = l.BarToLeftX(friday);
+        EXPECT_EQ(axis.dayLines, std::vector<int>{edge});
+        EXPECT_EQ(axis.DayTexts(), (std::vector<std::string>{"Thurs", "Fri"}));
+        ASSERT_EQ(axis.days.size(), 2u);
+        EXPECT_LT(axis.days[0].first, edge);
+        EXPECT_GT(axis.days[1].first, edge);
+        // the close of Thursday is labelled at the edge
+        bool closeAtEdge = false;
+        for (const auto& h : axis.hours) closeAtEdge |= h.first == edge && h.second == "4";
+        EXPECT_TRUE(closeAtEdge) << ::testing::PrintToString(axis.HourTexts());
+        // every hour of each session, and none outside it
+        for (const auto& h : axis.hours) {
+            static const std::vector<std::string> session = {"10", "11", "12", "1", "2", "3", "4"};
+            EXPECT_TRUE(Has(session, h.second)) << h.second;
+        }
+        for (const char* hour : {"10", "11", "12", "1", "2", "3"})
+            EXPECT_EQ(std::count_if(axis.hours.begin(), axis.hours.end(), [&](const auto& h) { return h.second == hour; }),
+                      2)
+                << hour;
+        // a dotted line at each labelled hour within a session
+        EXPECT_EQ(axis.hourLines.size(), c.tf == TF_HOURLY ? axis.hours.size() : axis.hours.size() - 1);
+    }
+}
+
+// A narrow view of a week: the weekday names shrink to their first letter
+// and the hours are labelled every few hours only.
+TEST_F(ChartAxesTest, NarrowIntradayViewShortensWeekdaysAndThinsHours) {
+    auto chart = MakeChart(300, 20240315);
+    chart_test::LoadIntradayDays(*chart, TF_MIN5, 5);
+    const int n = chart->GetBarCount(TF_MIN5);
+    CChartLayout l;
+    const TimeAxis axis = PaintTimeAxis(*chart, TF_MIN5, n - 5 * 78, n - 1, 110, l);
+    EXPECT_EQ(axis.DayTexts(), (std::vector<std::string>{"M", "T", "W", "T", "F"}));
+    // not even four hours make room for "4:00": every fifth hour change
+    const std::vector<std::string> hours = axis.HourTexts();
+    EXPECT_EQ(std::count(hours.begin(), hours.end(), "10"), 5) << ::testing::PrintToString(hours);
+    EXPECT_EQ(std::count(hours.begin(), hours.end(), "3"), 5);
+    for (const char* skipped : {"11", "12", "1", "2"}) EXPECT_FALSE(Has(hours, skipped)) << skipped;
+}
+
+// Day edges across a weekend and the turn of the year: each day is named
+// after its own date, and a view that starts mid-session names that day.
+TEST_F(ChartAxesTest, IntradayDaysAcrossTheWeekendAndTheYearEdge) {
+    auto chart = MakeChart(300, 20240102);  // Tuesday; Friday 29 December and Monday 1 January before it
+    chart_test::LoadIntradayDays(*chart, TF_MIN15, 3);
+    const int n = chart->GetBarCount(TF_MIN15);
+    EXPECT_EQ(chart->m_data.GetBarDate(TF_MIN15, n - 3 * 26).GetYmd(), 20231229);
+    EXPECT_EQ(chart->m_data.GetBarDate(TF_MIN15, n - 2 * 26).GetYmd(), 20240101);
+    g_chartSettings.chartOptions[3] = 0;
+    CChartLayout l;
+    const TimeAxis axis = PaintTimeAxis(*chart, TF_MIN15, n - 3 * 26 + 13, n - 1, 1200, l);
+    EXPECT_EQ(axis.DayTexts(), (std::vector<std::string>{"Fri", "Mon", "Tues"}));
+    EXPECT_EQ(axis.dayLines.size(), 0u);  // the grid option is off
+    int closes = 0;
+    for (const auto& h : axis.hours) closes += h.second == "4";
+    EXPECT_EQ(closes, 2);
+}
+
+// The hourly frame labels the hour that ended at each bar's left edge, from
+// the first bar in view on: a view starting at a session's first bar marks
+// the previous close there ("4"), never an hour before the open.
+TEST_F(ChartAxesTest, HourlyViewStartingAtTheOpenLabelsThePreviousClose) {
+    auto chart = MakeChart(300, 20240315);
+    chart_test::LoadIntradayDays(*chart, TF_HOURLY, 2);
+    const int n = chart->GetBarCount(TF_HOURLY);
+    for (int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        chart->m_hourlyMode = mode;
+        CChartLayout l;
+        const TimeAxis axis = PaintTimeAxis(*chart, TF_HOURLY, n - 14, n - 1, 1000, l);
+        ASSERT_FALSE(axis.hours.empty());
+        EXPECT_EQ(axis.hours.front().first, l.BarToLeftX(n - 14));
+        EXPECT_EQ(axis.hours.front().second, mode == 2 ? "5" : "4");
+        EXPECT_FALSE(Has(axis.HourTexts(), "9"));
+        EXPECT_EQ(mode == 2, !Has(axis.HourTexts(), "10")) << ::testing::PrintToString(axis.HourTexts());
+    }
+}
+
+} // namespace

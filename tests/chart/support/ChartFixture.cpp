@@ -5,6 +5,9 @@
 #include "series/ChartMacro.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace chart_test {
 
@@ -64,6 +67,26 @@ int Count(const std::string& text, const std::string& part) {
     int n = 0;
     for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
     return n;
+}
+
+void LoadIntradayDays(CKestroChart& chart, int tf, int days) {
+    const int minutes = tf == TF_MIN1 ? 1 : tf == TF_MIN5 ? 5 : tf == TF_MIN15 ? 15 : 60;
+    const int open = tf == TF_HOURLY ? 10 * 60 - minutes : 9 * 60 + 30;
+    std::vector<std::string> lines;  // newest first
+    CKestroDay day = chart.m_data.m_lastDaily;
+    int k = 0;
+    for (int d = 0; d < days; ++d, day.PrevTradingDay()) {
+        const int ymd = day.GetYmd();
+        for (int t = 16 * 60; t > open; t -= minutes, ++k) {
+            const Bar b = WaveBar(k);
+            char line[160];
+            std::snprintf(line, sizeof line, "%s,%04d-%02d-%02d %02d:%02d:00,%.2f,%.2f,%.2f,%.2f,%d,%d,%d,",
+                          chart.m_symbol.c_str(), ymd / 10000, ymd / 100 % 100, ymd % 100, t / 60, t % 60, b.high,
+                          b.low, b.open, b.close, 100000 + k, static_cast<int>(b.volume), 10);
+            lines.push_back(line);
+        }
+    }
+    chart.m_data.MergeIntradayQuote(tf, &lines);
 }
 
 void SetUpLayout(CChartLayout& layout, pv::gfx::Canvas& dc, int tf, int first, int last, int width, int height) {

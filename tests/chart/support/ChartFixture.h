@@ -34,6 +34,12 @@ std::unique_ptr<CKestroChart> MakeChart(int n, int lastYmd, const std::function<
 // How often `part` occurs in `text`.
 int Count(const std::string& text, const std::string& part);
 
+// Intraday bars of frame tf (TF_MIN1 .. TF_HOURLY) on the `days` trading
+// days ending on the chart's last daily date, one bar for every interval from
+// the open to 16:00 (bars stamped with their end: 9:31, 9:35, 9:45 or 10:00
+// first), loaded as a history reply of the feed's lookup is.
+void LoadIntradayDays(CKestroChart& chart, int tf, int days);
+
 // A layout of the daily frame showing bars first..last in a width x height chart.
 void SetUpLayout(CChartLayout& layout, pv::gfx::Canvas& dc, int tf, int first, int last, int width, int height);
 
