@@ -151,12 +151,13 @@ void CairoCanvas::EndPixels() {
     cairo_surface_mark_dirty(cairo_get_target(m_cr));
 }
 
-bool CairoCanvas::ClipAllows(int x, int y) const {
+inline bool CairoCanvas::ClipAllows(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return false;
+    if (m_clipIsRect) return x >= m_clipRect.left && x < m_clipRect.right && y >= m_clipRect.top && y < m_clipRect.bottom;
     return m_clipMask.empty() || m_clipMask[static_cast<std::size_t>(y) * m_width + x];
 }
 
-void CairoCanvas::PutPixel(int x, int y, std::uint32_t color, int rop2) {
+inline void CairoCanvas::PutPixel(int x, int y, std::uint32_t color, int rop2) {
     if (!ClipAllows(x, y)) return;
     std::uint32_t& px = m_target->Data()[static_cast<std::size_t>(y) * m_width + x];
     px = Rop2(rop2, color, px & 0xFFFFFF);
@@ -300,8 +301,8 @@ void CairoCanvas::StrokeShape(const Rect& bounds, const PathFn& path, const Pen&
     cairo_restore(m_cr);
 }
 
-void CairoCanvas::StepPolyline(const Point* dev, int count, bool closed, int style, const Rect& limit,
-                               const std::function<void(int, int, bool)>& plot) {
+template <class Plot>
+void CairoCanvas::StepPolyline(const Point* dev, int count, bool closed, int style, const Rect& limit, Plot&& plot) {
     const std::vector<int>& runs = DashRuns(style);
     int period = 0;
     for (int r : runs)
@@ -471,22 +472,74 @@ void CairoCanvas::ThinPolyline(const Point* dev, int count, bool closed, const P
     const std::uint32_t on = Bitmap::ToNative(Dev(pen.color));
     const std::uint32_t off = Bitmap::ToNative(Dev(m_state.bkColor));
     const bool fillGaps = m_state.bkMode == OPAQUE;
-    BeginPixels();
-    StepPolyline(dev, count, closed, pen.style, Rect{0, 0, m_width, m_height}, [&](int x, int y, bool dash) {
+    const Rect limit{0, 0, m_width, m_height};
+    auto plot = [&](int x, int y, bool dash) {
         if (dash)
             PutPixel(x, y, on, rop2);
         else if (fillGaps)
             PutPixel(x, y, off, rop2);
-    });
+    };
+    BeginPixels();
+    if (DashRuns(pen.style).empty()) {
+        // A solid pen has no phase to carry: each segment alone, the upright
+        // and level ones (every bar's strokes) as runs of pixels.
+        const int segments = closed ? count : count - 1;
+        for (int i = 0; i < segments; ++i) {
+            const Point seg[2] = {dev[i], dev[(i + 1) % count]};
+            if (!StraightRun(seg[0], seg[1], on, rop2)) StepPolyline(seg, 2, false, pen.style, limit, plot);
+        }
+    } else {
+        StepPolyline(dev, count, closed, pen.style, limit, plot);
+    }
     EndPixels();
+}
+
+bool CairoCanvas::StraightRun(const Point& a, const Point& e, std::uint32_t color, int rop2) {
+    const bool upright = a.x == e.x && a.y != e.y, level = a.y == e.y && a.x != e.x;
+    if (!upright && !level) return false;
+    // Far outside the canvas the stepping cuts the segment first; leave that to it.
+    auto near = [&](const Point& p) { return p.x >= -2 && p.x <= m_width + 1 && p.y >= -2 && p.y <= m_height + 1; };
+    if (!near(a) || !near(e)) return false;
+    // The pixels from a towards e, e itself left out, within the canvas and the clip.
+    const int fixed = upright ? a.x : a.y;
+    int from = upright ? a.y : a.x, to = upright ? e.y : e.x;
+    if (from > to) {
+        std::swap(from, to);
+        ++from;
+        ++to;
+    }
+    Rect box{0, 0, m_width, m_height};
+    if (m_clipIsRect) box = Rect{std::max(0, m_clipRect.left), std::max(0, m_clipRect.top),
+                                 std::min(m_width, m_clipRect.right), std::min(m_height, m_clipRect.bottom)};
+    if (upright ? fixed < box.left || fixed >= box.right : fixed < box.top || fixed >= box.bottom) return true;
+    from = std::max(from, upright ? box.top : box.left);
+    to = std::min(to, upright ? box.bottom : box.right);
+    const bool masked = !m_clipIsRect && !m_clipMask.empty();
+    std::uint32_t* data = m_target->Data();
+    const std::size_t step = upright ? static_cast<std::size_t>(m_width) : 1;
+    std::uint32_t* px = data + (upright ? static_cast<std::size_t>(from) * m_width + fixed
+                                        : static_cast<std::size_t>(fixed) * m_width + from);
+    for (int k = from; k < to; ++k, px += step) {
+        if (masked && !m_clipMask[static_cast<std::size_t>(px - data)]) continue;
+        *px = rop2 == R2_COPYPEN ? color : Rop2(rop2, color, *px & 0xFFFFFF);
+    }
+    return true;
 }
 
 bool CairoCanvas::Polyline(const Point* points, int count) {
     if (!points || count < 2) return false;
+    const Pen& pen = m_state.pen;
+    if (pen.width <= 1 && count <= 4) {
+        // A line or a short run (every bar's strokes): no allocation.
+        Point dev[4];
+        for (int i = 0; i < count; ++i)
+            dev[i] = ToDevice(points[i].x, points[i].y);
+        ThinPolyline(dev, count, false, pen, m_state.rop2);
+        return true;
+    }
     std::vector<Point> dev(points, points + count);
     for (auto& p : dev)
         p = ToDevice(p.x, p.y);
-    const Pen& pen = m_state.pen;
     if (pen.width <= 1) {
         ThinPolyline(dev.data(), count, false, pen, m_state.rop2);
         return true;
@@ -736,11 +789,45 @@ void CairoCanvas::ApplyClip(cairo_t* c) const {
     cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
 }
 
+namespace {
+
+// The rectangle a region of one axis-parallel four-corner polygon covers.
+bool RegionRect(const Region& g, Rect* out) {
+    if (g.Polygons().size() != 1 || g.Polygons()[0].size() != 4) return false;
+    const std::vector<Point>& p = g.Polygons()[0];
+    Rect r{std::min({p[0].x, p[1].x, p[2].x, p[3].x}), std::min({p[0].y, p[1].y, p[2].y, p[3].y}),
+           std::max({p[0].x, p[1].x, p[2].x, p[3].x}), std::max({p[0].y, p[1].y, p[2].y, p[3].y})};
+    for (const Point& c : p)
+        if ((c.x != r.left && c.x != r.right) || (c.y != r.top && c.y != r.bottom)) return false;
+    // Each corner once: a rectangle, not a line drawn back and forth.
+    for (int i = 0; i < 4; ++i)
+        if (p[i].x == p[(i + 1) % 4].x && p[i].y == p[(i + 1) % 4].y) return false;
+    if (p[0].x == p[2].x || p[0].y == p[2].y) return false;
+    *out = r;
+    return true;
+}
+
+} // namespace
+
 void CairoCanvas::OnClipChanged() {
     cairo_reset_clip(m_cr);
     ApplyClip(m_cr);
     m_clipMask.clear();
+    m_clipIsRect = false;
     if (!Exact() || m_state.clip.empty() || m_width <= 0 || m_height <= 0) return;
+    Rect box{0, 0, m_width, m_height};
+    bool rects = true;
+    for (const Region& g : m_state.clip) {
+        Rect r;
+        if (!(rects = RegionRect(g, &r))) break;
+        box = Rect{std::max(box.left, r.left), std::max(box.top, r.top), std::min(box.right, r.right),
+                   std::min(box.bottom, r.bottom)};
+    }
+    if (rects) {
+        m_clipIsRect = true;
+        m_clipRect = box;
+        return;
+    }
     m_clipMask = RenderMask(Rect{0, 0, m_width, m_height}, [this](cairo_t* c) {
         ApplyClip(c);
         cairo_paint(c);

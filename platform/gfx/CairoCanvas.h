@@ -82,8 +82,10 @@ private:
     // The pixels of one-pixel lines through the points (each segment without its
     // last point), with whether the pen's style puts a dash there; pixels far
     // outside `limit` may be left out.
-    static void StepPolyline(const Point* dev, int count, bool closed, int style, const Rect& limit,
-                             const std::function<void(int, int, bool)>& plot);
+    // `plot(x, y, dash)` is called for each pixel (a template, so that the
+    // pixel loop of a long line stays free of calls through pointers).
+    template <class Plot>
+    static void StepPolyline(const Point* dev, int count, bool closed, int style, const Rect& limit, Plot&& plot);
     static void StrokeInto(cairo_t* c, const PathFn& path, const Pen& pen, bool dashed);
     void DrawShape(const Rect& bounds, const PathFn* fill, bool evenOdd, const PathFn* stroke,
                    const std::vector<Point>* thin, bool closed, const Brush& brush, const Pen& pen, int rop2);
@@ -91,6 +93,9 @@ private:
                   const std::function<bool(int, int, std::uint32_t&)>& source, int rop2);
     std::vector<std::uint8_t> RenderMask(const Rect& bounds, const PathFn& draw) const;
     void PutPixel(int x, int y, std::uint32_t color, int rop2);
+    // One upright or level segment of a solid one-pixel pen, as the stepping
+    // would plot it; false (nothing drawn) for any other segment.
+    bool StraightRun(const Point& a, const Point& e, std::uint32_t color, int rop2);
     bool ClipAllows(int x, int y) const;
     void SetSource(COLORREF c);
     void SetBrushSource(const Brush& b);
@@ -116,6 +121,10 @@ private:
     int m_technology;
     bool m_monochrome;
     std::vector<std::uint8_t> m_clipMask; // image back end: 1 = drawable, empty = no clip
+    // Image back end: a clip made of rectangles only is their intersection,
+    // kept as a rectangle instead of a mask.
+    bool m_clipIsRect = false;
+    Rect m_clipRect;
     PangoContext* m_pango = nullptr;
     std::map<std::string, std::unique_ptr<FontEntry>> m_fonts;
     std::map<std::string, double> m_cellRatio; // family -> cell height per em

@@ -389,6 +389,47 @@ TEST(CanvasClip, RectanglesPolygonsAndSavedStates) {
     EXPECT_EQ(rows[1][5], '.');
 }
 
+// Upright and level lines, either way, inside nested rectangle clips and a
+// polygon clip: only their pixels inside the clip, each once.
+TEST(CanvasClip, UprightAndLevelLinesInsideClips) {
+    ImageCanvas dc(8, 6);
+    dc.IntersectClipRect(Rect{1, 1, 7, 5});
+    dc.IntersectClipRect(Rect{2, 0, 8, 6});
+    dc.SelectPen(Pen::Solid(kBlack));
+    dc.MoveTo(3, 0);
+    dc.LineTo(3, 6);
+    dc.MoveTo(5, 5);
+    dc.LineTo(5, -3);
+    dc.MoveTo(0, 2);
+    dc.LineTo(8, 2);
+    dc.MoveTo(7, 4);
+    dc.LineTo(1, 4);
+    EXPECT_EQ(Picture(dc), (std::vector<std::string>{
+                               "........",
+                               "...#.#..",
+                               "..#####.",
+                               "...#.#..",
+                               "..#####.",
+                               "........",
+                           }));
+
+    ImageCanvas p(6, 6);
+    Point tri[3] = {{0, 0}, {6, 0}, {0, 6}};
+    Region r = Region::FromPolygon(tri, 3);
+    p.SelectClipRgn(&r);
+    p.SelectPen(Pen::Solid(kWhite));
+    p.SetROP2(R2_XORPEN);
+    p.MoveTo(1, 6);
+    p.LineTo(1, 0);  // upwards, y 6 left out
+    EXPECT_EQ(Picture(p)[0][1], '.');
+    EXPECT_EQ(Picture(p)[1][1], '#');
+    EXPECT_EQ(Picture(p)[4][1], '#');
+    EXPECT_EQ(Picture(p)[5][1], '.');  // outside the triangle
+    p.MoveTo(1, 1);
+    p.LineTo(1, 7);  // the same pixels the other way: back to white
+    for (const std::string& row : Picture(p)) EXPECT_EQ(row, "......");
+}
+
 TEST(CanvasState, ViewportOriginAndSelectionsComeBack) {
     ImageCanvas dc(4, 4);
     dc.SetViewportOrg(1, 2);
