@@ -2,6 +2,7 @@
 #include "chart/KestroChart.h"
 
 #include "chart/ChartSettings.h"
+#include "chart/ColumnStrokes.h"
 #include "data/KestroBlock.h"
 #include "platform/gfx/ColorName.h"
 
@@ -38,6 +39,8 @@ int CKestroChart::DrawOhlcBars(Canvas& dc, COLORREF colour, CChartLayout& layout
             m_svg->Printf("\t<g fill=\"none\" stroke=\"%s\" stroke-width=\"1\">\n", groupName.c_str());
     }
     const int iw = PixelTrunc(w);
+    // bars narrower than a pixel share columns
+    CColumnStrokes strokes(dc);
     int current = -1;  // 0 up, 1 down
     for (int i = first; i <= last; ++i) {
         bool down = false;
@@ -45,6 +48,7 @@ int CKestroChart::DrawOhlcBars(Canvas& dc, COLORREF colour, CChartLayout& layout
             down = !(i < 1 || close[i] >= close[i - 1]);
             const int want = down ? 1 : 0;
             if (want != current) {
+                strokes.Flush();
                 dc.SelectPen(down ? downPen : upPen);
                 dc.SelectBrush(down ? downBrush : upBrush);
                 current = want;
@@ -123,15 +127,16 @@ int CKestroChart::DrawOhlcBars(Canvas& dc, COLORREF colour, CChartLayout& layout
             svgLine(x, yc, end, yc);
         } else {
             if (valid) {
-                dc.MoveTo(x, yh);
-                dc.LineTo(x, yl + 1);
+                strokes.Stroke(x, yh, yl + 1);
                 svgLine(x, yh, x, yl + 1);
             } else {
+                strokes.Flush();
                 dc.SetPixel(x, yc, dc.GetPen().color);
                 svgLine(x, yc, x, yc + 1);
             }
         }
     }
+    strokes.Flush();
     if (m_svg) m_svg->Write("\t</g>\n");
     dc.SelectBrush(oldBrush);
     dc.SelectPen(oldPen);

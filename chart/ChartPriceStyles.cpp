@@ -2,6 +2,7 @@
 #include "chart/KestroChart.h"
 
 #include "chart/ChartSettings.h"
+#include "chart/ColumnStrokes.h"
 #include "platform/gfx/ColorName.h"
 #include "series/PlotSpec.h"
 
@@ -179,6 +180,9 @@ int CKestroChart::DrawHistogram(Canvas& dc, int source, COLORREF colour, COLORRE
     }
     const int y0 = layout.PriceToY(0);
     const int third = PixelTrunc(w / 3);
+    // bars narrower than a pixel share columns
+    CColumnStrokes strokes(dc);
+    const Pen* pen = nullptr;
     for (int i = first; i <= last; ++i) {
         float value = v[i];
         if (source == SLOT_VOLUME && value < 0) value = 0;
@@ -188,7 +192,12 @@ int CKestroChart::DrawHistogram(Canvas& dc, int source, COLORREF colour, COLORRE
         } else {
             up = value >= 0;
         }
-        dc.SelectPen(outline ? borderPen : (up ? posPen : negPen));
+        const Pen* want = outline ? &borderPen : (up ? &posPen : &negPen);
+        if (want != pen) {
+            strokes.Flush();
+            dc.SelectPen(*want);
+            pen = want;
+        }
         dc.SelectBrush(up ? posBrush : negBrush);
         const int x = layout.BarToX(i);
         const int y = layout.PriceToY(value);
@@ -207,8 +216,7 @@ int CKestroChart::DrawHistogram(Canvas& dc, int source, COLORREF colour, COLORRE
             }
         } else {
             const int end = value >= 0 ? y0 + 1 : y0 - 1;
-            dc.MoveTo(x, y);
-            dc.LineTo(x, end);
+            strokes.Stroke(x, y, end);
             if (m_svg) {
                 if (styled)
                     m_svg->Printf("\t\t<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" style=\"stroke:%s\" />\n", x, y, x, end,
@@ -218,6 +226,7 @@ int CKestroChart::DrawHistogram(Canvas& dc, int source, COLORREF colour, COLORRE
             }
         }
     }
+    strokes.Flush();
     if (m_svg) m_svg->Write("\t</g>\n");
     if (mono) dc.SetBkMode(oldMode);
     dc.SelectBrush(oldBrush);
