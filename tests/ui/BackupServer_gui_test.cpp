@@ -136,4 +136,38 @@ TEST_F(BackupServerGui, FailingDataServerAsksInAMessageBoxAndYesMovesToTheBackup
     m_standin->ClearFaults();
 }
 
+// The logon server answers without any result set: start-up's logon asks the
+// same question in a message box, Yes logs on at the backup, says so, and
+// start-up goes on with every server kind there.
+class BackupAtLogonGui : public startup_test::StartupPeer {
+public:
+    BackupAtLogonGui() { m_standinArgs = {"--logon-sets", ""}; }
+};
+
+TEST_F(BackupAtLogonGui, LogonWithoutAnswerAsksInAMessageBoxAndYesLogsOnAtTheBackup) {
+    pv::test::StandinServer backup;
+    ASSERT_TRUE(backup.Start()) << backup.Error();
+    Profile("Settings", "HTTP Backup", backup.Host());
+    CWxPrompt prompt;
+    pv::SetPrompt(&prompt);
+    BoxAnswerer answerer;
+    m_dialog.steps = {startup_test::ScriptedLogonDialog::Answer("demo", "demo")};
+    CStartup startup(CommandLine::Scan(""), Hooks());
+    ASSERT_TRUE(startup.RunBeforeFrame());
+
+    ASSERT_GE(answerer.boxes.size(), 2u);
+    EXPECT_TRUE(answerer.boxes[0].yesNo);
+    EXPECT_EQ(answerer.boxes[0].text, kTextServerUnavailable);
+    EXPECT_EQ(answerer.boxes[1].text, kTextConnectedToBackupAtLogon);
+    CKestroServer& server = theApp.m_server;
+    EXPECT_TRUE(server.IsLoggedOn());
+    EXPECT_EQ(server.m_dataHost, backup.Host());
+    EXPECT_EQ(server.m_logonHost, backup.Host());
+    // The trading dates came from the backup.
+    bool dates = false;
+    for (const auto& r : backup.Calls()) dates |= r.call == "wp_get_dates(13000,NULL)";
+    EXPECT_TRUE(dates);
+    EXPECT_FALSE(theApp.m_tradeDates.empty());
+}
+
 } // namespace
