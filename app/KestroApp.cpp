@@ -5,7 +5,8 @@
 #include "app/KestroConfig.h"
 #include "data/KestroData.h"
 
-CKESTROApp::CKESTROApp() = default;
+// The work lists call the server through the application's session.
+CKESTROApp::CKESTROApp() { CISList::SetServer(&m_server); }
 CKESTROApp::~CKESTROApp() = default;
 
 CKESTROApp theApp;

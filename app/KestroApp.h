@@ -6,6 +6,8 @@
 #include "app/AppServerPrompt.h"
 #include "app/ProfileStore.h"
 #include "filters/LocalFilter.h"
+#include "lists/ISList.h"
+#include "lists/ListHistory.h"
 #include "platform/base/Messages.h"
 #include "server/KestroServer.h"
 
@@ -118,6 +120,13 @@ public:
     // Live quotes from the logon's answer (0 in end-of-day mode or without a
     // logon); the quote windows read it.
     int m_realTime = 0;
+    // The server work lists: the active list (the list browser shows it,
+    // charts browse it), the work list and the scratch list for monitors;
+    // and the history of the active list's versions.
+    CISList m_activeList;
+    CISList m_workList;
+    CISList m_monitorList;
+    CListHistory m_listHistory;
 };
 
 extern CKESTROApp theApp;
