@@ -214,8 +214,8 @@ long CListBrowser::GetRowSecurityId(int row) {
 }
 
 void CListBrowser::SelectItem(const std::string& symbol, int row) {
-    if (!m_view.IsShown()) return;
-    m_view.ClearSelection();
+    if (!m_view.IsBarShown()) return;
+    m_view.ClearSelectedRows();
     if (row < 0 || row >= m_rowCount) return;
     if (symbol.empty()) {
         m_view.SelectOnly(row);
@@ -588,7 +588,7 @@ void CListBrowser::SelectFindHit(int hit) {
         row = ReplyAtoi(m_findHits->GetField(hit, "sort_order")) - 1;
     }
     if (row < 0 || row >= m_rowCount) return;
-    m_view.ClearSelection();
+    m_view.ClearSelectedRows();
     m_view.EnsureVisible(row);
     m_view.SelectOnly(row);
 }

@@ -55,12 +55,12 @@ public:
     virtual ~IListBrowserView() = default;
     // Rows the list control shows in one page.
     virtual int RowsPerPage() const { return 0; }
-    virtual bool IsShown() const { return true; }
+    virtual bool IsBarShown() const { return true; }
     virtual void SetItemCount(int /*count*/) {}
     virtual void ScrollToTop() {}
     virtual void EnsureVisible(int /*row*/) {}
     virtual void SelectOnly(int /*row*/) {}
-    virtual void ClearSelection() {}
+    virtual void ClearSelectedRows() {}
     virtual void RedrawRows() {}
     virtual void ShowTitle(const std::string& /*text*/) {}
     virtual void EnableHistoryButtons(bool /*back*/, bool /*forward*/) {}
@@ -149,7 +149,7 @@ public:
 
     // ----- called from outside the bar -----
     void Refresh(bool pruneThumbnails);
-    void ClearSelection() { m_view.ClearSelection(); }
+    void ClearSelection() { m_view.ClearSelectedRows(); }
     void SetTitle(const std::string& text);
     void SelectItem(const std::string& symbol, int row);
 

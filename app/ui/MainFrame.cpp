@@ -217,6 +217,7 @@ bool CMainFrame::LoadFrame() {
     BuildCommandTable();
     // The chart windows' services and commands.
     InstallChartServices();
+    MakeListBar();
     m_router.activeTarget = [] { return static_cast<pv::ui::CommandTarget*>(nullptr); };
     m_router.AddTarget(this);
     m_router.Attach(this);

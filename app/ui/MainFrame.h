@@ -30,6 +30,7 @@ struct SYMBOL_ENTRY;
 namespace pv::ui {
 class MdiChildFrame;
 }
+class CIListView;
 
 class CMainFrame : public wxFrame, public pv::ui::CommandTarget {
 public:
@@ -55,6 +56,9 @@ public:
     CIStatusBar* GetIStatusBar() const { return m_statusBar; }
     wxAuiToolBar* GetToolBarById(int id) const;
     wxWindow* GetBar(int id) const;
+
+    // The list browser bar (listbar/IListView.h) in the "List Viewer" bar.
+    CIListView* GetListView() const;
 
     // Saved layout of the bars.
     void SaveBarState();
@@ -120,6 +124,9 @@ public:
 private:
     bool CreateToolBars();
     bool CreateDockingBars();
+    // The list browser in its bar, the lists' status progress and the
+    // application's Paste Symbol List (MainFrameLists.cpp).
+    void MakeListBar();
     void BuildCommandTable();
     void OnMenuOpen(wxMenuEvent& event);
     void OnCloseFrame(wxCloseEvent& event);

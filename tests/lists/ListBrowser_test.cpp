@@ -13,22 +13,17 @@
 
 #include "lists/ListBrowser.h"
 #include "platform/base/Prompt.h"
+#include "tests/lists/support/BrowserHarness.h"
 #include "tests/lists/support/FakeListServer.h"
 
 namespace {
 
 using pv::test::FakeListServer;
 using pv::test::Reply;
+using pv::test::RecordingPrompt;
+using pv::test::RecordingView;
+using pv::test::TestHost;
 using Calls = std::vector<std::string>;
-
-struct RecordingPrompt : pv::Prompt {
-    std::vector<std::string> shown;
-    int answer = pv::IDOK;
-    int Show(const std::string& text, const std::string&, unsigned) override {
-        shown.push_back(text);
-        return answer;
-    }
-};
 
 // Work-list instances kept in the test: the instance table, pages, adds,
 // copies and a few commands, as the server answers them.
@@ -114,43 +109,6 @@ struct MiniServer {
         }
         return Reply({"r"}, {{"1"}});
     }
-};
-
-struct RecordingView : IListBrowserView {
-    int perPage = 10;
-    int itemCount = -1;
-    std::vector<int> selected;
-    std::vector<int> edited;
-    int posts = 0;
-    std::string title;
-    bool back = false, forward = false;
-    int RowsPerPage() const override { return perPage; }
-    void SetItemCount(int count) override { itemCount = count; }
-    void SelectOnly(int row) override { selected = {row}; }
-    void ClearSelection() override { selected.clear(); }
-    void ShowTitle(const std::string& text) override { title = text; }
-    void EnableHistoryButtons(bool b, bool f) override { back = b, forward = f; }
-    void EditRow(int row) override { edited.push_back(row); }
-    void PostAddSymbol() override { ++posts; }
-};
-
-struct TestHost : IListBrowserHost {
-    CISList active;
-    CListHistory history;
-    CListBrowser* browser = nullptr;
-    std::vector<std::string> opened;
-    bool saveAnswer = true;
-    CISList& ActiveList() override { return active; }
-    CListHistory& History() override { return history; }
-    void UpdateListCaptions(bool refresh, bool reset, bool push) override {
-        if (!refresh) return;
-        if (reset) history.Clear(active);
-        if (push) history.Push(active);
-        browser->ClearSelection();
-        browser->Refresh(reset);
-    }
-    void OpenChart(const std::string& symbol, int id) override { opened.push_back(symbol + "#" + std::to_string(id)); }
-    bool SaveModifiedFiles(int) override { return saveAnswer; }
 };
 
 struct ListBrowserTest : ::testing::Test {

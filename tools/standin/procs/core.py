@@ -67,9 +67,16 @@ def view_holidays(ctx, year=None):
     return ResultSet(["trade_date", "holiday_name"], [[_iso(d), n] for d, n in rows])
 
 
+# Lookups other modules answer: lower-case name -> (columns, rows).
+LOOKUPS = {}
+
+
 @procedure("lookup")
 def lookup(ctx, name):
     import json
+    if str(name or "").lower() in LOOKUPS:
+        columns, rows = LOOKUPS[str(name).lower()]
+        return ResultSet(columns, rows)
     rows = ctx.db.execute("SELECT columns, row_values FROM lookups WHERE lookup_name = ? COLLATE NOCASE "
                           "ORDER BY row_no", (str(name),)).fetchall()
     if not rows:

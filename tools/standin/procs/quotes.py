@@ -1,6 +1,5 @@
 """Procedures of server quote polling: work_list_view_qs (quote refreshes and
-updates of a work list, and alarms), work_list_reset, work_list_clear_detail
-and work_list_merge.
+updates of a work list, and alarms).
 
 Quotes come from each security's newest generated bar (a symbol outside the
 generated securities, such as an index, from a price derived from its name)
@@ -115,34 +114,3 @@ def work_list_view_qs(ctx, list_id, mode):
                 rows.append(_alarm(8, ibm, workstation + 1000, "1", now))  # another workstation's
         return ResultSet(_ALARM_COLUMNS, rows)
     raise ProcError("Incorrect mode '%s'" % mode)
-
-
-@procedure("work_list_reset")
-def work_list_reset(ctx, list_id):
-    _ready(ctx.db)
-    ctx.db.execute("DELETE FROM work_list_items WHERE owner = ? AND list_id = ?", (_owner(ctx), _list_id(list_id)))
-    return ResultSet(["result"], [[1]])
-
-
-@procedure("work_list_clear_detail")
-def work_list_clear_detail(ctx, list_id):
-    _ready(ctx.db)
-    ctx.db.execute("DELETE FROM work_list_items WHERE owner = ? AND list_id = ?", (_owner(ctx), _list_id(list_id)))
-    return ResultSet(["result", "count"], [[1, 0]])
-
-
-@procedure("work_list_merge")
-def work_list_merge(ctx, list_id, other):
-    _ready(ctx.db)
-    owner, lid, oid = _owner(ctx), _list_id(list_id), _list_id(other)
-    row = ctx.db.execute("SELECT COALESCE(MAX(position), 0) FROM work_list_items WHERE owner = ? AND list_id = ?",
-                         (owner, lid)).fetchone()
-    position = row[0]
-    for ticker, code in ctx.db.execute("SELECT ticker, composite_code FROM work_list_items WHERE owner = ? AND "
-                                       "list_id = ? ORDER BY position", (owner, oid)).fetchall():
-        position += 1
-        ctx.db.execute("INSERT OR IGNORE INTO work_list_items VALUES(?, ?, ?, ?, ?)", (owner, lid, position, ticker,
-                                                                                       code))
-    count = ctx.db.execute("SELECT COUNT(*) FROM work_list_items WHERE owner = ? AND list_id = ?",
-                           (owner, lid)).fetchone()[0]
-    return ResultSet(["count"], [[count]])

@@ -170,8 +170,11 @@ def fn_get_security_id(ctx, symbol, security_id=None):
             return row[0]
     if symbol is None:
         return None
-    row = ctx.db.execute("SELECT security_id FROM securities WHERE symbol = ? COLLATE NOCASE",
-                         (str(symbol).strip(),)).fetchone()
+    text = str(symbol).strip()
+    if text.startswith("#") and text[1:].isdigit():  # "#" and a security id
+        row = ctx.db.execute("SELECT security_id FROM securities WHERE security_id = ?", (int(text[1:]),)).fetchone()
+        return row[0] if row else None
+    row = ctx.db.execute("SELECT security_id FROM securities WHERE symbol = ? COLLATE NOCASE", (text,)).fetchone()
     return row[0] if row else None
 
 

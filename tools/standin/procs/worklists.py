@@ -1,9 +1,16 @@
 """Procedures of work lists, documents and the filter catalogue:
-work_list_clear, work_list_add, work_list_delete, work_list_view, doc_view,
+work_list_clear, work_list_add, work_list_delete, work_list_view,
+work_list_reset, work_list_clear_detail, work_list_merge, doc_view,
 filter_view_cat and filter_view_columns.
 
 Work lists are instances of the caller's session: each session has its own
-numbered lists (a call without a session uses the user's number, or 0).
+numbered instances (a call without a session uses the user's number, or 0),
+which come into being when a call names them and go with work_list_reset.
+Most work-list procedures answer with the instance table (INSTANCE_COLUMNS),
+one row per instance of the session; work_list_clear(0) only lists them.
+The stored lists of the document catalogue have contents; the "Big Number
+List" (70000) holds 10,000 securities of a bulk table outside the price
+database (symbols K00000 to K11999), so paging a long list is real.
 Documents (lists, filters, models, reports and attachments, in document
 sets) and the filter catalogue are made in the instance's database on first
 use. Attachments of documents share the attachments table of the annotation
@@ -23,7 +30,24 @@ CREATE TABLE IF NOT EXISTS filter_categories(filter_cat_id INTEGER PRIMARY KEY, 
 CREATE TABLE IF NOT EXISTS filter_columns(filter_id INTEGER PRIMARY KEY, filter_cat_id INTEGER, filter_name TEXT,
                                           filter_desc TEXT, old_filter_id INTEGER, history_enabled TEXT);
 CREATE TABLE IF NOT EXISTS worklists_meta(key TEXT PRIMARY KEY, value TEXT);
+CREATE TABLE IF NOT EXISTS work_list_instances(owner TEXT, instance_id INTEGER, item_index INTEGER, list_id INTEGER,
+    list_name TEXT, list_desc TEXT, list_type_id INTEGER, access_id INTEGER, stop_loss_pct INTEGER,
+    owner_id INTEGER, sort_by TEXT, ascending TEXT, send_to TEXT, audit_changes TEXT, last_date TEXT,
+    list_set_id INTEGER, PRIMARY KEY(owner, instance_id));
+CREATE TABLE IF NOT EXISTS bulk_securities(security_id INTEGER PRIMARY KEY, symbol TEXT UNIQUE, company_name TEXT,
+                                           price REAL, volume INTEGER);
+CREATE TABLE IF NOT EXISTS stored_list_items(list_id INTEGER, position INTEGER, ticker TEXT, composite_code TEXT,
+                                             PRIMARY KEY(list_id, ticker, composite_code));
 """
+
+# Securities outside the generated price database, only for work lists: the
+# "Big Number List" (70000) holds BULK_LIST_SIZE of them.
+BULK_SECURITIES = 12000
+BULK_LIST_SIZE = 10000
+BULK_ID_BASE = 100000
+_BULK_WORDS = ["Amber", "Birch", "Cobalt", "Delta", "Ember", "Fjord", "Granite", "Harbor", "Indigo", "Juniper",
+               "Krypton", "Lumen", "Maple", "Nimbus", "Onyx", "Pioneer", "Quarry", "Ridge", "Summit", "Tundra"]
+_BULK_KINDS = ["Holdings", "Industries", "Systems", "Partners", "Labs", "Works", "Trust", "Group"]
 
 # Document lists: (id, title, send to, rights, hidden).
 _LISTS = [(12, "Watch List", "Y", "Private", "N"), (14, "Tech Leaders", "y", "Shared", "N"),
@@ -62,7 +86,31 @@ def _ready(db):
                    "'2026-11-30 10:00:00', 'yes')", (filter_id, name, desc))
     db.executemany("INSERT INTO filter_categories VALUES(?, ?)", _CATEGORIES)
     db.executemany("INSERT INTO filter_columns VALUES(?, ?, ?, ?, ?, ?)", _FILTERS)
+    _seed_lists(db)
     db.execute("INSERT INTO worklists_meta VALUES('seeded', '1')")
+
+
+def _seed_lists(db):
+    """The bulk securities and the contents of the stored lists, from the seed."""
+    import random
+    row = db.execute("SELECT value FROM meta WHERE key = 'seed'").fetchone()
+    rng = random.Random(int(row[0]) if row else 1)
+    bulk = []
+    for i in range(BULK_SECURITIES):
+        symbol = "K%05d" % i
+        name = "%s %s %s" % (rng.choice(_BULK_WORDS), rng.choice(_BULK_WORDS), rng.choice(_BULK_KINDS))
+        bulk.append((BULK_ID_BASE + i, symbol, name, round(rng.uniform(1, 300), 2), rng.randint(1000, 9000000)))
+    db.executemany("INSERT INTO bulk_securities VALUES(?, ?, ?, ?, ?)", bulk)
+    symbols = [r[0] for r in db.execute("SELECT symbol FROM securities WHERE security_type = 'stock' "
+                                        "ORDER BY security_id").fetchall()]
+    sizes = {12: 12, 14: 25, 15: 8, 16: 5, 17: 3}
+    items = []
+    for list_id, size in sizes.items():
+        for position, symbol in enumerate(rng.sample(symbols, min(size, len(symbols))), 1):
+            items.append((list_id, position, symbol, "us"))
+    for position in range(1, BULK_LIST_SIZE + 1):
+        items.append((70000, position, bulk[position - 1][1], "us"))
+    db.executemany("INSERT INTO stored_list_items VALUES(?, ?, ?, ?)", items)
 
 
 def _owner(ctx):
@@ -90,49 +138,144 @@ def _symbols(delimiter, text):
     return out
 
 
+# The instance table: one row per work-list instance of the session.
+INSTANCE_COLUMNS = ["instance_id", "security_count", "item_index", "list_id", "list_name", "list_desc",
+                    "list_type_id", "access_id", "stop_loss_pct", "owner_id", "sort_by", "ascending", "send_to",
+                    "audit_changes", "last_date", "list_set_id"]
+
+
+def touch(ctx, lid):
+    """Makes instance `lid` of the session exist (instances come into being by use)."""
+    if lid <= 0:
+        return
+    owner_id = 1000000 + (ctx.user["user_id"] if ctx.user else 0)
+    ctx.db.execute("INSERT OR IGNORE INTO work_list_instances VALUES(?, ?, 0, -1, '', '', 1, 0, 0, ?, '', '', 'N', "
+                   "'N', '', 0)", (_owner(ctx), lid, owner_id))
+
+
+def instance_table(ctx):
+    """The instance table of the caller's session, by ascending number: every
+    instance a call has named, and every one that holds securities."""
+    owner = _owner(ctx)
+    rows = ctx.db.execute(
+        "SELECT n.id, (SELECT COUNT(*) FROM work_list_items w WHERE w.owner = ? AND w.list_id = n.id), "
+        "COALESCE(i.item_index, 0), COALESCE(i.list_id, -1), COALESCE(i.list_name, ''), COALESCE(i.list_desc, ''), "
+        "COALESCE(i.list_type_id, 1), COALESCE(i.access_id, 0), COALESCE(i.stop_loss_pct, 0), "
+        "COALESCE(i.owner_id, 0), COALESCE(i.sort_by, ''), COALESCE(i.ascending, ''), COALESCE(i.send_to, 'N'), "
+        "COALESCE(i.audit_changes, 'N'), COALESCE(i.last_date, ''), COALESCE(i.list_set_id, 0) "
+        "FROM (SELECT instance_id AS id FROM work_list_instances WHERE owner = ? "
+        "      UNION SELECT DISTINCT list_id FROM work_list_items WHERE owner = ? AND list_id > 0) n "
+        "LEFT JOIN work_list_instances i ON i.owner = ? AND i.instance_id = n.id ORDER BY n.id",
+        (owner, owner, owner, owner)).fetchall()
+    return ResultSet(INSTANCE_COLUMNS, rows)
+
+
+def next_position(ctx, lid):
+    row = ctx.db.execute("SELECT COALESCE(MAX(position), 0) FROM work_list_items WHERE owner = ? AND list_id = ?",
+                         (_owner(ctx), lid)).fetchone()
+    return row[0]
+
+
+def add_items(ctx, lid, pairs):
+    """Appends (ticker, code) pairs not yet in the instance; the number added."""
+    touch(ctx, lid)
+    position = next_position(ctx, lid)
+    added = 0
+    for ticker, code in pairs:
+        position += 1
+        cur = ctx.db.execute("INSERT OR IGNORE INTO work_list_items VALUES(?, ?, ?, ?, ?)",
+                             (_owner(ctx), lid, position, ticker, code))
+        added += cur.rowcount
+    return added
+
+
+def instance_pairs(ctx, lid):
+    """(ticker, code) pairs of an instance, in list order."""
+    return ctx.db.execute("SELECT ticker, composite_code FROM work_list_items WHERE owner = ? AND list_id = ? "
+                          "ORDER BY position", (_owner(ctx), lid)).fetchall()
+
+
+def clear_items(ctx, lid):
+    ctx.db.execute("DELETE FROM work_list_items WHERE owner = ? AND list_id = ?", (_owner(ctx), lid))
+
+
 @procedure("work_list_clear")
 def work_list_clear(ctx, list_id):
     _ready(ctx.db)
-    ctx.db.execute("DELETE FROM work_list_items WHERE owner = ? AND list_id = ?", (_owner(ctx), _list_id(list_id)))
-    return ResultSet(["result"], [[1]])
+    lid = _list_id(list_id)
+    if lid != 0:
+        touch(ctx, lid)
+        clear_items(ctx, lid)
+        ctx.db.execute("UPDATE work_list_instances SET item_index = 0 WHERE owner = ? AND instance_id = ?",
+                       (_owner(ctx), lid))
+    return instance_table(ctx)
 
 
 @procedure("work_list_add")
 def work_list_add(ctx, list_id, delimiter, text):
     _ready(ctx.db)
-    owner, lid = _owner(ctx), _list_id(list_id)
-    row = ctx.db.execute("SELECT COALESCE(MAX(position), 0) FROM work_list_items WHERE owner = ? AND list_id = ?",
-                         (owner, lid)).fetchone()
-    position = row[0]
-    added = 0
-    for ticker, code in _symbols(delimiter, text):
-        position += 1
-        cur = ctx.db.execute("INSERT OR IGNORE INTO work_list_items VALUES(?, ?, ?, ?, ?)",
-                             (owner, lid, position, ticker, code))
-        added += cur.rowcount
-    return ResultSet(["added"], [[added]])
+    lid = _list_id(list_id)
+    pairs = _symbols(delimiter, text)
+    if not pairs:
+        raise ProcError("Incorrect symbol list")
+    add_items(ctx, lid, pairs)
+    return instance_table(ctx)
 
 
 @procedure("work_list_delete")
 def work_list_delete(ctx, list_id, delimiter, text):
     _ready(ctx.db)
     owner, lid = _owner(ctx), _list_id(list_id)
-    removed = 0
+    touch(ctx, lid)
     for ticker, code in _symbols(delimiter, text):
-        cur = ctx.db.execute("DELETE FROM work_list_items WHERE owner = ? AND list_id = ? AND ticker = ? AND "
-                             "composite_code = ?", (owner, lid, ticker, code))
-        removed += cur.rowcount
-    return ResultSet(["removed"], [[removed]])
+        ctx.db.execute("DELETE FROM work_list_items WHERE owner = ? AND list_id = ? AND ticker = ? AND "
+                       "composite_code = ?", (owner, lid, ticker, code))
+    return instance_table(ctx)
 
 
 @procedure("work_list_view")
-def work_list_view(ctx, list_id, _first=0, _second=0):
+def work_list_view(ctx, list_id, first=0, count=0):
+    """Rows of an instance in list order: all of them for (id, 0, 0), else
+    `count` rows from the 0-based row `first`."""
     _ready(ctx.db)
-    rows = ctx.db.execute(
-        "SELECT w.ticker, w.composite_code, s.security_id, s.company_name FROM work_list_items w "
-        "LEFT JOIN securities s ON s.symbol = w.ticker COLLATE NOCASE WHERE w.owner = ? AND w.list_id = ? "
-        "ORDER BY w.position", (_owner(ctx), _list_id(list_id))).fetchall()
-    return ResultSet(["Ticker", "composite_code", "security_id", "company_name"], rows)
+    first, count = int(first or 0), int(count or 0)
+    sql = ("SELECT w.ticker, w.composite_code, COALESCE(s.security_id, b.security_id), "
+           "COALESCE(s.company_name, b.company_name) FROM work_list_items w "
+           "LEFT JOIN securities s ON s.symbol = w.ticker COLLATE NOCASE "
+           "LEFT JOIN bulk_securities b ON b.symbol = w.ticker "
+           "WHERE w.owner = ? AND w.list_id = ? ORDER BY w.position")
+    args = (_owner(ctx), _list_id(list_id))
+    if count > 0:
+        sql += " LIMIT ? OFFSET ?"
+        args += (count, max(first, 0))
+    rows = [(t, c, sid, name, name, sid, "", "") for t, c, sid, name in ctx.db.execute(sql, args).fetchall()]
+    return ResultSet(["Ticker", "composite_code", "security_id", "company_name", "Company Name", "Security ID",
+                      "limit_value", "stop_value"], rows)
+
+
+@procedure("work_list_reset")
+def work_list_reset(ctx, list_id):
+    _ready(ctx.db)
+    lid = _list_id(list_id)
+    clear_items(ctx, lid)
+    ctx.db.execute("DELETE FROM work_list_instances WHERE owner = ? AND instance_id = ?", (_owner(ctx), lid))
+    return ResultSet(["result"], [[1]])
+
+
+@procedure("work_list_clear_detail")
+def work_list_clear_detail(ctx, list_id):
+    _ready(ctx.db)
+    lid = _list_id(list_id)
+    touch(ctx, lid)
+    clear_items(ctx, lid)
+    return instance_table(ctx)
+
+
+@procedure("work_list_merge")
+def work_list_merge(ctx, list_id, other):
+    _ready(ctx.db)
+    add_items(ctx, _list_id(list_id), instance_pairs(ctx, _list_id(other)))
+    return instance_table(ctx)
 
 
 _DOC_COLUMNS = {

@@ -1,0 +1,180 @@
+// The list browser bar in the main frame: it shows the active list from the
+// stand-in, fetches only the rows in view, selects and opens rows, finds
+// text through the Find dialog, and switches to the thumbnail view.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "app/KestroApp.h"
+#include "app/ui/MainFrame.h"
+#include "data/KestroBlock.h"
+#include "data/KestroData.h"
+#include "data/KestroLocal.h"
+#include "listbar/FindDlg.h"
+#include "listbar/IListView.h"
+#include "listbar/ThumbChart.h"
+#include "platform/base/Prompt.h"
+#include "tests/support/StandinSuite.h"
+#include "tests/ui/support/WxTestEnv.h"
+
+namespace {
+
+struct Answers : pv::Prompt {
+    std::vector<std::string> shown;
+    int Show(const std::string& text, const std::string&, unsigned) override {
+        shown.push_back(text);
+        return pv::IDOK;
+    }
+};
+
+class ListBarGui : public pv::test::StandinSuite {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(standin_ && standin_->Running());
+        pv::test::PointSessionAt(theApp.m_server, *standin_);
+        std::string message;
+        ASSERT_EQ(theApp.m_server.Logon("demo", "demo", &message, 0), 1);
+        previousPrompt = pv::SetPrompt(&answers);
+        CISList::s_nextInstanceId = 2;
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame());
+        frame->SetSize(0, 0, 1024, 768);
+        frame->ShowPlaced();
+        uitest::Pump();
+        bar = frame->GetListView();
+        ASSERT_NE(bar, nullptr);
+    }
+    void TearDown() override {
+        if (frame) frame->Close(true);
+        uitest::Pump();
+        theApp.m_listHistory.Clear(theApp.m_activeList);
+        theApp.m_activeList.ReleaseInstance();
+        theApp.m_activeList.ClearProperties();
+        theApp.m_server.Logoff();
+        theApp.m_server.m_loggedOn = 0;
+        pv::SetPrompt(previousPrompt);
+    }
+    void ShowStoredList(int id) {
+        ASSERT_TRUE(theApp.m_activeList.Load(id, true));
+        GetListBarHost().UpdateListCaptions(true, true, true);
+        uitest::Pump(10);
+    }
+    void Picture(const char* name) {
+        const char* folder = std::getenv("PV_UI_IMAGES");
+        if (!folder) return;
+        static_cast<wxWindow*>(bar)->Refresh();
+        uitest::Pump(20);
+        const wxSize size = bar->GetClientSize();
+        wxBitmap shot(size.x, size.y);
+        {
+            wxClientDC dc(bar);
+            wxMemoryDC mem(shot);
+            mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+        }
+        EXPECT_TRUE(shot.SaveFile(std::string(folder) + "/" + name, wxBITMAP_TYPE_PNG));
+    }
+    uitest::ScratchProfile profile;
+    Answers answers;
+    pv::Prompt* previousPrompt = nullptr;
+    CMainFrame* frame = nullptr;
+    CIListView* bar = nullptr;
+};
+
+TEST_F(ListBarGui, ShowsTheActiveListAndFetchesOnlyTheRowsInView) {
+    // The bar fills the "List Viewer" docking bar.
+    EXPECT_EQ(bar->GetParent(), frame->GetBar(142));
+    EXPECT_TRUE(bar->IsShownOnScreen());
+    ShowStoredList(70000);
+    auto* list = bar->GetList();
+    EXPECT_EQ(list->GetItemCount(), 10000);
+    EXPECT_EQ(bar->GetTitleLine()->GetLabel(), "Big Number List");
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->Core().RowsLoaded() > 0; }));
+    EXPECT_LT(bar->Core().RowsLoaded(), 200);
+    EXPECT_EQ(bar->Core().GetRowSymbol(0), "K00000");
+    Picture("list-bar.png");
+    // A double click opens the row (selects it while charts are not there).
+    list->SetItemState(3, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+    activate.SetEventObject(list);
+    activate.m_itemIndex = 3;
+    list->GetEventHandler()->ProcessEvent(activate);
+    EXPECT_EQ(theApp.m_currentSymbol.symbol, "K00003");
+    EXPECT_EQ(theApp.m_activeList.m_position, 3);
+    EXPECT_EQ(bar->SelectedRow(), 3);
+}
+
+TEST_F(ListBarGui, FindDialogAndHistoryButtons) {
+    ShowStoredList(14);
+    const std::string symbol = bar->Core().GetRowSymbol(5);
+    bar->RunCommand(listbar::kFind);
+    CFindDlg* find = bar->GetFindDlg();
+    ASSERT_NE(find, nullptr);
+    EXPECT_TRUE(find->IsShown());
+    EXPECT_FALSE(find->FindWindow(CFindDlg::kNext)->IsEnabled());
+    static_cast<wxTextCtrl*>(find->FindWindow(CFindDlg::kText))->SetValue(wxString::FromUTF8(symbol.c_str()));
+    uitest::Pump();
+    EXPECT_TRUE(find->FindWindow(CFindDlg::kNext)->IsEnabled());
+    find->OnNext();
+    // The symbol matches in symbols and company names: the first hit is selected.
+    const CResultSet* hits = bar->Core().m_findHits.get();
+    ASSERT_NE(hits, nullptr);
+    const int found = hits->GetStoredRowCount();
+    EXPECT_EQ(bar->SelectedRow(), std::atoi(hits->GetField(0, "sort_order").c_str()) - 1);
+    bool listed = false;
+    for (int r = 0; r < found; ++r) listed = listed || hits->GetField(r, "Ticker") == symbol;
+    EXPECT_TRUE(listed);
+    // As a list: a new version, and the back button returns.
+    static_cast<wxCheckBox*>(find->FindWindow(CFindDlg::kSetList))->SetValue(true);
+    find->OnNext();
+    EXPECT_EQ(theApp.m_activeList.m_count, found);
+    EXPECT_EQ(bar->GetTitleLine()->GetLabel(), wxString::FromUTF8(("find - " + symbol).c_str()));
+    EXPECT_TRUE(bar->FindWindow(5)->IsEnabled());
+    bar->RunCommand(listbar::kHistoryBack);
+    EXPECT_EQ(theApp.m_activeList.m_count, 25);
+    EXPECT_EQ(bar->GetTitleLine()->GetLabel(), "Tech Leaders");
+    EXPECT_FALSE(bar->FindWindow(5)->IsEnabled());
+    EXPECT_TRUE(bar->FindWindow(6)->IsEnabled());
+}
+
+TEST_F(ListBarGui, ThumbnailViewAndPasteSymbolList) {
+    // The thumbnails come from the chart engine over the server's prices.
+    ASSERT_TRUE(pv::test::LoadCalendarFrom(theApp.m_server));
+    CKestroServer* session = g_pServerSession;
+    g_pServerSession = &theApp.m_server;
+    auto local = std::make_unique<CKestroLocal>();
+    g_pLocalData = local.get();
+    struct Restore {
+        CKestroServer* session;
+        ~Restore() {
+            g_pLocalData = nullptr;
+            g_pServerSession = session;
+        }
+    } restore{session};
+    ShowStoredList(12);
+    bar->RunCommand(listbar::kViewThumbnails);
+    EXPECT_EQ(bar->Core().ViewMode(), 1);
+    EXPECT_TRUE(bar->Core().ThumbnailsCreated());
+    uitest::Pump(10);
+    EXPECT_GE(bar->Core().ThumbnailIndex().size(), 2u);
+    EXPECT_TRUE(DrawThumbChart(bar->Core().GetRowSymbol(0), bar->Core().Thumbnails()).IsOk());
+    EXPECT_FALSE(DrawThumbChart("NOSUCH", bar->Core().Thumbnails()).IsOk());
+    Picture("list-bar-thumbnails.png");
+    bar->RunCommand(listbar::kViewList);
+    EXPECT_EQ(bar->Core().ViewMode(), 0);
+    // The application's Paste Symbol List makes a new active list.
+    PasteSymbolList(GetListBarHost(), true, "IBM\nMSFT\nIBM\nbad symbol");
+    uitest::Pump();
+    EXPECT_EQ(theApp.m_activeList.m_count, 2);
+    EXPECT_EQ(bar->GetList()->GetItemCount(), 2);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_NE(answers.shown[0].find("bad symbol"), std::string::npos);
+}
+
+}  // namespace
