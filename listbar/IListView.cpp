@@ -26,6 +26,7 @@
 #include "app/KestroConfig.h"
 #include "listbar/FindDlg.h"
 #include "listbar/ThumbChart.h"
+#include "listbar/ThumbProp.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DialogTemplate.h"
@@ -488,9 +489,7 @@ void AppendEntries(wxMenu* menu, const std::vector<ListMenuEntry>& entries) {
 void CIListView::OnContextMenu(wxContextMenuEvent& event) {
     wxPoint at = event.GetPosition();
     at = at == wxDefaultPosition ? wxPoint(5, 5) : ScreenToClient(at);
-    std::vector<ListMenuEntry> model = m_core.BuildPopupMenu();
-    for (ListMenuEntry& e : model)
-        if (e.id == listbar::kThumbnailProperties) e.enabled = false;
+    const std::vector<ListMenuEntry> model = m_core.BuildPopupMenu();
     wxMenu menu;
     AppendEntries(&menu, model);
     PopupMenu(&menu, at);
@@ -505,6 +504,7 @@ void CIListView::RunCommand(int id) {
         case kImportFile: OnImportFile(); return;
         case kExportFile: OnExportFile(); return;
         case kFont: OnFont(); return;
+        case kThumbnailProperties: OnThumbnailProperties(); return;
         case kOpenSelected: m_core.OnOpenRow(SelectedRow()); return;
         default: m_core.RunCommand(id, SelectedRow()); return;
     }
@@ -561,6 +561,30 @@ void CIListView::OnFont() {
     if (!font.IsOk()) return;
     g_config.WriteProfileFont("Settings", "List View Font", SpecOfFont(font));
     ApplyListFont(font);
+}
+
+void CIListView::OnThumbnailProperties() {
+    CThumbProp dlg;
+    if (!dlg.CreateFromTemplate(this)) return;
+    const ThumbnailSettings& t = m_core.Thumbnails();
+    dlg.m_width = t.width;
+    dlg.m_height = t.height;
+    dlg.m_timeFrame = t.interval;
+    dlg.m_bars = t.bars;
+    dlg.TransferDataToWindow();
+    if (dlg.ShowModal() != wxID_OK) return;
+    dlg.TransferDataFromWindow();
+    ApplyThumbnailProperties(dlg.m_width, dlg.m_height, dlg.m_timeFrame, dlg.m_bars);
+}
+
+void CIListView::ApplyThumbnailProperties(int width, int height, int interval, int bars) {
+    const ThumbnailSettings s = ThumbnailSettings::FromDialog(width, height, interval, bars);
+    g_config.WriteProfileInt("Thumbnail", "interval", s.interval);
+    g_config.WriteProfileInt("Thumbnail", "elements", s.bars);
+    g_config.WriteProfileInt("Thumbnail", "width", s.width);
+    g_config.WriteProfileInt("Thumbnail", "height", s.height);
+    m_core.SetThumbnailSettings(s);
+    m_core.Refresh(true);
 }
 
 // ----- [host] -----

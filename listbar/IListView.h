@@ -50,6 +50,10 @@ public:
     // thumbnails show the symbol only.
     std::function<wxBitmap(const std::string& symbol, const ThumbnailSettings& settings)> m_drawThumbnail;
 
+    // New thumbnail settings (the dialog's values): bounded, written to
+    // [Thumbnail], the images dropped and the list refreshed.
+    void ApplyThumbnailProperties(int width, int height, int interval, int bars);
+
     // The list's font ([Settings] "List View Font").
     void ApplyListFont(const wxFont& font);
 
@@ -82,6 +86,7 @@ private:
     void OnImportFile();
     void OnExportFile();
     void OnFont();
+    void OnThumbnailProperties();
 
     CListBrowser m_core;
     CListCtrl* m_list = nullptr;

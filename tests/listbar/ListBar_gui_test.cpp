@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include "app/KestroApp.h"
+#include "app/KestroConfig.h"
 #include "app/ui/MainFrame.h"
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
@@ -22,17 +23,11 @@
 #include "listbar/ThumbChart.h"
 #include "platform/base/Prompt.h"
 #include "tests/support/StandinSuite.h"
+#include "tests/ui/support/DialogChecks.h"
 #include "tests/ui/support/WxTestEnv.h"
+#include "listbar/ThumbProp.h"
 
 namespace {
-
-struct Answers : pv::Prompt {
-    std::vector<std::string> shown;
-    int Show(const std::string& text, const std::string&, unsigned) override {
-        shown.push_back(text);
-        return pv::IDOK;
-    }
-};
 
 class ListBarGui : public pv::test::StandinSuite {
 protected:
@@ -81,7 +76,7 @@ protected:
         EXPECT_TRUE(shot.SaveFile(std::string(folder) + "/" + name, wxBITMAP_TYPE_PNG));
     }
     uitest::ScratchProfile profile;
-    Answers answers;
+    uitest::RecordingPrompt answers;
     pv::Prompt* previousPrompt = nullptr;
     CMainFrame* frame = nullptr;
     CIListView* bar = nullptr;
@@ -166,6 +161,14 @@ TEST_F(ListBarGui, ThumbnailViewAndPasteSymbolList) {
     EXPECT_TRUE(DrawThumbChart(bar->Core().GetRowSymbol(0), bar->Core().Thumbnails()).IsOk());
     EXPECT_FALSE(DrawThumbChart("NOSUCH", bar->Core().Thumbnails()).IsOk());
     Picture("list-bar-thumbnails.png");
+    // New thumbnail settings are bounded, kept and drop the old pictures.
+    bar->ApplyThumbnailProperties(30, 2000, 0, 100);
+    EXPECT_EQ(bar->Core().Thumbnails().width, 64);
+    EXPECT_EQ(bar->Core().Thumbnails().height, 480);
+    EXPECT_EQ(g_config.GetProfileInt("Thumbnail", "width", 0), 64);
+    EXPECT_EQ(g_config.GetProfileInt("Thumbnail", "elements", 0), 100);
+    uitest::Pump(10);
+    EXPECT_TRUE(bar->Core().ThumbnailsCreated());
     bar->RunCommand(listbar::kViewList);
     EXPECT_EQ(bar->Core().ViewMode(), 0);
     // The application's Paste Symbol List makes a new active list.
@@ -173,8 +176,41 @@ TEST_F(ListBarGui, ThumbnailViewAndPasteSymbolList) {
     uitest::Pump();
     EXPECT_EQ(theApp.m_activeList.m_count, 2);
     EXPECT_EQ(bar->GetList()->GetItemCount(), 2);
-    ASSERT_EQ(answers.shown.size(), 1u);
-    EXPECT_NE(answers.shown[0].find("bad symbol"), std::string::npos);
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_NE(answers.texts[0].find("bad symbol"), std::string::npos);
+}
+
+TEST_F(ListBarGui, DialogTemplatesFit) {
+    CThumbProp props;
+    ASSERT_TRUE(props.CreateFromTemplate(frame));
+    props.m_width = 200;
+    props.m_timeFrame = 2;
+    props.TransferDataToWindow();
+    uitest::ExpectNothingClipped(&props);
+    props.Show();
+    uitest::Snapshot(&props, "thumbnail-properties");
+    props.Hide();
+    props.m_width = 0;
+    props.m_timeFrame = 0;
+    props.TransferDataFromWindow();
+    EXPECT_EQ(props.m_width, 200);
+    EXPECT_EQ(props.m_timeFrame, 2);
+    bar->RunCommand(listbar::kFind);
+    ASSERT_NE(bar->GetFindDlg(), nullptr);
+    uitest::ExpectNothingClipped(bar->GetFindDlg());
+    uitest::Snapshot(bar->GetFindDlg(), "find");
+    // Closing hides it; Find shows the same dialog again.
+    bar->GetFindDlg()->Close();
+    uitest::Pump();
+    EXPECT_FALSE(bar->GetFindDlg()->IsShown());
+    CFindDlg* first = bar->GetFindDlg();
+    bar->RunCommand(listbar::kFind);
+    EXPECT_EQ(bar->GetFindDlg(), first);
+    EXPECT_TRUE(first->IsShown());
+    // An empty text asks for one.
+    first->OnNext();
+    EXPECT_EQ(answers.texts.back(), "Enter Search Text");
+    props.Destroy();
 }
 
 }  // namespace
