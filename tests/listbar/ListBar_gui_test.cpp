@@ -197,6 +197,7 @@ TEST_F(ListBarGui, DialogTemplatesFit) {
     EXPECT_EQ(props.m_timeFrame, 2);
     bar->RunCommand(listbar::kFind);
     ASSERT_NE(bar->GetFindDlg(), nullptr);
+    uitest::Pump();
     uitest::ExpectNothingClipped(bar->GetFindDlg());
     uitest::Snapshot(bar->GetFindDlg(), "find");
     // Closing hides it; Find shows the same dialog again.
