@@ -254,9 +254,20 @@ bool CalcBollingerBands(const float* price1, const float* price2, const float* p
     Scratch typical(count, false), deviation(count, false);
     if (!typical.ok() || !deviation.ok())
         return false;
-    for (int i = 0; i < count; ++i)
-        typical[i] = Out((static_cast<Ext>(In(price1[i])) + In(price2[i]) + In(price3[i])) *
-                         0.33333334f);
+    // The typical price four bars at a time (each lane as the last loop).
+    const __m128d third = _mm_set1_pd(0.33333334f);
+    auto typical2 = [&](__m128 a, __m128 b, __m128 c) {
+        return Out2(_mm_mul_pd(_mm_add_pd(_mm_add_pd(_mm_cvtps_pd(a), _mm_cvtps_pd(b)), _mm_cvtps_pd(c)), third));
+    };
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const __m128 a = In4(_mm_loadu_ps(price1 + k)), b = In4(_mm_loadu_ps(price2 + k));
+        const __m128 c = In4(_mm_loadu_ps(price3 + k));
+        _mm_storeu_ps(typical + k, _mm_movelh_ps(typical2(a, b, c), typical2(_mm_movehl_ps(a, a), _mm_movehl_ps(b, b),
+                                                                              _mm_movehl_ps(c, c))));
+    }
+    for (; k < count; ++k)
+        typical[k] = Out((static_cast<Ext>(In(price1[k])) + In(price2[k]) + In(price3[k])) * 0.33333334f);
     // The middle band is CalcMovingAverage of the typical price: from its first
     // non-zero bar f, the float running sum. The deviation's running sums and
     // the bands follow stretch by stretch in the same pass.
@@ -268,21 +279,41 @@ bool CalcBollingerBands(const float* price1, const float* price2, const float* p
     float sum = 0.0f;
     if (first < count) {
         Ext window = 0;
-        for (int k = f; k <= first; ++k)
-            window += typical[k];
+        for (int j = f; j <= first; ++j)
+            window += typical[j];
         sum = Out(window);
     }
+    // Over a tame typical price (TameSeries) no sum of p values leaves the
+    // float range and Out() changes nothing in the running sum.
+    const bool tame = TameSeries(typical, count);
     RunningDeviation running(typical, p, count);
-    const Ext w = width;
+    const __m128d w = _mm_set1_pd(width);
     for (int i = p - 1; i < count;) {
-        const int end = running.Run(i, deviation, [&](int j) {
-            if (j > first)
-                sum = Out(static_cast<Ext>(sum) + (static_cast<Ext>(typical[j]) - typical[j - p]));
-            if (j >= first)
-                middle[j] = Out(sum / div);
-        });
-        for (int j = i; j < end; ++j) {
-            const Ext band = w * deviation[j];
+        const int end = tame ? running.Run(i, deviation,
+                                           [&](int j) {
+                                               if (j > first)
+                                                   sum = static_cast<float>(static_cast<Ext>(sum) +
+                                                                            (static_cast<Ext>(typical[j]) - typical[j - p]));
+                                               if (j >= first)
+                                                   middle[j] = sum / div;
+                                           })
+                             : running.Run(i, deviation, [&](int j) {
+                                   if (j > first)
+                                       sum = Out(static_cast<Ext>(sum) + (static_cast<Ext>(typical[j]) - typical[j - p]));
+                                   if (j >= first)
+                                       middle[j] = Out(sum / div);
+                               });
+        // The bands two bars at a time: middle + width x deviation and
+        // middle - width x deviation in extended precision.
+        int j = i;
+        for (; j + 2 <= end; j += 2) {
+            const __m128d m = _mm_cvtps_pd(Load2(middle + j));
+            const __m128d band = _mm_mul_pd(w, _mm_cvtps_pd(Load2(deviation + j)));
+            _mm_storel_pi(reinterpret_cast<__m64*>(upper + j), Out2(_mm_add_pd(m, band)));
+            _mm_storel_pi(reinterpret_cast<__m64*>(lower + j), Out2(_mm_sub_pd(m, band)));
+        }
+        for (; j < end; ++j) {
+            const Ext band = static_cast<Ext>(width) * deviation[j];
             upper[j] = Out(middle[j] + band);
             lower[j] = Out(middle[j] - band);
         }
