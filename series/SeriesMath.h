@@ -382,25 +382,11 @@ public:
         float* backLow = fwdLow + m_n;
         const float* h = highs + first;
         const float* l = lows + first;
-        for (int b = 0; b < m_n; b += period) {
-            const int e = b + period < m_n ? b + period : m_n;
-            float hi = In(h[b]), lo = In(l[b]);
-            for (int k = b; k < e; ++k) {
-                const float vh = In(h[k]), vl = In(l[k]);
-                hi = vh > hi ? vh : hi;
-                lo = vl < lo ? vl : lo;
-                fwdHigh[k] = hi;
-                fwdLow[k] = lo;
-            }
-            hi = In(h[e - 1]), lo = In(l[e - 1]);
-            for (int k = e - 1; k >= b; --k) {
-                const float vh = In(h[k]), vl = In(l[k]);
-                hi = vh > hi ? vh : hi;
-                lo = vl < lo ? vl : lo;
-                backHigh[k] = hi;
-                backLow[k] = lo;
-            }
-        }
+        // Values known finite need no In().
+        if (TameSeries(h, m_n) && TameSeries(l, m_n))
+            Fill<true>(h, l, fwdHigh, backHigh, fwdLow, backLow);
+        else
+            Fill<false>(h, l, fwdHigh, backHigh, fwdLow, backLow);
     }
     bool ok() const { return m_buf.ok(); }
     /// Highest high of the window ending at bar j (j >= first + period - 1).
@@ -431,6 +417,32 @@ public:
     }
 
 private:
+    template <bool Finite>
+    void Fill(const float* h, const float* l, float* fwdHigh, float* backHigh, float* fwdLow, float* backLow)
+    {
+        auto in = [](float v) { return Finite ? v : In(v); };
+        const int period = m_period;
+        for (int b = 0; b < m_n; b += period) {
+            const int e = b + period < m_n ? b + period : m_n;
+            float hi = in(h[b]), lo = in(l[b]);
+            for (int k = b; k < e; ++k) {
+                const float vh = in(h[k]), vl = in(l[k]);
+                hi = vh > hi ? vh : hi;
+                lo = vl < lo ? vl : lo;
+                fwdHigh[k] = hi;
+                fwdLow[k] = lo;
+            }
+            hi = in(h[e - 1]), lo = in(l[e - 1]);
+            for (int k = e - 1; k >= b; --k) {
+                const float vh = in(h[k]), vl = in(l[k]);
+                hi = vh > hi ? vh : hi;
+                lo = vl < lo ? vl : lo;
+                backHigh[k] = hi;
+                backLow[k] = lo;
+            }
+        }
+    }
+
     int m_n;
     int m_first;
     int m_period;
