@@ -59,7 +59,7 @@ void CalcMovingSum(const float* source, float* output, int period, int count)
     for (int j = 0; j < p - 1; ++j)
         output[j] = 0.0f;
     output[p - 1] = Out(sum);
-    if (ValueScale(source, count).SumsExact(static_cast<Ext>(p) + 1)) {
+    if (ScanSums(source, count, static_cast<Ext>(p) + 1).exact) {
         // Every sum is exact, so the bar's change can be formed first: one
         // addition per bar waits on the one before.
         for (int j = p; j < count; ++j) {
@@ -116,7 +116,27 @@ void CalcWeightedAverage(const float* values, const float* weights, float* outpu
             top = std::fabs(t) > top ? std::fabs(t) : top;
         }
         sums[0] = s, magnitudes[0] = a;
-        for (int j = i + 1; j < end; ++j) {
+        // Two bars a step: the pair's changes are added up first.
+        const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)), zero = _mm_setzero_pd();
+        auto products = [&](int k) {
+            return _mm_mul_pd(_mm_cvtps_pd(In4(Load2(weights + k))), _mm_cvtps_pd(In4(Load2(values + k))));
+        };
+        __m128d sum = _mm_set1_pd(s), total = _mm_set1_pd(a), largest = _mm_set1_pd(top);
+        int j = i + 1;
+        for (; j + 2 <= end; j += 2) {
+            const __m128d in = products(j), out = products(j - p);
+            const __m128d d = _mm_sub_pd(in, out);
+            const __m128d m = _mm_sub_pd(_mm_and_pd(in, absMask), _mm_and_pd(out, absMask));
+            sum = _mm_add_pd(_mm_unpackhi_pd(sum, sum), _mm_add_pd(d, _mm_unpacklo_pd(zero, d)));
+            total = _mm_add_pd(_mm_unpackhi_pd(total, total), _mm_add_pd(m, _mm_unpacklo_pd(zero, m)));
+            largest = _mm_max_pd(largest, _mm_and_pd(in, absMask));
+            _mm_storeu_pd(sums + (j - i), sum);
+            _mm_storeu_pd(magnitudes + (j - i), total);
+        }
+        s = _mm_cvtsd_f64(_mm_unpackhi_pd(sum, sum));
+        a = _mm_cvtsd_f64(_mm_unpackhi_pd(total, total));
+        top = std::max(_mm_cvtsd_f64(largest), _mm_cvtsd_f64(_mm_unpackhi_pd(largest, largest)));
+        for (; j < end; ++j) {
             const Ext in = static_cast<Ext>(In(weights[j])) * In(values[j]);
             const Ext out = static_cast<Ext>(In(weights[j - p])) * In(values[j - p]);
             s += in - out;
@@ -124,9 +144,10 @@ void CalcWeightedAverage(const float* values, const float* weights, float* outpu
             top = std::fabs(in) > top ? std::fabs(in) : top;
             sums[j - i] = s, magnitudes[j - i] = a;
         }
-        const Ext drift = static_cast<Ext>(p + 2) * (p + 2 * kSpan) * 1.0625 * kUnit * top;
+        // Each rounding is of a sum of at most p + 4 products.
+        const Ext drift = static_cast<Ext>(p + 4) * (p + 2 * kSpan) * 1.0625 * kUnit * top;
         const Ext spread = (p + 2) * kUnit * 1.0625;
-        int j = i;
+        j = i;
         const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
         for (; j + 2 <= end; j += 2) {
             const __m128 w = _mm_setr_ps(output[j], output[j + 1], 1.0f, 1.0f);
