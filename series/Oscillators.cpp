@@ -404,8 +404,7 @@ bool CalcCci(const float* high, const float* low, const float* close, float* out
     for (int j = f; j < t0; ++j)
         typical[j] = 0.0f;
     CciTypical(close, window, typical, t0, count);
-    if (p >= 2 && TameSeries(high + f, count - f) && TameSeries(low + f, count - f) &&
-        TameSeries(close + f, count - f))
+    if (p >= 2 && window.tame() && TameSeries(close + f, count - f))
         CciTame(typical, absDeviation, output, p, f, count);
     else
         CciPlain(typical, absDeviation, output, p, f, count);

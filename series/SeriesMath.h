@@ -383,12 +383,15 @@ public:
         const float* h = highs + first;
         const float* l = lows + first;
         // Values known finite need no In().
-        if (TameSeries(h, m_n) && TameSeries(l, m_n))
+        m_tame = TameSeries(h, m_n) && TameSeries(l, m_n);
+        if (m_tame)
             Fill<true>(h, l, fwdHigh, backHigh, fwdLow, backLow);
         else
             Fill<false>(h, l, fwdHigh, backHigh, fwdLow, backLow);
     }
     bool ok() const { return m_buf.ok(); }
+    /// Whether the highs and lows from `first` on are tame (TameSeries).
+    bool tame() const { return m_tame; }
     /// Highest high of the window ending at bar j (j >= first + period - 1).
     float High(int j) const
     {
@@ -446,6 +449,7 @@ private:
     int m_n;
     int m_first;
     int m_period;
+    bool m_tame = false;
     mutable Scratch m_buf;
 };
 
