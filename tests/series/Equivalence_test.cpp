@@ -330,6 +330,38 @@ TEST(Equivalence, MovingSumAndWeightedAverageEqualTheirDefinitions)
     }
 }
 
+TEST(Equivalence, WindowFunctionsOverLengthsWithATail)
+{
+    // Lengths that leave one to three bars after the last pair or group of
+    // four, over prices in cents (running sums exact) and over the same with a
+    // last value that makes them inexact.
+    for (int n : {4997, 4998, 4999}) {
+        Series cents = Generated(n, 16);
+        for (float& v : cents)
+            v = std::round(v * 100.0f) / 100.0f;
+        Series inexact = cents;
+        inexact[n - 1] = 1e-30f;
+        for (const Series& src : {cents, inexact}) {
+            for (int p : {2, 14}) {
+                Series deviations(n, 0.0f), averages(n, 0.0f);
+                for (int j = p - 1; j < n; ++j) {
+                    float slope = 0, intercept = 0;
+                    CalcLinearRegression(src.data(), &slope, &intercept, j - p + 1, j);
+                    averages[j] = static_cast<float>(intercept + static_cast<double>(p + 1) * slope);
+                    deviations[j] = CalcStdDev(src.data(), j - p + 1, j);
+                }
+                Series outAverages(n, kUntouched), outDeviations(n, kUntouched), outSums(n, kUntouched);
+                CalcLeastSquaresAverage(src.data(), outAverages.data(), p, n);
+                CalcMovingStdDev(src.data(), outDeviations.data(), p, n);
+                CalcMovingSum(src.data(), outSums.data(), p, n);
+                EXPECT_EQ(Mismatches(outAverages, averages), 0) << n << " period " << p;
+                EXPECT_EQ(Mismatches(outDeviations, deviations), 0) << n << " period " << p;
+                EXPECT_EQ(Mismatches(outSums, PlainMovingSum(src, p)), 0) << n << " period " << p;
+            }
+        }
+    }
+}
+
 TEST(Equivalence, MomentumAndTrueRangeEqualTheBarByBarDefinition)
 {
     Bars bars;
