@@ -342,6 +342,54 @@ TEST_F(ChartOverlayTest, AnnotationsSitOnTheirBarsInsideThePlot) {
     }
 }
 
+TEST_F(ChartOverlayTest, PicturesAreDrawnThroughTheirMask) {
+    CKestroDay d;
+    chart->GetBarDate(d, TF_DAILY, n - 100);
+    chart->m_annotations.clear();
+    chart->m_annotations.push_back(Note(d.GetYmd(), "Bull Vorlik", 3709, 0, 0));
+    g_chartSettings.showAnnotations = 0;   // the paint leaves the annotations out
+    Paint(TF_DAILY, 200);
+    layout.m_annotations[0] = 1;
+    layout.m_cacheRects = 1;
+    const auto before = Pixels(*dc);
+    chart->DrawAnnotations(*dc, layout);
+    ASSERT_EQ(layout.m_annotationRects.size(), 1u);
+    const Rect r = layout.m_annotationRects[0];
+    Bitmap picture;
+    ASSERT_TRUE(MakeProgramPicture(3709, picture));
+    ASSERT_EQ(r.Width(), picture.Width());
+    const auto after = Pixels(*dc);
+    const int width = dc->GetBitmap().Width();
+    int kept = 0, drawn = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            const size_t i = static_cast<size_t>(r.top + y) * width + r.left + x;
+            if (picture.GetPixel(x, y) == kOlive) {
+                EXPECT_EQ(after[i], before[i]);   // the chart shows through
+                ++kept;
+            } else {
+                EXPECT_EQ(after[i], Bitmap::ToNative(picture.GetPixel(x, y)));
+                ++drawn;
+            }
+        }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(drawn, 0);
+}
+
+TEST_F(ChartOverlayTest, GannDayMarkersByWeightAndCount) {
+    Paint(TF_DAILY, 200);
+    layout.m_gannDays = 1;
+    chart->m_gannDays = {GANN_DAY{0, n - 150, 3, 49}, GANN_DAY{0, n - 120, 1, 30}, GANN_DAY{0, n - 90, 4, 30},
+                         GANN_DAY{0, n - 300, 5, 30}};
+    RecordingCanvas rec(900, 560);
+    chart->DrawTrendlines(rec, layout);
+    ASSERT_EQ(rec.Records().size(), 3u);   // the marker before the view is left out
+    EXPECT_EQ(rec.Records()[0].pen, Pen::Solid(RGB(255, 0, 0), 1));
+    EXPECT_EQ(rec.Records()[1].pen, Pen::Solid(kWhite, 1));
+    EXPECT_EQ(rec.Records()[2].pen, Pen::Solid(chart->m_textColor, 2));
+    EXPECT_EQ(rec.Records()[0].points[0], (Point{layout.BarToX(n - 150), layout.m_snapTop}));
+}
+
 TEST_F(ChartOverlayTest, GlyphPicturesComeFromTheGlyphLibrary) {
     auto library = GlyphLibrary::Open();
     if (!library) GTEST_SKIP() << "glyph library not built";
