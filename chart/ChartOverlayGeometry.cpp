@@ -97,11 +97,8 @@ bool CChartLayout::GetRecordPoints(Point* first, Point* second, const CTrendline
     const int gridLeft = m_gridRect.left, gridRight = m_gridRect.right;
     if (std::max(a.x, b.x) < gridLeft || std::min(a.x, b.x) > gridRight) return false;
     const Point a0 = a, b0 = b;
-    auto yAt = [&](int x) {
-        // the price along the line at x, mapped back to the grid
-        const double y = InterpolatePrice(x, a0.x, b0.x, a0.y, b0.y);
-        return PixelTrunc(y + (y < 0 ? -0.5 : 0.5));
-    };
+    // the line's price at x, on the grid's box scale
+    auto yAt = [&](int x) { return PnFPriceToY(InterpolatePrice(x, a0.x, b0.x, record.m_startPrice, record.m_endPrice)); };
     for (Point* p : {&a, &b}) {
         if (p->x < gridLeft) *p = Point{gridLeft, yAt(gridLeft)};
         else if (p->x > gridRight) *p = Point{gridRight, yAt(gridRight)};

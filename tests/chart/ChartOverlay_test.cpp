@@ -179,7 +179,7 @@ TEST_F(ChartOverlayTest, RecordsOnThePointAndFigureGrid) {
     ASSERT_LT(left.x, l.m_gridRect.left);
     ASSERT_TRUE(l.GetRecordPoints(&a, &b, t, *chart, true));
     EXPECT_EQ(a.x, l.m_gridRect.left);
-    EXPECT_NEAR(a.y, InterpolatePrice(l.m_gridRect.left, left.x, b.x, left.y, b.y), 1);
+    EXPECT_EQ(a.y, l.PnFPriceToY(InterpolatePrice(l.m_gridRect.left, left.x, b.x, low, high)));
     ASSERT_TRUE(l.GetRecordLineRect(&r, t, *chart));
     EXPECT_EQ(r.left, l.m_gridRect.left);
     // wholly left of the grid: not drawn
