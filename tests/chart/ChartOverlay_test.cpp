@@ -140,6 +140,39 @@ TEST_F(ChartOverlayTest, RecordsMapThroughEachFrame) {
     }
 }
 
+TEST_F(ChartOverlayTest, IntradayRecordsFindTheirBarsByDateAndTime) {
+    // a one-minute frame of one day, 9:30 to 15:59
+    chart->m_data.m_barCount[TF_MIN1] = 390;
+    chart->m_data.m_intradayDate[0] = 20240315;
+    chart->m_data.m_intradayTime[0] = 1559;
+    CChartLayout l;
+    l.m_timeFrame = TF_MIN1;
+    l.m_firstBar = 0;
+    l.m_lastBar = 389;
+    l.m_plotRight = l.m_chartRight = 800;
+    l.m_plotBottom = l.m_chartBottom = l.m_snapBottom = 500;
+    l.m_snapMin = 10;
+    l.m_snapMax = 30;
+    l.CalcBarWidth();
+    CTrendline t;
+    t.m_intervalKind = 1;
+    t.m_startDay = CKestroDay(20240315);
+    t.m_endDay = CKestroDay(20240315);
+    t.m_startTime = 1000;
+    t.m_endTime = 1500;
+    t.m_startPrice = 15;
+    t.m_endPrice = 25;
+    Point a, b;
+    ASSERT_TRUE(l.GetBarRecordPoints(&a, &b, t, *chart, true));
+    EXPECT_EQ(a, (Point{l.BarToX(30), l.ValueToY(15)}));
+    EXPECT_EQ(b, (Point{l.BarToX(330), l.ValueToY(25)}));
+    // the intraday trendline layer draws it only in intraday views
+    chart->m_data.m_trendlines.push_back(std::make_unique<CTrendline>(t));
+    RecordingCanvas rec(800, 500);
+    chart->DrawTrendlines(rec, l);
+    EXPECT_EQ(rec.Records().size(), 1u);
+}
+
 TEST_F(ChartOverlayTest, RecordsOnThePointAndFigureGrid) {
     PNF_CHART record;
     CKestroDay day(20230102);
