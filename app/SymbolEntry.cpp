@@ -2,6 +2,7 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "lists/ISList.h"
 #include "platform/base/EventLoop.h"
 #include "platform/base/Prompt.h"
 #include "server/CallBuilder.h"
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 
 namespace {
 
@@ -20,10 +20,6 @@ std::string Lower(std::string_view text) {
     for (char& c : out)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
-}
-
-int CellInt(const CResultSet& rs, int row, int col) {
-    return std::atoi(std::string(rs.GetCellView(row, col)).c_str());
 }
 
 } // namespace
@@ -131,52 +127,22 @@ int PopupHeightFor(int rows, int rowHeight, int maxHeight, int currentHeight) {
 
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// The lowest work-list instance number from 2 up that the server's instance
-// table ("work_list_clear(0)") does not list.
-int FreeWorkListInstance(const std::function<CResultSet*(std::string&)>& query) {
-    std::string call = CallBuilder("work_list_clear").Int(0).Text();
-    std::unique_ptr<CResultSet> table(query(call));
-    std::set<int> used;
-    if (table) {
-        const int col = table->FindColumn("instance_id");
-        for (int row = 0; col >= 0 && row < table->GetStoredRowCount(); ++row)
-            used.insert(CellInt(*table, row, col));
-    }
-    int id = 2;
-    while (used.count(id))
-        ++id;
-    return id;
-}
-
-} // namespace
-
 std::unique_ptr<CResultSet> FetchRecentSecurities(const std::function<CResultSet*(std::string&)>& query,
-                                                  const std::function<void(const std::string&)>& execute,
-                                                  int instance) {
-    if (!query || instance < 1)
+                                                  CISList& list) {
+    if (!query)
         return nullptr;
-    std::unique_ptr<CResultSet> recent;
-    std::string call = CallBuilder("work_list_mru").Int(instance).Text();
+    list.EnsureInstance();
+    if (list.m_instanceId < 1)
+        return nullptr;
+    std::string call = CallBuilder("work_list_mru").Int(list.m_instanceId).Text();
     std::unique_ptr<CResultSet> table(query(call));
-    if (table) {
-        // The security count of the instance's own row of the table.
-        int count = 0;
-        const int idCol = table->FindColumn("instance_id");
-        const int countCol = table->FindColumn("security_count");
-        for (int row = 0; idCol >= 0 && countCol >= 0 && row < table->GetStoredRowCount(); ++row)
-            if (CellInt(*table, row, idCol) == instance)
-                count = CellInt(*table, row, countCol);
-        if (count > 0) {
-            std::string view = CallBuilder("work_list_view").Int(instance).Int(0).Int(100).Text();
-            recent.reset(query(view));
-        }
-    }
-    // The temporary list gives its instance back.
-    if (execute)
-        execute(CallBuilder("work_list_reset").Int(instance).Text());
-    return recent;
+    if (!table)
+        return nullptr;
+    list.UpdateFromInstanceTable(table.get());
+    if (list.m_count <= 0)
+        return nullptr;
+    std::string view = CallBuilder("work_list_view").Int(list.m_instanceId).Int(0).Int(100).Text();
+    return std::unique_ptr<CResultSet>(query(view));
 }
 
 SymbolEntryServices DefaultSymbolEntryServices() {
@@ -192,10 +158,10 @@ SymbolEntryServices DefaultSymbolEntryServices() {
     };
     s.execute = [](const std::string& call) { theApp.m_server.Execute(call, 0); };
     s.addMruSymbol = [](const std::string& symbol) { g_config.AddMruSymbol(symbol); };
-    s.fetchRecent = [query = s.query, execute = s.execute]() -> std::unique_ptr<CResultSet> {
-        if (!theApp.m_server.IsLoggedOn())
-            return nullptr;
-        return FetchRecentSecurities(query, execute, FreeWorkListInstance(query));
+    s.fetchRecent = [query = s.query]() -> std::unique_ptr<CResultSet> {
+        // A temporary work list: its instance goes back when it is destroyed.
+        CISList recent;
+        return FetchRecentSecurities(query, recent);
     };
     return s;
 }

@@ -29,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+class CISList;
+
 // ----- symbols -----
 constexpr int kMaxSymbolLength = 15;
 // The characters besides letters and digits that symbols use ("I:SPX",
@@ -125,14 +127,13 @@ struct SymbolEntryServices {
 // The session and the settings object of the program.
 SymbolEntryServices DefaultSymbolEntryServices();
 
-// The recent securities through a temporary work-list instance:
-// "work_list_mru(<instance>)", then, when the instance table gives it
-// securities, "work_list_view(<instance>,0,100)"; the instance is released
-// with "work_list_reset(<instance>)" afterwards. `allocateInstance` gives a
-// free instance number (below 1: none, nothing is sent).
+// The recent securities through the temporary work list `list`: it gets an
+// instance, "work_list_mru(<instance>)" fills it and its count comes from the
+// instance table; when it holds securities, "work_list_view(<instance>,0,100)"
+// gives the first 100. Null without securities or when a call failed. The
+// list's destruction gives the instance back.
 std::unique_ptr<CResultSet> FetchRecentSecurities(const std::function<CResultSet*(std::string&)>& query,
-                                                  const std::function<void(const std::string&)>& execute,
-                                                  int instance);
+                                                  CISList& list);
 
 class CSymbolEntry : public pv::MessageTarget {
 public:

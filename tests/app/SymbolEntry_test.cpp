@@ -3,6 +3,7 @@
 // list, and the symbol checks that keep bad text out of every call.
 #include "app/SymbolEntry.h"
 
+#include "lists/ISList.h"
 #include "platform/base/EventLoop.h"
 #include "platform/base/Prompt.h"
 #include "server/ResultSet.h"
@@ -83,7 +84,13 @@ protected:
         };
         services.execute = [this](const std::string& call) { executed.push_back(call); };
         services.addMruSymbol = [this](const std::string& s) { mru.push_back(s); };
-        services.fetchRecent = [this] { return FetchRecentSecurities(services.query, services.execute, 3); };
+        services.fetchRecent = [this] {
+            CISList list;
+            list.m_instanceId = 3;
+            auto rs = FetchRecentSecurities(services.query, list);
+            list.m_instanceId = -1;
+            return rs;
+        };
         entry = std::make_unique<CSymbolEntry>(&view, services, &loop);
         entry->m_popupMaxHeight = 152;
     }
@@ -334,7 +341,6 @@ TEST_F(SymbolEntryTest, RecentListFilledOnceFromATemporaryWorkList) {
     entry->OnInitDialog("");
     EXPECT_EQ(entry->OnRecentDropDown(), (std::vector<std::string>{"IBM", "MSFT"}));
     EXPECT_EQ(queries, (std::vector<std::string>{"work_list_mru(3)", "work_list_view(3,0,100)"}));
-    EXPECT_EQ(executed, (std::vector<std::string>{"work_list_reset(3)"}));
     EXPECT_TRUE(entry->OnRecentDropDown().empty());
     EXPECT_EQ(queries.size(), 2u);
     entry->OnRecentSelect(1, "MSFT");
