@@ -8,6 +8,7 @@
 #include "platform/base/Prompt.h"
 #include "server/KestroServer.h"
 #include "tests/support/StandinSuite.h"
+#include "support/StandinSession.h"
 
 #include <gtest/gtest.h>
 
@@ -54,19 +55,11 @@ std::string Lower(std::string s) {
 class SymbolEntryPeer : public pv::test::StandinSuite {
 protected:
     void SetUp() override {
-        pv::test::PointSessionAt(theApp.m_server, *standin_);
-        std::string message;
-        ASSERT_EQ(theApp.m_server.Logon("demo", "demo", &message, 1), 1) << message;
-        standin_->ClearLog();
+        uitest::LogOnToStandin(*standin_);
     }
     void TearDown() override { theApp.m_server.Logoff(); }
 
-    std::vector<std::string> CallTexts() const {
-        std::vector<std::string> out;
-        for (const auto& r : standin_->Calls())
-            out.push_back(r.call);
-        return out;
-    }
+    std::vector<std::string> CallTexts() const { return uitest::CallTexts(*standin_); }
 
     pv::FakeEventLoop loop;
     RowsView view;
