@@ -290,6 +290,17 @@ int CIStatusBar::RebuildPanes(int subscribe) {
     return 1;
 }
 
+bool CIStatusBar::GetWebLink(int k, std::string* url, std::string* marker) const {
+    if (!m_bookmarks || k < 0 || k >= static_cast<int>(m_webLinkRows.size()))
+        return false;
+    const int row = m_webLinkRows[static_cast<std::size_t>(k)];
+    if (row >= m_bookmarks->GetRowCount())
+        return false;
+    *url = m_bookmarks->GetField(row, "url");
+    *marker = m_bookmarks->GetField(row, "delim");
+    return true;
+}
+
 void CIStatusBar::RebuildCurrentPane() {
     const int index = CommandToIndex(StatusPane::kCurrentSymbol);
     if (index < 0)

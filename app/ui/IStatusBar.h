@@ -50,6 +50,9 @@ public:
     void SizePanesToText();
     // The alert indicator's state (0..3).
     void SetAlertState(int state);
+    // The address and placeholder marker of web-link pane k (from 0); false
+    // when there is no such link.
+    bool GetWebLink(int k, std::string* url, std::string* marker) const;
 
     STATUS_SWITCHES m_switches;
     std::vector<STATUS_INDEX_ENTRY> m_entries;

@@ -150,8 +150,11 @@ bool CMainFrame::LoadFrame() {
     });
     // The quote hub announces itself: the quote windows may subscribe now.
     m_msg.On(WM_FEED_READY, [this](pv::WPARAM wParam, pv::LPARAM) -> pv::LRESULT {
+        if (m_timers) m_timers->BeginHubAnnouncement();
         QuoteHubReady(reinterpret_cast<pv::HWND>(wParam));
         if (m_statusBar) m_statusBar->RebuildPanes(1);
+        // The start-up trendline analysis, when its timer has not run it.
+        if (m_timers) m_timers->EndHubAnnouncement();
         return 0;
     });
     m_docks = std::make_unique<pv::ui::DockHost>(this);
@@ -231,6 +234,8 @@ bool CMainFrame::LoadFrame() {
             if (!bar->OnHide())
                 e.Veto();
     });
+    // The frame's timers, its messages from the session and later starts.
+    StartFrameTimers();
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
         if (m_mdi && m_mdi->GetActiveChild())
             m_mdi->GetActiveChild()->GetBody()->SetFocus();
@@ -341,18 +346,6 @@ void CMainFrame::ShowPlaced() {
 void CMainFrame::BringToFront() {
     Show(true);
     Raise();
-}
-
-void CMainFrame::SetMacroComboFile(const std::string& name) {
-    auto* combo = dynamic_cast<wxComboBox*>(FindWindow(ids::kComboLoadMacro));
-    if (!combo)
-        return;
-    // A read-only combo shows only its own entries: the name becomes one.
-    const wxString text = pv::ui::FromCp(name);
-    int at = combo->FindString(text, true);
-    if (at == wxNOT_FOUND)
-        at = combo->Append(text);
-    combo->SetSelection(at);
 }
 
 void CMainFrame::SaveBarState() {
@@ -607,6 +600,7 @@ void CMainFrame::OnCloseFrame(wxCloseEvent& event) {
         event.Veto();
         return;
     }
+    if (m_timers) m_timers->SetClosing();
     StopQuoteHub();
     Destroy();
 }

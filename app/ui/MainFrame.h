@@ -4,6 +4,9 @@
 // the status bar and the nine docking bars, whose layout comes back as the
 // user left it ("KESTROBarState" in the profile).
 #include "app/FramePlacement.h"
+#include "app/FrameMessages.h"
+#include "app/FrameTimers.h"
+#include "app/ui/FrameChartHooks.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DockHost.h"
 #include "platform/ui/MessageWindow.h"
@@ -120,6 +123,61 @@ public:
     wxComboBox* m_markupFontCombo = nullptr;
     wxComboBox* m_customReportCombo = nullptr;
     std::vector<CDetachBar*> m_detachBars;
+
+    // ----- messages and timers (MainFrameTimers.cpp) -----
+    // The chart windows' operations that the frame's messages use.
+    FrameChartHooks m_chartHooks;
+    std::unique_ptr<CFrameTimers> m_timers;
+    // Every symbol loaded is followed by a snapshot (View/Snapshot with Ctrl);
+    // for this run only.
+    bool m_snapshotOnLoad = false;
+    // The frame's timers and message handlers (at creation).
+    void StartFrameTimers();
+    // The DDE chart refresh every `seconds` (0: stopped).
+    void SetRefreshTimer(int seconds);
+    // The session moved to the backup host or back (also Edit/Refresh Quotes).
+    void OnServerSwitched();
+    // A command line handed over by a later start (WM_COPYDATA of kind 1):
+    // a ".lst" file becomes the active list, a ".ich" file opens in a chart
+    // window; anything else is ignored.
+    void OnCopyData(const std::string& commandLine);
+    // Saves and uploads a picture of the topmost chart or of the window.
+    void TakeSnapshot();
+
+    // ----- services to bars, combos and the status bar (MainFrameServices.cpp) -----
+    void ShowAlertsBar();
+    void ShowChartQuote(int show);
+    void ShowChartArea(int show);
+    int IsChartQuoteVisible() const;
+    void MoveChartQuote(int x, int y);
+    void ShowListViewer();
+    void SetListViewTitle(const std::string& symbol, int index);
+    void ApplyMonitorOnTrade(int flag);
+    int OpenQuoteMonitor(const std::string& file);
+    int ReloadMonitorLists();
+    void GetMonitorTabs(std::vector<std::string>* names, std::vector<int>* sources);
+    void GetQuoteMonitorNames(std::vector<std::string>* names);
+    int AddSymbolToMonitor(int index, const std::string& symbol);
+    void OnTickerSelect(int index, int source);
+    void ClearTickerLinks();
+    void SetListComboFile(const std::string& name);
+    void SetFilterComboFile(const std::string& name);
+    void SetReportComboFile(const std::string& name);
+    void SetCustomFilterComboFile(const std::string& name);
+    void RefreshReportCombo();
+    void RefreshMacroCombo();
+    void SetStatusPaneText(int paneId, const std::string& text, int redraw);
+    void SetAlertIndicator(int state);
+    void BeginStatusProgress(const std::string& caption, int low, int high);
+    void SetStatusProgress(int position);
+    void EndStatusProgress();
+    void GetStatusBarOptions(STATUS_BAR_OPTIONS* page);
+    int SetStatusBarOptions(const STATUS_BAR_OPTIONS& page);
+    int RefreshProfileAndStatus();
+    // Live quotes in the status bar: the quote hub exists, or DDE chart
+    // quotes are connected and on.
+    bool LiveStatusQuotes() const;
+    int m_progressLow = 0;
 
 private:
     bool CreateToolBars();

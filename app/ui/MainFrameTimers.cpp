@@ -1,0 +1,243 @@
+// The main frame's messages and timers: the four timers of CFrameTimers on
+// the frame's handle, the server switch, a command line handed over by a
+// later start, View/Snapshot, clicks on the status bar and the "Custom
+// Report" combo. The decisions are the cores' (app/FrameTimers.h,
+// app/FrameMessages.h); this file does the window side.
+#include "app/ui/MainFrame.h"
+
+#include "app/FrameMessages.h"
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/ui/IStatusBar.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Prompt.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageWriter.h"
+#include "platform/ui/DialogTemplate.h"
+#include "quotes/QuoteHub.h"
+#include "res/CommandIds.h"
+
+#include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/utils.h>
+
+#include <ctime>
+
+namespace {
+
+// The stock profile's "Srv Msgs" list box. The stock profile is not part of
+// the program yet: until it is, the server log's lines stay in the log.
+IServerLogList* ServerLogList() { return nullptr; }
+
+// The part of the screen under `rect` as a bitmap.
+pv::gfx::Bitmap GrabScreen(const wxRect& rect) {
+    wxScreenDC screen;
+    wxBitmap shot(std::max(1, rect.width), std::max(1, rect.height));
+    {
+        wxMemoryDC mem(shot);
+        mem.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    const wxImage image = shot.ConvertToImage();
+    pv::gfx::Bitmap out(image.GetWidth(), image.GetHeight());
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            out.SetPixel(x, y, pv::gfx::RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)));
+    return out;
+}
+
+} // namespace
+
+void CMainFrame::StartFrameTimers() {
+    FrameTimerServices s;
+    s.trendlineAtStartup = [] { return g_config.GetStartupOption(1) != 0; };
+    // The application's start-up trendline analysis command is not part of
+    // the program yet; the timer still marks the analysis done.
+    s.runTrendlineAnalysis = nullptr;
+    s.ddeChartQuotes = [] { return theApp.m_ddeChartQuoteActive != 0; };
+    s.updateChartWindows = [this](int code) {
+        if (m_chartHooks.updateChartWindows)
+            m_chartHooks.updateChartWindows(code);
+    };
+    s.server = &theApp.m_server;
+    s.takeLogLines = [](std::vector<std::string>* lines) { theApp.m_server.m_msgLog.TakeMessages(lines); };
+    s.serverLogList = &ServerLogList;
+    m_timers = std::make_unique<CFrameTimers>(GetSafeHwnd(), s);
+
+    m_msg.On(pv::WM_TIMER, [this](pv::WPARAM id, pv::LPARAM) -> pv::LRESULT {
+        if (m_timers)
+            m_timers->OnTimer(id);
+        return 0;
+    });
+    m_msg.On(WM_SERVER_SWITCHED, [this](pv::WPARAM, pv::LPARAM) -> pv::LRESULT {
+        OnServerSwitched();
+        return 0;
+    });
+    m_msg.On(pv::WM_COPYDATA, [this](pv::WPARAM, pv::LPARAM lParam) -> pv::LRESULT {
+        const auto* record = reinterpret_cast<const pv::COPYDATASTRUCT*>(lParam);
+        if (!record || record->dwData != 1 || !record->lpData)
+            return 0;
+        const char* data = static_cast<const char*>(record->lpData);
+        const std::string text(data, strnlen(data, record->cbData));
+        // Handled after the sender has its answer: a message box may show.
+        CallAfter([this, text] { OnCopyData(text); });
+        return 0;
+    });
+    m_timers->Start(theApp.m_server.IsLoggedOn() != 0);
+
+    m_commands.On(ids::kRefreshQuotes, [this](int) { OnServerSwitched(); });
+    m_commands.On(ids::kViewSnapshot, [this](int) {
+        if (m_snapshotOnLoad) {
+            m_snapshotOnLoad = false;
+            return;
+        }
+        if (wxGetKeyState(WXK_CONTROL))
+            m_snapshotOnLoad = true;
+        TakeSnapshot();
+    }, [this](pv::ui::CommandState& state) { state.SetCheck(m_snapshotOnLoad); });
+
+    if (m_statusBar) {
+        auto click = [this](wxMouseEvent& event) {
+            event.Skip();
+            int index = -1;
+            for (int i = 0; i < m_statusBar->GetFieldsCount(); ++i) {
+                wxRect r;
+                if (m_statusBar->GetFieldRect(i, r) && r.Contains(event.GetPosition()))
+                    index = i;
+            }
+            const std::vector<int>& ids = m_statusBar->PaneIds();
+            if (index < 0 || index >= static_cast<int>(ids.size()))
+                return;
+            const int pane = ids[static_cast<std::size_t>(index)];
+            if (pane == StatusPane::kAlert) {
+                ShowAlertsBar();
+                return;
+            }
+            if (pane == StatusPane::kListCount) {
+                ShowListViewer();
+                return;
+            }
+            // The homepage pane opens the stock profile's web address (the
+            // stock profile is not part of the program yet). The link panes
+            // open their address for the topmost chart's security.
+            const int link = pane - StatusPane::kFirstWebLink;
+            if (link < 0 || link >= StatusPane::kMaxWebLinks)
+                return;
+            TOP_CHART_INFO top;
+            if (!m_chartHooks.topChart || !m_chartHooks.topChart(&top) || top.symbol.empty())
+                return;
+            std::string url, marker;
+            if (!m_statusBar->GetWebLink(link, &url, &marker) || url.empty())
+                return;
+            wxLaunchDefaultBrowser(pv::ui::FromCp(ExpandLinkAddress(url, marker, top.symbol, top.companyName, top.cik)),
+                                   wxBROWSER_NOBUSYCURSOR);
+        };
+        m_statusBar->Bind(wxEVT_LEFT_DOWN, click);
+        m_statusBar->Bind(wxEVT_LEFT_DCLICK, click);
+    }
+    if (m_customReportCombo) {
+        m_customReportCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
+            const int row = event.GetSelection();
+            if (!m_customReports || row < 0 || row >= m_customReports->GetStoredRowCount())
+                return;
+            // The report runs in a query table window (the "Table" document
+            // template), which is not part of the program yet: the call is
+            // built and the window is missing.
+            int id = 0;
+            m_customReports->GetIntField(row, "custom_report_id", &id);
+            const CUSTOM_REPORT_ARGS args = ParseCustomReportParams(id, m_customReports->GetField(row, "params"));
+            TOP_CHART_INFO top;
+            const bool chart = m_chartHooks.topChart && m_chartHooks.topChart(&top);
+            const std::string call =
+                CustomReportCall(id, args.needsSecurity && chart ? top.securityId : 0, top.symbol,
+                                 args.needsSecurity && chart && top.securityId <= 0,
+                                 args.needsList ? theApp.m_activeList.m_listId : 0,
+                                 args.needsInstance ? theApp.m_activeList.m_instanceId : 0, 0, 0);
+            if (m_statusBar)
+                m_statusBar->SetPaneText(0, "Query tables are not available yet: " + call);
+        });
+    }
+}
+
+void CMainFrame::SetRefreshTimer(int seconds) {
+    if (m_timers)
+        m_timers->SetRefreshTimer(seconds);
+}
+
+void CMainFrame::OnServerSwitched() {
+    CQuoteFactoryWnd* hub = theApp.m_quoteFactory.get();
+    if (!hub || !g_hQuoteFactory || hub->m_feedMode.load())
+        return;
+    wxBusyCursor wait;
+    if (hub->m_serverPolling) {
+        hub->ResendAllSymbols();
+        hub->PollQuotes(1);
+        hub->m_lastPoll = std::time(nullptr);
+    }
+    // The monitor bar and the stock profile are not part of the program yet.
+    if (m_chartHooks.updateChartWindows)
+        m_chartHooks.updateChartWindows(8);
+    if (m_statusBar) {
+        m_statusBar->UpdateQuotePanes();
+        m_statusBar->Refresh();
+    }
+    Refresh();
+}
+
+void CMainFrame::OnCopyData(const std::string& commandLine) {
+    std::string path;
+    const HandOverKind kind = HandOverDocument(commandLine, &path);
+    if (kind == HandOverKind::None)
+        return;
+    // A path from another process is opened only when it is a regular file
+    // this user can read.
+    if (kind == HandOverKind::List) {
+        ListHandOverServices s;
+        s.server = &theApp.m_server;
+        s.activeList = &theApp.m_activeList;
+        // Saving a changed list first and the list captions belong to the
+        // application's list services, not part of the program yet.
+        s.message = [](const std::string& text) { pv::MessageBox(text, pv::MB_OK | pv::MB_ICONEXCLAMATION); };
+        LoadHandedOverList(path, s);
+        return;
+    }
+    const std::string problem = HandOverPathProblem(path);
+    if (!problem.empty()) {
+        pv::MessageBox("Unable to open " + path + ": " + problem, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+        return;
+    }
+    if (!m_chartHooks.openChartDocument || !m_chartHooks.openChartDocument(path))
+        pv::MessageBox("Unable to open chart file " + path, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+}
+
+void CMainFrame::TakeSnapshot() {
+    const std::string folder = g_config.m_snapLocalPath;
+    if (g_config.m_snapChartOnly) {
+        TOP_CHART_INFO top;
+        if (!m_chartHooks.topChart || !m_chartHooks.topChart(&top))
+            return;
+        const bool svg = g_config.m_snapChartSVG != 0;
+        const std::string name = SnapshotName(top.symbol);
+        const std::string ext = svg ? ".SVG" : ".JPG";
+        const std::string path = pv::JoinPath(folder, name + ext);
+        const bool written = m_chartHooks.writeTopChartImage && m_chartHooks.writeTopChartImage(path, svg);
+        if (!svg && !written)
+            return;
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        // Uploaded only from a logged-on session; the address is opened only
+        // when the upload went through.
+        std::string url;
+        if (theApp.m_server.IsLoggedOn() &&
+            theApp.m_server.PublishFile(path, SnapshotUploadName(name, ext, local), &url) == 0 && !url.empty())
+            wxLaunchDefaultBrowser(pv::ui::FromCp(url));
+        return;
+    }
+    const std::string path = pv::JoinPath(folder, "kestro_img.JPG");
+    if (!pv::gfx::WriteJpeg(GrabScreen(GetScreenRect()), path, 100))
+        return;
+    std::string url;
+    if (theApp.m_server.IsLoggedOn())
+        theApp.m_server.PublishFile(path, "kestro_img.JPG", &url);
+}
