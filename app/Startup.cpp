@@ -3,6 +3,8 @@
 // buttons and the main frame.
 #include "app/Startup.h"
 
+#include "app/ShellTypes.h"
+
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/QuoteHubStart.h"
@@ -434,6 +436,9 @@ bool CStartup::RunAfterFrame() {
 
 void CStartup::RunWithFrame() {
     LoadDefaultMacro();
+    // Shell: the program's document types on the desktop (a document on the
+    // command line opens once the main window shows).
+    RegisterShellFileTypes(pv::DataHome(), theApp.m_programFolder + "palvenor");
     SetStatus("Load RS Data");
     const unsigned failuresBefore = theApp.m_server.FailureCount();
     if (g_pLocalData) g_pLocalData->RefreshSecurity(g_config.GetRSSymbol());

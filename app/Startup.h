@@ -5,8 +5,8 @@
 // window layer and headless in tests.
 //
 // Steps handed to subsystems that are not part of the program yet are not
-// run: the document templates and shell file types, the quote hub and the
-// intraday bar, and the DDE reconnect.
+// run: the document templates, the quote hub and the intraday bar, and the
+// DDE reconnect. The shell file types are the desktop's (app/ShellTypes.h).
 #include "app/CommandLine.h"
 #include "app/ServerProfiles.h"
 

@@ -16,6 +16,7 @@
 //   --chart=SYMBOL     shows SYMBOL in a chart window once the main window
 //                      shows (as a symbol handed to the main frame is)
 #include "app/CommandLine.h"
+#include "app/FrameMessages.h"
 #include "app/HandOverTarget.h"
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
@@ -263,7 +264,7 @@ private:
 };
 
 int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options& options,
-                   const std::string& socketPath) {
+                   const std::string& socketPath, const std::string& document) {
     PrintedPrompt printed;
     CUpdateQuestion question;
     std::unique_ptr<DelayedPress> pressYes; // made once the toolkit runs
@@ -345,7 +346,12 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         // The running copy now answers later starts.
         if (!socketPath.empty()) {
             handOver = std::make_unique<CHandOverTarget>();
-            handOver->m_onCommandLine = [frame](const std::string&) { frame->BringToFront(); };
+            // A list or chart file handed over opens once the later start has
+            // its answer (a message box may show).
+            handOver->m_onCommandLine = [frame](const std::string& text) {
+                frame->BringToFront();
+                frame->CallAfter([frame, text] { frame->OnCopyData(text); });
+            };
             instance = std::make_unique<SingleInstance>(handOver->GetSafeHwnd(), socketPath);
             std::string error;
             if (!instance->Start(&error)) std::fprintf(stderr, "palvenor: not taking hand-overs: %s\n", error.c_str());
@@ -361,6 +367,8 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
             }
             event.Skip();
         });
+        // The shell command: a document named on the command line opens.
+        if (!document.empty()) frame->CallAfter([frame, document] { frame->OnCopyData(document); });
         std::printf("palvenor: logged on as %s, main window shown, splash %s\n", theApp.m_server.m_user.c_str(),
                     SplashShown() ? "still shown" : "closed");
         std::fflush(stdout);
@@ -417,6 +425,11 @@ int main(int argc, char** argv) {
         else
             args.push_back(arg);
     }
+    // A document named on the command line, made absolute: a running copy
+    // has another current folder.
+    const std::string document = CommandLineDocument(args, pv::CurrentDir());
+    for (std::string& arg : args)
+        if (!arg.empty() && arg[0] != '/' && pv::JoinPath(pv::CurrentDir(), arg) == document) arg = document;
     const CommandLine scan = CommandLine::Scan(CommandLine::Join(args));
 
     std::string error;
@@ -457,7 +470,7 @@ int main(int argc, char** argv) {
     WatchStopSignals();
     // Toolkit arguments are ours to keep out of its hands.
     char* toolkitArgv[] = {argv[0], nullptr};
-    return RunWithWindows(1, toolkitArgv, scan, options, socketPath);
+    return RunWithWindows(1, toolkitArgv, scan, options, socketPath, document);
 #else
     std::fprintf(stderr, "palvenor: built without windows; only --report and --wait are available\n");
     return 1;
