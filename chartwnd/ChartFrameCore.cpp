@@ -92,6 +92,8 @@ public:
     ~Target() override { DestroyTarget(); }
     pv::LRESULT WndProc(pv::UINT message, pv::WPARAM wParam, pv::LPARAM lParam) override {
         if (message == WM_QUOTE_CHANGE) m_frame->OnQuoteChange(wParam, reinterpret_cast<const RTQUOTE*>(lParam));
+        // the auto-browse timer (1), started and stopped by the application
+        else if (message == pv::WM_TIMER && wParam == kAutoBrowseTimer) m_frame->OnAutoBrowseTimer();
         return 0;
     }
 

@@ -25,6 +25,8 @@ class CChartViewCore;
 inline constexpr int kChartFrameTypes = 8;
 inline constexpr int kFirstFrameTypeCommand = 36859;
 inline constexpr int kFirstChartTemplateCommand = 36868;
+// The frame's auto-browse timer id (on its message-layer handle).
+inline constexpr int kAutoBrowseTimer = 1;
 // Views of a frame type (1 to 4).
 int ChartPaneCount(int frameType);
 // Pane rectangles (pane 0 first) of a frame type in a client of w x h with

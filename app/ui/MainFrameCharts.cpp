@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kCreateChart = 32877;
 constexpr int kBrowseNext = 32875;
+constexpr int kBlackAndWhite = 32883;
 
 CHART_CHANGE_TARGET TargetOf(CChartFrame* frame) {
     CHART_CHANGE_TARGET t;
@@ -110,6 +111,27 @@ void CMainFrame::InstallChartServices() {
     t.On(kCreateChart, [this](int) { OnCreateChart(); });
     t.OnRange(33025, 33474, [this](int id) { OnFunctionKey(id); });
     t.OnRange(32871, 32874, [this](int id) { OnTimeFrameKey(id); });
+    // Chart Layout > Frame Type and the named chart templates of the active chart.
+    t.OnRange(kFirstFrameTypeCommand, kFirstChartTemplateCommand + 31, [this](int id) {
+        if (id == kFirstChartTemplateCommand - 1) return;  // "Save Current": its dialog is not built
+        if (auto* f = dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild())) f->Core().ChangeArrangement(id);
+    }, [this](pv::ui::CommandState& st) {
+        auto* f = dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild());
+        st.Enable(f != nullptr && st.id != kFirstChartTemplateCommand - 1);
+        if (f && st.id < kFirstChartTemplateCommand - 1)
+            st.SetCheck(!f->Core().m_fromNamed && f->Core().m_frameType == st.id - kFirstFrameTypeCommand);
+    });
+    // "Black and &White": the active chart's colour flag; every chart repaints.
+    t.On(kBlackAndWhite, [this](int) {
+        if (auto* f = dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild())) {
+            f->GetDocument()->m_blackWhite = !f->GetDocument()->m_blackWhite;
+            UpdateChartWindows(2);
+        }
+    }, [this](pv::ui::CommandState& st) {
+        auto* f = dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild());
+        st.Enable(f != nullptr);
+        st.SetCheck(f && f->GetDocument()->m_blackWhite);
+    });
     t.On(kBrowseNext, [this](int) {
         if (CChartFrame* f = GetTopChartFrame())
             if (CChartView* v = f->GetActiveView()) v->Core().Browse(true);

@@ -12,6 +12,7 @@
 #include "chartwnd/ChartFrameCore.h"
 #include "chartwnd/ChartViewCore.h"
 #include "chartwnd/DocTemplates.h"
+#include "platform/base/EventLoop.h"
 #include "series/ChartMacro.h"
 #include "tests/platform_base/support/TempDir.h"
 
@@ -500,4 +501,36 @@ TEST(ChartFrameQuotes, FirstPricedTradeMergesAndRepaintsThenTradesRepaintTheLast
     frame.OnDestroy();
     c.doc.m_frame = nullptr;
     g_hQuoteFactory = nullptr;
+}
+
+// The application runs auto-browse on the frame's timer 1: each tick browses
+// the active view to the next list symbol, never while a step runs.
+TEST(ChartFrameAutoBrowse, EachTimerTickBrowsesOnce) {
+    ChartWndScope scope;
+    pv::FakeEventLoop loop;
+    loop.MakeCurrent();
+    OpenChart c;
+    CChartFrameCore frame;
+    frame.m_doc = &c.doc;
+    frame.activeView = [&c]() -> CChartViewCore* { return &c.view; };
+    std::vector<std::string> list = {"AAA", "BBB", "CCC"};
+    size_t at = 0;
+    g_chartServices.browseCount = [&] { return 3; };
+    g_chartServices.browse = [&](bool, std::string& s, int& id) {
+        s = list[at++ % 3];
+        id = -1;
+        return true;
+    };
+    ASSERT_NE(pv::SetTimer(frame.GetSafeHwnd(), kAutoBrowseTimer, 2000), 0u);
+    loop.AdvanceTime(1999);
+    EXPECT_EQ(c.doc.m_chart.m_symbol, "ZEL");  // not browsing yet: the flag is off
+    frame.m_autoBrowse = 1;
+    loop.AdvanceTime(1);
+    EXPECT_EQ(c.doc.m_chart.m_symbol, "AAA");
+    loop.AdvanceTime(2000);
+    EXPECT_EQ(c.doc.m_chart.m_symbol, "BBB");
+    frame.m_autoBrowseReady = 0;  // a step still running
+    loop.AdvanceTime(2000);
+    EXPECT_EQ(c.doc.m_chart.m_symbol, "BBB");
+    pv::KillTimer(frame.GetSafeHwnd(), kAutoBrowseTimer);
 }
