@@ -30,6 +30,10 @@ CChartFrame::CChartFrame(pv::ui::MdiClient* client, std::unique_ptr<CChartDoc> d
         LayoutPanes();
         e.Skip();
     });
+    m_panes->Bind(wxEVT_LEFT_DOWN, &CChartFrame::OnBarMouse, this);
+    m_panes->Bind(wxEVT_LEFT_UP, &CChartFrame::OnBarMouse, this);
+    m_panes->Bind(wxEVT_MOTION, &CChartFrame::OnBarMouse, this);
+    m_panes->Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
     GetBody()->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         m_panes->SetSize(GetBody()->GetClientSize());
         e.Skip();
@@ -63,10 +67,44 @@ void CChartFrame::LayoutPanes() {
     const std::vector<pv::gfx::Rect> rects = m_core.PaneRects(s.x, s.y);
     for (size_t k = 0; k < m_views.size() && k < rects.size(); ++k) {
         const pv::gfx::Rect& r = rects[k];
-        // a one-pixel seam between panes
-        const int gap = r.right < s.x ? 1 : 0, gapY = r.bottom < s.y ? 1 : 0;
+        // the splitter bars between panes
+        const int gap = r.right < s.x ? kBar : 0, gapY = r.bottom < s.y ? kBar : 0;
         m_views[k]->SetSize(r.left, r.top, std::max(1, r.Width() - gap), std::max(1, r.Height() - gapY));
     }
+}
+
+void CChartFrame::OnBarMouse(wxMouseEvent& event) {
+    const wxSize s = m_panes->GetClientSize();
+    const wxPoint p = event.GetPosition();
+    const int type = m_core.m_frameType;
+    if (event.LeftDown()) {
+        // a bar is the strip left of a column's or above a row's first pixel
+        m_dragColumn = false;
+        m_dragRow = false;
+        for (const pv::gfx::Rect& r : m_core.PaneRects(s.x, s.y)) {
+            if (r.right < s.x && p.x >= r.right - kBar && p.x < r.right && p.y >= r.top && p.y < r.bottom)
+                m_dragColumn = true;
+            if (r.bottom < s.y && p.y >= r.bottom - kBar && p.y < r.bottom && p.x >= r.left && p.x < r.right)
+                m_dragRow = true;
+        }
+        if (m_dragColumn || m_dragRow) m_panes->CaptureMouse();
+        return;
+    }
+    if (!m_panes->HasCapture()) return;
+    if (event.Dragging() || event.LeftUp()) {
+        // columns are the outer splitter's but for 1x2 h and 2x1 h; rows
+        // are the outer one's for 1x1 h, 1x2 h and 2x1 h
+        const bool columnsOuter = type != 4 && type != 6;
+        const bool rowsOuter = type == 2 || type == 4 || type == 6;
+        float p1 = m_core.m_work[0], p2 = m_core.m_work[1];
+        if (m_dragColumn && s.x > 0) (columnsOuter ? p1 : p2) = std::clamp(p.x + kBar / 2, 1, s.x - 1) / float(s.x);
+        if (m_dragRow && s.y > 0) (rowsOuter ? p1 : p2) = std::clamp(p.y + kBar / 2, 1, s.y - 1) / float(s.y);
+        const int outerExtent = columnsOuter && type != 2 ? s.x : s.y;
+        const int innerExtent = columnsOuter ? s.y : s.x;
+        m_core.OnSplitterMoved(s.x, s.y, static_cast<int>(outerExtent * p1), static_cast<int>(innerExtent * p2));
+        LayoutPanes();
+    }
+    if (event.LeftUp()) m_panes->ReleaseMouse();
 }
 
 void CChartFrame::SetActiveView(CChartView* view) {

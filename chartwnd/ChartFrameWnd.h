@@ -32,6 +32,11 @@ public:
 private:
     void BuildPanes();
     void OnClose(wxCloseEvent& event);
+    // Dragging a splitter bar between panes sets the proportions.
+    void OnBarMouse(wxMouseEvent& event);
+    static constexpr int kBar = 4;
+    bool m_dragColumn = false;
+    bool m_dragRow = false;
 
     std::unique_ptr<CChartDoc> m_doc;
     CChartFrameCore m_core;

@@ -171,6 +171,33 @@ TEST_F(ChartWindows, SymbolEntryOpensChartsThatTileCascadeAndClose) {
     EXPECT_EQ(first->GetActiveView()->Core().m_layout.m_candlesticks, 1);
     EXPECT_EQ(second->GetActiveView()->Core().m_layout.m_candlesticks, 1);
 
+    // Chart Layout > "1x1 v": two views side by side; dragging the bar
+    // between them moves the proportion
+    second->Activate();
+    frame->Router().Execute(36860);
+    uitest::Pump();
+    ASSERT_EQ(second->Views().size(), 2u);
+    EXPECT_EQ(second->Views()[1]->GetDocument()->m_chart.m_symbol, "KALF");
+    wxWindow* panes = second->Views()[0]->GetParent();
+    const int width = panes->GetClientSize().x;
+    const int bar = second->Views()[0]->GetRect().GetRight() + 2;
+    auto mouse = [panes](wxEventType type, int x, bool down) {
+        wxMouseEvent e(type);
+        e.m_x = x;
+        e.m_y = 20;
+        e.SetLeftDown(down);
+        e.SetEventObject(panes);
+        panes->GetEventHandler()->ProcessEvent(e);
+    };
+    mouse(wxEVT_LEFT_DOWN, bar, true);
+    mouse(wxEVT_MOTION, width / 4, true);
+    mouse(wxEVT_LEFT_UP, width / 4, false);
+    uitest::Pump();
+    EXPECT_NEAR(second->Core().m_work[0], 0.25, 0.02);
+    EXPECT_NEAR(g_config.m_defaultTemplates[1].m_pct1, 0.25, 0.02);
+    EXPECT_NEAR(second->Views()[0]->GetSize().x, width / 4, 6);
+    EXPECT_GT(PlotColours(second->Views()[1]), 5u);
+
     // closing one leaves the other working
     second->Close();
     uitest::Pump();
