@@ -70,6 +70,8 @@ void CChartViewCore::LoadTimeFrameData(int tf, bool atSymbolLoad) {
     if (tf == 0 || chart.m_data.m_loaded[tf]) return;
     if (tf < 3) {
         chart.LoadTimeFrame(tf);
+        if (chart.GetBarCount(tf) <= 0 && !chart.m_symbol.empty())
+            ReportChartStatus("Unable to load data for symbol " + chart.m_symbol);
         return;
     }
     const bool asked = g_chartServices.requestIntradayHistory &&

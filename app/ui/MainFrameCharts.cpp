@@ -208,6 +208,9 @@ void CMainFrame::ShowSymbolInChart(const std::string& symbol, int id) {
             theApp.m_currentSymbol.symbol = t.doc->m_chart.m_symbol;
             theApp.m_currentSymbol.id = t.doc->m_chart.m_securityId;
             OnCurrentSymbolChanged(t.doc->m_chart.m_symbol, t.doc->m_chart.m_securityId, nullptr, 0);
+        } else {
+            // the chart keeps its symbol; the failure is told, not dropped
+            ReportChartStatus("Unable to load data for symbol " + symbol);
         }
         return;
     }
@@ -227,6 +230,7 @@ void CMainFrame::LoadSymbolInCharts(const std::string& symbol, int id) {
                                                  &t.doc->m_chart.m_data);
             return;
         }
+        if (t.doc) ReportChartStatus("Unable to load data for symbol " + symbol);
     }
     theApp.m_currentSymbol.symbol = symbol;
     theApp.m_currentSymbol.id = id;

@@ -7,6 +7,7 @@
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/ui/IMDIClient.h"
+#include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrame.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/ChartBroadcast.h"
@@ -197,6 +198,12 @@ TEST_F(ChartWindows, SymbolEntryOpensChartsThatTileCascadeAndClose) {
     EXPECT_NEAR(g_config.m_defaultTemplates[1].m_pct1, 0.25, 0.02);
     EXPECT_NEAR(second->Views()[0]->GetSize().x, width / 4, 6);
     EXPECT_GT(PlotColours(second->Views()[1]), 5u);
+
+    // a symbol the chart cannot load: the chart keeps its own, the status
+    // bar tells
+    frame->ShowSymbolInChart("NOSUCH", -1);
+    EXPECT_EQ(frame->GetTopChartFrame()->GetDocument()->m_chart.m_symbol, "KALF");
+    EXPECT_EQ(frame->GetIStatusBar()->GetPaneText(0), "Unable to load data for symbol NOSUCH");
 
     // closing one leaves the other working
     second->Close();
