@@ -185,13 +185,15 @@ void CChartDoc::SetCandleStick(int flag) {
 }
 
 void CChartDoc::SetAnnotationDisplay(int flag) {
+    // switches: 0 annotations, 2 BC/SC signals (chart option 17), 3 Vorlik
+    // and 4 RS Vorlik signals (views only)
     m_chart.m_showAnnotations[0] = flag;
-    m_chart.m_showAnnotations[1] = g_chartSettings.GetChartOption(17);
+    m_chart.m_showAnnotations[2] = g_chartSettings.GetChartOption(17);
     for (CChartViewCore* v : m_views) {
         v->m_layout.m_annotations[0] = flag;
-        v->m_layout.m_annotations[1] = g_chartSettings.GetChartOption(17);
-        v->m_layout.m_annotations[2] = g_chartSettings.showVorlik;
-        v->m_layout.m_annotations[3] = g_chartSettings.showRsVorlik;
+        v->m_layout.m_annotations[2] = g_chartSettings.GetChartOption(17);
+        v->m_layout.m_annotations[3] = g_chartSettings.showVorlik;
+        v->m_layout.m_annotations[4] = g_chartSettings.showRsVorlik;
     }
     UpdateAllViews(nullptr);
 }
