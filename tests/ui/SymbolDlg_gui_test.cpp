@@ -112,6 +112,8 @@ TEST(SymbolDlgGui, TypingShowsTheDirectoryRowsAndARowIsChosen) {
     // Down moves into the list on its first row; Down again and Enter take
     // the second row.
     dlg.Entry().OnEditDown();
+    // The focus moves when the display says so: a loaded machine takes a while.
+    PumpUntil([&] { return dlg.ListHasFocus(); }, 3000);
     EXPECT_TRUE(dlg.ListHasFocus());
     EXPECT_EQ(list->GetSelection(), 0);
     dlg.OnListChoose(1);
