@@ -93,8 +93,12 @@ TEST(SymbolDlgGui, TypingShowsTheDirectoryRowsAndARowIsChosen) {
     // the focus, else the core waits for it).
     dlg.SymbolEdit()->SetFocus();
     dlg.SymbolEdit()->AppendText("RI");
-    if (!PumpUntil([&] { return dlg.Popup()->IsShown(); }, 3000))
+    // Without the focus (a display that never gives it) no lookup is made:
+    // then the test asks for it. A loaded machine may take long to fire the
+    // timer, so wait for the call itself before asking.
+    if (!PumpUntil([&] { return !services.calls.empty(); }, 15000))
         dlg.Entry().LookupSymbol("TRI");
+    PumpUntil([&] { return dlg.Popup()->IsShown(); }, 15000);
     ASSERT_TRUE(dlg.Popup()->IsShown());
     ASSERT_EQ(services.calls.size(), 1u);
     EXPECT_EQ(services.calls[0], "symbol_directory_lookup('TRI',NULL)");
