@@ -78,12 +78,14 @@ public:
           m_meanExact(p < (1 << 20) && ScanSums(source, count, static_cast<Ext>(p) + 1).exact) {}
 
     /// The deviations of the stretch of bars from i (i >= p - 1) into
-    /// output[i ..]; returns the stretch's end. `perBar(j)` is called for each
-    /// bar j of the stretch in order, in the same loop (for work that runs
-    /// beside the sums).
-    template <class PerBar>
-    int Run(int i, float* output, PerBar perBar)
+    /// output[i ..]; returns the stretch's end. `state = perBar(j, state)` is
+    /// done for each bar j of the stretch in order, in the same loop (for work
+    /// that runs beside the sums; the state is held in a local meanwhile, so
+    /// that a running value stays in a register).
+    template <class State, class PerBar>
+    int Run(int i, float* output, State& carried, PerBar perBar)
     {
+        State state = carried;
         const int p = m_p;
         const int end = std::min(m_count, i + kSpan);
         Bounds(i - p + 1, end);
@@ -94,7 +96,7 @@ public:
             s2 += x * x;
         }
         output[i] = One(i, s1, s2);
-        perBar(i);
+        state = perBar(i, state);
         __m128d sum = _mm_set1_pd(s1), squares = _mm_set1_pd(s2);
         const __m128d zero = _mm_setzero_pd();
         int j = i + 1;
@@ -113,8 +115,8 @@ public:
                 output[j] = One(j, s1s[0], s2s[0]);
                 output[j + 1] = One(j + 1, s1s[1], s2s[1]);
             }
-            perBar(j);
-            perBar(j + 1);
+            state = perBar(j, state);
+            state = perBar(j + 1, state);
         }
         s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(sum, sum));
         s2 = _mm_cvtsd_f64(_mm_unpackhi_pd(squares, squares));
@@ -123,8 +125,9 @@ public:
             s1 += a - b;
             s2 += a * a - b * b;
             output[j] = One(j, s1, s2);
-            perBar(j);
+            state = perBar(j, state);
         }
+        carried = state;
         return end;
     }
 
@@ -154,7 +157,7 @@ private:
     }
 
     // Bar i alone, from its window's sums.
-    float One(int i, Ext s1, Ext s2) const
+    [[gnu::noinline]] float One(int i, Ext s1, Ext s2) const
     {
         const int p = m_p;
         float mean;
@@ -185,7 +188,7 @@ private:
     }
 
     // Bars i and i + 1 side by side from their sums, as One with an exact mean.
-    void Pair(int i, __m128d s1, __m128d s2, float* output) const
+    [[gnu::always_inline]] void Pair(int i, __m128d s1, __m128d s2, float* output) const
     {
         const __m128d p = _mm_set1_pd(m_p);
         const __m128d m = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_div_pd(s1, p)));
@@ -241,8 +244,9 @@ void CalcMovingStdDev(const float* source, float* output, int period, int count)
     if (count < p)
         return;
     RunningDeviation deviation(source, p, count);
+    int none = 0;
     for (int i = p - 1; i < count;)
-        i = deviation.Run(i, output, [](int) {});
+        i = deviation.Run(i, output, none, [](int, int) { return 0; });
 }
 
 bool CalcBollingerBands(const float* price1, const float* price2, const float* price3, float* upper,
@@ -289,20 +293,26 @@ bool CalcBollingerBands(const float* price1, const float* price2, const float* p
     RunningDeviation running(typical, p, count);
     const __m128d w = _mm_set1_pd(width);
     for (int i = p - 1; i < count;) {
-        const int end = tame ? running.Run(i, deviation,
-                                           [&](int j) {
+        // The middle band's float running sum goes through the pass as its
+        // state.
+        const int end = tame ? running.Run(i, deviation, sum,
+                                           [typical = typical.get(), middle, first, p, div](int j, float total) {
                                                if (j > first)
-                                                   sum = static_cast<float>(static_cast<Ext>(sum) +
-                                                                            (static_cast<Ext>(typical[j]) - typical[j - p]));
+                                                   total = static_cast<float>(static_cast<Ext>(total) +
+                                                                              (static_cast<Ext>(typical[j]) - typical[j - p]));
                                                if (j >= first)
-                                                   middle[j] = sum / div;
+                                                   middle[j] = total / div;
+                                               return total;
                                            })
-                             : running.Run(i, deviation, [&](int j) {
-                                   if (j > first)
-                                       sum = Out(static_cast<Ext>(sum) + (static_cast<Ext>(typical[j]) - typical[j - p]));
-                                   if (j >= first)
-                                       middle[j] = Out(sum / div);
-                               });
+                             : running.Run(i, deviation, sum,
+                                           [typical = typical.get(), middle, first, p, div](int j, float total) {
+                                               if (j > first)
+                                                   total = Out(static_cast<Ext>(total) +
+                                                               (static_cast<Ext>(typical[j]) - typical[j - p]));
+                                               if (j >= first)
+                                                   middle[j] = Out(total / div);
+                                               return total;
+                                           });
         // The bands two bars at a time: middle + width x deviation and
         // middle - width x deviation in extended precision.
         int j = i;
