@@ -275,6 +275,9 @@ void CListBrowser::StartSymbolEntry() {
 
 void CListBrowser::EndSymbolEntry(const std::string& text, bool cancelled) {
     if (!m_entering) return;
+    // The entry row may have been asked for while it was edited: it is
+    // no row of the list's until the server has the symbol.
+    m_rowsLoaded = std::min(m_rowsLoaded, m_rowCount);
     auto removeExtraRow = [this]() {
         m_entering = false;
         if (static_cast<int>(m_rows.size()) > m_rowCount) m_rows.resize(static_cast<size_t>(m_rowCount));

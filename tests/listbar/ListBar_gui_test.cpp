@@ -180,6 +180,26 @@ TEST_F(ListBarGui, ThumbnailViewAndPasteSymbolList) {
     EXPECT_NE(answers.texts[0].find("bad symbol"), std::string::npos);
 }
 
+TEST_F(ListBarGui, TypingASymbolIntoTheList) {
+    ShowStoredList(17);
+    wxListCtrl* list = bar->GetList();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    bar->RunCommand(listbar::kAddSymbol);
+    uitest::Pump();
+    EXPECT_EQ(list->GetItemCount(), 4);
+    EXPECT_TRUE(bar->Core().IsEntering());
+    // The editor closes with a symbol: it goes to the server and the row stays.
+    wxListEvent done(wxEVT_LIST_END_LABEL_EDIT, list->GetId());
+    done.SetEventObject(list);
+    done.m_itemIndex = 3;
+    done.m_item.SetText("IBM");
+    list->GetEventHandler()->ProcessEvent(done);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return theApp.m_activeList.m_count == 4; }));
+    EXPECT_EQ(bar->Core().GetRowSymbol(3), "IBM");
+    EXPECT_TRUE(theApp.m_activeList.m_modified);
+    EXPECT_EQ(list->GetItemCount(), 4);
+}
+
 TEST_F(ListBarGui, DialogTemplatesFit) {
     CThumbProp props;
     ASSERT_TRUE(props.CreateFromTemplate(frame));

@@ -225,6 +225,7 @@ TEST_F(ListBrowserTest, TypingSymbolsIntoAnEmptyList) {
     EXPECT_EQ(view.posts, 1);
     browser.StartSymbolEntry();
     EXPECT_FALSE(browser.CanEditRow(0));
+    browser.OnCacheHint(0);  // the control asks for the entry row too
     browser.EndSymbolEntry("QQQ", false);
     EXPECT_EQ(browser.RowCount(), 2);
     EXPECT_EQ(browser.GetRowSymbol(1), "QQQ");
