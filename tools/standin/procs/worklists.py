@@ -36,6 +36,7 @@ CREATE TABLE IF NOT EXISTS work_list_instances(owner TEXT, instance_id INTEGER, 
     list_set_id INTEGER, PRIMARY KEY(owner, instance_id));
 CREATE TABLE IF NOT EXISTS bulk_securities(security_id INTEGER PRIMARY KEY, symbol TEXT UNIQUE, company_name TEXT,
                                            price REAL, volume INTEGER);
+CREATE INDEX IF NOT EXISTS work_list_items_order ON work_list_items(owner, list_id, position);
 CREATE TABLE IF NOT EXISTS stored_list_items(list_id INTEGER, position INTEGER, ticker TEXT, composite_code TEXT,
                                              PRIMARY KEY(list_id, ticker, composite_code));
 """
