@@ -122,8 +122,8 @@ void CListBrowser::Refresh(bool pruneThumbnails) {
     m_entering = false;
     m_rowsLoaded = 0;
     m_checkedSort = active.m_sortMode;
-    m_rowCount = std::max(0, active.m_count);
-    m_rows.resize(static_cast<size_t>(m_rowCount));
+    // The count comes from the server: bounded before it sizes anything.
+    m_rowCount = std::clamp(active.m_count, 0, kMaxRows);
     m_hasCache = true;
     m_view.SetItemCount(m_rowCount);
     m_view.ScrollToTop();
@@ -166,7 +166,7 @@ void CListBrowser::FetchRows(int first, int count) {
     if (count < 1) count = PageSize();
     const long long target = static_cast<long long>(std::max(first, 0)) + count;
     if (m_rowsLoaded >= target) return;
-    const int cacheRows = static_cast<int>(m_rows.size());
+    const int cacheRows = ItemCount();
     const int number = static_cast<int>(std::min<long long>(target, cacheRows)) - m_rowsLoaded;
     if (number <= 0) return;
     CISList& active = m_host.ActiveList();
@@ -184,8 +184,11 @@ void CListBrowser::FetchRows(int first, int count) {
         const int ticker = reply->FindColumn("Ticker");
         const int company = reply->FindColumn("Company Name");
         const int id = reply->FindColumn("Security ID");
-        received = reply->GetStoredRowCount();
-        for (int i = 0; i < received && m_rowsLoaded + i < cacheRows; ++i) {
+        received = std::min(reply->GetStoredRowCount(), cacheRows - m_rowsLoaded);
+        // Rows are stored as they arrive; the ones a short page left out
+        // read as empty.
+        if (received > 0) m_rows.resize(static_cast<size_t>(m_rowsLoaded + received));
+        for (int i = 0; i < received; ++i) {
             Row& row = m_rows[static_cast<size_t>(m_rowsLoaded + i)];
             row.symbol = reply->GetCell(i, ticker);
             row.company = reply->GetCell(i, company);
@@ -196,19 +199,19 @@ void CListBrowser::FetchRows(int first, int count) {
 }
 
 std::string CListBrowser::GetRowSymbol(int row) {
-    if (row < 0 || row >= static_cast<int>(m_rows.size())) return {};
+    if (row < 0 || row >= ItemCount()) return {};
     if (row >= m_rowsLoaded && row < m_rowCount) FetchRows(row, 0);
     return row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<size_t>(row)].symbol : std::string();
 }
 
 std::string CListBrowser::GetRowCompany(int row) {
-    if (row < 0 || row >= static_cast<int>(m_rows.size())) return {};
+    if (row < 0 || row >= ItemCount()) return {};
     if (row >= m_rowsLoaded && row < m_rowCount) FetchRows(row, 0);
     return row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<size_t>(row)].company : std::string();
 }
 
 long CListBrowser::GetRowSecurityId(int row) {
-    if (row < 0 || row >= static_cast<int>(m_rows.size())) return 0;
+    if (row < 0 || row >= ItemCount()) return 0;
     if (row >= m_rowsLoaded && row < m_rowCount) FetchRows(row, 0);
     return row < static_cast<int>(m_rows.size()) ? std::atol(m_rows[static_cast<size_t>(row)].securityId.c_str()) : 0;
 }
@@ -265,7 +268,6 @@ void CListBrowser::StartSymbolEntry() {
     if (!m_hasCache) Refresh(false);
     if (m_entering) return;
     FetchRows(0, m_rowCount);
-    m_rows.emplace_back();
     m_entering = true;
     m_view.SetItemCount(m_rowCount + 1);
     m_view.EnsureVisible(m_rowCount);
@@ -294,10 +296,10 @@ void CListBrowser::EndSymbolEntry(const std::string& text, bool cancelled) {
     if (reply) active.UpdateFromInstanceTable(reply.get());
     m_host.UpdateListCaptions(false, false, false);
     if (active.m_count > m_rowCount) {
-        m_rowCount = active.m_count;
+        m_rowCount = std::min(active.m_count, kMaxRows);
         active.m_modified = true;
         m_entering = false;
-        m_rows.resize(static_cast<size_t>(m_rowCount));
+        if (static_cast<int>(m_rows.size()) > m_rowCount) m_rows.resize(static_cast<size_t>(m_rowCount));
         if (m_rowCount == 1) {
             Refresh(true);
             m_addingSymbols = true;
@@ -641,8 +643,9 @@ void CListBrowser::Paste(const std::string& clipboardText) {
 std::string CListBrowser::CopyText() {
     FetchRows(0, m_rowCount);
     std::string text;
-    for (int r = 0; r < m_rowCount && r < static_cast<int>(m_rows.size()); ++r) {
-        const Row& row = m_rows[static_cast<size_t>(r)];
+    for (int r = 0; r < m_rowCount; ++r) {
+        static const Row kEmpty;
+        const Row& row = r < static_cast<int>(m_rows.size()) ? m_rows[static_cast<size_t>(r)] : kEmpty;
         text += row.symbol + "\t" + row.company + "\r\n";
     }
     return text;

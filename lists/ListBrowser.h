@@ -160,6 +160,8 @@ public:
     std::string GetRowCompany(int row);
     long GetRowSecurityId(int row);
     int PageSize() const;
+    // Rows a list may have here; a larger count from the server is cut.
+    static constexpr int kMaxRows = 1000000;
     int RowCount() const { return m_rowCount; }
     int RowsLoaded() const { return m_rowsLoaded; }
     // Rows of the list control: the list's rows, one more while a symbol is

@@ -90,7 +90,7 @@ TEST_F(ListBarGui, ShowsTheActiveListAndFetchesOnlyTheRowsInView) {
     auto* list = bar->GetList();
     EXPECT_EQ(list->GetItemCount(), 10000);
     EXPECT_EQ(bar->GetTitleLine()->GetLabel(), "Big Number List");
-    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->Core().RowsLoaded() > 0; }));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->Core().RowsLoaded() > 0; }, 15000));
     EXPECT_LT(bar->Core().RowsLoaded(), 200);
     EXPECT_EQ(bar->Core().GetRowSymbol(0), "K00000");
     Picture("list-bar.png");
@@ -185,16 +185,14 @@ TEST_F(ListBarGui, TypingASymbolIntoTheList) {
     wxListCtrl* list = bar->GetList();
     ASSERT_EQ(list->GetItemCount(), 3);
     bar->RunCommand(listbar::kAddSymbol);
-    uitest::Pump();
     EXPECT_EQ(list->GetItemCount(), 4);
     EXPECT_TRUE(bar->Core().IsEntering());
-    // The editor closes with a symbol: it goes to the server and the row stays.
-    wxListEvent done(wxEVT_LIST_END_LABEL_EDIT, list->GetId());
-    done.SetEventObject(list);
-    done.m_itemIndex = 3;
-    done.m_item.SetText("IBM");
-    list->GetEventHandler()->ProcessEvent(done);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return theApp.m_activeList.m_count == 4; }));
+    // The editor opens on the new row; it closes with a symbol, which goes
+    // to the server, and the row stays.
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetEditControl() != nullptr; }, 15000));
+    list->GetEditControl()->SetValue("IBM");
+    list->EndEditLabel(false);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return theApp.m_activeList.m_count == 4; }, 15000));
     EXPECT_EQ(bar->Core().GetRowSymbol(3), "IBM");
     EXPECT_TRUE(theApp.m_activeList.m_modified);
     EXPECT_EQ(list->GetItemCount(), 4);

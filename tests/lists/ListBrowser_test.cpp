@@ -187,6 +187,17 @@ TEST_F(ListBrowserTest, AListThatShrankWhileShownIsRefreshed) {
     EXPECT_EQ(browser.RowsLoaded(), 26);
 }
 
+TEST_F(ListBrowserTest, AHostileCountIsBoundedAndCostsOnlyTheRowsThatCame) {
+    ShowList(3);
+    host.active.m_count = 2147483647;
+    browser.Refresh(false);
+    EXPECT_EQ(browser.RowCount(), CListBrowser::kMaxRows);
+    EXPECT_EQ(browser.GetRowSymbol(CListBrowser::kMaxRows - 1), "");
+    EXPECT_EQ(fake.calls[0], "work_list_view(2,0,1000000)");
+    EXPECT_EQ(browser.GetRowSymbol(2), "S2");  // what came is kept
+    EXPECT_EQ(host.active.m_count, 3);        // the count was read again
+}
+
 TEST_F(ListBrowserTest, SelectingAndOpeningRows) {
     ShowList(40);
     browser.SelectItem("s7", 7);
