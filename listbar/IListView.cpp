@@ -617,8 +617,10 @@ void CListBarHost::OpenChart(const std::string& symbol, int securityId) {
 }
 
 bool CListBarHost::SaveModifiedFiles(int) {
+    // Only a list bound to a stored list is asked about: it is the one a
+    // save can write back.
     CISList& active = theApp.m_activeList;
-    if (!g_config.GetStartupOption(2) || !active.m_modified) return true;
+    if (!g_config.GetStartupOption(2) || !active.m_modified || active.m_listId < 1) return true;
     const int answer = pv::MessageBox("Current Stock List has changed.  Save Stock List?",
                                       pv::MB_YESNOCANCEL | pv::MB_ICONQUESTION);
     if (answer == pv::IDCANCEL) return false;
