@@ -15,6 +15,8 @@
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/ui/MainFrame.h"
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartFrameWnd.h"
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
 #include "data/KestroLocal.h"
@@ -94,15 +96,41 @@ TEST_F(ListBarGui, ShowsTheActiveListAndFetchesOnlyTheRowsInView) {
     EXPECT_LT(bar->Core().RowsLoaded(), 200);
     EXPECT_EQ(bar->Core().GetRowSymbol(0), "K00000");
     Picture("list-bar.png");
-    // A double click opens the row (selects it while charts are not there).
-    list->SetItemState(3, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+}
+
+TEST_F(ListBarGui, ADoubleClickOpensTheRowInAChartAndSpaceGoesToIt) {
+    ASSERT_TRUE(pv::test::LoadCalendarFrom(theApp.m_server));
+    CKestroServer* session = g_pServerSession;
+    g_pServerSession = &theApp.m_server;
+    auto local = std::make_unique<CKestroLocal>();
+    g_pLocalData = local.get();
+    struct Restore {
+        CMainFrame*& frame;
+        CKestroServer* session;
+        ~Restore() {
+            if (frame) frame->Close(true);  // the charts go before the data object
+            uitest::Pump();
+            frame = nullptr;
+            g_pLocalData = nullptr;
+            g_pServerSession = session;
+        }
+    } restore{frame, session};
+    ShowStoredList(14);
+    wxListCtrl* list = bar->GetList();
+    EXPECT_EQ(frame->GetTopChartFrame(), nullptr);
+    // Space without a chart window does nothing.
+    EXPECT_FALSE(bar->Core().OnSpaceBar());
+    const std::string symbol = bar->Core().GetRowSymbol(3);
     wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
     activate.SetEventObject(list);
     activate.m_itemIndex = 3;
     list->GetEventHandler()->ProcessEvent(activate);
-    EXPECT_EQ(theApp.m_currentSymbol.symbol, "K00003");
+    ASSERT_TRUE(uitest::PumpUntil([&] { return frame->GetTopChartFrame() != nullptr; }, 15000));
+    EXPECT_EQ(frame->GetTopChartFrame()->GetDocument()->m_chart.m_symbol, symbol);
     EXPECT_EQ(theApp.m_activeList.m_position, 3);
-    EXPECT_EQ(bar->SelectedRow(), 3);
+    // Space goes to the topmost chart window as its browse command.
+    EXPECT_TRUE(bar->Core().OnSpaceBar());
+    uitest::Pump(10);
 }
 
 TEST_F(ListBarGui, FindDialogAndHistoryButtons) {
