@@ -150,12 +150,7 @@ bool CMainFrame::LoadFrame() {
     });
     // The quote hub announces itself: the quote windows may subscribe now.
     m_msg.On(WM_FEED_READY, [this](pv::WPARAM wParam, pv::LPARAM) -> pv::LRESULT {
-        if (m_timers) m_timers->BeginHubAnnouncement();
-        QuoteHubReady(reinterpret_cast<pv::HWND>(wParam));
-        if (m_statusBar) m_statusBar->RebuildPanes(1);
-        // The start-up trendline analysis, when its timer has not run it.
-        if (m_timers) m_timers->EndHubAnnouncement();
-        return 0;
+        return OnQuoteFactoryReady(reinterpret_cast<pv::HWND>(wParam));
     });
     m_docks = std::make_unique<pv::ui::DockHost>(this);
     m_mdi = new CIMDIClient(this);

@@ -135,6 +135,9 @@ public:
     void StartFrameTimers();
     // The DDE chart refresh every `seconds` (0: stopped).
     void SetRefreshTimer(int seconds);
+    // The quote hub announced itself (WM_FEED_READY): the quote windows get
+    // it, the relative-strength base security is watched and reloaded.
+    pv::LRESULT OnQuoteFactoryReady(pv::HWND hub);
     // The session moved to the backup host or back (also Edit/Refresh Quotes).
     void OnServerSwitched();
     // A command line handed over by a later start (WM_COPYDATA of kind 1):
@@ -150,6 +153,9 @@ public:
     void ShowChartArea(int show);
     int IsChartQuoteVisible() const;
     void MoveChartQuote(int x, int y);
+    // Kinds 0 to 9 go to the "Chart Quote" bar (when `onlyIfVisible` is 0 or
+    // the bar shows), others to the "Chart Area" bar as a two-point measure.
+    void SetPopupQuoteData(int kind, const void* data, int onlyIfVisible);
     void ShowListViewer();
     void SetListViewTitle(const std::string& symbol, int index);
     void ApplyMonitorOnTrade(int flag);

@@ -8,7 +8,9 @@
 #include "app/FrameMessages.h"
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "app/QuoteHubStart.h"
 #include "app/ui/IStatusBar.h"
+#include "data/KestroData.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Prompt.h"
 #include "platform/gfx/Bitmap.h"
@@ -153,8 +155,10 @@ void CMainFrame::StartFrameTimers() {
                                  args.needsSecurity && chart && top.securityId <= 0,
                                  args.needsList ? theApp.m_activeList.m_listId : 0,
                                  args.needsInstance ? theApp.m_activeList.m_instanceId : 0, 0, 0);
+            // (The call waits for that window.)
+            (void)call;
             if (m_statusBar)
-                m_statusBar->SetPaneText(0, "Query tables are not available yet: " + call);
+                m_statusBar->SetPaneText(0, "Custom reports need the query table window, which is not available yet");
         });
     }
 }
@@ -162,6 +166,39 @@ void CMainFrame::StartFrameTimers() {
 void CMainFrame::SetRefreshTimer(int seconds) {
     if (m_timers)
         m_timers->SetRefreshTimer(seconds);
+}
+
+pv::LRESULT CMainFrame::OnQuoteFactoryReady(pv::HWND hub) {
+    if (m_timers)
+        m_timers->BeginHubAnnouncement();
+    // The hub's handle for every quote window; server polling starts where
+    // that is the mode. (DDE quotes, the monitor bar, the market watch's
+    // tickers, the stock profile and the intra-day bar are not part of the
+    // program yet.)
+    QuoteHubReady(hub);
+    if (g_pLocalData)
+        g_pLocalData->AdvanceDates();
+    // The relative-strength base security is kept current at the hub.
+    const std::string rs = g_config.GetRSSymbol();
+    if (!rs.empty()) {
+        QUOTE_REQUEST request{};
+        request.SetSymbol(g_config.GetFeedSymbol(rs).substr(0, 15));
+        request.type = 0;
+        request.quote = nullptr;
+        pv::SendMessage(hub, WM_QF_SUBSCRIBE, reinterpret_cast<pv::WPARAM>(GetSafeHwnd()),
+                        reinterpret_cast<pv::LPARAM>(&request));
+    }
+    if (m_statusBar) {
+        m_statusBar->RebuildPanes(1);
+        m_statusBar->UpdateQuotePanes();
+        m_statusBar->Refresh();
+    }
+    if (g_pLocalData && !rs.empty())
+        g_pLocalData->RefreshSecurity(rs);
+    // The start-up trendline analysis, when its timer has not run it.
+    if (m_timers)
+        m_timers->EndHubAnnouncement();
+    return 0;
 }
 
 void CMainFrame::OnServerSwitched() {
