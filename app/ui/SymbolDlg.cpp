@@ -9,6 +9,8 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
@@ -197,7 +199,19 @@ int CSymbolDlg::DoModal() {
     if (!m_created)
         return wxID_CANCEL;
     CentreOnParent();
-    return ShowModal();
+    // Modal by disabling the program's other windows rather than by the
+    // toolkit's grab, which would keep the clicks from the pop-up (a window
+    // of its own).
+    wxWindowDisabler others(this);
+    SetReturnCode(wxID_CANCEL);
+    Show();
+    Raise();
+    wxGUIEventLoop loop;
+    m_loop = &loop;
+    loop.Run();
+    m_loop = nullptr;
+    Hide();
+    return GetReturnCode();
 }
 
 void CSymbolDlg::OnInitDialog2() {
@@ -381,8 +395,12 @@ void CSymbolDlg::EndDialog(int result) {
         m_rsSymbol = m_entry->m_rsSymbol;
     }
     ShowPopup(false);
-    if (IsModal())
-        EndModal(result == pv::IDOK ? wxID_OK : wxID_CANCEL);
-    else
-        SetReturnCode(result == pv::IDOK ? wxID_OK : wxID_CANCEL);
+    const int code = result == pv::IDOK ? wxID_OK : wxID_CANCEL;
+    if (IsModal()) {
+        EndModal(code);
+        return;
+    }
+    SetReturnCode(code);
+    if (m_loop && m_loop->IsRunning())
+        m_loop->Exit(code);
 }

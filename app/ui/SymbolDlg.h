@@ -24,6 +24,7 @@
 #include <vector>
 
 class wxComboBox;
+class wxGUIEventLoop;
 class wxTextCtrl;
 class CSymbolDlg;
 
@@ -84,7 +85,8 @@ public:
 
     // The key that opened the dialog; only 33 to 126 seed the edit.
     void SetInitialChar(int key) { m_entry->SetInitialChar(key); }
-    // Runs the dialog: wxID_OK or wxID_CANCEL.
+    // Runs the dialog modally (the other windows disabled): wxID_OK or
+    // wxID_CANCEL.
     int DoModal();
 
     // ----- the result, read after wxID_OK -----
@@ -138,4 +140,6 @@ private:
     CIListPopup* m_popup = nullptr;
     bool m_listFocus = false;
     bool m_created = false;
+    // The loop of DoModal while it runs.
+    wxGUIEventLoop* m_loop = nullptr;
 };

@@ -15,6 +15,8 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 
@@ -154,6 +156,51 @@ TEST(SymbolDlgGui, OkReturnsTypedSymbolsAndRefusesBadOnes) {
     EXPECT_EQ(dlg.m_loadAll, 1);
     EXPECT_EQ(services.calls, (std::vector<std::string>{"mru_add('SECURITY',fn_security_id('IBM',NULL))",
                                                         "mru_add('SECURITY',fn_security_id('MSFT',NULL))"}));
+}
+
+TEST(SymbolDlgGui, RunningModallyARowClickedInThePopupEndsIt) {
+    pv::ui::WxEventLoop loop;
+    Services services;
+    wxFrame owner(nullptr, wxID_ANY, "owner", wxPoint(40, 40), wxSize(640, 480));
+    owner.Show();
+    CSymbolDlg dlg(&owner, &services.s);
+    dlg.SetInitialChar('T');
+    // The dialog keeps the other windows disabled, not grabbed: the pop-up,
+    // a window of its own, takes the click.
+    int step = 0;
+    bool ownerEnabled = true;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ++step;
+        if (step == 1) {
+            ownerEnabled = owner.IsEnabled();
+            dlg.Entry().LookupSymbol("TRI");
+        } else if (step == 2) {
+            CSearchLB* list = dlg.Popup()->m_list;
+            const wxRect r = list->GetScreenRect();
+            const wxPoint at(r.x + 20, r.y + list->GetItemHeight() + list->GetItemHeight() / 2);
+            wxUIActionSimulator().MouseMove(at);
+            wxUIActionSimulator().MouseClick();
+        } else if (step == 5) {
+            // Where the test display drops simulated input, the click is
+            // handed to the list directly.
+            CSearchLB* list = dlg.Popup()->m_list;
+            wxMouseEvent click(wxEVT_LEFT_DOWN);
+            click.SetPosition(wxPoint(20, list->GetItemHeight() + list->GetItemHeight() / 2));
+            click.SetEventObject(list);
+            list->ProcessWindowEvent(click);
+        } else if (step > 10) {
+            dlg.EndDialog(pv::IDCANCEL);
+        }
+    });
+    driver.Start(200);
+    const int answer = dlg.DoModal();
+    driver.Stop();
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_TRUE(owner.IsEnabled());
+    EXPECT_EQ(answer, wxID_OK);
+    EXPECT_EQ(dlg.m_symbolText, "AJZ");
+    EXPECT_EQ(dlg.m_securityId, 277);
 }
 
 } // namespace
