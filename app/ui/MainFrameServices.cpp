@@ -9,6 +9,7 @@
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/ui/IStatusBar.h"
+#include "listbar/IListView.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/MessageWindow.h"
 #include "quotes/QuoteHub.h"
@@ -104,9 +105,9 @@ void CMainFrame::ShowListViewer() {
     m_docks->Update();
 }
 
-void CMainFrame::SetListViewTitle(const std::string&, int) {
-    // Selects the row in the list viewer (CIListView), which is not part of
-    // the main frame's list viewer bar yet.
+void CMainFrame::SetListViewTitle(const std::string& symbol, int index) {
+    if (CIListView* view = GetListView())
+        view->SelectItem(symbol, index);
 }
 
 // ----- quote monitors: the monitor bar (CMonitorBar) is not part of the

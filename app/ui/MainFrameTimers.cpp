@@ -10,6 +10,9 @@
 #include "app/KestroConfig.h"
 #include "app/QuoteHubStart.h"
 #include "app/ui/IStatusBar.h"
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/DocTemplates.h"
 #include "data/KestroData.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Prompt.h"
@@ -51,6 +54,26 @@ pv::gfx::Bitmap GrabScreen(const wxRect& rect) {
 } // namespace
 
 void CMainFrame::StartFrameTimers() {
+    // The chart windows' operations. The chart view's image writers are not
+    // built yet: a chart snapshot writes nothing until they are.
+    m_chartHooks.updateChartWindows = [this](int code) { UpdateChartWindows(code); };
+    m_chartHooks.topChart = [this](TOP_CHART_INFO* info) {
+        CChartFrame* frame = GetTopChartFrame();
+        CChartDoc* doc = frame ? frame->GetDocument() : nullptr;
+        if (!doc)
+            return false;
+        doc->GetSymbol(info->symbol);
+        doc->m_chart.GetSecurityName(info->companyName);
+        doc->m_chart.GetCik(info->cik);
+        info->securityId = doc->m_chart.m_securityId;
+        return true;
+    };
+    // The template tells the user when it cannot open the file.
+    m_chartHooks.openChartDocument = [](const std::string& path) {
+        g_docTemplates.OpenDocumentFile(path);
+        return true;
+    };
+
     FrameTimerServices s;
     s.trendlineAtStartup = [] { return g_config.GetStartupOption(1) != 0; };
     // The application's start-up trendline analysis command is not part of
