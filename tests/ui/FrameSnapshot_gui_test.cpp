@@ -1,0 +1,86 @@
+// View > Snapshot of a chart window on the stand-in's data: the topmost
+// chart's picture is written under its symbol's name as SVG or JPEG.
+#include "support/WxTestEnv.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/ui/MainFrame.h"
+#include "chart/ChartSettings.h"
+#include "data/ChartData.h"
+#include "data/KestroBlock.h"
+#include "data/KestroLocal.h"
+#include "data/ViewBars.h"
+#include "platform/base/FileIO.h"
+#include "platform/base/Prompt.h"
+#include "series/ChartMacro.h"
+#include "server/KestroServer.h"
+#include "tests/platform_base/support/TempDir.h"
+#include "tests/support/StandinSuite.h"
+#include "support/DialogChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class FrameSnapshot : public pv::test::StandinSuite {};
+
+TEST_F(FrameSnapshot, TopChartIsWrittenUnderItsSymbolAsSvgOrJpeg) {
+    uitest::ScratchProfile profile;
+    uitest::PromptScope prompt;
+    pv::test::PointSessionAt(theApp.m_server, *standin_);
+    theApp.m_server.m_loggedOn = 1;
+    g_pServerSession = &theApp.m_server;
+    ASSERT_TRUE(pv::test::LoadCalendarFrom(theApp.m_server));
+    auto local = std::make_unique<CKestroLocal>();
+    local->m_viewBars.SetViewBars(3, 0, 1300);
+    local->m_viewBars.Recompute();
+    g_pLocalData = local.get();
+    CViewBars* savedBars = g_pViewBars;
+    g_pViewBars = &local->m_viewBars;
+    g_config.m_historyFromServer = 1;
+    g_chartMacro.ResetContents();
+
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->ShowPlaced();
+    uitest::Pump();
+    frame->ShowSymbolInChart("ZEL", -1);
+    uitest::Pump(20);
+    TOP_CHART_INFO top;
+    ASSERT_TRUE(frame->m_chartHooks.topChart(&top));
+    EXPECT_EQ(top.symbol, "ZEL");
+    EXPECT_GT(top.securityId, 0);
+
+    pvtest::TempDir dir;
+    g_config.m_snapLocalPath = dir.Path();
+    g_config.m_snapChartOnly = 1;
+    // Not logged on for real: written, not uploaded.
+    theApp.m_server.m_loggedOn = 0;
+    g_config.m_snapChartSVG = 1;
+    frame->TakeSnapshot();
+    std::string svg;
+    ASSERT_TRUE(pv::ReadFileBounded(dir.Path() + "/ZEL.SVG", svg, 64 << 20));
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("<svg width="), std::string::npos);
+    EXPECT_GT(svg.size(), 1000u);
+    g_config.m_snapChartSVG = 0;
+    frame->TakeSnapshot();
+    std::string jpeg;
+    ASSERT_TRUE(pv::ReadFileBounded(dir.Path() + "/ZEL.JPG", jpeg, 64 << 20));
+    ASSERT_GT(jpeg.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(jpeg[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(jpeg[1]), 0xD8);
+
+    frame->Close(true);
+    uitest::Pump();
+    g_config.m_snapLocalPath.clear();
+    g_config.m_snapChartSVG = 1;
+    g_config.m_historyFromServer = 0;
+    g_pLocalData = nullptr;
+    g_pViewBars = savedBars;
+    g_pServerSession = nullptr;
+}
+
+} // namespace
