@@ -151,7 +151,6 @@ BOOL CChartDoc::LoadSymbol(std::string symbol, int securityId) {
             }
         }
         lay.m_lastBar = std::max(0, m_chart.GetBarCount(tf) - 1);
-        m_chart.m_barCapacity = lay.m_lastBar;
         lay.m_epsActive = lay.m_epsShown && tf <= 2 && m_chart.m_data.m_epsCount > 0 ? 1 : 0;
         view->RecalcLayout();
     }
