@@ -242,7 +242,8 @@ bool CChartDoc::Serialize(pv::ArchiveReader& ar) {
     if (!m_chart.Serialize(ar)) return false;
     m_chart.RecalcAll();
     m_chart.BuildAxisTables();
-    SetTitle(m_chart.m_companyName + " " + m_chart.m_symbol);
+    // the file keeps the symbol but not the name
+    SetTitle(m_chart.m_companyName.empty() ? m_chart.m_symbol : m_chart.m_companyName + " " + m_chart.m_symbol);
     return true;
 }
 

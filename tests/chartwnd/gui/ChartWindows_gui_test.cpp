@@ -14,6 +14,9 @@
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartViewWnd.h"
+#include "chartwnd/DocTemplates.h"
+#include "platform/base/Archive.h"
+#include "platform/base/FileIO.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
 #include "platform/base/Prompt.h"
@@ -216,6 +219,19 @@ TEST_F(ChartWindows, SymbolEntryOpensChartsThatTileCascadeAndClose) {
     EXPECT_EQ(first->GetDocument()->m_chart.m_symbol, "ZEL");
     EXPECT_GT(PlotColours(first->GetActiveView()), 5u);
     EXPECT_TRUE(quiet.shown.empty()) << quiet.shown.front();
+
+    // a chart document file opens through the chart template in a window
+    pv::ArchiveWriter ar;
+    first->GetDocument()->Serialize(ar);
+    const std::string path = profile->Folder() + "/zel.ich";
+    ASSERT_TRUE(pv::SaveFileAtomic(path, ar.Data()));
+    ASSERT_TRUE(g_docTemplates.OpenDocumentFile(path));
+    uitest::Pump();
+    charts = ChartFrames(frame);
+    ASSERT_EQ(charts.size(), 2u);
+    EXPECT_EQ(charts[0]->GetDocument()->m_chart.m_symbol, "ZEL");
+    EXPECT_EQ(charts[0]->GetTitle(), "ZEL");  // the file keeps no name
+    EXPECT_GT(PlotColours(charts[0]->GetActiveView()), 5u);
 
     frame->Close(true);
     uitest::Pump();
