@@ -233,6 +233,19 @@ TEST_F(ChartWindows, SymbolEntryOpensChartsThatTileCascadeAndClose) {
     EXPECT_EQ(charts[0]->GetTitle(), "ZEL");  // the file keeps no name
     EXPECT_GT(PlotColours(charts[0]->GetActiveView()), 5u);
 
+    // a list band of the topmost chart, named by its symbol in any case
+    frame->LoadSymbolInCharts("ZEL", -1);
+    CListBands& bands = charts[0]->GetDocument()->m_chart.m_listBands;
+    ASSERT_GT(bands.GetCount(), 0);
+    const long key = bands.GetBand(0)->m_key;
+    frame->SetChartBand("OTHER", key, 0, 0);
+    EXPECT_EQ(bands.GetBand(0)->m_visible, 1);
+    frame->SetChartBand("zel", key, 0, 0);
+    EXPECT_EQ(bands.GetBand(0)->m_visible, 0);
+    frame->SetChartBand("ZEL", key, 1, 0x00FF00);
+    EXPECT_EQ(bands.GetBand(0)->m_visible, 1);
+    EXPECT_EQ(bands.GetBand(0)->m_color, 0x00FF00u);
+
     frame->Close(true);
     uitest::Pump();
 }
