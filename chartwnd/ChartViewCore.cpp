@@ -4,6 +4,8 @@
 #include "chartwnd/ChartServices.h"
 
 #include "chart/ChartSettings.h"
+#include "platform/base/FileIO.h"
+#include "platform/gfx/ImageWriter.h"
 #include "series/ChartMacro.h"
 
 #include <algorithm>
@@ -226,6 +228,9 @@ void CChartViewCore::PaintRect(const pv::gfx::Rect& r) {
     }
     if (!m_layout.m_pointFigure && m_color && g_chartSettings.showRdglineShading && m_layout.m_timeFrame <= 2)
         PaintBands(dc);
+    // the markups over a view that drew its price pane (or a point & figure one)
+    if (g_chartSettings.showMarkup && (m_layout.m_recorded || m_layout.m_pointFigure))
+        m_doc->m_chart.DrawMarkups(dc, m_layout);
     if (m_rubber.on) {
         dc.RestoreDC(saved);
         const int again = dc.SaveDC();
@@ -319,4 +324,22 @@ BOOL CChartViewCore::Browse(bool next, bool withOtherFrames) {
     if (loaded && withOtherFrames && g_chartServices.browseOtherFrames)
         g_chartServices.browseOtherFrames(m_doc, next);
     return loaded;
+}
+
+bool CChartViewCore::WriteImage(const std::string& path, bool svg) {
+    if (!m_buffer) return false;
+    if (!svg) {
+        Paint();
+        return pv::gfx::WriteJpeg(m_buffer->GetBitmap(), path);
+    }
+    CSvgSink sink;
+    m_doc->m_chart.m_svg = &sink;
+    Paint();
+    m_doc->m_chart.m_svg = nullptr;
+    std::string doc = "<?xml version=\"1.0\" encoding=\"iso-8859-1\" standalone=\"no\"?>\n";
+    doc += "<svg width=\"" + std::to_string(m_width) + "\" height=\"" + std::to_string(m_height) +
+           "\" xmlns=\"http://www.w3.org/2000/svg\">\n";
+    doc += sink.Text();
+    doc += "</svg>\n";
+    return pv::SaveFileAtomic(path, doc);
 }

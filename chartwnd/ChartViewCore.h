@@ -73,6 +73,10 @@ public:
     // Repaints the buffer (whole) and blits it.
     void Invalidate() { Paint(); }
     const std::vector<LIST_BAND_HIT>& BandHits() const { return m_bandHits; }
+    // The view painted again into a picture file: SVG (the chart's SVG
+    // elements in a document of the view's size) or JPEG; false when the
+    // view has no size yet or the file could not be written.
+    bool WriteImage(const std::string& path, bool svg);
 
     CChartLayout m_layout;
     int m_recalcRange = 0;      // the first bar follows the time range
