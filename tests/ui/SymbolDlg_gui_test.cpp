@@ -117,9 +117,14 @@ TEST(SymbolDlgGui, TypingShowsTheDirectoryRowsAndARowIsChosen) {
 
     // Down moves into the list on its first row; Down again and Enter take
     // the second row.
+    // Other windows on a shared test display can take the focus, which hides
+    // the pop-up as a click elsewhere would: then it is asked for again.
+    if (!dlg.Popup()->IsShown()) {
+        dlg.SymbolEdit()->SetFocus();
+        dlg.Entry().LookupSymbol("TRI");
+        PumpUntil([&] { return dlg.Popup()->IsShown(); }, 15000);
+    }
     dlg.Entry().OnEditDown();
-    // The focus moves when the display says so: a loaded machine takes a while.
-    PumpUntil([&] { return dlg.ListHasFocus(); }, 3000);
     EXPECT_TRUE(dlg.ListHasFocus());
     EXPECT_EQ(list->GetSelection(), 0);
     dlg.OnListChoose(1);
