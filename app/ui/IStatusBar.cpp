@@ -66,6 +66,10 @@ CIStatusBar::CIStatusBar(wxWindow* parent)
     SetPanes({StatusPane::kMessage});
     m_msg.Attach(this);
     m_msg.On(WM_QUOTE_CHANGE, [this](pv::WPARAM, pv::LPARAM lParam) -> pv::LRESULT {
+        // A change posted just before the quote hub stopped arrives after the
+        // hub freed its records: without a hub there is no record to read.
+        if (!g_hQuoteFactory)
+            return 0;
         OnQuoteChange(reinterpret_cast<const RTQUOTE*>(lParam));
         return 0;
     });
