@@ -69,12 +69,18 @@ function(pv_core name)
   endforeach()
 endfunction()
 
-# pv_test(NAME LABEL unit|gui|peer SOURCES ... [DEPS ...])
+# pv_test(NAME LABEL unit|gui|peer SOURCES ... [DEPS ...] [SERIAL])
 # A GoogleTest program; each test case becomes one CTest test with the label.
+# SERIAL: its tests run while no other test runs (window tests that need the
+# keyboard focus of the one shared test display).
 function(pv_test name)
-  cmake_parse_arguments(A "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SERIAL" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
+  endif()
+  set(serial "")
+  if(A_SERIAL)
+    set(serial RUN_SERIAL TRUE)
   endif()
   add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.cpp)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -83,7 +89,7 @@ function(pv_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT}
-               ENVIRONMENT "PV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+               ENVIRONMENT "PV_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${serial})
 endfunction()
 
 # pv_test_folder(PREFIX DEPS ...)

@@ -1,8 +1,8 @@
 // The "Symbol Entry" window: the template, the seeded edit, the completion
 // pop-up under the edit with its owner-drawn rows, the list's keys, and the
 // result fields a caller reads.
-#include "support/DialogChecks.h"
-#include "support/WxTestEnv.h"
+#include "tests/ui/support/DialogChecks.h"
+#include "tests/ui/support/WxTestEnv.h"
 
 #include "app/ui/SymbolDlg.h"
 #include "platform/ui/WxEventLoop.h"
