@@ -3,6 +3,7 @@
 // history, market series, list bands) and fills its view; markups that
 // cannot be saved when the chart closes are reported.
 #include "tests/chartwnd/support/ChartWndFixture.h"
+#include "tests/chart/support/ChartPeerSuite.h"
 
 #include "app/KestroConfig.h"
 #include "chart/ChartSettings.h"
@@ -22,40 +23,15 @@
 
 namespace {
 
-class ChartDocPeer : public pv::test::StandinSuite {
+class ChartDocPeer : public chart_test::ChartPeerSuite {
 protected:
-    static void TearDownTestSuite() {
-        StandinSuite::TearDownTestSuite();
-        ClearTradingCalendar();
-    }
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(server, *standin_);
-        server.m_loggedOn = 1;
-        g_pServerSession = &server;
-        ASSERT_TRUE(pv::test::LoadCalendarFrom(server));
-        local = std::make_unique<CKestroLocal>();
-        local->m_viewBars.SetViewBars(3, 0, 1300);
-        local->m_viewBars.Recompute();
-        g_pLocalData = local.get();
-        savedBars = g_pViewBars;
-        g_pViewBars = &local->m_viewBars;
-        g_config.m_historyFromServer = 1;
-        g_chartDataSettings = ChartDataSettings();
-        g_chartDataSettings.rsSymbol = "$OLV";
-        g_chartSettings = ChartSettings();
-        g_chartSettings.rsSymbol = "$OLV";
-        g_chartMacro.ResetContents();
+        ChartPeerSuite::SetUp();
         savedPrompt = pv::SetPrompt(&prompt);
-        standin_->ClearLog();
     }
     void TearDown() override {
         pv::SetPrompt(savedPrompt);
-        g_pLocalData = nullptr;
-        g_pViewBars = savedBars;
-        local.reset();
-        g_pServerSession = nullptr;
-        g_config.m_historyFromServer = 0;
+        ChartPeerSuite::TearDown();
     }
     std::vector<std::string> Calls() const {
         std::vector<std::string> out;
@@ -64,9 +40,6 @@ protected:
         return out;
     }
 
-    CKestroServer server;
-    std::unique_ptr<CKestroLocal> local;
-    CViewBars* savedBars = nullptr;
     chartwnd_test::RecordingPrompt prompt;
     pv::Prompt* savedPrompt = nullptr;
 };
