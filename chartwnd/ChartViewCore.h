@@ -78,6 +78,21 @@ public:
     // view has no size yet or the file could not be written.
     bool WriteImage(const std::string& path, bool svg);
 
+    // ---- scaling bar, context menu, keys and view commands ----
+
+    // ---- browse, data and service commands, data window, mini tables, notes ----
+
+    // ---- mouse tools, hover tips and cursor ----
+
+    // ---- records from the tools, zoom and measurement, markup text ----
+
+    // ---- annotation, trendline and markup commands ----
+
+    // ---- export: SVG, clipboard, images, layouts, trendline upload ----
+
+    // ---- printing and thumbnails ----
+
+
     CChartLayout m_layout;
     int m_recalcRange = 0;      // the first bar follows the time range
     int m_clipped = 0;          // the range was clipped to the data there is

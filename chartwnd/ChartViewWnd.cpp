@@ -26,6 +26,13 @@ CChartView::CChartView(wxWindow* parent, CChartDoc* doc, CChartFrame* frame)
         return 0;
     });
     m_core.OnCreate();
+    InstallViewCommands(*this, m_commands);
+    InstallDataCommands(*this, m_commands);
+    InstallToolCommands(*this, m_commands);
+    InstallRecordCommands(*this, m_commands);
+    InstallAnnotationCommands(*this, m_commands);
+    InstallExportCommands(*this, m_commands);
+    InstallPrintCommands(*this, m_commands);
     Bind(wxEVT_PAINT, &CChartView::OnPaint, this);
     Bind(wxEVT_SIZE, &CChartView::OnSize, this);
     Bind(wxEVT_CHAR, &CChartView::OnChar, this);

@@ -4,6 +4,7 @@
 // what changed to the screen and forwards size, keys and the quote hub's
 // history replies.
 #include "chartwnd/ChartViewCore.h"
+#include "platform/ui/CommandRouter.h"
 #include "platform/ui/MessageWindow.h"
 
 #include <wx/bitmap.h>
@@ -12,7 +13,7 @@
 class CChartDoc;
 class CChartFrame;
 
-class CChartView : public wxWindow {
+class CChartView : public wxWindow, public pv::ui::CommandTarget {
 public:
     CChartView(wxWindow* parent, CChartDoc* doc, CChartFrame* frame);
     ~CChartView() override;
@@ -24,6 +25,24 @@ public:
     void CloseMiniTables() {}
     // The screen copy of the back buffer (what the window shows).
     const wxBitmap& ScreenBitmap() const { return m_screen; }
+    // The view's commands: the main frame routes menu, toolbar and key
+    // commands to the active chart window's active view first.
+    pv::ui::CommandTable& Commands() override { return m_commands; }
+
+    // ---- scaling bar, context menu, keys and view commands ----
+
+    // ---- browse, data and service commands, data window, mini tables, notes ----
+
+    // ---- mouse tools, hover tips and cursor ----
+
+    // ---- records from the tools, zoom and measurement, markup text ----
+
+    // ---- annotation, trendline and markup commands ----
+
+    // ---- export: SVG, clipboard, images, layouts, trendline upload ----
+
+    // ---- printing and thumbnails ----
+
 
 private:
     void Blit(const pv::gfx::Rect* r);
@@ -35,4 +54,15 @@ private:
     CChartViewCore m_core;
     pv::ui::MessageWindow m_msg;
     wxBitmap m_screen;
+    pv::ui::CommandTable m_commands;
 };
+
+// The command groups of a chart view, each in its own file; the view's
+// constructor installs them all into its table.
+void InstallViewCommands(CChartView& view, pv::ui::CommandTable& table);
+void InstallDataCommands(CChartView& view, pv::ui::CommandTable& table);
+void InstallToolCommands(CChartView& view, pv::ui::CommandTable& table);
+void InstallRecordCommands(CChartView& view, pv::ui::CommandTable& table);
+void InstallAnnotationCommands(CChartView& view, pv::ui::CommandTable& table);
+void InstallExportCommands(CChartView& view, pv::ui::CommandTable& table);
+void InstallPrintCommands(CChartView& view, pv::ui::CommandTable& table);

@@ -97,4 +97,19 @@ inline constexpr int kBmpSplash = 3576;
 inline constexpr int kBmpAbout = 3578;
 inline constexpr int kAlertBitmaps[4] = {2611, 2610, 2609, 2614};
 
+// Chart window commands.
+// ---- scaling bar, context menu, keys and view commands ----
+
+// ---- browse, data and service commands, data window, mini tables, notes ----
+
+// ---- mouse tools, hover tips and cursor ----
+
+// ---- records from the tools, zoom and measurement, markup text ----
+
+// ---- annotation, trendline and markup commands ----
+
+// ---- export: SVG, clipboard, images, layouts, trendline upload ----
+
+// ---- printing and thumbnails ----
+
 } // namespace ids

@@ -14,6 +14,8 @@
 #include "app/ui/IStatusBar.h"
 #include "app/ui/LogonDlg.h"
 #include "app/ui/QuoteServerDlg.h"
+#include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/ChartViewWnd.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
@@ -216,7 +218,11 @@ bool CMainFrame::LoadFrame() {
     // The chart windows' services and commands.
     InstallChartServices();
     MakeListBar();
-    m_router.activeTarget = [] { return static_cast<pv::ui::CommandTarget*>(nullptr); };
+    // The active chart window's active view takes commands before the frame.
+    m_router.activeTarget = [this]() -> pv::ui::CommandTarget* {
+        auto* frame = m_mdi ? dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild()) : nullptr;
+        return frame ? frame->GetActiveView() : nullptr;
+    };
     m_router.AddTarget(this);
     m_router.Attach(this);
 

@@ -1,0 +1,4 @@
+// The chart view's printing and thumbnail charts.
+#include "chartwnd/ChartViewWnd.h"
+
+void InstallPrintCommands(CChartView&, pv::ui::CommandTable&) {}
