@@ -554,6 +554,23 @@ private:
     void LoadSwitch(int family, int number);
     // "View Expanded Daily", "... Weekly", "... Monthly".
     static std::string ViewExpandedKey(int i);
+
+public:
+    // Chart window settings, by command group.
+    // ---- scaling bar, context menu, keys and view commands ----
+
+    // ---- browse, data and service commands, data window, mini tables, notes ----
+
+    // ---- mouse tools, hover tips and cursor ----
+
+    // ---- records from the tools, zoom and measurement, markup text ----
+
+    // ---- annotation, trendline and markup commands ----
+
+    // ---- export: SVG, clipboard, images, layouts, trendline upload ----
+
+    // ---- printing and thumbnails ----
+
 };
 
 extern CKestroConfig g_config;

@@ -36,6 +36,22 @@ struct ChartServices {
     // Every other chart frame's browse step after this one (tiled charts show
     // consecutive list symbols); `sender` is the frame that browsed.
     std::function<void(const void* sender, bool next)> browseOtherFrames;
+
+    // Further services, by command group.
+    // ---- scaling bar, context menu, keys and view commands ----
+
+    // ---- browse, data and service commands, data window, mini tables, notes ----
+
+    // ---- mouse tools, hover tips and cursor ----
+
+    // ---- records from the tools, zoom and measurement, markup text ----
+
+    // ---- annotation, trendline and markup commands ----
+
+    // ---- export: SVG, clipboard, images, layouts, trendline upload ----
+
+    // ---- printing and thumbnails ----
+
 };
 
 // The program's services; empty until the main frame fills them.
