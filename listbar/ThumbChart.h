@@ -1,13 +1,13 @@
 #pragma once
-// A thumbnail chart: the chart engine's price chart of one security in a
-// small picture (time frame and bar count of the thumbnail settings), for
-// the list browser's thumbnail view.
+// A thumbnail chart of the list browser's thumbnail view: the chart engine's
+// thumbnail (CThumbChart, chart/ThumbChart.h) of one security in a picture of
+// the thumbnail settings' size, time frame and bar count.
 #include <string>
 
 #include <wx/bitmap.h>
 
 #include "lists/ListBrowser.h"
 
-// The picture, or an invalid bitmap when the security cannot be loaded (no
-// local data object, no server reply, no bars in the time frame).
+// The picture (a security without bars shows the background and the period
+// caption only); an invalid bitmap only for a size of 0 or less.
 wxBitmap DrawThumbChart(const std::string& symbol, const ThumbnailSettings& settings);

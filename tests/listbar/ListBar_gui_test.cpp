@@ -187,7 +187,8 @@ TEST_F(ListBarGui, ThumbnailViewAndPasteSymbolList) {
     uitest::Pump(10);
     EXPECT_GE(bar->Core().ThumbnailIndex().size(), 2u);
     EXPECT_TRUE(DrawThumbChart(bar->Core().GetRowSymbol(0), bar->Core().Thumbnails()).IsOk());
-    EXPECT_FALSE(DrawThumbChart("NOSUCH", bar->Core().Thumbnails()).IsOk());
+    // a symbol without bars still gets its background and period caption
+    EXPECT_TRUE(DrawThumbChart("NOSUCH", bar->Core().Thumbnails()).IsOk());
     Picture("list-bar-thumbnails.png");
     // New thumbnail settings are bounded, kept and drop the old pictures.
     bar->ApplyThumbnailProperties(30, 2000, 0, 100);
