@@ -91,6 +91,9 @@ public:
     // ---- export: SVG, clipboard, images, layouts, trendline upload ----
 
     // ---- printing and thumbnails ----
+    // The list-printing state (Print Stock List) of chartwnd/ChartPrint.h,
+    // made at its first use (PrintState).
+    std::shared_ptr<struct CHART_PRINT_STATE> m_printState;
 
 
     CChartLayout m_layout;

@@ -42,6 +42,9 @@ public:
     // ---- export: SVG, clipboard, images, layouts, trendline upload ----
 
     // ---- printing and thumbnails ----
+    // Runs the "Print Stock List" dialog over a choice; false when cancelled
+    // (empty: the dialog itself).
+    std::function<bool(struct PRINT_LIST_CHOICE&)> m_runPrintListDialog;
 
 
 private:

@@ -111,5 +111,8 @@ inline constexpr int kAlertBitmaps[4] = {2611, 2610, 2609, 2614};
 // ---- export: SVG, clipboard, images, layouts, trendline upload ----
 
 // ---- printing and thumbnails ----
+inline constexpr int kChartPrintStockList = 32969;
+inline constexpr int kFilePrintDirect = 57608;
+inline constexpr int kFilePrintPreview = 57609;
 
 } // namespace ids

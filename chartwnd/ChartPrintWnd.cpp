@@ -1,0 +1,361 @@
+#include "chartwnd/ChartPrintWnd.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartViewWnd.h"
+#include "platform/base/Prompt.h"
+#include "platform/gfx/ImageCanvas.h"
+#include "platform/gfx/PrinterCanvas.h"
+#include "platform/ui/BusyGuard.h"
+#include "platform/ui/DialogTemplate.h"
+#include "res/Resources.h"
+
+#include <wx/checkbox.h>
+#include <wx/dcprint.h>
+#include <wx/image.h>
+#include <wx/print.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+bool g_chartPrintAborted = false;
+CIPrintingDialog* g_chartPrintDialog = nullptr;
+
+namespace {
+
+// The framework's message for a printer that cannot be opened.
+constexpr const char* kCannotStartPrint = "Could not start print job.";
+
+wxWindow* MainWindow(wxWindow* w) {
+    wxWindow* top = wxGetTopLevelParent(w);
+    while (top && top->GetParent()) top = wxGetTopLevelParent(top->GetParent());
+    return top;
+}
+
+std::string JobName(CChartView& view) {
+    CChartDoc* doc = view.GetDocument();
+    std::string title = doc ? doc->GetTitle() : std::string();
+    if (title.empty()) {
+        if (wxWindow* top = wxGetTopLevelParent(&view)) title = pv::ui::ToCp(top->GetLabel());
+    }
+    return PrintDocumentName(title);
+}
+
+// The main window is disabled while a job runs, the status box open.
+class JobWindows {
+public:
+    JobWindows(CChartView& view, const std::string& document, const std::string& printer, const std::string& port)
+        : m_main(MainWindow(&view)) {
+        if (m_main) m_main->Enable(false);
+        g_chartPrintAborted = false;
+        auto* box = new CIPrintingDialog(m_main);
+        if (box->CreateModeless()) {
+            box->SetLine(201, document);
+            box->SetLine(202, printer);
+            box->SetLine(203, port);
+        } else {
+            delete box;
+        }
+        PrintState(view.Core()).progressDocument = [](const std::string& text) {
+            if (g_chartPrintDialog) g_chartPrintDialog->SetLine(201, text);
+        };
+        m_view = &view;
+    }
+    ~JobWindows() {
+        if (m_main) m_main->Enable(true);
+        PrintState(m_view->Core()).progressDocument = nullptr;
+        if (g_chartPrintDialog) g_chartPrintDialog->EndJob();
+    }
+    static void Page(int page) {
+        if (g_chartPrintDialog) g_chartPrintDialog->SetLine(204, "Page " + std::to_string(page));
+    }
+
+private:
+    wxWindow* m_main;
+    CChartView* m_view = nullptr;
+};
+
+// The toolkit's print protocol over the core's pages.
+class CChartPrintout : public wxPrintout {
+public:
+    CChartPrintout(CChartView& view, const std::string& name, bool preview)
+        : wxPrintout(pv::ui::FromCp(name)), m_view(view), m_printer(view.Core()), m_name(name),
+          m_preview(preview) {}
+
+    void OnPreparePrinting() override { m_pages = std::max(1, m_printer.PreparePrinting()); }
+    bool HasPage(int page) override { return page >= 1 && page <= m_pages; }
+    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
+        *minPage = 1;
+        *maxPage = m_pages;
+        *from = 1;
+        *to = m_pages;
+    }
+    bool OnBeginDocument(int start, int end) override {
+        if (!m_preview) {
+            wxPrintData& data = m_printData;
+            const std::string printer = data.GetPrinterName().empty() ? "default printer"
+                                                                      : pv::ui::ToCp(data.GetPrinterName());
+            const std::string port =
+                data.GetPrintMode() == wxPRINT_MODE_FILE ? pv::ui::ToCp(data.GetFilename()) : std::string();
+            m_windows = std::make_unique<JobWindows>(m_view, m_name, printer, port);
+        }
+        return wxPrintout::OnBeginDocument(start, end);
+    }
+    void OnEndDocument() override {
+        wxPrintout::OnEndDocument();
+        m_windows.reset();
+    }
+    bool OnPrintPage(int page) override {
+        if (!m_preview) {
+            if (!ChartPrintAbortProc()) return false;
+            JobWindows::Page(page);
+        }
+        wxDC* dc = GetDC();
+        if (!dc) return false;
+        int mmW = 0, mmH = 0;
+        GetPageSizeMM(&mmW, &mmH);
+        const int w = std::max(1, static_cast<int>(mmW / 25.4 * kPrintDpi));
+        const int h = std::max(1, static_cast<int>(mmH / 25.4 * kPrintDpi));
+        auto* cr = dynamic_cast<wxPrinterDC*>(dc) ? static_cast<cairo_t*>(dc->GetImpl()->GetCairoContext()) : nullptr;
+        if (cr) {
+            int ppiX = 0, ppiY = 0;
+            GetPPIPrinter(&ppiX, &ppiY);
+            pv::gfx::PrinterCanvas canvas(cr, ppiY > 0 ? ppiY : 72, w, h, kPrintDpi);
+            m_printer.PrintPage(canvas, page);
+            canvas.Finish();
+        } else {
+            // the preview: the page as a picture, fitted to the preview's page
+            pv::gfx::ImageCanvas canvas(w, h, pv::gfx::kWhite, false, kPrintDpi);
+            m_printer.PrintPage(canvas, page);
+            const pv::gfx::Bitmap& b = canvas.GetBitmap();
+            wxImage image(b.Width(), b.Height());
+            unsigned char* rgb = image.GetData();
+            for (int i = 0; i < b.Width() * b.Height(); ++i) {
+                const std::uint32_t c = b.Data()[i];
+                *rgb++ = static_cast<unsigned char>((c >> 16) & 0xFF);
+                *rgb++ = static_cast<unsigned char>((c >> 8) & 0xFF);
+                *rgb++ = static_cast<unsigned char>(c & 0xFF);
+            }
+            FitThisSizeToPage(wxSize(w, h));
+            dc->DrawBitmap(wxBitmap(image), 0, 0, false);
+        }
+        return true;
+    }
+
+    wxPrintData m_printData;
+
+private:
+    CChartView& m_view;
+    CChartPrinter m_printer;
+    std::string m_name;
+    bool m_preview;
+    int m_pages = 1;
+    std::unique_ptr<JobWindows> m_windows;
+};
+
+wxPrintData OrientedPrintData() {
+    wxPrintData data;
+    data.SetOrientation(g_config.GetChartLandscape() ? wxLANDSCAPE : wxPORTRAIT);
+    return data;
+}
+
+// The job into the PDF file, with the status box.
+void PrintToPdfFile(CChartView& view, const std::string& path) {
+    std::string error;
+    bool ok;
+    {
+        JobWindows windows(view, JobName(view), "PDF", path);
+        const PrintPageHook hook = [](int page, int) {
+            JobWindows::Page(page);
+            return ChartPrintAbortProc();
+        };
+        CHART_PRINT_STATE& s = PrintState(view.Core());
+        const bool landscape = g_config.GetChartLandscape() != 0;
+        if (s.listPrinting && s.list) {
+            PRINT_LIST_CHOICE c;
+            c.mode = s.layoutMode;
+            c.rows = s.rows;
+            c.cols = s.cols;
+            ok = PrintStockListToPdf(view.Core(), *s.list, c, path, landscape, &error, hook);
+        } else {
+            ok = PrintChartToPdf(view.Core(), path, landscape, &error, hook);
+        }
+    }
+    // a user abort ends the job quietly
+    if (!ok && error != kPrintAborted) pv::MessageBox(std::string(kCannotStartPrint) + "\n" + error, pv::MB_ICONEXCLAMATION);
+}
+
+} // namespace
+
+// ---- printing status box ----
+
+CIPrintingDialog::CIPrintingDialog(wxWindow* parent) : m_parentWindow(parent) {}
+
+bool CIPrintingDialog::CreateModeless() {
+    res::LoadResources();
+    if (g_chartPrintDialog || !pv::ui::LoadDialogTemplate(this, m_parentWindow, "ChartPrinting")) return false;
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        g_chartPrintAborted = true;
+        EndJob();
+    }, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
+        g_chartPrintAborted = true;
+        EndJob();
+    });
+    g_chartPrintDialog = this;
+    CentreOnParent();
+    Show();
+    return true;
+}
+
+void CIPrintingDialog::SetLine(int item, const std::string& text) {
+    if (auto* line = dynamic_cast<wxStaticText*>(FindWindow(item))) line->SetLabel(pv::ui::FromCp(text));
+}
+
+void CIPrintingDialog::EndJob() {
+    if (g_chartPrintDialog != this) return;
+    g_chartPrintDialog = nullptr;
+    Hide();
+    pv::ui::BusyGuard::SafeDestroy(this);
+}
+
+bool ChartPrintAbortProc() {
+    if (!g_chartPrintAborted) pv::ui::PumpPendingEvents(g_chartPrintDialog);
+    return !g_chartPrintAborted;
+}
+
+// ---- Print Stock List dialog ----
+
+bool CPrintListDlg::CreateFromTemplate(wxWindow* parent) {
+    res::LoadResources();
+    return pv::ui::LoadDialogTemplate(this, parent, "2600");
+}
+
+bool CPrintListDlg::TransferDataToWindow() {
+    const int radio[5] = {kOne, kTwoRows, kTwoCols, kFour, kCustom};
+    if (auto* r = dynamic_cast<wxRadioButton*>(FindWindow(radio[std::clamp(m_choice.mode, 0, 4)]))) r->SetValue(true);
+    for (int id : {kRows, kCols}) {
+        if (auto* spin = dynamic_cast<wxSpinCtrl*>(FindWindow(id))) {
+            spin->SetRange(1, 100);
+            spin->SetValue(std::max(1, id == kRows ? m_choice.rows : m_choice.cols));
+        }
+    }
+    const int margins[4] = {kLeft, kTop, kRight, kBottom};
+    for (int i = 0; i < 4; ++i)
+        if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(margins[i]))) t->ChangeValue(pv::ui::FromCp(m_choice.margins[i]));
+    const std::pair<int, int*> checks[] = {
+        {kTitle, &m_choice.showTitle}, {kPageNumbers, &m_choice.showPageNumbers}, {kFrame, &m_choice.drawFrame}};
+    for (const auto& [id, value] : checks)
+        if (auto* c = dynamic_cast<wxCheckBox*>(FindWindow(id))) c->SetValue(*value != 0);
+    return true;
+}
+
+bool CPrintListDlg::TransferDataFromWindow() {
+    const int radio[4] = {kOne, kTwoRows, kTwoCols, kFour};
+    m_choice.mode = kPrintCustom;
+    for (int i = 0; i < 4; ++i)
+        if (auto* r = dynamic_cast<wxRadioButton*>(FindWindow(radio[i])); r && r->GetValue()) m_choice.mode = i;
+    if (auto* spin = dynamic_cast<wxSpinCtrl*>(FindWindow(kRows))) m_choice.rows = spin->GetValue();
+    if (auto* spin = dynamic_cast<wxSpinCtrl*>(FindWindow(kCols))) m_choice.cols = spin->GetValue();
+    const int margins[4] = {kLeft, kTop, kRight, kBottom};
+    for (int i = 0; i < 4; ++i)
+        if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(margins[i]))) m_choice.margins[i] = pv::ui::ToCp(t->GetValue());
+    const std::pair<int, int*> checks[] = {
+        {kTitle, &m_choice.showTitle}, {kPageNumbers, &m_choice.showPageNumbers}, {kFrame, &m_choice.drawFrame}};
+    for (const auto& [id, value] : checks)
+        if (auto* c = dynamic_cast<wxCheckBox*>(FindWindow(id))) *value = c->GetValue() ? 1 : 0;
+    return true;
+}
+
+// ---- commands ----
+
+std::string ChartPrintPdfPath() {
+    const char* path = std::getenv("PALVENOR_PRINT_PDF");
+    return path ? path : "";
+}
+
+PrintListSource ActiveListSource() {
+    PrintListSource s;
+    s.count = [] { return theApp.m_activeList.m_count; };
+    s.rewind = [] { theApp.m_activeList.m_position = -1; };
+    s.next = [](std::string& symbol, int& id) {
+        symbol = theApp.m_activeList.Next(&id);
+        return !symbol.empty();
+    };
+    s.title = [] { return theApp.m_activeList.m_title; };
+    return s;
+}
+
+void ChartFilePrint(CChartView& view, bool prompt) {
+    const std::string pdf = ChartPrintPdfPath();
+    if (!pdf.empty()) {
+        PrintToPdfFile(view, pdf);
+        return;
+    }
+    wxPrintDialogData dialogData(OrientedPrintData());
+    wxPrinter printer(&dialogData);
+    CChartPrintout printout(view, JobName(view), false);
+    printout.m_printData = dialogData.GetPrintData();
+    const bool printed = printer.Print(&view, &printout, prompt);
+    if (wxPrinter::GetLastError() == wxPRINTER_CANCELLED) return;
+    // the orientation chosen in the print dialog becomes the setting
+    g_config.SetChartLandscape(printer.GetPrintDialogData().GetPrintData().GetOrientation() == wxLANDSCAPE ? 1 : 0, 1);
+    if (!printed && wxPrinter::GetLastError() == wxPRINTER_ERROR && !g_chartPrintAborted)
+        pv::MessageBox(kCannotStartPrint, pv::MB_ICONEXCLAMATION);
+}
+
+void ChartPrintPreview(CChartView& view) {
+    wxPrintData data = OrientedPrintData();
+    const std::string name = JobName(view);
+    auto* preview = new wxPrintPreview(new CChartPrintout(view, name, true), new CChartPrintout(view, name, false), &data);
+    if (!preview->IsOk()) {
+        delete preview;
+        pv::MessageBox(kCannotStartPrint, pv::MB_ICONEXCLAMATION);
+        return;
+    }
+    auto* frame = new wxPreviewFrame(preview, MainWindow(&view), "Print Preview", wxDefaultPosition, wxSize(900, 700));
+    frame->Centre();
+    frame->Initialize();
+    frame->Show();
+}
+
+void ChartPrintStockList(CChartView& view) {
+    const PrintListSource list = ActiveListSource();
+    if (list.count() <= 0) {
+        pv::MessageBox(kNoStocksInList, pv::MB_ICONEXCLAMATION);
+        return;
+    }
+    PRINT_LIST_CHOICE choice = PrintListChoiceFromSettings(g_config);
+    if (view.m_runPrintListDialog) {
+        if (!view.m_runPrintListDialog(choice)) return;
+    } else {
+        CPrintListDlg dlg;
+        if (!dlg.CreateFromTemplate(&view)) return;
+        dlg.m_choice = choice;
+        if (dlg.ShowModal() != wxID_OK) return;
+        choice = dlg.m_choice;
+    }
+    StorePrintListChoice(g_config, choice);
+    CHART_PRINT_STATE& s = PrintState(view.Core());
+    s.listPrinting = 1;
+    s.layoutMode = std::clamp(choice.mode, 0, 4);
+    s.rows = std::clamp(choice.rows, 1, 100);
+    s.cols = std::clamp(choice.cols, 1, 100);
+    s.list = &list;
+    ChartFilePrint(view, true);
+    s.listPrinting = 0;
+    s.list = nullptr;
+    // on to the next security of the list
+    std::string symbol;
+    int id = -1;
+    CChartDoc* doc = view.GetDocument();
+    if (doc && list.next(symbol, id)) doc->LoadSymbol(ChartSymbolCase(symbol), id);
+    if (doc) doc->UpdateAllViews(nullptr, 1);
+}

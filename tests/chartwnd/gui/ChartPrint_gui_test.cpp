@@ -1,0 +1,126 @@
+// Printing from a chart window of the running main frame against the
+// stand-in, into a PDF file (PALVENOR_PRINT_PDF): File Print gives one page,
+// Print Stock List the pages of the active list's securities in the chosen
+// arrangement and stores the choice; an empty list is refused with its
+// message, and a cancelled dialog changes no setting.
+#include "support/DialogChecks.h"
+#include "support/WxTestEnv.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/ui/MainFrame.h"
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/ChartPrint.h"
+#include "chartwnd/ChartPrintWnd.h"
+#include "chartwnd/ChartViewWnd.h"
+#include "platform/base/Prompt.h"
+#include "res/CommandIds.h"
+#include "tests/chart/support/ChartPeerSuite.h"
+#include "tests/chartwnd/support/PdfPages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using chartwnd_test::PdfPages;
+
+// The chart suite's stand-in session, and the application's session (the
+// active list's calls) on the same stand-in; printing goes to a PDF file.
+class ChartPrint : public chart_test::ChartPeerSuite {
+protected:
+    void SetUp() override {
+        if (!chartwnd_test::HavePdfInfo()) GTEST_SKIP() << "pdfinfo is not installed";
+        ChartPeerSuite::SetUp();
+        profile = std::make_unique<uitest::ScratchProfile>();
+        pv::test::PointSessionAt(theApp.m_server, *standin_);
+        theApp.m_server.m_loggedOn = 1;
+        pdf = profile->Folder() + "/printed.pdf";
+        ::setenv("PALVENOR_PRINT_PDF", pdf.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("PALVENOR_PRINT_PDF");
+        theApp.m_server.m_loggedOn = 0;
+        profile.reset();
+        ChartPeerSuite::TearDown();
+    }
+
+    uitest::PromptScope prompts;
+    std::unique_ptr<uitest::ScratchProfile> profile;
+    std::string pdf;
+};
+
+} // namespace
+
+TEST_F(ChartPrint, FilePrintAndPrintStockListWriteTheirPages) {
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->ShowPlaced();
+    uitest::Pump();
+    frame->ShowSymbolInChart("ZEL", -1);
+    uitest::Pump();
+    CChartFrame* chart = frame->GetTopChartFrame();
+    ASSERT_NE(chart, nullptr);
+    CChartView* view = chart->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->ScreenBitmap().IsOk(); }));
+
+    // File Print through the router: the chart's one page
+    ASSERT_TRUE(frame->Router().Execute(ids::kFilePrint));
+    uitest::Pump();
+    EXPECT_EQ(PdfPages(pdf), 1);
+    EXPECT_EQ(g_chartPrintDialog, nullptr);  // the status box is gone again
+    EXPECT_TRUE(frame->IsEnabled());
+    ::unlink(pdf.c_str());
+    EXPECT_TRUE(frame->Router().Execute(ids::kFilePrintDirect));
+    EXPECT_EQ(PdfPages(pdf), 1);
+
+    // Print Stock List over the active list, four charts a page
+    ASSERT_TRUE(theApp.m_activeList.Load(12, true));
+    const int stocks = theApp.m_activeList.m_count;
+    ASSERT_GT(stocks, 1);
+    int dialogs = 0;
+    view->m_runPrintListDialog = [&](PRINT_LIST_CHOICE& c) {
+        ++dialogs;
+        c.mode = kPrintFour;
+        c.margins[0] = "0.5";
+        c.showTitle = 1;
+        return true;
+    };
+    ::unlink(pdf.c_str());
+    ASSERT_TRUE(frame->Router().Execute(ids::kChartPrintStockList));
+    uitest::Pump();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(PdfPages(pdf), (stocks + 3) / 4);
+    EXPECT_EQ(g_config.GetPrintListMode(), kPrintFour);
+    float m[4];
+    g_config.GetPrintMargins(&m[0], &m[1], &m[2], &m[3]);
+    EXPECT_EQ(m[0], 0.5f);
+    EXPECT_EQ(PrintState(view->Core()).listPrinting, 0);
+    EXPECT_TRUE(prompts.prompt.texts.empty()) << prompts.prompt.texts.front();
+
+    // a cancelled dialog: no setting changes, nothing printed
+    view->m_runPrintListDialog = [](PRINT_LIST_CHOICE& c) {
+        c.mode = kPrintOnePerPage;
+        return false;
+    };
+    ::unlink(pdf.c_str());
+    frame->Router().Execute(ids::kChartPrintStockList);
+    EXPECT_EQ(g_config.GetPrintListMode(), kPrintFour);
+    EXPECT_NE(::access(pdf.c_str(), F_OK), 0);
+
+    // an empty active list is refused with its message
+    const int saved = theApp.m_activeList.m_count;
+    theApp.m_activeList.m_count = 0;
+    frame->Router().Execute(ids::kChartPrintStockList);
+    theApp.m_activeList.m_count = saved;
+    ASSERT_EQ(prompts.prompt.texts.size(), 1u);
+    EXPECT_EQ(prompts.prompt.texts[0], "No stocks in the active list");
+
+    frame->Close(true);
+    uitest::Pump();
+}
