@@ -20,6 +20,11 @@
 #include "tests/chartwnd/support/PdfPages.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/print.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 
 #include <cstdlib>
 #include <memory>
@@ -121,6 +126,61 @@ TEST_F(ChartPrint, FilePrintAndPrintStockListWriteTheirPages) {
     ASSERT_EQ(prompts.prompt.texts.size(), 1u);
     EXPECT_EQ(prompts.prompt.texts[0], "No stocks in the active list");
 
+    // Cancel in the printing status box stops the job: no file, no message
+    ::unlink(pdf.c_str());
+    frame->CallAfter([] {
+        if (!g_chartPrintDialog) return;
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        g_chartPrintDialog->ProcessWindowEvent(cancel);
+    });
+    frame->Router().Execute(ids::kFilePrint);
+    uitest::Pump();
+    EXPECT_TRUE(g_chartPrintAborted);
+    EXPECT_NE(::access(pdf.c_str(), F_OK), 0);
+    EXPECT_EQ(prompts.prompt.texts.size(), 1u);
+    EXPECT_TRUE(frame->IsEnabled());
+
+    // Print Preview opens the toolkit's preview window over the chart's page
+    frame->Router().Execute(ids::kFilePrintPreview);
+    uitest::Pump();
+    wxPreviewFrame* preview = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* p = dynamic_cast<wxPreviewFrame*>(w)) preview = p;
+    ASSERT_NE(preview, nullptr) << (prompts.prompt.texts.empty() ? "" : prompts.prompt.texts.back());
+    uitest::Snapshot(preview, "print-preview");
+    preview->Close(true);
+    uitest::Pump();
+
     frame->Close(true);
     uitest::Pump();
+}
+
+TEST_F(ChartPrint, PrintStockListDialogShowsAndReturnsTheChoice) {
+    wxFrame owner(nullptr, wxID_ANY, "owner");
+    CPrintListDlg dlg;
+    ASSERT_TRUE(dlg.CreateFromTemplate(&owner));
+    dlg.m_choice.mode = kPrintTwoSideBySide;
+    dlg.m_choice.rows = 0;  // shown as 1
+    dlg.m_choice.cols = 4;
+    dlg.m_choice.margins[2] = "0.250";
+    dlg.m_choice.drawFrame = 1;
+    dlg.TransferDataToWindow();
+    uitest::ExpectNothingClipped(&dlg);
+    dlg.Show();
+    uitest::Snapshot(&dlg, "print-stock-list-dialog");
+    dlg.Hide();
+    EXPECT_TRUE(static_cast<wxRadioButton*>(dlg.FindWindow(CPrintListDlg::kTwoCols))->GetValue());
+    EXPECT_EQ(static_cast<wxSpinCtrl*>(dlg.FindWindow(CPrintListDlg::kRows))->GetValue(), 1);
+    static_cast<wxRadioButton*>(dlg.FindWindow(CPrintListDlg::kCustom))->SetValue(true);
+    static_cast<wxTextCtrl*>(dlg.FindWindow(CPrintListDlg::kTop))->ChangeValue("0.5");
+    static_cast<wxCheckBox*>(dlg.FindWindow(CPrintListDlg::kTitle))->SetValue(true);
+    dlg.TransferDataFromWindow();
+    EXPECT_EQ(dlg.m_choice.mode, kPrintCustom);
+    EXPECT_EQ(dlg.m_choice.rows, 1);
+    EXPECT_EQ(dlg.m_choice.cols, 4);
+    EXPECT_EQ(dlg.m_choice.margins[1], "0.5");
+    EXPECT_EQ(dlg.m_choice.margins[2], "0.250");
+    EXPECT_EQ(dlg.m_choice.showTitle, 1);
+    EXPECT_EQ(dlg.m_choice.drawFrame, 1);
+    dlg.Destroy();
 }
