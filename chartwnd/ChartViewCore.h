@@ -87,6 +87,9 @@ public:
     // ---- records from the tools, zoom and measurement, markup text ----
 
     // ---- annotation, trendline and markup commands ----
+    // The view's annotation, trendline and markup commands (made at first use).
+    class CChartAnnotCmds& AnnotCmds();
+    std::shared_ptr<CChartAnnotCmds> m_annotCmds;
 
     // ---- export: SVG, clipboard, images, layouts, trendline upload ----
 

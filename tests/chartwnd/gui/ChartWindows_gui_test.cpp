@@ -2,7 +2,7 @@
 // the stand-in: the symbol entry opens a chart window in the workspace that
 // paints its chart, a second chart opens, tiling and cascading place both,
 // and closing one leaves the other working.
-#include "support/WxTestEnv.h"
+#include "tests/chartwnd/gui/ChartGuiSuite.h"
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
@@ -33,54 +33,7 @@
 
 namespace {
 
-class ChartWindows : public pv::test::StandinSuite {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        profile = std::make_unique<uitest::ScratchProfile>();
-        pv::test::PointSessionAt(theApp.m_server, *standin_);
-        theApp.m_server.m_loggedOn = 1;
-        g_pServerSession = &theApp.m_server;
-        ASSERT_TRUE(pv::test::LoadCalendarFrom(theApp.m_server));
-        local = std::make_unique<CKestroLocal>();
-        local->m_viewBars.SetViewBars(3, 0, 1300);
-        local->m_viewBars.Recompute();
-        g_pLocalData = local.get();
-        savedBars = g_pViewBars;
-        g_pViewBars = &local->m_viewBars;
-        g_config.m_historyFromServer = 1;
-        g_chartDataSettings.rsSymbol = "$OLV";
-        g_chartSettings = ChartSettings();
-        g_chartSettings.rsSymbol = "$OLV";
-        g_config.m_currentLayout = 0;
-        g_config.m_currentLayoutName.clear();
-        g_chartMacro.ResetContents();
-        savedPrompt = pv::SetPrompt(&quiet);
-    }
-    void TearDown() override {
-        pv::SetPrompt(savedPrompt);
-        g_pLocalData = nullptr;
-        g_pViewBars = savedBars;
-        local.reset();
-        g_pServerSession = nullptr;
-        theApp.m_server.m_loggedOn = 0;
-        g_config.m_historyFromServer = 0;
-        profile.reset();
-    }
-
-    class Quiet : public pv::Prompt {
-    public:
-        int Show(const std::string& text, const std::string&, unsigned) override {
-            shown.push_back(text);
-            return pv::IDOK;
-        }
-        std::vector<std::string> shown;
-    } quiet;
-    pv::Prompt* savedPrompt = nullptr;
-    std::unique_ptr<uitest::ScratchProfile> profile;
-    std::unique_ptr<CKestroLocal> local;
-    CViewBars* savedBars = nullptr;
-};
+class ChartWindows : public chartwnd_gui::ChartGuiSuite {};
 
 std::vector<CChartFrame*> ChartFrames(CMainFrame* frame) {
     std::vector<CChartFrame*> out;
