@@ -66,6 +66,16 @@ void ShowDialogHelp(wxWindow*, int context) {
                    pv::MB_ICONINFORMATION);
 }
 
+void BindDialogHelp(wxDialog& window, int context) {
+    window.Bind(wxEVT_BUTTON, [&window, context](wxCommandEvent&) { ShowDialogHelp(&window, context); }, wxID_HELP);
+    window.Bind(wxEVT_CHAR_HOOK, [&window, context](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_F1)
+            ShowDialogHelp(&window, context);
+        else
+            e.Skip();
+    });
+}
+
 bool CreateAddAnnDlg(wxDialog& window, wxWindow* parent, CAddAnnDlg& dlg) {
     res::LoadResources();
     if (!pv::ui::LoadDialogTemplate(&window, parent, "3532")) return false;
@@ -108,8 +118,7 @@ bool CreateAddAnnDlg(wxDialog& window, wxWindow* parent, CAddAnnDlg& dlg) {
         access->SetSelection(dlg.AccessSelection(*items));
     }
     window.TransferDataToWindow();
-    window.Bind(wxEVT_BUTTON, [&window](wxCommandEvent&) { ShowDialogHelp(&window, CAddAnnDlg::kHelpContext); },
-                wxID_HELP);
+    BindDialogHelp(window, CAddAnnDlg::kHelpContext);
     window.Bind(wxEVT_BUTTON, [&window, &dlg, items](wxCommandEvent&) {
         window.TransferDataFromWindow();
         auto* icons = Find<wxBitmapComboBox>(window, CAddAnnDlg::kIcon);

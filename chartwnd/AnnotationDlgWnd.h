@@ -26,3 +26,5 @@ bool CreateMsgBoxPrompt(wxDialog& window, wxWindow* parent, CMsgBoxPrompt& dlg);
 void RunSubscriberTable(wxWindow* parent);
 // Opens the program's help file at a help context (F1 and the Help buttons).
 void ShowDialogHelp(wxWindow* parent, int context);
+// The Help button and F1 of a dialog open its help context.
+void BindDialogHelp(wxDialog& window, int context);

@@ -58,8 +58,7 @@ bool CreateAddTrendDlg(wxDialog& window, wxWindow* parent, CAddTrendDlg& dlg) {
         window.TransferDataFromWindow();
         if (well) well->Enable(dlg.ColourEnabled());
     }, CAddTrendDlg::kAutoColour);
-    window.Bind(wxEVT_BUTTON, [&window](wxCommandEvent&) { ShowDialogHelp(&window, CAddTrendDlg::kHelpContext); },
-                wxID_HELP);
+    BindDialogHelp(window, CAddTrendDlg::kHelpContext);
     window.Bind(wxEVT_BUTTON, [&window, &dlg, well](wxCommandEvent&) {
         window.TransferDataFromWindow();
         if (auto* alert = Find<wxChoice>(window, CAddTrendDlg::kAlert)) dlg.m_alertMode = alert->GetSelection();
