@@ -225,6 +225,14 @@ TEST_F(ChartAnnotPeer, AnotherUsersSharedRecordsAreRefusedAndTheUserIsTold) {
     ASSERT_EQ(prompt.shown.size(), 2u);
     EXPECT_NE(prompt.shown[1].find("Shared note"), std::string::npos);
     EXPECT_EQ(Sent("wp_annotation_delete(").size(), 2u);
+
+    // resetting another user's records is refused too; theirs stay
+    std::string reset = "annotation_reset(1000002,1,'TRENDLINE')";
+    server.Update(reset, kServerData);  // the refusal comes back in the call text
+    EXPECT_NE(reset.find("belong to another user"), std::string::npos) << reset;
+    CTrendlineList lines;
+    LoadTrendlines(server, "ZEL", &lines, 1, false);
+    EXPECT_EQ(lines.size(), 1u);
 }
 
 TEST_F(ChartAnnotPeer, SubscriberTableSendsOnlyTheChangedRowsInOrder) {
