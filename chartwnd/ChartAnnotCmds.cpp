@@ -138,6 +138,7 @@ void CChartAnnotCmds::ReloadMarkups() {
 // ---- commands ----
 
 void CChartAnnotCmds::DeleteAnnotation() {
+    RefreshPick();
     CKestroChart& chart = Doc().m_chart;
     const int ai = m_pick.menuAnnotation >= 0 ? m_pick.menuAnnotation : m_pick.annotationOver ? m_pick.annotation : -1;
     if (ValidIndex(chart.m_annotations, ai)) {
@@ -178,6 +179,7 @@ void CChartAnnotCmds::DeleteAnnotation() {
 }
 
 void CChartAnnotCmds::DeleteTrendline() {
+    RefreshPick();
     CKestroChart& chart = Doc().m_chart;
     auto& lines = chart.m_data.m_trendlines;
     if (!m_pick.trendlineOver || !ValidIndex(lines, m_pick.trendline)) return;
@@ -379,6 +381,18 @@ void CChartAnnotCmds::ToolCommand(int id) {
         if (t.id == id) SetTool(g_config.GetChartTool() == t.mode ? 0 : t.mode);
 }
 
+void CChartAnnotCmds::SetPointer(pv::gfx::Point p) {
+    m_pointer = p;
+    m_pickStale = true;
+}
+
+void CChartAnnotCmds::RefreshPick() const {
+    if (!m_pickStale) return;
+    auto* self = const_cast<CChartAnnotCmds*>(this);
+    self->m_pickStale = false;
+    self->UpdatePick(m_pointer);
+}
+
 void CChartAnnotCmds::UpdatePick(pv::gfx::Point p) {
     const CKestroChart& chart = Doc().m_chart;
     m_pick.annotationOver = 0;
@@ -405,6 +419,7 @@ void CChartAnnotCmds::UpdatePick(pv::gfx::Point p) {
 // ---- update handlers ----
 
 bool CChartAnnotCmds::CanDeleteAnnotation() const {
+    RefreshPick();
     const CKestroChart& chart = Doc().m_chart;
     CKestroServer* server = Server();
     if (m_pick.annotationOver) {
@@ -417,6 +432,7 @@ bool CChartAnnotCmds::CanDeleteAnnotation() const {
 }
 
 bool CChartAnnotCmds::CanDeleteTrendline() const {
+    RefreshPick();
     return m_pick.trendlineOver && ValidIndex(Doc().m_chart.m_data.m_trendlines, m_pick.trendline);
 }
 
@@ -425,6 +441,7 @@ bool CChartAnnotCmds::CanDeleteChartTrendlines() const { return !Doc().m_chart.m
 bool CChartAnnotCmds::CanDeleteChartStopLoss() const { return !Doc().m_chart.m_stopLosses.empty(); }
 
 bool CChartAnnotCmds::CanAddAnnotation() const {
+    RefreshPick();
     const CKestroChart& chart = Doc().m_chart;
     if (!m_pick.annotationOver || !ValidIndex(chart.m_annotations, m_pick.annotation)) return true;
     CKestroServer* server = Server();

@@ -83,6 +83,9 @@ public:
     // Sets the pointer part of the pick from a point of the last paint: the
     // annotation, the markup and the trendline under it.
     void UpdatePick(pv::gfx::Point p);
+    // The pointer moved to `p`: the pick is worked out again from it when a
+    // command or its state next needs it (not at every move).
+    void SetPointer(pv::gfx::Point p);
     // The view's switches of earnings and climax annotations.
     int m_showEarnings = 0;
     int m_showClimax = 0;
@@ -138,8 +141,12 @@ private:
     void UpdateChartWindows(int code);
     void RepaintView();
     void ClearMarkupPick();
+    // Works the pick out again when the pointer moved since.
+    void RefreshPick() const;
 
     CChartViewCore& m_view;
+    pv::gfx::Point m_pointer;
+    bool m_pickStale = false;
 };
 
 // How a markup is named to the user: its shape and day, and its text.

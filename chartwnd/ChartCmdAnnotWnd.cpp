@@ -17,7 +17,7 @@ void InstallAnnotationCommands(CChartView& view, pv::ui::CommandTable& table) {
     auto track = [&view, point](wxMouseEvent& e) {
         e.Skip();
         *point = pv::gfx::Point{e.GetX(), e.GetY()};
-        view.Core().AnnotCmds().UpdatePick(*point);
+        view.Core().AnnotCmds().SetPointer(*point);
     };
     view.Bind(wxEVT_MOTION, track);
     view.Bind(wxEVT_LEFT_DOWN, track);
@@ -53,13 +53,17 @@ void InstallAnnotationCommands(CChartView& view, pv::ui::CommandTable& table) {
              [&cmds](pv::ui::CommandState& st) { st.SetCheck(cmds.m_showEarnings != 0); });
     table.On(kClimaxAnnotations, [&cmds](int) { cmds.ToggleClimaxAnnotations(); },
              [&cmds](pv::ui::CommandState& st) { st.SetCheck(cmds.m_showClimax != 0); });
-    table.On(kAddTrendline, [&cmds](int id) { cmds.ToolCommand(id); });
+    // The tool toggles of this group, unless the mouse tools' own toggles
+    // (installed before) already run them.
     auto toolState = [&cmds](pv::ui::CommandState& st) {
         st.Enable(cmds.IsToolEnabled(st.id));
         st.SetCheck(cmds.IsToolChecked(st.id));
     };
-    table.On(kGannDays, [&cmds](int id) { cmds.ToolCommand(id); }, toolState);
-    for (const TOOL_COMMAND& t : kToolCommands) table.On(t.id, [&cmds](int id) { cmds.ToolCommand(id); }, toolState);
+    auto toggle = [&cmds](int id) { cmds.ToolCommand(id); };
+    if (!table.Handles(kAddTrendline)) table.On(kAddTrendline, toggle);
+    if (!table.Handles(kGannDays)) table.On(kGannDays, toggle, toolState);
+    for (const TOOL_COMMAND& t : kToolCommands)
+        if (!table.Handles(t.id)) table.On(t.id, toggle, toolState);
     // Edit > Subscriber Table, while a chart is active
     table.On(CSubscriberTable::kCommand, [&view](int) { RunSubscriberTable(&view); });
 }
