@@ -41,6 +41,28 @@ struct ChartServices {
     // ---- scaling bar, context menu, keys and view commands ----
 
     // ---- browse, data and service commands, data window, mini tables, notes ----
+    // The chart data window feed (CKESTROApp::SetPopupQuote): kinds 0-7 go to
+    // the "Chart Quote" bar (a CHART_BAR_VALUES for time frames 0-6, a
+    // POPUP_TWO_VALUES for 7; only while it is shown when onlyIfVisible),
+    // kinds from 10 (kPopupAreaKind) to the "Chart Area" bar (an AREA_STATS,
+    // or null to keep the last). Records: chartwnd/ChartDataWindow.h.
+    std::function<void(int kind, const void* record, int onlyIfVisible)> setPopupData;
+    // Shows or hides the "Chart Area" bar.
+    std::function<void(int show)> showChartArea;
+    // The list viewer shows a symbol at a browse position of the active list.
+    std::function<void(const std::string& symbol, int position)> setListViewTitle;
+    // Removes a symbol from the active local list; false when there is none
+    // or the symbol is not in it.
+    std::function<bool(const std::string& symbol)> removeFromLocalList;
+    // The application's prompt to save changed active files before the
+    // active list is replaced (kind 1); false when the user cancelled.
+    // Empty: nothing to save.
+    std::function<bool(int kind)> saveModifiedFiles;
+    // Windows of other subsystems the chart view opens; false (after telling
+    // the user) when they cannot. Empty: the window is not part of the program.
+    std::function<bool(const std::string& symbol, const std::string& groupSymbol, const std::string& groupName)>
+        openComparisonChart;
+    std::function<bool(const std::string& symbol, const std::string& name, const std::string& cik)> setupSecurity;
 
     // ---- mouse tools, hover tips and cursor ----
 

@@ -223,6 +223,7 @@ void CChartViewCore::PaintRect(const pv::gfx::Rect& r) {
     m_layout.m_markupRects.clear();
     if (m_doc->m_chart.GetBarCount(m_layout.m_timeFrame) > 0) {
         m_doc->Draw(dc, m_layout);
+        PaintVolumeAtPrice(dc);
     } else {
         dc.FillRect({0, 0, m_width, m_height}, pv::gfx::Brush::Solid(m_doc->m_chart.m_bkColor));
     }

@@ -7,14 +7,17 @@
 // rubber lines and the last-bar repaint work on the buffer as well, so a move
 // or a trade never repaints the whole chart.
 #include "chart/ChartLayout.h"
+#include "chartwnd/VolumeAtPrice.h"
 #include "platform/base/Messages.h"
 #include "platform/gfx/ImageCanvas.h"
 
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
 class CChartDoc;
+struct MINI_TABLE;
 
 // A list-band row rectangle of the last paint (tool tips and zoom read it).
 struct LIST_BAND_HIT {
@@ -81,6 +84,32 @@ public:
     // ---- scaling bar, context menu, keys and view commands ----
 
     // ---- browse, data and service commands, data window, mini tables, notes ----
+    // Mini tables (MINI_TABLE, chartwnd/MiniTable.h) the view opened: the
+    // window opens one to the left of the screen point (x, y) as the Gann
+    // days tool places it, and closes them all (last first). Without a
+    // window nothing opens (false).
+    bool OpenMiniTable(const MINI_TABLE& table, int screenX, int screenY);
+    void CloseMiniTables();
+    int MiniTableCount() const;
+    std::function<bool(const MINI_TABLE&, int, int)> m_openMiniTable;
+    std::function<void()> m_closeMiniTables;
+    std::function<int()> m_miniTableCount;
+    // The view's note window (hover tip, chartwnd/NoteTip.h): a plain tip or
+    // one with a link, at screen x, y (or left of altX); hidden again after
+    // 15 seconds. NoteItem() is the item shown, -1 when none.
+    void ShowNoteText(int item, const std::string& text, int x, int y, int altX);
+    void ShowNoteLink(int item, const std::string& text, int x, int y, int altX);
+    void HideNote();
+    int NoteItem() const;
+    std::function<void(int item, const std::string& text, int x, int y, int altX, bool link)> m_showNote;
+    std::function<void()> m_hideNote;
+    std::function<int()> m_noteItem;
+    // The volume-at-price overlay (loaded by its command, drawn after the
+    // price pane of a daily view while "Show Vol At Price" is on).
+    VOLUME_AT_PRICE m_vap;
+    void PaintVolumeAtPrice(pv::gfx::Canvas& dc);
+    // The last mouse position over the view (Edit Price Data takes its bar).
+    int m_lastMouseX = -1;
 
     // ---- mouse tools, hover tips and cursor ----
 

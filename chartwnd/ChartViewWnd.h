@@ -10,8 +10,12 @@
 #include <wx/bitmap.h>
 #include <wx/window.h>
 
+#include <vector>
+
 class CChartDoc;
 class CChartFrame;
+class CMiniTableWnd;
+class CNoteWnd;
 
 class CChartView : public wxWindow, public pv::ui::CommandTarget {
 public:
@@ -21,8 +25,8 @@ public:
     CChartViewCore& Core() { return m_core; }
     CChartDoc* GetDocument() const { return m_core.GetDocument(); }
     CChartFrame* GetParentFrame() const { return m_frame; }
-    // The view has no mini tables open in this version; nothing to close.
-    void CloseMiniTables() {}
+    // Closes the mini tables the view opened (last first).
+    void CloseMiniTables() { m_core.CloseMiniTables(); }
     // The screen copy of the back buffer (what the window shows).
     const wxBitmap& ScreenBitmap() const { return m_screen; }
     // The view's commands: the main frame routes menu, toolbar and key
@@ -32,6 +36,14 @@ public:
     // ---- scaling bar, context menu, keys and view commands ----
 
     // ---- browse, data and service commands, data window, mini tables, notes ----
+    // The mini tables the view opened (owned by the toolkit: each closes by
+    // itself or with the view) and its note window (hover tips).
+    const std::vector<CMiniTableWnd*>& MiniTables() const { return m_miniTables; }
+    void RemoveMiniTable(CMiniTableWnd* table);
+    CNoteWnd* NoteWindow() const { return m_note; }
+    std::vector<CMiniTableWnd*> m_miniTables;
+    int m_miniTracking = 1;
+    CNoteWnd* m_note = nullptr;
 
     // ---- mouse tools, hover tips and cursor ----
 

@@ -101,6 +101,26 @@ inline constexpr int kAlertBitmaps[4] = {2611, 2610, 2609, 2614};
 // ---- scaling bar, context menu, keys and view commands ----
 
 // ---- browse, data and service commands, data window, mini tables, notes ----
+inline constexpr int kChartAddToBrowseList = 34227;
+inline constexpr int kChartRemoveFromBrowseList = 33739;
+inline constexpr int kChartCreateDataTable = 32912;
+inline constexpr int kChartEditCopy = 57634;
+inline constexpr int kChartCopy = 33607;
+inline constexpr int kChartBlackAndWhite = 32883;
+inline constexpr int kChartSetAsDefault = 34298;
+inline constexpr int kChartRequestFix = 34313;
+inline constexpr int kChartEditPriceData = 34317;
+inline constexpr int kChartVsMarketGroup = 34443;
+inline constexpr int kChartSplitAdjusted = 34580;
+inline constexpr int kChartListBands = 34613;
+inline constexpr int kChartVolumeAtPrice = 34643;
+inline constexpr int kChartPatternLoose = 36857;
+inline constexpr int kChartPatternTight = 38006;
+inline constexpr int kChartAliasSymbol = 36908;
+inline constexpr int kChartPriceOnly = 38005;
+inline constexpr int kChartSetupSecurity = 38008;
+inline constexpr int kChartBrowseNext = 32875;
+inline constexpr int kChartBrowsePrev = 32876;
 
 // ---- mouse tools, hover tips and cursor ----
 

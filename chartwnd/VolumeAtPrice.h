@@ -1,0 +1,14 @@
+#pragma once
+// The chart view's volume-at-price overlay: the volume traded at each price
+// level over the bars shown, as the server reports it ("volume_at_price"),
+// drawn as horizontal bars in a strip right of the price scale labels.
+#include <vector>
+
+struct VOLUME_AT_PRICE {
+    std::vector<float> prices;   // the levels ("last")
+    std::vector<float> volumes;  // their volumes ("volume")
+    float step = 0;
+    float largest = 0;
+    bool loaded = false;         // asked for (even when the reply was empty)
+    void Clear() { *this = VOLUME_AT_PRICE(); }
+};
