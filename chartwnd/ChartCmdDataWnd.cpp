@@ -1,4 +1,189 @@
 // The chart view's browse, data and service commands, the data window, mini tables and notes.
-#include "chartwnd/ChartViewWnd.h"
+// The decisions are the cores' (ChartDataCommands, MiniTable, NoteTip);
+// this file binds them to the view: its command table, its keys, its mini
+// tables and its note window.
+#include "chartwnd/ChartCmdDataWnd.h"
 
-void InstallDataCommands(CChartView&, pv::ui::CommandTable&) {}
+#include "app/KestroConfig.h"
+
+#include "chartwnd/ChartDataCommands.h"
+#include "chartwnd/ChartDataWnd.h"
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/ChartServices.h"
+#include "chartwnd/ChartViewWnd.h"
+#include "platform/ui/DialogTemplate.h"
+#include "res/CommandIds.h"
+
+#include <wx/app.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+namespace {
+
+// The Windows key codes of the keys a chart view takes on key-down.
+int VirtualKeyOf(int wxKey) {
+    switch (wxKey) {
+    case WXK_BACK: return 8;
+    case WXK_TAB: return 9;
+    case WXK_PAGEUP: return 33;
+    case WXK_PAGEDOWN: return 34;
+    case WXK_END: return 35;
+    case WXK_HOME: return 36;
+    case WXK_LEFT: return 37;
+    case WXK_UP: return 38;
+    case WXK_RIGHT: return 39;
+    case WXK_DOWN: return 40;
+    case WXK_DELETE: return 46;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+bool RunChartDataKey(CChartView& view, int vk) {
+    CChartViewCore& core = view.Core();
+    int tf = core.m_layout.m_timeFrame;
+    int v = core.m_layout.m_viewIndex;
+    switch (ChartDataKeyAction(vk, &tf, &v)) {
+    case ChartDataKey::None: return false;
+    case ChartDataKey::BrowsePrev: core.Browse(false); return true;
+    case ChartDataKey::BrowseNext: core.Browse(true); return true;
+    case ChartDataKey::FocusDialogBar:
+        if (wxWindow* bar = wxWindow::FindWindowById(1318, view.GetParentFrame())) bar->SetFocus();
+        return true;
+    case ChartDataKey::SelectView:
+        core.SelectView(tf, v);
+        return true;
+    case ChartDataKey::RemoveFromLocalList: {
+        const std::string symbol = core.GetDocument()->m_chart.m_symbol;
+        const bool removed = g_chartServices.removeFromLocalList && g_chartServices.removeFromLocalList(symbol);
+        if (!removed) ReportChartStatus(symbol + " is not in the active local list");
+        core.Browse(true);
+        if (g_chartServices.updateListCaptions) g_chartServices.updateListCaptions();
+        return true;
+    }
+    }
+    return false;
+}
+
+void CChartView::RemoveMiniTable(CMiniTableWnd* table) {
+    if (!m_miniTracking) return;
+    m_miniTables.erase(std::remove(m_miniTables.begin(), m_miniTables.end(), table), m_miniTables.end());
+}
+
+CMiniTableWnd* OpenChartMiniTable(CChartView& view, const MINI_TABLE& table, int screenX, int screenY) {
+    auto* wnd = new CMiniTableWnd(&view, table);
+    const pv::gfx::Point at = MiniTablePlacement(screenX, screenY, wnd->Core());
+    wnd->Move(at.x, at.y);
+    wnd->onDestroy = [&view](CMiniTableWnd* w) { view.RemoveMiniTable(w); };
+    view.m_miniTables.push_back(wnd);
+    wnd->Show(true);
+    return wnd;
+}
+
+void CloseChartMiniTables(CChartView& view) {
+    view.m_miniTracking = 0;
+    std::vector<CMiniTableWnd*> tables;
+    tables.swap(view.m_miniTables);
+    for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
+        (*it)->onDestroy = nullptr;
+        (*it)->Destroy();
+    }
+    view.m_miniTracking = 1;
+}
+
+void InstallDataCommands(CChartView& view, pv::ui::CommandTable& t) {
+    using pv::ui::CommandState;
+    CChartView* v = &view;
+    CChartViewCore* core = &view.Core();
+
+    // the view's side windows, reached from the toolkit-free tools
+    core->m_openMiniTable = [v](const MINI_TABLE& table, int x, int y) {
+        return OpenChartMiniTable(*v, table, x, y) != nullptr;
+    };
+    core->m_closeMiniTables = [v] { CloseChartMiniTables(*v); };
+    core->m_miniTableCount = [v] { return static_cast<int>(v->m_miniTables.size()); };
+    core->m_showNote = [v](int item, const std::string& text, int x, int y, int altX, bool link) {
+        if (!v->m_note) v->m_note = new CNoteWnd(v);
+        if (link) v->m_note->ShowLink(item, text, x, y, altX);
+        else v->m_note->ShowText(item, text, x, y, altX);
+    };
+    core->m_hideNote = [v] {
+        if (v->m_note) v->m_note->HideTip();
+    };
+    core->m_noteItem = [v] { return v->m_note ? v->m_note->Item() : -1; };
+    view.Bind(wxEVT_DESTROY, [v](wxWindowDestroyEvent& e) {
+        if (e.GetEventObject() == v) {
+            CloseChartMiniTables(*v);
+            v->Core().m_openMiniTable = nullptr;
+            v->Core().m_closeMiniTables = nullptr;
+            v->Core().m_miniTableCount = nullptr;
+            v->Core().m_showNote = nullptr;
+            v->Core().m_hideNote = nullptr;
+            v->Core().m_noteItem = nullptr;
+        }
+        e.Skip();
+    });
+    view.Bind(wxEVT_MOTION, [core](wxMouseEvent& e) {
+        core->m_lastMouseX = e.GetX();
+        e.Skip();
+    });
+    view.Bind(wxEVT_KEY_DOWN, [v](wxKeyEvent& e) {
+        const int vk = VirtualKeyOf(e.GetKeyCode());
+        if (vk && !e.HasAnyModifiers() && RunChartDataKey(*v, vk)) return;
+        e.Skip();
+    });
+    // the volume-at-price data of a view that shows it from the start
+    if (g_config.m_showVolAtPrice && core->m_layout.m_timeFrame == 0 && !core->GetDocument()->m_chart.m_symbol.empty())
+        LoadVolumeAtPrice(*core);
+
+    auto hasSymbol = [core](CommandState& s) { s.Enable(!core->GetDocument()->m_chart.m_symbol.empty()); };
+    t.On(ids::kChartAddToBrowseList, [core](int) { AddSymbolToBrowseList(*core); }, hasSymbol);
+    t.On(ids::kChartRemoveFromBrowseList, [core](int) { RemoveSymbolFromBrowseList(*core); }, hasSymbol);
+    t.On(ids::kChartCreateDataTable, [](int) { CreateDataTable(); });
+    t.On(ids::kChartEditCopy, [v](int) { v->Commands().Execute(ids::kChartCopy); },
+         [v](CommandState& s) { s.Enable(v->Commands().Handles(ids::kChartCopy)); });
+    t.OnUpdate(ids::kChartBlackAndWhite, [core](CommandState& s) {
+        s.Enable(true);
+        s.SetCheck(core->GetDocument()->m_blackWhite != 0);
+    });
+    t.On(ids::kChartSetAsDefault, [core](int) { SetViewAsDefault(*core); });
+    t.On(ids::kChartRequestFix, [core](int) {
+        wxBusyCursor busy;
+        if (RequestFix(*core)) ReportChartStatus("Request Fix sent for " + core->GetDocument()->m_chart.m_symbol);
+    }, hasSymbol);
+    t.On(ids::kChartEditPriceData, [core](int) {
+        EDIT_PRICE_REQUEST request;
+        if (!EditPriceRequest(*core, &request)) return;
+        ReportChartStatus("Edit Price Data cannot be opened in this version");
+    }, [core](CommandState& s) { s.Enable(!core->GetDocument()->m_chart.m_symbol.empty()); });
+    t.On(ids::kChartVsMarketGroup, [core](int) { CompareWithGroup(*core); }, hasSymbol);
+    t.On(ids::kChartSplitAdjusted, [core](int) { ToggleSplitAdjusted(*core); }, [core](CommandState& s) {
+        s.Enable(SplitAdjustedEnabled(*core));
+        s.SetCheck(SplitAdjustedChecked());
+    });
+    t.On(ids::kChartListBands, [](int) { ToggleListBands(); }, [](CommandState& s) { s.SetCheck(ListBandsChecked()); });
+    t.On(ids::kChartVolumeAtPrice, [core](int) {
+        wxBusyCursor busy;
+        ToggleVolumeAtPrice(*core);
+    }, [](CommandState& s) { s.SetCheck(VolumeAtPriceChecked()); });
+    auto pattern = [core](bool tight) {
+        wxBusyCursor busy;
+        if (wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr) top->Update();
+        PatternMatch(*core, tight);
+    };
+    t.On(ids::kChartPatternLoose, [pattern](int) { pattern(false); }, hasSymbol);
+    t.On(ids::kChartPatternTight, [pattern](int) { pattern(true); }, hasSymbol);
+    t.On(ids::kChartAliasSymbol, [v, core](int) {
+        const std::string symbol = core->GetDocument()->m_chart.m_symbol;
+        wxTextEntryDialog dlg(wxGetTopLevelParent(v), pv::ui::FromCp("Alias for " + symbol), "Alias Symbol");
+        if (dlg.ShowModal() != wxID_OK) return;
+        const std::string alias = pv::ui::ToCp(dlg.GetValue().Trim().Trim(false));
+        if (!alias.empty() && AliasSymbol(*core, alias)) ReportChartStatus(alias + " is now an alias of " + symbol);
+    }, hasSymbol);
+    t.On(ids::kChartPriceOnly, [](int) { TogglePriceOnly(); }, [](CommandState& s) { s.SetCheck(PriceOnlyChecked()); });
+    t.On(ids::kChartSetupSecurity, [core](int) { SetupSecurity(*core); }, hasSymbol);
+}

@@ -218,6 +218,7 @@ bool CMainFrame::LoadFrame() {
     // The chart windows' services and commands.
     InstallChartServices();
     MakeListBar();
+    MakeChartBars();
     // The active chart window's active view takes commands before the frame.
     m_router.activeTarget = [this]() -> pv::ui::CommandTarget* {
         auto* frame = m_mdi ? dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild()) : nullptr;

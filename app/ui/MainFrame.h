@@ -29,6 +29,7 @@ class CIStatusBar;
 class CDetachBar;
 class CChartData;
 class CChartFrame;
+class CPopQuote;
 struct SYMBOL_ENTRY;
 namespace pv::ui {
 class MdiChildFrame;
@@ -156,6 +157,10 @@ public:
     // Kinds 0 to 9 go to the "Chart Quote" bar (when `onlyIfVisible` is 0 or
     // the bar shows), others to the "Chart Area" bar as a two-point measure.
     void SetPopupQuoteData(int kind, const void* data, int onlyIfVisible);
+    // The chart data windows in the "Chart Quote" and "Chart Area" bars
+    // (MainFrameChartBars.cpp); null before the bars are made.
+    CPopQuote* GetChartQuoteBar() const { return m_chartQuote; }
+    CPopQuote* GetChartAreaBar() const { return m_chartArea; }
     void ShowListViewer();
     void SetListViewTitle(const std::string& symbol, int index);
     void ApplyMonitorOnTrade(int flag);
@@ -191,6 +196,10 @@ private:
     // The list browser in its bar, the lists' status progress and the
     // application's Paste Symbol List (MainFrameLists.cpp).
     void MakeListBar();
+    // The chart data windows in their bars and the charts' feed to them.
+    void MakeChartBars();
+    CPopQuote* m_chartQuote = nullptr;
+    CPopQuote* m_chartArea = nullptr;
     void BuildCommandTable();
     void OnMenuOpen(wxMenuEvent& event);
     void OnCloseFrame(wxCloseEvent& event);

@@ -93,11 +93,6 @@ void CMainFrame::MoveChartQuote(int x, int y) {
         pane.FloatingPosition(p.left, p.top);
 }
 
-void CMainFrame::SetPopupQuoteData(int, const void*, int) {
-    // The bars' pop-up quote windows (CPopQuote) are not part of the program
-    // yet: the bars stay empty.
-}
-
 void CMainFrame::ShowListViewer() {
     if (m_docks->IsBarVisible(ids::kBarListViewer))
         return;

@@ -162,14 +162,14 @@ def _seed_annotations(db):
 # ----- security lookups -----
 
 @function("fn_get_security_id")
-def fn_get_security_id(ctx, symbol, security_id=None):
-    if security_id is not None:
-        row = ctx.db.execute("SELECT security_id FROM securities WHERE security_id = ?",
-                             (int(security_id),)).fetchone()
-        if row:
-            return row[0]
+def fn_get_security_id(ctx, symbol, exchange=None):
+    """The security of a symbol; the second argument is its exchange number
+    (the symbol decides). Without a symbol, a security id in its place."""
     if symbol is None:
-        return None
+        if exchange is None:
+            return None
+        row = ctx.db.execute("SELECT security_id FROM securities WHERE security_id = ?", (int(exchange),)).fetchone()
+        return row[0] if row else None
     text = str(symbol).strip()
     if text.startswith("#") and text[1:].isdigit():  # "#" and a security id
         row = ctx.db.execute("SELECT security_id FROM securities WHERE security_id = ?", (int(text[1:]),)).fetchone()

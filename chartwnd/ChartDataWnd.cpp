@@ -1,0 +1,206 @@
+#include "chartwnd/ChartDataWnd.h"
+
+#include "chartwnd/ChartServices.h"
+#include "platform/gfx/ImageCanvas.h"
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/rawbmp.h>
+
+#include <algorithm>
+
+namespace {
+
+// Paints a core of w x h on an image canvas and gives its picture.
+template <typename Core>
+wxBitmap PaintPicture(const Core& core, int w, int h) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    pv::gfx::ImageCanvas canvas(w, h);
+    core.Paint(canvas, w, h);
+    return ChartCanvasPicture(canvas.GetBitmap());
+}
+
+// A scratch canvas for measuring text.
+pv::gfx::ImageCanvas& MeasureCanvas() {
+    static pv::gfx::ImageCanvas canvas(8, 8);
+    return canvas;
+}
+
+} // namespace
+
+wxBitmap ChartCanvasPicture(const pv::gfx::Bitmap& bitmap) {
+    wxBitmap out(std::max(1, bitmap.Width()), std::max(1, bitmap.Height()), 24);
+    wxNativePixelData data(out);
+    if (!data || bitmap.IsEmpty()) return out;
+    wxNativePixelData::Iterator row(data);
+    const std::uint32_t* src = bitmap.Data();
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        wxNativePixelData::Iterator p = row;
+        for (int x = 0; x < bitmap.Width(); ++x, ++p, ++src) {
+            p.Red() = static_cast<unsigned char>((*src >> 16) & 0xFF);
+            p.Green() = static_cast<unsigned char>((*src >> 8) & 0xFF);
+            p.Blue() = static_cast<unsigned char>(*src & 0xFF);
+        }
+        row.OffsetY(data, 1);
+    }
+    return out;
+}
+
+// ---- the chart data window ----
+
+CPopQuote::CPopQuote(wxWindow* parent, bool area)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_core.OnCreate(MeasureCanvas());
+    if (area) m_core.SetMeasure(nullptr, &MeasureCanvas());
+    SetMinSize(CalcBarSize());
+    SetSize(CalcBarSize());
+    Bind(wxEVT_PAINT, &CPopQuote::OnPaint, this);
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+        if (m_core.m_popup) {
+            m_core.m_popup = 0;
+            if (onPopupLeave) onPopupLeave();
+        }
+        e.Skip();
+    });
+    Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
+        if (g_chartServices.enterSymbol && e.GetKeyCode() > 32 && e.GetKeyCode() < 127)
+            g_chartServices.enterSymbol(e.GetKeyCode());
+        else
+            e.Skip();
+    });
+}
+
+void CPopQuote::SetData(int mode, const void* record) {
+    if (m_core.SetData(mode, record)) {
+        SetMinSize(CalcBarSize());
+        SetSize(CalcBarSize());
+        if (onResize) onResize(CalcBarSize());
+    }
+    Refresh(false);
+    Update();
+}
+
+void CPopQuote::SetMeasure(const AREA_STATS* stats) {
+    const wxSize before = CalcBarSize();
+    m_core.SetMeasure(stats, &MeasureCanvas());
+    if (CalcBarSize() != before) {
+        SetMinSize(CalcBarSize());
+        SetSize(CalcBarSize());
+        if (onResize) onResize(CalcBarSize());
+    }
+    Refresh(false);
+    Update();
+}
+
+wxSize CPopQuote::CalcBarSize() const {
+    const pv::gfx::Size s = m_core.LayoutSize();
+    return {s.cx, s.cy};
+}
+
+wxBitmap CPopQuote::Picture() const {
+    const wxSize s = GetClientSize().x > 0 ? GetClientSize() : CalcBarSize();
+    return PaintPicture(m_core, s.x, s.y);
+}
+
+void CPopQuote::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    dc.DrawBitmap(Picture(), 0, 0, false);
+}
+
+// ---- the mini table ----
+
+CMiniTableWnd::CMiniTableWnd(wxWindow* parent, const MINI_TABLE& table)
+    : wxMiniFrame(parent, wxID_ANY, table.title, wxDefaultPosition, wxDefaultSize,
+                  wxCAPTION | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT),
+      m_core(table) {
+    m_body = new wxWindow(this, wxID_ANY);
+    m_body->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // the frame's decoration: what the window adds around its client
+    const wxSize outer = GetSize(), client = GetClientSize();
+    m_core.Measure(MeasureCanvas(), outer.x - client.x, outer.y - client.y);
+    const wxSize size(m_core.m_windowWidth, m_core.m_windowHeight);
+    SetClientSize(m_core.m_windowWidth - m_core.m_frameW, m_core.m_windowHeight - m_core.m_frameH);
+    // a fixed size: dragging the border changes nothing
+    SetSizeHints(GetSize(), GetSize());
+    (void)size;
+    m_body->Bind(wxEVT_PAINT, &CMiniTableWnd::OnPaint, this);
+    m_body->Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
+        if (g_chartServices.enterSymbol && e.GetKeyCode() > 32 && e.GetKeyCode() < 127)
+            g_chartServices.enterSymbol(e.GetKeyCode());
+        else
+            e.Skip();
+    });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
+}
+
+CMiniTableWnd::~CMiniTableWnd() {
+    if (onDestroy) onDestroy(this);
+}
+
+wxBitmap CMiniTableWnd::Picture() const {
+    const wxSize s = m_body->GetClientSize();
+    return PaintPicture(m_core, s.x, s.y);
+}
+
+void CMiniTableWnd::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(m_body);
+    dc.DrawBitmap(Picture(), 0, 0, false);
+}
+
+// ---- the note window ----
+
+CNoteWnd::CNoteWnd(wxWindow* owner) : wxPopupWindow(owner, wxBORDER_NONE), m_timer(this) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_core.OnCreate(MeasureCanvas());
+    Bind(wxEVT_PAINT, &CNoteWnd::OnPaint, this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick(); });
+}
+
+void CNoteWnd::Place(const pv::gfx::Rect& r) {
+    SetSize(r.left, r.top, r.Width(), r.Height());
+    Show(true);
+    Refresh(false);
+    m_timer.Start(1000);
+}
+
+static pv::gfx::Rect MainWindowBounds(wxWindow* w) {
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (!top) top = wxGetTopLevelParent(w);
+    const wxRect r = top ? top->GetScreenRect() : wxRect(0, 0, 1280, 1024);
+    return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+void CNoteWnd::ShowText(int item, const std::string& text, int x, int y, int altX) {
+    Hide();
+    Place(m_core.ShowText(item, text, x, y, altX, MainWindowBounds(GetParent()), MeasureCanvas()));
+}
+
+void CNoteWnd::ShowLink(int item, const std::string& text, int x, int y, int altX) {
+    Hide();
+    Place(m_core.ShowLink(item, text, x, y, altX, MainWindowBounds(GetParent()), MeasureCanvas()));
+}
+
+void CNoteWnd::HideTip() {
+    m_timer.Stop();
+    m_core.Hide();
+    Hide();
+}
+
+void CNoteWnd::OnTick() {
+    if (m_core.OnTimerTick()) {
+        m_timer.Stop();
+        Hide();
+    }
+}
+
+wxBitmap CNoteWnd::Picture() const {
+    const wxSize s = GetClientSize();
+    return PaintPicture(m_core, s.x, s.y);
+}
+
+void CNoteWnd::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    dc.DrawBitmap(Picture(), 0, 0, false);
+}
