@@ -20,6 +20,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -69,64 +70,70 @@ bool RunChartDataKey(CChartView& view, int vk) {
     return false;
 }
 
+ChartSideWindows::~ChartSideWindows() { CloseAll(); }
+
+void ChartSideWindows::CloseAll() {
+    tracking = 0;
+    std::vector<CMiniTableWnd*> closing;
+    closing.swap(tables);
+    for (auto it = closing.rbegin(); it != closing.rend(); ++it) {
+        (*it)->onDestroy = nullptr;
+        (*it)->Destroy();
+    }
+    tracking = 1;
+}
+
+const std::vector<CMiniTableWnd*>& CChartView::MiniTables() const { return m_side->tables; }
+
+CNoteWnd* CChartView::NoteWindow() const { return m_side->note; }
+
 void CChartView::RemoveMiniTable(CMiniTableWnd* table) {
-    if (!m_miniTracking) return;
-    m_miniTables.erase(std::remove(m_miniTables.begin(), m_miniTables.end(), table), m_miniTables.end());
+    if (!m_side->tracking) return;
+    auto& t = m_side->tables;
+    t.erase(std::remove(t.begin(), t.end(), table), t.end());
 }
 
 CMiniTableWnd* OpenChartMiniTable(CChartView& view, const MINI_TABLE& table, int screenX, int screenY) {
-    auto* wnd = new CMiniTableWnd(&view, table);
+    // owned by the main window: the view may go first
+    auto* wnd = new CMiniTableWnd(wxGetTopLevelParent(&view), table);
     const pv::gfx::Point at = MiniTablePlacement(screenX, screenY, wnd->Core());
     wnd->Move(at.x, at.y);
-    wnd->onDestroy = [&view](CMiniTableWnd* w) { view.RemoveMiniTable(w); };
-    view.m_miniTables.push_back(wnd);
+    std::weak_ptr<ChartSideWindows> side = view.m_side;
+    wnd->onDestroy = [side](CMiniTableWnd* w) {
+        auto s = side.lock();
+        if (!s || !s->tracking) return;
+        s->tables.erase(std::remove(s->tables.begin(), s->tables.end(), w), s->tables.end());
+    };
+    view.m_side->tables.push_back(wnd);
     wnd->Show(true);
     return wnd;
 }
 
-void CloseChartMiniTables(CChartView& view) {
-    view.m_miniTracking = 0;
-    std::vector<CMiniTableWnd*> tables;
-    tables.swap(view.m_miniTables);
-    for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
-        (*it)->onDestroy = nullptr;
-        (*it)->Destroy();
-    }
-    view.m_miniTracking = 1;
-}
+void CloseChartMiniTables(CChartView& view) { view.m_side->CloseAll(); }
 
 void InstallDataCommands(CChartView& view, pv::ui::CommandTable& t) {
     using pv::ui::CommandState;
     CChartView* v = &view;
     CChartViewCore* core = &view.Core();
 
-    // the view's side windows, reached from the toolkit-free tools
-    core->m_openMiniTable = [v](const MINI_TABLE& table, int x, int y) {
+    // the view's side windows, reached from the toolkit-free tools; the
+    // hooks share them with the view, so they close while the view goes
+    view.m_side = std::make_shared<ChartSideWindows>();
+    std::shared_ptr<ChartSideWindows> side = view.m_side;
+    core->m_openMiniTable = [v, side](const MINI_TABLE& table, int x, int y) {
         return OpenChartMiniTable(*v, table, x, y) != nullptr;
     };
-    core->m_closeMiniTables = [v] { CloseChartMiniTables(*v); };
-    core->m_miniTableCount = [v] { return static_cast<int>(v->m_miniTables.size()); };
-    core->m_showNote = [v](int item, const std::string& text, int x, int y, int altX, bool link) {
-        if (!v->m_note) v->m_note = new CNoteWnd(v);
-        if (link) v->m_note->ShowLink(item, text, x, y, altX);
-        else v->m_note->ShowText(item, text, x, y, altX);
+    core->m_closeMiniTables = [side] { side->CloseAll(); };
+    core->m_miniTableCount = [side] { return static_cast<int>(side->tables.size()); };
+    core->m_showNote = [v, side](int item, const std::string& text, int x, int y, int altX, bool link) {
+        if (!side->note) side->note = new CNoteWnd(v);
+        if (link) side->note->ShowLink(item, text, x, y, altX);
+        else side->note->ShowText(item, text, x, y, altX);
     };
-    core->m_hideNote = [v] {
-        if (v->m_note) v->m_note->HideTip();
+    core->m_hideNote = [side] {
+        if (side->note) side->note->HideTip();
     };
-    core->m_noteItem = [v] { return v->m_note ? v->m_note->Item() : -1; };
-    view.Bind(wxEVT_DESTROY, [v](wxWindowDestroyEvent& e) {
-        if (e.GetEventObject() == v) {
-            CloseChartMiniTables(*v);
-            v->Core().m_openMiniTable = nullptr;
-            v->Core().m_closeMiniTables = nullptr;
-            v->Core().m_miniTableCount = nullptr;
-            v->Core().m_showNote = nullptr;
-            v->Core().m_hideNote = nullptr;
-            v->Core().m_noteItem = nullptr;
-        }
-        e.Skip();
-    });
+    core->m_noteItem = [side] { return side->note ? side->note->Item() : -1; };
     view.Bind(wxEVT_MOTION, [core](wxMouseEvent& e) {
         core->m_lastMouseX = e.GetX();
         e.Skip();

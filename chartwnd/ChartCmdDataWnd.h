@@ -4,8 +4,22 @@
 // with the view).
 #include "chartwnd/MiniTable.h"
 
+#include <vector>
+
 class CChartView;
 class CMiniTableWnd;
+class CNoteWnd;
+
+// The side windows of one chart view. The view and its core's hooks share
+// it; the last of them to go (while the view is being destroyed) closes the
+// mini tables, last first.
+struct ChartSideWindows {
+    ~ChartSideWindows();
+    void CloseAll();
+    std::vector<CMiniTableWnd*> tables;
+    int tracking = 1;  // 0 while the list is emptied
+    CNoteWnd* note = nullptr;  // a child of the view, destroyed with it
+};
 
 // A key-down of the view by its Windows key code; true when it was used.
 bool RunChartDataKey(CChartView& view, int vk);

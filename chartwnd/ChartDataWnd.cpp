@@ -2,6 +2,7 @@
 
 #include "chartwnd/ChartServices.h"
 #include "platform/gfx/ImageCanvas.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -111,20 +112,20 @@ void CPopQuote::OnPaint(wxPaintEvent&) {
 
 // ---- the mini table ----
 
-CMiniTableWnd::CMiniTableWnd(wxWindow* parent, const MINI_TABLE& table)
-    : wxMiniFrame(parent, wxID_ANY, table.title, wxDefaultPosition, wxDefaultSize,
-                  wxCAPTION | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT),
-      m_core(table) {
+CMiniTableWnd::CMiniTableWnd(wxWindow* parent, const MINI_TABLE& table) : m_core(table) {
+    Create(parent, wxID_ANY, pv::ui::FromCp(table.title), wxDefaultPosition, wxSize(120, 80),
+           wxCAPTION | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT);
     m_body = new wxWindow(this, wxID_ANY);
     m_body->SetBackgroundStyle(wxBG_STYLE_PAINT);
     // the frame's decoration: what the window adds around its client
     const wxSize outer = GetSize(), client = GetClientSize();
     m_core.Measure(MeasureCanvas(), outer.x - client.x, outer.y - client.y);
-    const wxSize size(m_core.m_windowWidth, m_core.m_windowHeight);
-    SetClientSize(m_core.m_windowWidth - m_core.m_frameW, m_core.m_windowHeight - m_core.m_frameH);
+    const wxSize inner(m_core.m_windowWidth - m_core.m_frameW, m_core.m_windowHeight - m_core.m_frameH);
     // a fixed size: dragging the border changes nothing
-    SetSizeHints(GetSize(), GetSize());
-    (void)size;
+    SetMinClientSize(inner);
+    SetMaxClientSize(inner);
+    SetClientSize(inner);
+    m_body->SetSize(inner);
     m_body->Bind(wxEVT_PAINT, &CMiniTableWnd::OnPaint, this);
     m_body->Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
         if (g_chartServices.enterSymbol && e.GetKeyCode() > 32 && e.GetKeyCode() < 127)

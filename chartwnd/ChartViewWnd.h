@@ -10,12 +10,14 @@
 #include <wx/bitmap.h>
 #include <wx/window.h>
 
+#include <memory>
 #include <vector>
 
 class CChartDoc;
 class CChartFrame;
 class CMiniTableWnd;
 class CNoteWnd;
+struct ChartSideWindows;
 
 class CChartView : public wxWindow, public pv::ui::CommandTarget {
 public:
@@ -36,14 +38,12 @@ public:
     // ---- scaling bar, context menu, keys and view commands ----
 
     // ---- browse, data and service commands, data window, mini tables, notes ----
-    // The mini tables the view opened (owned by the toolkit: each closes by
-    // itself or with the view) and its note window (hover tips).
-    const std::vector<CMiniTableWnd*>& MiniTables() const { return m_miniTables; }
+    // The mini tables the view opened (each closes by itself, or with the
+    // view) and its note window (hover tips).
+    const std::vector<CMiniTableWnd*>& MiniTables() const;
     void RemoveMiniTable(CMiniTableWnd* table);
-    CNoteWnd* NoteWindow() const { return m_note; }
-    std::vector<CMiniTableWnd*> m_miniTables;
-    int m_miniTracking = 1;
-    CNoteWnd* m_note = nullptr;
+    CNoteWnd* NoteWindow() const;
+    std::shared_ptr<ChartSideWindows> m_side;
 
     // ---- mouse tools, hover tips and cursor ----
 

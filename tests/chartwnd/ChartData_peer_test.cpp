@@ -1,0 +1,167 @@
+// The chart view's service commands against the stand-in: each sends its
+// exact call, a hostile symbol arrives unchanged as data, a refusal shows in
+// the status bar, and the replies fill what they should (the active list of
+// a pattern match, the volume-at-price levels, the CIK).
+#include "tests/chartwnd/support/ChartWndFixture.h"
+#include "tests/chart/support/ChartPeerSuite.h"
+
+#include "app/KestroApp.h"
+#include "chart/ChartSettings.h"
+#include "chartwnd/ChartDataCommands.h"
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartServices.h"
+#include "chartwnd/ChartViewCore.h"
+#include "data/KestroBlock.h"
+#include "lists/ISList.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class ChartDataPeer : public chart_test::ChartPeerSuite {
+protected:
+    void SetUp() override {
+        ChartPeerSuite::SetUp();
+        savedPrompt = pv::SetPrompt(&prompt);
+        savedList = CISList::SetServer(&server);
+        g_chartServices = ChartServices();
+        g_chartServices.statusText = [this](const std::string& text) { status.push_back(text); };
+        view.OnCreate();
+        view.Resize(800, 500);
+        ASSERT_TRUE(doc.LoadSymbol("ZEL", -1));
+        ASSERT_EQ(doc.m_chart.m_securityId, 1);
+        standin_->ClearLog();
+    }
+    void TearDown() override {
+        g_chartServices = ChartServices();
+        theApp.m_activeList.ReleaseInstance();
+        CISList::SetServer(savedList);
+        pv::SetPrompt(savedPrompt);
+        ChartPeerSuite::TearDown();
+    }
+    std::vector<std::string> Calls() const {
+        std::vector<std::string> out;
+        for (const auto& r : standin_->Calls())
+            if (!r.call.empty()) out.push_back(r.call);
+        return out;
+    }
+    bool Sent(const std::string& call) const {
+        const std::vector<std::string> calls = Calls();
+        return std::find(calls.begin(), calls.end(), "wp_" + call) != calls.end();
+    }
+
+    CChartDoc doc;
+    CChartViewCore view{&doc};
+    chartwnd_test::RecordingPrompt prompt;
+    pv::Prompt* savedPrompt = nullptr;
+    CKestroServer* savedList = nullptr;
+    std::vector<std::string> status;
+};
+
+TEST_F(ChartDataPeer, RequestFixSendsTheFixAndTheCacheCallOfTheTimeFrame) {
+    view.SelectView(1, 0);  // weekly
+    standin_->ClearLog();
+    EXPECT_TRUE(RequestFix(view));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wp_bug_list_set_properties(-1,1,'ZEL','',1,'HIGH','KESTRO')",
+                                                  "wp_quotes_clear_interval_cache(1)"}));
+    EXPECT_TRUE(status.empty());
+
+    // a 5-minute view resets the intraday cache by symbol and exchange
+    view.m_layout.m_timeFrame = 4;
+    doc.m_chart.m_record->m_exchangeCode = 2;
+    standin_->ClearLog();
+    EXPECT_TRUE(RequestFix(view));
+    EXPECT_TRUE(Sent("reset_cache(fn_get_security_id('ZEL',2))"));
+}
+
+TEST_F(ChartDataPeer, AHostileSymbolArrivesAsDataAndTheRefusalIsShown) {
+    const std::string hostile = "ZEL'),reset_cache(1)--";
+    doc.m_chart.m_symbol = hostile;
+    doc.m_chart.m_securityId = -1;
+    EXPECT_FALSE(RequestFix(view));
+    // the fix request carries the symbol as a string; the cache call names
+    // no known security and is refused
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "wp_bug_list_set_properties(-1,1,'ZEL\\'),reset_cache(1)--','',0,'HIGH','KESTRO')",
+                           "wp_quotes_clear_interval_cache(fn_get_security_id('ZEL\\'),reset_cache(1)--'))"}));
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_EQ(status[0], "Request Fix: the server did not take the request");
+}
+
+TEST_F(ChartDataPeer, AliasIsCheckedAsASymbolBeforeItIsSent) {
+    EXPECT_FALSE(AliasSymbol(view, "ZL');x('"));
+    EXPECT_TRUE(Calls().empty());
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_NE(prompt.shown[0].find("is not a symbol"), std::string::npos);
+
+    EXPECT_TRUE(AliasSymbol(view, "ZELX"));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wp_alias_ticker(1,'ZELX')"}));
+    // without a security id, by symbol; an unknown one is refused and told
+    doc.m_chart.m_symbol = "NOSUCH";
+    doc.m_chart.m_securityId = -1;
+    EXPECT_FALSE(AliasSymbol(view, "NS"));
+    EXPECT_TRUE(Sent("alias_ticker(fn_get_security_id('NOSUCH'),'NS')"));
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_EQ(status[0], "Alias Symbol: the server did not take the request");
+}
+
+TEST_F(ChartDataPeer, PatternMatchMakesThePassingStocksTheActiveList) {
+    int captions = 0;
+    g_chartServices.updateListCaptions = [&] { ++captions; };
+    const int count = PatternMatch(view, false);
+    ASSERT_GT(count, 0);
+    const std::vector<std::string> calls = Calls();
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_TRUE(Sent("work_filter_clear(0)"));
+    EXPECT_TRUE(Sent("filter_pattern_match(1, NULL)"));
+    const int instance = theApp.m_activeList.m_instanceId;
+    EXPECT_TRUE(Sent("work_filter_execute(NULL, 'N', NULL, " + std::to_string(instance) + ", 'N')"));
+    EXPECT_EQ(theApp.m_activeList.m_count, count);
+    EXPECT_EQ(captions, 1);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0], count == 1 ? std::string("1 Stock passed the pattern filter")
+                                          : std::to_string(count) + " Stocks passed the pattern filter");
+    // the tight match passes fewer
+    prompt.shown.clear();
+    standin_->ClearLog();
+    const int tight = PatternMatch(view, true);
+    EXPECT_TRUE(Sent("filter_pattern_match(1, '_TIGHT')"));
+    EXPECT_LE(tight, count);
+}
+
+TEST_F(ChartDataPeer, VolumeAtPriceAsksForTheBarsShownAndKeepsTheLevels) {
+    view.SetTimeRange(1);
+    ASSERT_TRUE(LoadVolumeAtPrice(view));
+    const std::vector<std::string> calls = Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].rfind("wp_volume_at_price(1,0,", 0), 0u) << calls[0];
+    EXPECT_FALSE(view.m_vap.prices.empty());
+    EXPECT_EQ(view.m_vap.prices.size(), view.m_vap.volumes.size());
+    EXPECT_GT(view.m_vap.largest, 1.0f);
+    EXPECT_EQ(*std::max_element(view.m_vap.volumes.begin(), view.m_vap.volumes.end()), view.m_vap.largest);
+    // the overlay draws in the strip right of the price labels
+    g_chartSettings.showVolAtPrice = 1;
+    view.RecalcLayout();
+    view.Paint();
+    EXPECT_GT(view.m_layout.m_vapHistogramWidth, 0);
+
+    // not on a weekly view
+    view.SelectView(1, 0);
+    standin_->ClearLog();
+    EXPECT_FALSE(LoadVolumeAtPrice(view));
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(ChartDataPeer, SetupSecurityAsksForTheCikOnlyWhenTheChartHasNone) {
+    std::string cik;
+    doc.m_chart.GetCik(cik);
+    EXPECT_EQ(SecurityCik(view), cik);
+    doc.m_chart.m_record->m_cik.clear();
+    standin_->ClearLog();
+    EXPECT_EQ(SecurityCik(view), "0000001001");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wp_view_variant_fundamentals(fn_get_cik('ZEL'))"}));
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+// The chart view's data side in the program's main frame under the test
+// display, against the stand-in: the browse and data commands run through
+// the frame's router, the view keys browse and switch views, the chart data
+// window in its bar follows the records the chart sends, and the mini table
+// and note windows open and close.
+#include "support/WxTestEnv.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/ui/IStatusBar.h"
+#include "app/ui/MainFrame.h"
+#include "chart/ChartSettings.h"
+#include "chartwnd/ChartBroadcast.h"
+#include "chartwnd/ChartCmdDataWnd.h"
+#include "chartwnd/ChartDataCommands.h"
+#include "chartwnd/ChartDataWnd.h"
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/ChartServices.h"
+#include "chartwnd/ChartViewWnd.h"
+#include "data/KestroBlock.h"
+#include "data/KestroLocal.h"
+#include "lists/ISList.h"
+#include "platform/base/Prompt.h"
+#include "res/CommandIds.h"
+#include "series/ChartMacro.h"
+#include "server/KestroServer.h"
+#include "tests/support/StandinSuite.h"
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+class ChartData : public pv::test::StandinSuite {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(standin_ && standin_->Running());
+        profile = std::make_unique<uitest::ScratchProfile>();
+        pv::test::PointSessionAt(theApp.m_server, *standin_);
+        theApp.m_server.m_loggedOn = 1;
+        g_pServerSession = &theApp.m_server;
+        savedList = CISList::SetServer(&theApp.m_server);
+        ASSERT_TRUE(pv::test::LoadCalendarFrom(theApp.m_server));
+        local = std::make_unique<CKestroLocal>();
+        local->m_viewBars.SetViewBars(3, 0, 1300);
+        local->m_viewBars.Recompute();
+        g_pLocalData = local.get();
+        savedBars = g_pViewBars;
+        g_pViewBars = &local->m_viewBars;
+        g_config.m_historyFromServer = 1;
+        g_chartDataSettings.rsSymbol = "$OLV";
+        g_chartSettings = ChartSettings();
+        g_chartSettings.rsSymbol = "$OLV";
+        g_config.m_currentLayout = 0;
+        g_config.m_currentLayoutName.clear();
+        g_chartMacro.ResetContents();
+        savedPrompt = pv::SetPrompt(&quiet);
+    }
+    void TearDown() override {
+        pv::SetPrompt(savedPrompt);
+        CISList::SetServer(savedList);
+        g_pLocalData = nullptr;
+        g_pViewBars = savedBars;
+        local.reset();
+        g_pServerSession = nullptr;
+        theApp.m_server.m_loggedOn = 0;
+        g_config.m_historyFromServer = 0;
+        profile.reset();
+    }
+    bool Sent(const std::string& call) const {
+        for (const auto& r : standin_->Calls())
+            if (r.call == "wp_" + call) return true;
+        return false;
+    }
+
+    class Quiet : public pv::Prompt {
+    public:
+        int Show(const std::string& text, const std::string&, unsigned) override {
+            shown.push_back(text);
+            return pv::IDOK;
+        }
+        std::vector<std::string> shown;
+    } quiet;
+    pv::Prompt* savedPrompt = nullptr;
+    CKestroServer* savedList = nullptr;
+    std::unique_ptr<uitest::ScratchProfile> profile;
+    std::unique_ptr<CKestroLocal> local;
+    CViewBars* savedBars = nullptr;
+};
+
+// Saves a picture for the documentation when PV_SAVE_PICTURES names a folder.
+void SavePicture(const wxBitmap& picture, const char* name) {
+    const char* folder = std::getenv("PV_SAVE_PICTURES");
+    if (!folder || !*folder) return;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    picture.ConvertToImage().SaveFile(std::string(folder) + "/" + name, wxBITMAP_TYPE_PNG);
+}
+
+CChartView* OpenChart(CMainFrame* frame, const std::string& symbol) {
+    frame->m_runSymbolDialog = [symbol](int, SYMBOL_ENTRY& entry) {
+        entry.symbol = symbol;
+        return true;
+    };
+    frame->EnterSymbol('Z');
+    uitest::Pump();
+    CChartFrame* chart = frame->GetTopChartFrame();
+    return chart ? chart->GetActiveView() : nullptr;
+}
+
+} // namespace
+
+TEST_F(ChartData, CommandsKeysAndSideWindowsOfAnOpenChart) {
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->ShowPlaced();
+    uitest::Pump();
+    CChartView* view = OpenChart(frame, "ZEL");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->ScreenBitmap().IsOk(); }));
+    CChartDoc* doc = view->GetDocument();
+    ASSERT_EQ(doc->m_chart.m_symbol, "ZEL");
+
+    // ---- commands through the frame's router ----
+    pv::ui::CommandRouter& router = frame->Router();
+    EXPECT_FALSE(router.QueryState(ids::kChartListBands).checked);
+    EXPECT_TRUE(router.Execute(ids::kChartListBands));
+    EXPECT_TRUE(router.QueryState(ids::kChartListBands).checked);
+    EXPECT_EQ(g_config.GetProfileInt("Settings", "Show Rdgline Shading", 0), 1);
+    router.Execute(ids::kChartListBands);
+    EXPECT_TRUE(router.QueryState(ids::kChartSplitAdjusted).enabled);
+    EXPECT_TRUE(router.QueryState(ids::kChartSplitAdjusted).checked);
+
+    standin_->ClearLog();
+    EXPECT_TRUE(router.Execute(ids::kChartRequestFix));
+    EXPECT_TRUE(Sent("bug_list_set_properties(-1,1,'ZEL','',1,'HIGH','KESTRO')"));
+    EXPECT_TRUE(Sent("quotes_clear_interval_cache(1)"));
+    EXPECT_EQ(frame->GetIStatusBar()->GetPaneText(0), "Request Fix sent for ZEL");
+
+    // volume at price: the strip and its bars on the daily view
+    standin_->ClearLog();
+    EXPECT_TRUE(router.Execute(ids::kChartVolumeAtPrice));
+    uitest::Pump();
+    EXPECT_TRUE(router.QueryState(ids::kChartVolumeAtPrice).checked);
+    EXPECT_FALSE(view->Core().m_vap.prices.empty());
+    EXPECT_GT(view->Core().m_layout.m_vapHistogramWidth, 0);
+    SavePicture(view->ScreenBitmap(), "chart-volume-at-price.png");
+    router.Execute(ids::kChartVolumeAtPrice);
+    uitest::Pump();
+
+    // ---- keys: view keys switch the view, the arrows browse the active list ----
+    EXPECT_TRUE(RunChartDataKey(*view, 34));  // Page Down: weekly
+    EXPECT_EQ(view->Core().m_layout.m_timeFrame, 1);
+    EXPECT_FALSE(router.QueryState(ids::kChartSplitAdjusted).enabled);
+    EXPECT_TRUE(RunChartDataKey(*view, 36));  // Home: daily
+    EXPECT_EQ(view->Core().m_layout.m_timeFrame, 0);
+    CISList& active = theApp.m_activeList;
+    active.EnsureInstance();
+    ASSERT_TRUE(active.AddSymbol("OLBE", false));
+    ASSERT_TRUE(active.AddSymbol("KALF", false));
+    ASSERT_EQ(active.m_count, 2);
+    wxKeyEvent right(wxEVT_KEY_DOWN);
+    right.m_keyCode = WXK_RIGHT;
+    right.SetEventObject(view);
+    view->GetEventHandler()->ProcessEvent(right);
+    uitest::Pump();
+    EXPECT_EQ(doc->m_chart.m_symbol, "OLBE");
+    EXPECT_TRUE(RunChartDataKey(*view, 39));  // Right
+    EXPECT_EQ(doc->m_chart.m_symbol, "KALF");
+    EXPECT_TRUE(RunChartDataKey(*view, 37));  // Left: back
+    EXPECT_EQ(doc->m_chart.m_symbol, "OLBE");
+
+    // Add Symbol To Browse List and Remove Symbol From Browse List
+    frame->ShowSymbolInChart("ZEL", -1);
+    uitest::Pump();
+    ASSERT_EQ(doc->m_chart.m_symbol, "ZEL");
+    EXPECT_TRUE(router.Execute(ids::kChartAddToBrowseList));
+    EXPECT_EQ(active.m_count, 3);
+    EXPECT_TRUE(router.Execute(ids::kChartRemoveFromBrowseList));
+    EXPECT_EQ(active.m_count, 2);
+    EXPECT_NE(doc->m_chart.m_symbol, "ZEL");  // browsed on first
+    frame->ShowSymbolInChart("OLBE", -1);
+    uitest::Pump();
+
+    // ---- the data window follows the chart's records ----
+    frame->ShowChartQuote(1);
+    uitest::Pump();
+    CPopQuote* quote = frame->GetChartQuoteBar();
+    ASSERT_NE(quote, nullptr);
+    CHART_BAR_VALUES bar{};
+    ASSERT_TRUE(doc->m_chart.GetBarValues(0, doc->m_chart.GetBarCount(0) - 1, &bar));
+    g_chartServices.setPopupData(0, &bar, 1);
+    uitest::Pump();
+    EXPECT_EQ(quote->Core().m_rows, 16);
+    EXPECT_EQ(quote->Core().Values()[0], "OLBE");
+    const wxSize daily = quote->GetSize();
+    SavePicture(quote->Picture(), "chart-data-window.png");
+    CHART_BAR_VALUES weekly{};
+    ASSERT_TRUE(doc->m_chart.GetBarValues(1, 0, &weekly) || doc->m_chart.GetBarValues(0, 0, &weekly));
+    g_chartServices.setPopupData(1, &weekly, 1);
+    uitest::Pump();
+    EXPECT_EQ(quote->Core().m_rows, 12);
+    EXPECT_LT(quote->GetSize().y, daily.y);
+    // hidden: only-if-visible records are not taken
+    frame->ShowChartQuote(0);
+    g_chartServices.setPopupData(0, &bar, 1);
+    EXPECT_EQ(quote->Core().m_mode, 1);
+
+    AREA_STATS area;
+    area.symbol = "OLBE";
+    area.startDate = 20260601;
+    area.endDate = 20260901;
+    area.tradingDays = 64;
+    area.calendarDays = 92;
+    area.top = 30.5f;
+    area.bottom = 24.0f;
+    area.high = 29.75f;
+    area.low = 24.5f;
+    area.avgVolume = 1250000.0f;
+    area.avgClose = 27.125f;
+    g_chartServices.showChartArea(1);
+    g_chartServices.setPopupData(kPopupAreaKind, &area, 1);
+    uitest::Pump();
+    ASSERT_NE(frame->GetChartAreaBar(), nullptr);
+    EXPECT_EQ(frame->GetChartAreaBar()->Core().Values()[8], "27.1%");
+    SavePicture(frame->GetChartAreaBar()->Picture(), "chart-area-window.png");
+    g_chartServices.showChartArea(0);
+
+    // ---- a mini table opens beside the point, keeps its size and closes ----
+    MINI_TABLE table;
+    table.heading = "Dec 01, 2026";
+    table.left = {"21", "36", "49", "72"};
+    table.right = {"Dec 22, 2026", "Jan 06, 2027", "Jan 19, 2027", "Feb 11, 2027"};
+    const wxPoint press = view->ClientToScreen(wxPoint(400, 200));
+    ASSERT_TRUE(view->Core().OpenMiniTable(table, press.x, press.y));
+    uitest::Pump();
+    ASSERT_EQ(view->MiniTables().size(), 1u);
+    CMiniTableWnd* mini = view->MiniTables()[0];
+    EXPECT_TRUE(mini->IsShown());
+    EXPECT_EQ(mini->GetTitle(), "Gann Days");
+    EXPECT_EQ(mini->GetMinClientSize(), mini->GetMaxClientSize());
+    // the toolkit may keep a caption wider than the table: the right column takes it
+    EXPECT_GE(mini->GetClientSize().x, mini->Core().m_windowWidth - mini->Core().m_frameW);
+    EXPECT_EQ(mini->GetClientSize().y, mini->Core().m_windowHeight - mini->Core().m_frameH);
+    SavePicture(mini->Picture(), "chart-mini-table.png");
+    // one closed by its own button leaves the list
+    view->Core().OpenMiniTable(table, press.x, press.y + 150);
+    ASSERT_EQ(view->Core().MiniTableCount(), 2);
+    view->MiniTables()[1]->Close();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->Core().MiniTableCount() == 1; }));
+    view->CloseMiniTables();
+    uitest::Pump();
+    EXPECT_EQ(view->Core().MiniTableCount(), 0);
+
+    // ---- the note window shows a tip and hides it ----
+    const wxPoint tip = view->ClientToScreen(wxPoint(300, 150));
+    view->Core().ShowNoteLink(4, "Quarterly filing {http://filings.invalid/zel}", tip.x, tip.y, tip.x - 10);
+    uitest::Pump();
+    ASSERT_NE(view->NoteWindow(), nullptr);
+    EXPECT_TRUE(view->NoteWindow()->IsShown());
+    EXPECT_EQ(view->Core().NoteItem(), 4);
+    EXPECT_EQ(view->NoteWindow()->Core().m_text, "Quarterly filing ");
+    SavePicture(view->NoteWindow()->Picture(), "chart-note.png");
+    for (int i = 0; i < 15; ++i) view->NoteWindow()->OnTick();
+    EXPECT_FALSE(view->NoteWindow()->IsShown());
+    EXPECT_EQ(view->Core().NoteItem(), -1);
+
+    frame->Close(true);
+    uitest::Pump();
+}
