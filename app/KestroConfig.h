@@ -558,6 +558,11 @@ private:
 public:
     // Chart window settings, by command group.
     // ---- scaling bar, context menu, keys and view commands ----
+    // "Show Chart Scaling Bar", written at once; frames made later follow it.
+    void SetShowScalingBar(int on) {
+        m_showScalingBar = on ? 1 : 0;
+        WriteProfileInt("Settings", "Show Chart Scaling Bar", m_showScalingBar);
+    }
 
     // ---- browse, data and service commands, data window, mini tables, notes ----
 

@@ -271,8 +271,9 @@ int CKestroChart::DrawDeparture(Canvas& dc, int source, COLORREF colour, COLORRE
     const int count = GetBarCount(tf);
     if (!v) return 1;
     const int first = FirstDrawableBar(v, count, layout);
-    if (first < 0) return 1;
     const int last = std::min(layout.m_lastBar, count - 1);
+    // nothing to draw when the series starts after the bars shown
+    if (first < 0 || first > last) return 1;
     const bool mono = !layout.m_color;
     const bool hasBorder = colour3 != kNoBorder;
     Brush above, below;

@@ -35,10 +35,10 @@ CChartFrame::CChartFrame(pv::ui::MdiClient* client, std::unique_ptr<CChartDoc> d
     m_panes->Bind(wxEVT_MOTION, &CChartFrame::OnBarMouse, this);
     m_panes->Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
     GetBody()->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-        m_panes->SetSize(GetBody()->GetClientSize());
+        LayoutBody();
         e.Skip();
     });
-    m_panes->SetSize(GetBody()->GetClientSize());
+    CreateScalingBar();
     Bind(wxEVT_CLOSE_WINDOW, &CChartFrame::OnClose, this);
     m_core.ChooseTemplate();
     BuildPanes();

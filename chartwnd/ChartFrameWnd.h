@@ -12,6 +12,7 @@
 
 class CChartDoc;
 class CChartView;
+class CChartScaleBarWnd;
 
 class CChartFrame : public pv::ui::MdiChildFrame {
 public:
@@ -28,9 +29,13 @@ public:
     int GetPaneIndex(const CChartView* view) const;
     // Places the views in the body by the core's pane rectangles.
     void LayoutPanes();
+    // The scaling bar at the top of the body, the panes below it.
+    CChartScaleBarWnd* ScaleBar() const { return m_scaleBar; }
+    void LayoutBody();
 
 private:
     void BuildPanes();
+    void CreateScalingBar();
     void OnClose(wxCloseEvent& event);
     // Dragging a splitter bar between panes sets the proportions.
     void OnBarMouse(wxMouseEvent& event);
@@ -43,6 +48,7 @@ private:
     wxWindow* m_panes = nullptr;
     std::vector<CChartView*> m_views;
     CChartView* m_active = nullptr;
+    CChartScaleBarWnd* m_scaleBar = nullptr;
 };
 
 // Opens a chart window in the workspace: a new chart (empty path) for the

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class CChartData;
 
@@ -39,6 +40,20 @@ struct ChartServices {
 
     // Further services, by command group.
     // ---- scaling bar, context menu, keys and view commands ----
+    // The main frame's function-key and time-range commands (every chart
+    // with "Charts Linked", else the active one).
+    std::function<void(int id)> functionKey;
+    std::function<void(int id)> timeFrameKey;
+    // Snapshot recording: every change of a chart is followed by a snapshot.
+    std::function<bool()> snapshotRecording;
+    std::function<void()> takeSnapshot;
+    // Quote monitor tabs: their names, and a symbol put on tab i.
+    std::function<void(std::vector<std::string>& names)> quoteMonitorNames;
+    std::function<int(int index, const std::string& symbol)> addSymbolToMonitor;
+    // The Options sheet at a page.
+    std::function<void(int page)> runOptions;
+    // A key over a chart stops auto-browse.
+    std::function<void()> stopAutoBrowse;
 
     // ---- browse, data and service commands, data window, mini tables, notes ----
     // The chart data window feed (CKESTROApp::SetPopupQuote): kinds 0-7 go to

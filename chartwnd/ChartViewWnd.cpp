@@ -3,6 +3,7 @@
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartServices.h"
+#include "chartwnd/ChartViewCommands.h"
 #include "quotes/FeedSocket.h"
 #include "quotes/QuoteRecords.h"
 
@@ -25,6 +26,11 @@ CChartView::CChartView(wxWindow* parent, CChartDoc* doc, CChartFrame* frame)
         if (const auto* r = reinterpret_cast<const LOOKUP_REQUEST*>(lParam)) m_core.OnHistoryReply(r->kind, &r->lines);
         return 0;
     });
+    // A symbol sent by another window (the stock profile's quote line).
+    m_msg.On(WM_LOADSYMBOL, [this](pv::WPARAM, pv::LPARAM lParam) -> pv::LRESULT {
+        if (const char* symbol = reinterpret_cast<const char*>(lParam)) LoadSymbolIntoView(m_core, symbol);
+        return 0;
+    });
     m_core.OnCreate();
     InstallViewCommands(*this, m_commands);
     InstallDataCommands(*this, m_commands);
@@ -36,6 +42,31 @@ CChartView::CChartView(wxWindow* parent, CChartDoc* doc, CChartFrame* frame)
     Bind(wxEVT_PAINT, &CChartView::OnPaint, this);
     Bind(wxEVT_SIZE, &CChartView::OnSize, this);
     Bind(wxEVT_CHAR, &CChartView::OnChar, this);
+    // The context menu: a right click at the pointer; the context-menu key
+    // and Shift+F10 (taken before the accelerators) 5 pixels inside the
+    // view's top-left corner.
+    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+        const wxPoint p = e.GetPosition();
+        ShowContextMenu(p == wxDefaultPosition ? wxPoint(5, 5) : ScreenToClient(p));
+    });
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        const int key = e.GetKeyCode();
+        if ((key == WXK_F10 && e.GetModifiers() == wxMOD_SHIFT) || (key == WXK_MENU && !e.HasAnyModifiers())) {
+            ShowContextMenu(wxPoint(5, 5));
+            return;
+        }
+        e.Skip();
+    });
+    Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
+        SetFocus();
+        if (m_frame) m_frame->SetActiveView(this);
+        e.Skip();
+    });
+    // Commands of the context menu: this view's table first, then up to the
+    // main frame's router.
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+        if (!m_commands.Execute(e.GetId())) e.Skip();
+    });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
         SetFocus();
         if (m_frame) m_frame->SetActiveView(this);
@@ -96,14 +127,8 @@ void CChartView::OnSize(wxSizeEvent& event) {
 }
 
 void CChartView::OnChar(wxKeyEvent& event) {
-    const int ch = event.GetKeyCode();
-    if ((ch >= 33 && ch <= 126) || ch == WXK_RETURN || ch == WXK_ESCAPE) {
-        if (g_chartServices.enterSymbol) g_chartServices.enterSymbol(ch == WXK_RETURN ? 13 : ch == WXK_ESCAPE ? 27 : ch);
-        return;
-    }
-    if (ch == ' ') {
-        m_core.Browse(true);
-        return;
-    }
-    event.Skip();
+    int ch = event.GetKeyCode();
+    if (ch == WXK_RETURN || ch == WXK_NUMPAD_ENTER) ch = 13;
+    else if (ch == WXK_ESCAPE) ch = 27;
+    if (ch > 126 || !RunChartKey(m_core, ch, event.ShiftDown())) event.Skip();
 }

@@ -3,6 +3,7 @@
 // (CChartViewCore) decides and paints into a back buffer; the window copies
 // what changed to the screen and forwards size, keys and the quote hub's
 // history replies.
+#include "chartwnd/ChartContextMenu.h"
 #include "chartwnd/ChartViewCore.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/MessageWindow.h"
@@ -36,6 +37,11 @@ public:
     pv::ui::CommandTable& Commands() override { return m_commands; }
 
     // ---- scaling bar, context menu, keys and view commands ----
+    // The context menu at a point of the view (client coordinates); the
+    // commands go through the view's table, then the main frame's router.
+    void ShowContextMenu(const wxPoint& at);
+    // The model the menu is made from, for this view now.
+    CHART_MENU_INPUT MenuInput() const;
 
     // ---- browse, data and service commands, data window, mini tables, notes ----
     // The mini tables the view opened (each closes by itself, or with the

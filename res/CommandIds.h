@@ -99,6 +99,10 @@ inline constexpr int kAlertBitmaps[4] = {2611, 2610, 2609, 2614};
 
 // Chart window commands.
 // ---- scaling bar, context menu, keys and view commands ----
+inline constexpr int kChartMenu = 129;         // the chart window's menu (menus.xrc)
+inline constexpr int kChartContextMenu = 102;
+inline constexpr int kChartScalingBar = 149;   // the scaling bar of a chart frame
+inline constexpr int kChartToggleScalingBar = 34296;
 
 // ---- browse, data and service commands, data window, mini tables, notes ----
 inline constexpr int kChartAddToBrowseList = 34227;

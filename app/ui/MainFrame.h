@@ -113,6 +113,15 @@ public:
     void OnCreateChart();
     // Fills the chart windows' services and the chart commands.
     void InstallChartServices();
+    // The chart menu, the chart keys and the chart view commands' services
+    // (MainFrameChartMenu.cpp); the chart menu joins the menu bar while a
+    // chart window is active.
+    void InstallChartMenu();
+    void SyncChartMenu();
+    wxMenu* m_chartMenu = nullptr;          // in the menu bar, or owned below
+    std::unique_ptr<wxMenu> m_chartMenuOwned;
+    wxString m_chartMenuTitle;
+    std::vector<std::string> m_chartMenuViews;
     // Runs the symbol entry dialog seeded with a character; true on OK with
     // the entry filled.
     std::function<bool(int ch, SYMBOL_ENTRY& entry)> m_runSymbolDialog;

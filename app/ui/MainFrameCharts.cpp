@@ -176,7 +176,7 @@ void CMainFrame::InstallChartServices() {
         }
     });
     if (!m_runSymbolDialog)
-        m_runSymbolDialog = [this](int ch, SYMBOL_ENTRY& entry) { return RunSymbolDialog(this, ch, entry); };
+        m_runSymbolDialog = [this](int ch, SYMBOL_ENTRY& entry) { return RunSymbolDialog(this, ch, entry); };    InstallChartMenu();
 }
 
 void CMainFrame::UpdateChartWindows(int code) {

@@ -1,0 +1,70 @@
+// The chart view's context menu as a popup: the model of ChartContextMenu
+// made into a menu at the point, with the view's state.
+#include "chartwnd/ChartViewWnd.h"
+
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/ChartServices.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/MdiClient.h"
+#include "quotes/QuoteRecords.h"
+#include "series/ChartMacro.h"
+
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+namespace {
+
+void FillMenu(wxMenu* menu, const std::vector<CHART_MENU_ITEM>& items) {
+    for (const CHART_MENU_ITEM& item : items) {
+        const wxString text = pv::ui::FromCp(item.text);
+        if (item.submenu) {
+            auto* sub = new wxMenu;
+            FillMenu(sub, item.children);
+            menu->AppendSubMenu(sub, text);
+        } else if (item.IsSeparator()) {
+            menu->AppendSeparator();
+        } else {
+            menu->Append(item.id, text);
+        }
+    }
+}
+
+} // namespace
+
+CHART_MENU_INPUT CChartView::MenuInput() const {
+    CHART_MENU_INPUT in;
+    const CKestroChart& chart = GetDocument()->m_chart;
+    const int tf = m_core.m_layout.m_timeFrame;
+    in.timeFrame = tf;
+    in.barCount = chart.GetBarCount(tf);
+    for (int i = 0; i < 4; ++i) in.rangeStart[i] = chart.GetRangeStart(i, tf);
+    for (int j = 0; j < 7; ++j)
+        for (int k = 0; k < g_chartMacro.GetViewCount(j); ++k) {
+            std::string name;
+            g_chartMacro.GetViewName(j, k, name);
+            in.viewNames[j].push_back(name);
+        }
+    for (const auto& t : g_config.m_userTemplates)
+        if (t) in.templates.push_back(t->m_name);
+    in.hasQuoteHub = g_hQuoteFactory != nullptr;
+    if (in.hasQuoteHub && g_chartServices.quoteMonitorNames) g_chartServices.quoteMonitorNames(in.monitors);
+    CKestroServer& server = theApp.m_server;
+    if (server.m_sendToNames.empty() && server.IsConnected()) {
+        wxBusyCursor wait;
+        server.LoadSendToLists();
+    }
+    in.sendToLists = server.m_sendToNames;
+    in.canEditPrice = !server.m_disabled && ((tf == 0 && server.IsLoggedOn()) || tf == 3);
+    return in;
+}
+
+void CChartView::ShowContextMenu(const wxPoint& at) {
+    if (m_frame) m_frame->SetActiveView(this);
+    wxMenu menu;
+    FillMenu(&menu, BuildChartContextMenu(MenuInput()));
+    PopupMenu(&menu, at);
+}
