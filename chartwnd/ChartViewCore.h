@@ -114,6 +114,12 @@ public:
     // ---- mouse tools, hover tips and cursor ----
 
     // ---- records from the tools, zoom and measurement, markup text ----
+    // Point of the last zoom, Gann-days, letter or number press and of the
+    // context menu (the mouse tools and the menu set it): the zooms centre
+    // on it and Add Annotation places a note there.
+    pv::gfx::Point m_contextPoint;
+    // Pending trendlines, markup editor and Gann tables (chartwnd/ChartToolOps.h).
+    std::shared_ptr<struct CHART_RECORD_STATE> m_recordState;
 
     // ---- annotation, trendline and markup commands ----
     // The view's annotation, trendline and markup commands (made at first use).
