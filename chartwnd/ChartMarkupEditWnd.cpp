@@ -1,8 +1,76 @@
-// The in-place markup text editor of a chart view.
+// The in-place markup text editor of a chart view: an edit control over the
+// box the core keeps; Enter stores the text, Escape drops it.
 #include "chartwnd/ChartToolOps.h"
 #include "chartwnd/ChartViewWnd.h"
 
-bool CChartView::MarkupEditorPress(int, int) { return false; }
-void CChartView::OpenMarkupEditor(const pv::gfx::Rect& rect) { OpenMarkupTextEditor(m_core, rect); }
-void CChartView::CloseMarkupEditor(int) { CancelMarkupTextEdit(m_core); }
-void CChartView::SyncMarkupEditor() {}
+#include "chartwnd/ChartDoc.h"
+#include "platform/base/Codepage.h"
+
+#include <wx/textctrl.h>
+
+namespace {
+constexpr int kEditorId = 101;
+constexpr int kTrackerHandle = 4;
+}
+
+bool CChartView::MarkupEditorPress(int x, int y) {
+    if (!m_markupEditor) return false;
+    const CHART_RECORD_STATE& st = RecordState(m_core);
+    const pv::gfx::Rect r = st.editorRect;
+    if (x >= r.left - kTrackerHandle && x < r.right + kTrackerHandle && y >= r.top - kTrackerHandle &&
+        y < r.bottom + kTrackerHandle)
+        return true;
+    // a press outside the box drops the edit
+    CancelMarkupTextEdit(m_core);
+    SyncMarkupEditor();
+    return false;
+}
+
+void CChartView::OpenMarkupEditor(const pv::gfx::Rect& rect) {
+    if (m_markupEditor) CloseMarkupEditor(0);
+    OpenMarkupTextEditor(m_core, rect);
+    SyncMarkupEditor();
+}
+
+void CChartView::CloseMarkupEditor(int key) {
+    const std::string text = m_markupEditor ? pv::Utf8ToCp1252(std::string(m_markupEditor->GetValue().utf8_str())) : std::string();
+    if (key == 13) EndMarkupTextEdit(m_core, 13, text);
+    else CancelMarkupTextEdit(m_core);
+    SyncMarkupEditor();
+}
+
+void CChartView::SyncMarkupEditor() {
+    const CHART_RECORD_STATE& st = RecordState(m_core);
+    if (!st.editorOpen) {
+        if (m_markupEditor) {
+            wxTextCtrl* editor = m_markupEditor;
+            m_markupEditor = nullptr;
+            // the control may be inside its own key handler
+            editor->Hide();
+            CallAfter([editor] { editor->Destroy(); });
+            SetFocus();
+        }
+        return;
+    }
+    const pv::gfx::Rect r = st.editorRect;
+    if (!m_markupEditor) {
+        std::string text;
+        const CKestroChart& chart = GetDocument()->m_chart;
+        if (st.editingMarkup >= 0 && st.editingMarkup < static_cast<int>(chart.m_markups.size()))
+            text = chart.m_markups[static_cast<size_t>(st.editingMarkup)]->m_note;
+        m_markupEditor = new wxTextCtrl(this, kEditorId, wxString::FromUTF8(pv::Cp1252ToUtf8(text)),
+                                        wxPoint(r.left, r.top), wxSize(r.Width(), r.Height()),
+                                        wxTE_MULTILINE | wxTE_PROCESS_ENTER | wxTE_PROCESS_TAB);
+        m_markupEditor->SetMaxLength(254);
+        m_markupEditor->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+            if (e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) CloseMarkupEditor(13);
+            else if (e.GetKeyCode() == WXK_ESCAPE) CloseMarkupEditor(27);
+            else e.Skip();
+        });
+        m_markupEditor->SetInsertionPointEnd();
+        m_markupEditor->ShowPosition(m_markupEditor->GetLastPosition());
+        m_markupEditor->SetFocus();
+    } else {
+        m_markupEditor->SetSize(r.left, r.top, r.Width(), r.Height());
+    }
+}

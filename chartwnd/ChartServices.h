@@ -82,11 +82,6 @@ struct ChartServices {
     // ---- mouse tools, hover tips and cursor ----
 
     // ---- records from the tools, zoom and measurement, markup text ----
-    // The Add Trendline, Stop/Loss and Add Annotation dialogs: true on OK
-    // (values read back). Empty: no dialog, the values stand as given.
-    std::function<bool(struct TREND_DIALOG_VALUES&)> addTrendlineDialog;
-    std::function<bool(struct STOP_LOSS_VALUES&)> stopLossDialog;
-    std::function<bool(struct ANNOTATION_DIALOG_VALUES&)> addAnnotationDialog;
     // The "Chart Area" data window: the statistics (kind 10); `show` on the
     // first drawing of a drag.
     std::function<void(const struct CHART_AREA_STATS& stats, bool show)> chartArea;

@@ -7,11 +7,11 @@
 // in, records out; the mouse handling (state machine, capture, rubber
 // figures) calls these and nothing here touches the mouse.
 //
-// Dialogs (Add Trendline, Stop/Loss, Add Annotation), the "Chart Area" data
+// The Add Trendline, Stop/Loss and Add Annotation dialogs run through their
+// classes (CAddTrendDlg, CStopLossDlg, CAddAnnDlg); the "Chart Area" data
 // window and the Gann-day tables are reached through the records section of
-// ChartServices (g_chartServices); a missing dialog hook means "no dialog"
-// (the record is made with the values it was given), a missing window hook
-// means nothing is shown.
+// ChartServices (g_chartServices), where a missing hook means nothing is
+// shown.
 //
 // Failures keep the user's work: a trendline the server refuses is kept in
 // the local trendline store and on the chart, and the user is told so; a
@@ -27,45 +27,6 @@
 #include <vector>
 
 class CChartViewCore;
-
-// ---- values exchanged with the dialogs ----
-
-// The Add Trendline dialog's values: filled by the opener, read back after OK.
-struct TREND_DIALOG_VALUES {
-    std::string note;
-    int extend = 0;
-    int alertMode = 0;        // the record's style
-    int access = 0;
-    int autoColour = 0;
-    COLORREF colour = 0;
-    int bold = 0;
-    // Horizontal lines: the prices offered, and the one chosen.
-    int pricePoints = 0;
-    float linePrice = 0;
-    float lowRange = 0, highRange = 0;
-    float lowPoint = 0, highPoint = 0, lastPoint = 0;
-    int priceChanged = 0;
-};
-
-// The Stop/Loss dialog's values.
-struct STOP_LOSS_VALUES {
-    int save = 0;
-    int extend = 0;
-    int percent = 0;
-};
-
-// The Add Annotation dialog's values.
-struct ANNOTATION_DIALOG_VALUES {
-    std::string text;
-    int display = 1;
-    int textOnChart = 0;
-    int autoPlacement = 0;    // floating: the record's at-price flag is its inverse
-    int date = 0;             // YYYYMMDD, 0 none
-    int icon = 0;
-    int access = 0;
-    std::string linkSymbols;  // separated by commas or blanks
-    int addMode = 1;          // 1 add, 0 modify
-};
 
 // The area statistics record of the "Chart Area" data window (kind 10).
 struct CHART_AREA_STATS {
@@ -136,8 +97,11 @@ int BarAtX(const CChartViewCore& view, int x);
 
 // ---- records from the tools ----
 
-// Modes 1, 5, 24: a trendline (or user stop) from two points. Returns 1.
-int AddTrendlineFromPoints(CChartViewCore& view, int x1, int y1, int x2, int y2, bool userStop);
+// Modes 1, 5, 24: a trendline (or user stop) from two points. `oneShot`:
+// the line of the "Add Trend&line" command, which always asks the Add
+// Trendline dialog. Returns 1.
+int AddTrendlineFromPoints(CChartViewCore& view, int x1, int y1, int x2, int y2, bool userStop,
+                           bool oneShot = false);
 // Modes 6 and 22: the base line and its parallel copy as two trendlines or
 // (markup) two line markups. Returns 1.
 int AddParallelPair(CChartViewCore& view, const TOOL_LINE& base, const TOOL_LINE& copy, bool markup);

@@ -129,6 +129,8 @@ inline constexpr int kChartBrowsePrev = 32876;
 // ---- mouse tools, hover tips and cursor ----
 
 // ---- records from the tools, zoom and measurement, markup text ----
+inline constexpr int kCmdChartZoomIn = 32879;     // "Zoom In" round the context point
+inline constexpr int kCmdAddAnnotation = 33617;   // "&Add Annotation..." / "Edit Markup Comment"
 
 // ---- annotation, trendline and markup commands ----
 
