@@ -137,7 +137,7 @@ TEST_F(ChartRecordsPeer, StopLossIsSavedOnlyWhenAskedAndAFailureKeepsIt) {
     const std::vector<std::string> saves = Saves();
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_NE(saves[0].find("'StopLoss'"), std::string::npos);
-    EXPECT_NE(saves[0].find(",15.000,15.000,"), std::string::npos) << saves[0];
+    EXPECT_NE(saves[0].find(",15.000,0.000,"), std::string::npos) << saves[0];  // the percentage
     CTrendlineList back = Reload(true);
     ASSERT_FALSE(back.empty());
     EXPECT_TRUE(std::any_of(back.begin(), back.end(),

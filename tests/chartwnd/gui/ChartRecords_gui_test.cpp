@@ -136,7 +136,6 @@ TEST_F(ChartRecordsGui, ZoomCommandAndATrendlineFromPoints) {
                 break;
             }
     EXPECT_GT(changed, (x2 - x1) * 3 / 4);
-    after.SaveFile(wxString::FromUTF8(profile->Folder() + "/trendline.png"), wxBITMAP_TYPE_PNG);
 
     frame->Close(true);
     uitest::Pump();
