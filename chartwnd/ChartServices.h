@@ -82,13 +82,6 @@ struct ChartServices {
     // ---- mouse tools, hover tips and cursor ----
 
     // ---- records from the tools, zoom and measurement, markup text ----
-    // The "Chart Area" data window: the statistics (kind 10); `show` on the
-    // first drawing of a drag.
-    std::function<void(const struct CHART_AREA_STATS& stats, bool show)> chartArea;
-    // A Gann-days mini table at a screen point (the window places itself to
-    // its left), owned by the view `owner`; closeGannTables closes them.
-    std::function<void(const void* owner, const struct GANN_DAY_TABLE& table, int screenX, int screenY)> gannTable;
-    std::function<void(const void* owner)> closeGannTables;
     // The chart's annotations changed (the stock profile's annotation tree).
     std::function<void(const std::string& symbol)> annotationsChanged;
     // Takes a chart snapshot after a zoom when snapshot recording is on.

@@ -18,6 +18,7 @@
 // stop/loss line that cannot be saved stays on the chart (told); an
 // annotation the server refuses is reported and not kept.
 #include "chart/KestroChart.h"
+#include "chartwnd/ChartDataWindow.h"
 #include "platform/base/Messages.h"
 #include "platform/gfx/Canvas.h"
 
@@ -29,27 +30,7 @@
 class CChartViewCore;
 
 // The area statistics record of the "Chart Area" data window (kind 10).
-struct CHART_AREA_STATS {
-    std::string symbol;
-    int startDate = 0;        // YYYYMMDD
-    int endDate = 0;
-    int reserved[2] = {0, 0};
-    int tradingDays = 0;
-    int calendarDays = 0;
-    float topValue = 0;
-    float bottomValue = 0;
-    float highestHigh = 0;
-    float lowestLow = 0;
-    float averageVolume = 0;  // shares
-    float averageClose = 0;
-};
-
-// One Gann-days table: the heading (the press day in text form) and rows of
-// (day count, date text).
-struct GANN_DAY_TABLE {
-    std::string heading;
-    std::vector<std::pair<std::string, std::string>> rows;
-};
+using CHART_AREA_STATS = AREA_STATS;
 
 // A level line of the Fibonacci tool.
 struct LEVEL_LINE {
@@ -81,8 +62,6 @@ struct CHART_RECORD_STATE {
     int selectedMarkup = -1;
     bool annotationHit = false;
     int annotationIndex = -1;
-    // Gann-day tables made by this view's presses (the window shows them).
-    std::vector<GANN_DAY_TABLE> gannTables;
 };
 
 // The view's record state (made on first use).
@@ -136,10 +115,11 @@ std::array<LEVEL_LINE, 5> FibonacciLevels(int pressX, int pressY, int x, int y);
 // Mode 11: the arms of the crosshair at `p` clipped to `plot`.
 std::vector<CROSSHAIR_ARM> CrosshairArms(pv::gfx::Point p, const pv::gfx::Rect& plot);
 // Mode 10 press at x (daily frame only): the Gann days of the bar, merged
-// into the chart's markers; the table goes to the Gann-table hook. False when
-// nothing was projected.
+// into the chart's markers, and a "Gann Days" mini table left of the screen
+// point. False when nothing was projected.
 bool ProjectGannDays(CChartViewCore& view, int x, pv::gfx::Point screen);
-// The Gann Days command turning the mode off: markers cleared, tables closed.
+// The Gann Days command turning the mode off: markers cleared, the view's
+// mini tables closed.
 void ClearGannDays(CChartViewCore& view);
 
 // ---- markup text and annotations ----

@@ -3,9 +3,11 @@
 #include "chartwnd/ChartRecordsShared.h"
 #include "chartwnd/ChartToolOps.h"
 
+#include "chartwnd/ChartDataCommands.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartServices.h"
 #include "chartwnd/ChartViewCore.h"
+#include "chartwnd/MiniTable.h"
 #include "store/OldTArrays.h"
 
 #include <algorithm>
@@ -28,6 +30,7 @@ void ShowZoomedRange(CChartViewCore& view, int first, int last) {
     L.m_followLastBar = 0;
     view.m_recalcRange = 0;
     L.CalcBarWidth();
+    if (view.m_vap.loaded) LoadVolumeAtPrice(view);  // the range's volume at price
     view.Invalidate();
     if (g_chartServices.takeSnapshot) g_chartServices.takeSnapshot();
 }
@@ -139,8 +142,8 @@ void CalcAreaStats(const CChartViewCore& view, int x1, int y1, int x2, int y2, C
     out->endDate = end.GetYmd();
     out->tradingDays = start.TradingDaysBetween(end.m_serial) + 1;
     out->calendarDays = start.CalendarDaysBetween(end) + 1;
-    out->topValue = static_cast<float>(L.YToValue(top));
-    out->bottomValue = static_cast<float>(L.YToValue(bottom));
+    out->top = static_cast<float>(L.YToValue(top));
+    out->bottom = static_cast<float>(L.YToValue(bottom));
     int n = 0;
     double closes = 0, volumes = 0;
     for (int k = i; k <= j; ++k) {
@@ -149,23 +152,23 @@ void CalcAreaStats(const CChartViewCore& view, int x1, int y1, int x2, int y2, C
         chart.m_data.GetValue(tf, kToolKeyHigh, k, &high);
         chart.m_data.GetValue(tf, kToolKeyLow, k, &low);
         chart.m_data.GetValue(tf, kToolKeyVolume, k, &volume);
-        if (n == 0 || high > out->highestHigh) out->highestHigh = high;
-        if (n == 0 || low < out->lowestLow) out->lowestLow = low;
+        if (n == 0 || high > out->high) out->high = high;
+        if (n == 0 || low < out->low) out->low = low;
         closes += close;
         volumes += volume;
         ++n;
     }
     if (n > 0) {
-        out->averageClose = static_cast<float>(closes / n);
-        out->averageVolume = static_cast<float>(volumes / n * 100);  // held in hundreds
+        out->avgClose = static_cast<float>(closes / n);
+        out->avgVolume = static_cast<float>(volumes / n * 100);  // held in hundreds
     }
 }
 
 void ShowAreaStats(CChartViewCore& view, int x1, int y1, int x2, int y2, bool first) {
-    if (!g_chartServices.chartArea) return;
     CHART_AREA_STATS stats;
     CalcAreaStats(view, x1, y1, x2, y2, &stats);
-    g_chartServices.chartArea(stats, first);
+    if (first && g_chartServices.showChartArea) g_chartServices.showChartArea(1);
+    if (g_chartServices.setPopupData) g_chartServices.setPopupData(kPopupAreaKind, &stats, 1);
 }
 
 std::array<LEVEL_LINE, 5> FibonacciLevels(int pressX, int pressY, int x, int y) {
@@ -201,12 +204,14 @@ bool ProjectGannDays(CChartViewCore& view, int x, Point screen) {
     const int d = day.GetYmd();
     const int dayNumber = YmdToDayNumber(d);
     if (d <= 0 || dayNumber <= 0) return false;
-    GANN_DAY_TABLE table;
+    MINI_TABLE table;
+    table.title = "Gann Days";
     table.heading = day.Format();
     for (const int n : {21, 36, 49, 72, 144, 180, 270, 360}) {
         const int t = DayNumberToYmd(dayNumber + n);
         const int bar = chart.GetBarIndex(0, CKestroDay(t));
-        table.rows.emplace_back(std::to_string(n), DateText(t));
+        table.left.push_back(std::to_string(n));
+        table.right.push_back(DateText(t));
         auto it = std::find_if(chart.m_gannDays.begin(), chart.m_gannDays.end(),
                                [t](const GANN_DAY& g) { return g.date == t; });
         if (it == chart.m_gannDays.end()) {
@@ -223,16 +228,14 @@ bool ProjectGannDays(CChartViewCore& view, int x, Point screen) {
         }
     }
     L.m_gannDays = 1;
-    if (g_chartServices.gannTable) g_chartServices.gannTable(&view, table, screen.x, screen.y);
-    RecordState(view).gannTables.push_back(std::move(table));
     view.Invalidate();
+    view.OpenMiniTable(table, screen.x, screen.y);
     return true;
 }
 
 void ClearGannDays(CChartViewCore& view) {
     ChartOf(view).m_gannDays.clear();
     view.m_layout.m_gannDays = 0;
-    RecordState(view).gannTables.clear();
-    if (g_chartServices.closeGannTables) g_chartServices.closeGannTables(&view);
+    view.CloseMiniTables();
     view.Invalidate();
 }

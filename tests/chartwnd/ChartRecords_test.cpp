@@ -11,6 +11,7 @@
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartToolOps.h"
 #include "chartwnd/ChartViewCore.h"
+#include "chartwnd/MiniTable.h"
 #include "chartwnd/StopLossDlg.h"
 #include "chartwnd/TrendlineDlg.h"
 #include "platform/base/Paths.h"
@@ -359,20 +360,21 @@ TEST(ChartRecordsMeasure, AreaStatisticsOverBarsWithAndWithoutCloses) {
     EXPECT_EQ(s.tradingDays, 10);
     EXPECT_EQ(s.calendarDays, CKestroDay(s.startDate).CalendarDaysBetween(CKestroDay(s.endDate)) + 1);
     EXPECT_GE(s.calendarDays, 12);
-    EXPECT_FLOAT_EQ(s.topValue, static_cast<float>(c.L.YToValue(100)));
-    EXPECT_FLOAT_EQ(s.bottomValue, static_cast<float>(c.L.YToValue(300)));
-    EXPECT_FLOAT_EQ(s.highestHigh, hh);
-    EXPECT_FLOAT_EQ(s.lowestLow, ll);
-    EXPECT_NEAR(s.averageClose, sc / bars, 1e-4);
-    EXPECT_NEAR(s.averageVolume, sv / bars * 100, 1e-1);
+    EXPECT_FLOAT_EQ(s.top, static_cast<float>(c.L.YToValue(100)));
+    EXPECT_FLOAT_EQ(s.bottom, static_cast<float>(c.L.YToValue(300)));
+    EXPECT_FLOAT_EQ(s.high, hh);
+    EXPECT_FLOAT_EQ(s.low, ll);
+    EXPECT_NEAR(s.avgClose, sc / bars, 1e-4);
+    EXPECT_NEAR(s.avgVolume, sv / bars * 100, 1e-1);
 
     // the "Chart Area" window gets them, shown on the first drawing
     int shows = 0;
     CHART_AREA_STATS got;
-    g_chartServices.chartArea = [&](const CHART_AREA_STATS& st, bool show) {
-        got = st;
-        shows += show;
+    g_chartServices.setPopupData = [&](int kind, const void* record, int) {
+        EXPECT_EQ(kind, kPopupAreaKind);
+        got = *static_cast<const CHART_AREA_STATS*>(record);
     };
+    g_chartServices.showChartArea = [&](int show) { shows += show; };
     ShowAreaStats(c.view, x1, 100, x2, 300, true);
     ShowAreaStats(c.view, x1, 100, x2, 300, false);
     EXPECT_EQ(shows, 1);
@@ -414,20 +416,27 @@ TEST(ChartRecordsMeasure, GannDaysTableAndMarkers) {
         if (c.DateOf(k) % 10000 == 304) bar = k;  // 4 March
     ASSERT_GE(bar, 0);
     const int year = c.DateOf(bar) / 10000;
-    std::vector<GANN_DAY_TABLE> tables;
-    g_chartServices.gannTable = [&](const void*, const GANN_DAY_TABLE& t, int, int) { tables.push_back(t); };
+    std::vector<MINI_TABLE> tables;
+    c.view.m_openMiniTable = [&](const MINI_TABLE& t, int, int) {
+        tables.push_back(t);
+        return true;
+    };
+    int closed = 0;
+    c.view.m_closeMiniTables = [&] { ++closed; };
     ASSERT_TRUE(ProjectGannDays(c.view, c.L.BarToX(bar), {500, 300}));
     ASSERT_EQ(tables.size(), 1u);
-    const GANN_DAY_TABLE& t = tables[0];
+    const MINI_TABLE& t = tables[0];
+    EXPECT_EQ(t.title, "Gann Days");
     char heading[16];
     std::snprintf(heading, sizeof heading, "03/04/%02d", year % 100);
     EXPECT_EQ(t.heading, heading);
     const char* counts[8] = {"21", "36", "49", "72", "144", "180", "270", "360"};
-    ASSERT_EQ(t.rows.size(), 8u);
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(t.rows[k].first, counts[k]);
+    ASSERT_EQ(t.left.size(), 8u);
+    ASSERT_EQ(t.right.size(), 8u);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(t.left[k], counts[k]);
     char first[16];
     std::snprintf(first, sizeof first, "03/25/%02d", year % 100);
-    EXPECT_EQ(t.rows[0].second, first);
+    EXPECT_EQ(t.right[0], first);
     ASSERT_EQ(c.chart.m_gannDays.size(), 8u);
     EXPECT_EQ(c.chart.m_gannDays[0].date, year * 10000 + 325);
     EXPECT_EQ(c.chart.m_gannDays[0].weight, 1);
@@ -447,6 +456,7 @@ TEST(ChartRecordsMeasure, GannDaysTableAndMarkers) {
     c.L.m_timeFrame = 0;
     ClearGannDays(c.view);
     EXPECT_TRUE(c.chart.m_gannDays.empty());
+    EXPECT_EQ(closed, 1);
 }
 
 // Typed text becomes a text markup where the box was when Enter was pressed;
