@@ -567,6 +567,10 @@ public:
     // ---- browse, data and service commands, data window, mini tables, notes ----
 
     // ---- mouse tools, hover tips and cursor ----
+    // The horizontal-line repeat switch (Control with Horizontal Line): the
+    // tool stays after each line. Never stored; cleared by any other tool.
+    int GetChartToolRepeat() const { return m_chartToolMode; }
+    void SetChartToolRepeat(int on) { m_chartToolMode = on ? 1 : 0; }
 
     // ---- records from the tools, zoom and measurement, markup text ----
 

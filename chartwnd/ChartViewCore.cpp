@@ -221,6 +221,8 @@ void CChartViewCore::PaintRect(const pv::gfx::Rect& r) {
     m_bandHits.clear();
     m_layout.m_bandRects.clear();
     m_layout.m_markupRects.clear();
+    m_layout.m_annotationRects.clear();
+    m_layout.m_annotationIds.clear();
     if (m_doc->m_chart.GetBarCount(m_layout.m_timeFrame) > 0) {
         m_doc->Draw(dc, m_layout);
         PaintVolumeAtPrice(dc);

@@ -8,6 +8,7 @@
 // or a trade never repaints the whole chart.
 #include "chart/ChartLayout.h"
 #include "chartwnd/VolumeAtPrice.h"
+#include "chartwnd/ChartTools.h"
 #include "platform/base/Messages.h"
 #include "platform/gfx/ImageCanvas.h"
 
@@ -112,6 +113,10 @@ public:
     int m_lastMouseX = -1;
 
     // ---- mouse tools, hover tips and cursor ----
+    // The tool modes, rubber figures, range drag and hover tips of the view
+    // (chartwnd/ChartTools.h); the window feeds it the mouse.
+    CChartTools& Tools() { return m_tools; }
+    CChartTools m_tools{*this};
 
     // ---- records from the tools, zoom and measurement, markup text ----
     // Point of the last zoom, Gann-days, letter or number press and of the

@@ -67,14 +67,11 @@ CChartView::CChartView(wxWindow* parent, CChartDoc* doc, CChartFrame* frame)
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
         if (!m_commands.Execute(e.GetId())) e.Skip();
     });
-    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
-        SetFocus();
-        if (m_frame) m_frame->SetActiveView(this);
-        e.Skip();
-    });
+    BindMouseTools();
 }
 
 CChartView::~CChartView() {
+    m_core.Tools().SetHost(nullptr);
     m_msg.Attach(nullptr);
     m_core.m_onBlit = nullptr;
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/MessageWindow.h"
 
 #include <wx/bitmap.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include <memory>
@@ -52,6 +53,13 @@ public:
     std::shared_ptr<ChartSideWindows> m_side;
 
     // ---- mouse tools, hover tips and cursor ----
+    // The view's mouse tools (CChartTools of its core) fed with the window's
+    // presses, moves, releases, capture and keys; the cursor of each state
+    // (chartwnd/ChartToolsWnd.cpp). The constructor binds them.
+    void BindMouseTools();
+    CChartTools& Tools() { return m_core.Tools(); }
+    std::unique_ptr<IChartToolHost> m_toolHost;
+    std::unique_ptr<wxTimer> m_popupTimer;
 
     // ---- records from the tools, zoom and measurement, markup text ----
     // The in-place markup text editor (chartwnd/ChartMarkupEditWnd.cpp).

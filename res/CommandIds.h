@@ -127,6 +127,31 @@ inline constexpr int kChartBrowseNext = 32875;
 inline constexpr int kChartBrowsePrev = 32876;
 
 // ---- mouse tools, hover tips and cursor ----
+// Tool-mode toggles of the chart view (mode in the comment).
+inline constexpr int kToolTrendline = 32944;       // 1 "Draw Trendline"
+inline constexpr int kToolAddTrendline = 36802;    // 1, one line then 0 ("Add Trend&line")
+inline constexpr int kToolZoomIn = 32945;          // 2
+inline constexpr int kToolZoomOut = 32943;         // 3
+inline constexpr int kToolZoomArea = 32940;        // 4
+inline constexpr int kToolHorizontalLine = 32983;  // 5 (Control: repeat)
+inline constexpr int kToolParallelLines = 32985;   // 6
+inline constexpr int kToolFibonacci = 32984;       // 7
+inline constexpr int kToolPercentMarkers = 33588;  // 8
+inline constexpr int kToolAreaStats = 33868;       // 9
+inline constexpr int kToolGannDays = 34188;        // 10
+inline constexpr int kToolCrosshair = 34292;       // 11
+inline constexpr int kToolMarkupRoundRect = 34431; // 12
+inline constexpr int kToolMarkupEllipse = 34423;   // 13
+inline constexpr int kToolMarkupRect = 34421;      // 14
+inline constexpr int kToolMarkupLine = 34432;      // 15
+inline constexpr int kToolMarkupText = 34424;      // 16
+inline constexpr int kToolMarkupArrow = 34645;     // 18
+inline constexpr int kToolMarkupArc = 34652;       // 19
+inline constexpr int kToolMarkupLetter = 34651;    // 20
+inline constexpr int kToolMarkupNumber = 34650;    // 21
+inline constexpr int kToolMarkupParallel = 34662;  // 22
+inline constexpr int kToolStopLoss = 36904;        // 23
+inline constexpr int kToolUserStop = 36970;        // 24
 
 // ---- records from the tools, zoom and measurement, markup text ----
 inline constexpr int kCmdChartZoomIn = 32879;     // "Zoom In" round the context point

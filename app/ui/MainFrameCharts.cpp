@@ -10,6 +10,7 @@
 #include "app/KestroConfig.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
+#include "app/ui/MainFrameChartTools.h"
 #include "app/ui/SymbolDlg.h"
 #include "chartwnd/ChartBroadcast.h"
 #include "chartwnd/ChartDoc.h"
@@ -105,6 +106,7 @@ void CMainFrame::InstallChartServices() {
         }
     };
     g_chartServices = s;
+    InstallChartToolServices(*this);
 
     // What the frame's timers, snapshots and hand-overs ask of the charts.
     m_chartHooks.updateChartWindows = [this](int code) { UpdateChartWindows(code); };

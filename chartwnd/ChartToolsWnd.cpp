@@ -1,0 +1,140 @@
+// The chart view's mouse: presses, moves, releases, capture and Escape go to
+// the view core's tools; the tools reach the window through a host (capture,
+// cursor, tips, menus, the desktop's URL opener, the pop-up quote timer).
+#include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/ChartToolOps.h"
+#include "chartwnd/ChartViewWnd.h"
+
+#include "platform/base/Codepage.h"
+
+#include <wx/cursor.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+namespace {
+
+// Menus of the letter and number markup tools: command ids and texts.
+wxMenu* MarkupMenu(int menu) {
+    auto* m = new wxMenu;
+    if (menu == kMarkupNumberMenu) {
+        for (int i = 0; i < 9; ++i) m->Append(34653 + i, wxString::Format("%d", i + 1));
+    } else {
+        const char* const letters[] = {"A", "B", "C", "D", "E", "F", "X", "a", "b", "c", "d", "e", "f", "x"};
+        for (int i = 0; i < 14; ++i) m->Append(34663 + i, letters[i]);
+    }
+    return m;
+}
+
+class ViewToolHost : public IChartToolHost {
+public:
+    explicit ViewToolHost(CChartView& view) : m_view(view) {}
+
+    void SetCapture(bool on) override {
+        if (on && !m_view.HasCapture()) m_view.CaptureMouse();
+        else if (!on && m_view.HasCapture()) m_view.ReleaseMouse();
+    }
+    void RefreshCursor() override { m_view.SetCursor(CursorOf(m_view.Tools().CursorFor())); }
+    pv::gfx::Point ClientToScreen(pv::gfx::Point p) const override {
+        const wxPoint s = m_view.ClientToScreen(wxPoint(p.x, p.y));
+        return {s.x, s.y};
+    }
+    void ShowTip(int, const std::string& text, int, int, int, bool) override {
+        m_view.SetToolTip(wxString::FromUTF8(pv::Cp1252ToUtf8(text)));
+    }
+    void HideTip() override { m_view.UnsetToolTip(); }
+    void OpenUrl(const std::string& url) override {
+        // the desktop's opener, never a shell: the address is one argument
+        wxLaunchDefaultBrowser(wxString::FromUTF8(pv::Cp1252ToUtf8(url)));
+    }
+    void ShowMenu(int menu, pv::gfx::Point p) override {
+        std::unique_ptr<wxMenu> m(MarkupMenu(menu));
+        const int id = m_view.GetPopupMenuSelectionFromUser(*m, wxPoint(p.x, p.y));
+        if (id != wxID_NONE) m_view.Commands().Execute(id);
+    }
+    void StartPopupTimer(int ms) override {
+        if (m_view.m_popupTimer) m_view.m_popupTimer->StartOnce(ms);
+    }
+    void StopPopupTimer() override {
+        if (m_view.m_popupTimer) m_view.m_popupTimer->Stop();
+    }
+    bool MarkupEditorPress(pv::gfx::Point p) override {
+        return m_view.IsMarkupEditorOpen() && m_view.MarkupEditorPress(p.x, p.y);
+    }
+    void OpenMarkupEditor(const pv::gfx::Rect& rect) override { m_view.OpenMarkupEditor(rect); }
+    void CloseMarkupEditor() override {
+        if (m_view.IsMarkupEditorOpen()) m_view.CloseMarkupEditor(0);
+    }
+
+    // The program's cursor pictures are not shipped: each cursor is the
+    // nearest stock one.
+    static wxCursor CursorOf(int id) {
+        using namespace chart_cursor;
+        switch (id) {
+        case kDefault: return wxNullCursor;
+        case kPencil:
+        case kParallelPencil: return wxCursor(wxCURSOR_PENCIL);
+        case kThinCross:
+        case kHollowCross: return wxCursor(wxCURSOR_CROSS);
+        case kZoomIn:
+        case kZoomOut: return wxCursor(wxCURSOR_MAGNIFIER);
+        case kBrackets: return wxCursor(wxCURSOR_SIZEWE);
+        case kLevels: return wxCursor(wxCURSOR_SIZENS);
+        case kDotArrow: return wxCursor(wxCURSOR_POINT_RIGHT);
+        case kCircleCross: return wxCursor(wxCURSOR_BULLSEYE);
+        case kPointingHand: return wxCursor(wxCURSOR_HAND);
+        case kGannDays: return wxCursor(wxCURSOR_RIGHT_ARROW);
+        case kOpenHand: return wxCursor(wxCURSOR_SIZEWE);
+        case kGrabbingHand: return wxCursor(wxCURSOR_SIZING);
+        default: return wxCursor(wxCURSOR_ARROW);
+        }
+    }
+
+private:
+    CChartView& m_view;
+};
+
+pv::gfx::Point At(const wxMouseEvent& e) { return {e.GetX(), e.GetY()}; }
+
+} // namespace
+
+void CChartView::BindMouseTools() {
+    m_toolHost = std::make_unique<ViewToolHost>(*this);
+    m_popupTimer = std::make_unique<wxTimer>(this);
+    // the hover tips read the annotation rectangles of the last paint
+    m_core.m_layout.m_cacheRects = 1;
+    CChartTools& tools = Tools();
+    tools.SetHost(m_toolHost.get());
+    tools.UpdateDragCursor();
+    auto press = [this](wxMouseEvent& e) {
+        SetFocus();
+        if (m_frame) m_frame->SetActiveView(this);
+        Tools().OnLButtonDown(At(e));
+        m_toolHost->RefreshCursor();
+        e.Skip();
+    };
+    Bind(wxEVT_LEFT_DOWN, press);
+    // the second press of a double click is a press as well
+    Bind(wxEVT_LEFT_DCLICK, press);
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+        Tools().OnLButtonUp(At(e));
+        m_toolHost->RefreshCursor();
+        e.Skip();
+    });
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+        Tools().OnMouseMove(At(e), e.LeftIsDown());
+        m_toolHost->RefreshCursor();
+        e.Skip();
+    });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { Tools().OnCaptureLost(); });
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        // Escape drops a figure being drawn; otherwise it is the symbol key
+        if (e.GetKeyCode() == WXK_ESCAPE && Tools().OnEscape()) return;
+        e.Skip();
+    });
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tools().OnPopupTimer(); }, m_popupTimer->GetId());
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        Tools().UpdateDragCursor();
+        e.Skip();
+    });
+}

@@ -1,0 +1,465 @@
+// The chart view's mouse tools over synthetic event sequences: what each mode
+// makes on release, the thresholds, one-shot and repeat modes, Escape and a
+// lost capture, leaving the plot, the range drag, the rubber figures as XOR
+// passes that leave the back buffer as it was, the hover search and the
+// address rules of the web links.
+#include "tests/chartwnd/support/ChartWndFixture.h"
+
+#include "app/KestroConfig.h"
+#include "chart/ChartSettings.h"
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartTools.h"
+#include "chartwnd/ChartViewCore.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using chartwnd_test::ChartWndScope;
+using pv::gfx::Point;
+using pv::gfx::Rect;
+
+namespace {
+
+class FakeHost : public IChartToolHost {
+public:
+    void SetCapture(bool on) override { captured = on; }
+    void ShowTip(int id, const std::string& text, int, int, int, bool link) override {
+        tips.push_back(text);
+        tipId = id;
+        tipLink = link;
+    }
+    void HideTip() override { tipId = -2; }
+    void OpenUrl(const std::string& url) override { opened.push_back(url); }
+    void ShowMenu(int menu, Point) override { menus.push_back(menu); }
+    void StartPopupTimer(int ms) override { timer = ms; }
+    void StopPopupTimer() override { timer = 0; }
+    bool captured = false;
+    std::vector<std::string> tips;
+    int tipId = -2;
+    bool tipLink = false;
+    std::vector<std::string> opened;
+    std::vector<int> menus;
+    int timer = 0;
+};
+
+// What the finished figures asked for, as text ("line 100,150-300,120").
+struct Outcomes {
+    std::vector<std::string> made;
+    void Install(CChartTools& t) {
+        ChartToolOutcomes& o = t.Outcomes();
+        o.addTrendline = [this](int x1, int y1, int x2, int y2, bool stop) {
+            made.push_back((stop ? "stop " : "line ") + std::to_string(x1) + "," + std::to_string(y1) + "-" +
+                           std::to_string(x2) + "," + std::to_string(y2));
+        };
+        o.addParallelPair = [this](bool markup) { made.push_back(markup ? "pair markup" : "pair"); };
+        o.addMarkup = [this](int mode, const Rect&, Point, Point) { made.push_back("markup " + std::to_string(mode)); };
+        o.beginTextBox = [this](const Rect&) { made.push_back("text box"); };
+        o.stopLoss = [this](int x1, int x2) {
+            made.push_back("stoploss " + std::to_string(x1) + "-" + std::to_string(x2));
+            return true;
+        };
+        o.zoomIn = [this] { made.push_back("zoom in"); };
+        o.zoomOut = [this] { made.push_back("zoom out"); };
+        o.zoomToSpan = [this](int, int) { made.push_back("zoom span"); };
+        o.areaStats = [this](const Rect&, Point, bool first) { made.push_back(first ? "area first" : "area"); };
+        o.gannDays = [this](Point) { made.push_back("gann"); };
+        o.popupQuote = [this](Point, int, const CHART_BAR_VALUES&) { ++feeds; };
+        o.showChartQuote = [this](bool show) { made.push_back(show ? "quote shown" : "quote hidden"); };
+        o.isChartQuoteVisible = [] { return false; };
+        o.moveChartQuote = [](Point) {};
+        o.editorPress = [](Point) { return false; };
+        o.closeEditor = [] {};
+    }
+    int feeds = 0;
+};
+
+// The colours of two pictures (the raster operations keep no alpha).
+bool SameRgb(const pv::gfx::Bitmap& a, const pv::gfx::Bitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int i = 0; i < a.Width() * a.Height(); ++i)
+        if ((a.Data()[i] ^ b.Data()[i]) & 0xFFFFFF) return false;
+    return true;
+}
+
+// A loaded chart in one 640 x 400 view whose tools run on a fake window.
+struct ToolChart {
+    CChartDoc doc;
+    CChartViewCore view{&doc};
+    FakeHost host;
+    Outcomes out;
+    int wholeBlits = 0;
+    int partBlits = 0;
+    explicit ToolChart(int mode) {
+        view.m_onBlit = [this](const Rect* r) { r ? ++partBlits : ++wholeBlits; };
+        view.OnCreate();
+        view.Resize(640, 400);
+        EXPECT_TRUE(doc.LoadSymbol("ZEL", -1));
+        view.Paint();
+        view.Tools().SetHost(&host);
+        out.Install(view.Tools());
+        view.Tools().SetTool(mode);
+        wholeBlits = partBlits = 0;
+    }
+    ~ToolChart() { g_config.SetChartTool(0); }
+    CChartTools& T() { return view.Tools(); }
+    const CChartLayout& L() const { return view.m_layout; }
+    pv::gfx::Bitmap Pixels() const { return *view.Buffer(); }
+    // Press at a, moves in `steps` steps to b, release at b.
+    void Drag(Point a, Point b, int steps = 4, bool release = true) {
+        T().OnLButtonDown(a);
+        for (int i = 1; i <= steps; ++i)
+            T().OnMouseMove({a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps}, true);
+        if (release) T().OnLButtonUp(b);
+    }
+    Point Mid() const { return {(L().m_plotLeft + L().m_plotRight) / 2, (L().m_plotTop + L().m_plotBottom) / 2}; }
+};
+
+} // namespace
+
+TEST(ChartTools, EveryDragModeMakesItsOutcomeAndLeavesTheBufferAsItWas) {
+    ChartWndScope scope;
+    struct Case {
+        int mode;
+        int dx, dy;
+        const char* made;  // what the release made ("" nothing)
+    };
+    const Case cases[] = {
+        {1, 80, -30, "line"},       {1, 2, 2, ""},           {1, -80, 20, ""},         // right to left: nothing
+        {15, 60, 20, "markup 15"},  {18, 60, -20, "markup 18"}, {14, 50, 40, "markup 14"},
+        {14, 2, 40, ""},            {13, 40, 30, "markup 13"}, {13, 40, 2, ""},        {12, 40, 30, "markup 12"},
+        {19, 60, 30, "markup 19"},  {19, 60, -30, "markup 19"}, {16, 60, 30, "text box"}, {16, 9, 30, ""},
+        {4, 60, 0, "zoom span"},    {4, 3, 10, ""},          {23, 60, 0, "stoploss"},  {23, 3, 0, ""},
+        {9, 60, 40, "area first"},  {11, 30, 20, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " by " + std::to_string(c.dx) + "," + std::to_string(c.dy));
+        ToolChart chart(c.mode);
+        const pv::gfx::Bitmap before = chart.Pixels();
+        const Point a = chart.Mid();
+        const Point b{a.x + c.dx, a.y + c.dy};
+        chart.Drag(a, b, 4, false);
+        if (c.dx > 3 || c.dy > 3 || c.mode == 11) {
+            EXPECT_FALSE(SameRgb(chart.Pixels(), before)) << "no rubber figure on the buffer";
+            EXPECT_TRUE(chart.host.captured);
+        }
+        chart.T().OnLButtonUp(b);
+        EXPECT_FALSE(chart.host.captured);
+        EXPECT_TRUE(SameRgb(chart.Pixels(), before)) << "the second XOR pass left pixels behind";
+        EXPECT_EQ(chart.wholeBlits, 0) << "a move repainted the whole view";
+        const std::string made = chart.out.made.empty() ? "" : chart.out.made.front();
+        EXPECT_EQ(made.substr(0, std::string(c.made).size()), c.made);
+        if (!*c.made) {
+            EXPECT_TRUE(chart.out.made.empty());
+        }
+    }
+}
+
+TEST(ChartTools, TrendlineEndsAtTheReleaseWithinThePlotAndTheOneShotReturnsToNoTool) {
+    ChartWndScope scope;
+    ToolChart chart(1);
+    chart.T().SetOneShotTrendline();
+    const Point a = chart.Mid();
+    chart.Drag(a, {chart.L().m_plotRight + 40, a.y - 10});
+    ASSERT_EQ(chart.out.made.size(), 1u);
+    EXPECT_EQ(chart.out.made[0], "line " + std::to_string(a.x) + "," + std::to_string(a.y) + "-" +
+                                     std::to_string(chart.L().m_plotRight) + "," + std::to_string(a.y - 10));
+    EXPECT_EQ(g_config.GetChartTool(), 0);
+    // a press outside the plot arms nothing
+    chart.T().SetTool(1);
+    chart.T().OnLButtonDown({chart.L().m_plotLeft - 5, a.y});
+    EXPECT_FALSE(chart.T().m_lineArmed);
+}
+
+TEST(ChartTools, HorizontalLineFollowsTheCursorInsideThePlotAndRepeatsWithTheSwitch) {
+    ChartWndScope scope;
+    ToolChart chart(5);
+    const pv::gfx::Bitmap before = chart.Pixels();
+    const Point a = chart.Mid();
+    chart.T().OnMouseMove(a, false);
+    EXPECT_TRUE(chart.host.captured);
+    EXPECT_FALSE(SameRgb(chart.Pixels(), before));
+    // leaving the plot erases the line and lets the mouse go
+    chart.T().OnMouseMove({a.x, chart.L().m_plotBottom + 10}, false);
+    EXPECT_FALSE(chart.host.captured);
+    EXPECT_TRUE(SameRgb(chart.Pixels(), before));
+    chart.T().OnMouseMove(a, false);
+    chart.T().OnLButtonDown(a);
+    ASSERT_EQ(chart.out.made.size(), 1u);
+    EXPECT_EQ(chart.out.made[0], "line " + std::to_string(a.x) + "," + std::to_string(a.y) + "-" +
+                                     std::to_string(chart.L().m_plotRight) + "," + std::to_string(a.y));
+    EXPECT_EQ(g_config.GetChartTool(), 0) << "without the repeat switch the tool ends";
+    EXPECT_TRUE(SameRgb(chart.Pixels(), before));
+
+    // with the repeat switch the tool stays, and the line does not come back on that y
+    chart.T().ToggleTool(5, true);
+    EXPECT_EQ(g_config.GetChartToolRepeat(), 1);
+    chart.T().OnMouseMove(a, false);
+    chart.T().OnLButtonDown(a);
+    EXPECT_EQ(g_config.GetChartTool(), 5);
+    EXPECT_EQ(chart.T().m_repeatY, a.y);
+    chart.T().OnMouseMove({a.x + 5, a.y}, false);
+    EXPECT_TRUE(SameRgb(chart.Pixels(), before));
+    chart.T().OnMouseMove({a.x + 5, a.y + 3}, false);
+    EXPECT_FALSE(SameRgb(chart.Pixels(), before));
+    EXPECT_EQ(chart.T().m_repeatY, 0);
+    // any other tool clears the switch
+    chart.T().ToggleTool(1, false);
+    EXPECT_EQ(g_config.GetChartToolRepeat(), 0);
+
+    ToolChart stop(24);
+    stop.T().OnMouseMove(a, false);
+    stop.T().OnLButtonDown(a);
+    ASSERT_EQ(stop.out.made.size(), 1u);
+    EXPECT_EQ(stop.out.made[0].substr(0, 5), "stop ");
+    EXPECT_EQ(g_config.GetChartTool(), 0);
+}
+
+TEST(ChartTools, ParallelToolsFixTheBaseLineThenMakeThePairOnTheSecondPress) {
+    ChartWndScope scope;
+    for (int mode : {6, 22}) {
+        ToolChart chart(mode);
+        const pv::gfx::Bitmap before = chart.Pixels();
+        const Point a = chart.Mid();
+        chart.Drag(a, {a.x + 80, a.y - 40});
+        EXPECT_TRUE(chart.T().m_baseFixed);
+        EXPECT_TRUE(chart.T().m_copyDrag);
+        EXPECT_TRUE(chart.host.captured) << "the copy follows the mouse";
+        const int y = chart.T().m_copy[3];
+        chart.T().OnMouseMove({a.x + 90, a.y - 40 + 7}, false);
+        EXPECT_EQ(chart.T().m_copy[3], y + 7);
+        EXPECT_EQ(chart.T().m_copy[1] - chart.T().m_copy[3], chart.T().m_base[1] - chart.T().m_base[3]);
+        chart.T().OnLButtonDown({a.x + 90, a.y - 33});
+        ASSERT_EQ(chart.out.made.size(), 1u);
+        EXPECT_EQ(chart.out.made[0], mode == 22 ? "pair markup" : "pair");
+        EXPECT_FALSE(chart.T().m_baseFixed);
+        EXPECT_TRUE(SameRgb(chart.Pixels(), before));
+    }
+}
+
+TEST(ChartTools, EscapeAndALostCaptureDropTheFigure) {
+    ChartWndScope scope;
+    ToolChart chart(1);
+    const pv::gfx::Bitmap before = chart.Pixels();
+    const Point a = chart.Mid();
+    chart.Drag(a, {a.x + 50, a.y + 20}, 3, false);
+    EXPECT_TRUE(chart.T().OnEscape());
+    EXPECT_TRUE(SameRgb(chart.Pixels(), before));
+    chart.T().OnLButtonUp({a.x + 50, a.y + 20});
+    EXPECT_TRUE(chart.out.made.empty());
+    EXPECT_FALSE(chart.T().OnEscape()) << "with nothing drawn Escape is the symbol key";
+
+    ToolChart rect(14);
+    rect.Drag(a, {a.x + 50, a.y + 20}, 3, false);
+    rect.T().OnCaptureLost();
+    EXPECT_TRUE(SameRgb(rect.Pixels(), before));
+    rect.T().OnLButtonUp({a.x + 50, a.y + 20});
+    EXPECT_TRUE(rect.out.made.empty());
+}
+
+TEST(ChartTools, FibonacciLevelsAndCrosshairLieWhereTheyShould) {
+    ChartWndScope scope;
+    ToolChart chart(7);
+    const pv::gfx::Bitmap before = chart.Pixels();
+    const int x = chart.Mid().x;
+    chart.Drag({x - 40, 100}, {x + 40, 200});
+    const pv::gfx::Bitmap after = chart.Pixels();
+    auto rowChanged = [&](int y) {
+        for (int i = x - 30; i < x + 30; ++i)
+            if (after.GetPixel(i, y) != before.GetPixel(i, y)) return true;
+        return false;
+    };
+    for (int y : {100, 150, 200, 161, 138}) EXPECT_TRUE(rowChanged(y)) << "no level line at y " << y;
+    EXPECT_FALSE(rowChanged(120));
+    // the levels stay on the screen after the release; no record is made
+    EXPECT_TRUE(chart.out.made.empty());
+
+    ToolChart cross(11);
+    const Point m = cross.Mid();
+    const pv::gfx::Bitmap clean = cross.Pixels();
+    cross.T().OnLButtonDown(m);
+    const pv::gfx::Bitmap drawn = cross.Pixels();
+    EXPECT_FALSE(drawn.GetPixel(m.x - 14, m.y) == clean.GetPixel(m.x - 14, m.y) &&
+                 drawn.GetPixel(m.x + 14, m.y) == clean.GetPixel(m.x + 14, m.y));
+    // the centre stays open
+    for (int d = -12; d <= 12; ++d) EXPECT_EQ(drawn.GetPixel(m.x + d, m.y), clean.GetPixel(m.x + d, m.y));
+    cross.T().OnMouseMove({m.x + 500, m.y}, true);
+    EXPECT_EQ(cross.T().m_current.x, cross.L().m_plotRight) << "the crosshair stays in the plot";
+    cross.T().OnLButtonUp({m.x + 500, m.y});
+    EXPECT_TRUE(SameRgb(cross.Pixels(), clean));
+}
+
+TEST(ChartTools, ZoomPressesSwitchModeAtTheirLimitsAndMarkupToolsWaitForBarFrames) {
+    ChartWndScope scope;
+    ToolChart chart(2);
+    chart.T().OnLButtonDown(chart.Mid());
+    EXPECT_EQ(chart.out.made, std::vector<std::string>{"zoom in"});
+    EXPECT_EQ(g_config.GetChartTool(), 2);
+    chart.view.m_layout.m_firstBar = chart.view.m_layout.m_lastBar - 15;
+    chart.T().OnLButtonDown(chart.Mid());
+    EXPECT_EQ(g_config.GetChartTool(), 3) << "fewer than 20 bars left";
+
+    // letters and numbers open their menus on daily charts
+    ToolChart letters(20);
+    letters.T().OnLButtonDown(letters.Mid());
+    EXPECT_EQ(letters.host.menus, std::vector<int>{kMarkupLetterMenu});
+    // on an intraday frame a markup press only arms the pop-up quote
+    ToolChart intraday(14);
+    intraday.view.m_layout.m_timeFrame = 4;
+    intraday.T().OnLButtonDown(intraday.Mid());
+    EXPECT_FALSE(intraday.T().m_shapeArmed);
+    EXPECT_EQ(intraday.host.timer, 500);
+    EXPECT_TRUE(intraday.T().m_popupArmed);
+    intraday.T().OnPopupTimer();
+    EXPECT_EQ(intraday.out.made, std::vector<std::string>{"quote shown"});
+    intraday.T().OnLButtonUp(intraday.Mid());
+    EXPECT_EQ(intraday.out.made.back(), "quote hidden");
+    EXPECT_FALSE(intraday.T().IsToolEnabled(23)) << "stop/loss is for bar frames";
+}
+
+TEST(ChartTools, RangeDragScrollsOnlyPastItsThresholdAndStopsAtTheEnds) {
+    ChartWndScope scope;
+    ToolChart chart(0);
+    CChartLayout& l = chart.view.m_layout;
+    const int n = chart.doc.m_chart.GetBarCount(0);
+    chart.T().SetVisibleRange(100, 199);
+    chart.wholeBlits = 0;
+    EXPECT_TRUE(chart.T().m_dragAllowed);
+    EXPECT_EQ(chart.T().CursorFor(), chart_cursor::kOpenHand);
+    const Point a = chart.Mid();
+    chart.T().OnLButtonDown(a);
+    EXPECT_TRUE(chart.T().m_dragging);
+    EXPECT_EQ(chart.T().CursorFor(), chart_cursor::kGrabbingHand);
+    chart.T().OnMouseMove({a.x - 3, a.y}, true);
+    EXPECT_EQ(l.m_lastBar, 199) << "within the threshold nothing moves";
+    chart.T().OnMouseMove({a.x - 60, a.y}, true);
+    EXPECT_GT(l.m_lastBar, 199) << "dragging to the left brings later bars in";
+    EXPECT_EQ(l.m_lastBar - l.m_firstBar, 99);
+    chart.T().OnMouseMove({a.x - 5000, a.y}, true);
+    EXPECT_EQ(l.m_lastBar, n - 1);
+    chart.T().OnLButtonUp({a.x - 5000, a.y});
+    EXPECT_FALSE(chart.T().m_dragging);
+    EXPECT_FALSE(chart.host.captured);
+    // everything shown: no drag, the arrow
+    chart.T().SetVisibleRange(0, n - 1);
+    EXPECT_FALSE(chart.T().m_dragAllowed);
+    EXPECT_EQ(chart.T().CursorFor(), chart_cursor::kArrow);
+}
+
+TEST(ChartTools, CursorsFollowTheModeAndTheHover) {
+    ChartWndScope scope;
+    ToolChart chart(0);
+    const Point m = chart.Mid();
+    const struct {
+        int mode, cursor;
+    } table[] = {{1, chart_cursor::kPencil},      {2, chart_cursor::kZoomIn},        {3, chart_cursor::kZoomOut},
+                 {4, chart_cursor::kBrackets},    {5, chart_cursor::kDotArrow},      {6, chart_cursor::kParallelPencil},
+                 {7, chart_cursor::kLevels},      {8, chart_cursor::kCircleCross},   {9, chart_cursor::kThinCross},
+                 {10, chart_cursor::kGannDays},   {11, chart_cursor::kHollowCross},  {16, chart_cursor::kHollowCross},
+                 {23, chart_cursor::kBrackets},   {24, chart_cursor::kDefault}};
+    for (const auto& t : table) {
+        chart.T().SetTool(t.mode);
+        chart.T().OnMouseMove(m, false);
+        EXPECT_EQ(chart.T().CursorFor(), t.cursor) << "mode " << t.mode;
+        chart.T().OnMouseMove({chart.L().m_plotRight + 20, m.y}, false);
+    }
+    chart.T().SetTool(1);
+    chart.T().OnMouseMove({chart.L().m_plotRight + 20, m.y}, false);
+    EXPECT_EQ(chart.T().CursorFor(), chart_cursor::kArrow) << "the pencil only inside the plot";
+}
+
+TEST(ChartTools, HoverFindsTrendlinesAndIndicatorsAndLetsGoWhenLeft) {
+    ChartWndScope scope;
+    ToolChart chart(0);
+    CKestroChart& c = chart.doc.m_chart;
+    const CChartLayout& l = chart.L();
+    // a horizontal trendline through the middle of the plot with a note
+    auto t = std::make_unique<CTrendline>();
+    CKestroDay d1, d2;
+    c.GetBarDate(d1, 0, l.m_firstBar + 5);
+    c.GetBarDate(d2, 0, l.m_lastBar - 5);
+    const int y = chart.Mid().y;
+    t->m_startDay = d1;
+    t->m_endDay = d2;
+    t->m_startPrice = t->m_endPrice = static_cast<float>(l.YToValue(y));
+    t->m_note = "support";
+    c.m_data.m_trendlines.push_back(std::move(t));
+    chart.view.Paint();
+    const Point on{chart.Mid().x, l.ValueToY(c.GetTrendline(0)->m_startPrice)};
+    EXPECT_EQ(chart.T().HitTestTrendline(on), 0);
+    EXPECT_EQ(chart.T().HitTestTrendline({on.x, on.y + 4}), -1);
+    chart.T().OnMouseMove(on, false);
+    EXPECT_TRUE(chart.T().m_trendHovered);
+    EXPECT_TRUE(chart.host.captured);
+    EXPECT_EQ(chart.host.tips.back(), "support");
+    EXPECT_EQ(chart.T().CursorFor(), chart_cursor::kArrow);
+    // a press on a hovered trendline starts nothing
+    chart.T().SetTool(1);
+    chart.T().OnLButtonDown(on);
+    EXPECT_FALSE(chart.T().m_lineArmed);
+    chart.T().SetTool(0);
+    chart.T().OnMouseMove({on.x, on.y + 6}, false);
+    EXPECT_FALSE(chart.T().m_trendHovered);
+    EXPECT_FALSE(chart.host.captured);
+    EXPECT_EQ(chart.host.tipId, -2) << "the tip is hidden";
+    // a semi-log view does not hit a linear line
+    chart.view.m_layout.m_semiLog = 1;
+    chart.view.Paint();
+    if (chart.view.m_layout.IsPaneLogScale()) {
+        EXPECT_EQ(chart.T().HitTestTrendline(on), -1);
+    }
+    chart.view.m_layout.m_semiLog = 0;
+
+    // indicators only with "Show Indicator Popups"
+    chart.view.Paint();
+    const int bar = l.XToBar(chart.Mid().x);
+    const float* high = c.GetSeries(0, 2);
+    const float* low = c.GetSeries(0, 3);
+    const Point priceBar{chart.Mid().x, l.ValueToY((high[bar] + low[bar]) / 2)};
+    std::string name;
+    g_chartSettings.chartOptions[10] = 0;
+    EXPECT_EQ(chart.T().HitTestPlotItem(priceBar, &name), -1);
+    g_chartSettings.chartOptions[10] = 1;
+    EXPECT_GE(chart.T().HitTestPlotItem(priceBar, &name), 0);
+    EXPECT_FALSE(name.empty());
+    g_chartSettings.chartOptions[10] = 0;
+}
+
+TEST(ChartTools, TheDataWindowIsFedOnEveryMoveOverThePlot) {
+    ChartWndScope scope;
+    ToolChart chart(0);
+    chart.T().OnMouseMove(chart.Mid(), false);
+    chart.T().OnMouseMove({chart.Mid().x + 3, chart.Mid().y}, false);
+    EXPECT_EQ(chart.out.feeds, 2);
+    chart.T().OnMouseMove({chart.L().m_plotLeft - 2, chart.Mid().y}, false);
+    EXPECT_EQ(chart.out.feeds, 2);
+    chart.T().RefreshDataWindow();
+    EXPECT_EQ(chart.out.feeds, 3);
+}
+
+TEST(ChartTools, OnlyWebAddressesOpen) {
+    const struct {
+        const char* text;
+        const char* opened;
+    } table[] = {
+        {"http://example.com/a", "http://example.com/a"},
+        {"HTTPS://example.com", "HTTPS://example.com"},
+        {"www.example.com", "http://www.example.com"},
+        {"  www.example.com/x ", "http://www.example.com/x"},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"mailto:a@b.c", ""},
+        {"/usr/bin/xterm", ""},
+        {"http://", ""},
+        {"http:///path", ""},
+        {"http://a b", ""},
+        {"example.com", ""},
+        {"", ""},
+    };
+    for (const auto& t : table) EXPECT_EQ(ChartSafeUrl(t.text), t.opened) << t.text;
+    EXPECT_EQ(ChartLinkTarget("Results {http://example.com/r} today"), "http://example.com/r");
+    EXPECT_EQ(ChartLinkTarget("no link {} here"), "no link {} here");
+    EXPECT_EQ(ChartLinkTarget("www.example.com"), "www.example.com");
+}
