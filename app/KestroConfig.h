@@ -577,6 +577,10 @@ public:
     // ---- annotation, trendline and markup commands ----
 
     // ---- export: SVG, clipboard, images, layouts, trendline upload ----
+    // "Export File Type" (Settings): the type index last chosen in the
+    // Export dialog (1-7; 0 lets it start on its first type).
+    int GetExportFileType() const { return GetProfileInt("Settings", "Export File Type", 0); }
+    void SetExportFileType(int type) { WriteProfileInt("Settings", "Export File Type", type); }
 
     // ---- printing and thumbnails ----
 

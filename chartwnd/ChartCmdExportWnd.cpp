@@ -1,4 +1,110 @@
 // The chart view's SVG, clipboard, image and layout export and trendline upload.
 #include "chartwnd/ChartViewWnd.h"
 
-void InstallExportCommands(CChartView&, pv::ui::CommandTable&) {}
+#include "app/KestroConfig.h"
+#include "chart/ChartSettings.h"
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartExport.h"
+#include "chartwnd/ChartExportWnd.h"
+#include "chartwnd/ChartFrameWnd.h"
+#include "platform/base/Prompt.h"
+#include "platform/ui/BusyGuard.h"
+#include "platform/ui/DialogTemplate.h"
+#include "res/CommandIds.h"
+
+#include <wx/bitmap.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/filedlg.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/utils.h>
+
+namespace {
+
+wxBitmap ToWxBitmap(const pv::gfx::Bitmap& picture) {
+    std::vector<unsigned char> rgb = picture.RgbBytes();
+    wxImage image(picture.Width(), picture.Height(), rgb.data(), true);
+    return wxBitmap(image.Copy(), 24);
+}
+
+// The frame's client area and its chart views' places in it, for a document
+// the frame shows in several views.
+SVG_FRAME FramePlaces(CChartView& view) {
+    SVG_FRAME frame;
+    CChartFrame* f = view.GetParentFrame();
+    if (!f || f->Views().size() < 2) return frame;
+    const wxSize client = f->GetClientSize();
+    frame.width = client.x;
+    frame.height = client.y;
+    for (CChartView* v : f->Views()) {
+        const wxPoint at = f->ScreenToClient(v->GetScreenPosition());
+        frame.views.push_back({&v->Core(), at.x, at.y});
+    }
+    return frame;
+}
+
+} // namespace
+
+void CChartView::OnEditCopy() {
+    if (!m_core.Buffer()) return;
+    pv::ui::BusyGuard busy(this);
+    // the toolkit's clipboard hands pictures on as PNG
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    const wxBitmap bitmap = ToWxBitmap(CChartExport::RenderCopy(m_core, wxDisplayDepth()));
+    if (!bitmap.IsOk() || !wxTheClipboard->Open()) {
+        pv::MessageBox("Unable to copy the chart to the clipboard.", pv::MB_OK | pv::MB_ICONEXCLAMATION);
+        return;
+    }
+    wxTheClipboard->Clear();
+    const bool put = wxTheClipboard->SetData(new wxBitmapDataObject(bitmap));
+    wxTheClipboard->Close();
+    if (!put) pv::MessageBox("Unable to copy the chart to the clipboard.", pv::MB_OK | pv::MB_ICONEXCLAMATION);
+}
+
+void CChartView::OnFileExport() {
+    int type = ExportStartType(g_config.GetExportFileType());
+    std::string path;
+    if (m_askExportPath) {
+        if (!m_askExportPath(path, type)) return;
+    } else {
+        wxFileDialog dlg(this, "Export Chart to Image File", pv::ui::FromCp(g_config.GetDocumentsPath()), "",
+                         ExportTypeFilter(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        dlg.SetFilterIndex(type - 1);
+        if (dlg.ShowModal() != wxID_OK) return;
+        path = pv::ui::ToCp(dlg.GetPath());
+        type = dlg.GetFilterIndex() + 1;
+    }
+    pv::ui::BusyGuard busy(this);
+    g_config.SetExportFileType(type);
+    CompleteExportPath(path, type);
+    const SVG_FRAME frame = FramePlaces(*this);
+    const EXPORT_RESULT result = CChartExport::ExportFile(m_core, path, frame.views.empty() ? nullptr : &frame);
+    if (!result.ok)
+        pv::MessageBox("Unable to export the chart to " + path + ": " + result.error,
+                       pv::MB_OK | pv::MB_ICONEXCLAMATION);
+}
+
+void CChartView::OnSaveCurrentLayout() {
+    CChartFrame* frame = GetParentFrame();
+    if (!frame) return;
+    CChartFrameCore& core = frame->Core();
+    CSaveChartLayout dlg;
+    if (core.m_fromNamed) dlg.m_currentName = core.m_tmpl.m_name;
+    dlg.OnInitDialog(SavedLayoutNames(g_config));
+    const bool ok = m_runLayoutDialog ? m_runLayoutDialog(dlg) : RunSaveChartLayoutDialog(this, dlg);
+    if (!ok) return;
+    ApplySaveChartLayout(g_config, core, dlg);
+}
+
+void InstallExportCommands(CChartView& view, pv::ui::CommandTable& table) {
+    table.On(ids::kChartCopy, [&view](int) { view.OnEditCopy(); });
+    table.On(ids::kEditCopy, [&view](int) { view.OnEditCopy(); });
+    table.On(ids::kChartExport, [&view](int) { view.OnFileExport(); });
+    table.On(ids::kSaveCurrentLayout, [&view](int) { view.OnSaveCurrentLayout(); },
+             [&view](pv::ui::CommandState& st) { st.Enable(view.GetParentFrame() != nullptr); });
+    table.On(ids::kUploadTrendlines, [&view](int) { UploadLegacyTrendlines(&view); });
+    table.On(ids::kRunTrendlineAnalysis, [&view](int) {
+        RunTrendlineAnalysis(&view, [&view] { view.Core().Browse(true); });
+    });
+}

@@ -1,11 +1,10 @@
 #include "chartwnd/ChartViewCore.h"
 
 #include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartExport.h"
 #include "chartwnd/ChartServices.h"
 
 #include "chart/ChartSettings.h"
-#include "platform/base/FileIO.h"
-#include "platform/gfx/ImageWriter.h"
 #include "series/ChartMacro.h"
 
 #include <algorithm>
@@ -331,18 +330,5 @@ BOOL CChartViewCore::Browse(bool next, bool withOtherFrames) {
 
 bool CChartViewCore::WriteImage(const std::string& path, bool svg) {
     if (!m_buffer) return false;
-    if (!svg) {
-        Paint();
-        return pv::gfx::WriteJpeg(m_buffer->GetBitmap(), path);
-    }
-    CSvgSink sink;
-    m_doc->m_chart.m_svg = &sink;
-    Paint();
-    m_doc->m_chart.m_svg = nullptr;
-    std::string doc = "<?xml version=\"1.0\" encoding=\"iso-8859-1\" standalone=\"no\"?>\n";
-    doc += "<svg width=\"" + std::to_string(m_width) + "\" height=\"" + std::to_string(m_height) +
-           "\" xmlns=\"http://www.w3.org/2000/svg\">\n";
-    doc += sink.Text();
-    doc += "</svg>\n";
-    return pv::SaveFileAtomic(path, doc);
+    return svg ? CChartExport::WriteSvgDocument(*this, path).ok : CChartExport::WriteJpegFile(*this, path);
 }

@@ -19,6 +19,7 @@
 
 class CChartDoc;
 struct MINI_TABLE;
+class CSvgSink;
 
 // A list-band row rectangle of the last paint (tool tips and zoom read it).
 struct LIST_BAND_HIT {
@@ -132,6 +133,10 @@ public:
     std::shared_ptr<CChartAnnotCmds> m_annotCmds;
 
     // ---- export: SVG, clipboard, images, layouts, trendline upload ----
+    // Paints the view once more with the chart's SVG sink set, off the
+    // screen: the chart, the list bands and the markups write their SVG
+    // elements into `sink` (chartwnd/ChartExport.h writes the document).
+    void PaintSvgBody(CSvgSink& sink);
 
     // ---- printing and thumbnails ----
     // The list-printing state (Print Stock List) of chartwnd/ChartPrint.h,

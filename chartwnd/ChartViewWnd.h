@@ -20,6 +20,12 @@ class CChartFrame;
 class CMiniTableWnd;
 class CNoteWnd;
 struct ChartSideWindows;
+#include <functional>
+#include <string>
+
+class CChartDoc;
+class CChartFrame;
+class CSaveChartLayout;
 
 class CChartView : public wxWindow, public pv::ui::CommandTarget {
 public:
@@ -78,6 +84,18 @@ public:
     // ---- annotation, trendline and markup commands ----
 
     // ---- export: SVG, clipboard, images, layouts, trendline upload ----
+    // The chart as a picture on the clipboard, with its title strip; a
+    // clipboard that cannot be opened is told.
+    void OnEditCopy();
+    // "Export...": the file dialog, then the writer of the chosen type; a
+    // file that could not be written is told.
+    void OnFileExport();
+    // The frame's "Save Current": the layout dialog, then the templates.
+    void OnSaveCurrentLayout();
+    // Replace the modal dialogs (tests): the export path and type index;
+    // the layout dialog. Empty: the real dialogs.
+    std::function<bool(std::string& path, int& typeIndex)> m_askExportPath;
+    std::function<bool(CSaveChartLayout& dlg)> m_runLayoutDialog;
 
     // ---- printing and thumbnails ----
     // Runs the "Print Stock List" dialog over a choice; false when cancelled

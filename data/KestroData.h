@@ -135,6 +135,13 @@ public:
     int ImportLegacyTrendlines(const char* folder, int allUsers, int userNumber);
     const TREND_INDEX_ENTRY* FindTrendEntry(const std::string& symbol) const;
     std::size_t TrendSymbolCount() const { return m_trendIndex.size(); }
+    // The symbols of the trendline index, in the index's own order.
+    std::vector<std::string> TrendSymbols() const {
+        std::vector<std::string> out;
+        out.reserve(m_trendIndex.size());
+        for (const auto& entry : m_trendIndex) out.push_back(entry.first);
+        return out;
+    }
 
     // ----- custom fields and rank groups -----
     int GetGroupCount() const { return m_customFields.GetFieldCount(); }

@@ -160,6 +160,15 @@ inline constexpr int kCmdAddAnnotation = 33617;   // "&Add Annotation..." / "Edi
 // ---- annotation, trendline and markup commands ----
 
 // ---- export: SVG, clipboard, images, layouts, trendline upload ----
+inline constexpr int kChartCopy = 33607;
+inline constexpr int kChartExport = 33608;
+inline constexpr int kSaveCurrentLayout = 36867;
+inline constexpr int kRunTrendlineAnalysis = 33585;
+inline constexpr int kUploadTrendlines = 34406;
+inline constexpr int kDlgUploadTrend = 3671;
+inline constexpr int kDlgTrendAnalysis = 3706;
+inline constexpr int kDlgTrendResults = 3732;
+inline constexpr int kDlgSaveChartLayout = 3717;
 
 // ---- printing and thumbnails ----
 inline constexpr int kChartPrintStockList = 32969;

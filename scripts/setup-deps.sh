@@ -14,7 +14,7 @@ PACKAGES=(
   python3 sqlite3
   xvfb xauth x11-utils
   fonts-liberation2 fonts-dejavu-core
-  imagemagick libjpeg-turbo-progs libtiff-tools poppler-utils
+  imagemagick libjpeg-turbo-progs libtiff-tools poppler-utils libxml2-utils
   clang libclang-rt-dev
 )
 

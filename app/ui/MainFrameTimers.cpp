@@ -315,8 +315,9 @@ void CMainFrame::TakeSnapshot() {
         const std::string name = SnapshotName(top.symbol);
         const std::string ext = svg ? ".SVG" : ".JPG";
         const std::string path = pv::JoinPath(folder, name + ext);
+        // a picture that was not written (SVG or JPEG) is not uploaded
         const bool written = m_chartHooks.writeTopChartImage && m_chartHooks.writeTopChartImage(path, svg);
-        if (!svg && !written)
+        if (!written)
             return;
         const std::time_t now = std::time(nullptr);
         std::tm local{};

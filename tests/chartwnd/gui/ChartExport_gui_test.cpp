@@ -1,0 +1,154 @@
+// A chart window of the running main frame leaving the program: the Export
+// command writes the chosen picture file (JPEG, SVG), a file that cannot be
+// written is told, Copy puts the chart with its title strip on the
+// clipboard as a picture, and "Save Current" stores the frame's layout.
+#include "tests/chartwnd/gui/ChartGuiFixture.h"
+#include "tests/chartwnd/support/ShellOutput.h"
+
+#include "app/ui/MainFrame.h"
+#include "chartwnd/ChartBroadcast.h"
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartExport.h"
+#include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/ChartLayoutDlg.h"
+#include "chartwnd/ChartViewWnd.h"
+#include "res/CommandIds.h"
+
+#include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+
+class ChartExportGui : public chartwnd_test::ChartGuiSuite {
+protected:
+    void SetUp() override {
+        ChartGuiSuite::SetUp();
+        g_chartSettings.showRdglineShading = 1;
+        g_chartSettings.chartOptions[1] = 1;
+        g_config.m_userTemplates.clear();
+    }
+    void TearDown() override {
+        g_config.m_userTemplates.clear();
+        ChartGuiSuite::TearDown();
+    }
+};
+
+using chartwnd_test::Shell;
+
+// Where the pictures of this test stay after it (docs/images takes them from there).
+std::string OutputFolder() {
+    const char* bin = std::getenv("PV_BINARY_DIR");
+    std::string folder = std::string(bin && *bin ? bin : "/tmp") + "/chartexport-gui";
+    ::mkdir(folder.c_str(), 0755);
+    return folder;
+}
+
+} // namespace
+
+TEST_F(ChartExportGui, ExportAndCopyOfAnOpenChart) {
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->ShowPlaced();
+    uitest::Pump();
+    frame->m_runSymbolDialog = [&](int, SYMBOL_ENTRY& entry) {
+        entry.symbol = "zel";
+        return true;
+    };
+    frame->EnterSymbol('Z');
+    uitest::Pump();
+    CChartFrame* chart = frame->GetTopChartFrame();
+    ASSERT_NE(chart, nullptr);
+    CChartView* view = chart->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->ScreenBitmap().IsOk(); }));
+    const wxSize size = view->GetClientSize();
+    ASSERT_GT(size.x, 200);
+
+    // Export... as JPEG: a name typed without extension gets the type's
+    const std::string folder = OutputFolder();
+    const std::string base = folder + "/chart-export";
+    std::remove((base + ".jpg").c_str());
+    int asked = 0;
+    int startType = -1;
+    view->m_askExportPath = [&](std::string& path, int& type) {
+        ++asked;
+        startType = type;
+        path = base;
+        type = 2;
+        return true;
+    };
+    EXPECT_TRUE(frame->Router().QueryState(ids::kChartExport).enabled);
+    frame->Router().Execute(ids::kChartExport);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(startType, 1);  // the first time it opens on the first type
+    EXPECT_EQ(g_config.GetExportFileType(), 2);
+    const std::string jpegSize = Shell("djpeg -pnm < '" + base + ".jpg' 2>/dev/null | head -c 20 | sed -n 2p");
+    EXPECT_EQ(jpegSize, std::to_string(size.x) + " " + std::to_string(size.y));
+
+    // ... as SVG (the type chosen last time is offered)
+    view->m_askExportPath = [&](std::string& path, int& type) {
+        startType = type;
+        path = base + ".svg";
+        type = 6;
+        return true;
+    };
+    frame->Router().Execute(ids::kChartExport);
+    EXPECT_EQ(startType, 2);
+    int status = -1;
+    Shell("xmllint --noout '" + base + ".svg' 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    // the PNG picture of the same chart
+    EXPECT_TRUE(CChartExport::ExportFile(view->Core(), base + ".png").ok);
+    EXPECT_TRUE(quiet.shown.empty()) << quiet.shown.front();
+
+    // a folder that does not exist: nothing written, the user is told
+    view->m_askExportPath = [&](std::string& path, int& type) {
+        path = folder + "/no/such/folder/chart.bmp";
+        type = 1;
+        return true;
+    };
+    frame->Router().Execute(ids::kChartExport);
+    ASSERT_EQ(quiet.shown.size(), 1u);
+    EXPECT_NE(quiet.shown[0].find("Unable to export the chart"), std::string::npos);
+    quiet.shown.clear();
+
+    // Edit > Copy: the chart below its title strip, as a picture
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->Clear();
+        wxTheClipboard->Close();
+    }
+    frame->Router().Execute(ids::kEditCopy);
+    uitest::Pump();
+    EXPECT_TRUE(quiet.shown.empty()) << quiet.shown.front();
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
+    wxBitmapDataObject data;
+    ASSERT_TRUE(wxTheClipboard->GetData(data));
+    wxTheClipboard->Close();
+    const wxBitmap copied = data.GetBitmap();
+    ASSERT_TRUE(copied.IsOk());
+    EXPECT_EQ(copied.GetWidth(), size.x);
+    EXPECT_GT(copied.GetHeight(), size.y + 10);
+    EXPECT_LT(copied.GetHeight(), size.y + 40);
+    copied.ConvertToImage().SaveFile(folder + "/chart-copy.png", wxBITMAP_TYPE_PNG);
+
+    // Chart Layout > "Save Current": a new named layout from the frame
+    view->m_runLayoutDialog = [](CSaveChartLayout& dlg) {
+        EXPECT_TRUE(dlg.m_newLayout);
+        dlg.m_newName = "Export Test";
+        dlg.OnOK();
+        return true;
+    };
+    EXPECT_TRUE(frame->Router().QueryState(ids::kSaveCurrentLayout).enabled);
+    frame->Router().Execute(ids::kSaveCurrentLayout);
+    ASSERT_EQ(g_config.m_userTemplates.size(), 1u);
+    EXPECT_EQ(g_config.m_userTemplates[0]->m_name, "Export Test");
+    EXPECT_EQ(g_config.GetProfileInt("Chart Templates", "Count", 0), 1);
+
+    frame->Close(true);
+    uitest::Pump();
+}
