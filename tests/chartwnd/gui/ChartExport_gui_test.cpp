@@ -149,6 +149,32 @@ TEST_F(ChartExportGui, ExportAndCopyOfAnOpenChart) {
     EXPECT_EQ(g_config.m_userTemplates[0]->m_name, "Export Test");
     EXPECT_EQ(g_config.GetProfileInt("Chart Templates", "Count", 0), 1);
 
+    // a frame of two views: one translated group per view, the frame's client as the view box
+    frame->Router().Execute(36860);  // "1x1 v"
+    uitest::Pump();
+    ASSERT_EQ(chart->Views().size(), 2u);
+    CChartView* left = chart->Views()[0];
+    CChartView* right = chart->Views()[1];
+    ASSERT_TRUE(uitest::PumpUntil([&] { return right->ScreenBitmap().IsOk(); }));
+    left->m_askExportPath = [&](std::string& path, int& type) {
+        path = folder + "/chart-split.svg";
+        type = 6;
+        return true;
+    };
+    chart->SetActiveView(left);
+    frame->Router().Execute(ids::kChartExport);
+    const std::string svg = Shell("cat '" + folder + "/chart-split.svg'");
+    const wxSize client = chart->GetClientSize();
+    EXPECT_NE(svg.find("viewBox=\"0 0 " + std::to_string(client.x) + " " + std::to_string(client.y) + "\""),
+              std::string::npos);
+    const wxPoint at = chart->ScreenToClient(right->GetScreenPosition());
+    EXPECT_GT(at.x, 0);
+    EXPECT_NE(svg.find("<g transform=\"translate(" + std::to_string(at.x) + "," + std::to_string(at.y) + ")\">"),
+              std::string::npos);
+    Shell("xmllint --noout '" + folder + "/chart-split.svg' 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(quiet.shown.empty()) << quiet.shown.front();
+
     frame->Close(true);
     uitest::Pump();
 }
