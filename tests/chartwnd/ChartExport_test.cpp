@@ -259,3 +259,34 @@ TEST(ChartExport, CopyHasATitleStripAboveTheChart) {
         for (int x = 0; x < 640; x += 7, ++total) same += copy.GetPixel(x, y + t) == screen.GetPixel(x, y);
     EXPECT_GT(same, total * 9 / 10);
 }
+
+TEST(ChartExport, MarkupsAreWrittenOnlyWhileShownAndTheirTextsEscaped) {
+    ChartWndScope scope;
+    ExportChart c;
+    CKestroChart& chart = c.doc.m_chart;
+    const int n = chart.GetBarCount(0);
+    for (int style : {3, 6}) {
+        auto m = std::make_unique<CTrendline>();
+        CKestroDay d;
+        chart.GetBarDate(d, 0, n - 60);
+        m->m_startDay = d;
+        chart.GetBarDate(d, 0, n - 20);
+        m->m_endDay = d;
+        m->m_startPrice = 18;
+        m->m_endPrice = 24;
+        m->m_style = static_cast<int16_t>(style);
+        m->m_note = "Buy <here> & \"now\"";
+        chart.m_markups.push_back(std::move(m));
+    }
+    c.view.Paint();
+    std::string svg = CChartExport::SvgDocumentText(c.view);
+    EXPECT_NE(svg.find("<g id=\"markups\""), std::string::npos);
+    // (the box text may wrap into lines at its blanks)
+    EXPECT_NE(svg.find("&lt;here&gt;"), std::string::npos);
+    EXPECT_NE(svg.find("&quot;now&quot;"), std::string::npos);
+    EXPECT_EQ(svg.find("<here>"), std::string::npos);
+    g_chartSettings.showMarkup = 0;
+    svg = CChartExport::SvgDocumentText(c.view);
+    EXPECT_EQ(svg.find("id=\"markups\""), std::string::npos);
+    EXPECT_NE(svg.find("id=\"listbands\""), std::string::npos);
+}
