@@ -3,6 +3,7 @@
 #include "quotes/QuoteHub.h"
 
 #include "app/KestroConfig.h"
+#include "app/ShutDown.h"
 #include "data/KestroData.h"
 
 // The work lists call the server through the application's session.
@@ -31,9 +32,16 @@ int CKESTROApp::ExitInstance() {
         m_hQuoteHubWnd = nullptr;
         m_quoteFactory.reset();
     }
-    m_server.Logoff();
-    delete g_pLocalData;
-    g_pLocalData = nullptr;
-    g_hGlyphLib.reset();
+    APP_EXIT_STEPS steps;
+    steps.logoff = [this] { m_server.Logoff(); };
+    // Logged off by now: the entries' instances are gone with the session.
+    steps.deleteListHistory = [this] { m_listHistory.DeleteAll(); };
+    steps.deleteLocalData = [] {
+        delete g_pLocalData;
+        g_pLocalData = nullptr;
+    };
+    steps.freeGlyphLibrary = [] { g_hGlyphLib.reset(); };
+    // The DDE client and the feedback window are not built yet.
+    RunAppExit(steps);
     return 0;
 }

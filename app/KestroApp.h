@@ -4,6 +4,8 @@
 // owns the event loop and forwards to `theApp`.
 #include "app/Accelerators.h"
 #include "app/AppServerPrompt.h"
+#include "app/AppServices.h"
+#include "app/ListCombo.h"
 #include "app/ProfileStore.h"
 #include "filters/LocalFilter.h"
 #include "lists/ISList.h"
@@ -85,9 +87,67 @@ public:
     void SetPendingSymbol(const std::string& symbol, int id, int loadAll);
     void ClearPendingSymbol();
 
-    // Leaving the program: logs off, deletes the local data object and frees
-    // the glyph library. Returns the exit code.
+    // Leaving the program: stops a quote hub still running, then logs off,
+    // deletes the list history and the local data object and frees the
+    // glyph library (DDE and the feedback window are not built yet). Returns
+    // the exit code.
     int ExitInstance();
+
+    // ---- services to every subsystem (app/AppServicesLists.cpp) ----
+    // The chart a new current security comes from: its record's id and the
+    // texts the web links take.
+    struct CURRENT_CHART {
+        bool hasRecord = false;
+        int recordId = -1;
+        std::string securityName;
+        std::string cik;
+    };
+    // Makes the symbol the current security; web links open for a new one.
+    void SetCurrentSymbol(const std::string& symbol, int id, const CURRENT_CHART* chart);
+    // The symbol for a new chart window (the pending symbol is not cleared).
+    std::string GetSymbolToOpen(std::string* symbol, int* id, int current);
+    // The list-count panes, and with `refresh` the list viewer and the
+    // "Load List" combo; `reset` empties, `push` grows the list history.
+    void UpdateListCaptions(int refresh, int reset, int push);
+    // Runs server filter `filterId` over the active list (list id 0: none);
+    // the passing securities become the active list. A filter that fails on
+    // the server leaves the active list as it was and says so. Returns 1.
+    int RunServerFilter(int filterId, const std::string& name, int listId, int report);
+    std::string BrowseNext(std::string* symbol, int* id);
+    std::string BrowsePrevious(std::string* symbol, int* id);
+    int GetActiveListCount() const;
+    // The list history (copies of the active list).
+    void ClearListHistory();
+    void PushListHistory();
+    void SaveListHistoryPosition();
+    // The save questions for a changed stock list and chart macro; false
+    // when the user cancelled or a save failed.
+    bool SaveModifiedListAndMacro();
+    // Forwards to the main frame (nothing without one).
+    void EnterSymbol(int character);
+    void OpenChart(const std::string& symbol, int id);
+    void LoadSymbolInCharts(const std::string& symbol, int id);
+    void SetChartBand(const std::string& symbol, int listId, int add, std::uint32_t colour);
+    void NotifyMainFrame(int, int) {}
+    void SetStatusPaneText(int paneId, const std::string& text, int resize);
+    void SetDocumentsFolder(const std::string& folder);
+    // The chart pop-up quote's owner and place (kinds below 10).
+    void SetPopupQuote(int ownerId, int x, int y, int kind);
+    bool GetPopupQuotePos(int ownerId, int* x, int* y) const;
+    void ClearDdeFlags() { m_ddeChartQuoteActive = m_ddeQuotesOn = 0; }
+    // Window/Close All: closes every child window without changing the
+    // current security on the way.
+    void OnCloseAll();
+    // The server lines of the About box.
+    ABOUT_LINES AboutLines() const;
+    // A file opened from the desktop or handed over: a ".lst" file becomes
+    // the active list (and a chart window opens). True when it did.
+    bool OpenDocumentFile(const std::string& path);
+    // Idle work: the framework's, unchanged.
+    int OnIdle(long, int frameworkResult) { return frameworkResult; }
+    // What the "Load List" combo asks of the program (the frame adds its
+    // own window services).
+    ListComboHost MakeListComboHost();
 
     ProfileStore m_profile;
 
@@ -127,6 +187,13 @@ public:
     CISList m_workList;
     CISList m_monitorList;
     CListHistory m_listHistory;
+    // The main frame's side of the services above; empty without one.
+    APP_FRAME_SERVICES m_frame;
+    struct {
+        int ownerId = 0;
+        int x = 0;
+        int y = 0;
+    } m_popupQuote;
 };
 
 extern CKESTROApp theApp;

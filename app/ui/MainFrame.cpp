@@ -12,6 +12,7 @@
 #include "app/ui/DetachBar.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
+#include "app/ui/ListCombo.h"
 #include "app/ui/LogonDlg.h"
 #include "app/ui/QuoteServerDlg.h"
 #include "chartwnd/ChartFrameWnd.h"
@@ -107,6 +108,7 @@ CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() {
     m_closing = true;
     theApp.m_serverPrompt.m_setStatusText = nullptr;
+    theApp.m_frame = APP_FRAME_SERVICES();
     for (CDetachBar* bar : m_detachBars)
         bar->ForgetFrame();
     m_detachBars.clear();
@@ -184,6 +186,8 @@ bool CMainFrame::LoadFrame() {
 
     m_statusBar->SetPaneText(m_statusBar->CommandToIndex(StatusPane::kListCount), "List 0");
     m_statusBar->SetPaneText(m_statusBar->CommandToIndex(StatusPane::kWorkList), "Wk List 0");
+    // The application's services reach this frame's windows from here on.
+    InstallAppServices();
     // The windows start overlapping, not as workbook tabs.
     m_mdi->SetTabbedMode(false);
 
@@ -261,6 +265,13 @@ bool CMainFrame::CreateToolBars() {
                 continue;
             }
             if (const res::ComboButtonDef* c = res::FindComboButton(b.id)) {
+                if (b.id == ids::kComboLoadList) {
+                    // The user's stored lists (app/ui/ListCombo).
+                    CListCombo* list = MakeListCombo(bar, b.id, c->width);
+                    list->SetToolTip(b.tip);
+                    bar->AddControl(list, b.tip);
+                    continue;
+                }
                 long cstyle = wxCB_READONLY | wxCB_DROPDOWN;
                 if (c->sorted)
                     cstyle |= wxCB_SORT;
@@ -446,7 +457,7 @@ void CMainFrame::BuildCommandTable() {
          [this](CommandState& s) { s.Enable(!m_mdi->Children().empty()); });
     t.On(ids::kWindowArrange, [this](int) { m_mdi->ArrangeIcons(); },
          [this](CommandState& s) { s.Enable(!m_mdi->Children().empty()); });
-    t.On(ids::kWindowCloseAll, [this](int) { m_mdi->CloseAll(); },
+    t.On(ids::kWindowCloseAll, [](int) { theApp.OnCloseAll(); },
          [this](CommandState& s) { s.Enable(!m_mdi->Children().empty()); });
     t.OnRange(pv::ui::MdiClient::kFirstChildMenuId,
               pv::ui::MdiClient::kFirstChildMenuId + pv::ui::MdiClient::kMaxMenuChildren - 1,
@@ -459,7 +470,10 @@ void CMainFrame::BuildCommandTable() {
     t.On(ids::kAppExit, [this](int) { Close(); });
     t.On(ids::kAppAbout, [this](int) {
         CAboutDlg dlg;
-        dlg.m_dataServer = g_config.GetProfileString(kSettings, "HTTP Server", "");
+        const ABOUT_LINES lines = theApp.AboutLines();
+        dlg.m_quoteServer = lines.quoteServer;
+        dlg.m_logonServer = lines.logonServer;
+        dlg.m_dataServer = lines.dataServer;
         dlg.DoModal(this);
     });
     // Logon and logoff of the server session.
@@ -584,25 +598,4 @@ void CMainFrame::OnMoveFrame(wxMoveEvent& event) {
         m_windowMoved = true;
     m_placement.left = p.x;
     m_placement.top = p.y;
-}
-
-void CMainFrame::OnCloseFrame(wxCloseEvent& event) {
-    if (IsFullScreen())
-        ShowFullScreen(false);
-    // Saved as hidden, so they are hidden at the next start.
-    for (int id : {ids::kBarAlerts, ids::kBarChartQuote, ids::kBarChartArea})
-        m_docks->Pane(id).Hide();
-    m_docks->Update();
-    SaveBarState();
-    g_config.SetMainWindowPlacement(m_placement.left, m_placement.top, m_placement.width,
-                                    m_placement.height, m_placement.maximized);
-    m_closing = true;
-    if (!m_mdi->CloseAll() && event.CanVeto()) {
-        m_closing = false;
-        event.Veto();
-        return;
-    }
-    if (m_timers) m_timers->SetClosing();
-    StopQuoteHub();
-    Destroy();
 }

@@ -35,6 +35,8 @@ namespace pv::ui {
 class MdiChildFrame;
 }
 class CIListView;
+class CListCombo;
+struct FRAME_CLOSE_STEPS;
 
 class CMainFrame : public wxFrame, public pv::ui::CommandTarget {
 public:
@@ -198,6 +200,14 @@ public:
     // quotes are connected and on.
     bool LiveStatusQuotes() const;
     int m_progressLow = 0;
+    // The application's services and the close (MainFrameAppServices.cpp,
+    // MainFrameClose.cpp): fills theApp.m_frame; the "Load List" combo; the
+    // list browser bar shown when hidden; the close's steps (a close that
+    // cannot be refused passes every question).
+    void InstallAppServices();
+    CListCombo* MakeListCombo(wxWindow* parent, int id, int width);
+    FRAME_CLOSE_STEPS CloseSteps(bool canVeto);
+    CListCombo* m_listCombo = nullptr;
 
 private:
     bool CreateToolBars();

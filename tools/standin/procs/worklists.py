@@ -298,10 +298,12 @@ def doc_view(ctx, kind, set_id, hidden="N"):
     if kind not in _DOC_COLUMNS:
         raise ProcError("Incorrect document kind '%s'" % kind)
     columns, fields = _DOC_COLUMNS[kind]
-    sql = "SELECT %s FROM documents WHERE doc_type = ? AND set_id = ?" % fields
+    # No set: the most recent documents of every set.
+    sql = "SELECT %s FROM documents WHERE doc_type = ? AND (? IS NULL OR set_id = ?)" % fields
     if str(hidden or "N").upper() != "Y":
         sql += " AND hidden <> 'Y'"
-    rows = ctx.db.execute(sql + " ORDER BY doc_id", (kind, int(set_id or 0))).fetchall()
+    order = " ORDER BY doc_id" if set_id is not None else " ORDER BY last_edit DESC, doc_id"
+    rows = ctx.db.execute(sql + order, (kind, set_id, int(set_id or 0))).fetchall()
     return ResultSet(columns, rows)
 
 

@@ -1,0 +1,55 @@
+// The main frame's side of the application object's services
+// (APP_FRAME_SERVICES) and its "Load List" combo. What the frame has no
+// window for yet stays empty, so the service does nothing: the list browser
+// bar (its refresh, title and row selection), chart windows (showing,
+// loading and banding a symbol, symbol entry, a new chart window, the
+// current security's display) and the "Load Chart Macro" reload.
+#include "app/ui/MainFrame.h"
+
+#include "app/KestroApp.h"
+#include "app/StatusBarModel.h"
+#include "app/ui/IMDIClient.h"
+#include "app/ui/IStatusBar.h"
+#include "app/ui/ListCombo.h"
+#include "res/CommandIds.h"
+
+#include <wx/aui/auibar.h>
+#include <wx/utils.h>
+
+CListCombo* CMainFrame::MakeListCombo(wxWindow* parent, int id, int width) {
+    ListComboHost host = theApp.MakeListComboHost();
+    host.focusMainWindow = [this] { SetFocus(); };
+    auto* combo = new CListCombo(parent, id, width, std::move(host));
+    combo->m_enterSymbol = [](int character) { theApp.EnterSymbol(character); };
+    m_listCombo = combo;
+    return combo;
+}
+
+void CMainFrame::ShowListViewer() {
+    if (!m_docks->IsBarVisible(ids::kBarListViewer))
+        m_docks->ToggleBar(ids::kBarListViewer);
+}
+
+void CMainFrame::InstallAppServices() {
+    APP_FRAME_SERVICES& f = theApp.m_frame;
+    f.listPositionShown = [this] { return m_statusBar && m_statusBar->m_switches.listPos != 0; };
+    f.setStatusPaneText = [this](int paneId, const std::string& text, bool resize) {
+        if (!m_statusBar)
+            return;
+        const int index = m_statusBar->CommandToIndex(paneId);
+        if (index < 0)
+            return; // the pane is switched off
+        m_statusBar->SetPaneText(index, text);
+        if (resize)
+            m_statusBar->SizePanesToText();
+    };
+    f.setListComboFile = [this](const std::string& name) {
+        if (!m_listCombo)
+            return;
+        pv::SendMessage(m_listCombo->GetSafeHwnd(), CListComboModel::kMsgShowName, 0,
+                        reinterpret_cast<pv::LPARAM>(name.c_str()));
+    };
+    f.showListViewer = [this] { ShowListViewer(); };
+    f.closeAllChildren = [this] { m_mdi->CloseAll(); };
+    f.openUrl = [](const std::string& url) { wxLaunchDefaultBrowser(wxString::FromUTF8(url), wxBROWSER_NOBUSYCURSOR); };
+}

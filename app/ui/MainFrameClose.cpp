@@ -1,0 +1,51 @@
+// Closing the main frame: the steps of app/ShutDown.h with this frame's
+// windows. The monitor bar, the market watch and auto-browsing are not built
+// yet; their steps are left empty (the ticker sources, monitors and market
+// watch tickers are written once those bars exist), and the server report
+// descriptor is not built either.
+#include "app/ui/MainFrame.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/QuoteHubStart.h"
+#include "app/ShutDown.h"
+#include "app/ui/IMDIClient.h"
+#include "res/CommandIds.h"
+
+FRAME_CLOSE_STEPS CMainFrame::CloseSteps(bool canVeto) {
+    FRAME_CLOSE_STEPS s;
+    s.saveModifiedListAndMacro = [canVeto] { return theApp.SaveModifiedListAndMacro() || !canVeto; };
+    s.releaseServerLists = [] {
+        theApp.m_activeList.ReleaseInstance();
+        theApp.m_workList.ReleaseInstance();
+    };
+    s.leaveFullScreen = [this] {
+        if (IsFullScreen())
+            ShowFullScreen(false);
+    };
+    s.hideFloatingBars = [this] {
+        // Saved as hidden, so they are hidden at the next start.
+        for (int id : {ids::kBarAlerts, ids::kBarChartQuote, ids::kBarChartArea})
+            m_docks->Pane(id).Hide();
+        m_docks->Update();
+    };
+    s.saveBarLayout = [this] { SaveBarState(); };
+    s.saveSettings = [this] { SaveFrameSettingsAtClose(g_config, m_placement, theApp.m_newsStoryPlacement); };
+    s.setClosing = [this] { m_closing = true; };
+    s.stopQuoteHub = [] { StopQuoteHub(); };
+    s.clearListHistory = [] { theApp.ClearListHistory(); };
+    s.closeFrame = [this, canVeto] { return m_mdi->CloseAll() || !canVeto; };
+    return s;
+}
+
+void CMainFrame::OnCloseFrame(wxCloseEvent& event) {
+    const FrameCloseResult result = RunFrameClose(CloseSteps(event.CanVeto()));
+    if (result != FrameCloseResult::Closed) {
+        // The user kept the frame open (or a child window did).
+        m_closing = false;
+        event.Veto();
+        return;
+    }
+    theApp.m_frame = APP_FRAME_SERVICES();
+    Destroy();
+}

@@ -1,0 +1,153 @@
+// The application's services over the server work lists against the
+// stand-in: a server filter run into the active list (and one that fails on
+// the server), and the "Load List" combo loading a stored list.
+#include "app/KestroApp.h"
+#include "app/ListCombo.h"
+#include "platform/base/Prompt.h"
+#include "tests/support/StandinSuite.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Message boxes become answers; their texts are kept.
+class Answers : public pv::Prompt {
+public:
+    int Show(const std::string& text, const std::string&, unsigned type) override {
+        shown.push_back(text);
+        const unsigned buttons = type & pv::kMbButtonMask;
+        return buttons == pv::MB_YESNO || buttons == pv::MB_YESNOCANCEL ? answer : pv::IDOK;
+    }
+    std::vector<std::string> shown;
+    int answer = pv::IDYES;
+};
+
+class AppServicesPeer : public pv::test::StandinSuite {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(standin_ && standin_->Running());
+        pv::test::PointSessionAt(theApp.m_server, *standin_);
+        std::string message;
+        ASSERT_EQ(theApp.m_server.Logon("demo", "demo", &message, 0), 1);
+        old_ = pv::SetPrompt(&answers_);
+        // The list panes, as the main frame shows them.
+        theApp.m_frame = APP_FRAME_SERVICES();
+        theApp.m_frame.setStatusPaneText = [this](int pane, const std::string& text, bool) { panes_[pane] = text; };
+        theApp.m_frame.setListComboFile = [this](const std::string& name) { comboName_ = name; };
+        // An active list of 30 securities of the stand-in.
+        theApp.m_activeList = CISList();
+        std::vector<std::string> symbols = StandinSymbols(30);
+        ASSERT_EQ(symbols.size(), 30u);
+        ASSERT_TRUE(theApp.m_activeList.AddSymbols(&symbols, true));
+        theApp.m_activeList.m_title = "Thirty";
+        theApp.m_activeList.m_count = 30;
+        standin_->ClearLog();
+    }
+    void TearDown() override {
+        theApp.m_listHistory.Clear(theApp.m_activeList);
+        theApp.m_activeList.ReleaseInstance();
+        theApp.m_frame = APP_FRAME_SERVICES();
+        pv::SetPrompt(old_);
+        theApp.m_server.Logoff();
+    }
+    // The first securities of the stand-in's database.
+    std::vector<std::string> StandinSymbols(int count) {
+        std::string call = "security_directory_find('TICKER','')";
+        std::vector<std::string> out;
+        int unused = 0;
+        std::unique_ptr<CResultSet> set(theApp.m_server.QueryDataEx(call, &unused));
+        for (int r = 0; set && r < set->GetStoredRowCount() && static_cast<int>(out.size()) < count; ++r)
+            out.push_back(set->GetCell(r, 0));
+        return out;
+    }
+    std::vector<std::string> SentCalls() const {
+        std::vector<std::string> out;
+        for (const auto& r : standin_->Calls()) out.push_back(r.call);
+        return out;
+    }
+    Answers answers_;
+    pv::Prompt* old_ = nullptr;
+    std::map<int, std::string> panes_;
+    std::string comboName_;
+};
+
+TEST_F(AppServicesPeer, ServerFilterMakesTheActiveList) {
+    const int source = theApp.m_activeList.m_instanceId;
+    EXPECT_EQ(theApp.RunServerFilter(1, "New 52-Week High", 0, 1), 1);
+    const std::vector<std::string> sent = SentCalls();
+    ASSERT_GE(sent.size(), 3u);
+    const int result = theApp.m_activeList.m_instanceId;
+    EXPECT_NE(result, source);
+    EXPECT_EQ(sent[sent.size() - 3], "wp_work_filter_load(1)");
+    EXPECT_EQ(sent[sent.size() - 2],
+              "wp_work_filter_execute(NULL,'N'," + std::to_string(source) + "," + std::to_string(result) + ",'Y')");
+    EXPECT_EQ(sent.back(), "wp_work_list_clear(0)");
+    EXPECT_TRUE(theApp.m_activeList.m_modified);
+    EXPECT_EQ(theApp.m_activeList.m_title, "Thirty - New 52-Week High");
+    const int passed = theApp.m_activeList.m_count;
+    EXPECT_GT(passed, 0);
+    EXPECT_LT(passed, 30);
+    ASSERT_EQ(answers_.shown.size(), 1u);
+    EXPECT_EQ(answers_.shown[0], std::to_string(passed) + " Stocks passed the filter");
+    EXPECT_EQ(panes_[136], "List " + std::to_string(passed));
+    EXPECT_EQ(comboName_, "Thirty - New 52-Week High");
+    // The new version of the active list is in its history.
+    EXPECT_EQ(theApp.m_listHistory.Count(), 1);
+}
+
+TEST_F(AppServicesPeer, FailedFilterRunKeepsTheActiveList) {
+    const CISList before = theApp.m_activeList;
+    // Filter 99 loads but fails when it is executed.
+    EXPECT_EQ(theApp.RunServerFilter(99, "Broken", 0, 1), 1);
+    EXPECT_EQ(theApp.m_activeList.m_instanceId, before.m_instanceId);
+    EXPECT_EQ(theApp.m_activeList.m_count, 30);
+    EXPECT_EQ(theApp.m_activeList.m_title, "Thirty");
+    ASSERT_EQ(answers_.shown.size(), 1u);
+    EXPECT_NE(answers_.shown[0].find("Unable to run Broken on the server; the active list is unchanged."),
+              std::string::npos);
+    EXPECT_TRUE(panes_.empty());
+    EXPECT_EQ(theApp.m_listHistory.Count(), 0);
+
+    // A filter the server does not know is not loaded.
+    answers_.shown.clear();
+    standin_->ClearLog();
+    EXPECT_EQ(theApp.RunServerFilter(12345, "Nothing", 0, 1), 1);
+    ASSERT_EQ(answers_.shown.size(), 1u);
+    EXPECT_EQ(answers_.shown[0], "Unable to load Nothing into work filter");
+    for (const std::string& call : SentCalls()) EXPECT_EQ(call.find("work_filter_execute"), std::string::npos);
+    EXPECT_EQ(theApp.m_activeList.m_count, 30);
+}
+
+TEST_F(AppServicesPeer, ComboLoadsAStoredListAsTheActiveList) {
+    CListComboModel combo(theApp.MakeListComboHost());
+    combo.DropDown();
+    ASSERT_EQ(SentCalls().front(), "wp_doc_view('LIST',NULL,'N')");
+    int tech = -1;
+    for (size_t i = 0; i < combo.Items().size(); ++i)
+        if (combo.Items()[i] == "Tech Leaders") tech = static_cast<int>(i);
+    ASSERT_GT(tech, 0);
+    EXPECT_EQ(combo.ListIdOfItem(tech), 14);
+
+    standin_->ClearLog();
+    combo.SelectionChanged(tech);
+    EXPECT_EQ(theApp.m_activeList.m_listId, 14);
+    EXPECT_EQ(theApp.m_activeList.m_title, "Tech Leaders");
+    EXPECT_EQ(theApp.m_activeList.m_access, 1);
+    const std::vector<std::string> sent = SentCalls();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().rfind("wp_work_list_load(", 0), 0u) << sent.front();
+    EXPECT_EQ(comboName_, "Tech Leaders");
+
+    // The list sets of the stand-in.
+    const std::vector<LIST_SET_MENU_ITEM> menu = combo.SetMenu();
+    ASSERT_EQ(menu.size(), 3u);
+    EXPECT_EQ(menu[1].text, "My Lists");
+    EXPECT_EQ(menu[2].text, "Sector Lists");
+}
+
+} // namespace
