@@ -141,3 +141,18 @@ void CListCombo::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) c
     r.width -= m_icon.GetWidth() + 2;
     dc.DrawLabel(GetString(static_cast<unsigned>(item)), r, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
 }
+
+void CListCombo::PaintList(wxDC& dc, int width) const {
+    int y = 0;
+    for (unsigned i = 0; i < GetCount(); ++i) {
+        const int height = OnMeasureItem(i);
+        const wxRect rect(0, y, width, height);
+        const bool selected = static_cast<int>(i) == GetSelection();
+        const wxColour back = wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_WINDOW);
+        dc.SetBrush(wxBrush(back));
+        dc.SetPen(wxPen(back));
+        dc.DrawRectangle(rect);
+        OnDrawItem(dc, rect, static_cast<int>(i), selected ? wxODCB_PAINTING_SELECTED : 0);
+        y += height;
+    }
+}

@@ -23,6 +23,10 @@ public:
     // The list-set menu's entries, as the context menu shows them.
     std::unique_ptr<wxMenu> MakeSetMenu();
 
+    // Draws the items as the drop-down list shows them, one under the other
+    // (the selected one highlighted), for pictures of the list.
+    void PaintList(wxDC& dc, int width) const;
+
     // The frame's forward for typed characters (symbol entry).
     std::function<void(int character)> m_enterSymbol;
 

@@ -1,5 +1,6 @@
 #include "app/ui/WindowApp.h"
 
+#include "app/KestroApp.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/WxPrompt.h"
@@ -84,6 +85,9 @@ public:
         return true;
     }
 
+    // The application object's idle work goes with the toolkit's.
+    bool ProcessIdle() override { return theApp.OnIdle(m_idleCount++, wxApp::ProcessIdle()) != 0; }
+
     int OnExit() override {
         pv::SetPrompt(m_previousPrompt);
         m_loop.reset();
@@ -98,6 +102,7 @@ private:
     CWxPrompt m_prompt;
     pv::Prompt* m_previousPrompt = nullptr;
     wxTimer m_shotTimer;
+    long m_idleCount = 0;
 };
 
 } // namespace

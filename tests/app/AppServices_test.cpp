@@ -1,6 +1,13 @@
 #include "app/AppServices.h"
 
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 TEST(AppServices, ListCountCaption) {
     const struct {
@@ -81,4 +88,129 @@ TEST(AppServices, FilterRunTexts) {
     EXPECT_EQ(FilterPassedText(1), "1 Stock passed the filter");
     EXPECT_EQ(FilterPassedText(0), "0 Stocks passed the filter");
     EXPECT_EQ(FilterPassedText(12), "12 Stocks passed the filter");
+}
+
+namespace {
+
+// The main frame's side of the services, recorded.
+struct FrameRecord {
+    std::map<int, std::string> panes;
+    std::vector<std::string> events;
+    bool showPosition = true;
+    void Install() {
+        APP_FRAME_SERVICES& f = theApp.m_frame;
+        f = APP_FRAME_SERVICES();
+        f.listPositionShown = [this] { return showPosition; };
+        f.setStatusPaneText = [this](int pane, const std::string& text, bool resize) {
+            panes[pane] = text + (resize ? " (sized)" : "");
+        };
+        f.refreshListViewer = [this](bool reset) { events.push_back(reset ? "viewer reset" : "viewer"); };
+        f.setListViewerTitle = [this](const std::string& t) { events.push_back("title " + t); };
+        f.setListComboFile = [this](const std::string& n) { events.push_back("combo " + n); };
+        f.closeAllChildren = [this] {
+            events.push_back("close all, activation " + std::to_string(g_config.m_chartActivation));
+        };
+        f.openUrl = [this](const std::string& url) { events.push_back("open " + url); };
+        f.onCurrentSymbolChanged = [this](const std::string& s, int id) {
+            events.push_back("current " + s + " " + std::to_string(id));
+        };
+    }
+    ~FrameRecord() { theApp.m_frame = APP_FRAME_SERVICES(); }
+};
+
+} // namespace
+
+TEST(AppServicesApp, ListCaptionsAndHistory) {
+    FrameRecord frame;
+    theApp.m_activeList = CISList();
+    theApp.m_activeList.m_title = "Tech Leaders";
+    theApp.m_activeList.m_count = 25;
+    theApp.m_activeList.m_position = 0;
+    theApp.m_workList.m_count = 3;
+
+    // Without a main frame nothing happens at all.
+    theApp.UpdateListCaptions(1, 0, 1);
+    EXPECT_EQ(theApp.m_listHistory.Count(), 0);
+
+    frame.Install();
+    theApp.UpdateListCaptions(0, 0, 0);
+    EXPECT_EQ(frame.panes[136], "1/25");
+    EXPECT_EQ(frame.panes[139], "Wk List 3 (sized)");
+    EXPECT_EQ(frame.events, std::vector<std::string>{"title Tech Leaders"});
+
+    frame.events.clear();
+    frame.showPosition = false;
+    theApp.UpdateListCaptions(1, 0, 1);
+    EXPECT_EQ(frame.panes[136], "List 25");
+    EXPECT_EQ(frame.events, (std::vector<std::string>{"viewer", "combo Tech Leaders"}));
+    EXPECT_EQ(theApp.m_listHistory.Count(), 1);
+    theApp.UpdateListCaptions(1, 0, 1);
+    EXPECT_EQ(theApp.m_listHistory.Count(), 2);
+
+    // Browsing moves the newest entry's position with the active list.
+    theApp.m_activeList.m_position = 7;
+    theApp.SaveListHistoryPosition();
+    EXPECT_EQ(theApp.m_listHistory.Entry(1)->m_position, 7);
+
+    frame.events.clear();
+    theApp.UpdateListCaptions(1, 1, 0);
+    EXPECT_EQ(theApp.m_listHistory.Count(), 0);
+    EXPECT_EQ(frame.events, (std::vector<std::string>{"viewer reset", "combo Tech Leaders"}));
+    theApp.m_activeList = CISList();
+    theApp.m_workList.m_count = 0;
+}
+
+TEST(AppServicesApp, CloseAllKeepsTheCurrentSecurity) {
+    FrameRecord frame;
+    frame.Install();
+    g_config.m_chartActivation = 1;
+    theApp.OnCloseAll();
+    EXPECT_EQ(frame.events, std::vector<std::string>{"close all, activation 0"});
+    EXPECT_EQ(g_config.m_chartActivation, 1);
+}
+
+TEST(AppServicesApp, NewCurrentSecurityOpensWebLinks) {
+    FrameRecord frame;
+    frame.Install();
+    theApp.m_currentSymbol = SYMBOL_REF();
+    g_config.m_enableWebLink = 1;
+    g_config.m_webLinks = {"https://q.example/~ticker~", "", "https://n.example/#company#", "mailto:~ticker~"};
+    g_config.m_webLinkDelimiters = {"", "~", "#"};
+
+    CKESTROApp::CURRENT_CHART chart;
+    chart.hasRecord = true;
+    chart.recordId = 77;
+    chart.securityName = "Big Blue";
+    theApp.SetCurrentSymbol("IBM", 0, &chart);
+    EXPECT_EQ(theApp.m_currentSymbol.symbol, "IBM");
+    EXPECT_EQ(theApp.m_currentSymbol.id, 77);
+    EXPECT_EQ(frame.events, (std::vector<std::string>{"current IBM 77", "open https://q.example/IBM",
+                                                      "open https://n.example/Big%20Blue"}));
+    // The same security again opens nothing.
+    frame.events.clear();
+    theApp.SetCurrentSymbol("IBM", 77, nullptr);
+    EXPECT_TRUE(frame.events.empty());
+    // A larger id is a new security.
+    theApp.SetCurrentSymbol("IBM", 80, nullptr);
+    EXPECT_EQ(theApp.m_currentSymbol.id, 80);
+    EXPECT_EQ(frame.events.front(), "current IBM 80");
+    theApp.SetCurrentSymbol("", 5, nullptr);
+    EXPECT_EQ(theApp.m_currentSymbol.symbol, "IBM");
+
+    g_config.m_enableWebLink = 0;
+    g_config.m_webLinks.clear();
+    g_config.m_webLinkDelimiters.clear();
+    theApp.m_currentSymbol = SYMBOL_REF();
+}
+
+TEST(AppServicesApp, PopupQuotePlace) {
+    int x = -1, y = -1;
+    theApp.SetPopupQuote(5, 100, 200, 1);
+    EXPECT_TRUE(theApp.GetPopupQuotePos(5, &x, &y));
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 200);
+    // Kinds of 10 and more are not remembered.
+    theApp.SetPopupQuote(6, 1, 2, 10);
+    EXPECT_FALSE(theApp.GetPopupQuotePos(6, &x, &y));
+    EXPECT_EQ(x, 100);
 }

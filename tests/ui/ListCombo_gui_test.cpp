@@ -11,9 +11,11 @@
 #include "tests/support/StandinSuite.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/weakref.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -75,6 +77,18 @@ TEST_F(ListComboGui, SwitchesTheActiveList) {
     EXPECT_EQ(ListPane(), "List " + std::to_string(theApp.m_activeList.m_count));
     EXPECT_TRUE(frame_->Docks().IsBarVisible(ids::kBarListViewer));
 
+    if (const char* folder = std::getenv("PV_UI_IMAGES")) {
+        const int width = 220;
+        wxBitmap shot(width, static_cast<int>(combo->GetCount()) * 20 + 4);
+        {
+            wxMemoryDC dc(shot);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            dc.SetFont(combo->GetFont());
+            combo->PaintList(dc, width);
+        }
+        EXPECT_TRUE(shot.SaveFile(std::string(folder) + "/list-combo.png", wxBITMAP_TYPE_PNG));
+    }
     Choose(combo, "Watch List");
     EXPECT_EQ(theApp.m_activeList.m_listId, 12);
     EXPECT_EQ(combo->GetValue(), "Watch List");
