@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -148,6 +150,45 @@ TEST_F(AppServicesPeer, ComboLoadsAStoredListAsTheActiveList) {
     ASSERT_EQ(menu.size(), 3u);
     EXPECT_EQ(menu[1].text, "My Lists");
     EXPECT_EQ(menu[2].text, "Sector Lists");
+}
+
+TEST_F(AppServicesPeer, ListFileBecomesTheActiveList) {
+    const std::vector<std::string> symbols = StandinSymbols(33);
+    ASSERT_EQ(symbols.size(), 33u);
+    char folder[] = "/tmp/pv_lstopen_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/Picks.LST";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "Three Picks Here\r\n" << symbols[30] << "\r\n" << symbols[31] << "\r\n" << symbols[32] << "\r\n"
+            << symbols[31] << "\r\n";
+    }
+    int charts = 0;
+    theApp.m_frame.createChart = [&] { ++charts; };
+    const int before = theApp.m_activeList.m_instanceId;
+    EXPECT_TRUE(theApp.OpenDocumentFile(path));
+    EXPECT_NE(theApp.m_activeList.m_instanceId, before);
+    EXPECT_EQ(theApp.m_activeList.m_count, 3);
+    EXPECT_TRUE(theApp.m_activeList.m_modified);
+    EXPECT_EQ(charts, 1);
+    bool added = false;
+    for (const std::string& call : SentCalls())
+        added |= call == "wp_work_list_add(" + std::to_string(theApp.m_activeList.m_instanceId) + ", '~', '" +
+                             symbols[30] + "~" + symbols[31] + "~" + symbols[32] + "')";
+    EXPECT_TRUE(added);
+
+    // Other files and empty lists open nothing.
+    const CISList kept = theApp.m_activeList;
+    EXPECT_FALSE(theApp.OpenDocumentFile(std::string(folder) + "/chart.ich"));
+    {
+        std::ofstream out(std::string(folder) + "/empty.lst", std::ios::binary);
+        out << "Empty List Title\r\n";
+    }
+    EXPECT_FALSE(theApp.OpenDocumentFile(std::string(folder) + "/empty.lst"));
+    EXPECT_FALSE(theApp.OpenDocumentFile(std::string(folder) + "/missing.lst"));
+    EXPECT_EQ(theApp.m_activeList.m_instanceId, kept.m_instanceId);
+    EXPECT_EQ(charts, 1);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -129,8 +129,9 @@ TEST(CustomizeGui, ComboButtonsAreHiddenAndShownAgain) {
     Frame f;
     ASSERT_TRUE(f.ok);
     CCustomizeSheet sheet(f.frame);
+    // The "Load List" combo (owner-drawn, not a plain combo box).
     wxWindow* combo = f.frame->FindWindow(32930);
-    ASSERT_TRUE(dynamic_cast<wxComboBox*>(combo));
+    ASSERT_NE(combo, nullptr);
     f.frame->Docks().ShowBar(kDocs, true);
     ASSERT_TRUE(sheet.RemoveButton(kDocs, f.IndexOf(kDocs, 32930)));
     EXPECT_EQ(f.frame->FindWindow(32930), combo); // kept for the frame, hidden
