@@ -1,9 +1,8 @@
 // The main frame's side of the application object's services
 // (APP_FRAME_SERVICES) and its "Load List" combo. What the frame has no
-// window for yet stays empty, so the service does nothing: the list browser
-// bar (its refresh, title and row selection), chart windows (showing,
-// loading and banding a symbol, symbol entry, a new chart window, the
-// current security's display) and the "Load Chart Macro" reload.
+// window for yet stays empty, so the service does nothing: chart windows
+// (showing, loading and banding a symbol, symbol entry, a new chart window,
+// the current security's display) and the "Load Chart Macro" reload.
 #include "app/ui/MainFrame.h"
 
 #include "app/KestroApp.h"
@@ -11,6 +10,7 @@
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/ListCombo.h"
+#include "listbar/IListView.h"
 #include "res/CommandIds.h"
 
 #include <wx/aui/auibar.h>
@@ -50,6 +50,19 @@ void CMainFrame::InstallAppServices() {
                         reinterpret_cast<pv::LPARAM>(name.c_str()));
     };
     f.showListViewer = [this] { ShowListViewer(); };
+    // The list browser bar, while it exists.
+    f.refreshListViewer = [](bool reset) {
+        if (CIListView* view = GetListBar()) {
+            view->ClearSelection();
+            view->Refresh(reset);
+        }
+    };
+    f.setListViewerTitle = [](const std::string& title) {
+        if (CIListView* view = GetListBar()) view->SetTitle(title);
+    };
+    f.setListViewTitle = [](const std::string& symbol, int position) {
+        if (CIListView* view = GetListBar()) view->SelectItem(symbol, position);
+    };
     f.closeAllChildren = [this] { m_mdi->CloseAll(); };
     f.openUrl = [](const std::string& url) { wxLaunchDefaultBrowser(wxString::FromUTF8(url), wxBROWSER_NOBUSYCURSOR); };
 }

@@ -9,7 +9,7 @@ that pass the filter (a security passes filter f when its security id plus
 f is a multiple of 3) and answers one row with the "remaining" count.
 """
 from procs import ProcError, ResultSet, procedure
-from procs.worklists import _owner, _ready
+from procs.worklists import _owner, _ready, touch
 
 BROKEN_FILTER = 99
 
@@ -46,6 +46,7 @@ def work_filter_execute(ctx, _list_or_date, _history, source, result, _replace):
         raise ProcError("Incorrect filter definition")
     src, dst = int(source), int(result)
     db = ctx.db
+    touch(ctx, dst)
     db.execute("DELETE FROM work_list_items WHERE owner = ? AND list_id = ?", (owner, dst))
     rows = db.execute("SELECT w.position, w.ticker, w.composite_code FROM work_list_items w "
                       "JOIN securities s ON s.symbol = w.ticker COLLATE NOCASE "
