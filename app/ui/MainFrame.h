@@ -202,8 +202,7 @@ public:
     int m_progressLow = 0;
     // The application's services and the close (MainFrameAppServices.cpp,
     // MainFrameClose.cpp): fills theApp.m_frame; the "Load List" combo; the
-    // list browser bar shown when hidden; the close's steps (a close that
-    // cannot be refused passes every question).
+    // close's steps (a close that cannot be refused passes every question).
     void InstallAppServices();
     CListCombo* MakeListCombo(wxWindow* parent, int id, int width);
     FRAME_CLOSE_STEPS CloseSteps(bool canVeto);

@@ -25,11 +25,6 @@ CListCombo* CMainFrame::MakeListCombo(wxWindow* parent, int id, int width) {
     return combo;
 }
 
-void CMainFrame::ShowListViewer() {
-    if (!m_docks->IsBarVisible(ids::kBarListViewer))
-        m_docks->ToggleBar(ids::kBarListViewer);
-}
-
 void CMainFrame::InstallAppServices() {
     APP_FRAME_SERVICES& f = theApp.m_frame;
     f.listPositionShown = [this] { return m_statusBar && m_statusBar->m_switches.listPos != 0; };
@@ -49,7 +44,10 @@ void CMainFrame::InstallAppServices() {
         pv::SendMessage(m_listCombo->GetSafeHwnd(), CListComboModel::kMsgShowName, 0,
                         reinterpret_cast<pv::LPARAM>(name.c_str()));
     };
-    f.showListViewer = [this] { ShowListViewer(); };
+    f.showListViewer = [this] {
+        if (!m_docks->IsBarVisible(ids::kBarListViewer))
+            m_docks->ToggleBar(ids::kBarListViewer);
+    };
     // The list browser bar, while it exists.
     f.refreshListViewer = [](bool reset) {
         if (CIListView* view = GetListBar()) {
