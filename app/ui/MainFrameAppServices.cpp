@@ -1,8 +1,6 @@
 // The main frame's side of the application object's services
-// (APP_FRAME_SERVICES) and its "Load List" combo. What the frame has no
-// window for yet stays empty, so the service does nothing: chart windows
-// (showing, loading and banding a symbol, symbol entry, a new chart window,
-// the current security's display) and the "Load Chart Macro" reload.
+// (APP_FRAME_SERVICES) and its "Load List" combo: the status bar, the list
+// browser bar, the toolbar combos and the chart windows.
 #include "app/ui/MainFrame.h"
 
 #include "app/KestroApp.h"
@@ -38,16 +36,19 @@ void CMainFrame::InstallAppServices() {
         if (resize)
             m_statusBar->SizePanesToText();
     };
-    f.setListComboFile = [this](const std::string& name) {
-        if (!m_listCombo)
-            return;
-        pv::SendMessage(m_listCombo->GetSafeHwnd(), CListComboModel::kMsgShowName, 0,
-                        reinterpret_cast<pv::LPARAM>(name.c_str()));
+    f.setListComboFile = [this](const std::string& name) { SetListComboFile(name); };
+    f.refreshMacroCombo = [this] { RefreshMacroCombo(); };
+    f.showListViewer = [this] { ShowListViewer(); };
+    f.showSymbolInChart = [this](const std::string& symbol, int id) { ShowSymbolInChart(symbol, id); };
+    f.loadSymbolInCharts = [this](const std::string& symbol, int id) { LoadSymbolInCharts(symbol, id); };
+    f.enterSymbol = [this](int character) { EnterSymbol(character); };
+    f.setChartBand = [this](const std::string& symbol, int listId, int add, std::uint32_t colour) {
+        SetChartBand(symbol, listId, add, colour);
     };
-    f.showListViewer = [this] {
-        if (!m_docks->IsBarVisible(ids::kBarListViewer))
-            m_docks->ToggleBar(ids::kBarListViewer);
+    f.onCurrentSymbolChanged = [this](const std::string& symbol, int id) {
+        OnCurrentSymbolChanged(symbol, id, nullptr, 0);
     };
+    f.createChart = [this] { OnCreateChart(); };
     // The list browser bar, while it exists.
     f.refreshListViewer = [](bool reset) {
         if (CIListView* view = GetListBar()) {
@@ -61,6 +62,6 @@ void CMainFrame::InstallAppServices() {
     f.setListViewTitle = [](const std::string& symbol, int position) {
         if (CIListView* view = GetListBar()) view->SelectItem(symbol, position);
     };
-    f.closeAllChildren = [this] { m_mdi->CloseAll(); };
+    f.closeAllChildren = [this] { CloseAllChildren(); };
     f.openUrl = [](const std::string& url) { wxLaunchDefaultBrowser(wxString::FromUTF8(url), wxBROWSER_NOBUSYCURSOR); };
 }

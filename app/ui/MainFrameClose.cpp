@@ -9,6 +9,7 @@
 #include "app/KestroConfig.h"
 #include "app/QuoteHubStart.h"
 #include "app/ShutDown.h"
+#include "app/FrameTimers.h"
 #include "app/ui/IMDIClient.h"
 #include "res/CommandIds.h"
 
@@ -31,7 +32,11 @@ FRAME_CLOSE_STEPS CMainFrame::CloseSteps(bool canVeto) {
     };
     s.saveBarLayout = [this] { SaveBarState(); };
     s.saveSettings = [this] { SaveFrameSettingsAtClose(g_config, m_placement, theApp.m_newsStoryPlacement); };
-    s.setClosing = [this] { m_closing = true; };
+    s.setClosing = [this] {
+        m_closing = true;
+        if (m_timers)
+            m_timers->SetClosing();
+    };
     s.stopQuoteHub = [] { StopQuoteHub(); };
     s.clearListHistory = [] { theApp.ClearListHistory(); };
     s.closeFrame = [this, canVeto] { return m_mdi->CloseAll() || !canVeto; };
