@@ -120,10 +120,11 @@ public:
     wxString OnGetItemText(long item, long column) const override {
         CListBrowser& core = m_owner->m_core;
         if (item < 0 || item >= core.RowCount()) return wxString();
+        const bool was = m_owner->m_inDisplay;
         m_owner->m_inDisplay = true;
         const std::string text = column == 0 ? core.GetRowSymbol(static_cast<int>(item))
                                              : core.GetRowCompany(static_cast<int>(item));
-        m_owner->m_inDisplay = false;
+        m_owner->m_inDisplay = was;
         return FromCp(text);
     }
     int OnGetItemImage(long) const override { return -1; }
@@ -265,8 +266,14 @@ CIListView::CIListView(wxWindow* dockBar, IListBrowserHost& host)
 
     m_back->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_core.OnHistoryBack(); });
     m_forward->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_core.OnHistoryForward(); });
+    // The list asks for its cache hint while it paints: a fetch that finds
+    // the list shrunk on the server sets the new count after the paint.
     m_list->Bind(wxEVT_LIST_CACHE_HINT, [this](wxListEvent& e) {
-        if (e.GetCacheFrom() >= 0) m_core.OnCacheHint(static_cast<int>(e.GetCacheFrom()));
+        if (e.GetCacheFrom() < 0) return;
+        const bool was = m_inDisplay;
+        m_inDisplay = true;
+        m_core.OnCacheHint(static_cast<int>(e.GetCacheFrom()));
+        m_inDisplay = was;
     });
     m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
         if (!m_selecting) m_core.OnClickRow(static_cast<int>(e.GetIndex()));
@@ -359,6 +366,7 @@ void CIListView::SetItemCount(int count) {
         }
         return;
     }
+    m_pendingCount = count;  // a count still pending from a paint is this one now
     m_list->SetItemCount(count);
     m_thumbs->UpdateExtent();
 }
@@ -594,6 +602,12 @@ CISList& CListBarHost::ActiveList() { return theApp.m_activeList; }
 CListHistory& CListBarHost::History() { return theApp.m_listHistory; }
 
 void CListBarHost::UpdateListCaptions(bool refresh, bool reset, bool push) {
+    // With a main frame the application refreshes the captions, the history
+    // and this bar; a bar on its own keeps its history and refreshes itself.
+    if (theApp.m_frame.setStatusPaneText) {
+        theApp.UpdateListCaptions(refresh, reset, push);
+        return;
+    }
     CISList& active = theApp.m_activeList;
     if (!refresh) {
         if (m_view) m_view->SetTitle(active.m_name);

@@ -98,6 +98,19 @@ TEST_F(ListBarGui, ShowsTheActiveListAndFetchesOnlyTheRowsInView) {
     Picture("list-bar.png");
 }
 
+TEST_F(ListBarGui, AListThatShrinksWhileShownIsCountedAgainAfterThePaint) {
+    ShowStoredList(70000);
+    auto* list = bar->GetList();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->Core().RowsLoaded() > 0; }, 15000));
+    // The server forgets the list (as at shut-down); the rows scrolled to
+    // next are asked for while the list paints, and come back short.
+    theApp.m_activeList.ReleaseInstance();
+    list->EnsureVisible(5000);
+    list->Refresh();
+    EXPECT_TRUE(uitest::PumpUntil([&] { return list->GetItemCount() == 0; }, 15000));
+    EXPECT_EQ(bar->Core().RowCount(), 0);
+}
+
 TEST_F(ListBarGui, ADoubleClickOpensTheRowInAChartAndSpaceGoesToIt) {
     ASSERT_TRUE(pv::test::LoadCalendarFrom(theApp.m_server));
     CKestroServer* session = g_pServerSession;

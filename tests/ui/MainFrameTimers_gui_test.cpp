@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <wx/aui/framemanager.h>
 #include <wx/combobox.h>
+#include <wx/odcombo.h>
 #include <wx/gauge.h>
 
 #include <fstream>
@@ -120,7 +121,7 @@ TEST(MainFrameTimersGui, StatusBarComboAndBarServices) {
     EXPECT_EQ(bar->GetProgressBar(), nullptr);
 
     f->SetListComboFile("Tech Leaders");
-    auto* list = dynamic_cast<wxComboBox*>(f->FindWindow(ids::kComboLoadList));
+    auto* list = dynamic_cast<wxOwnerDrawnComboBox*>(f->FindWindow(ids::kComboLoadList));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetValue(), "Tech Leaders");
 
