@@ -18,6 +18,10 @@ struct ChartServices {
     std::function<bool(bool next, std::string& symbol, int& id)> browse;
     // The number of securities of the active list.
     std::function<int()> browseCount;
+    // The next symbol of the work list and its security id (false when the
+    // list is empty), and the work list's number of securities.
+    std::function<bool(std::string& symbol, int& id)> browseWorkList;
+    std::function<int()> workListCount;
     // Makes a symbol the application's current security (chart data may be null).
     std::function<void(const std::string& symbol, int id, CChartData* data)> setCurrentSymbol;
     // The symbol a new chart window opens (the pending symbol, else the

@@ -224,23 +224,6 @@ ChartKey ClassifyChartKey(int ch, bool shift) {
     return ChartKey::None;
 }
 
-bool BrowseWorkList(CChartViewCore& view) {
-    CISList& list = theApp.m_workList;
-    const int tries = std::max(1, list.m_count);
-    CChartDoc* doc = view.GetDocument();
-    for (int i = 0; i < tries; ++i) {
-        int id = -1;
-        const std::string symbol = list.Next(&id);
-        if (symbol.empty()) return false;
-        if (doc->LoadSymbol(symbol, id)) {
-            AfterSymbolLoaded(view);
-            return true;
-        }
-        ReportChartStatus("Unable to load data for symbol " + symbol);
-    }
-    return false;
-}
-
 bool RunChartKey(CChartViewCore& view, int ch, bool shift) {
     const ChartKey key = ClassifyChartKey(ch, shift);
     if (key == ChartKey::None) return false;
@@ -250,7 +233,7 @@ bool RunChartKey(CChartViewCore& view, int ch, bool shift) {
         if (g_chartServices.enterSymbol) g_chartServices.enterSymbol(ch);
         break;
     case ChartKey::BrowseNext: view.Browse(true); break;
-    case ChartKey::BrowseWorkList: BrowseWorkList(view); break;
+    case ChartKey::BrowseWorkList: view.BrowseWorkList(); break;
     case ChartKey::None: break;
     }
     return true;

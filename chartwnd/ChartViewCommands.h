@@ -79,6 +79,3 @@ ChartKey ClassifyChartKey(int ch, bool shift);
 // Runs the key: the symbol entry seeded with it, or a browse step. True when
 // the key was used.
 bool RunChartKey(CChartViewCore& view, int ch, bool shift);
-// Shift+Space: the next symbol of the work list that loads (at most as many
-// tries as the list holds).
-bool BrowseWorkList(CChartViewCore& view);

@@ -300,16 +300,13 @@ void CChartViewCore::OnHistoryReply(int kind, const std::vector<std::string>* li
     Paint();
 }
 
-BOOL CChartViewCore::Browse(bool next, bool withOtherFrames) {
-    if (m_browsing || !g_chartServices.browse) return 0;
-    m_browsing = 1;
-    const int count = g_chartServices.browseCount ? g_chartServices.browseCount() : 1;
+BOOL CChartViewCore::LoadListSymbol(int count, const std::function<bool(std::string&, int&)>& step) {
     const int tries = std::max(1, count);
     BOOL loaded = 0;
     for (int i = 0; i < tries && !loaded; ++i) {
         std::string symbol;
         int id = -1;
-        if (!g_chartServices.browse(next, symbol, id)) break;
+        if (!step(symbol, id)) break;
         for (char& c : symbol) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         loaded = m_doc->LoadSymbol(symbol, id);
         // a skipped symbol is told in the status bar, the browse goes on
@@ -321,6 +318,25 @@ BOOL CChartViewCore::Browse(bool next, bool withOtherFrames) {
             g_chartServices.setCurrentSymbol(m_doc->m_chart.m_symbol, m_doc->m_chart.m_securityId,
                                              &m_doc->m_chart.m_data);
     }
+    return loaded;
+}
+
+BOOL CChartViewCore::BrowseWorkList() {
+    if (m_browsing || !g_chartServices.browseWorkList) return 0;
+    m_browsing = 1;
+    const BOOL loaded = LoadListSymbol(g_chartServices.workListCount ? g_chartServices.workListCount() : 1,
+                                       g_chartServices.browseWorkList);
+    m_browsing = 0;
+    return loaded;
+}
+
+BOOL CChartViewCore::Browse(bool next, bool withOtherFrames) {
+    if (m_browsing || !g_chartServices.browse) return 0;
+    m_browsing = 1;
+    const BOOL loaded = LoadListSymbol(g_chartServices.browseCount ? g_chartServices.browseCount() : 1,
+                                       [next](std::string& symbol, int& id) {
+                                           return g_chartServices.browse(next, symbol, id);
+                                       });
     if (withOtherFrames && g_chartServices.updateListCaptions) g_chartServices.updateListCaptions();
     m_browsing = 0;
     if (loaded && withOtherFrames && g_chartServices.browseOtherFrames)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CChartDoc;
@@ -64,6 +65,10 @@ public:
     // symbols that do not load (at most list count - 1 more tries). TRUE
     // when a symbol loaded; the chart stays as it was otherwise.
     pv::BOOL Browse(bool next, bool withOtherFrames = true);
+    // Shift+Space: the next symbol of the work list, skipping symbols that
+    // do not load (at most the list's count in all); no caption refresh and
+    // no other frames.
+    pv::BOOL BrowseWorkList();
 
     // ---- painting on the back buffer ----
     // Paints the whole view and tells the window to blit it.
@@ -169,6 +174,8 @@ private:
     void LoadTimeFrameData(int tf, bool atSymbolLoad);
     void PaintBands(pv::gfx::Canvas& dc);
     void SetVolumeColor();
+    // Loads the symbols `step` gives, at most `count`, until one loads.
+    pv::BOOL LoadListSymbol(int count, const std::function<bool(std::string&, int&)>& step);
 
     CChartDoc* m_doc;
     std::unique_ptr<pv::gfx::ImageCanvas> m_buffer;

@@ -68,20 +68,20 @@ void CMainFrame::InstallChartServices() {
         theApp.m_currentSymbol.id = id;
         OnCurrentSymbolChanged(symbol, id, data, 0);
     };
-    s.symbolToOpen = [](std::string& symbol, int& id) {
-        // The pending symbol, else its id alone; no active list runs yet, so
-        // the last choice is the program's default index.
-        id = -1;
-        if (!theApp.m_pendingSymbol.symbol.empty()) {
-            symbol = theApp.m_pendingSymbol.symbol;
-            id = theApp.m_pendingSymbol.id;
-        } else if (theApp.m_pendingSymbol.id >= 1) {
-            symbol.clear();
-            id = theApp.m_pendingSymbol.id;
-        } else {
-            symbol = "DJIA";
-        }
+    // The pending symbol, else its id alone, else the active list's next
+    // symbol, else the program's default index.
+    s.symbolToOpen = [](std::string& symbol, int& id) { theApp.GetSymbolToOpen(&symbol, &id, 0); };
+    s.browse = [](bool next, std::string& symbol, int& id) {
+        return !(next ? theApp.BrowseNext(&symbol, &id) : theApp.BrowsePrevious(&symbol, &id)).empty();
     };
+    s.browseCount = [] { return theApp.m_activeList.m_count; };
+    s.browseWorkList = [](std::string& symbol, int& id) {
+        id = -1;
+        symbol = theApp.m_workList.Next(&id);
+        return !symbol.empty();
+    };
+    s.workListCount = [] { return theApp.m_workList.m_count; };
+    s.updateListCaptions = [] { theApp.UpdateListCaptions(1, 0, 0); };
     s.statusText = [this](const std::string& text) {
         if (m_statusBar) m_statusBar->SetPaneText(0, text);
     };
@@ -252,6 +252,7 @@ void CMainFrame::LoadSymbolInCharts(const std::string& symbol, int id) {
             if (g_chartServices.setCurrentSymbol)
                 g_chartServices.setCurrentSymbol(t.doc->m_chart.m_symbol, t.doc->m_chart.m_securityId,
                                                  &t.doc->m_chart.m_data);
+            if (m_snapshotOnLoad) TakeSnapshot();
             return;
         }
         if (t.doc) ReportChartStatus("Unable to load data for symbol " + symbol);
@@ -293,12 +294,14 @@ void CMainFrame::OnTimeFrameKey(int id) {
 void CMainFrame::OnCreateChart() {
     // Nothing to open: the symbol entry asks for one.
     const bool nothing = theApp.m_pendingSymbol.symbol.empty() && theApp.m_pendingSymbol.id < 1 &&
-                         theApp.m_currentSymbol.symbol.empty() && theApp.m_currentSymbol.id <= 0;
+                         theApp.m_currentSymbol.symbol.empty() && theApp.m_currentSymbol.id <= 0 &&
+                         theApp.m_activeList.m_count < 1;
     if (nothing) {
         EnterSymbol(0);
         return;
     }
     if (DOC_TEMPLATE* t = g_docTemplates.Find(129); t && t->open) t->open(std::string());
+    theApp.UpdateListCaptions(0, 0, 0);
 }
 
 void CMainFrame::EnterSymbol(int ch) {
@@ -354,6 +357,7 @@ void CMainFrame::EnterSymbol(int ch) {
     }
     if (plan.tile) m_mdi->TileChildren(true);
     if (!last.empty()) OnCurrentSymbolChanged(last, plan.steps.size() > 1 ? 0 : lastId, nullptr, 0);
+    if (m_snapshotOnLoad) TakeSnapshot();
     SetFocus();
 }
 

@@ -187,6 +187,42 @@ TEST(ChartBrowse, SkipsUnloadableSymbolsInListOrderAndStopsAfterOneRound) {
     EXPECT_FALSE(c.view.Browse(true));
 }
 
+TEST(ChartBrowse, ShiftSpaceStepsTheWorkListWithoutCaptionsOrOtherFrames) {
+    ChartWndScope scope;
+    scope.data.refused = {"BAD"};
+    OpenChart c("START");
+    std::deque<std::string> work = {"BAD", "eee", "fff"};
+    size_t at = work.size() - 1;
+    int captions = 0, others = 0, current = 0, activeSteps = 0;
+    g_chartServices.workListCount = [&] { return static_cast<int>(work.size()); };
+    g_chartServices.browseWorkList = [&](std::string& s, int& id) {
+        at = (at + 1) % work.size();
+        s = work[at];
+        id = -1;
+        return true;
+    };
+    g_chartServices.browse = [&](bool, std::string&, int&) { return ++activeSteps, false; };
+    g_chartServices.updateListCaptions = [&] { ++captions; };
+    g_chartServices.browseOtherFrames = [&](const void*, bool) { ++others; };
+    g_chartServices.setCurrentSymbol = [&](const std::string&, int, CChartData*) { ++current; };
+    c.view.m_isActiveFrame = [] { return true; };
+    EXPECT_TRUE(c.view.BrowseWorkList());  // BAD is skipped
+    EXPECT_EQ(c.doc.m_chart.m_symbol, "EEE");
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(captions, 0);
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(activeSteps, 0);  // the active list is not moved
+    // nothing of the work list loads: at most its count tries
+    scope.data.refused = {"BAD", "EEE", "FFF"};
+    scope.data.asked.clear();
+    EXPECT_FALSE(c.view.BrowseWorkList());
+    EXPECT_EQ(c.doc.m_chart.m_symbol, "EEE");
+    EXPECT_EQ(scope.data.asked.size(), work.size());
+    // no work list service: nothing happens
+    g_chartServices.browseWorkList = nullptr;
+    EXPECT_FALSE(c.view.BrowseWorkList());
+}
+
 TEST(ChartFrameSizing, PaneRectanglesByFrameType) {
     const int w = 1001, h = 601;
     const float p1 = 0.3f, p2 = 0.6f;

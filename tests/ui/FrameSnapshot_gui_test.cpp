@@ -5,6 +5,7 @@
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/ui/MainFrame.h"
+#include "chartwnd/ChartBroadcast.h"
 #include "chart/ChartSettings.h"
 #include "data/ChartData.h"
 #include "data/KestroBlock.h"
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -72,6 +75,24 @@ TEST_F(FrameSnapshot, TopChartIsWrittenUnderItsSymbolAsSvgOrJpeg) {
     ASSERT_GT(jpeg.size(), 2u);
     EXPECT_EQ(static_cast<unsigned char>(jpeg[0]), 0xFF);
     EXPECT_EQ(static_cast<unsigned char>(jpeg[1]), 0xD8);
+
+    // Snapshot-on-load: a symbol loaded into the topmost chart, and one
+    // entered in the symbol entry, is followed by a snapshot of its chart.
+    frame->m_snapshotOnLoad = true;
+    frame->LoadSymbolInCharts("OLBE", -1);
+    uitest::Pump(5);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/OLBE.JPG"));
+    frame->m_runSymbolDialog = [](int, SYMBOL_ENTRY& entry) {
+        entry.symbol = "ZEL";
+        return true;
+    };
+    std::remove((dir.Path() + "/ZEL.JPG").c_str());
+    frame->EnterSymbol('Z');
+    uitest::Pump(5);
+    EXPECT_TRUE(frame->m_chartHooks.topChart(&top));
+    EXPECT_EQ(top.symbol, "ZEL");
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/ZEL.JPG"));
+    frame->m_snapshotOnLoad = false;
 
     frame->Close(true);
     uitest::Pump();
