@@ -1,5 +1,6 @@
 // View > Snapshot of a chart window on the stand-in's data: the topmost
 // chart's picture is written under its symbol's name as SVG or JPEG.
+#include "support/ChartDataScope.h"
 #include "support/WxTestEnv.h"
 
 #include "app/KestroApp.h"
@@ -32,18 +33,8 @@ class FrameSnapshot : public pv::test::StandinSuite {};
 TEST_F(FrameSnapshot, TopChartIsWrittenUnderItsSymbolAsSvgOrJpeg) {
     uitest::ScratchProfile profile;
     uitest::PromptScope prompt;
-    pv::test::PointSessionAt(theApp.m_server, *standin_);
-    theApp.m_server.m_loggedOn = 1;
-    g_pServerSession = &theApp.m_server;
-    ASSERT_TRUE(pv::test::LoadCalendarFrom(theApp.m_server));
-    auto local = std::make_unique<CKestroLocal>();
-    local->m_viewBars.SetViewBars(3, 0, 1300);
-    local->m_viewBars.Recompute();
-    g_pLocalData = local.get();
-    CViewBars* savedBars = g_pViewBars;
-    g_pViewBars = &local->m_viewBars;
-    g_config.m_historyFromServer = 1;
-    g_chartMacro.ResetContents();
+    uitest::ChartDataScope data(*standin_);
+    ASSERT_TRUE(data.calendar);
 
     auto* frame = new CMainFrame;
     ASSERT_TRUE(frame->LoadFrame());
@@ -98,10 +89,6 @@ TEST_F(FrameSnapshot, TopChartIsWrittenUnderItsSymbolAsSvgOrJpeg) {
     uitest::Pump();
     g_config.m_snapLocalPath.clear();
     g_config.m_snapChartSVG = 1;
-    g_config.m_historyFromServer = 0;
-    g_pLocalData = nullptr;
-    g_pViewBars = savedBars;
-    g_pServerSession = nullptr;
 }
 
 } // namespace

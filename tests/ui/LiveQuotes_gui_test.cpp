@@ -1,5 +1,6 @@
 // The main window with the quote hub fed by tools/feedsim: the status bar's
 // index panes show live quotes; the quote source dialog.
+#include "support/FeedHub.h"
 #include "support/WxTestEnv.h"
 
 #include "app/KestroApp.h"
@@ -34,16 +35,9 @@ TEST(LiveQuotesGui, StatusBarIndexPanesFollowTheFeed) {
     uitest::Pump();
     theApp.m_pMainWnd = frame->GetSafeHwnd();
 
-    QuoteHubServices services = MakeQuoteHubServices();
-    services.feedProgram.clear();  // the simulator stands in for the client program
-    services.feedPortSetting = [&sim](const std::string& name) {
-        const char* port = name == "AdminPort" ? "admin" : name == "Level1Port" ? "level1" : "lookup";
-        return std::to_string(sim.Port(port));
-    };
-    ASSERT_NE(StartQuoteHub(services), nullptr);
     // The hub announces itself to the main window, which rebuilds the status
     // bar with subscriptions; the one-second pass paints the panes.
-    ASSERT_TRUE(uitest::PumpUntil([] { return g_hQuoteFactory != nullptr; }, 10000));
+    ASSERT_TRUE(uitest::StartHubOn(sim));
     CIStatusBar* sb = frame->GetIStatusBar();
     const int dji = sb->CommandToIndex(34091), qqq = sb->CommandToIndex(34092);
     ASSERT_GE(dji, 0);
