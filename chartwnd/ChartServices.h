@@ -97,8 +97,6 @@ struct ChartServices {
     // ---- records from the tools, zoom and measurement, markup text ----
     // The chart's annotations changed (the stock profile's annotation tree).
     std::function<void(const std::string& symbol)> annotationsChanged;
-    // Takes a chart snapshot after a zoom when snapshot recording is on.
-    std::function<void()> takeSnapshot;
 
     // ---- annotation, trendline and markup commands ----
 

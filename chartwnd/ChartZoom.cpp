@@ -32,7 +32,8 @@ void ShowZoomedRange(CChartViewCore& view, int first, int last) {
     L.CalcBarWidth();
     if (view.m_vap.loaded) LoadVolumeAtPrice(view);  // the range's volume at price
     view.Invalidate();
-    if (g_chartServices.takeSnapshot) g_chartServices.takeSnapshot();
+    if (g_chartServices.snapshotRecording && g_chartServices.snapshotRecording() && g_chartServices.takeSnapshot)
+        g_chartServices.takeSnapshot();
 }
 
 // n bars round bar c, c keeping its place on the screen, within the data.

@@ -109,7 +109,6 @@ inline constexpr int kChartAddToBrowseList = 34227;
 inline constexpr int kChartRemoveFromBrowseList = 33739;
 inline constexpr int kChartCreateDataTable = 32912;
 inline constexpr int kChartEditCopy = 57634;
-inline constexpr int kChartCopy = 33607;
 inline constexpr int kChartBlackAndWhite = 32883;
 inline constexpr int kChartSetAsDefault = 34298;
 inline constexpr int kChartRequestFix = 34313;
