@@ -4,7 +4,6 @@
 // tables and its note window.
 #include "chartwnd/ChartCmdDataWnd.h"
 
-#include "app/KestroConfig.h"
 
 #include "chartwnd/ChartDataCommands.h"
 #include "chartwnd/ChartDataWnd.h"
@@ -98,18 +97,16 @@ CMiniTableWnd* OpenChartMiniTable(CChartView& view, const MINI_TABLE& table, int
     auto* wnd = new CMiniTableWnd(wxGetTopLevelParent(&view), table);
     const pv::gfx::Point at = MiniTablePlacement(screenX, screenY, wnd->Core());
     wnd->Move(at.x, at.y);
+    // the side windows go with the view: while they are there, so is the view
     std::weak_ptr<ChartSideWindows> side = view.m_side;
-    wnd->onDestroy = [side](CMiniTableWnd* w) {
-        auto s = side.lock();
-        if (!s || !s->tracking) return;
-        s->tables.erase(std::remove(s->tables.begin(), s->tables.end(), w), s->tables.end());
+    CChartView* owner = &view;
+    wnd->onDestroy = [side, owner](CMiniTableWnd* w) {
+        if (side.lock()) owner->RemoveMiniTable(w);
     };
     view.m_side->tables.push_back(wnd);
     wnd->Show(true);
     return wnd;
 }
-
-void CloseChartMiniTables(CChartView& view) { view.m_side->CloseAll(); }
 
 void InstallDataCommands(CChartView& view, pv::ui::CommandTable& t) {
     using pv::ui::CommandState;
@@ -143,9 +140,16 @@ void InstallDataCommands(CChartView& view, pv::ui::CommandTable& t) {
         if (vk && !e.HasAnyModifiers() && RunChartDataKey(*v, vk)) return;
         e.Skip();
     });
-    // the volume-at-price data of a view that shows it from the start
-    if (g_config.m_showVolAtPrice && core->m_layout.m_timeFrame == 0 && !core->GetDocument()->m_chart.m_symbol.empty())
-        LoadVolumeAtPrice(*core);
+    // a double click on a list band's item zooms the view to the item
+    view.Bind(wxEVT_LEFT_DCLICK, [core](wxMouseEvent& e) {
+        const std::vector<LIST_BAND_HIT>& hits = core->BandHits();
+        for (auto it = hits.rbegin(); it != hits.rend(); ++it)
+            if (it->rect.Contains(e.GetX(), e.GetY())) {
+                ZoomToBandItem(*core, 100 + it->band * 10 + it->item);
+                break;
+            }
+        e.Skip();
+    });
 
     auto hasSymbol = [core](CommandState& s) { s.Enable(!core->GetDocument()->m_chart.m_symbol.empty()); };
     t.On(ids::kChartAddToBrowseList, [core](int) { AddSymbolToBrowseList(*core); }, hasSymbol);

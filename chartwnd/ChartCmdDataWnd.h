@@ -26,5 +26,3 @@ bool RunChartDataKey(CChartView& view, int vk);
 // Opens a mini table to the left of the screen point (the Gann days
 // placement) and keeps it in the view's list.
 CMiniTableWnd* OpenChartMiniTable(CChartView& view, const MINI_TABLE& table, int screenX, int screenY);
-// Closes the view's mini tables, last first.
-void CloseChartMiniTables(CChartView& view);

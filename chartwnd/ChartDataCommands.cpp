@@ -283,6 +283,7 @@ bool LoadVolumeAtPrice(CChartViewCore& view) {
     if (view.m_layout.m_timeFrame != 0) return false;
     vap.loaded = true;
     const CKestroChart& chart = ChartOf(view);
+    vap.symbol = chart.m_symbol;
     const int count = chart.GetBarCount(0);
     if (count <= 0) return false;
     const int first = std::clamp(view.m_layout.m_firstBar, 0, count - 1);
@@ -321,6 +322,8 @@ bool LoadVolumeAtPrice(CChartViewCore& view) {
 void CChartViewCore::PaintVolumeAtPrice(pv::gfx::Canvas& dc) {
     using namespace pv::gfx;
     if (!g_chartSettings.showVolAtPrice || m_layout.m_timeFrame != 0 || m_layout.m_pointFigure) return;
+    // the levels of another symbol are never drawn: a new symbol asks once
+    if (!m_vap.loaded || m_vap.symbol != m_doc->m_chart.m_symbol) LoadVolumeAtPrice(*this);
     if (!(m_vap.largest > 1) || m_layout.m_vapHistogramWidth <= 0) return;
     const int strip = m_layout.m_vapHistogramWidth;
     const int right = m_layout.m_plotRight + m_layout.m_labelWidth + strip;

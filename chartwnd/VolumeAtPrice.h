@@ -2,6 +2,7 @@
 // The chart view's volume-at-price overlay: the volume traded at each price
 // level over the bars shown, as the server reports it ("volume_at_price"),
 // drawn as horizontal bars in a strip right of the price scale labels.
+#include <string>
 #include <vector>
 
 struct VOLUME_AT_PRICE {
@@ -10,5 +11,6 @@ struct VOLUME_AT_PRICE {
     float step = 0;
     float largest = 0;
     bool loaded = false;         // asked for (even when the reply was empty)
+    std::string symbol;          // the chart symbol it was asked for
     void Clear() { *this = VOLUME_AT_PRICE(); }
 };

@@ -378,3 +378,37 @@ TEST(ChartDataPanes, SplitPositionsFollowTheMacroViewsPerMille) {
         EXPECT_EQ(panes[i].bottom, top + static_cast<int>(std::lround(h * spec->m_panes[i].m_bottom * 0.001)));
     }
 }
+
+TEST(ChartDataBands, ADoubleClickedBandItemZoomsTheViewAroundIt) {
+    ChartWndScope scope;
+    CChartDoc doc;
+    CChartViewCore view(&doc);
+    view.OnCreate();
+    view.Resize(800, 600);
+    ASSERT_TRUE(doc.LoadSymbol("ZEL", -1));
+    const int last = doc.m_chart.GetBarCount(0) - 1;
+    CKestroDay day;
+    doc.m_chart.GetBarDate(day, 0, 100);
+    const int on = day.GetYmd();
+    doc.m_chart.GetBarDate(day, 0, 150);
+    const int off = day.GetYmd();
+    CBandInfo* band = doc.m_chart.m_listBands.Add();
+    band->m_items.push_back({on, off, "closed"});
+    band->m_items.push_back({on, 0, "open"});
+
+    // band 0, item 0: one bar before its start to one after its end
+    EXPECT_TRUE(ZoomToBandItem(view, 100));
+    EXPECT_EQ(view.m_layout.m_firstBar, 99);
+    EXPECT_EQ(view.m_layout.m_lastBar, 151);
+    EXPECT_EQ(view.m_recalcRange, 0);
+    // an item without an end date: to the last bar
+    EXPECT_TRUE(ZoomToBandItem(view, 101));
+    EXPECT_EQ(view.m_layout.m_firstBar, 99);
+    EXPECT_EQ(view.m_layout.m_lastBar, last);
+    // items and bands that are not there, hidden bands, codes below 100
+    EXPECT_FALSE(ZoomToBandItem(view, 102));
+    EXPECT_FALSE(ZoomToBandItem(view, 110));
+    EXPECT_FALSE(ZoomToBandItem(view, 1));
+    band->m_visible = 0;
+    EXPECT_FALSE(ZoomToBandItem(view, 100));
+}
