@@ -49,6 +49,17 @@ CHART_BAR_VALUES Bar(const char* symbol, int date, int time) {
     return b;
 }
 
+// A document with one 800 x 600 view of ZEL.
+struct LoadedView {
+    CChartDoc doc;
+    CChartViewCore view{&doc};
+    LoadedView() {
+        view.OnCreate();
+        view.Resize(800, 600);
+        EXPECT_TRUE(doc.LoadSymbol("ZEL", -1));
+    }
+};
+
 } // namespace
 
 TEST(ChartDataWindow, RowsAndValuesFollowTheTimeFrameOfTheRecord) {
@@ -319,11 +330,8 @@ TEST(ChartDataSwitches, SwitchesAreWrittenAndReachEveryChart) {
     theApp.m_profile.Choose(dir.Path(), dir / "registry");
     std::vector<int> codes;
     g_chartServices.updateChartWindows = [&](int code) { codes.push_back(code); };
-    CChartDoc doc;
-    CChartViewCore view(&doc);
-    view.OnCreate();
-    view.Resize(640, 400);
-    ASSERT_TRUE(doc.LoadSymbol("ZEL", -1));
+    LoadedView loaded;
+    CChartViewCore& view = loaded.view;
 
     g_config.m_showRdglineShading = 0;
     ToggleListBands();
@@ -362,11 +370,8 @@ TEST(ChartDataSwitches, SwitchesAreWrittenAndReachEveryChart) {
 
 TEST(ChartDataPanes, SplitPositionsFollowTheMacroViewsPerMille) {
     ChartWndScope scope;
-    CChartDoc doc;
-    CChartViewCore view(&doc);
-    view.OnCreate();
-    view.Resize(800, 600);
-    ASSERT_TRUE(doc.LoadSymbol("ZEL", -1));
+    LoadedView loaded;
+    CChartViewCore& view = loaded.view;
     view.Paint();
     const std::vector<PANE_SPLIT> panes = PaneSplitPositions(view);
     const CMacroSpec* spec = g_chartMacro.GetView(0, 0);
@@ -381,11 +386,9 @@ TEST(ChartDataPanes, SplitPositionsFollowTheMacroViewsPerMille) {
 
 TEST(ChartDataBands, ADoubleClickedBandItemZoomsTheViewAroundIt) {
     ChartWndScope scope;
-    CChartDoc doc;
-    CChartViewCore view(&doc);
-    view.OnCreate();
-    view.Resize(800, 600);
-    ASSERT_TRUE(doc.LoadSymbol("ZEL", -1));
+    LoadedView loaded;
+    CChartViewCore& view = loaded.view;
+    CChartDoc& doc = loaded.doc;
     const int last = doc.m_chart.GetBarCount(0) - 1;
     CKestroDay day;
     doc.m_chart.GetBarDate(day, 0, 100);
