@@ -357,3 +357,32 @@ TEST(ChartScaleBar, FewBarsGiveNoNegativeRanges) {
         EXPECT_GE(bar.GetControls().rangeMin, 0);
     }
 }
+
+TEST(ChartScaleBar, SetLastDateReloadsUpToThePickedDay) {
+    ChartWndScope scope;
+    FramedChart c;
+    CChartScaleBar bar(&c.frame);
+    bar.Update(true);
+    CKestroDay day;
+    c.doc.m_chart.GetBarDate(day, 0, 400);
+    // off: the to-date only moves the range
+    bar.OnToDate(day.GetYmd(), 0);
+    EXPECT_EQ(c.view.m_layout.m_lastBar, 400);
+    EXPECT_EQ(c.frame.m_lastDate, day.GetYmd());
+    EXPECT_EQ(c.doc.m_chart.m_setLastDate, 0);
+    const size_t loads = scope.data.asked.size();
+    // on: the chart reloads up to the remembered day
+    bar.OnSetLastDate(true);
+    EXPECT_EQ(c.frame.m_setLastDate, 1);
+    EXPECT_EQ(scope.data.asked.size(), loads + 1);
+    EXPECT_EQ(c.doc.m_chart.m_setLastDate, 1);
+    EXPECT_EQ(c.doc.m_chart.m_lastDate, day.GetYmd());
+    EXPECT_TRUE(bar.GetControls().setLastDate);
+    // and a new to-date reloads again, whatever the range
+    c.doc.m_chart.GetBarDate(day, 0, 300);
+    bar.OnToDate(day.GetYmd(), 0);
+    EXPECT_EQ(scope.data.asked.size(), loads + 2);
+    EXPECT_EQ(c.doc.m_chart.m_lastDate, day.GetYmd());
+    bar.OnSetLastDate(false);
+    EXPECT_EQ(c.doc.m_chart.m_setLastDate, 0);
+}

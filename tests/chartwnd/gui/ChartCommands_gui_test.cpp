@@ -132,6 +132,9 @@ TEST_F(ChartCommands, MenuKeysAndScalingBarDriveTheActiveView) {
     ASSERT_TRUE(uitest::PumpUntil([&] { return bar->FindMenu("Chart") != wxNOT_FOUND; }));
     EXPECT_EQ(bar->FindMenu("Chart"), bar->FindMenu("View") + 1);
     EXPECT_NE(bar->FindItem(32881), nullptr);
+    // its "Chart View" submenus name the macro's views with their keys
+    ASSERT_NE(bar->FindItem(33025), nullptr);
+    EXPECT_TRUE(bar->FindItem(33025)->GetItemLabel().Contains("\tF1"));
 
     // menu commands through the router: semi-log (checked), 50 Day, a weekly view
     pv::ui::CommandRouter& router = frame->Router();
