@@ -5,7 +5,6 @@
 #include "chartwnd/ChartViewWnd.h"
 
 #include "chartwnd/ChartContextMenu.h"
-#include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartScaleBarWnd.h"
 #include "chartwnd/ChartServices.h"
@@ -31,14 +30,6 @@ void InstallViewCommands(CChartView& view, pv::ui::CommandTable& table) {
     table.On(kBrowseNext, [core](int) { core->Browse(true); });
     table.On(kBrowsePrev, [core](int) { core->Browse(false); });
     table.On(kRefreshChart, [core](int) { ReloadChart(*core); });
-
-    // "Black and White": the document's colour switch; every chart repaints.
-    table.On(chartmenu::kBlackAndWhite, [core](int) {
-        CChartDoc* doc = core->GetDocument();
-        doc->m_blackWhite = !doc->m_blackWhite;
-        if (g_chartServices.updateChartWindows) g_chartServices.updateChartWindows(2);
-        else doc->UpdateAllViews(nullptr);
-    });
 
     table.On(kProperties, [](int) {
         if (g_chartServices.runOptions) g_chartServices.runOptions(1);
