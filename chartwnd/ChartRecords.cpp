@@ -88,16 +88,22 @@ void FillTrendDialog(CAddTrendDlg& dlg, const CTrendline& line) {
 }
 
 // Runs the Add Trendline dialog over pending lines (drawn while it is open).
+// The pending lines show as XOR lines on the view's buffer while the dialog
+// is open; drawing them again afterwards takes them away.
 bool RunTrendDialog(CChartViewCore& view, CAddTrendDlg& dlg, std::unique_ptr<CTrendline>* lines, int count) {
     CHART_RECORD_STATE& st = RecordState(view);
+    Point ends[2][2];
+    bool shown[2] = {false, false};
     for (int i = 0; i < count; ++i) {
         st.pending[i] = std::move(lines[i]);
-        RepaintLine(view, *st.pending[i]);
+        shown[i] = view.m_layout.GetRecordPoints(&ends[i][0], &ends[i][1], *st.pending[i], ChartOf(view), false);
+        if (shown[i]) view.DrawRubberLine(ends[i][0].x, ends[i][0].y, ends[i][1].x, ends[i][1].y);
     }
     const bool ok = dlg.DoModal() == pv::IDOK;
-    for (int i = 0; i < count; ++i) lines[i] = std::move(st.pending[i]);
-    if (!ok)
-        for (int i = 0; i < count; ++i) RepaintLine(view, *lines[i]);
+    for (int i = 0; i < count; ++i) {
+        if (shown[i]) view.DrawRubberLine(ends[i][0].x, ends[i][0].y, ends[i][1].x, ends[i][1].y);
+        lines[i] = std::move(st.pending[i]);
+    }
     return ok;
 }
 

@@ -67,6 +67,16 @@ struct RecordsChart {
     }
 };
 
+// The colours of two pictures (exclusive-or drawing leaves the alpha byte
+// aside).
+bool SamePixels(const pv::gfx::Bitmap& a, const pv::gfx::Bitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+    return true;
+}
+
 } // namespace
 
 // Zoom in halves the bars round the context bar, which keeps its place; the
@@ -270,9 +280,18 @@ TEST(ChartRecordsPoints, AddTrendlineDialogOffersHorizontalPricesAndCancels) {
     EXPECT_EQ(t.m_access, 1);
     EXPECT_EQ(g_config.m_trendlineCreateAccess, 1);
     EXPECT_EQ(theApp.GetProfileInt("Settings", "Trendline Create Access", 0), 1);
-    // cancelled: nothing made
-    CAddTrendDlg::s_runner = [](CAddTrendDlg&) { return pv::IDCANCEL; };
+    // cancelled: nothing made; the line showed while the dialog was open and
+    // the picture is as it was afterwards
+    c.view.Paint();
+    const pv::gfx::Bitmap before = *c.view.Buffer();
+    bool showing = false;
+    CAddTrendDlg::s_runner = [&](CAddTrendDlg&) {
+        showing = !SamePixels(*c.view.Buffer(), before);
+        return pv::IDCANCEL;
+    };
     AddTrendlineFromPoints(c.view, c.L.BarToX(b1), y, c.L.BarToX(b2), y - 20, false);
+    EXPECT_TRUE(showing);
+    EXPECT_TRUE(SamePixels(*c.view.Buffer(), before));
     EXPECT_EQ(c.chart.GetTrendlineCount(), count + 1);
     EXPECT_FALSE(RecordState(c.view).pending[0]);
 }
