@@ -890,6 +890,16 @@ void CChartTools::ClearBandHighlight(int id) {
     }
 }
 
+// Ends one hover: the capture let go, its note hidden when it showed one.
+void CChartTools::EndHover(bool& hovered, int& index, bool& note) {
+    Capture(false);
+    hovered = false;
+    index = -1;
+    if (note) HideNote();
+    note = false;
+    if (m_host) m_host->RefreshCursor();
+}
+
 bool CChartTools::LeaveHover(Point p) {
     if (m_tipShown) {
         if (!Contains(m_tipRect, p)) {
@@ -904,25 +914,11 @@ bool CChartTools::LeaveHover(Point p) {
         return true;
     }
     if (m_trendHovered) {
-        if (HitTestTrendline(p) != m_trendIndex) {
-            Capture(false);
-            m_trendHovered = false;
-            m_trendIndex = -1;
-            if (m_trendNote) HideNote();
-            m_trendNote = false;
-            if (m_host) m_host->RefreshCursor();
-        }
+        if (HitTestTrendline(p) != m_trendIndex) EndHover(m_trendHovered, m_trendIndex, m_trendNote);
         return true;
     }
     if (m_markupHovered) {
-        if (HitTestMarkup(p) != m_markupIndex) {
-            Capture(false);
-            m_markupHovered = false;
-            m_markupIndex = -1;
-            if (m_markupNote) HideNote();
-            m_markupNote = false;
-            if (m_host) m_host->RefreshCursor();
-        }
+        if (HitTestMarkup(p) != m_markupIndex) EndHover(m_markupHovered, m_markupIndex, m_markupNote);
         return true;
     }
     if (m_webHovered) {
@@ -943,13 +939,7 @@ bool CChartTools::LeaveHover(Point p) {
     }
     if (m_plotHovered) {
         std::string name;
-        if (HitTestPlotItem(p, &name) != m_plotId) {
-            Capture(false);
-            m_plotHovered = false;
-            m_plotId = -1;
-            if (m_plotNote) HideNote();
-            m_plotNote = false;
-        }
+        if (HitTestPlotItem(p, &name) != m_plotId) EndHover(m_plotHovered, m_plotId, m_plotNote);
         return true;
     }
     return false;

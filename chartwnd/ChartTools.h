@@ -239,6 +239,7 @@ private:
     void ArmPopup(pv::gfx::Point p);
     void FeedDataWindow(pv::gfx::Point p);
     bool LeaveHover(pv::gfx::Point p);
+    void EndHover(bool& hovered, int& index, bool& note);
     void HoverSearch(pv::gfx::Point p);
     void ShowNote(int id, const std::string& text, int x, int y, int altX, bool link = false);
     void HideNote();
