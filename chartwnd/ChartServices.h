@@ -84,15 +84,10 @@ struct ChartServices {
     std::function<bool(const std::string& symbol, const std::string& name, const std::string& cik)> setupSecurity;
 
     // ---- mouse tools, hover tips and cursor ----
-    // The data window feed of a mouse move: the view's handle, the client
-    // point, the kind (the time frame) and the bar value record.
-    std::function<void(pv::HWND view, int x, int y, int kind, const void* record)> setPopupQuote;
     // The "Chart Quote" bar: shown or hidden, visible, moved to a screen point.
     std::function<void(bool show)> showChartQuote;
     std::function<bool()> isChartQuoteVisible;
     std::function<void(int screenX, int screenY)> moveChartQuote;
-    // The "Chart Area" bar shown or hidden (Area Stats turned off hides it).
-    std::function<void(bool show)> showChartAreaBar;
 
     // ---- records from the tools, zoom and measurement, markup text ----
     // The chart's annotations changed (the stock profile's annotation tree).

@@ -70,8 +70,8 @@ std::string ChartSafeUrl(const std::string& text) {
 
 CChartTools::CChartTools(CChartViewCore& view) : m_view(view) {
     // The data window and the "Chart Quote" bar go through the main frame.
-    m_out.popupQuote = [this](Point p, int kind, const CHART_BAR_VALUES& values) {
-        if (g_chartServices.setPopupQuote) g_chartServices.setPopupQuote(m_view.m_hwnd, p.x, p.y, kind, &values);
+    m_out.popupQuote = [](Point, int kind, const CHART_BAR_VALUES& values) {
+        if (g_chartServices.setPopupData) g_chartServices.setPopupData(kind, &values, 1);
     };
     m_out.showChartQuote = [](bool show) {
         if (g_chartServices.showChartQuote) g_chartServices.showChartQuote(show);
@@ -150,7 +150,7 @@ void CChartTools::ToggleTool(int mode, bool control) {
     const int current = Mode();
     if (current == mode) {
         SetTool(0);
-        if (mode == 9 && g_chartServices.showChartAreaBar) g_chartServices.showChartAreaBar(false);
+        if (mode == 9 && g_chartServices.showChartArea) g_chartServices.showChartArea(0);
         if (mode == 10) {
             ClearGannDays(m_view);
             m_view.Paint();
@@ -274,6 +274,7 @@ void CChartTools::OnMouseMove(Point p, bool leftDown) {
         const Point screen = m_host ? m_host->ClientToScreen(at) : at;
         if (screen.x != m_popupScreen.x || screen.y != m_popupScreen.y) ClosePopup();
     }
+    m_view.m_lastMouseX = p.x;
     FeedDataWindow(p);
     const int mode = Mode();
     ComputeInPlot(p, mode);
@@ -864,15 +865,15 @@ int CChartTools::CursorFor() const {
 
 void CChartTools::ShowNote(int id, const std::string& text, int x, int y, int altX, bool link) {
     m_noteId = id;
-    if (!m_host) return;
-    const Point s = m_host->ClientToScreen({x, y});
-    const Point alt = m_host->ClientToScreen({altX, y});
-    m_host->ShowTip(id, text, s.x, s.y, alt.x, link);
+    const Point s = m_host ? m_host->ClientToScreen({x, y}) : Point{x, y};
+    const Point alt = m_host ? m_host->ClientToScreen({altX, y}) : Point{altX, y};
+    if (link) m_view.ShowNoteLink(id, text, s.x, s.y, alt.x);
+    else m_view.ShowNoteText(id, text, s.x, s.y, alt.x);
 }
 
 void CChartTools::HideNote() {
     m_noteId = -1;
-    if (m_host) m_host->HideTip();
+    m_view.HideNote();
 }
 
 void CChartTools::ClearBandHighlight(int id) {
@@ -1168,13 +1169,8 @@ void CChartTools::OpenAddress(const std::string& text) {
     if (url.empty()) {
         // refused: the tip says why instead of opening anything
         m_lastRefusedUrl = text;
-        if (m_host) {
-            const Point at = m_feedPoint;
-            const Point s = m_host->ClientToScreen({at.x + 10, at.y});
-            const Point alt = m_host->ClientToScreen({at.x - 5, at.y});
-            m_host->ShowTip(-1, "Not opened: only http and https addresses open (" + text + ")", s.x, s.y, alt.x,
-                            false);
-        }
+        const Point at = m_feedPoint;
+        ShowNote(-1, "Not opened: only http and https addresses open (" + text + ")", at.x + 10, at.y, at.x - 5);
         return;
     }
     if (m_host) m_host->OpenUrl(url);

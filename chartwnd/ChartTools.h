@@ -10,7 +10,8 @@
 //
 // The window feeds it presses, moves, releases and key presses; what needs
 // the window (mouse capture, cursor, tip window, menus, the URL opener, the
-// pop-up timer) goes through IChartToolHost, and what a finished figure
+// pop-up timer) goes through IChartToolHost, the tips through the view's note
+// window, and what a finished figure
 // makes (records, zooms, statistics) through ChartToolOutcomes.
 #include "platform/base/Messages.h"
 #include "platform/gfx/GdiTypes.h"
@@ -55,11 +56,6 @@ public:
     virtual void RefreshCursor() {}
     // Client point to screen point.
     virtual pv::gfx::Point ClientToScreen(pv::gfx::Point p) const { return p; }
-    // The tip window: `link` for a web link annotation; id as the tip's id.
-    virtual void ShowTip(int id, const std::string& text, int x, int y, int altX, bool link) {
-        (void)id, (void)text, (void)x, (void)y, (void)altX, (void)link;
-    }
-    virtual void HideTip() {}
     // Opens a web address with the desktop's opener (never a shell).
     virtual void OpenUrl(const std::string& url) { (void)url; }
     // A pop-up menu of the markup letters or numbers at a client point.

@@ -1,6 +1,6 @@
 // The chart view's mouse: presses, moves, releases, capture and Escape go to
 // the view core's tools; the tools reach the window through a host (capture,
-// cursor, tips, menus, the desktop's URL opener, the pop-up quote timer).
+// cursor, menus, the desktop's URL opener, the pop-up quote timer).
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartToolOps.h"
 #include "chartwnd/ChartViewWnd.h"
@@ -39,10 +39,6 @@ public:
         const wxPoint s = m_view.ClientToScreen(wxPoint(p.x, p.y));
         return {s.x, s.y};
     }
-    void ShowTip(int, const std::string& text, int, int, int, bool) override {
-        m_view.SetToolTip(wxString::FromUTF8(pv::Cp1252ToUtf8(text)));
-    }
-    void HideTip() override { m_view.UnsetToolTip(); }
     void OpenUrl(const std::string& url) override {
         // the desktop's opener, never a shell: the address is one argument
         wxLaunchDefaultBrowser(wxString::FromUTF8(pv::Cp1252ToUtf8(url)));

@@ -26,12 +26,6 @@ namespace {
 class FakeHost : public IChartToolHost {
 public:
     void SetCapture(bool on) override { captured = on; }
-    void ShowTip(int id, const std::string& text, int, int, int, bool link) override {
-        tips.push_back(text);
-        tipId = id;
-        tipLink = link;
-    }
-    void HideTip() override { tipId = -2; }
     void OpenUrl(const std::string& url) override { opened.push_back(url); }
     void ShowMenu(int menu, Point) override { menus.push_back(menu); }
     void StartPopupTimer(int ms) override { timer = ms; }
@@ -99,6 +93,12 @@ struct ToolChart {
         EXPECT_TRUE(doc.LoadSymbol("ZEL", -1));
         view.Paint();
         view.Tools().SetHost(&host);
+        view.m_showNote = [this](int id, const std::string& text, int, int, int, bool link) {
+            host.tips.push_back(text);
+            host.tipId = id;
+            host.tipLink = link;
+        };
+        view.m_hideNote = [this] { host.tipId = -2; };
         out.Install(view.Tools());
         view.Tools().SetTool(mode);
         wholeBlits = partBlits = 0;
@@ -462,4 +462,30 @@ TEST(ChartTools, OnlyWebAddressesOpen) {
     EXPECT_EQ(ChartLinkTarget("Results {http://example.com/r} today"), "http://example.com/r");
     EXPECT_EQ(ChartLinkTarget("no link {} here"), "no link {} here");
     EXPECT_EQ(ChartLinkTarget("www.example.com"), "www.example.com");
+}
+
+TEST(ChartTools, APressOnTheWebAddressOpensOnlyAWebAddressAndTheTipSaysWhenItDoesNot) {
+    ChartWndScope scope;
+    const struct {
+        const char* address;
+        const char* opened;
+    } table[] = {{"www.example.com/zel", "http://www.example.com/zel"}, {"file:///etc/passwd", ""}};
+    for (const auto& t : table) {
+        ToolChart chart(1);
+        chart.doc.m_chart.m_data.m_webAddress = t.address;
+        chart.view.m_layout.m_webShown = 1;
+        chart.view.m_layout.m_webRect = {10, 10, 100, 24};
+        chart.T().OnMouseMove({20, 15}, false);
+        ASSERT_TRUE(chart.T().m_webHovered) << t.address;
+        EXPECT_EQ(chart.T().CursorFor(), chart_cursor::kPointingHand);
+        chart.T().OnLButtonDown({20, 15});
+        EXPECT_FALSE(chart.T().m_lineArmed) << "the press on the address starts no tool";
+        if (*t.opened) {
+            EXPECT_EQ(chart.host.opened, std::vector<std::string>{t.opened});
+        } else {
+            EXPECT_TRUE(chart.host.opened.empty());
+            ASSERT_FALSE(chart.host.tips.empty());
+            EXPECT_NE(chart.host.tips.back().find("Not opened"), std::string::npos);
+        }
+    }
 }
