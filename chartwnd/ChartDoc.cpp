@@ -121,6 +121,7 @@ BOOL CChartDoc::LoadSymbol(std::string symbol, int securityId) {
     SetTitle(m_chart.m_companyName + " " + symbol);
 
     for (CChartViewCore* view : m_views) {
+        view->Tools().HideHoverTips();
         CChartLayout& lay = view->m_layout;
         const int tf = lay.m_timeFrame;
         if (WantsRsRank(tf, lay.m_viewIndex)) m_chart.m_data.m_rsHistory[tf] = 1;

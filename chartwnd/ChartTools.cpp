@@ -460,6 +460,9 @@ void CChartTools::PressByMode(int mode, Point p) {
         ArmPopup(p);
         return;
     default:  // 0, 17
+        // the cursor decides whether the range can be dragged (a range
+        // changed by a load or a command counts)
+        m_dragAllowed = !IsPnF() && (l.m_firstBar > 0 || l.m_lastBar < Chart().GetBarCount(TimeFrame()) - 1);
         if (!IsPnF() && !m_plotHovered && m_dragAllowed) {
             m_press = m_current = p;
             m_dragging = true;

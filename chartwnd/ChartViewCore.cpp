@@ -108,7 +108,10 @@ void CChartViewCore::SelectView(int tf, int view) {
     m_layout.m_epsActive = m_layout.m_epsShown && tf <= 2 && chart.m_data.m_epsCount > 0 ? 1 : 0;
     chart.m_macroView = view;
     RecalcLayout();
+    m_tools.HideHoverTips();
     Paint();
+    m_tools.UpdateDragCursor();
+    m_tools.RefreshDataWindow();
 }
 
 void CChartViewCore::SetTimeRange(int range) {
@@ -116,6 +119,8 @@ void CChartViewCore::SetTimeRange(int range) {
     if (range == m_layout.m_timeRange && m_recalcRange) return;
     CKestroChart& chart = m_doc->m_chart;
     const int tf = m_layout.m_timeFrame;
+    m_tools.CancelTrendlineDraw();
+    m_tools.HideHoverTips();
     m_layout.m_timeRange = range;
     chart.m_timeRange = range;
     if (m_wholeHistory && range == 3) {
@@ -129,6 +134,8 @@ void CChartViewCore::SetTimeRange(int range) {
     m_layout.m_lastBar = std::max(0, chart.GetBarCount(tf) - 1);
     m_layout.CalcBarWidth();
     Paint();
+    m_tools.UpdateDragCursor();
+    m_tools.RefreshDataWindow();
 }
 
 void CChartViewCore::Resize(int width, int height) {
