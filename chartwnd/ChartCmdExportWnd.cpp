@@ -103,8 +103,4 @@ void InstallExportCommands(CChartView& view, pv::ui::CommandTable& table) {
     table.On(ids::kChartExport, [&view](int) { view.OnFileExport(); });
     table.On(ids::kSaveCurrentLayout, [&view](int) { view.OnSaveCurrentLayout(); },
              [&view](pv::ui::CommandState& st) { st.Enable(view.GetParentFrame() != nullptr); });
-    table.On(ids::kUploadTrendlines, [&view](int) { UploadLegacyTrendlines(&view); });
-    table.On(ids::kRunTrendlineAnalysis, [&view](int) {
-        RunTrendlineAnalysis(&view, [&view] { view.Core().Browse(true); });
-    });
 }

@@ -14,10 +14,12 @@
 #include "app/ui/SymbolDlg.h"
 #include "chartwnd/ChartBroadcast.h"
 #include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartExportWnd.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartServices.h"
 #include "chartwnd/ChartViewWnd.h"
 #include "chartwnd/DocTemplates.h"
+#include "res/CommandIds.h"
 #include "data/KestroData.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
@@ -159,6 +161,19 @@ void CMainFrame::InstallChartServices() {
     t.On(kBrowseNext, [this](int) {
         if (CChartFrame* f = GetTopChartFrame())
             if (CChartView* v = f->GetActiveView()) v->Core().Browse(true);
+    });
+    // Tools > "Trendlines - Upload Legacy" and "Run Trendline Analysis"; the
+    // results' "Browse Charts" browses the topmost chart, or opens one.
+    t.On(ids::kUploadTrendlines, [this](int) { UploadLegacyTrendlines(this); });
+    t.On(ids::kRunTrendlineAnalysis, [this](int) {
+        RunTrendlineAnalysis(this, [this] {
+            if (CChartFrame* f = GetTopChartFrame()) {
+                f->Activate();
+                m_router.Execute(kBrowseNext);
+            } else {
+                OnCreateChart();
+            }
+        });
     });
     // Keys typed over the empty workspace start the symbol entry.
     m_mdi->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {

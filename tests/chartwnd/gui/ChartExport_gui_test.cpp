@@ -54,6 +54,10 @@ TEST_F(ChartExportGui, ExportAndCopyOfAnOpenChart) {
     ASSERT_TRUE(frame->LoadFrame());
     frame->ShowPlaced();
     uitest::Pump();
+    // without a chart: Export and Copy have no target, the trendline commands of Tools do
+    EXPECT_FALSE(frame->Router().QueryState(ids::kChartExport).enabled);
+    EXPECT_TRUE(frame->Router().QueryState(ids::kUploadTrendlines).enabled);
+    EXPECT_TRUE(frame->Router().QueryState(ids::kRunTrendlineAnalysis).enabled);
     frame->m_runSymbolDialog = [&](int, SYMBOL_ENTRY& entry) {
         entry.symbol = "zel";
         return true;
