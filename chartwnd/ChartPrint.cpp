@@ -169,8 +169,19 @@ void CChartPrinter::PrintCell(Canvas& dc, const Rect& cell) {
     if (s.listPrinting && s.list && s.list->next) {
         std::string symbol;
         int id = -1;
-        if (s.list->next(symbol, id)) doc->LoadSymbol(ChartSymbolCase(symbol), id);
+        const bool listed = s.list->next(symbol, id);
+        symbol = ChartSymbolCase(symbol);
+        const bool loaded = listed && doc->LoadSymbol(symbol, id);
         ++s.nextStock;
+        if (!loaded) {
+            // never the previous security's chart under this one's place
+            dc.SetBkMode(pv::gfx::TRANSPARENT);
+            dc.SetTextColor(pv::gfx::kBlack);
+            dc.SetTextAlign(pv::gfx::TA_LEFT | pv::gfx::TA_TOP);
+            dc.SelectFont(Arial(PrintHeadingFontHeight(cell.Height()), pv::gfx::FW_BOLD));
+            dc.TextOut(inner.left, inner.top, "Unable to load data for symbol " + symbol);
+            return;
+        }
         if (s.progressDocument) s.progressDocument(PrintDocumentName(doc->GetTitle()));
     }
     const CKestroChart& chart = doc->m_chart;

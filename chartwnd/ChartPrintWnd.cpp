@@ -99,7 +99,8 @@ public:
     }
     bool OnBeginDocument(int start, int end) override {
         if (!m_preview) {
-            wxPrintData& data = m_printData;
+            // the printer and file chosen in the print dialog
+            const wxPrintData& data = m_job ? m_job->GetPrintDialogData().GetPrintData() : m_printData;
             const std::string printer = data.GetPrinterName().empty() ? "default printer"
                                                                       : pv::ui::ToCp(data.GetPrinterName());
             const std::string port =
@@ -150,6 +151,7 @@ public:
     }
 
     wxPrintData m_printData;
+    wxPrinter* m_job = nullptr;
 
 private:
     CChartView& m_view;
@@ -303,6 +305,7 @@ void ChartFilePrint(CChartView& view, bool prompt) {
     wxPrinter printer(&dialogData);
     CChartPrintout printout(view, JobName(view), false);
     printout.m_printData = dialogData.GetPrintData();
+    printout.m_job = &printer;
     const bool printed = printer.Print(&view, &printout, prompt);
     if (wxPrinter::GetLastError() == wxPRINTER_CANCELLED) return;
     // the orientation chosen in the print dialog becomes the setting

@@ -170,12 +170,21 @@ TEST(ChartPrintPdf, AChartIsOnePageAndAListFillsItsPages) {
                     .c_str());
 }
 
-TEST(ChartPrintPdf, EmptyListAndUnwritableFileFail) {
+TEST(ChartPrintPdf, EmptyListUnloadableSecurityAndUnwritableFile) {
     PrintFixture f;
     FixedList empty({});
     std::string error;
     EXPECT_FALSE(PrintStockListToPdf(f.view, empty.source, PRINT_LIST_CHOICE(), f.dir / "x.pdf", true, &error));
     EXPECT_EQ(error, kNoStocksInList);
+    // a security that does not load takes its cell without the previous chart
+    if (HavePdfInfo()) {
+        f.scope.data.refused = {"BAD"};
+        FixedList list({"AAA", "BAD", "CCC"});
+        PRINT_LIST_CHOICE one;
+        ASSERT_TRUE(PrintStockListToPdf(f.view, list.source, one, f.dir / "bad.pdf", true, &error)) << error;
+        EXPECT_EQ(PdfPages(f.dir / "bad.pdf"), 3);
+        EXPECT_EQ(f.doc.m_chart.m_symbol, "CCC");
+    }
     error.clear();
     EXPECT_FALSE(PrintChartToPdf(f.view, f.dir / "no/such/folder/x.pdf", true, &error));
     EXPECT_FALSE(error.empty());
