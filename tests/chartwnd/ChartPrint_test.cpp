@@ -151,6 +151,15 @@ TEST(ChartPrintPdf, AChartIsOnePageAndAListFillsItsPages) {
     EXPECT_EQ(PrintState(f.view).listPrinting, 0);
     EXPECT_EQ(PrintState(f.view).nextStock, 5);
 
+    // a document of two views prints both on its one page
+    {
+        CChartViewCore second(&f.doc);
+        second.OnCreate();
+        second.Resize(640, 200);
+        ASSERT_TRUE(PrintChartToPdf(f.view, f.dir / "two.pdf", true, &error)) << error;
+        EXPECT_EQ(PdfPages(f.dir / "two.pdf"), 1);
+    }
+
     PRINT_LIST_CHOICE grid;
     grid.mode = kPrintCustom;
     grid.rows = 3;
