@@ -35,6 +35,9 @@ class ProcError(Exception):
 
 def procedure(name):
     def register(func):
+        # two modules answering one procedure would hide each other's form
+        if name.lower() in PROCEDURES:
+            raise RuntimeError("procedure %s is defined twice" % name)
         PROCEDURES[name.lower()] = func
         return func
     return register

@@ -128,9 +128,10 @@ def filter_pattern_match(ctx, security_id, suffix=None):
     return ResultSet(["security_count"], [[len(hits)]])
 
 
-@procedure("work_filter_execute")
-def work_filter_execute(ctx, filter_id, flag1, model, instance, flag2):
-    """Fills the work list `instance` with the work filter's result."""
+def pattern_filter_execute(ctx, instance):
+    """work_filter_execute with no source list after a pattern match (see
+    procs/listfilters.py): fills the work list `instance` with the pattern
+    filter's result and answers the instance table."""
     _schema(ctx)
     _ready(ctx.db)
     lid = _list_id(instance)

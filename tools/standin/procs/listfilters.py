@@ -6,9 +6,12 @@ work filter; filter 99 ("Broken Definition") loads but fails when it is
 run. work_filter_execute(list id or date, 'N', source instance, result
 instance, 'Y') fills the result work list with the source list's securities
 that pass the filter (a security passes filter f when its security id plus
-f is a multiple of 3) and answers one row with the "remaining" count.
+f is a multiple of 3) and answers one row with the "remaining" count. With
+no source list it runs the pattern filter of a chart instead
+(procs/chartservice.py).
 """
 from procs import ProcError, ResultSet, procedure
+from procs.chartservice import pattern_filter_execute
 from procs.worklists import _owner, _ready, touch
 
 BROKEN_FILTER = 99
@@ -35,6 +38,8 @@ def work_filter_load(ctx, filter_id):
 
 @procedure("work_filter_execute")
 def work_filter_execute(ctx, _list_or_date, _history, source, result, _replace):
+    if source is None:
+        return pattern_filter_execute(ctx, result)
     _ready(ctx.db)
     owner = _owner(ctx)
     _loaded(ctx)
