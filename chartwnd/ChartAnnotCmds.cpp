@@ -2,6 +2,8 @@
 
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartServices.h"
+#include "chartwnd/ChartToolOps.h"
+#include "chartwnd/ChartTools.h"
 #include "chartwnd/ChartViewCore.h"
 #include "chartwnd/TrendlineDlg.h"
 
@@ -58,6 +60,11 @@ std::string DescribeMarkup(const CTrendline& m) {
 }
 
 CChartAnnotCmds::CChartAnnotCmds(CChartViewCore& view) : m_view(view) {
+    // The view's own parts: the mouse tools, the markup text editor.
+    setTool = [this](int mode) { m_view.Tools().SetTool(mode); };
+    hideEditor = [this] { CancelMarkupTextEdit(m_view); };
+    armOneShotTrendline = [this] { m_view.Tools().SetOneShotTrendline(); };
+    mousePoint = [this] { return m_view.m_contextPoint; };
     m_showEarnings = g_config.GetChartOption(16);
     m_showClimax = g_config.GetChartOption(17);
 }
@@ -85,11 +92,14 @@ void CChartAnnotCmds::RepaintView() {
     Doc().UpdateAllViews(&m_view, 1);
 }
 
+void CChartAnnotCmds::HideEditor() {
+    if (RecordState(m_view).editorOpen && hideEditor) hideEditor();
+}
+
 void CChartAnnotCmds::ClearMarkupPick() {
-    if (m_pick.editorShown && hideEditor) hideEditor();
-    m_pick.editorShown = 0;
+    HideEditor();
     m_pick.hitCode = -1;
-    m_pick.menuMarkup = -1;
+    RecordState(m_view).selectedMarkup = -1;
     m_pick.markup = -1;
     m_pick.markupOver = 0;
 }
@@ -140,7 +150,8 @@ void CChartAnnotCmds::ReloadMarkups() {
 void CChartAnnotCmds::DeleteAnnotation() {
     RefreshPick();
     CKestroChart& chart = Doc().m_chart;
-    const int ai = m_pick.menuAnnotation >= 0 ? m_pick.menuAnnotation : m_pick.annotationOver ? m_pick.annotation : -1;
+    CHART_RECORD_STATE& menu = RecordState(m_view);
+    const int ai = menu.annotationHit ? menu.annotationIndex : m_pick.annotationOver ? m_pick.annotation : -1;
     if (ValidIndex(chart.m_annotations, ai)) {
         CAnnotation* a = chart.m_annotations[static_cast<size_t>(ai)].get();
         CKestroServer* server = Server();
@@ -153,12 +164,13 @@ void CChartAnnotCmds::DeleteAnnotation() {
         chart.m_annotations.erase(chart.m_annotations.begin() + ai);
         m_pick.annotationOver = 0;
         m_pick.annotation = -1;
-        m_pick.menuAnnotation = -1;
+        menu.annotationHit = false;
+        menu.annotationIndex = -1;
         if (hadRect) m_view.PaintRect(r);
         else m_view.Invalidate();
         return;
     }
-    const int mi = m_pick.menuMarkup >= 0 ? m_pick.menuMarkup : m_pick.markupOver ? m_pick.markup : -1;
+    const int mi = menu.selectedMarkup >= 0 ? menu.selectedMarkup : m_pick.markupOver ? m_pick.markup : -1;
     if (!ValidIndex(chart.m_markups, mi)) return;
     CTrendline* markup = chart.m_markups[static_cast<size_t>(mi)].get();
     if (markup->m_serverId != 0) {
@@ -192,8 +204,7 @@ void CChartAnnotCmds::DeleteTrendline() {
         return;
     }
     lines.erase(lines.begin() + m_pick.trendline);
-    if (m_pick.editorShown && hideEditor) hideEditor();
-    m_pick.editorShown = 0;
+    HideEditor();
     m_pick.hitCode = -1;
     m_pick.trendlineOver = 0;
     m_pick.trendline = -1;
@@ -365,10 +376,7 @@ void CChartAnnotCmds::ToolCommand(int id) {
         if (g_config.GetChartTool() == 10) {
             SetTool(0);
             if (setGannFlag) setGannFlag(false);
-            m_view.m_layout.m_gannDays = 0;
-            Doc().m_chart.m_gannDays.clear();
-            if (closeMiniTables) closeMiniTables();
-            m_view.Invalidate();
+            ClearGannDays(m_view);
         } else {
             SetTool(10);
             if (setGannFlag) setGannFlag(true);
@@ -384,6 +392,23 @@ void CChartAnnotCmds::ToolCommand(int id) {
 void CChartAnnotCmds::SetPointer(pv::gfx::Point p) {
     m_pointer = p;
     m_pickStale = true;
+}
+
+CHART_MENU_INPUT::Under CChartAnnotCmds::PickForMenu(pv::gfx::Point p) {
+    using Under = CHART_MENU_INPUT::Under;
+    m_pickStale = false;
+    UpdatePick(p);
+    m_view.m_contextPoint = p;
+    CHART_RECORD_STATE& st = RecordState(m_view);
+    const CKestroChart& chart = Doc().m_chart;
+    st.annotationHit = m_pick.annotationOver && ValidIndex(chart.m_annotations, m_pick.annotation);
+    st.annotationIndex = st.annotationHit ? m_pick.annotation : -1;
+    st.selectedMarkup = -1;
+    if (st.annotationHit) return CanAddAnnotation() ? Under::EditableAnnotation : Under::None;
+    if (!m_pick.markupOver || !ValidIndex(chart.m_markups, m_pick.markup)) return Under::None;
+    if (chart.m_markups[static_cast<size_t>(m_pick.markup)]->m_style != 6) return Under::Markup;
+    st.selectedMarkup = m_pick.markup;  // a text markup: its comment is edited
+    return Under::TextMarkup;
 }
 
 void CChartAnnotCmds::RefreshPick() const {

@@ -7,6 +7,7 @@
 // Failures never lose a record: a refused delete or reset keeps the list as it
 // was and tells the user; markups whose save was refused stay on the chart,
 // unsaved, and are named in the message.
+#include "chartwnd/ChartContextMenu.h"
 #include "platform/gfx/GdiTypes.h"
 
 #include <functional>
@@ -48,13 +49,12 @@ inline constexpr TOOL_COMMAND kToolCommands[] = {
     {34652, 19}, {34651, 20}, {34650, 21}, {34662, 22}, {36904, 23}};
 } // namespace annotcmd
 
-// What the pointer (or the context menu) is on: kept by the mouse tools.
+// What the pointer is on (what the context menu was opened on, and the
+// markup text editor, are the view's record state: RecordState).
 struct CHART_PICK {
     int annotationOver = 0, annotation = -1;  // annotation under the pointer
     int trendlineOver = 0, trendline = -1;    // trendline under the pointer
     int markupOver = 0, markup = -1;          // markup under the pointer
-    int menuAnnotation = -1, menuMarkup = -1; // where the context menu was opened
-    int editorShown = 0;                      // the in-place text editor is up
     int hitCode = -1;                         // the editor's hit code
 };
 
@@ -63,19 +63,19 @@ public:
     explicit CChartAnnotCmds(CChartViewCore& view);
 
     // ---- hooks (empty ones fall back as said) ----
-    // The view's tool switch (the mouse tools'); else the settings' tool.
+    // The view's tool switch (set to the mouse tools'); else the settings' tool.
     std::function<void(int mode)> setTool;
-    // Hides the in-place markup editor.
+    // Hides the in-place markup editor (set to drop the view's open edit).
     std::function<void()> hideEditor;
-    // Closes the view's mini tables (in reverse order of opening).
-    std::function<void()> closeMiniTables;
     // The view's Gann flag.
     std::function<void(bool on)> setGannFlag;
-    // The next trendline drawn is one line only and asks for its properties.
+    // The next trendline drawn is one line only and asks for its properties
+    // (set to the mouse tools' one-shot line).
     std::function<void()> armOneShotTrendline;
     // Repaints every chart window with a change code; else this document's views.
     std::function<void(int code)> updateChartWindows;
-    // The last mouse position in the view (number and letter markups).
+    // Where the number and letter markups go (set to the view's context
+    // point: the press that opened their menu).
     std::function<pv::gfx::Point()> mousePoint;
 
     // What the pointer is on; the mouse tools keep it.
@@ -86,6 +86,11 @@ public:
     // The pointer moved to `p`: the pick is worked out again from it when a
     // command or its state next needs it (not at every move).
     void SetPointer(pv::gfx::Point p);
+    // The context menu opens at `p`: the view's context point and record
+    // state take what is under it (the text markup that Edit Markup Comment
+    // edits, the annotation Modify Annotation and Delete Annotation act on).
+    // Returns what the menu names.
+    CHART_MENU_INPUT::Under PickForMenu(pv::gfx::Point p);
     // The view's switches of earnings and climax annotations.
     int m_showEarnings = 0;
     int m_showClimax = 0;
@@ -141,6 +146,7 @@ private:
     void UpdateChartWindows(int code);
     void RepaintView();
     void ClearMarkupPick();
+    void HideEditor();
     // Works the pick out again when the pointer moved since.
     void RefreshPick() const;
 

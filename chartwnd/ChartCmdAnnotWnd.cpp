@@ -5,19 +5,15 @@
 #include "chartwnd/ChartAnnotCmds.h"
 #include "chartwnd/ChartViewWnd.h"
 
-#include <memory>
-
 void InstallAnnotationCommands(CChartView& view, pv::ui::CommandTable& table) {
     using namespace annotcmd;
     InstallAnnotationDialogs();
     CChartAnnotCmds& cmds = view.Core().AnnotCmds();
-    // the last mouse position and what is under it
-    auto point = std::make_shared<pv::gfx::Point>();
-    cmds.mousePoint = [point] { return *point; };
-    auto track = [&view, point](wxMouseEvent& e) {
+    // what is under the pointer (the number and letter markups go to the
+    // view's context point, which the mouse tools keep)
+    auto track = [&view](wxMouseEvent& e) {
         e.Skip();
-        *point = pv::gfx::Point{e.GetX(), e.GetY()};
-        view.Core().AnnotCmds().SetPointer(*point);
+        view.Core().AnnotCmds().SetPointer(pv::gfx::Point{e.GetX(), e.GetY()});
     };
     view.Bind(wxEVT_MOTION, track);
     view.Bind(wxEVT_LEFT_DOWN, track);
@@ -27,7 +23,6 @@ void InstallAnnotationCommands(CChartView& view, pv::ui::CommandTable& table) {
         CHART_PICK& pick = view.Core().AnnotCmds().m_pick;
         pick.annotationOver = pick.markupOver = pick.trendlineOver = 0;
     });
-    cmds.closeMiniTables = [&view] { view.CloseMiniTables(); };
 
     auto enabledIf = [&cmds](bool (CChartAnnotCmds::*test)() const) {
         return [&cmds, test](pv::ui::CommandState& st) { st.Enable((cmds.*test)()); };

@@ -2,6 +2,7 @@
 // made into a menu at the point, with the view's state.
 #include "chartwnd/ChartViewWnd.h"
 
+#include "chartwnd/ChartAnnotCmds.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartServices.h"
@@ -64,7 +65,10 @@ CHART_MENU_INPUT CChartView::MenuInput() const {
 
 void CChartView::ShowContextMenu(const wxPoint& at) {
     if (m_frame) m_frame->SetActiveView(this);
+    // what is under the click is what the menu's annotation commands act on
+    CHART_MENU_INPUT in = MenuInput();
+    in.under = m_core.AnnotCmds().PickForMenu(pv::gfx::Point{at.x, at.y});
     wxMenu menu;
-    FillMenu(&menu, BuildChartContextMenu(MenuInput()));
+    FillMenu(&menu, BuildChartContextMenu(in));
     PopupMenu(&menu, at);
 }

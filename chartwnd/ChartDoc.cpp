@@ -4,6 +4,7 @@
 #include "chartwnd/ChartServices.h"
 #include "chartwnd/ChartViewCore.h"
 
+#include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "data/KestroBlock.h"
@@ -43,7 +44,8 @@ std::string ChartSymbolCase(std::string symbol) {
     return symbol;
 }
 
-CChartDoc::CChartDoc() = default;
+// The chart draws the annotation pictures of the program's glyph library.
+CChartDoc::CChartDoc() { m_chart.m_glyphs = g_hGlyphLib.get(); }
 
 CChartDoc::~CChartDoc() = default;
 

@@ -89,8 +89,9 @@ CChartTools::CChartTools(CChartViewCore& view) : m_view(view) {
 // operations (chartwnd/ChartToolOps.h).
 void CChartTools::InstallOutcomes() {
     CChartViewCore& view = m_view;
-    m_out.addTrendline = [&view](int x1, int y1, int x2, int y2, bool userStop) {
-        AddTrendlineFromPoints(view, x1, y1, x2, y2, userStop);
+    // The one-shot line of "Add Trend&line" always asks the Add Trendline dialog.
+    m_out.addTrendline = [this](int x1, int y1, int x2, int y2, bool userStop) {
+        AddTrendlineFromPoints(m_view, x1, y1, x2, y2, userStop, m_oneShot);
     };
     m_out.addParallelPair = [this](bool markup) {
         AddParallelPair(m_view, TOOL_LINE{m_base[0], m_base[1], m_base[2], m_base[3]},
@@ -1263,26 +1264,14 @@ void CChartTools::DrawHorizontalRubber() {
 }
 
 void CChartTools::DrawCrosshair() {
-    const CChartLayout& l = m_view.m_layout;
-    const int x = m_current.x, y = m_current.y;
-    if (x - 13 > l.m_plotLeft) XorLine(l.m_plotLeft, y, x - 13, y);
-    if (l.m_plotRight > x + 14) XorLine(x + 14, y, l.m_plotRight, y);
-    if (l.m_plotBottom > y + 14) XorLine(x, y + 14, x, l.m_plotBottom);
-    if (y - 13 > l.m_plotTop) XorLine(x, l.m_plotTop, x, y - 13);
+    for (const CROSSHAIR_ARM& arm : CrosshairArms(m_current, m_view.m_layout.GetPlotRect()))
+        XorLine(arm.x1, arm.y1, arm.x2, arm.y2);
     m_crossOn ^= 1;
 }
 
 void CChartTools::DrawFibonacci(bool on) {
-    const int left = std::min(m_press.x, m_current.x), right = std::max(m_press.x, m_current.x);
-    const int top = std::min(m_press.y, m_current.y), bottom = std::max(m_press.y, m_current.y);
-    const int half = top + (bottom - top) / 2;
-    const int t1 = static_cast<int>((bottom - top) * 0.618 + top);
-    const int t2 = static_cast<int>((bottom - top) * 0.382 + top);
-    DrawLevelLine(left, top, right, top, pv::gfx::RGB(0, 255, 0));
-    DrawLevelLine(left, half, right, half, pv::gfx::RGB(255, 0, 0));
-    DrawLevelLine(left, bottom, right, bottom, pv::gfx::RGB(0, 255, 0));
-    DrawLevelLine(left, t1, right, t1, pv::gfx::RGB(0, 255, 255));
-    DrawLevelLine(left, t2, right, t2, pv::gfx::RGB(0, 255, 255));
+    for (const LEVEL_LINE& l : FibonacciLevels(m_press.x, m_press.y, m_current.x, m_current.y))
+        DrawLevelLine(l.x1, l.y1, l.x2, l.y2, l.colour);
     m_fibOn = on;
 }
 

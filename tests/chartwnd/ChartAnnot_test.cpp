@@ -5,12 +5,14 @@
 // commands that keep the chart's lists when the server cannot be reached.
 #include "tests/chartwnd/support/ChartWndFixture.h"
 
+#include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/AnnotSubscribers.h"
 #include "chartwnd/AnnotationDlg.h"
 #include "chartwnd/ChartAnnotCmds.h"
 #include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartToolOps.h"
 #include "chartwnd/ChartViewCore.h"
 #include "chartwnd/StopLossDlg.h"
 #include "chartwnd/TrendlineDlg.h"
@@ -156,6 +158,11 @@ TEST(AddAnnotationDialog, IconListStopsAtTheFirstMissingGlyph) {
     EXPECT_GT(n, 1);
     EXPECT_TRUE(glyphs->LoadBitmap(100 + n - 1, b));
     EXPECT_TRUE(n == 100 || !glyphs->LoadBitmap(100 + n, b));
+    // a chart document draws its annotations with the program's library
+    g_hGlyphLib = std::shared_ptr<pv::gfx::GlyphLibrary>(std::move(glyphs));
+    EXPECT_EQ(CChartDoc().m_chart.m_glyphs, g_hGlyphLib.get());
+    g_hGlyphLib.reset();
+    EXPECT_EQ(CChartDoc().m_chart.m_glyphs, nullptr);
 }
 
 TEST(ChartDialogs, CancelLeavesTheMembersAndNoWindowMeansCancel) {
@@ -220,6 +227,36 @@ TEST(ChartAnnotCommands, PlacesANumberOrLetterOnlyWhileItsToolIsCurrent) {
     EXPECT_FLOAT_EQ(three.m_endPrice, three.m_startPrice);
 }
 
+// The letter goes where its menu was opened (the view's context point); the
+// context menu over it names it a text markup and Edit Markup Comment then
+// opens the editor on it; over nothing the menu names nothing.
+TEST(ChartAnnotCommands, TheContextMenuPicksTheTextMarkupUnderTheClick) {
+    ChartWndScope scope;
+    AnnotChart c;
+    CChartAnnotCmds& cmds = c.cmds();
+    const CChartLayout& lay = c.view.m_layout;
+    const pv::gfx::Point p{lay.BarToX(lay.m_lastBar - 20), (lay.m_snapTop + lay.m_snapBottom) / 2};
+    c.view.m_contextPoint = p;
+    g_config.SetChartTool(20);
+    ASSERT_TRUE(cmds.PlaceCharMarkup(34663));
+    g_config.SetChartTool(0);
+    c.view.Paint();
+    c.view.m_contextPoint = {};
+    EXPECT_EQ(cmds.PickForMenu(p), CHART_MENU_INPUT::Under::TextMarkup);
+    EXPECT_EQ(c.view.m_contextPoint.x, p.x);
+    CHART_RECORD_STATE& st = RecordState(c.view);
+    EXPECT_EQ(st.selectedMarkup, 0);
+    EXPECT_FALSE(st.annotationHit);
+    OnAddAnnotation(c.view);
+    EXPECT_TRUE(st.editorOpen);
+    EXPECT_EQ(st.editingMarkup, 0);
+    CancelMarkupTextEdit(c.view);
+    const pv::gfx::Point away{lay.BarToX(lay.m_firstBar + 3), lay.m_snapTop + 2};
+    EXPECT_EQ(cmds.PickForMenu(away), CHART_MENU_INPUT::Under::None);
+    EXPECT_EQ(st.selectedMarkup, -1);
+    EXPECT_EQ(c.view.m_contextPoint.y, away.y);
+}
+
 TEST(ChartAnnotCommands, ToolTogglesAndTheirStates) {
     ChartWndScope scope;
     AnnotChart c;
@@ -258,7 +295,7 @@ TEST(ChartAnnotCommands, ToolTogglesAndTheirStates) {
 
     // Gann days: on, then off empties the markers and closes the mini tables
     int closed = 0;
-    cmds.closeMiniTables = [&] { ++closed; };
+    c.view.m_closeMiniTables = [&] { ++closed; };
     cmds.ToolCommand(34188);
     EXPECT_EQ(g_config.GetChartTool(), 10);
     EXPECT_TRUE(cmds.IsToolChecked(34188));

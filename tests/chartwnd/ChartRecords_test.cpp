@@ -9,6 +9,7 @@
 #include "chart/ChartSettings.h"
 #include "chartwnd/AnnotationDlg.h"
 #include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartTools.h"
 #include "chartwnd/ChartToolOps.h"
 #include "chartwnd/ChartViewCore.h"
 #include "chartwnd/MiniTable.h"
@@ -154,6 +155,39 @@ TEST(ChartRecordsZoom, ZoomToSelectionTakesTheBarCentresInsideTheSpan) {
     EXPECT_FALSE(ZoomToSelection(c.view, x1, x2));
     EXPECT_FALSE(OnZoomIn(c.view));
     EXPECT_FALSE(ZoomOutAtPoint(c.view));
+}
+
+// A line drawn with the trendline tool asks the Add Trendline dialog only
+// when the chart option says so; the one-shot line of "Add Trend&line"
+// always asks it.
+TEST(ChartRecordsPoints, TheOneShotTrendlineToolAlwaysAsksTheDialog) {
+    RecordsChart c;
+    const int n = c.Count();
+    c.ShowBars(n - 100, n - 1);
+    ASSERT_EQ(g_chartSettings.GetChartOption(8), 0);
+    int asked = 0;
+    CAddTrendDlg::s_runner = [&](CAddTrendDlg&) {
+        ++asked;
+        return pv::IDCANCEL;
+    };
+    const int y = (c.L.m_plotTop + c.L.m_plotBottom) / 2;
+    const auto drag = [&] {
+        const int x1 = c.L.BarToX(n - 60), x2 = c.L.BarToX(n - 20);
+        c.view.Tools().OnLButtonDown({x1, y});
+        c.view.Tools().OnMouseMove({(x1 + x2) / 2, y - 10}, true);
+        c.view.Tools().OnMouseMove({x2, y - 20}, true);
+        c.view.Tools().OnLButtonUp({x2, y - 20});
+    };
+    const int before = c.chart.GetTrendlineCount();
+    c.view.Tools().SetTool(1);
+    drag();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(c.chart.GetTrendlineCount(), before + 1);
+    c.view.Tools().SetOneShotTrendline();
+    drag();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(c.chart.GetTrendlineCount(), before + 1);  // cancelled
+    EXPECT_EQ(g_config.GetChartTool(), 0);
 }
 
 // Records from a bar chart: dates of the bars under the x coordinates, prices
