@@ -5,15 +5,19 @@
 #include "chartwnd/ChartAnnotCmds.h"
 #include "chartwnd/ChartViewWnd.h"
 
+#include <memory>
+
 void InstallAnnotationCommands(CChartView& view, pv::ui::CommandTable& table) {
     using namespace annotcmd;
     InstallAnnotationDialogs();
     CChartAnnotCmds& cmds = view.Core().AnnotCmds();
-    // what is under the pointer (the number and letter markups go to the
-    // view's context point, which the mouse tools keep)
-    auto track = [&view](wxMouseEvent& e) {
+    // the last mouse position (number and letter markups) and what is under it
+    auto point = std::make_shared<pv::gfx::Point>();
+    cmds.mousePoint = [point] { return *point; };
+    auto track = [&view, point](wxMouseEvent& e) {
         e.Skip();
-        view.Core().AnnotCmds().SetPointer(pv::gfx::Point{e.GetX(), e.GetY()});
+        *point = pv::gfx::Point{e.GetX(), e.GetY()};
+        view.Core().AnnotCmds().SetPointer(*point);
     };
     view.Bind(wxEVT_MOTION, track);
     view.Bind(wxEVT_LEFT_DOWN, track);
