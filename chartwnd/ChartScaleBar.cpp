@@ -2,6 +2,7 @@
 
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameCore.h"
+#include "chartwnd/ChartTools.h"
 #include "chartwnd/ChartViewCore.h"
 
 #include "series/ChartMacro.h"
@@ -18,41 +19,6 @@ constexpr const char* kElementLabels[7] = {"Days", "Weeks", "Months", "Minutes",
 int BarCount(const CChartViewCore& view) { return view.GetDocument()->m_chart.GetBarCount(view.m_layout.m_timeFrame); }
 
 } // namespace
-
-void ChartSetVisibleRange(CChartViewCore& view, int first, int last) {
-    const int count = BarCount(view);
-    first = std::max(first, 0);
-    last = std::min(last, count - 1);
-    if (last < first) last = first;
-    view.m_layout.m_firstBar = first;
-    view.m_layout.m_lastBar = std::max(0, last);
-    view.m_layout.m_followLastBar = 0;
-    view.m_recalcRange = 0;
-    view.m_layout.CalcBarWidth();
-    view.Paint();
-}
-
-void ChartShowLastBars(CChartViewCore& view, int n) {
-    n = std::max(1, std::min(n, BarCount(view)));
-    int last = view.m_layout.m_lastBar;
-    if (last - n + 1 < 0) last = n - 1;
-    ChartSetVisibleRange(view, last - n + 1, last);
-}
-
-bool ChartScrollBars(CChartViewCore& view, int last) {
-    const int count = BarCount(view);
-    CChartLayout& l = view.m_layout;
-    int delta = last - l.m_lastBar;
-    if (delta < 0) delta = std::max(delta, -l.m_firstBar);
-    if (delta > 0) delta = std::min(delta, count - 1 - l.m_lastBar);
-    if (delta == 0) return false;
-    l.m_firstBar += delta;
-    l.m_lastBar += delta;
-    l.m_followLastBar = 0;
-    view.m_recalcRange = 0;
-    view.Paint();
-    return true;
-}
 
 int AdjustPickedTime(int tf, int h, int m, int* dayStep) {
     *dayStep = 0;
@@ -193,7 +159,7 @@ void CChartScaleBar::OnElementsTrack(int pos) {
     CChartViewCore* v = View();
     if (!v) return;
     pos = std::max(pos, 50);
-    if (pos != m_count) ChartShowLastBars(*v, pos);
+    if (pos != m_count) v->Tools().ShowLastBars(pos);
     Update(true);
 }
 
@@ -204,7 +170,7 @@ void CChartScaleBar::OnRangeTrack(int pos) {
     pos = std::max(std::min(pos, n - 1), m_count - 1);
     if (pos != m_rangeEnd) {
         m_rangeEnd = pos;
-        ChartScrollBars(*v, pos);
+        v->Tools().ScrollBars(pos);
     }
     Update(true);
 }
@@ -214,7 +180,7 @@ void CChartScaleBar::OnElementsEnter(const std::string& text) {
     if (!v) return;
     int value = std::atoi(text.c_str());
     value = std::max(std::min(value, BarCount(*v)), 10);
-    if (value != m_count) ChartShowLastBars(*v, value);
+    if (value != m_count) v->Tools().ShowLastBars(value);
     Update(true);
 }
 
@@ -245,9 +211,9 @@ void CChartScaleBar::OnFromDate(int ymd, int hhmm) {
     b = n >= 10 ? std::clamp(b, 0, n - 10) : 0;
     const int e = m_rangeEnd;
     if (e - b >= 9) {
-        if (e - b + 1 != m_count) ChartShowLastBars(*v, e - b + 1);
+        if (e - b + 1 != m_count) v->Tools().ShowLastBars(e - b + 1);
     } else if (e != n - 1 || n - b != m_count) {
-        ChartSetVisibleRange(*v, b, n - 1);
+        v->Tools().SetVisibleRange(b, n - 1);
     }
     Update(true);
 }
@@ -276,7 +242,7 @@ void CChartScaleBar::OnToDate(int ymd, int hhmm) {
     b = std::clamp(b, std::min(9, n - 1), n - 1);
     int u = v->m_layout.m_firstBar;
     if (b < u) u = std::max(0, b >= 50 ? b - 49 : b - 9);
-    if (b != l || b - u + 1 != m_count) ChartSetVisibleRange(*v, u, b);
+    if (b != l || b - u + 1 != m_count) v->Tools().SetVisibleRange(u, b);
     Update(true);
 }
 

@@ -16,16 +16,8 @@
 class CChartViewCore;
 class CChartFrameCore;
 
-// The range setters the bar drives; each clears the view's recompute-range
-// flag and repaints. Shows n bars ending at the last bar shown (n capped at
-// the bar count; when that would start before bar 0 the last bar becomes
-// n - 1).
-void ChartShowLastBars(CChartViewCore& view, int n);
-// Moves the shown window, width unchanged, to end at `last`, stopping at
-// either end of the data; false when it did not move.
-bool ChartScrollBars(CChartViewCore& view, int last);
-// First and last bar, clamped to the data.
-void ChartSetVisibleRange(CChartViewCore& view, int first, int last);
+// The bar moves the view's range through its mouse tools' range setters
+// (CChartTools::ShowLastBars, ScrollBars, SetVisibleRange).
 
 // A picked time of the 1 Min and 5 Min pickers adjusted against the time of
 // the bar it replaces (same day): minute wraps of the picker, the session's

@@ -804,8 +804,12 @@ pv::BOOL CChartTools::ScrollBars(int newLast) {
 void CChartTools::SetVisibleRange(int first, int last) {
     CChartLayout& l = m_view.m_layout;
     const int count = Chart().GetBarCount(TimeFrame());
-    l.m_firstBar = std::max(first, 0);
-    l.m_lastBar = std::min(last, count - 1);
+    first = std::max(first, 0);
+    last = std::min(last, count - 1);
+    // an empty chart or a reversed range keeps a one-bar window at the first bar
+    if (last < first) last = first;
+    l.m_firstBar = first;
+    l.m_lastBar = std::max(0, last);
     l.m_followLastBar = 0;
     m_view.m_recalcRange = 0;
     l.CalcBarWidth();
@@ -816,7 +820,7 @@ void CChartTools::SetVisibleRange(int first, int last) {
 
 void CChartTools::ShowLastBars(int n) {
     const CChartLayout& l = m_view.m_layout;
-    n = std::min(n, Chart().GetBarCount(TimeFrame()));
+    n = std::max(1, std::min(n, Chart().GetBarCount(TimeFrame())));
     int last = l.m_lastBar;
     if (last - n + 1 < 0) last = n - 1;
     SetVisibleRange(last - n + 1, last);

@@ -346,6 +346,12 @@ TEST(ChartTools, RangeDragScrollsOnlyPastItsThresholdAndStopsAtTheEnds) {
     chart.T().SetVisibleRange(0, n - 1);
     EXPECT_FALSE(chart.T().m_dragAllowed);
     EXPECT_EQ(chart.T().CursorFor(), chart_cursor::kArrow);
+    // a reversed range or a count below one keeps one bar, never a negative width
+    chart.T().SetVisibleRange(300, 200);
+    EXPECT_EQ(l.m_firstBar, 300);
+    EXPECT_EQ(l.m_lastBar, 300);
+    chart.T().ShowLastBars(0);
+    EXPECT_EQ(l.m_lastBar - l.m_firstBar, 0);
 }
 
 TEST(ChartTools, CursorsFollowTheModeAndTheHover) {
