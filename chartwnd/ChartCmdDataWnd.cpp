@@ -52,7 +52,9 @@ bool RunChartDataKey(CChartView& view, int vk) {
     case ChartDataKey::BrowsePrev: core.Browse(false); return true;
     case ChartDataKey::BrowseNext: core.Browse(true); return true;
     case ChartDataKey::FocusDialogBar:
-        if (wxWindow* bar = wxWindow::FindWindowById(1318, view.GetParentFrame())) bar->SetFocus();
+        // only a shown scaling bar takes the focus
+        if (wxWindow* bar = wxWindow::FindWindowById(1318, view.GetParentFrame()); bar && bar->IsShownOnScreen())
+            bar->SetFocus();
         return true;
     case ChartDataKey::SelectView:
         core.SelectView(tf, v);

@@ -2,6 +2,7 @@
 // the view core's tools; the tools reach the window through a host (capture,
 // cursor, menus, the desktop's URL opener, the pop-up quote timer).
 #include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/ChartScaleBarWnd.h"
 #include "chartwnd/ChartToolOps.h"
 #include "chartwnd/ChartViewWnd.h"
 
@@ -53,6 +54,11 @@ public:
     }
     void StopPopupTimer() override {
         if (m_view.m_popupTimer) m_view.m_popupTimer->Stop();
+    }
+    // A range drag moved the view: the frame's scaling bar follows at once.
+    void UpdateScalingBar() override {
+        CChartFrame* frame = m_view.GetParentFrame();
+        if (CChartScaleBarWnd* bar = frame ? frame->ScaleBar() : nullptr) bar->UpdateBar(false);
     }
     bool MarkupEditorPress(pv::gfx::Point p) override {
         return m_view.IsMarkupEditorOpen() && m_view.MarkupEditorPress(p.x, p.y);

@@ -49,18 +49,6 @@ void CMainFrame::MakeChartBars() {
     g_chartServices.setListViewTitle = [this](const std::string& symbol, int position) {
         SetListViewTitle(symbol, position);
     };
-    // Charts browse the active list through its server cursor.
-    if (!g_chartServices.browse) {
-        g_chartServices.browse = [](bool next, std::string& symbol, int& id) {
-            CISList& list = theApp.m_activeList;
-            if (list.m_instanceId < 0 || list.m_count <= 0) return false;
-            int security = -1;
-            symbol = next ? list.Next(&security) : list.Prev(&security);
-            id = security;
-            return !symbol.empty();
-        };
-        g_chartServices.browseCount = [] { return theApp.m_activeList.m_count; };
-    }
 }
 
 void CMainFrame::SetPopupQuoteData(int kind, const void* data, int onlyIfVisible) {

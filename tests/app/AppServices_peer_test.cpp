@@ -192,3 +192,28 @@ TEST_F(AppServicesPeer, ListFileBecomesTheActiveList) {
 }
 
 } // namespace
+
+// Charts browse the active list through these two (Space, Browse Fwd/Bkwd):
+// each step walks the list's server cursor and names the symbol and its
+// position in the list pane's title.
+TEST_F(AppServicesPeer, BrowseWalksTheActiveList) {
+    std::vector<std::pair<std::string, int>> titles;
+    theApp.m_frame.setListViewTitle = [&](const std::string& s, int position) { titles.emplace_back(s, position); };
+    std::string first, second, back;
+    int id1 = -1, id2 = -1, idBack = -1;
+    EXPECT_EQ(theApp.BrowseNext(&first, &id1), first);
+    ASSERT_FALSE(first.empty());
+    theApp.BrowseNext(&second, &id2);
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second, first);
+    EXPECT_GE(id1, 0);
+    EXPECT_NE(id1, id2);
+    theApp.BrowsePrevious(&back, &idBack);
+    EXPECT_EQ(back, first) << "a step back returns to the previous symbol";
+    EXPECT_EQ(idBack, id1);
+    ASSERT_EQ(titles.size(), 3u);
+    EXPECT_EQ(titles[0].first, first);
+    EXPECT_EQ(titles[1].first, second);
+    EXPECT_EQ(titles[1].second, titles[0].second + 1);
+    EXPECT_EQ(titles[2].second, titles[0].second);
+}
