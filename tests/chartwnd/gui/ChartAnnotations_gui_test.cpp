@@ -7,7 +7,6 @@
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 
 #include "app/KestroConfig.h"
-#include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "chartwnd/AnnotationDlg.h"
 #include "chartwnd/ChartAnnotCmds.h"
@@ -113,23 +112,10 @@ int DifferentPixels(const wxImage& a, const wxImage& b, const wxRect& r) {
 TEST_F(ChartAnnotations, CommandsThroughTheRouterAndDialogsAnsweredInTheirWindows) {
     // the icon list of the annotation dialog shows the glyph library's pictures
     g_hGlyphLib = std::shared_ptr<pv::gfx::GlyphLibrary>(pv::gfx::GlyphLibrary::Open());
-    auto* frame = new CMainFrame;
-    ASSERT_TRUE(frame->LoadFrame());
-    frame->ShowPlaced();
-    uitest::Pump();
-    frame->m_runSymbolDialog = [](int, SYMBOL_ENTRY& entry) {
-        entry.symbol = "ZEL";
-        return true;
-    };
-    frame->EnterSymbol('Z');
-    uitest::Pump();
-    CChartFrame* chartFrame = nullptr;
-    for (pv::ui::MdiChildFrame* child : frame->GetMdiClient()->ZOrder())
-        if (auto* f = dynamic_cast<CChartFrame*>(child)) chartFrame = f;
-    ASSERT_NE(chartFrame, nullptr);
-    CChartView* view = chartFrame->GetActiveView();
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CChartView* view = chartwnd_gui::TypeChart(frame, "ZEL");
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return view->ScreenBitmap().IsOk(); }));
     CKestroChart& chart = view->GetDocument()->m_chart;
     pv::ui::CommandRouter& router = frame->Router();
 

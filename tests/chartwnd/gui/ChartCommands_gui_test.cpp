@@ -105,10 +105,8 @@ void WritePicture(CChartFrame* f, const std::vector<CHART_MENU_ITEM>& menu, cons
 } // namespace
 
 TEST_F(ChartCommands, MenuKeysAndScalingBarDriveTheActiveView) {
-    auto* frame = new CMainFrame;
-    ASSERT_TRUE(frame->LoadFrame());
-    frame->ShowPlaced();
-    uitest::Pump();
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->FindMenu("Chart"), wxNOT_FOUND);
@@ -121,12 +119,9 @@ TEST_F(ChartCommands, MenuKeysAndScalingBarDriveTheActiveView) {
         return true;
     };
     frame->EnterSymbol('Z');
-    uitest::Pump();
-    CChartFrame* chart = frame->GetTopChartFrame();
-    ASSERT_NE(chart, nullptr);
-    CChartView* view = chart->GetActiveView();
+    CChartView* view = chartwnd_gui::PaintedChart(frame);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return view->ScreenBitmap().IsOk(); }));
+    CChartFrame* chart = frame->GetTopChartFrame();
 
     // the chart menu joins the menu bar after "View"
     ASSERT_TRUE(uitest::PumpUntil([&] { return bar->FindMenu("Chart") != wxNOT_FOUND; }));

@@ -3,29 +3,17 @@
 // the frame's router, the view keys browse and switch views, the chart data
 // window in its bar follows the records the chart sends, and the mini table
 // and note windows open and close.
-#include "support/WxTestEnv.h"
+#include "tests/chartwnd/gui/ChartGuiSuite.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
 #include "app/ui/IStatusBar.h"
-#include "app/ui/MainFrame.h"
-#include "chart/ChartSettings.h"
 #include "chartwnd/ChartBroadcast.h"
 #include "chartwnd/ChartCmdDataWnd.h"
 #include "chartwnd/ChartDataCommands.h"
 #include "chartwnd/ChartDataWnd.h"
 #include "chartwnd/ChartDoc.h"
-#include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartServices.h"
-#include "chartwnd/ChartViewWnd.h"
-#include "data/KestroBlock.h"
-#include "data/KestroLocal.h"
 #include "lists/ISList.h"
-#include "platform/base/Prompt.h"
 #include "res/CommandIds.h"
-#include "series/ChartMacro.h"
-#include "server/KestroServer.h"
-#include "tests/support/StandinSuite.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -36,41 +24,16 @@
 
 namespace {
 
-class ChartData : public pv::test::StandinSuite {
+// The active list's calls go to the stand-in too.
+class ChartData : public chartwnd_gui::ChartGuiSuite {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        profile = std::make_unique<uitest::ScratchProfile>();
-        pv::test::PointSessionAt(theApp.m_server, *standin_);
-        theApp.m_server.m_loggedOn = 1;
-        g_pServerSession = &theApp.m_server;
+        ChartGuiSuite::SetUp();
         savedList = CISList::SetServer(&theApp.m_server);
-        ASSERT_TRUE(pv::test::LoadCalendarFrom(theApp.m_server));
-        local = std::make_unique<CKestroLocal>();
-        local->m_viewBars.SetViewBars(3, 0, 1300);
-        local->m_viewBars.Recompute();
-        g_pLocalData = local.get();
-        savedBars = g_pViewBars;
-        g_pViewBars = &local->m_viewBars;
-        g_config.m_historyFromServer = 1;
-        g_chartDataSettings.rsSymbol = "$OLV";
-        g_chartSettings = ChartSettings();
-        g_chartSettings.rsSymbol = "$OLV";
-        g_config.m_currentLayout = 0;
-        g_config.m_currentLayoutName.clear();
-        g_chartMacro.ResetContents();
-        savedPrompt = pv::SetPrompt(&quiet);
     }
     void TearDown() override {
-        pv::SetPrompt(savedPrompt);
         CISList::SetServer(savedList);
-        g_pLocalData = nullptr;
-        g_pViewBars = savedBars;
-        local.reset();
-        g_pServerSession = nullptr;
-        theApp.m_server.m_loggedOn = 0;
-        g_config.m_historyFromServer = 0;
-        profile.reset();
+        ChartGuiSuite::TearDown();
     }
     bool Sent(const std::string& call) const {
         for (const auto& r : standin_->Calls())
@@ -78,19 +41,7 @@ protected:
         return false;
     }
 
-    class Quiet : public pv::Prompt {
-    public:
-        int Show(const std::string& text, const std::string&, unsigned) override {
-            shown.push_back(text);
-            return pv::IDOK;
-        }
-        std::vector<std::string> shown;
-    } quiet;
-    pv::Prompt* savedPrompt = nullptr;
     CKestroServer* savedList = nullptr;
-    std::unique_ptr<uitest::ScratchProfile> profile;
-    std::unique_ptr<CKestroLocal> local;
-    CViewBars* savedBars = nullptr;
 };
 
 // Saves a picture for the documentation when PV_SAVE_PICTURES names a folder.
@@ -101,27 +52,13 @@ void SavePicture(const wxBitmap& picture, const char* name) {
     picture.ConvertToImage().SaveFile(std::string(folder) + "/" + name, wxBITMAP_TYPE_PNG);
 }
 
-CChartView* OpenChart(CMainFrame* frame, const std::string& symbol) {
-    frame->m_runSymbolDialog = [symbol](int, SYMBOL_ENTRY& entry) {
-        entry.symbol = symbol;
-        return true;
-    };
-    frame->EnterSymbol('Z');
-    uitest::Pump();
-    CChartFrame* chart = frame->GetTopChartFrame();
-    return chart ? chart->GetActiveView() : nullptr;
-}
-
 } // namespace
 
 TEST_F(ChartData, CommandsKeysAndSideWindowsOfAnOpenChart) {
-    auto* frame = new CMainFrame;
-    ASSERT_TRUE(frame->LoadFrame());
-    frame->ShowPlaced();
-    uitest::Pump();
-    CChartView* view = OpenChart(frame, "ZEL");
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CChartView* view = chartwnd_gui::TypeChart(frame, "ZEL");
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return view->ScreenBitmap().IsOk(); }));
     CChartDoc* doc = view->GetDocument();
     ASSERT_EQ(doc->m_chart.m_symbol, "ZEL");
 

@@ -2,7 +2,7 @@
 // command writes the chosen picture file (JPEG, SVG), a file that cannot be
 // written is told, Copy puts the chart with its title strip on the
 // clipboard as a picture, and "Save Current" stores the frame's layout.
-#include "tests/chartwnd/gui/ChartGuiFixture.h"
+#include "tests/chartwnd/gui/ChartGuiSuite.h"
 #include "tests/chartwnd/support/ShellOutput.h"
 
 #include "app/ui/MainFrame.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-class ChartExportGui : public chartwnd_test::ChartGuiSuite {
+class ChartExportGui : public chartwnd_gui::ChartGuiSuite {
 protected:
     void SetUp() override {
         ChartGuiSuite::SetUp();
@@ -50,25 +50,15 @@ std::string OutputFolder() {
 } // namespace
 
 TEST_F(ChartExportGui, ExportAndCopyOfAnOpenChart) {
-    auto* frame = new CMainFrame;
-    ASSERT_TRUE(frame->LoadFrame());
-    frame->ShowPlaced();
-    uitest::Pump();
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
     // without a chart: Export and Copy have no target, the trendline commands of Tools do
     EXPECT_FALSE(frame->Router().QueryState(ids::kChartExport).enabled);
     EXPECT_TRUE(frame->Router().QueryState(ids::kUploadTrendlines).enabled);
     EXPECT_TRUE(frame->Router().QueryState(ids::kRunTrendlineAnalysis).enabled);
-    frame->m_runSymbolDialog = [&](int, SYMBOL_ENTRY& entry) {
-        entry.symbol = "zel";
-        return true;
-    };
-    frame->EnterSymbol('Z');
-    uitest::Pump();
-    CChartFrame* chart = frame->GetTopChartFrame();
-    ASSERT_NE(chart, nullptr);
-    CChartView* view = chart->GetActiveView();
+    CChartView* view = chartwnd_gui::TypeChart(frame, "zel");
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return view->ScreenBitmap().IsOk(); }));
+    CChartFrame* chart = frame->GetTopChartFrame();
     const wxSize size = view->GetClientSize();
     ASSERT_GT(size.x, 200);
 

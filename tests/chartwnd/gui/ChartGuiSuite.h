@@ -3,13 +3,18 @@
 // stand-in for the suite, the application's session logged on to it as the
 // demo user, the trading calendar, a local data object that takes histories
 // from the server, default chart settings and macro, a scratch profile, and
-// a prompt that records message boxes. Header only: each gui test file is a
+// a prompt that records message boxes; and the steps that bring up the main
+// frame and a painted chart in it. Header only: each gui test file is a
 // program of its own.
 #include "support/WxTestEnv.h"
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "app/ui/MainFrame.h"
 #include "chart/ChartSettings.h"
+#include "chartwnd/ChartBroadcast.h"
+#include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/ChartViewWnd.h"
 #include "data/ChartData.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
@@ -23,6 +28,42 @@
 #include <vector>
 
 namespace chartwnd_gui {
+
+// The main frame, loaded and shown; nullptr when it does not load.
+inline CMainFrame* ShowMainFrame() {
+    auto* frame = new CMainFrame;
+    if (!frame->LoadFrame()) return nullptr;
+    frame->ShowPlaced();
+    uitest::Pump();
+    return frame;
+}
+
+// The active view of the main frame's top chart window once it has painted;
+// nullptr when there is no chart window or it never paints.
+inline CChartView* PaintedChart(CMainFrame* frame) {
+    uitest::Pump();
+    CChartFrame* chart = frame->GetTopChartFrame();
+    CChartView* view = chart ? chart->GetActiveView() : nullptr;
+    if (!view || !uitest::PumpUntil([&] { return view->ScreenBitmap().IsOk(); })) return nullptr;
+    return view;
+}
+
+// Opens the symbol in a chart window as the program does (a chart window that
+// is open takes it) and waits until it has painted.
+inline CChartView* OpenChart(CMainFrame* frame, const std::string& symbol) {
+    frame->ShowSymbolInChart(symbol, -1);
+    return PaintedChart(frame);
+}
+
+// Opens the symbol as a user types it into the symbol box that a key opens.
+inline CChartView* TypeChart(CMainFrame* frame, const std::string& symbol) {
+    frame->m_runSymbolDialog = [symbol](int, SYMBOL_ENTRY& entry) {
+        entry.symbol = symbol;
+        return true;
+    };
+    frame->EnterSymbol('Z');
+    return PaintedChart(frame);
+}
 
 class ChartGuiSuite : public pv::test::StandinSuite {
 protected:
@@ -57,6 +98,7 @@ protected:
         g_pServerSession = nullptr;
         theApp.m_server.m_loggedOn = 0;
         g_config.m_historyFromServer = 0;
+        g_chartSettings = ChartSettings();
         profile.reset();
     }
 

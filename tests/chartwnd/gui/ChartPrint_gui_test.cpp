@@ -17,6 +17,7 @@
 #include "platform/base/Prompt.h"
 #include "res/CommandIds.h"
 #include "tests/chart/support/ChartPeerSuite.h"
+#include "tests/chartwnd/gui/ChartGuiSuite.h"
 #include "tests/chartwnd/support/PdfPages.h"
 
 #include <gtest/gtest.h>
@@ -62,17 +63,10 @@ protected:
 } // namespace
 
 TEST_F(ChartPrint, FilePrintAndPrintStockListWriteTheirPages) {
-    auto* frame = new CMainFrame;
-    ASSERT_TRUE(frame->LoadFrame());
-    frame->ShowPlaced();
-    uitest::Pump();
-    frame->ShowSymbolInChart("ZEL", -1);
-    uitest::Pump();
-    CChartFrame* chart = frame->GetTopChartFrame();
-    ASSERT_NE(chart, nullptr);
-    CChartView* view = chart->GetActiveView();
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return view->ScreenBitmap().IsOk(); }));
 
     // File Print through the router: the chart's one page
     ASSERT_TRUE(frame->Router().Execute(ids::kFilePrint));

@@ -2,71 +2,24 @@
 // frame against the stand-in: "Zoom In" through the frame's command router
 // halves the bars shown, and a trendline made from two points is stored on
 // the server and painted into the chart's pixels.
-#include "support/WxTestEnv.h"
-#include "tests/chartwnd/support/ChartWndFixture.h"
+#include "tests/chartwnd/gui/ChartGuiSuite.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/ui/MainFrame.h"
-#include "chart/ChartSettings.h"
 #include "chartwnd/ChartDoc.h"
-#include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartToolOps.h"
-#include "chartwnd/ChartViewWnd.h"
-#include "data/KestroBlock.h"
-#include "data/KestroLocal.h"
-#include "platform/base/Prompt.h"
 #include "res/CommandIds.h"
-#include "series/ChartMacro.h"
-#include "server/KestroServer.h"
-#include "tests/support/StandinSuite.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
-#include <memory>
-
 namespace {
 
-class ChartRecordsGui : public pv::test::StandinSuite {
+// The chart's records live in the scratch profile.
+class ChartRecordsGui : public chartwnd_gui::ChartGuiSuite {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        profile = std::make_unique<uitest::ScratchProfile>();
-        pv::test::PointSessionAt(theApp.m_server, *standin_);
-        theApp.m_server.m_loggedOn = 1;
-        g_pServerSession = &theApp.m_server;
-        ASSERT_TRUE(pv::test::LoadCalendarFrom(theApp.m_server));
-        local = std::make_unique<CKestroLocal>();
-        local->m_viewBars.SetViewBars(3, 0, 1300);
-        local->m_viewBars.Recompute();
+        ChartGuiSuite::SetUp();
         local->SetDataPath(profile->Folder().c_str());
-        g_pLocalData = local.get();
-        savedBars = g_pViewBars;
-        g_pViewBars = &local->m_viewBars;
-        g_config.m_historyFromServer = 1;
-        g_chartDataSettings.rsSymbol = "$OLV";
-        g_chartSettings = ChartSettings();
-        g_chartSettings.rsSymbol = "$OLV";
-        g_chartMacro.ResetContents();
-        savedPrompt = pv::SetPrompt(&quiet);
     }
-    void TearDown() override {
-        pv::SetPrompt(savedPrompt);
-        g_pLocalData = nullptr;
-        g_pViewBars = savedBars;
-        local.reset();
-        g_pServerSession = nullptr;
-        theApp.m_server.m_loggedOn = 0;
-        g_config.m_historyFromServer = 0;
-        profile.reset();
-    }
-
-    chartwnd_test::RecordingPrompt quiet;
-    pv::Prompt* savedPrompt = nullptr;
-    std::unique_ptr<uitest::ScratchProfile> profile;
-    std::unique_ptr<CKestroLocal> local;
-    CViewBars* savedBars = nullptr;
 };
 
 unsigned Pixel(const wxImage& image, int x, int y) {
@@ -76,17 +29,10 @@ unsigned Pixel(const wxImage& image, int x, int y) {
 } // namespace
 
 TEST_F(ChartRecordsGui, ZoomCommandAndATrendlineFromPoints) {
-    auto* frame = new CMainFrame;
-    ASSERT_TRUE(frame->LoadFrame());
-    frame->ShowPlaced();
-    uitest::Pump();
-    frame->ShowSymbolInChart("ZEL", -1);
-    uitest::Pump();
-    CChartFrame* chartFrame = frame->GetTopChartFrame();
-    ASSERT_NE(chartFrame, nullptr);
-    CChartView* view = chartFrame->GetActiveView();
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return view->ScreenBitmap().IsOk(); }));
     CChartViewCore& core = view->Core();
     CChartLayout& L = core.m_layout;
     CKestroChart& chart = view->GetDocument()->m_chart;

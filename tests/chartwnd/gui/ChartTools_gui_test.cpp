@@ -47,17 +47,10 @@ bool SameImage(const wxImage& a, const wxImage& b) {
 } // namespace
 
 TEST_F(ChartTools, TrendlineDragDrawsRubberPassesAndHandsTheLineOn) {
-    auto* frame = new CMainFrame;
-    ASSERT_TRUE(frame->LoadFrame());
-    frame->ShowPlaced();
-    uitest::Pump();
-    frame->ShowSymbolInChart("ZEL", -1);
-    uitest::Pump();
-    CChartFrame* chart = frame->GetTopChartFrame();
-    ASSERT_NE(chart, nullptr);
-    CChartView* view = chart->GetActiveView();
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return view->ScreenBitmap().IsOk(); }));
     view->Core().Paint();
     uitest::Pump();
 
