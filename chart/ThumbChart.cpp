@@ -1,4 +1,5 @@
 #include "chart/ThumbChart.h"
+#include "platform/base/Printf.h"
 
 #include "chart/ChartLayout.h"
 #include "chart/ChartSettings.h"
@@ -23,17 +24,8 @@ namespace {
 
 constexpr COLORREF kBarColor = 0x00FFFF;
 
-std::string Format(const char* format, double value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, value);
-    return buf;
-}
-
-std::string FormatInt(const char* format, long value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, value);
-    return buf;
-}
+std::string Format(const char* format, double value) { return pv::Printf(format, value); }
+std::string FormatInt(const char* format, long value) { return pv::Printf(format, value); }
 
 // Two thirds of a colour, channel by channel.
 COLORREF TwoThirds(COLORREF c) {

@@ -1,20 +1,12 @@
 #include "chartwnd/ChartContextMenu.h"
+#include "platform/base/Printf.h"
 
 #include <cstdio>
 
 namespace {
 
-std::string Fmt(const char* format, int v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
-}
-
-std::string FmtF(const char* format, double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
-}
+std::string Fmt(const char* format, int v) { return pv::Printf(format, v); }
+std::string FmtF(const char* format, double v) { return pv::Printf(format, v); }
 
 CHART_MENU_ITEM Item(int id, const char* text) { return CHART_MENU_ITEM{id, text, {}, false}; }
 CHART_MENU_ITEM Separator() { return CHART_MENU_ITEM{}; }

@@ -1,4 +1,5 @@
 #include "chartwnd/ChartDataWindow.h"
+#include "platform/base/Printf.h"
 
 #include "app/KestroConfig.h"
 
@@ -13,11 +14,7 @@ using pv::gfx::Rect;
 constexpr pv::gfx::COLORREF kFace = 0xC0C0C0;
 constexpr pv::gfx::COLORREF kShadow = 0x808080;
 
-std::string Printf(const char* format, double value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, value);
-    return buf;
-}
+using pv::Printf;
 
 std::string DateText(int ymd) {
     char buf[32];
