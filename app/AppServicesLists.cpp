@@ -227,9 +227,9 @@ void CKESTROApp::SetDocumentsFolder(const std::string& folder) {
 }
 
 void CKESTROApp::SetPopupQuote(int ownerId, int x, int y, int kind) {
+    // The chart views feed the "Chart Quote" and "Chart Area" bars
+    // themselves (g_chartServices.setPopupData); here only the point is kept.
     if (kind < 10) m_popupQuote = {ownerId, x, y};
-    // The "Chart Quote" and "Chart Area" bars that show the data are not
-    // built yet.
 }
 
 bool CKESTROApp::GetPopupQuotePos(int ownerId, int* x, int* y) const {

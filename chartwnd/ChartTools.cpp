@@ -1,5 +1,6 @@
 #include "chartwnd/ChartTools.h"
 
+#include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chart/KestroChart.h"
@@ -69,6 +70,8 @@ std::string ChartSafeUrl(const std::string& text) {
 }
 
 CChartTools::CChartTools(CChartViewCore& view) : m_view(view) {
+    static int lastOwnerId = 0;
+    m_popupOwnerId = ++lastOwnerId;
     // The data window and the "Chart Quote" bar go through the main frame.
     m_out.popupQuote = [](Point, int kind, const CHART_BAR_VALUES& values) {
         if (g_chartServices.setPopupData) g_chartServices.setPopupData(kind, &values, 1);
@@ -230,13 +233,16 @@ void CChartTools::FeedDataWindow(Point p) {
     CHART_BAR_VALUES values;
     Chart().GetBarValues(tf, l.XToBar(std::min(p.x, l.m_plotRight)), &values);
     m_feedPoint = p;
-    m_fed = true;
+    theApp.SetPopupQuote(m_popupOwnerId, p.x, p.y, tf);
     if (m_out.popupQuote) m_out.popupQuote(p, tf, values);
 }
 
 void CChartTools::RefreshDataWindow() {
+    // only the view that fed the data window last feeds it again
     const CChartLayout& l = m_view.m_layout;
-    if (m_fed && m_feedPoint.x >= l.m_plotLeft && m_feedPoint.x <= l.m_plotRight) FeedDataWindow(m_feedPoint);
+    int x = 0, y = 0;
+    if (theApp.GetPopupQuotePos(m_popupOwnerId, &x, &y) && x >= l.m_plotLeft && x <= l.m_plotRight)
+        FeedDataWindow(Point{x, y});
 }
 
 // ---------------------------------------------------------------------------

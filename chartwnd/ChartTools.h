@@ -219,9 +219,10 @@ public:
     bool m_currencyHovered = false;
     pv::gfx::Point m_popupScreen;
     bool m_popupArmed = false, m_popupShown = false;
-    // The last point fed to the data window (client) and whether there is one.
+    // The last point fed to the data window (client); the application
+    // remembers it for the last view that fed the window, under this id.
     pv::gfx::Point m_feedPoint;
-    bool m_fed = false;
+    int m_popupOwnerId = 0;
     // Tip texts refused as addresses (what the tip says when one is clicked).
     std::string m_lastRefusedUrl;
 
