@@ -11,6 +11,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GlyphLibrary.h"
+#include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"
 
@@ -20,7 +21,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
-#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/mimetype.h>
 #include <wx/textctrl.h>
@@ -55,26 +55,6 @@ Control* Find(wxWindow& w, int id) {
 }
 
 } // namespace
-
-void ShowDialogHelp(wxWindow*, int context) {
-    const std::string path = g_config.GetHelpFilePath();
-    if (!path.empty() && wxFileName::FileExists(wxString::FromUTF8(path.c_str()))) {
-        wxLaunchDefaultApplication(wxString::FromUTF8(path.c_str()));
-        return;
-    }
-    pv::MessageBox("The help file is not installed (help topic " + std::to_string(context) + ").",
-                   pv::MB_ICONINFORMATION);
-}
-
-void BindDialogHelp(wxDialog& window, int context) {
-    window.Bind(wxEVT_BUTTON, [&window, context](wxCommandEvent&) { ShowDialogHelp(&window, context); }, wxID_HELP);
-    window.Bind(wxEVT_CHAR_HOOK, [&window, context](wxKeyEvent& e) {
-        if (e.GetKeyCode() == WXK_F1)
-            ShowDialogHelp(&window, context);
-        else
-            e.Skip();
-    });
-}
 
 bool CreateAddAnnDlg(wxDialog& window, wxWindow* parent, CAddAnnDlg& dlg) {
     res::LoadResources();
@@ -118,7 +98,7 @@ bool CreateAddAnnDlg(wxDialog& window, wxWindow* parent, CAddAnnDlg& dlg) {
         access->SetSelection(dlg.AccessSelection(*items));
     }
     window.TransferDataToWindow();
-    BindDialogHelp(window, CAddAnnDlg::kHelpContext);
+    pv::ui::BindDialogHelp(window, g_config.GetHelpFilePath(), CAddAnnDlg::kHelpContext);
     window.Bind(wxEVT_BUTTON, [&window, &dlg, items](wxCommandEvent&) {
         window.TransferDataFromWindow();
         auto* icons = Find<wxBitmapComboBox>(window, CAddAnnDlg::kIcon);

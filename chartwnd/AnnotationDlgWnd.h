@@ -24,7 +24,3 @@ bool CreateStopLossDlg(wxDialog& window, wxWindow* parent, CStopLossDlg& dlg);
 bool CreateMsgBoxPrompt(wxDialog& window, wxWindow* parent, CMsgBoxPrompt& dlg);
 // Application command 34583 "Subscriber Table": the subscriber table dialog.
 void RunSubscriberTable(wxWindow* parent);
-// Opens the program's help file at a help context (F1 and the Help buttons).
-void ShowDialogHelp(wxWindow* parent, int context);
-// The Help button and F1 of a dialog open its help context.
-void BindDialogHelp(wxDialog& window, int context);

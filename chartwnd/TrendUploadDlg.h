@@ -92,3 +92,5 @@ struct TREND_RESULTS {
 // Result codes of the results box besides OK ("Close").
 inline constexpr int kTrendResultsBrowse = -2;
 inline constexpr int kTrendResultsReport = -3;
+// F1 on the results dialog opens this help context.
+inline constexpr int kTrendResultsHelpContext = 13;

@@ -8,6 +8,7 @@
 #include "data/KestroData.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/BusyGuard.h"
+#include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"
 
@@ -88,6 +89,7 @@ int RunTrendResultsDialog(wxWindow* parent, TREND_RESULTS& r) {
     res::LoadResources();
     wxDialog dlg;
     if (!pv::ui::LoadDialogTemplate(&dlg, parent, "3732")) return wxID_CANCEL;
+    pv::ui::BindDialogHelp(dlg, g_config.GetHelpFilePath(), kTrendResultsHelpContext);
     r.OnInitDialog();
     if (wxWindow* w = dlg.FindWindow(1428)) w->SetLabel(pv::ui::FromCp(r.violationsText));
     if (wxWindow* w = dlg.FindWindow(2151)) w->SetLabel(pv::ui::FromCp(r.alarmsText));

@@ -2,6 +2,8 @@
 #include "chartwnd/AnnotationDlgWnd.h"
 #include "chartwnd/TrendlineDlg.h"
 
+#include "app/KestroConfig.h"
+#include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"
 
@@ -58,7 +60,7 @@ bool CreateAddTrendDlg(wxDialog& window, wxWindow* parent, CAddTrendDlg& dlg) {
         window.TransferDataFromWindow();
         if (well) well->Enable(dlg.ColourEnabled());
     }, CAddTrendDlg::kAutoColour);
-    BindDialogHelp(window, CAddTrendDlg::kHelpContext);
+    pv::ui::BindDialogHelp(window, g_config.GetHelpFilePath(), CAddTrendDlg::kHelpContext);
     window.Bind(wxEVT_BUTTON, [&window, &dlg, well](wxCommandEvent&) {
         window.TransferDataFromWindow();
         if (auto* alert = Find<wxChoice>(window, CAddTrendDlg::kAlert)) dlg.m_alertMode = alert->GetSelection();

@@ -2,6 +2,7 @@
 
 #include "app/KestroConfig.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"
 
@@ -162,6 +163,7 @@ bool CSymbolDlg::CreateFromTemplate(wxWindow* parent) {
         return false;
     FindWindow(kLoadAllCheck)->SetValidator(pv::ui::CheckExchange(&m_loadAll));
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) { OnInitDialog2(); });
+    pv::ui::BindDialogHelp(*this, g_config.GetHelpFilePath(), kHelpContext);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         TransferDataFromWindow();
         if (m_entry->OnOK(EditText(), pv::ui::ToCp(m_rs->GetValue())) && IsModal())

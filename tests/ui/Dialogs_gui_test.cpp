@@ -11,6 +11,7 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/WxPrompt.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/DialogHelp.h"
 #include "res/Resources.h"
 #include "server/KestroServer.h"
 
@@ -332,4 +333,24 @@ TEST(MessageBoxGui, ThePromptAnswersWithThePressedButton) {
         EXPECT_EQ(prompt.Show("Delete the list?", "KESTRO", pv::MB_YESNO | pv::MB_ICONQUESTION),
                   id == wxID_YES ? pv::IDYES : pv::IDNO);
     }
+}
+
+// Without the help file, the Help button and F1 name the topic they asked
+// for; other keys pass on to the dialog.
+TEST(DialogHelpGui, HelpButtonAndF1OpenTheDialogsContext) {
+    PromptScope prompts;
+    wxDialog dlg(nullptr, wxID_ANY, "help");
+    new wxButton(&dlg, wxID_HELP, "Help");
+    pv::ui::BindDialogHelp(dlg, "/nonexistent/Kestro.chm", 15);
+
+    wxCommandEvent click(wxEVT_BUTTON, wxID_HELP);
+    click.SetEventObject(&dlg);
+    dlg.ProcessWindowEvent(click);
+    for (int key : {WXK_F1, WXK_F2}) {
+        wxKeyEvent press(wxEVT_CHAR_HOOK);
+        press.m_keyCode = key;
+        press.SetEventObject(&dlg);
+        dlg.ProcessWindowEvent(press);
+    }
+    EXPECT_EQ(prompts.prompt.texts, (std::vector<std::string>(2, "The help file is not installed (help topic 15).")));
 }
