@@ -43,6 +43,25 @@ void CalcExponentialAverage(const float* source, float* output, int period, int 
     }
 }
 
+namespace {
+
+// The moving sums of bars j, j + 1, .. four at a time, when every sum is
+// exact: the four changes added up first, then to the sum of the bar before.
+// `sum` comes in as that of bar j - 1 and goes out as that of the last bar
+// done; returns the next bar.
+[[gnu::target("avx2")]] int MovingSumQuads(const float* source, float* output, int p, int count, int j, Ext& sum)
+{
+    __m256d s = _mm256_set1_pd(sum);
+    for (; j + 4 <= count; j += 4) {
+        s = _mm256_add_pd(Last4(s), Prefix4(_mm256_sub_pd(LoadIn4(source + j), LoadIn4(source + j - p))));
+        _mm_storeu_ps(output + j, Out4(s));
+    }
+    sum = _mm256_cvtsd_f64(Last4(s));
+    return j;
+}
+
+} // namespace
+
 void CalcMovingSum(const float* source, float* output, int period, int count)
 {
     const int p = Period(period);
@@ -59,10 +78,15 @@ void CalcMovingSum(const float* source, float* output, int period, int count)
     for (int j = 0; j < p - 1; ++j)
         output[j] = 0.0f;
     output[p - 1] = Out(sum);
-    if (ScanSums(source, count, static_cast<Ext>(p) + 1).exact) {
-        // Every sum is exact, so the bar's change can be formed first: one
-        // addition per bar waits on the one before.
-        for (int j = p; j < count; ++j) {
+    if (ScanSums(source, count, static_cast<Ext>(p) + 8).exact) {
+        // Every sum is exact (also those of the changes of four bars), so the
+        // bar's change can be formed first: one addition per bar waits on the
+        // one before, or one per four bars with AVX2 where the output does not
+        // overlap the source.
+        int j = p;
+        if (Avx2Form() && (output + count <= source || source + count <= output))
+            j = MovingSumQuads(source, output, p, count, j, sum);
+        for (; j < count; ++j) {
             sum += static_cast<Ext>(In(source[j])) - In(source[j - p]);
             output[j] = Out(sum);
         }
@@ -86,40 +110,33 @@ float WeightedWindow(const float* values, const float* weights, int p, int j, fl
     return Out(acc);
 }
 
-} // namespace
+// Each window's terms weight / W x value add up to S / W, S the sum of the
+// products weight x value (each exact in double). S runs from bar to bar and
+// is summed afresh every kSpan bars, so its error stays below a bound from the
+// stretch's largest product; the defined term-by-term sum lies within (p + 2)
+// units of roundoff of sum |weight x value| / |W| of S / W. Where every value
+// in that range rounds to the same non-zero float, that float is the defined
+// result; otherwise (rarely, and for zeros, whose sign a bound cannot tell)
+// the window is summed term by term. Per stretch the running sums go first,
+// then the windows two (SSE2) or four (AVX2) at a time.
+class WeightedStretches {
+public:
+    static constexpr int kSpan = 256;
 
-void CalcWeightedAverage(const float* values, const float* weights, float* output, int period,
-                         int count)
-{
-    const int p = Period(period);
-    CalcMovingSum(weights, output, p, count);
-    // Each window's terms weight / W x value add up to S / W, S the sum of the
-    // products weight x value (each exact in double). S runs from bar to bar
-    // and is summed afresh every kSpan bars, so its error stays below a bound
-    // from the stretch's largest product; the defined term-by-term sum lies
-    // within (p + 2) units of roundoff of sum |weight x value| / |W| of S / W.
-    // Where every value in that range rounds to the same non-zero float, that
-    // float is the defined result; otherwise (rarely, and for zeros, whose
-    // sign a bound cannot tell) the window is summed term by term. The running
-    // sums go first, then the windows two at a time.
-    constexpr int kSpan = 256;
-    Ext sums[kSpan], magnitudes[kSpan];
-    for (int i = p - 1; i < count;) {
-        const int end = std::min(count, i + kSpan);
-        // The largest product over the stretch's windows is found on the way
-        // (the bounds are needed only afterwards).
-        Ext s = 0, a = 0, top = 0;
-        for (int k = i - p + 1; k <= i; ++k) {
-            const Ext t = static_cast<Ext>(In(weights[k])) * In(values[k]);
-            s += t;
-            a += std::fabs(t);
-            top = std::fabs(t) > top ? std::fabs(t) : top;
-        }
-        sums[0] = s, magnitudes[0] = a;
+    WeightedStretches(const float* values, const float* weights, float* output, int p)
+        : m_values(values), m_weights(weights), m_output(output), m_p(p) {}
+
+    /// The stretch of windows ending at bars i .. end - 1, whose weight sums
+    /// are in the output.
+    void Run(int i, int end)
+    {
+        const int p = m_p;
+        Ext s, a, top;
+        FirstWindow(i, s, a, top);
         // Two bars a step: the pair's changes are added up first.
         const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)), zero = _mm_setzero_pd();
-        auto products = [&](int k) {
-            return _mm_mul_pd(_mm_cvtps_pd(In4(Load2(weights + k))), _mm_cvtps_pd(In4(Load2(values + k))));
+        auto products = [this](int k) {
+            return _mm_mul_pd(_mm_cvtps_pd(In4(Load2(m_weights + k))), _mm_cvtps_pd(In4(Load2(m_values + k))));
         };
         __m128d sum = _mm_set1_pd(s), total = _mm_set1_pd(a), largest = _mm_set1_pd(top);
         int j = i + 1;
@@ -130,37 +147,28 @@ void CalcWeightedAverage(const float* values, const float* weights, float* outpu
             sum = _mm_add_pd(_mm_unpackhi_pd(sum, sum), _mm_add_pd(d, _mm_unpacklo_pd(zero, d)));
             total = _mm_add_pd(_mm_unpackhi_pd(total, total), _mm_add_pd(m, _mm_unpacklo_pd(zero, m)));
             largest = _mm_max_pd(largest, _mm_and_pd(in, absMask));
-            _mm_storeu_pd(sums + (j - i), sum);
-            _mm_storeu_pd(magnitudes + (j - i), total);
+            _mm_storeu_pd(m_sums + (j - i), sum);
+            _mm_storeu_pd(m_magnitudes + (j - i), total);
         }
         s = _mm_cvtsd_f64(_mm_unpackhi_pd(sum, sum));
         a = _mm_cvtsd_f64(_mm_unpackhi_pd(total, total));
         top = std::max(_mm_cvtsd_f64(largest), _mm_cvtsd_f64(_mm_unpackhi_pd(largest, largest)));
-        for (; j < end; ++j) {
-            const Ext in = static_cast<Ext>(In(weights[j])) * In(values[j]);
-            const Ext out = static_cast<Ext>(In(weights[j - p])) * In(values[j - p]);
-            s += in - out;
-            a += std::fabs(in) - std::fabs(out);
-            top = std::fabs(in) > top ? std::fabs(in) : top;
-            sums[j - i] = s, magnitudes[j - i] = a;
-        }
-        // Each rounding is of a sum of at most p + 4 products.
-        const Ext drift = static_cast<Ext>(p + 4) * (p + 2 * kSpan) * 1.0625 * kUnit * top;
-        const Ext spread = (p + 2) * kUnit * 1.0625;
+        SumsTail(i, j, end, s, a, top);
+        SetBounds(top);
         j = i;
-        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+        const __m128d magnitude = absMask;
         for (; j + 2 <= end; j += 2) {
-            const __m128 w = _mm_setr_ps(output[j], output[j + 1], 1.0f, 1.0f);
+            const __m128 w = _mm_setr_ps(m_output[j], m_output[j + 1], 1.0f, 1.0f);
             const __m128d wd = _mm_cvtps_pd(w);
             const __m128d valid = _mm_cmpgt_pd(_mm_and_pd(wd, magnitude), _mm_set1_pd(0.0001));
             const __m128d inverse = _mm_div_pd(_mm_set1_pd(1.0), wd);
-            const __m128d x = _mm_mul_pd(_mm_loadu_pd(sums + (j - i)), inverse);
+            const __m128d x = _mm_mul_pd(_mm_loadu_pd(m_sums + (j - i)), inverse);
             const __m128 c = _mm_cvtpd_ps(x);
             const __m128d e = _mm_add_pd(
-                _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_add_pd(_mm_set1_pd(drift),
-                                                            _mm_mul_pd(_mm_set1_pd(spread),
-                                                                       _mm_add_pd(_mm_loadu_pd(magnitudes + (j - i)),
-                                                                                  _mm_set1_pd(drift)))),
+                _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_add_pd(_mm_set1_pd(m_drift),
+                                                            _mm_mul_pd(_mm_set1_pd(m_spread),
+                                                                       _mm_add_pd(_mm_loadu_pd(m_magnitudes + (j - i)),
+                                                                                  _mm_set1_pd(m_drift)))),
                                                  _mm_and_pd(inverse, magnitude)),
                                       _mm_set1_pd(1 + 4 * kUnit)),
                            _mm_mul_pd(_mm_and_pd(x, magnitude), _mm_set1_pd(4 * kUnit))),
@@ -181,33 +189,175 @@ void CalcWeightedAverage(const float* values, const float* weights, float* outpu
             const int ok = _mm_movemask_pd(_mm_and_pd(usable, settled));
             const int has = _mm_movemask_pd(valid);
             alignas(16) float lanes[4];
-            alignas(16) float ws[4];
             _mm_store_ps(lanes, c);
-            _mm_store_ps(ws, w);
             for (int l = 0; l < 2; ++l)
-                output[j + l] = !(has >> l & 1) ? 0.0f
-                                : (ok >> l & 1) ? lanes[l]
-                                                : WeightedWindow(values, weights, p, j + l, ws[l]);
+                Settle(j + l, has >> l & 1, ok >> l & 1, lanes[l]);
         }
+        WindowsTail(i, j, end);
+    }
+
+    /// Run with AVX2: four bars a step, the four changes added up as prefix
+    /// sums first.
+    [[gnu::target("avx2")]] void RunAvx2(int i, int end)
+    {
+        const int p = m_p;
+        Ext s, a, top;
+        FirstWindow(i, s, a, top);
+        const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+        __m256d sum = _mm256_set1_pd(s), total = _mm256_set1_pd(a), largest = _mm256_set1_pd(top);
+        int j = i + 1;
+        for (; j + 4 <= end; j += 4) {
+            const __m256d in = _mm256_mul_pd(LoadIn4(m_weights + j), LoadIn4(m_values + j));
+            const __m256d out = _mm256_mul_pd(LoadIn4(m_weights + j - p), LoadIn4(m_values + j - p));
+            const __m256d inMagnitude = _mm256_and_pd(in, magnitude);
+            sum = _mm256_add_pd(Last4(sum), Prefix4(_mm256_sub_pd(in, out)));
+            total = _mm256_add_pd(Last4(total), Prefix4(_mm256_sub_pd(inMagnitude, _mm256_and_pd(out, magnitude))));
+            largest = _mm256_max_pd(largest, inMagnitude);
+            _mm256_storeu_pd(m_sums + (j - i), sum);
+            _mm256_storeu_pd(m_magnitudes + (j - i), total);
+        }
+        s = _mm256_cvtsd_f64(Last4(sum));
+        a = _mm256_cvtsd_f64(Last4(total));
+        alignas(32) Ext tops[4];
+        _mm256_store_pd(tops, largest);
+        top = std::max(std::max(tops[0], tops[1]), std::max(tops[2], tops[3]));
+        SumsTail(i, j, end, s, a, top);
+        SetBounds(top);
+        const __m256d drift = _mm256_set1_pd(m_drift), spread = _mm256_set1_pd(m_spread);
+        const __m256d half = _mm256_set1_pd(0.5), zero = _mm256_setzero_pd();
+        j = i;
+        for (; j + 4 <= end; j += 4) {
+            const __m256d wd = _mm256_cvtps_pd(_mm_loadu_ps(m_output + j));
+            const int has = _mm256_movemask_pd(
+                _mm256_cmp_pd(_mm256_and_pd(wd, magnitude), _mm256_set1_pd(0.0001), _CMP_GT_OQ));
+            const __m256d inverse = _mm256_div_pd(_mm256_set1_pd(1.0), wd);
+            const __m256d x = _mm256_mul_pd(_mm256_loadu_pd(m_sums + (j - i)), inverse);
+            const __m128 c = _mm256_cvtpd_ps(x);
+            const __m256d e = _mm256_add_pd(
+                _mm256_add_pd(
+                    _mm256_mul_pd(
+                        _mm256_mul_pd(_mm256_add_pd(drift, _mm256_mul_pd(spread, _mm256_add_pd(_mm256_loadu_pd(m_magnitudes + (j - i)), drift))),
+                                      _mm256_and_pd(inverse, magnitude)),
+                        _mm256_set1_pd(1 + 4 * kUnit)),
+                    _mm256_mul_pd(_mm256_and_pd(x, magnitude), _mm256_set1_pd(4 * kUnit))),
+                _mm256_set1_pd(0x1p-1000));
+            // The neighbouring floats of c, as in Run.
+            const __m128i bits = _mm_castps_si128(c);
+            const __m128i sign = _mm_srai_epi32(bits, 31);
+            const __m128i step = _mm_sub_epi32(_mm_xor_si128(_mm_set1_epi32(1), sign), sign);
+            const __m256d cd = _mm256_cvtps_pd(c);
+            const __m256d hi = _mm256_mul_pd(
+                _mm256_add_pd(cd, _mm256_cvtps_pd(_mm_castsi128_ps(_mm_add_epi32(bits, step)))), half);
+            const __m256d lo = _mm256_mul_pd(
+                _mm256_add_pd(cd, _mm256_cvtps_pd(_mm_castsi128_ps(_mm_sub_epi32(bits, step)))), half);
+            const __m256d cMagnitude = _mm256_and_pd(cd, magnitude);
+            const __m256d usable = _mm256_and_pd(_mm256_cmp_pd(cMagnitude, _mm256_set1_pd(FLT_MAX), _CMP_LT_OQ),
+                                                 _mm256_cmp_pd(cMagnitude, zero, _CMP_NEQ_OQ));
+            const __m256d settled =
+                _mm256_and_pd(_mm256_cmp_pd(_mm256_sub_pd(x, e), _mm256_min_pd(lo, hi), _CMP_GT_OQ),
+                              _mm256_cmp_pd(_mm256_add_pd(x, e), _mm256_max_pd(lo, hi), _CMP_LT_OQ));
+            const int ok = _mm256_movemask_pd(_mm256_and_pd(usable, settled));
+            if ((ok & has) == 15) {
+                _mm_storeu_ps(m_output + j, c);
+                continue;
+            }
+            alignas(16) float lanes[4];
+            _mm_store_ps(lanes, c);
+            for (int l = 0; l < 4; ++l)
+                Settle(j + l, has >> l & 1, ok >> l & 1, lanes[l]);
+        }
+        WindowsTail(i, j, end);
+    }
+
+private:
+    Ext Product(int k) const { return static_cast<Ext>(In(m_weights[k])) * In(m_values[k]); }
+
+    // The sums of the stretch's first window (ending at bar i); the largest
+    // product over the stretch's windows is found on the way.
+    void FirstWindow(int i, Ext& s, Ext& a, Ext& top)
+    {
+        s = 0, a = 0, top = 0;
+        for (int k = i - m_p + 1; k <= i; ++k) {
+            const Ext t = Product(k);
+            s += t;
+            a += std::fabs(t);
+            top = std::fabs(t) > top ? std::fabs(t) : top;
+        }
+        m_sums[0] = s, m_magnitudes[0] = a;
+    }
+
+    // The running sums of the bars from j to the stretch's end, one at a time.
+    void SumsTail(int i, int j, int end, Ext s, Ext a, Ext& top)
+    {
         for (; j < end; ++j) {
-            const float w = output[j];
+            const Ext in = Product(j), out = Product(j - m_p);
+            s += in - out;
+            a += std::fabs(in) - std::fabs(out);
+            top = std::fabs(in) > top ? std::fabs(in) : top;
+            m_sums[j - i] = s, m_magnitudes[j - i] = a;
+        }
+    }
+
+    // Each rounding is of a sum of at most p + 8 products.
+    void SetBounds(Ext top)
+    {
+        m_drift = static_cast<Ext>(m_p + 8) * (m_p + 2 * kSpan) * 1.0625 * kUnit * top;
+        m_spread = (m_p + 2) * kUnit * 1.0625;
+    }
+
+    // Bar j's result: 0 without a weight sum, the candidate c where it is
+    // certain, else the window term by term.
+    void Settle(int j, bool has, bool ok, float c)
+    {
+        m_output[j] = !has ? 0.0f : ok ? c : WeightedWindow(m_values, m_weights, m_p, j, m_output[j]);
+    }
+
+    // The windows from j to the stretch's end, one at a time.
+    void WindowsTail(int i, int j, int end)
+    {
+        for (; j < end; ++j) {
+            const float w = m_output[j];
             if (!(std::fabs(static_cast<double>(w)) > 0.0001)) {
-                output[j] = 0.0f;
+                m_output[j] = 0.0f;
                 continue;
             }
             const Ext inverse = 1 / static_cast<Ext>(w);
-            const Ext x = sums[j - i] * inverse;
+            const Ext x = m_sums[j - i] * inverse;
             const float c = static_cast<float>(x);
-            const Ext e = (drift + spread * (magnitudes[j - i] + drift)) * std::fabs(inverse) *
+            const Ext e = (m_drift + m_spread * (m_magnitudes[j - i] + m_drift)) * std::fabs(inverse) *
                               (1 + 4 * kUnit) +
                           std::fabs(x) * (4 * kUnit) + 0x1p-1000;
             Ext lo = 0, hi = 0;
             const bool usable = std::fabs(c) < FLT_MAX && c != 0.0f;
             if (usable)
                 RoundingInterval(c, lo, hi);
-            output[j] = usable && x - e > lo && x + e < hi ? c : WeightedWindow(values, weights, p, j, w);
+            Settle(j, true, usable && x - e > lo && x + e < hi, c);
         }
-        i = end;
+    }
+
+    const float* m_values;
+    const float* m_weights;
+    float* m_output;
+    int m_p;
+    Ext m_drift = 0, m_spread = 0;
+    Ext m_sums[kSpan], m_magnitudes[kSpan];
+};
+
+} // namespace
+
+void CalcWeightedAverage(const float* values, const float* weights, float* output, int period,
+                         int count)
+{
+    const int p = Period(period);
+    CalcMovingSum(weights, output, p, count);
+    WeightedStretches stretches(values, weights, output, p);
+    const bool wide = Avx2Form();
+    for (int i = p - 1; i < count; i += WeightedStretches::kSpan) {
+        const int end = std::min(count, i + WeightedStretches::kSpan);
+        if (wide)
+            stretches.RunAvx2(i, end);
+        else
+            stretches.Run(i, end);
     }
 }
 

@@ -1,4 +1,5 @@
-// The per-thread scratch area of the indicator library.
+// The per-thread scratch area of the indicator library, and the choice of its
+// vector forms.
 
 #include "series/SeriesMath.h"
 
@@ -78,6 +79,30 @@ Scratch::~Scratch()
     blocks[static_cast<std::size_t>(m_block)].busy = false;
     if (blocks.size() > kKeptBlocks)
         blocks[static_cast<std::size_t>(m_block)] = Block{};
+}
+
+namespace {
+
+VectorForm Widest()
+{
+    static const VectorForm widest =
+        __builtin_cpu_supports("avx2") ? VectorForm::Avx2 : VectorForm::Sse2;
+    return widest;
+}
+
+VectorForm g_form = Widest();
+
+} // namespace
+
+VectorForm WidestVectorForm() { return Widest(); }
+
+VectorForm CurrentVectorForm() { return g_form; }
+
+VectorForm UseVectorForm(VectorForm form)
+{
+    const VectorForm before = g_form;
+    g_form = static_cast<int>(form) <= static_cast<int>(Widest()) ? form : Widest();
+    return before;
 }
 
 } // namespace pv::series

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <memory>
 #include <new>
 
@@ -77,6 +78,44 @@ inline float Select(bool pick, float a, float b)
     const std::uint32_t mask = 0u - static_cast<std::uint32_t>(pick);
     return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) |
                                 (std::bit_cast<std::uint32_t>(b) & ~mask));
+}
+
+/// The vector forms of the faster loops: SSE2 (two doubles a step, on every
+/// x86-64 processor) and AVX2 (four), taken when the processor has it. Each
+/// form gives the same floats; the choice only changes the speed.
+enum class VectorForm { Sse2 = 0, Avx2 = 1 };
+
+/// The widest form this processor runs.
+VectorForm WidestVectorForm();
+
+/// The form in use (the widest unless UseVectorForm chose another).
+VectorForm CurrentVectorForm();
+
+/// Uses `form`, or the widest one the processor runs when it has not got
+/// `form`; returns the form used before. For tests that run every form.
+VectorForm UseVectorForm(VectorForm form);
+
+inline bool Avx2Form() { return CurrentVectorForm() == VectorForm::Avx2; }
+
+/// Within AVX2 loops: each lane the sum of itself and the lanes below it.
+[[gnu::target("avx2")]] inline __m256d Prefix4(__m256d d)
+{
+    const __m256d zero = _mm256_setzero_pd();
+    d = _mm256_add_pd(d, _mm256_blend_pd(_mm256_permute4x64_pd(d, _MM_SHUFFLE(2, 1, 0, 0)), zero, 1));
+    return _mm256_add_pd(d, _mm256_permute2f128_pd(d, d, 0x08));
+}
+
+/// The top lane in every lane.
+[[gnu::target("avx2")]] inline __m256d Last4(__m256d v) { return _mm256_permute4x64_pd(v, 0xff); }
+
+/// In() of four consecutive floats (any alignment), as doubles.
+[[gnu::target("avx2")]] inline __m256d LoadIn4(const float* at) { return _mm256_cvtps_pd(In4(_mm_loadu_ps(at))); }
+
+/// Out() of four extended values, as four floats.
+[[gnu::target("avx2")]] inline __m128 Out4(__m256d v)
+{
+    const __m256d magnitude = _mm256_and_pd(v, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL)));
+    return _mm256_cvtpd_ps(_mm256_and_pd(v, _mm256_cmp_pd(magnitude, _mm256_set1_pd(FLT_MAX), _CMP_LE_OQ)));
 }
 
 /// A temporary series of one float per bar from the calling thread's scratch
@@ -323,6 +362,25 @@ inline int CertainFloats(__m128d x0, __m128d x1)
         _mm_add_epi32(_mm_and_si128(high, _mm_set1_epi32(0x7fffffff)), _mm_set1_epi32(0x47f00000)),
         _mm_set1_epi32(static_cast<int>(0x8e200000u)));
     return _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(far, inRange)));
+}
+
+/// CertainFloats of four lanes (bits 0 to 3), on the 64-bit lanes' bits.
+template <int Steps = 12>
+[[gnu::target("avx2")]] inline int CertainFloats4(__m256d x)
+{
+    static_assert(Steps >= 1 && Steps <= 26);
+    const __m256i bits = _mm256_castpd_si256(x);
+    const __m256i near = _mm256_set1_epi64x(1LL << Steps);
+    // The discarded 29 bits less the half-way pattern, and |x|'s bits.
+    const __m256i off = _mm256_sub_epi64(_mm256_and_si256(bits, _mm256_set1_epi64x(0x1fffffff)),
+                                         _mm256_set1_epi64x(0x10000000));
+    const __m256i far = _mm256_or_si256(_mm256_cmpgt_epi64(off, near),
+                                        _mm256_cmpgt_epi64(_mm256_sub_epi64(_mm256_setzero_si256(), near), off));
+    const __m256i magnitude = _mm256_and_si256(bits, _mm256_set1_epi64x(0x7fffffffffffffffLL));
+    const __m256i inRange =
+        _mm256_and_si256(_mm256_cmpgt_epi64(magnitude, _mm256_set1_epi64x(0x380fffffffffffffLL)),
+                         _mm256_cmpgt_epi64(_mm256_set1_epi64x(0x4630000000000000LL), magnitude));
+    return _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_and_si256(far, inRange)));
 }
 
 /// CertainFloats for two lanes (bits 0 and 1).

@@ -57,8 +57,9 @@ namespace {
 //
 // The window sum S1 = sum of x and the sum of squares S2 = sum of x^2 are
 // summed afresh at the start of each stretch and run from bar to bar within
-// it (two bars a step: the pair's changes are added up first), so their
-// rounding error stays below a bound known from the stretch's largest
+// it (two bars a step with SSE2, four with AVX2: the changes are added up
+// first), so their rounding error stays below a bound known from the stretch's
+// largest
 // magnitude M. When the series' values make S1 exact (ScanSums), the mean is
 // the plain one; otherwise a mean is taken only when every value within S1's
 // bound gives the same float. The window's sum of squared deviations about
@@ -75,7 +76,8 @@ public:
 
     RunningDeviation(const float* source, int p, int count)
         : m_x(source), m_p(p), m_count(count), m_invP(1.0 / p),
-          m_meanExact(p < (1 << 20) && ScanSums(source, count, static_cast<Ext>(p) + 1).exact) {}
+          m_meanExact(p < (1 << 20) && ScanSums(source, count, static_cast<Ext>(std::max(p, 8)) + 1).exact),
+          m_wide(Avx2Form()) {}
 
     /// The deviations of the stretch of bars from i (i >= p - 1) into
     /// output[i ..]; returns the stretch's end. `state = perBar(j, state)` is
@@ -85,17 +87,14 @@ public:
     template <class State, class PerBar>
     int Run(int i, float* output, State& carried, PerBar perBar)
     {
+        if (m_wide)
+            return RunAvx2(i, output, carried, perBar);
         State state = carried;
         const int p = m_p;
         const int end = std::min(m_count, i + kSpan);
         Bounds(i - p + 1, end);
-        Ext s1 = 0, s2 = 0;
-        for (int k = i - p + 1; k <= i; ++k) {
-            const Ext x = In(m_x[k]);
-            s1 += x;
-            s2 += x * x;
-        }
-        output[i] = One(i, s1, s2);
+        Ext s1, s2;
+        output[i] = First(i, s1, s2);
         state = perBar(i, state);
         __m128d sum = _mm_set1_pd(s1), squares = _mm_set1_pd(s2);
         const __m128d zero = _mm_setzero_pd();
@@ -120,20 +119,114 @@ public:
         }
         s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(sum, sum));
         s2 = _mm_cvtsd_f64(_mm_unpackhi_pd(squares, squares));
+        carried = Tail(j, end, s1, s2, output, state, perBar);
+        return end;
+    }
+
+private:
+    // The sums of the window ending at bar i, and its deviation.
+    float First(int i, Ext& s1, Ext& s2) const
+    {
+        s1 = 0, s2 = 0;
+        for (int k = i - m_p + 1; k <= i; ++k) {
+            const Ext x = In(m_x[k]);
+            s1 += x;
+            s2 += x * x;
+        }
+        return One(i, s1, s2);
+    }
+
+    // The bars from j to `end` one at a time, from the sums of bar j - 1;
+    // returns the state after them.
+    template <class State, class PerBar>
+    State Tail(int j, int end, Ext s1, Ext s2, float* output, State state, PerBar& perBar) const
+    {
         for (; j < end; ++j) {
-            const Ext a = In(m_x[j]), b = In(m_x[j - p]);
+            const Ext a = In(m_x[j]), b = In(m_x[j - m_p]);
             s1 += a - b;
             s2 += a * a - b * b;
             output[j] = One(j, s1, s2);
             state = perBar(j, state);
         }
-        carried = state;
+        return state;
+    }
+
+    // Run with AVX2: four bars a step, the four changes added up as prefix sums
+    // first (each lane's sum then waits on the last lane of the step before).
+    template <class State, class PerBar>
+    [[gnu::target("avx2")]] int RunAvx2(int i, float* output, State& carried, PerBar perBar)
+    {
+        State state = carried;
+        const int p = m_p;
+        const int end = std::min(m_count, i + kSpan);
+        Bounds(i - p + 1, end);
+        Ext s1, s2;
+        output[i] = First(i, s1, s2);
+        state = perBar(i, state);
+        __m256d sum = _mm256_set1_pd(s1), squares = _mm256_set1_pd(s2);
+        int j = i + 1;
+        for (; j + 4 <= end; j += 4) {
+            const __m256d a = LoadIn4(m_x + j), b = LoadIn4(m_x + j - p);
+            const __m256d d = Prefix4(_mm256_sub_pd(a, b));
+            const __m256d q = Prefix4(_mm256_sub_pd(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b)));
+            sum = _mm256_add_pd(Last4(sum), d);
+            squares = _mm256_add_pd(Last4(squares), q);
+            if (m_meanExact) {
+                Quad(j, sum, squares, output);
+            } else {
+                alignas(32) Ext s1s[4], s2s[4];
+                _mm256_store_pd(s1s, sum);
+                _mm256_store_pd(s2s, squares);
+                for (int l = 0; l < 4; ++l)
+                    output[j + l] = One(j + l, s1s[l], s2s[l]);
+            }
+            for (int l = 0; l < 4; ++l)
+                state = perBar(j + l, state);
+        }
+        s1 = _mm256_cvtsd_f64(Last4(sum));
+        s2 = _mm256_cvtsd_f64(Last4(squares));
+        carried = Tail(j, end, s1, s2, output, state, perBar);
         return end;
     }
 
-private:
+    // Bars i .. i + 3 side by side from their sums, as Pair.
+    [[gnu::target("avx2"), gnu::always_inline]] inline void Quad(int i, __m256d s1, __m256d s2, float* output) const
+    {
+        const __m256d p = _mm256_set1_pd(m_p);
+        const __m256d m = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_div_pd(s1, p)));
+        const __m256d q = _mm256_add_pd(_mm256_sub_pd(s2, _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), m), s1)),
+                                        _mm256_mul_pd(_mm256_mul_pd(p, m), m));
+        const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+        const __m256d e = _mm256_add_pd(
+            _mm256_add_pd(_mm256_set1_pd(m_squaresBound),
+                          _mm256_mul_pd(_mm256_and_pd(q, absMask), _mm256_set1_pd((m_p + 12) * kUnit))),
+            _mm256_set1_pd(0x1p-1000));
+        const __m128 g = _mm256_cvtpd_ps(
+            _mm256_sqrt_pd(_mm256_mul_pd(_mm256_max_pd(q, _mm256_setzero_pd()), _mm256_set1_pd(m_invP))));
+        const __m128i bits = _mm_castps_si128(g);
+        const __m128 up = _mm_castsi128_ps(_mm_add_epi32(bits, _mm_set1_epi32(1)));
+        const __m128 down = _mm_castsi128_ps(_mm_sub_epi32(bits, _mm_set1_epi32(1)));
+        const __m256d gd = _mm256_cvtps_pd(g), half = _mm256_set1_pd(0.5);
+        const __m256d hi = _mm256_mul_pd(_mm256_add_pd(gd, _mm256_cvtps_pd(up)), half);
+        const __m256d lo = _mm256_mul_pd(_mm256_add_pd(gd, _mm256_cvtps_pd(down)), half);
+        const __m256d upperOk = _mm256_cmp_pd(_mm256_add_pd(q, e), _mm256_mul_pd(p, _mm256_mul_pd(hi, hi)), _CMP_LT_OQ);
+        const __m256d lowerOk =
+            _mm256_or_pd(_mm256_cmp_pd(_mm256_sub_pd(q, e), _mm256_mul_pd(p, _mm256_mul_pd(lo, lo)), _CMP_GT_OQ),
+                         _mm256_cmp_pd(gd, _mm256_setzero_pd(), _CMP_EQ_OQ));
+        const __m256d finite = _mm256_cmp_pd(gd, _mm256_set1_pd(FLT_MAX), _CMP_LT_OQ);
+        const int ok = _mm256_movemask_pd(_mm256_and_pd(_mm256_and_pd(upperOk, lowerOk), finite));
+        if (ok == 15) {
+            _mm_storeu_ps(output + i, g);
+            return;
+        }
+        alignas(16) float values[4];
+        _mm_store_ps(values, g);
+        for (int l = 0; l < 4; ++l)
+            output[i + l] = ok >> l & 1 ? values[l] : Plain(i + l);
+    }
+
     // The error bounds of the stretch whose windows cover bars from .. end - 1:
-    // at most p + 2 kSpan roundings, each of a sum of at most p + 4 values of
+    // at most p + 2 kSpan roundings, each of a sum of at most p + 8 values of
     // magnitude up to M (M^2 for the squares); the plain mean's own sum adds p
     // roundings of sums of p values; the formula's four roundings are of terms
     // up to (p + 1) M^2 each.
@@ -151,7 +244,7 @@ private:
             top = std::max(top, std::fabs(In(m_x[k])));
         const int p = m_p;
         const Ext M = top;
-        const Ext steps = static_cast<Ext>(p + 4) * (p + 2 * kSpan) * 1.0625;
+        const Ext steps = static_cast<Ext>(p + 8) * (p + 2 * kSpan) * 1.0625;
         m_meanBound = m_meanExact ? 0 : (steps + static_cast<Ext>(p) * p) * kUnit * M;
         m_squaresBound = (steps + 8 * static_cast<Ext>(p + 1)) * kUnit * M * M;
     }
@@ -231,6 +324,7 @@ private:
     int m_p, m_count;
     Ext m_invP;
     bool m_meanExact;
+    bool m_wide;
     Ext m_meanBound = 0, m_squaresBound = 0;
 };
 
@@ -445,6 +539,54 @@ void LeastSquaresWindows(const float* source, float* output, int p, Ext sx, Ext 
         output[i + w] = LeastSquaresValue(p, sx, sxx, sy[w], sxy[w]);
 }
 
+// The least-squares averages of bars i, i + 1, .. four at a time with AVX2, as
+// LeastSquaresRunning's pairs (its comment gives the bounds): the four
+// changes of Sy and of Sxy added up as prefix sums first. Sy and Sxy come in
+// as those of bar i - 1 and go out as those of the last bar done; returns the
+// next bar.
+[[gnu::target("avx2")]] int LeastSquaresQuads(const float* source, float* output, int p, Ext sx, Ext sxx,
+                                              int count, int i, Ext& sy, Ext& sxy)
+{
+    const Ext den = p * sxx - sx * sx;
+    const __m256d pd = _mm256_set1_pd(p), sxd = _mm256_set1_pd(sx);
+    const __m256d inverseDen = _mm256_set1_pd(1 / den), inverseP = _mm256_set1_pd(Ext(1) / p);
+    const __m256d sxp = _mm256_set1_pd(sx / p), ahead = _mm256_set1_pd(static_cast<Ext>(p + 1));
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+    __m256d y = _mm256_set1_pd(sy), xy = _mm256_set1_pd(sxy);
+    for (; i + 4 <= count; i += 4) {
+        const __m256d v = LoadIn4(source + i);
+        const __m256d before = Last4(y);
+        y = _mm256_add_pd(before, Prefix4(_mm256_sub_pd(v, LoadIn4(source + i - p))));
+        // Sy of bars i - 1 .. i + 2.
+        const __m256d previous = _mm256_blend_pd(_mm256_permute4x64_pd(y, _MM_SHUFFLE(2, 1, 0, 0)), before, 1);
+        xy = _mm256_add_pd(Last4(xy), Prefix4(_mm256_sub_pd(_mm256_mul_pd(pd, v), previous)));
+        const __m256d b = _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(pd, xy), _mm256_mul_pd(sxd, y)), inverseDen);
+        const __m256d mean = _mm256_mul_pd(y, inverseP), rise = _mm256_mul_pd(sxp, b);
+        const __m256d a = _mm256_sub_pd(mean, rise);
+        const __m256d small =
+            _mm256_cmp_pd(_mm256_add_pd(_mm256_and_pd(mean, magnitude), _mm256_and_pd(rise, magnitude)),
+                          _mm256_mul_pd(_mm256_and_pd(a, magnitude), _mm256_set1_pd(512)), _CMP_LE_OQ);
+        const int lanes = CertainFloats4(b) & CertainFloats4(a) & _mm256_movemask_pd(small);
+        // Below 2^100 each, the line stays far below FLT_MAX.
+        const __m128 values = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_cvtpd_ps(a)),
+                                                            _mm256_mul_pd(ahead, _mm256_cvtps_pd(_mm256_cvtpd_ps(b)))));
+        if (lanes == 15) {
+            _mm_storeu_ps(output + i, values);
+            continue;
+        }
+        alignas(32) Ext ys[4], xys[4];
+        _mm256_store_pd(ys, y);
+        _mm256_store_pd(xys, xy);
+        alignas(16) float fast[4];
+        _mm_store_ps(fast, values);
+        for (int l = 0; l < 4; ++l)
+            output[i + l] = lanes >> l & 1 ? fast[l] : LeastSquaresValue(p, sx, sxx, ys[l], xys[l]);
+    }
+    sy = _mm256_cvtsd_f64(Last4(y));
+    sxy = _mm256_cvtsd_f64(Last4(xy));
+    return i;
+}
+
 // The least-squares averages from running sums, when every sum they form is
 // exact (so they may be formed in any order). Two windows at a time: Sy and
 // Sxy of both from the pair's changes, then the divisions by the fixed
@@ -467,6 +609,9 @@ void LeastSquaresRunning(const float* source, float* output, int p, Ext sx, Ext 
     // Sy (every x falls by one) and gains p x the new value. For bars i and
     // i + 1: Sy(i + 1) = Sy(i - 1) + d(i) + d(i + 1) with d the change of Sy,
     // and the same for Sxy with its changes p x value - Sy of the bar before.
+    int i = p;
+    if (Avx2Form())
+        i = LeastSquaresQuads(source, output, p, sx, sxx, count, i, sy, sxy);
     const Ext den = p * sxx - sx * sx;
     const __m128d pd = _mm_set1_pd(p), sxd = _mm_set1_pd(sx), zero = _mm_setzero_pd();
     const __m128d inverseDen = _mm_set1_pd(1 / den), inverseP = _mm_set1_pd(Ext(1) / p);
@@ -476,7 +621,6 @@ void LeastSquaresRunning(const float* source, float* output, int p, Ext sx, Ext 
     auto pair = [](const float* at) {
         return _mm_cvtps_pd(In4(Load2(at)));
     };
-    int i = p;
     for (; i + 2 <= count; i += 2) {
         const __m128d v = pair(source + i);
         const __m128d d = _mm_sub_pd(v, pair(source + i - p));
@@ -531,8 +675,9 @@ void CalcLeastSquaresAverage(const float* source, float* output, int period, int
         sxx += static_cast<Ext>(x) * x;
     }
     // Running sums (LeastSquaresRunning) when every sum they form is exact
-    // (weights up to p (p + 1) / 2 + 2p), else each window is summed afresh.
-    const Ext weights = static_cast<Ext>(p) * (p + 1) / 2 + 2 * static_cast<Ext>(p) + 1;
+    // (weights up to p (p + 1) / 2 + 8p: Sxy and the changes of four bars),
+    // else each window is summed afresh.
+    const Ext weights = static_cast<Ext>(p) * (p + 1) / 2 + 8 * static_cast<Ext>(p) + 8;
     if (p >= 2 && p < (1 << 26) && ScanSums(source, count, weights).exact) {
         LeastSquaresRunning(source, output, p, sx, sxx, count);
         return;

@@ -14,6 +14,13 @@
 
 using namespace pv::series;
 
+namespace {
+
+// CertainFloats4 of four values (for processors with AVX2).
+[[gnu::target("avx2")]] int CertainFloats4Of(const double* x) { return CertainFloats4(_mm256_loadu_pd(x)); }
+
+} // namespace
+
 TEST(CheckedForms, ScanSumsAgreesWithTheSmallestValueStep)
 {
     // Short and long series (so that every tail length after groups of four
@@ -90,4 +97,10 @@ TEST(CheckedForms, CertainFloatsOnlyWhereEveryNearbyValueRoundsAlike)
         EXPECT_EQ(CertainFloat(xs[i], value), (lanes & 1) != 0) << xs[i];
     }
     EXPECT_GT(certain, 20);
+    // The four-lane form gives the same lanes.
+    if (WidestVectorForm() == VectorForm::Avx2)
+        for (std::size_t i = 0; i + 4 <= xs.size(); ++i) {
+            const int pairs = CertainFloats(_mm_loadu_pd(&xs[i]), _mm_loadu_pd(&xs[i + 2]));
+            EXPECT_EQ(CertainFloats4Of(&xs[i]), pairs) << xs[i];
+        }
 }

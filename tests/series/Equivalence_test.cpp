@@ -3,6 +3,7 @@
 // series with gaps, zeros, spikes and tiny values.
 
 #include "series/Indicators.h"
+#include "series/SeriesMath.h"
 #include "SeriesTestUtil.h"
 
 #include <cstring>
@@ -11,6 +12,29 @@
 using namespace seriestest;
 
 namespace {
+
+using pv::series::VectorForm;
+
+// Every vector form of the faster loops that this processor runs, each used in
+// turn while a test's body runs (the widest again afterwards).
+std::vector<VectorForm> Forms()
+{
+    std::vector<VectorForm> forms = {VectorForm::Sse2};
+    if (pv::series::WidestVectorForm() == VectorForm::Avx2)
+        forms.push_back(VectorForm::Avx2);
+    return forms;
+}
+
+class UsingForm {
+public:
+    explicit UsingForm(VectorForm form) : m_before(pv::series::UseVectorForm(form)), m_trace(__FILE__, __LINE__, Name(form)) {}
+    ~UsingForm() { pv::series::UseVectorForm(m_before); }
+
+private:
+    static const char* Name(VectorForm form) { return form == VectorForm::Avx2 ? "AVX2 form" : "SSE2 form"; }
+    VectorForm m_before;
+    testing::ScopedTrace m_trace;
+};
 
 constexpr int kBars = 6000;
 constexpr int kPeriods[] = {1, 2, 3, 14, 21, 50, 200};
@@ -177,31 +201,37 @@ std::vector<std::pair<const char*, Series>> WindowSources(unsigned seed)
 
 TEST(Equivalence, MovingStdDevEqualsStdDevOfEachWindow)
 {
-    for (const auto& [what, src] : WindowSources(8)) {
-        for (int p : kPeriods) {
-            Series expected(kBars, 0.0f);
-            for (int i = p - 1; i < kBars; ++i)
-                expected[i] = CalcStdDev(src.data(), i - p + 1, i);
-            Series out(kBars, kUntouched);
-            CalcMovingStdDev(src.data(), out.data(), p, kBars);
-            EXPECT_EQ(Mismatches(out, expected), 0) << what << " period " << p;
+    for (const VectorForm form : Forms()) {
+        const UsingForm use(form);
+        for (const auto& [what, src] : WindowSources(8)) {
+            for (int p : kPeriods) {
+                Series expected(kBars, 0.0f);
+                for (int i = p - 1; i < kBars; ++i)
+                    expected[i] = CalcStdDev(src.data(), i - p + 1, i);
+                Series out(kBars, kUntouched);
+                CalcMovingStdDev(src.data(), out.data(), p, kBars);
+                EXPECT_EQ(Mismatches(out, expected), 0) << what << " period " << p;
+            }
         }
     }
 }
 
 TEST(Equivalence, LeastSquaresAverageEqualsRegressionOfEachWindow)
 {
-    for (const auto& [what, src] : WindowSources(9)) {
-        for (int p : kPeriods) {
-            Series expected(kBars, 0.0f);
-            for (int i = p - 1; i < kBars; ++i) {
-                float slope = 0, intercept = 0;
-                CalcLinearRegression(src.data(), &slope, &intercept, i - p + 1, i);
-                expected[i] = static_cast<float>(intercept + static_cast<double>(p + 1) * slope);
+    for (const VectorForm form : Forms()) {
+        const UsingForm use(form);
+        for (const auto& [what, src] : WindowSources(9)) {
+            for (int p : kPeriods) {
+                Series expected(kBars, 0.0f);
+                for (int i = p - 1; i < kBars; ++i) {
+                    float slope = 0, intercept = 0;
+                    CalcLinearRegression(src.data(), &slope, &intercept, i - p + 1, i);
+                    expected[i] = static_cast<float>(intercept + static_cast<double>(p + 1) * slope);
+                }
+                Series out(kBars, kUntouched);
+                CalcLeastSquaresAverage(src.data(), out.data(), p, kBars);
+                EXPECT_EQ(Mismatches(out, expected), 0) << what << " period " << p;
             }
-            Series out(kBars, kUntouched);
-            CalcLeastSquaresAverage(src.data(), out.data(), p, kBars);
-            EXPECT_EQ(Mismatches(out, expected), 0) << what << " period " << p;
         }
     }
 }
@@ -242,27 +272,30 @@ TEST(Equivalence, CciWindowExtremesEqualAPlainScan)
 
 TEST(Equivalence, BollingerBandsEqualTheAverageAndDeviationOfTheTypicalPrice)
 {
-    const Bars bars;
-    for (const auto& [what, src] : WindowSources(10)) {
-        for (int p : kPeriods) {
-            Series typical(kBars);
-            for (int i = 0; i < kBars; ++i)
-                typical[i] = static_cast<float>((static_cast<double>(bars.high[i]) + bars.low[i] + src[i]) * 0.33333334f);
-            Series middle(kBars, kUntouched), deviation(kBars);
-            CalcMovingAverage(typical.data(), middle.data(), p, kBars, 0);
-            CalcMovingStdDev(typical.data(), deviation.data(), p, kBars);
-            Series up(kBars, kUntouched), down(kBars, kUntouched);
-            for (int i = p - 1; i < kBars; ++i) {
-                const double band = static_cast<double>(2) * deviation[i];
-                up[i] = static_cast<float>(middle[i] + band);
-                down[i] = static_cast<float>(middle[i] - band);
+    for (const VectorForm form : Forms()) {
+        const UsingForm use(form);
+        const Bars bars;
+        for (const auto& [what, src] : WindowSources(10)) {
+            for (int p : kPeriods) {
+                Series typical(kBars);
+                for (int i = 0; i < kBars; ++i)
+                    typical[i] = static_cast<float>((static_cast<double>(bars.high[i]) + bars.low[i] + src[i]) * 0.33333334f);
+                Series middle(kBars, kUntouched), deviation(kBars);
+                CalcMovingAverage(typical.data(), middle.data(), p, kBars, 0);
+                CalcMovingStdDev(typical.data(), deviation.data(), p, kBars);
+                Series up(kBars, kUntouched), down(kBars, kUntouched);
+                for (int i = p - 1; i < kBars; ++i) {
+                    const double band = static_cast<double>(2) * deviation[i];
+                    up[i] = static_cast<float>(middle[i] + band);
+                    down[i] = static_cast<float>(middle[i] - band);
+                }
+                Series outUp(kBars, kUntouched), outMiddle(kBars, kUntouched), outDown(kBars, kUntouched);
+                ASSERT_TRUE(CalcBollingerBands(bars.high.data(), bars.low.data(), src.data(), outUp.data(),
+                                               outMiddle.data(), outDown.data(), p, 2, kBars));
+                EXPECT_EQ(Mismatches(outMiddle, middle), 0) << what << " period " << p;
+                EXPECT_EQ(Mismatches(outUp, up), 0) << what << " period " << p;
+                EXPECT_EQ(Mismatches(outDown, down), 0) << what << " period " << p;
             }
-            Series outUp(kBars, kUntouched), outMiddle(kBars, kUntouched), outDown(kBars, kUntouched);
-            ASSERT_TRUE(CalcBollingerBands(bars.high.data(), bars.low.data(), src.data(), outUp.data(),
-                                           outMiddle.data(), outDown.data(), p, 2, kBars));
-            EXPECT_EQ(Mismatches(outMiddle, middle), 0) << what << " period " << p;
-            EXPECT_EQ(Mismatches(outUp, up), 0) << what << " period " << p;
-            EXPECT_EQ(Mismatches(outDown, down), 0) << what << " period " << p;
         }
     }
 }
@@ -292,39 +325,42 @@ Series PlainMovingSum(const Series& src, int p)
 
 TEST(Equivalence, MovingSumAndWeightedAverageEqualTheirDefinitions)
 {
-    // Weights: whole volumes with gaps, and the generated sources themselves
-    // (negative, tiny and huge weights).
-    Series volume(kBars);
-    unsigned state = 77;
-    for (int i = 0; i < kBars; ++i) {
-        state = state * 1664525u + 1013904223u;
-        volume[i] = (i % 50 < 3) ? 0.0f : static_cast<float>(1000 + (state >> 12) % 50000);
-    }
-    auto weightSets = WindowSources(12);
-    weightSets.insert(weightSets.begin(), {"volume", volume});
-    const auto valueSets = WindowSources(11);
-    for (const auto& [weightName, weights] : weightSets) {
-        for (int p : kPeriods) {
-            const Series sums = PlainMovingSum(weights, p);
-            Series outSums(kBars, kUntouched);
-            CalcMovingSum(weights.data(), outSums.data(), p, kBars);
-            EXPECT_EQ(Mismatches(outSums, sums), 0) << weightName << " period " << p;
-            for (const auto& [valueName, values] : valueSets) {
-                Series expected(kBars, 0.0f);
-                for (int j = p - 1; j < kBars; ++j) {
-                    const float w = sums[j];
-                    if (!(std::fabs(static_cast<double>(w)) > 0.0001))
-                        continue;
-                    double acc = 0;
-                    for (int k = j - p + 1; k <= j; ++k)
-                        acc += static_cast<double>(weights[k]) / w * values[k];
-                    expected[j] = std::fabs(acc) <= 3.4028234663852886e38 ? static_cast<float>(acc) : 0.0f;
+    for (const VectorForm form : Forms()) {
+        const UsingForm use(form);
+        // Weights: whole volumes with gaps, and the generated sources themselves
+        // (negative, tiny and huge weights).
+        Series volume(kBars);
+        unsigned state = 77;
+        for (int i = 0; i < kBars; ++i) {
+            state = state * 1664525u + 1013904223u;
+            volume[i] = (i % 50 < 3) ? 0.0f : static_cast<float>(1000 + (state >> 12) % 50000);
+        }
+        auto weightSets = WindowSources(12);
+        weightSets.insert(weightSets.begin(), {"volume", volume});
+        const auto valueSets = WindowSources(11);
+        for (const auto& [weightName, weights] : weightSets) {
+            for (int p : kPeriods) {
+                const Series sums = PlainMovingSum(weights, p);
+                Series outSums(kBars, kUntouched);
+                CalcMovingSum(weights.data(), outSums.data(), p, kBars);
+                EXPECT_EQ(Mismatches(outSums, sums), 0) << weightName << " period " << p;
+                for (const auto& [valueName, values] : valueSets) {
+                    Series expected(kBars, 0.0f);
+                    for (int j = p - 1; j < kBars; ++j) {
+                        const float w = sums[j];
+                        if (!(std::fabs(static_cast<double>(w)) > 0.0001))
+                            continue;
+                        double acc = 0;
+                        for (int k = j - p + 1; k <= j; ++k)
+                            acc += static_cast<double>(weights[k]) / w * values[k];
+                        expected[j] = std::fabs(acc) <= 3.4028234663852886e38 ? static_cast<float>(acc) : 0.0f;
+                    }
+                    Series out(kBars, kUntouched);
+                    CalcWeightedAverage(values.data(), weights.data(), out.data(), p, kBars);
+                    EXPECT_EQ(Mismatches(out, expected), 0)
+                        << valueName << " weighted by " << weightName << " period " << p << " first at "
+                        << FirstMismatch(out, expected);
                 }
-                Series out(kBars, kUntouched);
-                CalcWeightedAverage(values.data(), weights.data(), out.data(), p, kBars);
-                EXPECT_EQ(Mismatches(out, expected), 0)
-                    << valueName << " weighted by " << weightName << " period " << p << " first at "
-                    << FirstMismatch(out, expected);
             }
         }
     }
@@ -332,31 +368,34 @@ TEST(Equivalence, MovingSumAndWeightedAverageEqualTheirDefinitions)
 
 TEST(Equivalence, WindowFunctionsOverLengthsWithATail)
 {
-    // Lengths that leave one to three bars after the last pair or group of
-    // four, over prices in cents (running sums exact) and over the same with a
-    // last value that makes them inexact.
-    for (int n : {4997, 4998, 4999}) {
-        Series cents = Generated(n, 16);
-        for (float& v : cents)
-            v = std::round(v * 100.0f) / 100.0f;
-        Series inexact = cents;
-        inexact[n - 1] = 1e-30f;
-        for (const Series& src : {cents, inexact}) {
-            for (int p : {2, 14}) {
-                Series deviations(n, 0.0f), averages(n, 0.0f);
-                for (int j = p - 1; j < n; ++j) {
-                    float slope = 0, intercept = 0;
-                    CalcLinearRegression(src.data(), &slope, &intercept, j - p + 1, j);
-                    averages[j] = static_cast<float>(intercept + static_cast<double>(p + 1) * slope);
-                    deviations[j] = CalcStdDev(src.data(), j - p + 1, j);
+    for (const VectorForm form : Forms()) {
+        const UsingForm use(form);
+        // Lengths that leave one to three bars after the last pair or group of
+        // four, over prices in cents (running sums exact) and over the same with a
+        // last value that makes them inexact.
+        for (int n : {4997, 4998, 4999, 5000}) {
+            Series cents = Generated(n, 16);
+            for (float& v : cents)
+                v = std::round(v * 100.0f) / 100.0f;
+            Series inexact = cents;
+            inexact[n - 1] = 1e-30f;
+            for (const Series& src : {cents, inexact}) {
+                for (int p : {2, 14}) {
+                    Series deviations(n, 0.0f), averages(n, 0.0f);
+                    for (int j = p - 1; j < n; ++j) {
+                        float slope = 0, intercept = 0;
+                        CalcLinearRegression(src.data(), &slope, &intercept, j - p + 1, j);
+                        averages[j] = static_cast<float>(intercept + static_cast<double>(p + 1) * slope);
+                        deviations[j] = CalcStdDev(src.data(), j - p + 1, j);
+                    }
+                    Series outAverages(n, kUntouched), outDeviations(n, kUntouched), outSums(n, kUntouched);
+                    CalcLeastSquaresAverage(src.data(), outAverages.data(), p, n);
+                    CalcMovingStdDev(src.data(), outDeviations.data(), p, n);
+                    CalcMovingSum(src.data(), outSums.data(), p, n);
+                    EXPECT_EQ(Mismatches(outAverages, averages), 0) << n << " period " << p;
+                    EXPECT_EQ(Mismatches(outDeviations, deviations), 0) << n << " period " << p;
+                    EXPECT_EQ(Mismatches(outSums, PlainMovingSum(src, p)), 0) << n << " period " << p;
                 }
-                Series outAverages(n, kUntouched), outDeviations(n, kUntouched), outSums(n, kUntouched);
-                CalcLeastSquaresAverage(src.data(), outAverages.data(), p, n);
-                CalcMovingStdDev(src.data(), outDeviations.data(), p, n);
-                CalcMovingSum(src.data(), outSums.data(), p, n);
-                EXPECT_EQ(Mismatches(outAverages, averages), 0) << n << " period " << p;
-                EXPECT_EQ(Mismatches(outDeviations, deviations), 0) << n << " period " << p;
-                EXPECT_EQ(Mismatches(outSums, PlainMovingSum(src, p)), 0) << n << " period " << p;
             }
         }
     }
