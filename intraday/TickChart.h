@@ -40,6 +40,12 @@ struct TICK_REPAINT {
     int scroll = 0;             // pixels the plot moves left (one tick width)
     pv::gfx::Rect column;       // empty: none
     bool Any() const { return all || title || scroll || !column.IsEmpty(); }
+    // The whole picture.
+    static TICK_REPAINT Whole() {
+        TICK_REPAINT r;
+        r.all = true;
+        return r;
+    }
 };
 
 class CTickChartCore {
@@ -77,7 +83,8 @@ public:
 
     // Tells the minute chart beside it the price range shown (bottom, top).
     std::function<void(float bottom, float top)> onRangeBand;
-    // Formats a price for the title (the program's price format).
+    // Formats a price for the title: the host sets the program's price format
+    // (CKestroConfig::FormatPrice); unset, two decimals.
     std::function<std::string(float)> formatPrice;
 
     // Fonts and text metrics (the window's creation), measured on `dc`.
@@ -123,6 +130,7 @@ public:
 
 private:
     void RecomputeScales(float ask, float bid, float size, float* max, float* min, float* volume) const;
+    void UpdateLabelStep();
     void TellBand();
     void PaintTitle(pv::gfx::Canvas& dc) const;
     void PaintGrid(pv::gfx::Canvas& dc) const;
@@ -130,6 +138,9 @@ private:
     void RepaintBuffer(const pv::gfx::Rect& r);
 
     pv::gfx::Bitmap m_buffer;
+    // The price range has come from a real spread (the hub's record of a
+    // symbol the feed has not reported yet has none).
+    bool m_rangeSet = false;
 };
 
 // A price rounded up and down to a cent (a float a hair off a cent stays on it).

@@ -1,0 +1,152 @@
+#include "intraday/TickChartWnd.h"
+
+#include "platform/gfx/ImageCanvas.h"
+
+#include <wx/dcclient.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The part `r` of a picture as a toolkit bitmap.
+wxBitmap PictureOf(const pv::gfx::Bitmap& picture, const pv::gfx::Rect& r) {
+    const pv::gfx::Rect part = r.Intersect(pv::gfx::Rect{0, 0, picture.Width(), picture.Height()});
+    if (part.IsEmpty()) return wxBitmap(1, 1, 24);
+    wxImage image(part.Width(), part.Height(), false);
+    std::vector<unsigned char> row(static_cast<std::size_t>(picture.Width()) * 3);
+    const std::size_t bytes = static_cast<std::size_t>(part.Width()) * 3;
+    for (int y = part.top; y < part.bottom; ++y) {
+        picture.RowBytes(y, row.data());
+        std::memcpy(image.GetData() + static_cast<std::size_t>(y - part.top) * bytes,
+                    row.data() + static_cast<std::size_t>(part.left) * 3, bytes);
+    }
+    return wxBitmap(image, 24);
+}
+
+} // namespace
+
+CTickChart::CTickChart() = default;
+
+CTickChart::~CTickChart() { Leave(); }
+
+bool CTickChart::Create(wxWindow* parent, int id, const std::string& symbol) {
+    if (!wxWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS,
+                          wxString::FromUTF8(symbol.c_str())))
+        return false;
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_core.m_symbol = symbol;
+    // fonts and text metrics, measured as the chart paints
+    pv::gfx::ImageCanvas measure(8, 8);
+    m_core.OnCreate(measure);
+    m_core.onRangeBand = [this](float bottom, float top) {
+        if (onRangeBand) onRangeBand(bottom, top);
+    };
+    m_msg.Attach(this);
+    m_msg.On(WM_QUOTE_CHANGE, [this](pv::WPARAM wParam, pv::LPARAM lParam) -> pv::LRESULT {
+        OnQuoteChange(wParam, lParam);
+        return 0;
+    });
+    Bind(wxEVT_PAINT, &CTickChart::OnPaint, this);
+    Bind(wxEVT_SIZE, &CTickChart::OnSize, this);
+    Bind(wxEVT_CONTEXT_MENU, &CTickChart::OnContextMenu, this);
+    const wxSize size = GetClientSize();
+    m_core.Relayout(size.x, size.y);
+    m_core.ApplyRepaint(TICK_REPAINT::Whole());
+    return true;
+}
+
+void CTickChart::SubscribeQuote() {
+    if (!m_core.SubscribeQuote(g_hQuoteFactory, m_msg.GetSafeHwnd())) return;
+    ShowChanged(m_core.ApplyRepaint(TICK_REPAINT::Whole()));
+}
+
+void CTickChart::SetPreferredTicks(int ticks) { m_core.SetPreferredTicks(ticks); }
+
+void CTickChart::Relayout() {
+    const wxSize size = GetClientSize();
+    m_core.Relayout(size.x, size.y);
+    ShowChanged(m_core.ApplyRepaint(TICK_REPAINT::Whole()));
+}
+
+void CTickChart::Leave() {
+    m_core.Unsubscribe(g_hQuoteFactory, m_msg.GetSafeHwnd());
+    m_msg.Attach(nullptr);
+    m_msg.DestroyTarget();
+}
+
+void CTickChart::OnQuoteChange(pv::WPARAM tradeSize, pv::LPARAM quote) {
+    ++m_quoteChanges;
+    const TICK_REPAINT what = m_core.OnQuoteChange(tradeSize, reinterpret_cast<const RTQUOTE*>(quote));
+    if (what.Any()) ShowChanged(m_core.ApplyRepaint(what));
+}
+
+void CTickChart::ShowChanged(const pv::gfx::Rect& changed) {
+    if (changed.IsEmpty()) return;
+    ++m_repaints;
+    RefreshRect(wxRect(changed.left, changed.top, changed.Width(), changed.Height()), false);
+}
+
+wxBitmap CTickChart::Picture() const {
+    const pv::gfx::Bitmap& buffer = m_core.Buffer();
+    return PictureOf(buffer, pv::gfx::Rect{0, 0, buffer.Width(), buffer.Height()});
+}
+
+void CTickChart::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    const wxRect box = GetUpdateRegion().GetBox();
+    const pv::gfx::Rect r{box.x, box.y, box.x + box.width, box.y + box.height};
+    const pv::gfx::Bitmap& buffer = m_core.Buffer();
+    const pv::gfx::Rect part = r.Intersect(pv::gfx::Rect{0, 0, buffer.Width(), buffer.Height()});
+    if (!part.IsEmpty()) dc.DrawBitmap(PictureOf(buffer, part), part.left, part.top, false);
+}
+
+void CTickChart::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    const wxTopLevelWindow* top = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(this));
+    if (top && top->IsIconized()) return;
+    Relayout();
+}
+
+void CTickChart::OnContextMenu(wxContextMenuEvent& event) {
+    wxPoint at = event.GetPosition();
+    at = at == wxDefaultPosition ? wxPoint(5, 5) : ScreenToClient(at);  // from the keyboard
+    wxMenu menu;
+    menu.Append(kIdAddChart, "Add Chart...");
+    menu.Append(kIdRemoveChart, "Remove Chart");
+    menu.Append(kIdInterval1, "1 Min Interval");
+    menu.Append(kIdInterval5, "5 Min Interval");
+    menu.Append(kIdInterval15, "15 Min Interval");
+    menu.Append(kIdProperties, "Properties...");
+    menu.Enable(kIdAddChart, static_cast<bool>(onAddChart));
+    menu.Enable(kIdRemoveChart, static_cast<bool>(onRemoveChart));
+    menu.Enable(kIdProperties, static_cast<bool>(onProperties));
+    const int id = GetPopupMenuSelectionFromUser(menu, at);
+    // The command runs after the menu's handling: removing the chart
+    // destroys this window.
+    if (id != wxID_NONE) CallAfter([this, id] { OnMenuCommand(id); });
+}
+
+void CTickChart::OnMenuCommand(int id) {
+    switch (id) {
+    case kIdAddChart:
+        if (onAddChart) onAddChart();
+        break;
+    case kIdRemoveChart:
+        if (onRemoveChart) onRemoveChart();  // this window may be gone now
+        break;
+    case kIdProperties: {
+        int ticks = GetPreferredTicks();
+        if (!onProperties || !onProperties(ticks)) break;
+        SetPreferredTicks(ticks);
+        Relayout();
+        if (onPreferredTicksChanged) onPreferredTicksChanged(GetPreferredTicks());
+        break;
+    }
+    default: break;  // the interval items have no action
+    }
+}
