@@ -251,12 +251,14 @@ COLORREF CTickChartCore::VolumeColor(const TICK_RECORD& tick) {
 
 void CTickChartCore::Paint(Canvas& dc) const {
     const int saved = dc.SaveDC();
-    dc.FillSolidRect(m_client, kBackground);
+    // Only what meets the clip is drawn: a live trade repaints a column or two.
+    const Rect clip = dc.GetClipBox();
+    dc.FillSolidRect(m_client.Intersect(clip), kBackground);
     dc.SetTextColor(kText);
     dc.SetBkMode(TRANSPARENT);
-    PaintTitle(dc);
-    PaintGrid(dc);
-    PaintTicks(dc);
+    if (!TitleRect().Intersect(clip).IsEmpty()) PaintTitle(dc);
+    PaintGrid(dc, clip);
+    PaintTicks(dc, clip);
     dc.RestoreDC(saved);
 }
 
@@ -265,7 +267,9 @@ void CTickChartCore::PaintTitle(Canvas& dc) const {
     std::string text = m_symbol;
     if (m_quote) {
         const auto price = formatPrice ? formatPrice : DefaultPrice;
-        text += " " + price(m_quote->last) + ",  bid " + price(m_quote->bid) + ",  ask " + price(m_quote->ask);
+        text.append(" ").append(price(m_quote->last));
+        text.append(",  bid ").append(price(m_quote->bid));
+        text.append(",  ask ").append(price(m_quote->ask));
     }
     const int width = dc.GetTextExtent(text).cx;
     const int plotWidth = m_plot.Width();
@@ -274,7 +278,7 @@ void CTickChartCore::PaintTitle(Canvas& dc) const {
     dc.TextOut(x, m_labelHeight / 4, text);
 }
 
-void CTickChartCore::PaintGrid(Canvas& dc) const {
+void CTickChartCore::PaintGrid(Canvas& dc, const Rect& clip) const {
     const float range = m_priceMax - m_priceMin;
     if (range <= 0 || m_gridStep <= 0 || m_plot.IsEmpty()) return;
     dc.SelectFont(m_labelFont);
@@ -286,9 +290,13 @@ void CTickChartCore::PaintGrid(Canvas& dc) const {
         if (value > m_priceMax + 0.0001f) break;
         const int y = PriceToY(value);
         if (y < m_plot.top) break;
-        dc.MoveTo(m_plot.left, y);
-        dc.LineTo(m_plot.right, y);
-        if (i % labelEvery == 0) {
+        if (y >= clip.top && y < clip.bottom) {
+            dc.MoveTo(std::max(m_plot.left, clip.left), y);
+            dc.LineTo(std::min(m_plot.right, clip.right), y);
+        }
+        const bool labelShows = clip.left < m_plot.left - 5 && y + m_labelHeight >= clip.top &&
+                                y - m_labelHeight < clip.bottom;
+        if (i % labelEvery == 0 && labelShows) {
             char label[32];
             std::snprintf(label, sizeof label, "%.2f", static_cast<double>(value));
             dc.TextOut(m_plot.left - 5, y - m_labelHeight / 2, label);
@@ -296,21 +304,26 @@ void CTickChartCore::PaintGrid(Canvas& dc) const {
     }
 }
 
-void CTickChartCore::PaintTicks(Canvas& dc) const {
+void CTickChartCore::PaintTicks(Canvas& dc, const Rect& clip) const {
     if (m_ticksShown <= 0 || m_ticks.empty() || m_priceMax <= m_priceMin) return;
+    const Rect area = m_plot.Intersect(clip);
+    if (area.IsEmpty()) return;
     dc.IntersectClipRect(m_plot);
     const int first = FirstShown();
     const int count = static_cast<int>(m_ticks.size()) - first;
     const int w = m_tickWidth;
     const int column = w > 2 ? w - 1 : w;
+    // the ticks whose columns (and marks, one pixel wider) meet the clip
+    const int from = std::max(0, (area.left - m_plot.left) / w - 1);
+    const int to = std::min(count, (area.right - m_plot.left) / w + 1);
     // the spreads first, so that a mark wider than its column stays on top
-    for (int i = 0; i < count; ++i) {
+    for (int i = from; i < to; ++i) {
         const TICK_RECORD& t = m_ticks[static_cast<std::size_t>(first + i)];
         if (!PriceOnScale(t.ask) || !PriceOnScale(t.bid)) continue;
         const int x = m_plot.left + i * w;
         dc.FillSolidRect(Rect{x, PriceToY(t.ask) - 2, x + column, PriceToY(t.bid) + 3}, kSpread);
     }
-    for (int i = 0; i < count; ++i) {
+    for (int i = from; i < to; ++i) {
         const TICK_RECORD& t = m_ticks[static_cast<std::size_t>(first + i)];
         const int x = m_plot.left + i * w;
         if (PriceOnScale(t.last)) {
@@ -327,17 +340,22 @@ void CTickChartCore::PaintTicks(Canvas& dc) const {
 // ---------------------------------------------------------------------------
 // The back buffer
 
-void CTickChartCore::RepaintBuffer(const Rect& r) {
+void CTickChartCore::RepaintBuffer(const std::vector<Rect>& parts) {
     ImageCanvas canvas(m_buffer);
-    canvas.IntersectClipRect(r);
-    Paint(canvas);
+    for (const Rect& r : parts) {
+        if (r.IsEmpty()) continue;
+        const int saved = canvas.SaveDC();
+        canvas.IntersectClipRect(r);
+        Paint(canvas);
+        canvas.RestoreDC(saved);
+    }
 }
 
 Rect CTickChartCore::ApplyRepaint(const TICK_REPAINT& what) {
     const bool resized = m_buffer.Width() != m_client.Width() || m_buffer.Height() != m_client.Height();
     if (resized) m_buffer = Bitmap(m_client.Width(), m_client.Height(), kBackground);
     if (what.all || resized) {
-        if (!m_buffer.IsEmpty()) RepaintBuffer(m_client);
+        if (!m_buffer.IsEmpty()) RepaintBuffer({m_client});
         return m_client;
     }
     Rect changed;
@@ -350,10 +368,10 @@ Rect CTickChartCore::ApplyRepaint(const TICK_REPAINT& what) {
                            std::max(changed.right, r.right), std::max(changed.bottom, r.bottom)};
         }
     };
+    std::vector<Rect> parts;
     if (what.title) {
-        const Rect title = TitleRect().Intersect(m_client);
-        RepaintBuffer(title);
-        add(title);
+        parts.push_back(TitleRect().Intersect(m_client));
+        add(parts.back());
     }
     const Rect plot = m_plot.Intersect(m_client);
     if (what.scroll > 0 && what.scroll < plot.Width()) {
@@ -367,12 +385,13 @@ Rect CTickChartCore::ApplyRepaint(const TICK_REPAINT& what) {
         add(plot);
         // a trade mark wider than a one-pixel column reached into the column
         // that now comes first
-        RepaintBuffer(Rect{plot.left, plot.top, plot.left + m_tickWidth, plot.bottom});
+        parts.push_back(Rect{plot.left, plot.top, plot.left + m_tickWidth, plot.bottom});
     }
     const Rect column = what.column.Intersect(m_client);
     if (!column.IsEmpty()) {
-        RepaintBuffer(column);
+        parts.push_back(column);
         add(column);
     }
+    RepaintBuffer(parts);
     return changed;
 }

@@ -133,9 +133,9 @@ private:
     void UpdateLabelStep();
     void TellBand();
     void PaintTitle(pv::gfx::Canvas& dc) const;
-    void PaintGrid(pv::gfx::Canvas& dc) const;
-    void PaintTicks(pv::gfx::Canvas& dc) const;
-    void RepaintBuffer(const pv::gfx::Rect& r);
+    void PaintGrid(pv::gfx::Canvas& dc, const pv::gfx::Rect& clip) const;
+    void PaintTicks(pv::gfx::Canvas& dc, const pv::gfx::Rect& clip) const;
+    void RepaintBuffer(const std::vector<pv::gfx::Rect>& parts);
 
     pv::gfx::Bitmap m_buffer;
     // The price range has come from a real spread (the hub's record of a
