@@ -7,7 +7,10 @@
 #include "data/KestroData.h"
 
 // The work lists call the server through the application's session.
-CKESTROApp::CKESTROApp() { CISList::SetServer(&m_server); }
+CKESTROApp::CKESTROApp() {
+    CISList::SetServer(&m_server);
+    m_localList.m_useListRules = true;
+}
 CKESTROApp::~CKESTROApp() = default;
 
 CKESTROApp theApp;

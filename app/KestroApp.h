@@ -10,6 +10,7 @@
 #include "filters/LocalFilter.h"
 #include "lists/ISList.h"
 #include "lists/ListHistory.h"
+#include "lists/LocalList.h"
 #include "platform/base/Messages.h"
 #include "server/KestroServer.h"
 
@@ -157,6 +158,9 @@ public:
     SYMBOL_REF m_pendingSymbol;
     std::string m_programFolder; // folder of the program file, with its trailing '/'
     SYMBOL_REF m_currentSymbol;
+    // The active local stock list (a ".lst" list in memory); the only list
+    // that takes the list rules of the settings when it loads a file.
+    CLocalList m_localList;
     CLocalFilter m_activeFilter;
     std::vector<std::uint32_t> m_tradeDates; // YYYYMMDD, filled at start-up
     int m_ddeChartQuoteActive = 0;

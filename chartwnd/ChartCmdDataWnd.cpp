@@ -71,6 +71,13 @@ bool RunChartDataKey(CChartView& view, int vk) {
     return false;
 }
 
+bool RunChartDataScroll(CChartView& view, int code) {
+    const ChartDataKey action = ChartScrollAction(code);
+    if (action == ChartDataKey::None) return false;
+    view.Core().Browse(action == ChartDataKey::BrowseNext);
+    return true;
+}
+
 ChartSideWindows::~ChartSideWindows() { CloseAll(); }
 
 void ChartSideWindows::CloseAll() {
@@ -141,6 +148,32 @@ void InstallDataCommands(CChartView& view, pv::ui::CommandTable& t) {
         const int vk = VirtualKeyOf(e.GetKeyCode());
         if (vk && !e.HasAnyModifiers() && RunChartDataKey(*v, vk)) return;
         e.Skip();
+    });
+    // The horizontal scroll bar browses the active list: its arrows and page
+    // clicks step to the previous or next symbol. The thumb stays in the
+    // middle, so both directions are always there.
+    view.SetScrollbar(wxHORIZONTAL, 1, 1, 3);
+    auto scroll = [v](int code) {
+        return [v, code](wxScrollWinEvent& e) {
+            if (e.GetOrientation() != wxHORIZONTAL) {
+                e.Skip();
+                return;
+            }
+            RunChartDataScroll(*v, code);
+            v->SetScrollPos(wxHORIZONTAL, 1);
+        };
+    };
+    view.Bind(wxEVT_SCROLLWIN_LINEUP, scroll(0));
+    view.Bind(wxEVT_SCROLLWIN_LINEDOWN, scroll(1));
+    view.Bind(wxEVT_SCROLLWIN_PAGEUP, scroll(2));
+    view.Bind(wxEVT_SCROLLWIN_PAGEDOWN, scroll(3));
+    view.Bind(wxEVT_SCROLLWIN_THUMBRELEASE, scroll(4));
+    view.Bind(wxEVT_SCROLLWIN_THUMBTRACK, scroll(5));
+    view.Bind(wxEVT_SCROLLWIN_TOP, scroll(6));
+    view.Bind(wxEVT_SCROLLWIN_BOTTOM, scroll(7));
+    // the wheel does nothing here: a sideways wheel would move the bar
+    view.Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent& e) {
+        if (e.GetWheelAxis() != wxMOUSE_WHEEL_HORIZONTAL) e.Skip();
     });
     // a double click on a list band's item zooms the view to the item
     view.Bind(wxEVT_LEFT_DCLICK, [core](wxMouseEvent& e) {

@@ -23,6 +23,9 @@ struct ChartSideWindows {
 
 // A key-down of the view by its Windows key code; true when it was used.
 bool RunChartDataKey(CChartView& view, int vk);
+// A horizontal scroll of the view by its scroll code (SB_LINELEFT 0 ...
+// SB_BOTTOM 7); true when it browsed.
+bool RunChartDataScroll(CChartView& view, int code);
 // Opens a mini table to the left of the screen point (the Gann days
 // placement) and keeps it in the view's list.
 CMiniTableWnd* OpenChartMiniTable(CChartView& view, const MINI_TABLE& table, int screenX, int screenY);

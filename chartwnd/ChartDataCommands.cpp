@@ -151,6 +151,16 @@ ChartDataKey ChartDataKeyAction(int vk, int* tf, int* view) {
     return ChartDataKey::SelectView;
 }
 
+ChartDataKey ChartScrollAction(int code) {
+    switch (code) {
+    case 0:
+    case 2: return ChartDataKey::BrowsePrev;
+    case 1:
+    case 3: return ChartDataKey::BrowseNext;
+    default: return ChartDataKey::None;
+    }
+}
+
 // ---- commands ----
 
 CKestroServer* ChartServer(const CChartViewCore& view) {

@@ -51,6 +51,11 @@ enum class ChartDataKey {
 // VK_DOWN 40, VK_DELETE 46). For SelectView *tf and *view are the choice;
 // None when it would not change the view.
 ChartDataKey ChartDataKeyAction(int vk, int* tf, int* view);
+// The view's horizontal scroll bar by its scroll code (SB_LINELEFT 0,
+// SB_LINERIGHT 1, SB_PAGELEFT 2, SB_PAGERIGHT 3): line and page left browse
+// to the previous symbol, line and page right to the next; every other code
+// (thumb, ends, end of scroll) is None.
+ChartDataKey ChartScrollAction(int code);
 
 // ---- the commands; each takes the view whose chart it works on ----
 CKestroServer* ChartServer(const CChartViewCore& view);

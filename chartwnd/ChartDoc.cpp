@@ -62,9 +62,9 @@ void CChartDoc::RemoveView(CChartViewCore* view) {
     m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
 }
 
-void CChartDoc::UpdateAllViews(CChartViewCore* sender, int) {
+void CChartDoc::UpdateAllViews(CChartViewCore* sender, int hint) {
     for (CChartViewCore* v : m_views)
-        if (v != sender) v->Invalidate();
+        if (v != sender) v->OnUpdate(hint);
 }
 
 BOOL CChartDoc::OnNewDocument() {

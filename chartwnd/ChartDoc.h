@@ -58,7 +58,8 @@ public:
     void AddView(CChartViewCore* view);
     void RemoveView(CChartViewCore* view);
     const std::vector<CChartViewCore*>& Views() const { return m_views; }
-    // Repaints every view but `sender` (hint 1: a new symbol; 0 otherwise).
+    // Updates every view but `sender` (CChartViewCore::OnUpdate): each
+    // repaints; hint 1 (a new symbol) also closes its mini tables.
     void UpdateAllViews(CChartViewCore* sender, int hint = 0);
 
     const std::string& GetTitle() const { return m_title; }

@@ -13,6 +13,24 @@
 
 namespace {
 
+// The view's range setters as the bar uses them: each first ends any mouse
+// operation of the view (a figure being drawn, a range drag), so no rubber
+// line is left on a moved chart and the mouse is released.
+void ShowLastBars(CChartViewCore& v, int count) {
+    v.EndMouseOperation();
+    v.Tools().ShowLastBars(count);
+}
+
+void ScrollBars(CChartViewCore& v, int lastBar) {
+    v.EndMouseOperation();
+    v.Tools().ScrollBars(lastBar);
+}
+
+void SetVisibleRange(CChartViewCore& v, int first, int last) {
+    v.EndMouseOperation();
+    v.Tools().SetVisibleRange(first, last);
+}
+
 // Labels of the elements count by time frame.
 constexpr const char* kElementLabels[7] = {"Days", "Weeks", "Months", "Minutes", "5 Min", "15 Min", "Hours"};
 
@@ -159,7 +177,7 @@ void CChartScaleBar::OnElementsTrack(int pos) {
     CChartViewCore* v = View();
     if (!v) return;
     pos = std::max(pos, 50);
-    if (pos != m_count) v->Tools().ShowLastBars(pos);
+    if (pos != m_count) ShowLastBars(*v, pos);
     Update(true);
 }
 
@@ -170,7 +188,7 @@ void CChartScaleBar::OnRangeTrack(int pos) {
     pos = std::max(std::min(pos, n - 1), m_count - 1);
     if (pos != m_rangeEnd) {
         m_rangeEnd = pos;
-        v->Tools().ScrollBars(pos);
+        ScrollBars(*v, pos);
     }
     Update(true);
 }
@@ -180,7 +198,7 @@ void CChartScaleBar::OnElementsEnter(const std::string& text) {
     if (!v) return;
     int value = std::atoi(text.c_str());
     value = std::max(std::min(value, BarCount(*v)), 10);
-    if (value != m_count) v->Tools().ShowLastBars(value);
+    if (value != m_count) ShowLastBars(*v, value);
     Update(true);
 }
 
@@ -211,9 +229,9 @@ void CChartScaleBar::OnFromDate(int ymd, int hhmm) {
     b = n >= 10 ? std::clamp(b, 0, n - 10) : 0;
     const int e = m_rangeEnd;
     if (e - b >= 9) {
-        if (e - b + 1 != m_count) v->Tools().ShowLastBars(e - b + 1);
+        if (e - b + 1 != m_count) ShowLastBars(*v, e - b + 1);
     } else if (e != n - 1 || n - b != m_count) {
-        v->Tools().SetVisibleRange(b, n - 1);
+        SetVisibleRange(*v, b, n - 1);
     }
     Update(true);
 }
@@ -242,7 +260,7 @@ void CChartScaleBar::OnToDate(int ymd, int hhmm) {
     b = std::clamp(b, std::min(9, n - 1), n - 1);
     int u = v->m_layout.m_firstBar;
     if (b < u) u = std::max(0, b >= 50 ? b - 49 : b - 9);
-    if (b != l || b - u + 1 != m_count) v->Tools().SetVisibleRange(u, b);
+    if (b != l || b - u + 1 != m_count) SetVisibleRange(*v, u, b);
     Update(true);
 }
 

@@ -17,7 +17,8 @@ class CChartViewCore;
 class CChartFrameCore;
 
 // The bar moves the view's range through its mouse tools' range setters
-// (CChartTools::ShowLastBars, ScrollBars, SetVisibleRange).
+// (CChartTools::ShowLastBars, ScrollBars, SetVisibleRange), each after the
+// view has ended any mouse operation (CChartViewCore::EndMouseOperation).
 
 // A picked time of the 1 Min and 5 Min pickers adjusted against the time of
 // the bar it replaces (same day): minute wraps of the picker, the session's

@@ -29,6 +29,7 @@ void SnapshotIfRecording(CChartViewCore& view) {
 // view's frame is the active chart window; the other views repaint.
 void AfterSymbolLoaded(CChartViewCore& view) {
     CChartDoc* doc = view.GetDocument();
+    view.CloseMiniTables();
     view.Paint();
     doc->UpdateAllViews(&view, 1);
     if (view.m_isActiveFrame && view.m_isActiveFrame() && g_chartServices.setCurrentSymbol)

@@ -84,6 +84,7 @@ void CChartViewCore::LoadTimeFrameData(int tf, bool atSymbolLoad) {
 void CChartViewCore::SelectView(int tf, int view) {
     if (tf < 0 || tf > 6 || view < 0 || view >= g_chartMacro.GetViewCount(tf)) return;
     if (tf == m_layout.m_timeFrame && view == m_layout.m_viewIndex) return;
+    EndMouseOperation();
     CKestroChart& chart = m_doc->m_chart;
     if (tf < 3 && g_chartMacro.ViewDependsOn(tf, view, kSourceRsRank) && !chart.m_data.m_rsHistory[tf]) {
         if (tf == 0 || chart.m_data.m_loaded[tf]) {
@@ -119,7 +120,7 @@ void CChartViewCore::SetTimeRange(int range) {
     if (range == m_layout.m_timeRange && m_recalcRange) return;
     CKestroChart& chart = m_doc->m_chart;
     const int tf = m_layout.m_timeFrame;
-    m_tools.CancelTrendlineDraw();
+    EndMouseOperation();  // a trendline being drawn among them
     m_tools.HideHoverTips();
     m_layout.m_timeRange = range;
     chart.m_timeRange = range;
@@ -320,6 +321,7 @@ BOOL CChartViewCore::LoadListSymbol(int count, const std::function<bool(std::str
         if (!loaded) ReportChartStatus(UnableToLoad(symbol));
     }
     if (loaded) {
+        CloseMiniTables();
         m_doc->UpdateAllViews(this, 1);
         if (m_isActiveFrame && m_isActiveFrame() && g_chartServices.setCurrentSymbol)
             g_chartServices.setCurrentSymbol(m_doc->m_chart.m_symbol, m_doc->m_chart.m_securityId,

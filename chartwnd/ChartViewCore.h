@@ -91,6 +91,14 @@ public:
     // ---- scaling bar, context menu, keys and view commands ----
 
     // ---- browse, data and service commands, data window, mini tables, notes ----
+    // The document's update of this view (CChartDoc::UpdateAllViews): hint 1
+    // (a new symbol) closes the view's mini tables; every update takes the
+    // volume colour from the chart macro again and repaints.
+    void OnUpdate(int hint);
+    // Ends any mouse operation of the view's tools (a figure being drawn, a
+    // range drag): its rubber lines are erased and the mouse is released.
+    // The range setters call it before they move the view.
+    void EndMouseOperation();
     // Mini tables (MINI_TABLE, chartwnd/MiniTable.h) the view opened: the
     // window opens one to the left of the screen point (x, y) as the Gann
     // days tool places it, and closes them all (last first). Without a

@@ -15,6 +15,14 @@ void CChartViewCore::CloseMiniTables() {
 
 int CChartViewCore::MiniTableCount() const { return m_miniTableCount ? m_miniTableCount() : 0; }
 
+void CChartViewCore::OnUpdate(int hint) {
+    if (hint == 1) CloseMiniTables();
+    SetVolumeColor();
+    Invalidate();
+}
+
+void CChartViewCore::EndMouseOperation() { m_tools.OnEscape(); }
+
 void CChartViewCore::ShowNoteText(int item, const std::string& text, int x, int y, int altX) {
     if (m_showNote) m_showNote(item, text, x, y, altX, false);
 }

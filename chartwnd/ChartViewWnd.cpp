@@ -14,7 +14,7 @@
 #include <algorithm>
 
 CChartView::CChartView(wxWindow* parent, CChartDoc* doc, CChartFrame* frame)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS),
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS | wxHSCROLL),
       m_frame(frame), m_core(doc) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_msg.Attach(this);

@@ -84,6 +84,13 @@ void CMainFrame::InstallChartServices() {
     };
     s.workListCount = [] { return theApp.m_workList.m_count; };
     s.updateListCaptions = [] { theApp.UpdateListCaptions(1, 0, 0); };
+    // The Delete key of a chart: the symbol leaves the active local list.
+    s.removeFromLocalList = [](const std::string& symbol) {
+        const int before = theApp.m_localList.GetCount();
+        if (symbol.empty() || before == 0) return false;
+        theApp.m_localList.RemoveSymbol(symbol);
+        return theApp.m_localList.GetCount() < before;
+    };
     s.statusText = [this](const std::string& text) {
         if (m_statusBar) m_statusBar->SetPaneText(0, text);
     };
@@ -193,7 +200,8 @@ void CMainFrame::InstallChartServices() {
         }
     });
     if (!m_runSymbolDialog)
-        m_runSymbolDialog = [this](int ch, SYMBOL_ENTRY& entry) { return RunSymbolDialog(this, ch, entry); };    InstallChartMenu();
+        m_runSymbolDialog = [this](int ch, SYMBOL_ENTRY& entry) { return RunSymbolDialog(this, ch, entry); };
+    InstallChartMenu();
 }
 
 void CMainFrame::UpdateChartWindows(int code) {

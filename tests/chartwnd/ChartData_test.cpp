@@ -22,6 +22,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 using chartwnd_test::ChartWndScope;
 
@@ -322,6 +325,59 @@ TEST(ChartDataKeys, PagesAndArrowsSelectFramesAndViewsAndWrapAround) {
             EXPECT_EQ(view, c.wantView) << c.vk;
         }
     }
+}
+
+TEST(ChartDataKeys, OnlyLineAndPageClicksOfTheScrollBarBrowse) {
+    const std::pair<int, ChartDataKey> cases[] = {
+        {0, ChartDataKey::BrowsePrev}, {1, ChartDataKey::BrowseNext}, {2, ChartDataKey::BrowsePrev},
+        {3, ChartDataKey::BrowseNext}, {4, ChartDataKey::None},       {5, ChartDataKey::None},
+        {6, ChartDataKey::None},       {7, ChartDataKey::None},       {8, ChartDataKey::None},
+        {-1, ChartDataKey::None},
+    };
+    for (const auto& [code, action] : cases) EXPECT_EQ(ChartScrollAction(code), action) << code;
+}
+
+// A new symbol (hint 1) closes the mini tables of every view of the document:
+// the view that loaded it closes its own, the document's update closes the
+// others'; other updates keep them and take the volume colour again.
+TEST(ChartDataViews, ANewSymbolClosesTheMiniTablesOfEveryViewOfTheDocument) {
+    ChartWndScope scope;
+    LoadedView loaded;
+    CChartDoc& doc = loaded.doc;
+    CChartViewCore& first = loaded.view;
+    CChartViewCore second(&doc);
+    second.OnCreate();
+    second.Resize(400, 300);
+    int closed[2] = {0, 0};
+    first.m_closeMiniTables = [&] { ++closed[0]; };
+    second.m_closeMiniTables = [&] { ++closed[1]; };
+
+    doc.UpdateAllViews(nullptr, 0);
+    EXPECT_EQ(closed[0] + closed[1], 0);
+    second.m_volumeColor = 0x123456;
+    doc.UpdateAllViews(&first, 1);
+    EXPECT_EQ(closed[0], 0) << "the sender is left to itself";
+    EXPECT_EQ(closed[1], 1);
+    EXPECT_EQ(second.m_volumeColor, first.m_volumeColor) << "the volume colour comes from the macro again";
+
+    // a browse step: both views lose their tables
+    std::vector<std::string> list = {"KALF"};
+    g_chartServices.browse = [&](bool, std::string& symbol, int& id) {
+        symbol = list.front();
+        id = -1;
+        return true;
+    };
+    g_chartServices.browseCount = [] { return 1; };
+    EXPECT_TRUE(first.Browse(true));
+    EXPECT_EQ(doc.m_chart.m_symbol, "KALF");
+    EXPECT_EQ(closed[0], 1);
+    EXPECT_EQ(closed[1], 2);
+    // a symbol that does not load closes nothing
+    scope.data.refused.insert("NOPE");
+    list = {"NOPE"};
+    EXPECT_FALSE(first.Browse(true));
+    EXPECT_EQ(closed[0], 1);
+    EXPECT_EQ(closed[1], 2);
 }
 
 TEST(ChartDataSwitches, SwitchesAreWrittenAndReachEveryChart) {

@@ -10,11 +10,16 @@
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameCore.h"
 #include "chartwnd/ChartScaleBar.h"
+#include "chartwnd/ChartTools.h"
 #include "chartwnd/ChartViewCommands.h"
 #include "chartwnd/ChartViewCore.h"
+#include "server/KestroDay.h"
 #include "tests/platform_base/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 using chartwnd_test::ChartWndScope;
 
@@ -385,4 +390,83 @@ TEST(ChartScaleBar, SetLastDateReloadsUpToThePickedDay) {
     EXPECT_EQ(c.doc.m_chart.m_lastDate, day.GetYmd());
     bar.OnSetLastDate(false);
     EXPECT_EQ(c.doc.m_chart.m_setLastDate, 0);
+}
+
+namespace {
+
+class CaptureHost : public IChartToolHost {
+public:
+    void SetCapture(bool on) override { captured = on; }
+    bool captured = false;
+};
+
+// The colours of two pictures (the raster operations keep no alpha).
+bool SameRgb(const pv::gfx::Bitmap& a, const pv::gfx::Bitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int i = 0; i < a.Width() * a.Height(); ++i)
+        if ((a.Data()[i] ^ b.Data()[i]) & 0xFFFFFF) return false;
+    return true;
+}
+
+} // namespace
+
+// Every way the scaling bar or a command moves the view ends a mouse
+// operation first: a trendline being drawn or a range drag is dropped, its
+// rubber line erased and the mouse released, so nothing is left on the moved
+// chart and the next release makes nothing.
+TEST(ChartScaleBar, EveryRangeSetterEndsTheMouseOperationFirst) {
+    ChartWndScope scope;
+    struct Case {
+        const char* what;
+        std::function<void(FramedChart&, CChartScaleBar&)> move;
+    };
+    auto dateOf = [](FramedChart& c, int bar) {
+        CKestroDay day;
+        c.doc.m_chart.GetBarDate(day, 0, bar);
+        return day.GetYmd();
+    };
+    const Case cases[] = {
+        {"elements trackbar", [](FramedChart&, CChartScaleBar& b) { b.OnElementsTrack(150); }},
+        {"range trackbar", [](FramedChart&, CChartScaleBar& b) { b.OnRangeTrack(300); }},
+        {"elements typed", [](FramedChart&, CChartScaleBar& b) { b.OnElementsEnter("80"); }},
+        {"from date", [&](FramedChart& c, CChartScaleBar& b) { b.OnFromDate(dateOf(c, 200), 0); }},
+        {"to date", [&](FramedChart& c, CChartScaleBar& b) { b.OnToDate(dateOf(c, 400), 0); }},
+        {"time frame", [](FramedChart&, CChartScaleBar& b) { b.OnTimeFrame(1); }},
+        {"time range",
+         [](FramedChart& c, CChartScaleBar&) { c.view.SetTimeRange((c.view.m_layout.m_timeRange + 1) % 4); }},
+    };
+    for (const int mode : {1, 0}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.what) + (mode ? ", trendline" : ", range drag"));
+            FramedChart c;
+            CaptureHost host;
+            CChartTools& tools = c.view.Tools();
+            tools.SetHost(&host);
+            int lines = 0;
+            tools.Outcomes().addTrendline = [&](int, int, int, int, bool) { ++lines; };
+            tools.SetTool(mode);
+            CChartScaleBar bar(&c.frame);
+            bar.Update(true);
+            bar.OnElementsEnter("100");  // the last 100 bars: the range can be dragged
+            c.view.Paint();
+            const CChartLayout& l = c.view.m_layout;
+            const pv::gfx::Point a{(l.m_plotLeft + l.m_plotRight) / 2, (l.m_plotTop + l.m_plotBottom) / 2};
+            tools.OnLButtonDown(a);
+            tools.OnMouseMove({a.x + 60, a.y - 20}, true);
+            ASSERT_TRUE(host.captured);
+            ASSERT_TRUE(mode ? tools.m_lineArmed : tools.m_dragging);
+
+            k.move(c, bar);
+            EXPECT_FALSE(host.captured);
+            EXPECT_FALSE(tools.m_lineArmed || tools.m_lineDrawn || tools.m_dragging);
+            EXPECT_FALSE(c.view.m_rubber.on);
+            const pv::gfx::Bitmap moved = *c.view.Buffer();
+            c.view.Paint();
+            EXPECT_TRUE(SameRgb(moved, *c.view.Buffer())) << "a rubber line was left on the moved chart";
+            tools.OnLButtonUp({a.x + 80, a.y - 30});
+            EXPECT_EQ(lines, 0);
+            tools.SetHost(nullptr);
+        }
+    }
+    g_config.SetChartTool(0);
 }

@@ -1,0 +1,191 @@
+// A chart window's scroll bar, Delete key and views in the program's main
+// frame under the test display, against the stand-in: the horizontal scroll
+// bar browses the active list, Delete takes the chart's symbol out of the
+// active local list and browses on, and a new symbol closes the mini tables
+// of every view of the chart window.
+#include "tests/chartwnd/gui/ChartGuiSuite.h"
+
+#include "app/ui/IStatusBar.h"
+#include "chartwnd/ChartCmdDataWnd.h"
+#include "chartwnd/ChartContextMenu.h"
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/MiniTable.h"
+#include "lists/ISList.h"
+#include "lists/LocalList.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The active list (OLBE, KALF) is a server list of the stand-in.
+class ChartKeys : public chartwnd_gui::ChartGuiSuite {
+protected:
+    void SetUp() override {
+        ChartGuiSuite::SetUp();
+        savedList = CISList::SetServer(&theApp.m_server);
+        CISList& active = theApp.m_activeList;
+        active.EnsureInstance();
+        ASSERT_TRUE(active.AddSymbol("OLBE", false));
+        ASSERT_TRUE(active.AddSymbol("KALF", false));
+    }
+    void TearDown() override {
+        theApp.m_localList.RemoveAll();
+        CISList::SetServer(savedList);
+        ChartGuiSuite::TearDown();
+    }
+    static void Scroll(CChartView* view, wxEventType type, int orientation = wxHORIZONTAL) {
+        wxScrollWinEvent e(type, 1, orientation);
+        e.SetEventObject(view);
+        view->GetEventHandler()->ProcessEvent(e);
+        uitest::Pump();
+    }
+    static void KeyDown(CChartView* view, int key) {
+        wxKeyEvent e(wxEVT_KEY_DOWN);
+        e.m_keyCode = key;
+        e.SetEventObject(view);
+        view->GetEventHandler()->ProcessEvent(e);
+        uitest::Pump();
+    }
+
+    // The main frame with a chart of ZEL (null when either does not come up).
+    CChartView* OpenZel() {
+        frame = chartwnd_gui::ShowMainFrame();
+        return frame ? chartwnd_gui::TypeChart(frame, "ZEL") : nullptr;
+    }
+    void CloseFrame() {
+        frame->Close(true);
+        uitest::Pump();
+    }
+
+    CKestroServer* savedList = nullptr;
+    CMainFrame* frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(ChartKeys, TheHorizontalScrollBarBrowsesTheActiveList) {
+    CChartView* view = OpenZel();
+    ASSERT_NE(view, nullptr);
+    CChartDoc* doc = view->GetDocument();
+    // only the horizontal bar, its thumb in the middle of three places (the
+    // desktop may draw it over the chart's bottom edge until the pointer
+    // comes near)
+    EXPECT_TRUE(view->CanScroll(wxHORIZONTAL));
+    EXPECT_FALSE(view->CanScroll(wxVERTICAL));
+    EXPECT_EQ(view->GetScrollRange(wxHORIZONTAL), 3);
+    EXPECT_EQ(view->GetScrollThumb(wxHORIZONTAL), 1);
+    EXPECT_EQ(view->GetScrollPos(wxHORIZONTAL), 1);
+
+    Scroll(view, wxEVT_SCROLLWIN_LINEDOWN);  // line right
+    EXPECT_EQ(doc->m_chart.m_symbol, "OLBE");
+    Scroll(view, wxEVT_SCROLLWIN_PAGEDOWN);  // page right
+    EXPECT_EQ(doc->m_chart.m_symbol, "KALF");
+    Scroll(view, wxEVT_SCROLLWIN_LINEUP);    // line left
+    EXPECT_EQ(doc->m_chart.m_symbol, "OLBE");
+    // the thumb, the ends and a vertical scroll do nothing; the thumb stays
+    // in the middle so both directions stay there
+    for (wxEventType other : {wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE, wxEVT_SCROLLWIN_TOP,
+                              wxEVT_SCROLLWIN_BOTTOM})
+        Scroll(view, other);
+    Scroll(view, wxEVT_SCROLLWIN_LINEDOWN, wxVERTICAL);
+    EXPECT_EQ(doc->m_chart.m_symbol, "OLBE");
+    EXPECT_EQ(view->GetScrollPos(wxHORIZONTAL), 1);
+
+    CloseFrame();
+}
+
+TEST_F(ChartKeys, DeleteTakesTheSymbolOutOfTheActiveLocalListAndBrowsesOn) {
+    CChartView* view = OpenZel();
+    ASSERT_NE(view, nullptr);
+    CChartDoc* doc = view->GetDocument();
+    CLocalList& local = theApp.m_localList;
+    for (const char* s : {"AAPX", "ZEL", "MOLT"}) local.AddSymbol(s);
+
+    KeyDown(view, WXK_DELETE);
+    EXPECT_EQ(local.m_symbols, (std::vector<std::string>{"AAPX", "MOLT"}));
+    EXPECT_EQ(local.m_dataIndexes.size(), 2u);
+    EXPECT_EQ(doc->m_chart.m_symbol, "OLBE");  // browsed on
+
+    // a symbol the local list does not hold: told, and the chart browses on
+    KeyDown(view, WXK_DELETE);
+    EXPECT_EQ(local.GetCount(), 2);
+    EXPECT_EQ(doc->m_chart.m_symbol, "KALF");
+    EXPECT_EQ(frame->GetIStatusBar()->GetPaneText(0), "OLBE is not in the active local list");
+
+    CloseFrame();
+}
+
+TEST_F(ChartKeys, ANewSymbolClosesTheMiniTablesOfEveryViewOfTheWindow) {
+    CChartView* view = OpenZel();
+    ASSERT_NE(view, nullptr);
+    CChartFrame* chart = frame->GetTopChartFrame();
+    ASSERT_TRUE(chart->Core().ChangeArrangement(36860));  // "1x1 v": two views
+    uitest::Pump();
+    ASSERT_EQ(chart->Views().size(), 2u);
+    CChartView* first = chart->GetActiveView();
+    CChartView* second = chart->Views()[0] == first ? chart->Views()[1] : chart->Views()[0];
+
+    MINI_TABLE table;
+    table.left = {"21"};
+    table.right = {"Dec 22, 2026"};
+    const wxPoint at = second->ClientToScreen(wxPoint(200, 100));
+    ASSERT_TRUE(second->Core().OpenMiniTable(table, at.x, at.y));
+    ASSERT_TRUE(first->Core().OpenMiniTable(table, at.x, at.y + 100));
+    uitest::Pump();
+    // a repaint of every view keeps them
+    chart->GetDocument()->UpdateAllViews(nullptr, 0);
+    EXPECT_EQ(second->Core().MiniTableCount(), 1);
+
+    // the active view browses: its own tables and the other view's close
+    EXPECT_TRUE(RunChartDataKey(*first, 39));  // Right
+    uitest::Pump();
+    EXPECT_EQ(chart->GetDocument()->m_chart.m_symbol, "OLBE");
+    EXPECT_EQ(first->Core().MiniTableCount(), 0);
+    EXPECT_EQ(second->Core().MiniTableCount(), 0);
+
+    CloseFrame();
+}
+
+// Every item of the chart's context menu and every chart button of the view
+// commands reaches a handler in the running program; the ones whose windows
+// belong elsewhere say so when chosen.
+TEST_F(ChartKeys, EveryContextMenuItemAndChartButtonIsRouted) {
+    CChartView* view = OpenZel();
+    ASSERT_NE(view, nullptr);
+    pv::ui::CommandRouter& router = frame->Router();
+
+    std::vector<int> items;
+    std::function<void(const std::vector<CHART_MENU_ITEM>&)> walk = [&](const std::vector<CHART_MENU_ITEM>& menu) {
+        for (const CHART_MENU_ITEM& item : menu) {
+            if (item.submenu) walk(item.children);
+            else if (item.id > 0) items.push_back(item.id);
+        }
+    };
+    walk(BuildChartContextMenu(view->MenuInput()));
+    ASSERT_GT(items.size(), 20u);
+    // the chart buttons and commands of the view's tables
+    for (int id : {32944, 32945, 32879, 32943, 32940, 32983, 32985, 32984, 33588, 33868, 36970, 32881, 32938, 32989,
+                   33587, 32951, 33579, 34227, 33739, 57634, 34613, 34643, 38005, 32875, 32876})
+        items.push_back(id);
+    // Properties waits for the Options sheet (no handler fills it yet);
+    // Delete Annotation and Delete Trendline wait for something to delete
+    for (int id : items) EXPECT_EQ(router.QueryState(id).enabled, id != 32882 && id != 33751 && id != 33581) << id;
+
+    // the windows of other parts of the program tell the user so
+    view->Core().m_lastMouseX = view->Core().m_layout.m_plotRight - 5;  // Edit Price Data takes that bar
+    for (int id : {32912, 34317, 34443, 38008}) {
+        quiet.shown.clear();
+        frame->GetIStatusBar()->SetPaneText(0, "");
+        EXPECT_TRUE(router.Execute(id)) << id;
+        uitest::Pump();
+        const std::string told = quiet.shown.empty() ? frame->GetIStatusBar()->GetPaneText(0) : quiet.shown.front();
+        EXPECT_NE(told.find("cannot be opened in this version"), std::string::npos) << id << ": " << told;
+    }
+    EXPECT_EQ(view->GetDocument()->m_chart.m_symbol, "ZEL");
+
+    CloseFrame();
+}
