@@ -46,24 +46,40 @@ std::string JoinSymbols(const std::vector<std::string>& symbols) {
     return out;
 }
 
-void CloseEditor(CHART_RECORD_STATE& st) {
+// Hides the tracker (its true rectangle painted again without it) and
+// closes the box.
+void CloseEditor(CChartViewCore& view, CHART_RECORD_STATE& st) {
+    const bool shown = st.editorOpen && st.trackerShown;
     st.editorOpen = false;
     st.trackerShown = false;
+    if (shown) view.PaintRect(CIRectTracker::TrueRect(st.editorRect));
+}
+
+// Shows the tracker over the editor rectangle.
+void ShowTracker(CChartViewCore& view, CHART_RECORD_STATE& st) {
+    st.trackerShown = true;
+    view.PaintRect(CIRectTracker::TrueRect(st.editorRect));
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
 }
 
 } // namespace
 
 void OpenMarkupTextEditor(CChartViewCore& view, const Rect& rect) {
     CHART_RECORD_STATE& st = RecordState(view);
+    if (st.editorOpen) CloseEditor(view, st);
     st.editorOpen = true;
     st.editorRect = rect;
-    st.trackerShown = true;
     st.editingMarkup = -1;
+    ShowTracker(view, st);
 }
 
 bool BeginMarkupTextEdit(CChartViewCore& view, int markup) {
     CHART_RECORD_STATE& st = RecordState(view);
-    if (st.editorOpen) CloseEditor(st);
+    if (st.editorOpen) CloseEditor(view, st);
     Rect rect;
     if (!MarkupScreenRect(view, markup, &rect)) {
         st.editingMarkup = -1;
@@ -71,19 +87,23 @@ bool BeginMarkupTextEdit(CChartViewCore& view, int markup) {
     }
     st.editorOpen = true;
     st.editorRect = rect;
-    st.trackerShown = true;
     st.editingMarkup = markup;
+    ShowTracker(view, st);
     return true;
 }
 
 void MoveMarkupEditor(CChartViewCore& view, const Rect& rect) {
     CHART_RECORD_STATE& st = RecordState(view);
-    if (st.editorOpen) st.editorRect = rect;
+    if (!st.editorOpen || rect == st.editorRect) return;
+    const Rect old = CIRectTracker::TrueRect(st.editorRect);
+    st.editorRect = rect;
+    // the tracker leaves its old place and is drawn at the new one
+    if (st.trackerShown) view.PaintRect(Union(old, CIRectTracker::TrueRect(rect)));
 }
 
 void CancelMarkupTextEdit(CChartViewCore& view) {
     CHART_RECORD_STATE& st = RecordState(view);
-    CloseEditor(st);
+    CloseEditor(view, st);
     st.editingMarkup = -1;
 }
 
@@ -91,7 +111,7 @@ int EndMarkupTextEdit(CChartViewCore& view, int key, const std::string& typed) {
     CHART_RECORD_STATE& st = RecordState(view);
     CKestroChart& chart = ChartOf(view);
     const bool wasOpen = st.editorOpen;
-    CloseEditor(st);
+    CloseEditor(view, st);
     const Rect box = st.editorRect;
     const int editing = st.editingMarkup;
     st.editingMarkup = -1;

@@ -1,5 +1,7 @@
 // The in-place markup text editor of a chart view: an edit control over the
-// box the core keeps; Enter stores the text, Escape drops it.
+// box the core keeps; Enter stores the text, Escape drops it. The core's
+// tracker (drawn round the box on the back buffer) moves and resizes the box
+// through the view's mouse tools; the control follows it here.
 #include "chartwnd/ChartToolOps.h"
 #include "chartwnd/ChartViewWnd.h"
 
@@ -8,22 +10,11 @@
 
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 constexpr int kEditorId = 101;
-constexpr int kTrackerHandle = 4;
-}
-
-bool CChartView::MarkupEditorPress(int x, int y) {
-    if (!m_markupEditor) return false;
-    const CHART_RECORD_STATE& st = RecordState(m_core);
-    const pv::gfx::Rect r = st.editorRect;
-    if (x >= r.left - kTrackerHandle && x < r.right + kTrackerHandle && y >= r.top - kTrackerHandle &&
-        y < r.bottom + kTrackerHandle)
-        return true;
-    // a press outside the box drops the edit
-    CancelMarkupTextEdit(m_core);
-    SyncMarkupEditor();
-    return false;
+constexpr size_t kMarkupTextMax = 254;
 }
 
 void CChartView::OpenMarkupEditor(const pv::gfx::Rect& rect) {
@@ -61,7 +52,16 @@ void CChartView::SyncMarkupEditor() {
         m_markupEditor = new wxTextCtrl(this, kEditorId, wxString::FromUTF8(pv::Cp1252ToUtf8(text)),
                                         wxPoint(r.left, r.top), wxSize(r.Width(), r.Height()),
                                         wxTE_MULTILINE | wxTE_PROCESS_ENTER | wxTE_PROCESS_TAB);
-        m_markupEditor->SetMaxLength(254);
+        // at most 254 characters (the toolkit limits only one-line edits)
+        m_markupEditor->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+            wxTextCtrl* editor = m_markupEditor;
+            if (editor && editor->GetValue().length() > kMarkupTextMax) {
+                const long at = editor->GetInsertionPoint();
+                editor->ChangeValue(editor->GetValue().Left(kMarkupTextMax));
+                editor->SetInsertionPoint(std::min<long>(at, kMarkupTextMax));
+            }
+            e.Skip();
+        });
         m_markupEditor->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
             if (e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) CloseMarkupEditor(13);
             else if (e.GetKeyCode() == WXK_ESCAPE) CloseMarkupEditor(27);

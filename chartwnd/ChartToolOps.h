@@ -19,6 +19,7 @@
 // annotation the server refuses is reported and not kept.
 #include "chart/KestroChart.h"
 #include "chartwnd/ChartDataWindow.h"
+#include "chartwnd/ChartTools.h"
 #include "platform/base/Messages.h"
 #include "platform/gfx/Canvas.h"
 
@@ -31,17 +32,6 @@ class CChartViewCore;
 
 // The area statistics record of the "Chart Area" data window (kind 10).
 using CHART_AREA_STATS = AREA_STATS;
-
-// A level line of the Fibonacci tool.
-struct LEVEL_LINE {
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    COLORREF colour = 0;
-};
-
-// A segment of the crosshair.
-struct CROSSHAIR_ARM {
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
 
 // A line of the parallel tools: (x1, y1) to (x2, y2).
 struct TOOL_LINE {

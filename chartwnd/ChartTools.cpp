@@ -127,7 +127,7 @@ void CChartTools::InstallOutcomes() {
         m_view.m_contextPoint = p;
         ProjectGannDays(m_view, p.x, m_host ? m_host->ClientToScreen(p) : p);
     };
-    m_out.editorPress = [this](Point p) { return m_host && m_host->MarkupEditorPress(p); };
+    m_out.editorPress = [this](Point p) { return TrackerPress(p); };
     m_out.closeEditor = [this] {
         if (m_host) m_host->CloseMarkupEditor();
         else CancelMarkupTextEdit(m_view);
@@ -175,9 +175,8 @@ void CChartTools::SetOneShotTrendline() {
 void CChartTools::CancelTrendlineDraw() {
     if (Mode() != 1 || !m_lineArmed) return;
     Capture(false);
-    if (m_lineDrawn) DrawRubberLine(m_press.x, m_press.y, m_current.x, m_current.y, false);
+    EraseRubberLine();
     m_lineArmed = m_lineDrawn = false;
-    m_view.m_rubber.on = false;
     Flush();
 }
 
@@ -270,12 +269,22 @@ void CChartTools::OnLButtonDown(Point p) {
 
 void CChartTools::OnLButtonUp(Point p) {
     ClosePopup();
+    if (m_trackHit >= 0) {
+        EndTracking(false);
+        return;
+    }
     ReleaseByMode(Mode(), p);
     Flush();
 }
 
 void CChartTools::OnMouseMove(Point p, bool leftDown) {
     const CChartLayout& l = m_view.m_layout;
+    m_mouse = p;
+    if (m_trackHit >= 0) {
+        TrackerMove(p);
+        Flush();
+        return;
+    }
     if (m_popupShown) {
         const Point at{std::min(p.x, l.m_plotRight), p.y};
         const Point screen = m_host ? m_host->ClientToScreen(at) : at;
@@ -293,6 +302,11 @@ void CChartTools::OnMouseMove(Point p, bool leftDown) {
 }
 
 bool CChartTools::OnEscape() {
+    if (m_trackHit >= 0) {
+        EndTracking(true);
+        Flush();
+        return true;
+    }
     const int mode = Mode();
     if (!m_lineArmed && !m_shapeArmed && !m_dragging && !m_baseFixed && !m_horizontalOn) return false;
     DropFigure(mode);
@@ -303,6 +317,10 @@ bool CChartTools::OnEscape() {
 void CChartTools::OnCaptureLost() {
     if (!m_captured) return;
     m_captured = false;
+    if (m_trackHit >= 0) {
+        EndTracking(false);
+        return;
+    }
     DropFigure(Mode());
     Flush();
 }
@@ -313,7 +331,7 @@ void CChartTools::DropFigure(int mode) {
     }
     if (m_horizontalOn) DrawHorizontalRubber();
     m_horizontalOn = false;
-    if (m_copyDrag) DrawCopyLine();
+    if (m_copyDrag) EraseRubberLine();
     m_copyDrag = false;
     if (m_baseFixed) {
         m_baseFixed = false;
@@ -322,12 +340,11 @@ void CChartTools::DropFigure(int mode) {
     if (m_lineArmed && m_lineDrawn) {
         if (mode == 11) DrawCrosshair();
         else if (mode == 7) DrawFibonacci(false);
-        else DrawRubberLine(m_press.x, m_press.y, m_current.x, m_current.y, false);
+        else EraseRubberLine();
     }
     if (m_shapeArmed && m_shapeDrawn) EraseShape();
     m_lineArmed = m_lineDrawn = m_shapeArmed = m_shapeDrawn = false;
     m_fibOn = false;
-    m_view.m_rubber.on = false;
     Capture(false);
     if (m_host) m_host->RefreshCursor();
 }
@@ -400,7 +417,7 @@ void CChartTools::PressByMode(int mode, Point p) {
         }
         if (m_copyDrag) {
             Capture(false);
-            DrawCopyLine();
+            EraseRubberLine();
             m_copyDrag = false;
         }
         m_baseFixed = false;
@@ -545,7 +562,7 @@ bool CChartTools::MoveByMode(int mode, Point p, bool) {
             if (m_copyDrag) {
                 const int y2 = p.y - m_grabOffset;
                 if (y2 != m_copy[3]) {
-                    DrawCopyLine();
+                    EraseRubberLine();
                     m_copy[1] = m_copy[1] + y2 - m_copy[3];
                     m_copy[3] = y2;
                     DrawCopyLine();
@@ -661,11 +678,9 @@ void CChartTools::FixBaseLine(Point p) {
     m_copy[3] = yc;
     m_grabOffset = p.y - yc;
     Flush();
+    // the fixed base line is drawn by the view's paint (PaintOverlays) until
+    // the pair is made; its rectangle is repainted then
     m_view.PaintRect(BaseLineRect());
-    // the fixed base line stays until the pair is made (its rectangle is
-    // repainted then)
-    const Point a = SnapToBar(m_base[0], m_base[1]), b = SnapToBar(m_base[2], m_base[3]);
-    XorLine(a.x, a.y, b.x, b.y);
     DrawCopyLine();
     m_copyDrag = true;
     Capture(true);
@@ -681,9 +696,8 @@ void CChartTools::ReleaseByMode(int mode, Point p) {
         m_lineArmed = false;
         Capture(false);
         if (!m_lineDrawn) return;
-        DrawRubberLine(m_press.x, m_press.y, m_current.x, m_current.y, false);
+        EraseRubberLine();
         m_lineDrawn = false;
-        m_view.m_rubber.on = false;
         m_current = {std::min(p.x, right), p.y};
         Flush();
         if (mode == 1) {
@@ -707,9 +721,8 @@ void CChartTools::ReleaseByMode(int mode, Point p) {
         m_lineArmed = false;
         Capture(false);
         if (!m_lineDrawn) return;
-        DrawRubberLine(m_press.x, m_press.y, m_current.x, m_current.y, false);
+        EraseRubberLine();
         m_lineDrawn = false;
-        m_view.m_rubber.on = false;
         FixBaseLine(p);
         return;
     case 4:
@@ -840,6 +853,11 @@ void CChartTools::UpdateDragCursor() {
 
 int CChartTools::CursorFor() const {
     using namespace chart_cursor;
+    // the markup editor's tracker sets the cursor over its handles and border
+    if (m_trackHit >= 0) return CIRectTracker::CursorOf(m_trackHit);
+    if (const CHART_RECORD_STATE* st = m_view.m_recordState.get(); st && st->editorOpen && st->trackerShown)
+        if (const int hit = CIRectTracker::HitTest(st->editorRect, m_mouse); hit != CIRectTracker::hitNothing)
+            return CIRectTracker::CursorOf(hit);
     const int mode = Mode();
     if (mode < 0 || mode > 23) return kDefault;
     if (m_tipShown || m_trendHovered || m_markupHovered) return kArrow;
@@ -1246,19 +1264,26 @@ Point CChartTools::SnapToBar(int x, int y) const {
     return {l.BarToX(bar), y};
 }
 
+// The line on the buffer is the one remembered, as it was drawn: a repaint
+// draws it again there (PaintOverlays) and the erasing pass takes off that
+// line even when the bars have moved under it since.
 void CChartTools::DrawRubberLine(int x1, int y1, int x2, int y2, bool erasePrevious) {
-    const Point a = SnapToBar(x1, y1);
-    if (erasePrevious) {
-        const Point c = SnapToBar(m_current.x, m_current.y);
-        XorLine(a.x, a.y, c.x, c.y);
-    }
-    const Point b = SnapToBar(x2, y2);
-    XorLine(a.x, a.y, b.x, b.y);
-    // the view draws the line again over a repaint of its rectangle
+    const Point a = SnapToBar(x1, y1), b = SnapToBar(x2, y2);
     CChartViewCore::RubberLine& r = m_view.m_rubber;
     const bool same = r.on && r.x1 == a.x && r.y1 == a.y && r.x2 == b.x && r.y2 == b.y;
-    if (!erasePrevious && same) r.on = false;
-    else r = {a.x, a.y, b.x, b.y, true};
+    if (r.on && (erasePrevious || same)) {
+        EraseRubberLine();
+        if (!erasePrevious) return;  // the second pass of the same line takes it off
+    }
+    XorLine(a.x, a.y, b.x, b.y);
+    r = {a.x, a.y, b.x, b.y, true};
+}
+
+void CChartTools::EraseRubberLine() {
+    CChartViewCore::RubberLine& r = m_view.m_rubber;
+    if (!r.on) return;
+    XorLine(r.x1, r.y1, r.x2, r.y2);
+    r.on = false;
 }
 
 void CChartTools::DrawLevelLine(int x1, int y1, int x2, int y2, COLORREF colour) {
@@ -1266,23 +1291,45 @@ void CChartTools::DrawLevelLine(int x1, int y1, int x2, int y2, COLORREF colour)
     XorLine(a.x, a.y, b.x, b.y, colour);
 }
 
+// Drawn at the current point, or (when on) taken off where it was drawn.
 void CChartTools::DrawHorizontalRubber() {
+    const Rect& line = m_horizontalLine;
+    if (m_horizontalOn) {
+        if (!line.IsEmpty()) XorLine(line.left, line.top, line.right, line.top);
+        m_horizontalOn = false;
+        return;
+    }
     const int right = m_view.m_layout.m_plotRight;
-    if (right > m_current.x) XorLine(m_current.x, m_current.y, right, m_current.y);
-    m_horizontalOn = !m_horizontalOn;
+    m_horizontalLine = right > m_current.x ? Rect{m_current.x, m_current.y, right, m_current.y + 1} : Rect{};
+    if (!line.IsEmpty()) XorLine(line.left, line.top, line.right, line.top);
+    m_horizontalOn = true;
     m_horizontal = m_current;
 }
 
+// Drawn at the current point, or (when on) taken off where it was drawn.
 void CChartTools::DrawCrosshair() {
-    for (const CROSSHAIR_ARM& arm : CrosshairArms(m_current, m_view.m_layout.GetPlotRect()))
-        XorLine(arm.x1, arm.y1, arm.x2, arm.y2);
+    if (!m_crossOn) m_crossArms = CrosshairArms(m_current, m_view.m_layout.GetPlotRect());
+    for (const CROSSHAIR_ARM& arm : m_crossArms) XorLine(arm.x1, arm.y1, arm.x2, arm.y2);
     m_crossOn ^= 1;
 }
 
+// on: the levels between the press and the current point; off: the levels
+// drawn last taken off.
 void CChartTools::DrawFibonacci(bool on) {
-    for (const LEVEL_LINE& l : FibonacciLevels(m_press.x, m_press.y, m_current.x, m_current.y))
-        DrawLevelLine(l.x1, l.y1, l.x2, l.y2, l.colour);
-    m_fibOn = on;
+    if (!on) {
+        if (m_fibOn)
+            for (const LEVEL_LINE& l : m_fibLines) XorLine(l.x1, l.y1, l.x2, l.y2, l.colour);
+        m_fibOn = false;
+        return;
+    }
+    const auto levels = FibonacciLevels(m_press.x, m_press.y, m_current.x, m_current.y);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const LEVEL_LINE& l = levels[i];
+        const Point a = SnapToBar(l.x1, l.y1), b = SnapToBar(l.x2, l.y2);
+        m_fibLines[i] = {a.x, a.y, b.x, b.y, l.colour};
+        XorLine(a.x, a.y, b.x, b.y, l.colour);
+    }
+    m_fibOn = true;
 }
 
 void CChartTools::DrawCopyLine() { DrawRubberLine(m_copy[0], m_copy[1], m_copy[2], m_copy[3], false); }
@@ -1389,4 +1436,83 @@ void CChartTools::EraseShape() {
     case 19: EraseRubberArc(); break;
     default: EraseRubberRect(); break;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void CChartTools::PaintOverlays(pv::gfx::Canvas& dc) {
+    if (const CHART_RECORD_STATE* st = m_view.m_recordState.get(); st && st->editorOpen && st->trackerShown) {
+        m_tracker.SetColor(TrackerColour(m_view));
+        m_tracker.Draw(dc, st->editorRect);
+    }
+    // the painted part goes to the screen as a whole
+    const Rect dirty = m_dirty;
+    XorFigures();
+    m_dirty = dirty;
+}
+
+void CChartTools::XorFigures() {
+    const CChartViewCore::RubberLine& r = m_view.m_rubber;
+    if (r.on) XorLine(r.x1, r.y1, r.x2, r.y2);
+    if (m_baseFixed) {
+        const Point a = SnapToBar(m_base[0], m_base[1]), b = SnapToBar(m_base[2], m_base[3]);
+        XorLine(a.x, a.y, b.x, b.y);
+    }
+    if (m_horizontalOn && !m_horizontalLine.IsEmpty())
+        XorLine(m_horizontalLine.left, m_horizontalLine.top, m_horizontalLine.right, m_horizontalLine.top);
+    if (m_crossOn)
+        for (const CROSSHAIR_ARM& arm : m_crossArms) XorLine(arm.x1, arm.y1, arm.x2, arm.y2);
+    if (m_fibOn)
+        for (const LEVEL_LINE& l : m_fibLines) XorLine(l.x1, l.y1, l.x2, l.y2, l.colour);
+    if (m_rubberRectOn) {
+        if (m_rubberShape == 12 || m_rubberShape == 13 || m_rubberShape == 19) XorRememberedShape();
+        else XorFrame(m_rubberRect);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The markup editor's tracker
+
+bool CChartTools::TrackerPress(Point p) {
+    const CHART_RECORD_STATE* st = m_view.m_recordState.get();
+    if (!st || !st->editorOpen) return false;
+    const int hit = st->trackerShown ? CIRectTracker::HitTest(st->editorRect, p) : CIRectTracker::hitNothing;
+    if (hit == CIRectTracker::hitNothing) {
+        // a press elsewhere drops the edit and goes on
+        if (m_out.closeEditor) m_out.closeEditor();
+        return false;
+    }
+    m_trackHit = hit;
+    m_trackFrom = p;
+    m_trackStart = st->editorRect;
+    Capture(true);
+    if (m_host) m_host->RefreshCursor();
+    return true;
+}
+
+void CChartTools::TrackerMove(Point p) {
+    const CHART_RECORD_STATE* st = m_view.m_recordState.get();
+    if (!st || !st->editorOpen) {
+        EndTracking(false);
+        return;
+    }
+    const Rect bounds{0, 0, m_view.m_width, m_view.m_height};
+    const Rect box = CIRectTracker::Track(m_trackStart, m_trackHit, m_trackFrom, p, bounds);
+    if (box == st->editorRect) return;
+    Flush();
+    MoveMarkupEditor(m_view, box);
+    if (m_host) m_host->MarkupEditorMoved();
+}
+
+void CChartTools::EndTracking(bool restore) {
+    if (m_trackHit < 0) return;
+    m_trackHit = -1;
+    if (restore) {
+        Flush();
+        MoveMarkupEditor(m_view, m_trackStart);
+        if (m_host) m_host->MarkupEditorMoved();
+    }
+    Capture(false);
+    if (m_host) m_host->RefreshCursor();
 }

@@ -13,15 +13,29 @@
 // pop-up timer) goes through IChartToolHost, the tips through the view's note
 // window, and what a finished figure
 // makes (records, zooms, statistics) through ChartToolOutcomes.
+#include "chartwnd/ChartMarkupEditTracker.h"
 #include "platform/base/Messages.h"
 #include "platform/gfx/GdiTypes.h"
 
+#include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CChartViewCore;
 class CKestroChart;
 struct CHART_BAR_VALUES;
+
+// A level line of the Fibonacci tool.
+struct LEVEL_LINE {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    pv::gfx::COLORREF colour = 0;
+};
+
+// A segment of the crosshair.
+struct CROSSHAIR_ARM {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
 
 // Cursor ids of the tools and hover states (0: the window's default cursor).
 namespace chart_cursor {
@@ -41,6 +55,12 @@ inline constexpr int kHollowCross = 3598;
 inline constexpr int kOpenHand = 3669;
 inline constexpr int kGrabbingHand = 3670;
 inline constexpr int kParallelPencil = 3698;
+// The markup editor's tracker: resize along a diagonal, a side, or move.
+inline constexpr int kSizeNWSE = 32642;
+inline constexpr int kSizeNESW = 32643;
+inline constexpr int kSizeWE = 32644;
+inline constexpr int kSizeNS = 32645;
+inline constexpr int kSizeAll = 32646;
 } // namespace chart_cursor
 
 // Menus the letter and number markup tools open at the press point.
@@ -65,14 +85,12 @@ public:
     virtual void StopPopupTimer() {}
     // The frame's scaling bar follows a range change.
     virtual void UpdateScalingBar() {}
-    // The in-place markup text editor: a press while it is open (true: the
-    // editor took it), a new box over `rect`, and closing it without storing.
-    virtual bool MarkupEditorPress(pv::gfx::Point p) {
-        (void)p;
-        return false;
-    }
+    // The in-place markup text editor: a new box over `rect`, closing it
+    // without storing, and the box following its tracker (the editor
+    // rectangle of the view's record state moved or changed size).
     virtual void OpenMarkupEditor(const pv::gfx::Rect& rect) { (void)rect; }
     virtual void CloseMarkupEditor() {}
+    virtual void MarkupEditorMoved() {}
 };
 
 // What a finished figure does. Each defaults to the view's own operation;
@@ -101,8 +119,9 @@ struct ChartToolOutcomes {
     std::function<void(pv::gfx::Point p)> gannDays;
     // The data window feed: the bar values of a move (kind = the time frame).
     std::function<void(pv::gfx::Point p, int kind, const CHART_BAR_VALUES& values)> popupQuote;
-    // The markup editor: a press while it is open (true: taken), and closing
-    // it without storing when the hover tips are hidden.
+    // The markup editor: a press while it is open (true: the tracker took
+    // it; a press outside the tracker drops the edit and gives false), and
+    // closing it without storing when the hover tips are hidden.
     std::function<bool(pv::gfx::Point p)> editorPress;
     std::function<void()> closeEditor;
     // The "Chart Quote" bar: shown, hidden, visible, moved to a screen point.
@@ -183,6 +202,22 @@ public:
     void EraseRubberRect();
     void EraseRubberEllipse();
     void EraseRubberArc();
+    // Takes the rubber line (or the parallel copy) off the buffer.
+    void EraseRubberLine();
+
+    // ---- painting ----
+    // After the view painted `dc` (its back buffer, clipped to what was
+    // painted): the markup editor's tracker, then every rubber figure of a
+    // drag in progress once more in XOR, so that the figure the repaint
+    // wiped is there again and the drag's next pass takes it off cleanly.
+    void PaintOverlays(pv::gfx::Canvas& dc);
+
+    // ---- the markup editor's tracker ----
+    // A press while the editor is open: on the tracker it starts a move or
+    // resize (true); elsewhere the edit is dropped (false).
+    bool TrackerPress(pv::gfx::Point p);
+    bool IsTracking() const { return m_trackHit >= 0; }
+    CIRectTracker& Tracker() { return m_tracker; }
 
     // ---- state (the view's mouse-tool and hover members) ----
     pv::gfx::Point m_press;
@@ -225,6 +260,8 @@ public:
     int m_popupOwnerId = 0;
     // Tip texts refused as addresses (what the tip says when one is clicked).
     std::string m_lastRefusedUrl;
+    // The last mouse position (the tracker's cursor depends on it).
+    pv::gfx::Point m_mouse{-1, -1};
 
 private:
     CKestroChart& Chart() const;
@@ -269,13 +306,26 @@ private:
     void Flush();
     pv::gfx::Point SnapToBar(int x, int y) const;
 
+    void TrackerMove(pv::gfx::Point p);
+    void EndTracking(bool restore);
+    // The figures on the buffer, once more in XOR (PaintOverlays).
+    void XorFigures();
+
     CChartViewCore& m_view;
     IChartToolHost* m_host = nullptr;
     ChartToolOutcomes m_out;
     pv::gfx::Rect m_dirty;
     bool m_horizontalOn = false;
     pv::gfx::Point m_horizontal;
+    pv::gfx::Rect m_horizontalLine;  // the horizontal rubber as drawn
     int m_crossOn = 0;
+    std::vector<CROSSHAIR_ARM> m_crossArms;  // the crosshair as drawn
     bool m_fibOn = false;
-    pv::gfx::Point m_fibPoint;
+    std::array<LEVEL_LINE, 5> m_fibLines{};  // the level lines as drawn
+    // The tracker drag: what the press grabbed (-1: none), where, and the
+    // box it started from.
+    CIRectTracker m_tracker;
+    int m_trackHit = -1;
+    pv::gfx::Point m_trackFrom;
+    pv::gfx::Rect m_trackStart;
 };

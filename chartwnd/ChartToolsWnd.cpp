@@ -10,6 +10,7 @@
 
 #include <wx/cursor.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
@@ -60,13 +61,12 @@ public:
         CChartFrame* frame = m_view.GetParentFrame();
         if (CChartScaleBarWnd* bar = frame ? frame->ScaleBar() : nullptr) bar->UpdateBar(false);
     }
-    bool MarkupEditorPress(pv::gfx::Point p) override {
-        return m_view.IsMarkupEditorOpen() && m_view.MarkupEditorPress(p.x, p.y);
-    }
     void OpenMarkupEditor(const pv::gfx::Rect& rect) override { m_view.OpenMarkupEditor(rect); }
     void CloseMarkupEditor() override {
         if (m_view.IsMarkupEditorOpen()) m_view.CloseMarkupEditor(0);
     }
+    // The tracker moved or resized the box: the edit control follows.
+    void MarkupEditorMoved() override { m_view.SyncMarkupEditor(); }
 
     // The program's cursor pictures are not shipped: each cursor is the
     // nearest stock one.
@@ -88,6 +88,11 @@ public:
         case kGannDays: return wxCursor(wxCURSOR_RIGHT_ARROW);
         case kOpenHand: return wxCursor(wxCURSOR_SIZEWE);
         case kGrabbingHand: return wxCursor(wxCURSOR_SIZING);
+        case kSizeNWSE: return wxCursor(wxCURSOR_SIZENWSE);
+        case kSizeNESW: return wxCursor(wxCURSOR_SIZENESW);
+        case kSizeWE: return wxCursor(wxCURSOR_SIZEWE);
+        case kSizeNS: return wxCursor(wxCURSOR_SIZENS);
+        case kSizeAll: return wxCursor(wxCURSOR_SIZING);
         default: return wxCursor(wxCURSOR_ARROW);
         }
     }
@@ -113,6 +118,8 @@ void CChartView::BindMouseTools() {
         if (m_frame) m_frame->SetActiveView(this);
         Tools().OnLButtonDown(At(e));
         m_toolHost->RefreshCursor();
+        // typing goes on in the markup box after its tracker moved it
+        if (m_markupEditor) m_markupEditor->SetFocus();
         e.Skip();
     };
     Bind(wxEVT_LEFT_DOWN, press);

@@ -3,6 +3,7 @@
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartExport.h"
 #include "chartwnd/ChartServices.h"
+#include "chartwnd/ChartToolOps.h"
 
 #include "chart/ChartSettings.h"
 #include "series/ChartMacro.h"
@@ -239,20 +240,19 @@ void CChartViewCore::PaintRect(const pv::gfx::Rect& r) {
     if (!m_layout.m_pointFigure && m_color && g_chartSettings.showRdglineShading && m_layout.m_timeFrame <= 2)
         PaintBands(dc);
     // the markups over a view that drew its price pane (or a point & figure one)
-    if (g_chartSettings.showMarkup && (m_layout.m_recorded || m_layout.m_pointFigure))
-        m_doc->m_chart.DrawMarkups(dc, m_layout);
-    if (m_rubber.on) {
-        dc.RestoreDC(saved);
-        const int again = dc.SaveDC();
-        if (!whole) dc.IntersectClipRect(r);
-        dc.SetROP2(pv::gfx::R2_XORPEN);
-        dc.SelectPen(pv::gfx::Pen::Solid(pv::gfx::kWhite));
-        dc.MoveTo(m_rubber.x1, m_rubber.y1);
-        dc.LineTo(m_rubber.x2, m_rubber.y2);
-        dc.RestoreDC(again);
-    } else {
-        dc.RestoreDC(saved);
+    // (the text of a markup in the in-place editor is the editor's)
+    if (g_chartSettings.showMarkup && (m_layout.m_recorded || m_layout.m_pointFigure)) {
+        MARKUP_PAINT markupPaint;
+        if (m_recordState && m_recordState->editorOpen) markupPaint.editing = m_recordState->editingMarkup;
+        m_doc->m_chart.DrawMarkups(dc, m_layout, markupPaint);
     }
+    dc.RestoreDC(saved);
+    // the markup editor's tracker, and the rubber figures of a drag in
+    // progress drawn again (XOR) so that the drag's next pass takes them off
+    const int again = dc.SaveDC();
+    if (!whole) dc.IntersectClipRect(r);
+    m_tools.PaintOverlays(dc);
+    dc.RestoreDC(again);
     if (m_onBlit) m_onBlit(whole ? nullptr : &r);
 }
 

@@ -68,16 +68,16 @@ public:
     std::unique_ptr<wxTimer> m_popupTimer;
 
     // ---- records from the tools, zoom and measurement, markup text ----
-    // The in-place markup text editor (chartwnd/ChartMarkupEditWnd.cpp).
-    // A press while the editor is open: the tracker moves or resizes the box
-    // (true: the press is used up); a press outside it drops the edit (false).
-    bool MarkupEditorPress(int x, int y);
+    // The in-place markup text editor (chartwnd/ChartMarkupEditWnd.cpp); its
+    // tracker is the mouse tools' (a press on it moves or resizes the box, a
+    // press elsewhere drops the edit).
     // Opens the box over `rect` for a new text markup (mode-16 release).
     void OpenMarkupEditor(const pv::gfx::Rect& rect);
     // Closes the box; Enter (13) stores the text, any other key drops it.
     void CloseMarkupEditor(int key);
     bool IsMarkupEditorOpen() const { return m_markupEditor != nullptr; }
-    // Makes or removes the edit control to match the core's editor state.
+    // Makes, moves or removes the edit control to match the core's editor
+    // state.
     void SyncMarkupEditor();
     class wxTextCtrl* m_markupEditor = nullptr;
 

@@ -1,13 +1,15 @@
 // The chart view's mouse tools over synthetic event sequences: what each mode
 // makes on release, the thresholds, one-shot and repeat modes, Escape and a
 // lost capture, leaving the plot, the range drag, the rubber figures as XOR
-// passes that leave the back buffer as it was, the hover search and the
+// passes that leave the back buffer as it was (also across a repaint in the
+// middle of a drag), the markup editor's tracker, the hover search and the
 // address rules of the web links.
 #include "tests/chartwnd/support/ChartWndFixture.h"
 
 #include "app/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartToolOps.h"
 #include "chartwnd/ChartTools.h"
 #include "chartwnd/ChartViewCore.h"
 
@@ -26,6 +28,7 @@ namespace {
 class FakeHost : public IChartToolHost {
 public:
     void SetCapture(bool on) override { captured = on; }
+    void MarkupEditorMoved() override { ++editorMoves; }
     void OpenUrl(const std::string& url) override { opened.push_back(url); }
     void ShowMenu(int menu, Point) override { menus.push_back(menu); }
     void StartPopupTimer(int ms) override { timer = ms; }
@@ -37,6 +40,7 @@ public:
     std::vector<std::string> opened;
     std::vector<int> menus;
     int timer = 0;
+    int editorMoves = 0;
 };
 
 // What the finished figures asked for, as text ("line 100,150-300,120").
@@ -64,8 +68,6 @@ struct Outcomes {
         o.showChartQuote = [this](bool show) { made.push_back(show ? "quote shown" : "quote hidden"); };
         o.isChartQuoteVisible = [] { return false; };
         o.moveChartQuote = [](Point) {};
-        o.editorPress = [](Point) { return false; };
-        o.closeEditor = [] {};
     }
     int feeds = 0;
 };
@@ -115,6 +117,12 @@ struct ToolChart {
         if (release) T().OnLButtonUp(b);
     }
     Point Mid() const { return {(L().m_plotLeft + L().m_plotRight) / 2, (L().m_plotTop + L().m_plotBottom) / 2}; }
+    // The buffer is what a fresh paint of the view gives (nothing left over).
+    bool Clean() {
+        const pv::gfx::Bitmap now = Pixels();
+        view.Paint();
+        return SameRgb(now, Pixels());
+    }
 };
 
 } // namespace
@@ -494,4 +502,177 @@ TEST(ChartTools, APressOnTheWebAddressOpensOnlyAWebAddressAndTheTipSaysWhenItDoe
             EXPECT_NE(chart.host.tips.back().find("Not opened"), std::string::npos);
         }
     }
+}
+
+// A repaint in the middle of a drag (a live trade making a new high, a part
+// repainted under the figure) draws the rubber figure again, so the drag's
+// next XOR pass takes it off: no ghost and no line missing afterwards.
+TEST(ChartTools, ARepaintInTheMiddleOfADragKeepsTheRubberFigure) {
+    ChartWndScope scope;
+    for (int mode : {1, 15, 18, 14, 16, 13, 12, 19, 4, 23, 9, 11, 7}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        ToolChart chart(mode);
+        const pv::gfx::Bitmap before = chart.Pixels();
+        const Point a = chart.Mid();
+        chart.T().OnLButtonDown(a);
+        chart.T().OnMouseMove({a.x + 30, a.y + 15}, true);
+        const pv::gfx::Bitmap drawn = chart.Pixels();
+        ASSERT_FALSE(SameRgb(drawn, before));
+        chart.view.Paint();
+        EXPECT_TRUE(SameRgb(chart.Pixels(), drawn)) << "the whole repaint lost the figure";
+        chart.view.PaintRect({a.x + 5, a.y - 5, a.x + 20, a.y + 40});
+        EXPECT_TRUE(SameRgb(chart.Pixels(), drawn)) << "a repaint of a part lost the figure there";
+        chart.T().OnMouseMove({a.x + 50, a.y + 25}, true);
+        chart.view.Paint();
+        chart.T().OnMouseMove({a.x + 60, a.y + 30}, true);
+        if (mode == 7) chart.T().OnEscape();  // the levels stay after a release
+        else chart.T().OnLButtonUp({a.x + 60, a.y + 30});
+        EXPECT_TRUE(SameRgb(chart.Pixels(), before)) << "a figure was left on the buffer";
+    }
+
+    // the bars move under a rubber line (a new bar comes in): the line goes
+    // where it was drawn
+    ToolChart line(1);
+    const Point a = line.Mid();
+    line.Drag(a, {a.x + 60, a.y - 20}, 3, false);
+    line.view.m_layout.m_firstBar -= 3;
+    line.view.m_layout.m_lastBar -= 3;
+    line.view.Paint();
+    line.T().OnMouseMove({a.x + 70, a.y - 25}, true);
+    line.T().OnLButtonUp({a.x + 70, a.y - 25});
+    EXPECT_TRUE(line.Clean());
+
+    // a horizontal line following the cursor and a parallel pair's base line
+    // and copy survive a repaint too
+    ToolChart horizontal(5);
+    const pv::gfx::Bitmap plain = horizontal.Pixels();
+    horizontal.T().OnMouseMove(a, false);
+    horizontal.view.Paint();
+    horizontal.T().OnMouseMove({a.x, a.y + 10}, false);
+    EXPECT_TRUE(horizontal.T().OnEscape());
+    EXPECT_TRUE(SameRgb(horizontal.Pixels(), plain));
+
+    ToolChart pair(6);
+    const pv::gfx::Bitmap pairBefore = pair.Pixels();
+    pair.Drag(a, {a.x + 80, a.y - 40});
+    ASSERT_TRUE(pair.T().m_copyDrag);
+    const pv::gfx::Bitmap fixed = pair.Pixels();
+    pair.view.Paint();
+    EXPECT_TRUE(SameRgb(pair.Pixels(), fixed)) << "the repaint lost the base line or its copy";
+    pair.T().OnMouseMove({a.x + 90, a.y - 30}, false);
+    pair.T().OnLButtonDown({a.x + 90, a.y - 30});
+    EXPECT_EQ(pair.out.made.size(), 1u);
+    EXPECT_TRUE(SameRgb(pair.Pixels(), pairBefore));
+}
+
+TEST(ChartTools, TrackerHandlesGrabAndDragWithinBounds) {
+    const Rect box{100, 100, 200, 150};
+    const Rect bounds{0, 0, 640, 400};
+    using T = CIRectTracker;
+    struct Case {
+        Point at;
+        int hit;
+    };
+    const Case hits[] = {
+        {{97, 97}, T::hitTopLeft},      {{202, 97}, T::hitTopRight}, {{202, 152}, T::hitBottomRight},
+        {{97, 152}, T::hitBottomLeft},  {{150, 97}, T::hitTop},      {{202, 125}, T::hitRight},
+        {{150, 152}, T::hitBottom},     {{97, 125}, T::hitLeft},     {{120, 97}, T::hitMiddle},
+        {{150, 125}, T::hitMiddle},     {{93, 125}, T::hitNothing},  {{150, 157}, T::hitNothing},
+    };
+    for (const Case& c : hits) EXPECT_EQ(T::HitTest(box, c.at), c.hit) << c.at.x << "," << c.at.y;
+    struct Drag {
+        int hit;
+        int dx, dy;
+        Rect after;
+    };
+    const Drag drags[] = {
+        {T::hitMiddle, 30, -20, {130, 80, 230, 130}},
+        {T::hitMiddle, -500, 0, {0, 100, 100, 150}},        // stays inside the view
+        {T::hitBottomRight, 40, 10, {100, 100, 240, 160}},
+        {T::hitTopLeft, 95, 45, {188, 138, 200, 150}},      // no smaller than the least size
+        {T::hitLeft, -20, 99, {80, 100, 200, 150}},         // a side handle moves only its side
+        {T::hitBottom, 0, 900, {100, 100, 200, 400}},
+    };
+    for (const Drag& d : drags) {
+        const Rect r = T::Track(box, d.hit, {0, 0}, {d.dx, d.dy}, bounds);
+        EXPECT_EQ(r, d.after) << "hit " << d.hit;
+    }
+    EXPECT_EQ(T::CursorOf(T::hitTopLeft), chart_cursor::kSizeNWSE);
+    EXPECT_EQ(T::CursorOf(T::hitTopRight), chart_cursor::kSizeNESW);
+    EXPECT_EQ(T::CursorOf(T::hitMiddle), chart_cursor::kSizeAll);
+}
+
+// The markup text box with its tracker: a press on the border moves the box,
+// a handle resizes it, Escape puts it back, the markup stored on Enter takes
+// the moved box, and a press elsewhere drops the edit; the tracker is drawn
+// white over a dark chart and black in black and white.
+TEST(ChartTools, TheTrackerMovesAndResizesTheMarkupBox) {
+    ChartWndScope scope;
+    ToolChart chart(0);
+    chart.T().Outcomes().closeEditor = [&chart] { CancelMarkupTextEdit(chart.view); };
+    const pv::gfx::Bitmap before = chart.Pixels();
+    const Point m = chart.Mid();
+    const Rect box{m.x - 60, m.y - 20, m.x + 60, m.y + 20};
+    OpenMarkupTextEditor(chart.view, box);
+    const Rect handle = CIRectTracker::HandleRect(box, CIRectTracker::hitBottomRight);
+    EXPECT_EQ(chart.view.BufferCanvas()->GetPixel(handle.left + 2, handle.top + 2), pv::gfx::kWhite);
+
+    // move by the border
+    const Point grab{box.left + 20, box.top - 3};
+    chart.T().OnMouseMove(grab, false);
+    EXPECT_EQ(chart.T().CursorFor(), chart_cursor::kSizeAll);
+    chart.T().OnLButtonDown(grab);
+    EXPECT_TRUE(chart.T().IsTracking());
+    EXPECT_TRUE(chart.host.captured);
+    for (int i = 1; i <= 4; ++i) chart.T().OnMouseMove({grab.x + 10 * i, grab.y + 5 * i}, true);
+    chart.T().OnLButtonUp({grab.x + 40, grab.y + 20});
+    EXPECT_FALSE(chart.host.captured);
+    Rect moved = box;
+    moved.Offset(40, 20);
+    EXPECT_EQ(RecordState(chart.view).editorRect, moved);
+    EXPECT_GE(chart.host.editorMoves, 4) << "the edit box follows every step";
+    EXPECT_TRUE(chart.Clean()) << "the tracker left its old place behind";
+
+    // resize by a handle; Escape in the middle puts the box back
+    const Rect h = CIRectTracker::HandleRect(moved, CIRectTracker::hitBottomRight);
+    chart.T().OnLButtonDown({h.left + 1, h.top + 1});
+    chart.T().OnMouseMove({h.left + 31, h.top + 11}, true);
+    EXPECT_EQ(RecordState(chart.view).editorRect, (Rect{moved.left, moved.top, moved.right + 30, moved.bottom + 10}));
+    EXPECT_TRUE(chart.T().OnEscape());
+    EXPECT_EQ(RecordState(chart.view).editorRect, moved);
+    EXPECT_FALSE(chart.T().IsTracking());
+    chart.T().OnLButtonDown({h.left + 1, h.top + 1});
+    chart.T().OnMouseMove({h.left + 21, h.top + 1}, true);
+    chart.T().OnLButtonUp({h.left + 21, h.top + 1});
+    const Rect last{moved.left, moved.top, moved.right + 20, moved.bottom};
+    EXPECT_EQ(RecordState(chart.view).editorRect, last);
+
+    // Enter: the markup takes the days and prices of the box where it is now
+    const int i = EndMarkupTextEdit(chart.view, 13, "Moved note");
+    ASSERT_GE(i, 0);
+    const CTrendline& mk = *chart.doc.m_chart.m_markups[static_cast<size_t>(i)];
+    CKestroDay left, right;
+    chart.doc.m_chart.GetBarDate(left, chart.L().m_timeFrame, BarAtX(chart.view, last.left));
+    chart.doc.m_chart.GetBarDate(right, chart.L().m_timeFrame, BarAtX(chart.view, last.right));
+    EXPECT_EQ(mk.m_startDay.GetYmd(), left.GetYmd());
+    EXPECT_EQ(mk.m_endDay.GetYmd(), right.GetYmd());
+    EXPECT_FLOAT_EQ(mk.m_startPrice, static_cast<float>(PriceAtY(chart.view, last.top)));
+    EXPECT_FLOAT_EQ(mk.m_endPrice, static_cast<float>(PriceAtY(chart.view, last.bottom)));
+    EXPECT_TRUE(chart.Clean()) << "the tracker stayed after Enter";
+
+    // a press away from the tracker drops the edit and takes the tracker off
+    chart.doc.m_chart.m_markups.clear();
+    chart.view.Paint();
+    OpenMarkupTextEditor(chart.view, box);
+    chart.T().OnLButtonDown({box.right + 40, box.bottom + 40});
+    EXPECT_FALSE(RecordState(chart.view).editorOpen);
+    EXPECT_FALSE(chart.T().IsTracking());
+    chart.T().OnLButtonUp({box.right + 40, box.bottom + 40});
+    EXPECT_TRUE(SameRgb(chart.Pixels(), before));
+
+    // black and white: a black tracker
+    chart.doc.m_blackWhite = 1;
+    OpenMarkupTextEditor(chart.view, box);
+    EXPECT_EQ(chart.view.BufferCanvas()->GetPixel(handle.left + 2, handle.top + 2), pv::gfx::kBlack);
+    CancelMarkupTextEdit(chart.view);
 }
