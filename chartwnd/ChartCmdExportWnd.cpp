@@ -28,20 +28,25 @@ wxBitmap ToWxBitmap(const pv::gfx::Bitmap& picture) {
     return wxBitmap(image.Copy(), 24);
 }
 
-// The frame's client area and its chart views' places in it, for a document
-// the frame shows in several views.
-SVG_FRAME FramePlaces(CChartView& view) {
-    SVG_FRAME frame;
+// The frame's client area and the places of the document's chart views in
+// it, in the document's order, when the frame shows the document in several
+// views.
+bool FramePlaces(CChartView& view, SVG_FRAME& frame) {
+    frame = SVG_FRAME{};
     CChartFrame* f = view.GetParentFrame();
-    if (!f || f->Views().size() < 2) return frame;
+    CChartDoc* doc = view.Core().GetDocument();
+    if (!f || !doc || f->Views().size() < 2 || doc->Views().size() < 2) return false;
     const wxSize client = f->GetClientSize();
     frame.width = client.x;
     frame.height = client.y;
-    for (CChartView* v : f->Views()) {
-        const wxPoint at = f->ScreenToClient(v->GetScreenPosition());
-        frame.views.push_back({&v->Core(), at.x, at.y});
+    for (CChartViewCore* core : doc->Views()) {
+        for (CChartView* v : f->Views()) {
+            if (&v->Core() != core) continue;
+            const wxPoint at = f->ScreenToClient(v->GetScreenPosition());
+            frame.views.push_back({core, at.x, at.y});
+        }
     }
-    return frame;
+    return frame.views.size() > 1;
 }
 
 } // namespace
@@ -78,8 +83,7 @@ void CChartView::OnFileExport() {
     pv::ui::BusyGuard busy(this);
     g_config.SetExportFileType(type);
     CompleteExportPath(path, type);
-    const SVG_FRAME frame = FramePlaces(*this);
-    const EXPORT_RESULT result = CChartExport::ExportFile(m_core, path, frame.views.empty() ? nullptr : &frame);
+    const EXPORT_RESULT result = CChartExport::ExportFile(m_core, path);
     if (!result.ok)
         pv::MessageBox("Unable to export the chart to " + path + ": " + result.error,
                        pv::MB_OK | pv::MB_ICONEXCLAMATION);
@@ -98,6 +102,7 @@ void CChartView::OnSaveCurrentLayout() {
 }
 
 void InstallExportCommands(CChartView& view, pv::ui::CommandTable& table) {
+    view.Core().m_svgFrame = [&view](SVG_FRAME& frame) { return FramePlaces(view, frame); };
     table.On(ids::kChartCopy, [&view](int) { view.OnEditCopy(); });
     table.On(ids::kEditCopy, [&view](int) { view.OnEditCopy(); });
     table.On(ids::kChartExport, [&view](int) { view.OnFileExport(); });

@@ -260,6 +260,9 @@ EXPORT_RESULT CChartExport::WriteSvgDocument(CChartViewCore& view, const std::st
         result.error = "The chart has no picture yet.";
         return result;
     }
+    // without a given frame, the one the window reports (a split frame)
+    SVG_FRAME own;
+    if (!frame && view.m_svgFrame && view.m_svgFrame(own)) frame = &own;
     const std::string text = WithCrLf(pv::Cp1252ToUtf8(SvgDocumentText(view, frame)));
     std::string error;
     result.ok = pv::SaveFileAtomic(path, text, &error);

@@ -54,9 +54,10 @@ struct EXPORT_RESULT {
 class CChartExport {
 public:
     // The SVG document of the view's chart (every chart view of the document
-    // when it has several and the frame is given), written through the atomic
-    // save as UTF-8 with CR LF line ends. False (nothing written) when the
-    // view has no size or the file cannot be written.
+    // when it has several and the frame is given, or else reported by the
+    // view's window), written through the atomic save as UTF-8 with CR LF
+    // line ends. False (nothing written) when the view has no size or the
+    // file cannot be written.
     static EXPORT_RESULT WriteSvgDocument(CChartViewCore& view, const std::string& path,
                                           const SVG_FRAME* frame = nullptr);
     // The document's text (Windows-1252 bytes, LF line ends) for the tests

@@ -150,6 +150,10 @@ public:
     // screen: the chart, the list bands and the markups write their SVG
     // elements into `sink` (chartwnd/ChartExport.h writes the document).
     void PaintSvgBody(CSvgSink& sink);
+    // Set by the window: the frame's client size and the places of the
+    // document's chart views in it; false when the view is not in a frame
+    // of several views. The SVG document of a split frame holds every view.
+    std::function<bool(struct SVG_FRAME&)> m_svgFrame;
 
     // ---- printing and thumbnails ----
     // The list-printing state (Print Stock List) of chartwnd/ChartPrint.h,

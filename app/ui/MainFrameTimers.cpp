@@ -10,18 +10,14 @@
 #include "app/KestroConfig.h"
 #include "app/QuoteHubStart.h"
 #include "app/ui/IStatusBar.h"
-#include "chart/SvgSink.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
-#include "chartwnd/ChartViewCore.h"
-#include "chartwnd/ChartViewWnd.h"
 #include "chartwnd/DocTemplates.h"
 #include "data/KestroData.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Prompt.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/gfx/ImageCanvas.h"
 #include "platform/gfx/ImageWriter.h"
 #include "platform/ui/DialogTemplate.h"
 #include "quotes/QuoteHub.h"
@@ -56,41 +52,11 @@ pv::gfx::Bitmap GrabScreen(const wxRect& rect) {
     return out;
 }
 
-// The chart view's picture as the snapshot keeps it: its back buffer as a
-// JPEG, or the view painted once more with every painter writing SVG.
-bool WriteChartViewImage(CChartView& view, const std::string& path, bool svg) {
-    CChartViewCore& core = view.Core();
-    CChartDoc* doc = core.GetDocument();
-    pv::gfx::ImageCanvas* buffer = core.BufferCanvas();
-    if (!doc || !buffer)
-        return false;
-    if (!svg)
-        return pv::gfx::WriteJpeg(buffer->GetBitmap(), path, 100);
-    const int width = buffer->GetBitmap().Width();
-    const int height = buffer->GetBitmap().Height();
-    pv::gfx::ImageCanvas dc(width, height);
-    CChartLayout layout = core.m_layout;
-    CSvgSink sink;
-    doc->m_chart.m_svg = &sink;
-    doc->Draw(dc, layout);
-    doc->m_chart.m_svg = nullptr;
-    std::string text = "<?xml version=\"1.0\" encoding=\"iso-8859-1\" standalone=\"no\"?>\n";
-    text += "<svg width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
-            "\" xmlns=\"http://www.w3.org/2000/svg\">\n";
-    text += sink.Text();
-    text += "</svg>\n";
-    return pv::SaveFileAtomic(path, text);
-}
-
 } // namespace
 
 void CMainFrame::StartFrameTimers() {
-    // The chart windows' operations.
-    m_chartHooks.writeTopChartImage = [this](const std::string& path, bool svg) {
-        CChartFrame* frame = GetTopChartFrame();
-        CChartView* view = frame ? frame->GetActiveView() : nullptr;
-        return view && WriteChartViewImage(*view, path, svg);
-    };
+    // The chart windows' operations (the snapshot's picture is the chart
+    // windows' own, filled with the chart services).
     m_chartHooks.updateChartWindows = [this](int code) { UpdateChartWindows(code); };
     m_chartHooks.topChart = [this](TOP_CHART_INFO* info) {
         CChartFrame* frame = GetTopChartFrame();

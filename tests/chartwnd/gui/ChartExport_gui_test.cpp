@@ -13,12 +13,14 @@
 #include "chartwnd/ChartLayoutDlg.h"
 #include "chartwnd/ChartViewWnd.h"
 #include "res/CommandIds.h"
+#include "tests/platform_base/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace {
@@ -168,6 +170,39 @@ TEST_F(ChartExportGui, ExportAndCopyOfAnOpenChart) {
     Shell("xmllint --noout '" + folder + "/chart-split.svg' 2>&1", &status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(quiet.shown.empty()) << quiet.shown.front();
+
+    // the "Chart SVG" snapshot of the split frame holds both views as well,
+    // in the document's order, whichever view is active
+    pvtest::TempDir snapFolder;
+    const std::string snapshot = snapFolder / "ZEL.SVG";
+    g_config.m_snapLocalPath = snapFolder.Path();
+    g_config.m_snapChartOnly = 1;
+    g_config.m_snapChartSVG = 1;
+    theApp.m_server.m_loggedOn = 0;
+    chart->SetActiveView(right);
+    frame->TakeSnapshot();
+    Shell("xmllint --noout '" + snapshot + "' 2>&1", &status);
+    ASSERT_EQ(status, 0);
+    auto xpath = [&](const std::string& query) {
+        return Shell("xmllint --xpath '" + query + "' '" + snapshot + "' 2>/dev/null");
+    };
+    auto translate = [&](CChartView* v) {
+        const wxPoint p = chart->ScreenToClient(v->GetScreenPosition());
+        return "translate(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    };
+    EXPECT_EQ(xpath("count(/*/*[local-name()=\"g\"][@transform])"), "2");
+    EXPECT_EQ(xpath("string(/*/*[local-name()=\"g\"][@transform][1]/@transform)"), translate(left));
+    EXPECT_EQ(xpath("string(/*/*[local-name()=\"g\"][@transform][2]/@transform)"), translate(right));
+    EXPECT_EQ(xpath("string(/*/@viewBox)"), "0 0 " + std::to_string(client.x) + " " + std::to_string(client.y));
+    // each group holds a chart of its own (its texts: heading, scales)
+    for (int g : {1, 2})
+        EXPECT_GT(std::atoi(xpath("count(/*/*[local-name()=\"g\"][@transform][" + std::to_string(g) +
+                                  "]//*[local-name()=\"text\"])")
+                                .c_str()),
+                  2)
+            << g;
+    g_config.m_snapChartOnly = 0;
+    g_config.m_snapChartSVG = 0;
 
     frame->Close(true);
     uitest::Pump();
