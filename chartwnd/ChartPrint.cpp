@@ -226,6 +226,11 @@ void CChartPrinter::PrintCell(Canvas& dc, const Rect& cell) {
         auto layout = std::make_unique<CChartLayout>(v->m_layout);
         layout->m_color = mono ? 0 : 1;
         layout->m_trendlines = g_config.GetPrintTrendlines();
+        // a printed point & figure chart: room for the extra columns and the
+        // cell dots, as the print options of the P&F page ask
+        layout->m_extraColumns = g_config.GetAddPFCols() ? 1 : 0;
+        layout->m_extraColumnCount = std::max(0, g_config.GetPFExtraCols());
+        layout->m_pnfDots = g_config.GetShowPFDots() ? 1 : 0;
         layout->m_printing = 1;
         layout->m_printScale = std::max(1.0, static_cast<double>(dpy) / 96.0);
         layout->m_lastBar = std::clamp(layout->m_lastBar, 0, chart.GetBarCount(tf) - 1);

@@ -13,12 +13,15 @@
 #include "chartwnd/ChartViewCore.h"
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/gfx/ImageWriter.h"
+#include "platform/gfx/RecordingCanvas.h"
+#include "series/ChartMacro.h"
 #include "tests/platform_base/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -197,6 +200,106 @@ TEST(ChartPrintPdf, EmptyListUnloadableSecurityAndUnwritableFile) {
     error.clear();
     EXPECT_FALSE(PrintChartToPdf(f.view, f.dir / "no/such/folder/x.pdf", true, &error));
     EXPECT_FALSE(error.empty());
+}
+
+namespace {
+
+// What a printed point & figure chart shows on its page: the cell size (the
+// step of the cell dots), the right edge of the grid (the last dot column),
+// the right edge of the X and O marks and the number of cell dots.
+struct PnFPage {
+    int cell = 0;
+    int gridRight = 0;
+    int marksRight = 0;
+    int dots = 0;
+};
+
+PnFPage PrintPnFPage(CChartViewCore& view) {
+    pv::gfx::RecordingCanvas dc(1056, 816, kPrintDpi);
+    CChartPrinter printer(view);
+    EXPECT_EQ(printer.PreparePrinting(), 1);
+    printer.PrintPage(dc, 1);
+    PnFPage page;
+    std::set<int> dotX;
+    for (const pv::gfx::DrawRecord& r : dc.Records()) {
+        const bool mark = r.pen.color == g_chartSettings.upColor || r.pen.color == g_chartSettings.downColor;
+        if (r.op == pv::gfx::DrawRecord::Op::Ellipse && r.rect.Width() == 2 && r.rect.Height() == 2 && !mark) {
+            ++page.dots;
+            dotX.insert(r.rect.left + 1);
+        } else if (mark && r.op == pv::gfx::DrawRecord::Op::Ellipse) {
+            page.marksRight = std::max(page.marksRight, r.rect.right);
+        } else if (mark && r.op == pv::gfx::DrawRecord::Op::Polyline) {
+            for (const pv::gfx::Point& p : r.points) page.marksRight = std::max(page.marksRight, p.x);
+        }
+    }
+    if (dotX.size() > 1) {
+        page.cell = *std::next(dotX.begin()) - *dotX.begin();
+        page.gridRight = *dotX.rbegin();
+    }
+    return page;
+}
+
+} // namespace
+
+// A point & figure chart on paper: the cell dots and the empty columns at
+// the right come from the print options of the P&F settings.
+TEST(ChartPrintPnF, DotsAndExtraColumnsFromThePrintOptions) {
+    PrintFixture f;
+    int pnfView = -1;
+    for (int v = 0; v < g_chartMacro.GetViewCount(0); ++v)
+        if (g_chartMacro.GetView(0, v)->IsPointFigure()) pnfView = v;
+    ASSERT_GE(pnfView, 0);
+    f.view.m_layout.m_viewIndex = pnfView;
+    f.view.m_layout.m_timeFrame = 0;
+    const int mono = g_config.GetChartOption(15);
+    const int trendlines = g_chartSettings.pfTrendLines;
+    g_config.SetChartOption(15, 0, 0);
+    g_chartSettings.pfTrendLines = 0;
+
+    g_config.SetShowPFDots(0, 0);
+    g_config.SetAddPFCols(0, 0);
+    const PnFPage plain = PrintPnFPage(f.view);
+    EXPECT_EQ(plain.dots, 0);
+    EXPECT_GT(plain.marksRight, 0);
+
+    // dots in every cell between the grid lines; the last column reaches the grid's right
+    g_config.SetShowPFDots(1, 0);
+    const PnFPage dotted = PrintPnFPage(f.view);
+    EXPECT_GT(dotted.dots, 100);
+    ASSERT_GT(dotted.cell, 1);
+    EXPECT_LE(dotted.gridRight - dotted.marksRight, 2 * dotted.cell);
+
+    // 30 extra columns stay empty at the right of the grid, with smaller cells
+    g_config.SetAddPFCols(1, 0);
+    g_config.SetPFExtraCols(30, 0);
+    const PnFPage extra = PrintPnFPage(f.view);
+    ASSERT_GT(extra.cell, 1);
+    EXPECT_LT(extra.cell, dotted.cell);
+    const int empty = (extra.gridRight - extra.marksRight) / extra.cell;
+    EXPECT_GE(empty, 29);
+    EXPECT_LE(empty, 31);
+    // the switch off: the count does not matter
+    g_config.SetAddPFCols(0, 0);
+    EXPECT_EQ(PrintPnFPage(f.view).cell, dotted.cell);
+    // the screen's layout is left as it was
+    EXPECT_EQ(f.view.m_layout.m_extraColumns, 0);
+    EXPECT_EQ(f.view.m_layout.m_pnfDots, 0);
+
+    // the picture of the printed page
+    if (HavePdfInfo()) {
+        g_config.SetAddPFCols(1, 0);
+        std::string error;
+        const std::string pdf = f.dir / "pnf.pdf";
+        ASSERT_TRUE(PrintChartToPdf(f.view, pdf, true, &error)) << error;
+        EXPECT_EQ(PdfPages(pdf), 1);
+        std::system(("pdftoppm -r 80 -png -singlefile '" + pdf + "' '" + PictureDir() + "/print-pnf-page' 2>/dev/null")
+                        .c_str());
+    }
+    g_config.SetShowPFDots(0, 0);
+    g_config.SetAddPFCols(0, 0);
+    g_config.SetPFExtraCols(30, 0);
+    g_config.SetChartOption(15, mono, 0);
+    g_chartSettings.pfTrendLines = trendlines;
 }
 
 TEST(ThumbChartLayout, Captions) {
