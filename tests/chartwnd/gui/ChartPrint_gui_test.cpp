@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/menu.h>
 #include <wx/print.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
@@ -144,6 +145,73 @@ TEST_F(ChartPrint, FilePrintAndPrintStockListWriteTheirPages) {
     uitest::Snapshot(preview, "print-preview");
     preview->Close(true);
     uitest::Pump();
+
+    frame->Close(true);
+    uitest::Pump();
+}
+
+// The export and print items as a user reaches them: each is in the menu bar
+// while a chart is active (Ctrl+P on Print), enabled for the chart, and a
+// menu event runs it.
+TEST_F(ChartPrint, ExportAndPrintItemsAreInTheMenusAndRun) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
+    ASSERT_NE(view, nullptr);
+    uitest::Pump();
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    const int items[] = {ids::kChartCopy,         ids::kEditCopy,         ids::kChartExport,
+                         ids::kFilePrint,         ids::kFilePrintPreview, ids::kChartPrintStockList,
+                         ids::kSaveCurrentLayout, ids::kUploadTrendlines, ids::kRunTrendlineAnalysis};
+    for (int id : items) {
+        EXPECT_NE(bar->FindItem(id), nullptr) << id;
+        EXPECT_TRUE(frame->Router().QueryState(id).enabled) << id;
+    }
+    wxMenuItem* print = bar->FindItem(ids::kFilePrint);
+    ASSERT_NE(print, nullptr);
+    std::unique_ptr<wxAcceleratorEntry> key(print->GetAccel());
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->GetKeyCode(), 'P');
+    EXPECT_EQ(key->GetFlags(), wxACCEL_CTRL);
+    // Print Setup names no printer settings of its own: it stays disabled
+    EXPECT_NE(bar->FindItem(ids::kFilePrintSetup), nullptr);
+    EXPECT_FALSE(frame->Router().QueryState(ids::kFilePrintSetup).enabled);
+
+    auto menu = [&](int id) {
+        wxCommandEvent click(wxEVT_MENU, id);
+        click.SetEventObject(frame);
+        frame->ProcessWindowEvent(click);
+        uitest::Pump();
+    };
+    ::unlink(pdf.c_str());
+    menu(ids::kFilePrint);
+    EXPECT_EQ(PdfPages(pdf), 1);
+    ASSERT_TRUE(theApp.m_activeList.Load(12, true));
+    const int stocks = theApp.m_activeList.m_count;
+    view->m_runPrintListDialog = [](PRINT_LIST_CHOICE& c) {
+        c.mode = kPrintTwoSideBySide;
+        return true;
+    };
+    ::unlink(pdf.c_str());
+    menu(ids::kChartPrintStockList);
+    EXPECT_EQ(PdfPages(pdf), (stocks + 1) / 2);
+    menu(ids::kFilePrintPreview);
+    wxPreviewFrame* preview = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* p = dynamic_cast<wxPreviewFrame*>(w)) preview = p;
+    ASSERT_NE(preview, nullptr);
+    preview->Close(true);
+    uitest::Pump();
+    const std::string svg = profile->Folder() + "/menu.svg";
+    view->m_askExportPath = [&](std::string& path, int& type) {
+        path = svg;
+        type = 6;
+        return true;
+    };
+    menu(ids::kChartExport);
+    EXPECT_EQ(::access(svg.c_str(), F_OK), 0);
+    EXPECT_TRUE(prompts.prompt.texts.empty()) << prompts.prompt.texts.front();
 
     frame->Close(true);
     uitest::Pump();
