@@ -3,6 +3,7 @@
 
 #include "series/SeriesMath.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -90,19 +91,19 @@ VectorForm Widest()
     return widest;
 }
 
-VectorForm g_form = Widest();
+// Read on every call of a function with vector forms, set only by tests.
+std::atomic<VectorForm> g_form{Widest()};
 
 } // namespace
 
 VectorForm WidestVectorForm() { return Widest(); }
 
-VectorForm CurrentVectorForm() { return g_form; }
+VectorForm CurrentVectorForm() { return g_form.load(std::memory_order_relaxed); }
 
 VectorForm UseVectorForm(VectorForm form)
 {
-    const VectorForm before = g_form;
-    g_form = static_cast<int>(form) <= static_cast<int>(Widest()) ? form : Widest();
-    return before;
+    return g_form.exchange(static_cast<int>(form) <= static_cast<int>(Widest()) ? form : Widest(),
+                           std::memory_order_relaxed);
 }
 
 } // namespace pv::series
