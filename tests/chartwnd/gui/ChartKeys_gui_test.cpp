@@ -175,6 +175,27 @@ TEST_F(ChartKeys, EveryContextMenuItemAndChartButtonIsRouted) {
     // Delete Annotation and Delete Trendline wait for something to delete
     for (int id : items) EXPECT_EQ(router.QueryState(id).enabled, id != 32882 && id != 33751 && id != 33581) << id;
 
+    // the tool modes and display switches check while on and come back
+    for (int id : {32944, 32945, 32943, 32940, 32983, 32985, 32984, 33588, 33868, 36970, 32881, 32938, 32989, 33587,
+                   32951, 34613, 34643, 38005, 34580, 32883, 34296}) {
+        const bool before = router.QueryState(id).checked;
+        EXPECT_TRUE(router.Execute(id)) << id;
+        uitest::Pump();
+        EXPECT_NE(router.QueryState(id).checked, before) << id;
+        router.Execute(id);
+        uitest::Pump();
+        EXPECT_EQ(router.QueryState(id).checked, before) << id;
+    }
+    // zoom in round the context point, reload, set as default
+    CChartViewCore& core = view->Core();
+    const int shown = core.m_layout.m_lastBar - core.m_layout.m_firstBar;
+    core.m_contextPoint = {(core.m_layout.m_plotLeft + core.m_layout.m_plotRight) / 2, core.m_layout.m_plotTop + 20};
+    EXPECT_TRUE(router.Execute(32879));
+    EXPECT_LT(core.m_layout.m_lastBar - core.m_layout.m_firstBar, shown);
+    EXPECT_TRUE(router.Execute(33579));
+    EXPECT_TRUE(router.Execute(34298));
+    uitest::Pump();
+
     // the windows of other parts of the program tell the user so
     view->Core().m_lastMouseX = view->Core().m_layout.m_plotRight - 5;  // Edit Price Data takes that bar
     for (int id : {32912, 34317, 34443, 38008}) {
