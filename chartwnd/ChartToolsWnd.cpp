@@ -7,6 +7,7 @@
 #include "chartwnd/ChartViewWnd.h"
 
 #include "platform/base/Codepage.h"
+#include "platform/ui/Cursors.h"
 
 #include <wx/cursor.h>
 #include <wx/menu.h>
@@ -68,33 +69,12 @@ public:
     // The tracker moved or resized the box: the edit control follows.
     void MarkupEditorMoved() override { m_view.SyncMarkupEditor(); }
 
-    // The program's cursor pictures are not shipped: each cursor is the
-    // nearest stock one.
+    // The program's cursors by their numbers (platform/ui/Cursors.h): drawn
+    // pictures, or the desktop's where one shows the same thing.
     static wxCursor CursorOf(int id) {
-        using namespace chart_cursor;
-        switch (id) {
-        case kDefault: return wxNullCursor;
-        case kPencil:
-        case kParallelPencil: return wxCursor(wxCURSOR_PENCIL);
-        case kThinCross:
-        case kHollowCross: return wxCursor(wxCURSOR_CROSS);
-        case kZoomIn:
-        case kZoomOut: return wxCursor(wxCURSOR_MAGNIFIER);
-        case kBrackets: return wxCursor(wxCURSOR_SIZEWE);
-        case kLevels: return wxCursor(wxCURSOR_SIZENS);
-        case kDotArrow: return wxCursor(wxCURSOR_POINT_RIGHT);
-        case kCircleCross: return wxCursor(wxCURSOR_BULLSEYE);
-        case kPointingHand: return wxCursor(wxCURSOR_HAND);
-        case kGannDays: return wxCursor(wxCURSOR_RIGHT_ARROW);
-        case kOpenHand: return wxCursor(wxCURSOR_SIZEWE);
-        case kGrabbingHand: return wxCursor(wxCURSOR_SIZING);
-        case kSizeNWSE: return wxCursor(wxCURSOR_SIZENWSE);
-        case kSizeNESW: return wxCursor(wxCURSOR_SIZENESW);
-        case kSizeWE: return wxCursor(wxCURSOR_SIZEWE);
-        case kSizeNS: return wxCursor(wxCURSOR_SIZENS);
-        case kSizeAll: return wxCursor(wxCURSOR_SIZING);
-        default: return wxCursor(wxCURSOR_ARROW);
-        }
+        if (id == chart_cursor::kDefault) return wxNullCursor;
+        if (id == chart_cursor::kArrow) return wxCursor(wxCURSOR_ARROW);
+        return pv::ui::ProgramCursor(id);
     }
 
 private:

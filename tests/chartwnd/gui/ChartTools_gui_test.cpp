@@ -10,9 +10,11 @@
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartToolOps.h"
 #include "chartwnd/ChartViewWnd.h"
+#include "platform/ui/Cursors.h"
 #include "res/CommandIds.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 
 #include <cstdlib>
@@ -130,6 +132,78 @@ TEST_F(ChartTools, TrendlineDragDrawsRubberPassesAndHandsTheLineOn) {
     EXPECT_FALSE(view->HasCapture());
     frame->Router().Execute(ids::kToolZoomArea);
     EXPECT_EQ(g_config.GetChartTool(), 0);
+    frame->Close(true);
+    uitest::Pump();
+}
+
+// The tools' cursors: the drawn pictures (32 x 32, black ink edged in white,
+// the hot spot inside), and the view showing the zoom tool's magnifier and
+// the open hand of a range drag.
+TEST_F(ChartTools, TheToolsShowTheProgramsCursors) {
+    const std::vector<int> drawn = pv::ui::DrawnCursorIds();
+    EXPECT_GE(drawn.size(), 9u);
+    for (int id : drawn) {
+        SCOPED_TRACE(id);
+        const wxImage image = pv::ui::ProgramCursorImage(id);
+        ASSERT_TRUE(image.IsOk() && image.HasAlpha());
+        EXPECT_EQ(image.GetWidth(), 32);
+        EXPECT_EQ(image.GetHeight(), 32);
+        const int hx = image.GetOptionInt(wxIMAGE_OPTION_CUR_HOTSPOT_X);
+        const int hy = image.GetOptionInt(wxIMAGE_OPTION_CUR_HOTSPOT_Y);
+        EXPECT_TRUE(hx >= 0 && hx < 32 && hy >= 0 && hy < 32);
+        int ink = 0, paper = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (image.GetAlpha(x, y)) ++(image.GetRed(x, y) ? paper : ink);
+        EXPECT_GT(ink, 15);
+        EXPECT_GT(paper, ink) << "the ink is edged in white";
+        EXPECT_TRUE(pv::ui::ProgramCursor(id).IsOk());
+    }
+    EXPECT_FALSE(pv::ui::ProgramCursorImage(3508).IsOk()) << "the pointing hand is the desktop's";
+    EXPECT_TRUE(pv::ui::ProgramCursor(3508).IsOk());
+
+    if (const char* dir = std::getenv("PV_UI_SCREENSHOT_DIR")) {
+        // each drawn cursor three times its size over a dark and a light
+        // strip, its hot spot marked red
+        const int cell = 32 * 3 + 12;
+        wxBitmap sheet(cell * static_cast<int>(drawn.size()), cell + 20, 24);
+        {
+            wxMemoryDC dc(sheet);
+            dc.SetBackground(wxBrush(wxColour(0, 0, 128)));
+            dc.Clear();
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(wxColour(200, 200, 200)));
+            dc.DrawRectangle(0, cell / 2, sheet.GetWidth(), cell / 2 + 20);
+            for (size_t i = 0; i < drawn.size(); ++i) {
+                wxImage image = pv::ui::ProgramCursorImage(drawn[i]);
+                const int hx = image.GetOptionInt(wxIMAGE_OPTION_CUR_HOTSPOT_X);
+                const int hy = image.GetOptionInt(wxIMAGE_OPTION_CUR_HOTSPOT_Y);
+                const int x = static_cast<int>(i) * cell + 6;
+                dc.DrawBitmap(wxBitmap(image.Scale(96, 96, wxIMAGE_QUALITY_NEAREST)), x, 6, true);
+                dc.SetBrush(*wxRED_BRUSH);
+                dc.DrawRectangle(x + hx * 3, 6 + hy * 3, 3, 3);
+                dc.SetTextForeground(*wxBLACK);
+                dc.DrawText(wxString::Format("%d", drawn[i]), x + 30, cell);
+            }
+        }
+        sheet.SaveFile(std::string(dir) + "/chart-cursors.png", wxBITMAP_TYPE_PNG);
+    }
+
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
+    ASSERT_NE(view, nullptr);
+    const CChartLayout& l = view->Core().m_layout;
+    const int x = (l.m_plotLeft + l.m_plotRight) / 2, y = (l.m_plotTop + l.m_plotBottom) / 2;
+    frame->Router().Execute(ids::kToolZoomIn);
+    ASSERT_EQ(g_config.GetChartTool(), 2);
+    Mouse(view, wxEVT_MOTION, x, y, false);
+    EXPECT_TRUE(view->GetCursor().IsSameAs(pv::ui::ProgramCursor(chart_cursor::kZoomIn)));
+    frame->Router().Execute(ids::kToolZoomIn);
+    // no tool over a chart that does not show all its bars: the open hand
+    view->Tools().ShowLastBars(100);
+    Mouse(view, wxEVT_MOTION, x + 1, y, false);
+    EXPECT_TRUE(view->GetCursor().IsSameAs(pv::ui::ProgramCursor(chart_cursor::kOpenHand)));
     frame->Close(true);
     uitest::Pump();
 }
