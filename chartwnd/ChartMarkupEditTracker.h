@@ -33,7 +33,6 @@ public:
     CIRectTracker() { SetColor(pv::gfx::kWhite); }
 
     void SetColor(pv::gfx::COLORREF colour) { m_colour = colour; }
-    pv::gfx::COLORREF GetColor() const { return m_colour; }
 
     // The box grown by the border and handles: what the tracker covers.
     static pv::gfx::Rect TrueRect(const pv::gfx::Rect& box);

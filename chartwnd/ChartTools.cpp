@@ -1286,9 +1286,10 @@ void CChartTools::EraseRubberLine() {
     r.on = false;
 }
 
-void CChartTools::DrawLevelLine(int x1, int y1, int x2, int y2, COLORREF colour) {
+LEVEL_LINE CChartTools::DrawLevelLine(int x1, int y1, int x2, int y2, COLORREF colour) {
     const Point a = SnapToBar(x1, y1), b = SnapToBar(x2, y2);
     XorLine(a.x, a.y, b.x, b.y, colour);
+    return {a.x, a.y, b.x, b.y, colour};
 }
 
 // Drawn at the current point, or (when on) taken off where it was drawn.
@@ -1325,9 +1326,7 @@ void CChartTools::DrawFibonacci(bool on) {
     const auto levels = FibonacciLevels(m_press.x, m_press.y, m_current.x, m_current.y);
     for (size_t i = 0; i < levels.size(); ++i) {
         const LEVEL_LINE& l = levels[i];
-        const Point a = SnapToBar(l.x1, l.y1), b = SnapToBar(l.x2, l.y2);
-        m_fibLines[i] = {a.x, a.y, b.x, b.y, l.colour};
-        XorLine(a.x, a.y, b.x, b.y, l.colour);
+        m_fibLines[i] = DrawLevelLine(l.x1, l.y1, l.x2, l.y2, l.colour);
     }
     m_fibOn = true;
 }

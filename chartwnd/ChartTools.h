@@ -191,7 +191,8 @@ public:
 
     // ---- rubber figures (XOR on the back buffer) ----
     void DrawRubberLine(int x1, int y1, int x2, int y2, bool erasePrevious);
-    void DrawLevelLine(int x1, int y1, int x2, int y2, pv::gfx::COLORREF colour);
+    // Returns the line as drawn (snapped to the bars).
+    LEVEL_LINE DrawLevelLine(int x1, int y1, int x2, int y2, pv::gfx::COLORREF colour);
     void DrawHorizontalRubber();
     void DrawCrosshair();
     void DrawRubberRect(int x1, int y1, int x2, int y2, bool erasePrevious);
@@ -217,7 +218,6 @@ public:
     // resize (true); elsewhere the edit is dropped (false).
     bool TrackerPress(pv::gfx::Point p);
     bool IsTracking() const { return m_trackHit >= 0; }
-    CIRectTracker& Tracker() { return m_tracker; }
 
     // ---- state (the view's mouse-tool and hover members) ----
     pv::gfx::Point m_press;

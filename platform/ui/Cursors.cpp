@@ -262,7 +262,7 @@ wxCursor ProgramCursor(int id) {
     const CursorEntry* e = Find(id);
     wxCursor cursor;
     if (!e) cursor = wxCursor(wxCURSOR_ARROW);
-    else if (e->draw) cursor = wxCursor(e->draw());
+    else if (e->draw) cursor = wxCursor(ProgramCursorImage(id));
     else cursor = wxCursor(e->stock);
     if (!cursor.IsOk()) cursor = wxCursor(wxCURSOR_ARROW);
     (*cache)[id] = cursor;
