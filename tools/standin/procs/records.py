@@ -246,7 +246,7 @@ def view_quotes(ctx, security_id, _a=0, _b=0, start=0, interval=4, count=0, mode
     interval = int(interval)
     count = int(count or 0)
     if interval in _INTRADAY:
-        return _intraday(ctx, sid, _INTRADAY[interval], count)
+        return _intraday(ctx, sid, _INTRADAY[interval], count, int(_b or 0))
     rows = _daily_rows(ctx.db, sid, start)
     if interval == 3:
         rows = _fold(rows, _week_key)
@@ -288,12 +288,18 @@ def _make_intraday(db, sid):
     db.execute("INSERT INTO intraday_made VALUES(?)", (sid,))
 
 
-def _intraday(ctx, sid, minutes, count):
+def _intraday(ctx, sid, minutes, count, day=0):
     """Bars of `minutes` within the session, newest first, each stamped with the
-    time of its first minute (hourly bars: the whole hour)."""
+    time of its first minute (hourly bars: the whole hour). With a day
+    (YYYYMMDD, the minute chart's call), only that day's bars: those of the
+    newest day up to it when it has none (a day without trading, or one past
+    the generated data)."""
     _make_intraday(ctx.db, sid)
     rows = ctx.db.execute("SELECT stamp, open, high, low, close, volume FROM intraday_bars WHERE security_id = ? "
                           "ORDER BY stamp", (sid,)).fetchall()
+    if day > 0:
+        newest = max((stamp // 10000 for stamp, *_ in rows if stamp // 10000 <= day), default=0)
+        rows = [r for r in rows if r[0] // 10000 == newest]
     bars = []
     for stamp, o, h, lo, c, v in rows:
         d, hhmm = divmod(stamp, 10000)

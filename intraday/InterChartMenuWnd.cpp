@@ -1,0 +1,17 @@
+#include "intraday/InterChartMenuWnd.h"
+
+namespace intraday_menu {
+
+void Fill(wxMenu& menu, bool addChart, bool removeChart, bool properties) {
+    menu.Append(kIdAddChart, "Add Chart...");
+    menu.Append(kIdRemoveChart, "Remove Chart");
+    menu.Append(kIdInterval1, "1 Min Interval");
+    menu.Append(kIdInterval5, "5 Min Interval");
+    menu.Append(kIdInterval15, "15 Min Interval");
+    menu.Append(kIdProperties, "Properties...");
+    menu.Enable(kIdAddChart, addChart);
+    menu.Enable(kIdRemoveChart, removeChart);
+    menu.Enable(kIdProperties, properties);
+}
+
+} // namespace intraday_menu

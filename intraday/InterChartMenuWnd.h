@@ -1,0 +1,19 @@
+#pragma once
+// The context menu of the intraday charts (menu 3003), shared by the minute
+// chart and the tick chart: its command ids and the menu itself.
+#include <wx/menu.h>
+
+namespace intraday_menu {
+constexpr int kMenuId = 3003;
+constexpr int kIdAddChart = 32970;
+constexpr int kIdRemoveChart = 32971;
+constexpr int kIdProperties = 32973;
+constexpr int kIdInterval1 = 32986;
+constexpr int kIdInterval5 = 32987;
+constexpr int kIdInterval15 = 32988;
+
+// Fills `menu` with "Add Chart...", "Remove Chart", the three interval items
+// (which have no action) and "Properties...", each chart command enabled as
+// given.
+void Fill(wxMenu& menu, bool addChart, bool removeChart, bool properties);
+} // namespace intraday_menu
