@@ -451,6 +451,7 @@ void CStartup::ShowFrame() {
     LoadAccelerators();
     // The quote hub, the main window's hidden companion.
     if (theApp.m_pMainWnd && !theApp.m_quoteFactory) StartQuoteHub();
+    if (m_hooks.activateIntradayTabs) m_hooks.activateIntradayTabs();
     // The list-count panes show the active list.
     theApp.UpdateListCaptions(1, 0, 0);
     m_end = StartupEnd::Complete;

@@ -70,6 +70,9 @@ struct StartupHooks {
     // Shows the main frame (maximised when its placement says so) while the
     // splash window still shows.
     std::function<void()> showMainFrame;
+    // After the quote hub is made: the main frame's intra-day bar activates
+    // its tabs when it shows.
+    std::function<void()> activateIntradayTabs;
     // The clock of the update decision (null: the real one).
     std::function<std::time_t()> clock;
 };

@@ -34,6 +34,7 @@
 #include "app/ui/DownloadProgress.h"
 #include "app/ui/LogonDlg.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/MainFrameIntraday.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/UpdateFilesDlg.h"
 #include "app/ui/WindowApp.h"
@@ -315,6 +316,9 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         };
         hooks.setMacroComboFile = [&](const std::string& title) {
             if (mainFrame) mainFrame->SetMacroComboFile(title);
+        };
+        hooks.activateIntradayTabs = [&] {
+            if (mainFrame) ActivateIntradayTabs(*mainFrame);
         };
         startup = std::make_unique<CStartup>(scan, hooks);
         const bool go = startup->RunBeforeFrame();

@@ -1,4 +1,5 @@
 #include "app/ui/MainFrame.h"
+#include "app/ui/MainFrameIntraday.h"
 
 #include "app/QuoteHubStart.h"
 #include "quotes/QuoteRecords.h"
@@ -223,6 +224,7 @@ bool CMainFrame::LoadFrame() {
     InstallChartServices();
     MakeListBar();
     MakeChartBars();
+    MakeIntradayBar(*this);
     // The active chart window's active view takes commands before the frame.
     m_router.activeTarget = [this]() -> pv::ui::CommandTarget* {
         auto* frame = m_mdi ? dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild()) : nullptr;

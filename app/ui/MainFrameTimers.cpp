@@ -4,6 +4,7 @@
 // Report" combo. The decisions are the cores' (app/FrameTimers.h,
 // app/FrameMessages.h); this file does the window side.
 #include "app/ui/MainFrame.h"
+#include "app/ui/MainFrameIntraday.h"
 
 #include "app/FrameMessages.h"
 #include "app/KestroApp.h"
@@ -197,9 +198,10 @@ pv::LRESULT CMainFrame::OnQuoteFactoryReady(pv::HWND hub) {
         m_timers->BeginHubAnnouncement();
     // The hub's handle for every quote window; server polling starts where
     // that is the mode. (DDE quotes, the monitor bar, the market watch's
-    // tickers, the stock profile and the intra-day bar are not part of the
-    // program yet.)
+    // tickers and the stock profile are not part of the program yet.)
     QuoteHubReady(hub);
+    // The intra-day bar's Dow chart, when it shows, follows the hub.
+    SubscribeIntradayDow(*this);
     if (g_pLocalData)
         g_pLocalData->AdvanceDates();
     // The relative-strength base security is kept current at the hub.
