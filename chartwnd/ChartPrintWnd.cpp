@@ -8,6 +8,7 @@
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/gfx/PrinterCanvas.h"
 #include "platform/ui/BusyGuard.h"
+#include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"
 
@@ -237,7 +238,9 @@ bool ChartPrintAbortProc() {
 
 bool CPrintListDlg::CreateFromTemplate(wxWindow* parent) {
     res::LoadResources();
-    return pv::ui::LoadDialogTemplate(this, parent, "2600");
+    if (!pv::ui::LoadDialogTemplate(this, parent, "2600")) return false;
+    pv::ui::BindDialogHelp(*this, g_config.GetHelpFilePath(), kHelpContext);
+    return true;
 }
 
 bool CPrintListDlg::TransferDataToWindow() {

@@ -38,6 +38,8 @@ public:
     enum { kOne = 1339, kTwoRows = 1340, kTwoCols = 1341, kFour = 1342, kCustom = 1343, kLeft = 1344,
            kRight = 1345, kBottom = 1346, kTop = 1347, kRows = 1348, kCols = 1349, kTitle = 1354,
            kPageNumbers = 1355, kFrame = 1356 };
+    // F1 opens this context of the help file.
+    static constexpr int kHelpContext = 1;
     bool CreateFromTemplate(wxWindow* parent);
     bool TransferDataToWindow() override;
     bool TransferDataFromWindow() override;

@@ -244,5 +244,13 @@ TEST_F(ChartPrint, PrintStockListDialogShowsAndReturnsTheChoice) {
     EXPECT_EQ(dlg.m_choice.margins[2], "0.250");
     EXPECT_EQ(dlg.m_choice.showTitle, 1);
     EXPECT_EQ(dlg.m_choice.drawFrame, 1);
+
+    // F1 asks for help context 1 (the test machine has no help file).
+    uitest::PromptScope prompts;
+    wxKeyEvent f1(wxEVT_CHAR_HOOK);
+    f1.m_keyCode = WXK_F1;
+    f1.SetEventObject(&dlg);
+    dlg.ProcessWindowEvent(f1);
+    EXPECT_EQ(prompts.prompt.texts, std::vector<std::string>{"The help file is not installed (help topic 1)."});
     dlg.Destroy();
 }
