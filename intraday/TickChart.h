@@ -94,6 +94,12 @@ public:
     bool SubscribeQuote(pv::HWND hub, pv::HWND self);
     // Leaves the hub (the window's destruction) and frees the ticks.
     void Unsubscribe(pv::HWND hub, pv::HWND self);
+    // The hub went away (shut down with the program): its record is gone, so
+    // the chart keeps its ticks and forgets the record.
+    void ForgetQuote() {
+        m_quote = nullptr;
+        m_subscribed = 0;
+    }
     // The preferred number of ticks shown (at least 1); takes effect at the
     // next Relayout.
     void SetPreferredTicks(int ticks);

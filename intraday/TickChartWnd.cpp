@@ -68,6 +68,8 @@ void CTickChart::SubscribeQuote() {
 void CTickChart::SetPreferredTicks(int ticks) { m_core.SetPreferredTicks(ticks); }
 
 void CTickChart::Relayout() {
+    // the hub's records go with the hub
+    if (!g_hQuoteFactory) m_core.ForgetQuote();
     const wxSize size = GetClientSize();
     m_core.Relayout(size.x, size.y);
     ShowChanged(m_core.ApplyRepaint(TICK_REPAINT::Whole()));
@@ -81,6 +83,7 @@ void CTickChart::Leave() {
 
 void CTickChart::OnQuoteChange(pv::WPARAM tradeSize, pv::LPARAM quote) {
     ++m_quoteChanges;
+    if (!g_hQuoteFactory) m_core.ForgetQuote();
     const TICK_REPAINT what = m_core.OnQuoteChange(tradeSize, reinterpret_cast<const RTQUOTE*>(quote));
     if (what.Any()) ShowChanged(m_core.ApplyRepaint(what));
 }

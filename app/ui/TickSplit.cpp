@@ -1,5 +1,6 @@
 #include "app/ui/TickSplit.h"
 
+#include "app/KestroConfig.h"
 #include "app/ui/ISplitterWnd.h"
 #include "intraday/InterChartWnd.h"
 #include "intraday/TickChartWnd.h"
@@ -21,6 +22,8 @@ bool CTickSplit::Create(wxWindow* parent, int id) {
     m_minute->m_inTickPair = true;
     m_minute->Create(m_splitter, wxID_ANY, m_symbol);
     m_tick = new CTickChart;
+    // the title's prices in the program's price format
+    m_tick->Core().formatPrice = [](float v) { return CKestroConfig::FormatPrice(v, 0); };
     m_tick->SetPreferredTicks(m_ticks);
     m_tick->Create(m_splitter, wxID_ANY, m_symbol);
     // the tick chart's visible range shows as the minute chart's band

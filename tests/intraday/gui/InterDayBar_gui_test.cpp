@@ -222,6 +222,9 @@ TEST_F(InterDayBarGui, AddChartStoresTheTickChartAndRemoveChartSparesTheFixedOne
     EXPECT_TRUE(pair->GetMinuteChart()->IsSubscribed());
     EXPECT_TRUE(pair->GetTickChart()->IsSubscribed());
     EXPECT_EQ(pair->GetTickChart()->GetPreferredTicks(), 100);
+    // the tick chart's title prices take the program's price format
+    ASSERT_TRUE(pair->GetTickChart()->Core().formatPrice);
+    EXPECT_EQ(pair->GetTickChart()->Core().formatPrice(27.35f), CKestroConfig::FormatPrice(27.35f, 0));
     EXPECT_TRUE(pair->GetMinuteChart()->IsMenuItemEnabled(CInterChart::kIdRemoveChart));
     ASSERT_EQ(g_config.GetTickChartCount(), 1);
     EXPECT_EQ(g_config.GetTickChartSymbol(0), "MSFT");
