@@ -208,6 +208,8 @@ void RunMacroViewCommand(CChartViewCore& view, int id) {
 
 void RunTimeRangeCommand(CChartViewCore& view, int id) {
     if (id < kFirstRange || id > kLastRange) return;
+    // a trendline being drawn is released before any chart moves
+    view.Tools().CancelTrendlineDraw();
     if (g_chartServices.timeFrameKey) {
         g_chartServices.timeFrameKey(id);
         return;

@@ -25,7 +25,6 @@ public:
 
     CInterChart* GetMinuteChart() const { return m_minute; }
     CTickChart* GetTickChart() const { return m_tick; }
-    CISplitterWnd* GetSplitter() const { return m_splitter; }
     const std::string& GetSymbol() const { return m_symbol; }
 
 private:

@@ -470,3 +470,35 @@ TEST(ChartScaleBar, EveryRangeSetterEndsTheMouseOperationFirst) {
     }
     g_config.SetChartTool(0);
 }
+
+// A time-range command releases a trendline being drawn before it hands the
+// range on (the main frame may move every chart of the symbol).
+TEST(ChartViewCommands, TimeRangeCommandReleasesATrendlineBeingDrawnFirst) {
+    ChartWndScope scope;
+    FramedChart c;
+    CaptureHost host;
+    CChartTools& tools = c.view.Tools();
+    tools.SetHost(&host);
+    tools.SetTool(1);
+    c.view.Paint();
+    const CChartLayout& l = c.view.m_layout;
+    const pv::gfx::Point a{(l.m_plotLeft + l.m_plotRight) / 2, (l.m_plotTop + l.m_plotBottom) / 2};
+    tools.OnLButtonDown(a);
+    tools.OnMouseMove({a.x + 60, a.y - 20}, true);
+    ASSERT_TRUE(host.captured && tools.m_lineArmed);
+
+    const auto saved = g_chartServices.timeFrameKey;
+    int routed = 0;
+    bool releasedFirst = false;
+    g_chartServices.timeFrameKey = [&](int id) {
+        routed = id;
+        releasedFirst = !host.captured && !c.view.m_rubber.on;
+    };
+    RunTimeRangeCommand(c.view, 32873);
+    g_chartServices.timeFrameKey = saved;
+    EXPECT_EQ(routed, 32873);
+    EXPECT_TRUE(releasedFirst);
+    EXPECT_FALSE(tools.m_lineArmed);
+    tools.SetHost(nullptr);
+    g_config.SetChartTool(0);
+}
