@@ -119,15 +119,8 @@ void CTickChart::OnContextMenu(wxContextMenuEvent& event) {
     wxPoint at = event.GetPosition();
     at = at == wxDefaultPosition ? wxPoint(5, 5) : ScreenToClient(at);  // from the keyboard
     wxMenu menu;
-    menu.Append(kIdAddChart, "Add Chart...");
-    menu.Append(kIdRemoveChart, "Remove Chart");
-    menu.Append(kIdInterval1, "1 Min Interval");
-    menu.Append(kIdInterval5, "5 Min Interval");
-    menu.Append(kIdInterval15, "15 Min Interval");
-    menu.Append(kIdProperties, "Properties...");
-    menu.Enable(kIdAddChart, static_cast<bool>(onAddChart));
-    menu.Enable(kIdRemoveChart, static_cast<bool>(onRemoveChart));
-    menu.Enable(kIdProperties, static_cast<bool>(onProperties));
+    intraday_menu::Fill(menu, static_cast<bool>(onAddChart), static_cast<bool>(onRemoveChart),
+                        static_cast<bool>(onProperties));
     const int id = GetPopupMenuSelectionFromUser(menu, at);
     // The command runs after the menu's handling: removing the chart
     // destroys this window.

@@ -5,6 +5,7 @@
 // the hub when destroyed, and offers the intraday charts' context menu
 // (menu 3003), whose chart commands reach the host bar through the hooks
 // below.
+#include "intraday/InterChartMenuWnd.h"
 #include "intraday/TickChart.h"
 #include "platform/ui/MessageWindow.h"
 
@@ -16,14 +17,14 @@
 
 class CTickChart : public wxWindow {
 public:
-    // Menu 3003 and its commands.
-    static constexpr int kMenuId = 3003;
-    static constexpr int kIdAddChart = 32970;
-    static constexpr int kIdRemoveChart = 32971;
-    static constexpr int kIdProperties = 32973;
-    static constexpr int kIdInterval1 = 32986;
-    static constexpr int kIdInterval5 = 32987;
-    static constexpr int kIdInterval15 = 32988;
+    // Menu 3003 and its commands (shared with the minute chart).
+    static constexpr int kMenuId = intraday_menu::kMenuId;
+    static constexpr int kIdAddChart = intraday_menu::kIdAddChart;
+    static constexpr int kIdRemoveChart = intraday_menu::kIdRemoveChart;
+    static constexpr int kIdProperties = intraday_menu::kIdProperties;
+    static constexpr int kIdInterval1 = intraday_menu::kIdInterval1;
+    static constexpr int kIdInterval5 = intraday_menu::kIdInterval5;
+    static constexpr int kIdInterval15 = intraday_menu::kIdInterval15;
     // "Add Chart..." asks for a tick chart of this many ticks.
     static constexpr int kAddedChartTicks = 100;
 
