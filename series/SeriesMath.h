@@ -81,9 +81,11 @@ inline float Select(bool pick, float a, float b)
 }
 
 /// The vector forms of the faster loops: SSE2 (two doubles a step, on every
-/// x86-64 processor) and AVX2 (four), taken when the processor has it. Each
-/// form gives the same floats; the choice only changes the speed.
-enum class VectorForm { Sse2 = 0, Avx2 = 1 };
+/// x86-64 processor), AVX2 (four) and AVX-512 (eight; with its DQ, BW and VL
+/// parts), each taken when the processor has it. Each form gives the same
+/// floats; the choice only changes the speed. A function without an AVX-512
+/// loop runs its AVX2 one in the AVX-512 form.
+enum class VectorForm { Sse2 = 0, Avx2 = 1, Avx512 = 2 };
 
 /// The widest form this processor runs.
 VectorForm WidestVectorForm();
@@ -95,7 +97,11 @@ VectorForm CurrentVectorForm();
 /// `form`; returns the form used before. For tests that run every form.
 VectorForm UseVectorForm(VectorForm form);
 
-inline bool Avx2Form() { return CurrentVectorForm() == VectorForm::Avx2; }
+/// Whether the AVX2 loops may run (the AVX2 or the AVX-512 form).
+inline bool Avx2Form() { return CurrentVectorForm() >= VectorForm::Avx2; }
+
+/// Whether the AVX-512 loops may run.
+inline bool Avx512Form() { return CurrentVectorForm() == VectorForm::Avx512; }
 
 /// Within AVX2 loops: each lane the sum of itself and the lanes below it.
 [[gnu::target("avx2")]] inline __m256d Prefix4(__m256d d)
@@ -116,6 +122,42 @@ inline bool Avx2Form() { return CurrentVectorForm() == VectorForm::Avx2; }
 {
     const __m256d magnitude = _mm256_and_pd(v, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL)));
     return _mm256_cvtpd_ps(_mm256_and_pd(v, _mm256_cmp_pd(magnitude, _mm256_set1_pd(FLT_MAX), _CMP_LE_OQ)));
+}
+
+// The instruction sets of the AVX-512 form, for [[gnu::target(kAvx512)]].
+#define PV_AVX512 "avx512f,avx512dq,avx512bw,avx512vl,avx2"
+
+/// Within AVX-512 loops: each lane the sum of itself and the lanes below it
+/// (lane 0 first: lane k holds d[0] + .. + d[k], added in three steps).
+[[gnu::target(PV_AVX512)]] inline __m512d Prefix8(__m512d d)
+{
+    const __m512i idx1 = _mm512_setr_epi64(0, 0, 1, 2, 3, 4, 5, 6);
+    const __m512i idx2 = _mm512_setr_epi64(0, 0, 0, 1, 2, 3, 4, 5);
+    const __m512i idx4 = _mm512_setr_epi64(0, 0, 0, 0, 0, 1, 2, 3);
+    d = _mm512_mask_add_pd(d, 0xfe, d, _mm512_maskz_permutexvar_pd(0xff, idx1, d));
+    d = _mm512_mask_add_pd(d, 0xfc, d, _mm512_maskz_permutexvar_pd(0xff, idx2, d));
+    return _mm512_mask_add_pd(d, 0xf0, d, _mm512_maskz_permutexvar_pd(0xff, idx4, d));
+}
+
+/// The top lane in every lane.
+[[gnu::target(PV_AVX512)]] inline __m512d Last8(__m512d v)
+{
+    return _mm512_maskz_permutexvar_pd(0xff, _mm512_set1_epi64(7), v);
+}
+
+/// In() of eight consecutive floats (any alignment), as doubles.
+[[gnu::target(PV_AVX512)]] inline __m512d LoadIn8(const float* at)
+{
+    const __m256 v = _mm256_loadu_ps(at);
+    const __m256 magnitude = _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff)));
+    return _mm512_cvtps_pd(_mm256_and_ps(v, _mm256_cmp_ps(magnitude, _mm256_set1_ps(FLT_MAX), _CMP_LE_OQ)));
+}
+
+/// Out() of eight extended values, as eight floats.
+[[gnu::target(PV_AVX512)]] inline __m256 Out8(__m512d v)
+{
+    const __mmask8 finite = _mm512_cmp_pd_mask(_mm512_abs_pd(v), _mm512_set1_pd(FLT_MAX), _CMP_LE_OQ);
+    return _mm512_cvtpd_ps(_mm512_maskz_mov_pd(finite, v));
 }
 
 /// A temporary series of one float per bar from the calling thread's scratch
@@ -381,6 +423,21 @@ template <int Steps = 12>
         _mm256_and_si256(_mm256_cmpgt_epi64(magnitude, _mm256_set1_epi64x(0x380fffffffffffffLL)),
                          _mm256_cmpgt_epi64(_mm256_set1_epi64x(0x4630000000000000LL), magnitude));
     return _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_and_si256(far, inRange)));
+}
+
+/// CertainFloats of eight lanes (bits 0 to 7).
+template <int Steps = 12>
+[[gnu::target(PV_AVX512)]] inline __mmask8 CertainFloats8(__m512d x)
+{
+    static_assert(Steps >= 1 && Steps <= 26);
+    const __m512i bits = _mm512_castpd_si512(x);
+    const __m512i off = _mm512_maskz_abs_epi64(0xff, _mm512_sub_epi64(_mm512_and_si512(bits, _mm512_set1_epi64(0x1fffffff)),
+                                                           _mm512_set1_epi64(0x10000000)));
+    const __mmask8 far = _mm512_cmpgt_epi64_mask(off, _mm512_set1_epi64(1LL << Steps));
+    const __m512i magnitude = _mm512_and_si512(bits, _mm512_set1_epi64(0x7fffffffffffffffLL));
+    const __mmask8 above = _mm512_cmpgt_epi64_mask(magnitude, _mm512_set1_epi64(0x380fffffffffffffLL));
+    const __mmask8 below = _mm512_cmpgt_epi64_mask(_mm512_set1_epi64(0x4630000000000000LL), magnitude);
+    return far & above & below;
 }
 
 /// CertainFloats for two lanes (bits 0 and 1).

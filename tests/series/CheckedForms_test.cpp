@@ -18,6 +18,7 @@ namespace {
 
 // CertainFloats4 of four values (for processors with AVX2).
 [[gnu::target("avx2")]] int CertainFloats4Of(const double* x) { return CertainFloats4(_mm256_loadu_pd(x)); }
+[[gnu::target(PV_AVX512)]] int CertainFloats8Of(const double* x) { return CertainFloats8(_mm512_loadu_pd(x)); }
 
 } // namespace
 
@@ -98,9 +99,38 @@ TEST(CheckedForms, CertainFloatsOnlyWhereEveryNearbyValueRoundsAlike)
     }
     EXPECT_GT(certain, 20);
     // The four-lane form gives the same lanes.
-    if (WidestVectorForm() == VectorForm::Avx2)
+    if (WidestVectorForm() >= VectorForm::Avx2)
         for (std::size_t i = 0; i + 4 <= xs.size(); ++i) {
             const int pairs = CertainFloats(_mm_loadu_pd(&xs[i]), _mm_loadu_pd(&xs[i + 2]));
             EXPECT_EQ(CertainFloats4Of(&xs[i]), pairs) << xs[i];
         }
+    // And the eight-lane form.
+    if (WidestVectorForm() >= VectorForm::Avx512)
+        for (std::size_t i = 0; i + 8 <= xs.size(); ++i) {
+            const int quads = CertainFloats4Of(&xs[i]) | CertainFloats4Of(&xs[i + 4]) << 4;
+            EXPECT_EQ(CertainFloats8Of(&xs[i]), quads) << xs[i];
+        }
+}
+
+namespace {
+[[gnu::target(PV_AVX512)]] void Prefix8Of(const double* d, double* prefix, double* last)
+{
+    const __m512d v = _mm512_loadu_pd(d);
+    _mm512_storeu_pd(prefix, Prefix8(v));
+    _mm512_storeu_pd(last, Last8(v));
+}
+} // namespace
+
+TEST(CheckedForms, EightLanePrefixSumsAndTopLane)
+{
+    if (WidestVectorForm() < VectorForm::Avx512)
+        GTEST_SKIP() << "no AVX-512 on this processor";
+    const double d[8] = {1, -2, 4, 8, 16, -32, 64, 128};
+    double prefix[8], last[8], sum = 0;
+    Prefix8Of(d, prefix, last);
+    for (int k = 0; k < 8; ++k) {
+        sum += d[k];
+        EXPECT_EQ(prefix[k], sum) << k;
+        EXPECT_EQ(last[k], 128.0) << k;
+    }
 }

@@ -20,8 +20,10 @@ using pv::series::VectorForm;
 std::vector<VectorForm> Forms()
 {
     std::vector<VectorForm> forms = {VectorForm::Sse2};
-    if (pv::series::WidestVectorForm() == VectorForm::Avx2)
+    if (pv::series::WidestVectorForm() >= VectorForm::Avx2)
         forms.push_back(VectorForm::Avx2);
+    if (pv::series::WidestVectorForm() >= VectorForm::Avx512)
+        forms.push_back(VectorForm::Avx512);
     return forms;
 }
 
@@ -31,7 +33,10 @@ public:
     ~UsingForm() { pv::series::UseVectorForm(m_before); }
 
 private:
-    static const char* Name(VectorForm form) { return form == VectorForm::Avx2 ? "AVX2 form" : "SSE2 form"; }
+    static const char* Name(VectorForm form)
+    {
+        return form == VectorForm::Avx512 ? "AVX-512 form" : form == VectorForm::Avx2 ? "AVX2 form" : "SSE2 form";
+    }
     VectorForm m_before;
     testing::ScopedTrace m_trace;
 };
