@@ -587,6 +587,217 @@ void LeastSquaresWindows(const float* source, float* output, int p, Ext sx, Ext 
     return i;
 }
 
+// ---- The eight-lane form (AVX-512) of the running least-squares averages ----
+//
+// The series is cut into eight segments of equal length, one per lane, and
+// each lane runs the sums of its own segment bar after bar: no prefix sums
+// across lanes, one addition a bar for each sum. Eight rows of eight bars are
+// turned into eight vectors of one bar per segment (and back for the
+// results) by transposing 8 x 8 blocks.
+
+// What one pass over a series tells the eight-lane form: whether every value
+// is finite, the largest magnitude and the finest value step (as ValueScale,
+// which it matches; values that are not finite count as 0).
+struct EightLaneScan {
+    bool finite = true;
+    float largest = 0.0f;
+    int step = 1000;   // 1000: no non-zero value
+
+    bool SumsExact(Ext weightTotal) const
+    {
+        return step == 1000 || weightTotal * largest < Pow2(step + 53);
+    }
+};
+
+[[gnu::target(PV_AVX512)]] EightLaneScan ScanEightLanes(const float* source, int count)
+{
+    // Sixteen values at a time on their bits, as ValueScale: the lowest set
+    // significand bit, converted to float, gives its position in the exponent
+    // field; a finite value's magnitude bits order as the magnitudes do.
+    const __m512i magnitudeMask = _mm512_set1_epi32(0x7fffffff), infinity = _mm512_set1_epi32(0x7f800000);
+    const __m512i significandMask = _mm512_set1_epi32(0x7fffff), implicitBit = _mm512_set1_epi32(0x800000);
+    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
+    __m512i steps = _mm512_set1_epi32(1000), tops = zero;
+    __mmask16 finite = 0xffff;
+    for (int k = 0; k < count; k += 16) {
+        const __mmask16 in = count - k >= 16 ? __mmask16(0xffff) : __mmask16((1u << (count - k)) - 1);
+        const __m512i bits =
+            _mm512_and_si512(_mm512_castps_si512(_mm512_maskz_loadu_ps(in, source + k)), magnitudeMask);
+        const __mmask16 ok = _mm512_cmplt_epi32_mask(bits, infinity);
+        finite &= ok;
+        const __mmask16 valid = _mm512_mask_cmpneq_epi32_mask(ok, bits, zero);
+        tops = _mm512_mask_max_epu32(tops, valid, tops, bits);
+        const __m512i exponent = _mm512_maskz_srli_epi32(0xffff, bits, 23);
+        const __m512i significand = _mm512_or_si512(
+            _mm512_and_si512(bits, significandMask),
+            _mm512_maskz_mov_epi32(_mm512_cmpneq_epi32_mask(exponent, zero), implicitBit));
+        const __m512i lowest = _mm512_and_si512(significand, _mm512_sub_epi32(zero, significand));
+        const __m512i zeros =
+            _mm512_maskz_srli_epi32(0xffff, _mm512_castps_si512(_mm512_maskz_cvtepi32_ps(0xffff, lowest)), 23);
+        // (exponent, or 1 for subnormals) - 150 + (zeros - 127)
+        const __m512i step = _mm512_add_epi32(_mm512_maskz_max_epi32(0xffff, exponent, one),
+                                              _mm512_sub_epi32(zeros, _mm512_set1_epi32(277)));
+        steps = _mm512_mask_min_epi32(steps, valid, steps, step);
+    }
+    EightLaneScan scan;
+    scan.finite = finite == 0xffff;
+    alignas(64) std::int32_t laneSteps[16];
+    alignas(64) std::uint32_t laneTops[16];
+    _mm512_store_si512(laneSteps, steps);
+    _mm512_store_si512(laneTops, tops);
+    std::uint32_t top = 0;
+    for (int l = 0; l < 16; ++l) {
+        scan.step = std::min(scan.step, static_cast<int>(laneSteps[l]));
+        top = std::max(top, laneTops[l]);
+    }
+    scan.largest = std::bit_cast<float>(top);
+    return scan;
+}
+
+// Whether the eight-lane form may run over a series with that scan: every
+// value finite and every running sum exact (so In() changes nothing and the
+// sums may be formed in any order), values no finer than 2^-76 and none above
+// 2^90, and 2 <= p <= 4096. Then a window's sums are whole multiples of
+// 2^-76, a slope that is not 0 is above 2^-76 x 12 / p^4 > 2^-121 (the
+// numerator p Sxy - Sx Sy, as computed, is 0 or a multiple of 2^-76), a mean
+// that is not 0 is above 2^-88, every slope below 12 L / (p - 1) <= 2^94,
+// every intercept below 19 L < 2^95: all within the normal floats, far from
+// FLT_MAX, and so is the line at x = p + 1.
+bool EightLanesApply(const EightLaneScan& scan, int p)
+{
+    return scan.finite && p >= 2 && p <= 4096 && scan.step >= -76 && scan.largest <= 0x1p90f;
+}
+
+// The constants of one period for the eight-lane windows.
+struct EightLaneConstants {
+    __m512d p, sx, inverseDen, inverseP, sxp, ahead;
+};
+
+// The least-squares averages of eight windows from their sums Sy and Sxy, as
+// floats, where certain; the lanes for which they are.
+//
+// The slope's numerator is computed as defined (same operations on the same
+// exact sums), its division as a product with the reciprocal of the fixed
+// denominator: within 3.001 units of roundoff (u = 2^-53) of the defined
+// quotient, so under 4 double steps of it. The mean Sy / p as a product with
+// 1 / p is within 3.001 u |m| of the defined one, and the intercept m - Sx / p
+// x slope is taken with one rounding (a fused multiply-add) where the
+// definition rounds the product first: before its last rounding the
+// intercept is within 3.001 u |m| + 4.001 u |r| of the defined value's (r =
+// Sx / p x slope), and |r| <= |m| + |a| (1 + u), so within 7.001 u |m| +
+// 4.001 u |a|. Where |m| <= 2^9 |a| that is under 3590 double steps of a.
+// Each of the two is then certain when its discarded 29 bits lie 2^13 or more
+// steps from the half-way pattern (tested on the bits: adding 2^28 + 2^13 and
+// testing bits 14 .. 28), and the float itself is those bits rounded: the
+// same sum with the 29 low bits cleared (a carry into the exponent is the
+// rounding up to the next power of two). Within EightLanesApply's range the
+// rest of the arithmetic is as defined: the slope times p + 1 is exact and
+// one rounding of the sum (the fused multiply-add) equals the defined two.
+[[gnu::target(PV_AVX512)]] inline __mmask8 EightWindows(const EightLaneConstants& c, __m512d y, __m512d xy,
+                                                       __m256& values)
+{
+    const __m512d b = _mm512_mul_pd(_mm512_sub_pd(_mm512_mul_pd(c.p, xy), _mm512_mul_pd(c.sx, y)), c.inverseDen);
+    const __m512d mean = _mm512_mul_pd(y, c.inverseP);
+    const __m512d a = _mm512_fnmadd_pd(c.sxp, b, mean);
+    const __m512i half = _mm512_set1_epi64(0x10000000 + 0x2000);
+    const __m512i far = _mm512_set1_epi64(0x1fffc000);
+    const __m512i kept = _mm512_set1_epi64(~0x1fffffffLL);
+    const __m512i magnitude = _mm512_set1_epi64(0x7fffffffffffffffLL);
+    const __m512i qb = _mm512_add_epi64(_mm512_castpd_si512(b), half);
+    const __m512i qa = _mm512_add_epi64(_mm512_castpd_si512(a), half);
+    // |mean| <= 2^9 |a|, on the magnitudes' bits (a within the normal doubles).
+    const __mmask8 small = _mm512_cmple_epu64_mask(
+        _mm512_and_si512(_mm512_castpd_si512(mean), magnitude),
+        _mm512_add_epi64(_mm512_and_si512(_mm512_castpd_si512(a), magnitude), _mm512_set1_epi64(9LL << 52)));
+    const __mmask8 certain = _mm512_mask_test_epi64_mask(_mm512_test_epi64_mask(qb, far), qa, far) & small;
+    const __m512d fb = _mm512_castsi512_pd(_mm512_and_si512(qb, kept));
+    const __m512d fa = _mm512_castsi512_pd(_mm512_and_si512(qa, kept));
+    values = _mm512_maskz_cvtpd_ps(0xff, _mm512_fmadd_pd(c.ahead, fb, fa));
+    return certain;
+}
+
+// 8 x 8 transpose of floats: row r, column k to row k, column r.
+[[gnu::target(PV_AVX512)]] inline void Transpose8(__m256 (&r)[8])
+{
+    __m256 t[8], s[8];
+    for (int j = 0; j < 4; ++j) {
+        t[2 * j] = _mm256_unpacklo_ps(r[2 * j], r[2 * j + 1]);
+        t[2 * j + 1] = _mm256_unpackhi_ps(r[2 * j], r[2 * j + 1]);
+    }
+    for (int j = 0; j < 2; ++j) {
+        s[4 * j] = _mm256_shuffle_ps(t[4 * j], t[4 * j + 2], 0x44);
+        s[4 * j + 1] = _mm256_shuffle_ps(t[4 * j], t[4 * j + 2], 0xee);
+        s[4 * j + 2] = _mm256_shuffle_ps(t[4 * j + 1], t[4 * j + 3], 0x44);
+        s[4 * j + 3] = _mm256_shuffle_ps(t[4 * j + 1], t[4 * j + 3], 0xee);
+    }
+    for (int j = 0; j < 4; ++j) {
+        r[j] = _mm256_permute2f128_ps(s[j], s[j + 4], 0x20);
+        r[j + 4] = _mm256_permute2f128_ps(s[j], s[j + 4], 0x31);
+    }
+}
+
+// The least-squares averages of bars i (= p) and on, in eight segments of
+// `seg` bars (a multiple of 8), when EightLanesApply holds. Each lane starts
+// from the sums of the window before its segment, summed afresh (exact, so
+// equal to the running ones); Sy and Sxy go out as those of the last bar
+// done, and the next bar is returned.
+[[gnu::target(PV_AVX512)]] int LeastSquaresEights(const float* source, float* output, int p, Ext sx, Ext sxx,
+                                                  int i, int seg, Ext& sy, Ext& sxy)
+{
+    const Ext den = p * sxx - sx * sx;
+    const EightLaneConstants c{_mm512_set1_pd(p), _mm512_set1_pd(sx), _mm512_set1_pd(1 / den),
+                               _mm512_set1_pd(Ext(1) / p), _mm512_set1_pd(sx / p),
+                               _mm512_set1_pd(static_cast<Ext>(p + 1))};
+    // Lane l covers bars i + l seg .. i + (l + 1) seg - 1; its first window
+    // ends at bar i + l seg - 1 and starts at i - p + l seg.
+    const __m256i lanes = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(seg));
+    __m512d y = _mm512_setzero_pd(), xy = _mm512_setzero_pd();
+    for (int x = 1; x <= p; ++x) {
+        const __m512d v = _mm512_maskz_cvtps_pd(0xff, _mm256_i32gather_ps(source + (i - p + x - 1), lanes, 4));
+        y = _mm512_add_pd(y, v);
+        xy = _mm512_add_pd(xy, _mm512_mul_pd(_mm512_set1_pd(x), v));
+    }
+    const float* in = source + i;
+    float* out = output + i;
+    for (int t = 0; t < seg; t += 8) {
+        __m256 fresh[8], old[8], results[8];
+        for (int l = 0; l < 8; ++l) {
+            fresh[l] = _mm256_loadu_ps(in + l * static_cast<std::ptrdiff_t>(seg) + t);
+            old[l] = _mm256_loadu_ps(in + l * static_cast<std::ptrdiff_t>(seg) + t - p);
+        }
+        Transpose8(fresh);
+        Transpose8(old);
+        for (int k = 0; k < 8; ++k) {
+            // Moving one bar on: Sxy gains p x the new value and loses Sy (every
+            // x falls by one), Sy gains the new value and drops the oldest.
+            const __m512d v = _mm512_maskz_cvtps_pd(0xff, fresh[k]);
+            xy = _mm512_add_pd(xy, _mm512_fmsub_pd(c.p, v, y));   // p x v is exact
+            y = _mm512_add_pd(y, _mm512_sub_pd(v, _mm512_maskz_cvtps_pd(0xff, old[k])));
+            const __mmask8 certain = EightWindows(c, y, xy, results[k]);
+            if (certain != 0xff) {
+                alignas(64) Ext ys[8], xys[8];
+                alignas(32) float fast[8];
+                _mm512_store_pd(ys, y);
+                _mm512_store_pd(xys, xy);
+                _mm256_store_ps(fast, results[k]);
+                for (int l = 0; l < 8; ++l)
+                    if (!(certain >> l & 1))
+                        fast[l] = LeastSquaresValue(p, sx, sxx, ys[l], xys[l]);
+                results[k] = _mm256_load_ps(fast);
+            }
+        }
+        Transpose8(results);
+        for (int l = 0; l < 8; ++l)
+            _mm256_storeu_ps(out + l * static_cast<std::ptrdiff_t>(seg) + t, results[l]);
+    }
+    alignas(64) Ext ys[8], xys[8];
+    _mm512_store_pd(ys, y);
+    _mm512_store_pd(xys, xy);
+    sy = ys[7];
+    sxy = xys[7];
+    return i + 8 * seg;
+}
+
 // The least-squares averages from running sums, when every sum they form is
 // exact (so they may be formed in any order). Two windows at a time: Sy and
 // Sxy of both from the pair's changes, then the divisions by the fixed
@@ -596,7 +807,7 @@ void LeastSquaresWindows(const float* source, float* output, int p, Ext sx, Ext 
 // Where that is within 2^-41 of the intercept and both round to certain floats
 // (CertainFloats), they are the defined floats and the rest of the arithmetic
 // is as defined; otherwise (rarely) the window's value is formed as defined.
-void LeastSquaresRunning(const float* source, float* output, int p, Ext sx, Ext sxx, int count)
+void LeastSquaresRunning(const float* source, float* output, int p, Ext sx, Ext sxx, int count, bool eightLanes)
 {
     Ext sy = 0, sxy = 0;
     for (int x = 1; x <= p; ++x) {
@@ -610,6 +821,11 @@ void LeastSquaresRunning(const float* source, float* output, int p, Ext sx, Ext 
     // i + 1: Sy(i + 1) = Sy(i - 1) + d(i) + d(i + 1) with d the change of Sy,
     // and the same for Sxy with its changes p x value - Sy of the bar before.
     int i = p;
+    // Eight segments of at least 16 bars and one period each (the lanes' first
+    // windows are summed afresh), a whole number of 8 x 8 blocks.
+    const int seg = ((count - p) / 8) & ~7;
+    if (eightLanes && seg >= 16 && seg >= p)
+        i = LeastSquaresEights(source, output, p, sx, sxx, i, seg, sy, sxy);
     if (Avx2Form())
         i = LeastSquaresQuads(source, output, p, sx, sxx, count, i, sy, sxy);
     const Ext den = p * sxx - sx * sx;
@@ -676,10 +892,17 @@ void CalcLeastSquaresAverage(const float* source, float* output, int period, int
     }
     // Running sums (LeastSquaresRunning) when every sum they form is exact
     // (weights up to p (p + 1) / 2 + 8p: Sxy and the changes of four bars),
-    // else each window is summed afresh.
+    // else each window is summed afresh. In the AVX-512 form one scan tells
+    // that and whether the eight-lane form applies.
     const Ext weights = static_cast<Ext>(p) * (p + 1) / 2 + 8 * static_cast<Ext>(p) + 8;
-    if (p >= 2 && p < (1 << 26) && ScanSums(source, count, weights).exact) {
-        LeastSquaresRunning(source, output, p, sx, sxx, count);
+    if (p >= 2 && p <= 4096 && Avx512Form()) {
+        const EightLaneScan scan = ScanEightLanes(source, count);
+        if (scan.SumsExact(weights)) {
+            LeastSquaresRunning(source, output, p, sx, sxx, count, EightLanesApply(scan, p));
+            return;
+        }
+    } else if (p >= 2 && p < (1 << 26) && ScanSums(source, count, weights).exact) {
+        LeastSquaresRunning(source, output, p, sx, sxx, count, false);
         return;
     }
     int i = p - 1;

@@ -223,19 +223,67 @@ TEST(Equivalence, MovingStdDevEqualsStdDevOfEachWindow)
 
 TEST(Equivalence, LeastSquaresAverageEqualsRegressionOfEachWindow)
 {
+    // Besides the window sources, series whose running sums are exact at the
+    // edges of the eight-lane form's range and past them: eighths walking
+    // around zero with flat stretches and negative zeros (slopes of 0,
+    // intercepts far smaller than the mean), whole multiples of 2^-76 and of
+    // 2^67 up to 2^90 (inside), of 2^-80 and of 2^70 past 2^90 (outside),
+    // subnormal floats, values near FLT_MAX beside zeros (lines beyond the
+    // floats), ramps from 0 with a little noise (intercepts near 0 under large
+    // means: the fast forms leave those windows to the plain one), and eighths
+    // with values that are not finite.
+    auto sources = WindowSources(9);
+    auto walk = [](float unit, unsigned seed, int start, int range) {
+        Series s(kBars);
+        int k = start;
+        unsigned state = seed;
+        for (int i = 0; i < kBars; ++i) {
+            state = state * 1664525u + 1013904223u;
+            if (i % 500 >= 40)   // else a flat stretch
+                k = std::clamp(k + static_cast<int>(state >> 28) - 7, -range, range);
+            s[i] = static_cast<float>(k) * unit;
+        }
+        return s;
+    };
+    Series eighths = walk(0.125f, 1, 0, 400);
+    for (int i = 1000; i < 1100; ++i)
+        eighths[i] = i % 3 ? -0.0f : 0.0f;
+    Series subnormal = walk(0x1p-149f, 6, 1 << 20, (1 << 23) - 1);
+    Series nearMax = walk(0x1p104f, 7, (1 << 24) - 2000, (1 << 24) - 1);
+    for (int i = 0; i < kBars; i += 2)
+        nearMax[i] = 0.0f;
+    Series ramps(kBars);
+    for (int i = 0; i < kBars; ++i) {
+        const double scale = 0.7 + (i / 60) * 0.0137, noise = ((i * 7919) % 5 - 2) * 0x1p-21;
+        ramps[i] = static_cast<float>(scale * ((i % 60 ? i % 60 : 60) + noise));
+    }
+    Series notFinite = eighths;
+    notFinite[2500] = std::numeric_limits<float>::quiet_NaN();
+    notFinite[4000] = std::numeric_limits<float>::infinity();
+    sources.insert(sources.end(), {{"eighths around zero", eighths},
+                                   {"multiples of 2^-76", walk(0x1p-76f, 2, 1 << 22, (1 << 23) - 1)},
+                                   {"multiples of 2^67", walk(0x1p67f, 3, (1 << 23) - 2000, (1 << 23) - 1)},
+                                   {"multiples of 2^-80", walk(0x1p-80f, 4, 1 << 22, (1 << 23) - 1)},
+                                   {"multiples of 2^70", walk(0x1p70f, 5, 1 << 20, (1 << 23) - 1)},
+                                   {"subnormal", subnormal},
+                                   {"near FLT_MAX", nearMax},
+                                   {"ramps", ramps},
+                                   {"eighths, not finite", notFinite}});
     for (const VectorForm form : Forms()) {
         const UsingForm use(form);
-        for (const auto& [what, src] : WindowSources(9)) {
+        for (const auto& [what, src] : sources) {
             for (int p : kPeriods) {
                 Series expected(kBars, 0.0f);
                 for (int i = p - 1; i < kBars; ++i) {
                     float slope = 0, intercept = 0;
                     CalcLinearRegression(src.data(), &slope, &intercept, i - p + 1, i);
-                    expected[i] = static_cast<float>(intercept + static_cast<double>(p + 1) * slope);
+                    const double line = intercept + static_cast<double>(p + 1) * slope;
+                    expected[i] = std::fabs(line) <= 3.4028234663852886e38 ? static_cast<float>(line) : 0.0f;
                 }
                 Series out(kBars, kUntouched);
                 CalcLeastSquaresAverage(src.data(), out.data(), p, kBars);
-                EXPECT_EQ(Mismatches(out, expected), 0) << what << " period " << p;
+                EXPECT_EQ(Mismatches(out, expected), 0) << what << " period " << p << " first at "
+                                                        << FirstMismatch(out, expected);
             }
         }
     }
