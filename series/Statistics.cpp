@@ -5,11 +5,13 @@
 #include "series/SeriesMath.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <emmintrin.h>
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace pv::series;
@@ -80,18 +82,19 @@ public:
           m_wide(Avx2Form()) {}
 
     /// The deviations of the stretch of bars from i (i >= p - 1) into
-    /// output[i ..]; returns the stretch's end. `state = perBar(j, state)` is
-    /// done for each bar j of the stretch in order, in the same loop (for work
-    /// that runs beside the sums; the state is held in a local meanwhile, so
-    /// that a running value stays in a register).
+    /// output[i ..], ending before `limit` at the latest; returns the stretch's
+    /// end. `state = perBar(j, state)` is done for each bar j of the stretch in
+    /// order, in the same loop (for work that runs beside the sums; the state
+    /// is held in a local meanwhile, so that a running value stays in a
+    /// register).
     template <class State, class PerBar>
-    int Run(int i, float* output, State& carried, PerBar perBar)
+    int Run(int i, float* output, State& carried, PerBar perBar, int limit = INT_MAX)
     {
         if (m_wide)
-            return RunAvx2(i, output, carried, perBar);
+            return RunAvx2(i, output, carried, perBar, limit);
         State state = carried;
         const int p = m_p;
-        const int end = std::min(m_count, i + kSpan);
+        const int end = std::min({m_count, i + kSpan, limit});
         Bounds(i - p + 1, end);
         Ext s1, s2;
         output[i] = First(i, s1, s2);
@@ -154,11 +157,11 @@ private:
     // Run with AVX2: four bars a step, the four changes added up as prefix sums
     // first (each lane's sum then waits on the last lane of the step before).
     template <class State, class PerBar>
-    [[gnu::target("avx2")]] int RunAvx2(int i, float* output, State& carried, PerBar perBar)
+    [[gnu::target("avx2")]] int RunAvx2(int i, float* output, State& carried, PerBar perBar, int limit)
     {
         State state = carried;
         const int p = m_p;
-        const int end = std::min(m_count, i + kSpan);
+        const int end = std::min({m_count, i + kSpan, limit});
         Bounds(i - p + 1, end);
         Ext s1, s2;
         output[i] = First(i, s1, s2);
@@ -328,6 +331,196 @@ private:
     Ext m_meanBound = 0, m_squaresBound = 0;
 };
 
+// The AVX-512 form of the moving deviation: eight windows a step, over
+// stretches of a few dozen bars, each checked on its own values first.
+//
+// A stretch qualifies when its windows' values are finite and their sums are
+// exact in extended precision: every value is a whole multiple of 2^s, where
+// 2^(s + 23) is at most the smallest non-zero magnitude (a float's step is
+// 2^-23 of its leading bit, 2^-149 for subnormals), and W x L < 2^(s + 53)
+// for the largest magnitude L, with W = 3 max(p, 16) + 8 covering every sum
+// taken below (window sums of values less a shift c, prefix sums of 16 such
+// values, and S1 + p c). Those sums, and the mean from them, are then the
+// plain ones.
+//
+// The sums run about a shift c near the middle of the stretch's values (a
+// float no finer than 2^s), so that the squares are of the small differences
+// y = x - c (|y| <= M'), not of the values: S1 = sum of y exactly, S2 = sum of
+// y^2 within E of the exact sum, where E counts, in units of u M'^2 (u the
+// unit roundoff of double), p (p + 4) for the window summed afresh at the
+// stretch's start (8 lanes of p / 8 terms, then three additions), p + 32 per
+// step of eight bars (the eight changes y_a^2 - y_b^2 = (y_a - y_b)(y_a + y_b),
+// each of magnitude below M'^2 and rounded once, their prefix sums in three
+// additions, the addition to the running sum of magnitude below p M'^2) and
+// 8 (p + 1) for the formula q = S2 - 2 d S1 + p d^2 about d = m - c (the mean
+// m as the float of S1 / p; d rounded costs 2^-22 p M M' u more, M the
+// largest magnitude). The plain sum of squared deviations is within (p + 12)
+// u q of the exact one as well (all its terms are positive), so both lie
+// within e = E + (p + 12) u q of q.
+//
+// The candidate r = sqrt(q x (1 / p)) then stands within (e / q / 2 + 4 u) r
+// of the plain double square root, that is within e 2^52 / q + 4 double steps
+// of r. Where r's discarded 29 bits lie further than that (and than 16) from
+// the half-way pattern, and r is a normal float below 2^100, both round to
+// the same float, which is the plain result. The rest (a window within a few
+// parts in 2^40 of a rounding boundary, a window of equal values) is summed
+// afresh as CalcStdDev does.
+// Eight-lane conversions and reductions in the forms that name every lane
+// (the plain intrinsics start from an undefined vector, which this compiler
+// reports as uninitialised).
+[[gnu::target(PV_AVX512)]] inline __m512d Widen8(__m256 v) { return _mm512_maskz_cvtps_pd(0xff, v); }
+[[gnu::target(PV_AVX512)]] inline __m256 Narrow8(__m512d v) { return _mm512_maskz_cvtpd_ps(0xff, v); }
+[[gnu::target(PV_AVX512)]] inline Ext SumOf8(__m512d v)
+{
+    const __m256d four = _mm256_add_pd(_mm512_maskz_extractf64x4_pd(0xf, v, 0), _mm512_maskz_extractf64x4_pd(0xf, v, 1));
+    const __m128d two = _mm_add_pd(_mm256_castpd256_pd128(four), _mm256_extractf128_pd(four, 1));
+    return _mm_cvtsd_f64(_mm_add_sd(two, _mm_unpackhi_pd(two, two)));
+}
+[[gnu::target(PV_AVX512)]] inline float LeastOf16(__m512 v)
+{
+    __m256 eight = _mm256_min_ps(_mm512_maskz_extractf32x8_ps(0xff, v, 0), _mm512_maskz_extractf32x8_ps(0xff, v, 1));
+    __m128 four = _mm_min_ps(_mm256_castps256_ps128(eight), _mm256_extractf128_ps(eight, 1));
+    four = _mm_min_ps(four, _mm_movehl_ps(four, four));
+    return _mm_cvtss_f32(_mm_min_ss(four, _mm_shuffle_ps(four, four, 1)));
+}
+[[gnu::target(PV_AVX512)]] inline float GreatestOf16(__m512 v)
+{
+    __m256 eight = _mm256_max_ps(_mm512_maskz_extractf32x8_ps(0xff, v, 0), _mm512_maskz_extractf32x8_ps(0xff, v, 1));
+    __m128 four = _mm_max_ps(_mm256_castps256_ps128(eight), _mm256_extractf128_ps(eight, 1));
+    four = _mm_max_ps(four, _mm_movehl_ps(four, four));
+    return _mm_cvtss_f32(_mm_max_ss(four, _mm_shuffle_ps(four, four, 1)));
+}
+
+class Deviation8 {
+public:
+    Deviation8(const float* source, int p)
+        : m_x(source), m_p(p), m_span(std::max(128, (4 * p + 7) / 8 * 8)),
+          m_weight(3.0 * std::max(p, 16) + 8), m_invP(1.0 / p) {}
+
+    /// Bars a stretch takes (a multiple of 8).
+    int Span() const { return m_span; }
+
+    /// Studies the windows of the bars i .. end - 1 (i >= p - 1); false when
+    /// the stretch needs the general form.
+    [[gnu::target(PV_AVX512)]] bool Prepare(int i, int end)
+    {
+        const int from = i - m_p + 1;
+        __m512 lo = _mm512_set1_ps(INFINITY), hi = _mm512_set1_ps(-INFINITY), small = lo;
+        __mmask16 bad = 0;
+        for (int k = from; k < end; k += 16) {
+            const __mmask16 lanes = end - k >= 16 ? 0xffff : static_cast<__mmask16>((1u << (end - k)) - 1);
+            const __m512 v = _mm512_maskz_loadu_ps(lanes, m_x + k);
+            bad |= _mm512_mask_fpclass_ps_mask(lanes, v, 0x99);   // NaN or infinite
+            lo = _mm512_mask_min_ps(lo, lanes, lo, v);
+            hi = _mm512_mask_max_ps(hi, lanes, hi, v);
+            const __m512 a = _mm512_abs_ps(v);
+            small = _mm512_mask_min_ps(small, _mm512_mask_cmp_ps_mask(lanes, a, _mm512_setzero_ps(), _CMP_GT_OQ),
+                                       small, a);
+        }
+        if (bad)
+            return false;
+        const float xmin = LeastOf16(lo), xmax = GreatestOf16(hi);
+        m_flat = xmin == xmax;
+        if (m_flat)
+            return true;   // every window's values equal: each deviation is 0
+        const float tiniest = LeastOf16(small);
+        const Ext L = std::max(-static_cast<Ext>(xmin), static_cast<Ext>(xmax));
+        // The step of the smallest magnitude's leading bit, 2^-23 of it (2^-149
+        // for subnormals).
+        const int s = std::max(static_cast<int>(std::bit_cast<std::uint32_t>(tiniest) >> 23), 1) - 150;
+        if (!(m_weight * L < Pow2(s + 53)))
+            return false;
+        float c = static_cast<float>(0.5 * (static_cast<Ext>(xmin) + xmax));
+        if (std::fabs(c) < tiniest)
+            c = 0.0f;   // no finer than the values
+        m_c = c;
+        const Ext spread = std::max(xmax - m_c, m_c - xmin);   // M', exact
+        const int p = m_p, steps = (end - i + 7) / 8;
+        const Ext bound = (spread * spread * (static_cast<Ext>(p) * (p + 4) + static_cast<Ext>(steps) * (p + 32) +
+                                              8.0 * (p + 1)) +
+                           0x1p-22 * p * L * spread) *
+                          kUnit * 1.0625;
+        // e x 2^52, a little above (the checks' own roundings).
+        m_bound52 = bound * 0x1p52 * (1 + 0x1p-20);
+        m_rel52 = (p + 12) * kUnit * 0x1p52 * (1 + 0x1p-20);
+        return true;
+    }
+
+    /// The deviations of bars i .. end - 1 after Prepare(i, end) held;
+    /// `group(j, lanes)` runs after each step of eight bars from j (bit l of
+    /// `lanes` set for the bars j + l before the end).
+    template <class Group>
+    [[gnu::target(PV_AVX512)]] void Run(int i, int end, float* output, Group group)
+    {
+        const int p = m_p;
+        const float* x = m_x;
+        if (m_flat) {
+            for (int j = i; j < end; j += 8) {
+                const __mmask8 lanes = Lanes(end - j);
+                _mm256_mask_storeu_ps(output + j, lanes, _mm256_setzero_ps());
+                group(j, lanes);
+            }
+            return;
+        }
+        const __m512d c = _mm512_set1_pd(m_c), twoC = _mm512_set1_pd(2 * m_c);
+        // The window ending at bar i, afresh.
+        __m512d acc1 = _mm512_setzero_pd(), acc2 = _mm512_setzero_pd();
+        for (int k = i - p + 1; k <= i; k += 8) {
+            const __mmask8 lanes = Lanes(i + 1 - k);
+            const __m512d y = _mm512_maskz_sub_pd(lanes, Widen8(_mm256_maskz_loadu_ps(lanes, x + k)), c);
+            acc1 = _mm512_add_pd(acc1, y);
+            acc2 = _mm512_add_pd(acc2, _mm512_mul_pd(y, y));
+        }
+        __m512d s1 = _mm512_set1_pd(SumOf8(acc1)), s2 = _mm512_set1_pd(SumOf8(acc2));
+        const __m512d pv = _mm512_set1_pd(p), pc = _mm512_set1_pd(p * m_c), invP = _mm512_set1_pd(m_invP);
+        const __m512d bound52 = _mm512_set1_pd(m_bound52), rel52 = _mm512_set1_pd(m_rel52);
+        const __m512i discarded = _mm512_set1_epi64(0x1fffffff), half = _mm512_set1_epi64(0x10000000);
+        const __m512i farthest = _mm512_set1_epi64(1LL << 26);
+        for (int j = i; j < end; j += 8) {
+            const __mmask8 lanes = Lanes(end - j);
+            // The first step's bar i has no change: its sums are the fresh ones.
+            const __mmask8 changes = j == i ? lanes & 0xfe : lanes;
+            const __m512d a = Widen8(_mm256_maskz_loadu_ps(changes, x + j));
+            const __m512d b = Widen8(_mm256_maskz_loadu_ps(changes, x + j - p));
+            const __m512d d = _mm512_sub_pd(a, b);
+            const __m512d q = _mm512_mul_pd(d, _mm512_sub_pd(_mm512_add_pd(a, b), twoC));
+            s1 = _mm512_add_pd(Last8(s1), Prefix8(d));
+            s2 = _mm512_add_pd(Last8(s2), Prefix8(q));
+            const __m512d m = Widen8(Narrow8(_mm512_div_pd(_mm512_add_pd(s1, pc), pv)));
+            const __m512d dm = _mm512_sub_pd(m, c);
+            const __m512d squares = _mm512_fmadd_pd(_mm512_mul_pd(pv, dm), dm,
+                                                    _mm512_fnmadd_pd(_mm512_add_pd(dm, dm), s1, s2));
+            const __m512d r = _mm512_maskz_sqrt_pd(0xff, _mm512_mul_pd(squares, invP));
+            // Distance in double steps from r to the nearest rounding boundary of
+            // float (at most 2^26), against the error bound in the same steps.
+            const __m512i bits = _mm512_castpd_si512(r);
+            const __m512i off = _mm512_maskz_min_epi64(0xff, 
+                _mm512_maskz_abs_epi64(0xff, _mm512_sub_epi64(_mm512_and_si512(bits, discarded), half)), farthest);
+            const __m512d room = _mm512_mul_pd(_mm512_sub_pd(_mm512_maskz_cvtepi64_pd(0xff, off), _mm512_set1_pd(16.0)), squares);
+            const __mmask8 certain =
+                _mm512_mask_cmp_pd_mask(lanes, room, _mm512_fmadd_pd(squares, rel52, bound52), _CMP_GT_OQ) &
+                _mm512_cmpgt_epi64_mask(bits, _mm512_set1_epi64(0x380fffffffffffffLL)) &
+                _mm512_cmpgt_epi64_mask(_mm512_set1_epi64(0x4630000000000000LL), bits);
+            _mm256_mask_storeu_ps(output + j, lanes, Narrow8(r));
+            if (certain != lanes) [[unlikely]] {
+                for (int l = 0; l < 8; ++l)
+                    if ((lanes & ~certain) >> l & 1)
+                        output[j + l] = CalcStdDev(x, j + l - p + 1, j + l);
+            }
+            group(j, lanes);
+        }
+    }
+
+private:
+    static __mmask8 Lanes(int left) { return left >= 8 ? 0xff : static_cast<__mmask8>((1u << left) - 1); }
+
+    const float* m_x;
+    int m_p, m_span;
+    Ext m_weight, m_invP;
+    Ext m_c = 0, m_bound52 = 0, m_rel52 = 0;
+    bool m_flat = false;
+};
+
 } // namespace
 
 void CalcMovingStdDev(const float* source, float* output, int period, int count)
@@ -337,8 +530,27 @@ void CalcMovingStdDev(const float* source, float* output, int period, int count)
         output[i] = 0.0f;
     if (count < p)
         return;
-    RunningDeviation deviation(source, p, count);
     int none = 0;
+    if (Avx512Form()) {
+        // Stretch by stretch: the AVX-512 form where the stretch's values allow
+        // it, the general one elsewhere.
+        Deviation8 fast(source, p);
+        std::optional<RunningDeviation> general;
+        for (int i = p - 1; i < count;) {
+            const int end = std::min(count - i, fast.Span()) + i;
+            if (fast.Prepare(i, end)) {
+                fast.Run(i, end, output, [](int, __mmask8) {});
+            } else {
+                if (!general)
+                    general.emplace(source, p, count);
+                for (int j = i; j < end;)
+                    j = general->Run(j, output, none, [](int, int) { return 0; }, end);
+            }
+            i = end;
+        }
+        return;
+    }
+    RunningDeviation deviation(source, p, count);
     for (int i = p - 1; i < count;)
         i = deviation.Run(i, output, none, [](int, int) { return 0; });
 }
