@@ -11,7 +11,6 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <vector>
 
 using namespace pv::series;
@@ -76,9 +75,12 @@ class RunningDeviation {
 public:
     static constexpr int kSpan = 256;
 
-    RunningDeviation(const float* source, int p, int count)
+    /// Over the whole series, or, with `from` and `end`, only for the
+    /// stretches whose windows lie within bars from .. end - 1.
+    RunningDeviation(const float* source, int p, int count, int from = 0, int end = -1)
         : m_x(source), m_p(p), m_count(count), m_invP(1.0 / p),
-          m_meanExact(p < (1 << 20) && ScanSums(source, count, static_cast<Ext>(std::max(p, 8)) + 1).exact),
+          m_meanExact(p < (1 << 20) &&
+                      ScanSums(source + from, (end < 0 ? count : end) - from, static_cast<Ext>(std::max(p, 8)) + 1).exact),
           m_wide(Avx2Form()) {}
 
     /// The deviations of the stretch of bars from i (i >= p - 1) into
@@ -447,10 +449,12 @@ public:
     }
 
     /// The deviations of bars i .. end - 1 after Prepare(i, end) held;
-    /// `group(j, lanes)` runs after each step of eight bars from j (bit l of
-    /// `lanes` set for the bars j + l before the end).
-    template <class Group>
-    [[gnu::target(PV_AVX512)]] void Run(int i, int end, float* output, Group group)
+    /// `state = group(j, lanes, state)` runs after each step of eight bars
+    /// from j (bit l of `lanes` set for the bars j + l before the end), for
+    /// work beside the sums, its state held in a local meanwhile. Returns the
+    /// state after the last step.
+    template <class State, class Group>
+    [[gnu::target(PV_AVX512)]] State Run(int i, int end, float* output, State state, Group group)
     {
         const int p = m_p;
         const float* x = m_x;
@@ -458,9 +462,9 @@ public:
             for (int j = i; j < end; j += 8) {
                 const __mmask8 lanes = Lanes(end - j);
                 _mm256_mask_storeu_ps(output + j, lanes, _mm256_setzero_ps());
-                group(j, lanes);
+                state = group(j, lanes, state);
             }
-            return;
+            return state;
         }
         const __m512d c = _mm512_set1_pd(m_c), twoC = _mm512_set1_pd(2 * m_c);
         // The window ending at bar i, afresh.
@@ -507,8 +511,9 @@ public:
                     if ((lanes & ~certain) >> l & 1)
                         output[j + l] = CalcStdDev(x, j + l - p + 1, j + l);
             }
-            group(j, lanes);
+            state = group(j, lanes, state);
         }
+        return state;
     }
 
 private:
@@ -535,16 +540,14 @@ void CalcMovingStdDev(const float* source, float* output, int period, int count)
         // Stretch by stretch: the AVX-512 form where the stretch's values allow
         // it, the general one elsewhere.
         Deviation8 fast(source, p);
-        std::optional<RunningDeviation> general;
         for (int i = p - 1; i < count;) {
             const int end = std::min(count - i, fast.Span()) + i;
             if (fast.Prepare(i, end)) {
-                fast.Run(i, end, output, [](int, __mmask8) {});
+                fast.Run(i, end, output, 0, [](int, __mmask8, int) { return 0; });
             } else {
-                if (!general)
-                    general.emplace(source, p, count);
+                RunningDeviation general(source, p, count, i - p + 1, end);
                 for (int j = i; j < end;)
-                    j = general->Run(j, output, none, [](int, int) { return 0; }, end);
+                    j = general.Run(j, output, none, [](int, int) { return 0; }, end);
             }
             i = end;
         }
@@ -555,6 +558,161 @@ void CalcMovingStdDev(const float* source, float* output, int period, int count)
         i = deviation.Run(i, output, none, [](int, int) { return 0; });
 }
 
+namespace {
+
+// The middle band's step at bar j: CalcMovingAverage of the typical price from
+// its first non-zero bar f (first = f + p - 1), the float running sum carried
+// as the state. Over a tame typical price (TameSeries) no sum of p values
+// leaves the float range and Out() changes nothing.
+template <bool Tame>
+struct MiddleBand {
+    const float* typical;
+    float* middle;
+    int first, p;
+    float div;
+    float operator()(int j, float total) const
+    {
+        if (j > first) {
+            const Ext next = static_cast<Ext>(total) + (static_cast<Ext>(typical[j]) - typical[j - p]);
+            total = Tame ? static_cast<float>(next) : Out(next);
+        }
+        if (j >= first)
+            middle[j] = Tame ? total / div : Out(total / div);
+        return total;
+    }
+};
+
+// The bands of bars j .. end - 1, two at a time: middle + width x deviation
+// and middle - width x deviation in extended precision.
+void Bands(const float* middle, const float* deviation, float* upper, float* lower, int width, int j, int end)
+{
+    const __m128d w = _mm_set1_pd(width);
+    for (; j + 2 <= end; j += 2) {
+        const __m128d m = _mm_cvtps_pd(Load2(middle + j));
+        const __m128d band = _mm_mul_pd(w, _mm_cvtps_pd(Load2(deviation + j)));
+        _mm_storel_pi(reinterpret_cast<__m64*>(upper + j), Out2(_mm_add_pd(m, band)));
+        _mm_storel_pi(reinterpret_cast<__m64*>(lower + j), Out2(_mm_sub_pd(m, band)));
+    }
+    for (; j < end; ++j) {
+        const Ext band = static_cast<Ext>(width) * deviation[j];
+        upper[j] = Out(middle[j] + band);
+        lower[j] = Out(middle[j] - band);
+    }
+}
+
+// Out() of eight extended values, as eight floats.
+[[gnu::target(PV_AVX512)]] inline __m256 Finite8(__m512d v)
+{
+    return _mm512_maskz_cvtpd_ps(_mm512_cmp_pd_mask(_mm512_abs_pd(v), _mm512_set1_pd(FLT_MAX), _CMP_LE_OQ), v);
+}
+
+// In() of the floats at the lanes set in `lanes` (from `at`), as doubles; the
+// other lanes 0.
+[[gnu::target(PV_AVX512)]] inline __m512d InLanes8(__mmask8 lanes, const float* at)
+{
+    const __m256 v = _mm256_maskz_loadu_ps(lanes, at);
+    return _mm512_maskz_cvtps_pd(lanes & ~_mm256_fpclass_ps_mask(v, 0x99), v);
+}
+
+// The bands in the AVX-512 form. The middle band's chain waits one rounding
+// to float per bar; everything else is laid beside it in the same loop, so
+// that it runs in the chain's shadow: the deviation of eight bars a step
+// (Deviation8) with the chain of those eight bars, and the bands of eight
+// bars of the stretch before (its middle band then as the running sum /
+// period, eight at a time). Stretches that Deviation8 cannot take, and those
+// up to the middle band's first bar, run the general form.
+[[gnu::target(PV_AVX512)]] void BollingerAvx512(const float* price1, const float* price2, const float* price3,
+                                                float* typical, float* deviation, float* upper, float* middle,
+                                                float* lower, int p, int width, int count)
+{
+    // The typical price eight bars at a time, and whether it is tame.
+    const __m512d third = _mm512_set1_pd(0.33333334f);
+    __mmask8 wild = 0;
+    for (int k = 0; k < count; k += 8) {
+        const __mmask8 lanes = count - k >= 8 ? 0xff : static_cast<__mmask8>((1u << (count - k)) - 1);
+        const __m512d sum = _mm512_add_pd(_mm512_add_pd(InLanes8(lanes, price1 + k), InLanes8(lanes, price2 + k)),
+                                          InLanes8(lanes, price3 + k));
+        const __m256 t = Finite8(_mm512_mul_pd(sum, third));
+        _mm256_mask_storeu_ps(typical + k, lanes, t);
+        wild |= _mm256_mask_cmp_ps_mask(lanes, _mm256_and_ps(t, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff))),
+                                        _mm256_set1_ps(0x1p60f), _CMP_GE_OQ);
+    }
+    const bool tame = wild == 0;
+    int f = 0;
+    while (f < count && !NonZero(typical[f]))
+        ++f;
+    const int first = f < count && p <= count - f ? f + p - 1 : count;
+    const float div = static_cast<float>(p);
+    float sum = 0.0f;
+    if (first < count) {
+        Ext window = 0;
+        for (int j = f; j <= first; ++j)
+            window += typical[j];
+        sum = Out(window);
+    }
+    // Bands waiting for their bars' middle band: bars from `pending` to
+    // `pendingEnd`, whose middle holds the running sum so far.
+    int pending = 0, pendingEnd = 0;
+    const __m512d w = _mm512_set1_pd(width);
+    const __m256 divs = _mm256_set1_ps(div);
+    auto bands8 = [&](int j) __attribute__((target(PV_AVX512))) {
+        const int n = std::min(8, pendingEnd - j);
+        const __mmask8 lanes = n >= 8 ? 0xff : static_cast<__mmask8>((1u << n) - 1);
+        const __m256 m = _mm256_div_ps(_mm256_maskz_loadu_ps(lanes, middle + j), divs);
+        _mm256_mask_storeu_ps(middle + j, lanes, m);
+        const __m512d band = _mm512_mul_pd(w, _mm512_maskz_cvtps_pd(0xff, _mm256_maskz_loadu_ps(lanes, deviation + j)));
+        const __m512d md = _mm512_maskz_cvtps_pd(0xff, m);
+        _mm256_mask_storeu_ps(upper + j, lanes, Finite8(_mm512_add_pd(md, band)));
+        _mm256_mask_storeu_ps(lower + j, lanes, Finite8(_mm512_sub_pd(md, band)));
+    };
+    auto flush = [&]() __attribute__((target(PV_AVX512))) {
+        for (; pending < pendingEnd; pending += 8)
+            bands8(pending);
+    };
+    Deviation8 fast(typical, p);
+    for (int i = p - 1; i < count;) {
+        const int end = std::min(count - i, fast.Span()) + i;
+        if (tame && i > first && fast.Prepare(i, end)) {
+            sum = fast.Run(i, end, deviation, sum, [&](int j, __mmask8 lanes, float total) __attribute__((target(PV_AVX512))) {
+                const float* t = typical + j;
+                float* s = middle + j;
+                if (lanes == 0xff) {
+#pragma GCC unroll 8
+                    for (int l = 0; l < 8; ++l) {
+                        total = static_cast<float>(static_cast<Ext>(total) + (static_cast<Ext>(t[l]) - t[l - p]));
+                        s[l] = total;
+                    }
+                } else {
+                    for (int l = 0; l < end - j; ++l) {
+                        total = static_cast<float>(static_cast<Ext>(total) + (static_cast<Ext>(t[l]) - t[l - p]));
+                        s[l] = total;
+                    }
+                }
+                if (pending < pendingEnd) {
+                    bands8(pending);
+                    pending += 8;
+                }
+                return total;
+            });
+            flush();
+            pending = i, pendingEnd = end;
+        } else {
+            flush();
+            RunningDeviation general(typical, p, count, i - p + 1, end);
+            for (int j = i; j < end;) {
+                const int next = tame ? general.Run(j, deviation, sum, MiddleBand<true>{typical, middle, first, p, div}, end)
+                                      : general.Run(j, deviation, sum, MiddleBand<false>{typical, middle, first, p, div}, end);
+                Bands(middle, deviation, upper, lower, width, j, next);
+                j = next;
+            }
+        }
+        i = end;
+    }
+    flush();
+}
+
+} // namespace
+
 bool CalcBollingerBands(const float* price1, const float* price2, const float* price3, float* upper,
                         float* middle, float* lower, int period, int width, int count)
 {
@@ -564,6 +722,10 @@ bool CalcBollingerBands(const float* price1, const float* price2, const float* p
     Scratch typical(count, false), deviation(count, false);
     if (!typical.ok() || !deviation.ok())
         return false;
+    if (Avx512Form()) {
+        BollingerAvx512(price1, price2, price3, typical, deviation, upper, middle, lower, p, width, count);
+        return true;
+    }
     // The typical price four bars at a time (each lane as the last loop).
     const __m128d third = _mm_set1_pd(0.33333334f);
     auto typical2 = [&](__m128 a, __m128 b, __m128 c) {
@@ -593,46 +755,14 @@ bool CalcBollingerBands(const float* price1, const float* price2, const float* p
             window += typical[j];
         sum = Out(window);
     }
-    // Over a tame typical price (TameSeries) no sum of p values leaves the
-    // float range and Out() changes nothing in the running sum.
     const bool tame = TameSeries(typical, count);
     RunningDeviation running(typical, p, count);
-    const __m128d w = _mm_set1_pd(width);
     for (int i = p - 1; i < count;) {
         // The middle band's float running sum goes through the pass as its
         // state.
-        const int end = tame ? running.Run(i, deviation, sum,
-                                           [typical = typical.get(), middle, first, p, div](int j, float total) {
-                                               if (j > first)
-                                                   total = static_cast<float>(static_cast<Ext>(total) +
-                                                                              (static_cast<Ext>(typical[j]) - typical[j - p]));
-                                               if (j >= first)
-                                                   middle[j] = total / div;
-                                               return total;
-                                           })
-                             : running.Run(i, deviation, sum,
-                                           [typical = typical.get(), middle, first, p, div](int j, float total) {
-                                               if (j > first)
-                                                   total = Out(static_cast<Ext>(total) +
-                                                               (static_cast<Ext>(typical[j]) - typical[j - p]));
-                                               if (j >= first)
-                                                   middle[j] = Out(total / div);
-                                               return total;
-                                           });
-        // The bands two bars at a time: middle + width x deviation and
-        // middle - width x deviation in extended precision.
-        int j = i;
-        for (; j + 2 <= end; j += 2) {
-            const __m128d m = _mm_cvtps_pd(Load2(middle + j));
-            const __m128d band = _mm_mul_pd(w, _mm_cvtps_pd(Load2(deviation + j)));
-            _mm_storel_pi(reinterpret_cast<__m64*>(upper + j), Out2(_mm_add_pd(m, band)));
-            _mm_storel_pi(reinterpret_cast<__m64*>(lower + j), Out2(_mm_sub_pd(m, band)));
-        }
-        for (; j < end; ++j) {
-            const Ext band = static_cast<Ext>(width) * deviation[j];
-            upper[j] = Out(middle[j] + band);
-            lower[j] = Out(middle[j] - band);
-        }
+        const int end = tame ? running.Run(i, deviation, sum, MiddleBand<true>{typical, middle, first, p, div})
+                             : running.Run(i, deviation, sum, MiddleBand<false>{typical, middle, first, p, div});
+        Bands(middle, deviation, upper, lower, width, i, end);
         i = end;
     }
     return true;
