@@ -1002,8 +1002,10 @@ struct EightLaneScan {
 // 2^90, and 2 <= p <= 4096. Then a window's sums are whole multiples of
 // 2^-76, a slope that is not 0 is above 2^-76 x 12 / p^4 > 2^-121 (the
 // numerator p Sxy - Sx Sy, as computed, is 0 or a multiple of 2^-76), a mean
-// that is not 0 is above 2^-88, every slope below 12 L / (p - 1) <= 2^94,
-// every intercept below 19 L < 2^95: all within the normal floats, far from
+// that is not 0 is above 2^-88, so an intercept that passes EightWindows'
+// test |m| <= 2^9 |a| is above 2^-97, or is - Sx / p x slope (mean 0), or 0
+// (mean and slope 0); every slope is below 12 L / (p - 1) <= 2^94, every
+// intercept below 19 L < 2^95: all within the normal floats, far from
 // FLT_MAX, and so is the line at x = p + 1.
 bool EightLanesApply(const EightLaneScan& scan, int p)
 {
