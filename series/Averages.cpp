@@ -4,6 +4,10 @@
 #include "series/SeriesMath.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 
 using namespace pv::series;
 
@@ -344,31 +348,40 @@ private:
 };
 
 // The weighted average in one pass, eight bars a step (AVX-512), where the
-// weights' moving sums are exact (as in CalcMovingSum): the weight sum W, the
-// sum S of the products weight x value and the quotient come out of one loop,
-// with no series in between. Each stretch of kStretch windows starts from a
-// fresh sum of the products of the window before it.
+// weights' moving sums are exact: the weight sum W, the sum S of the products
+// weight x value and the quotient come out of one loop, with no series in
+// between. Each stretch of kStretch windows starts from a fresh sum of the
+// products of the window before it.
 //
-// The bound. Let T bound |weight x value| over the products a stretch touches
-// (each exact in double) and u = 2^-53. The fresh sum, in any order, is within
-// (p - 1) x p x uT of the true one; each step of eight bars adds at most
-// 8 x 2uT (its eight changes), 3 x 16uT (the three levels of their prefix
-// sums, each a sum of at most 16 products) and (p + 1)uT (the carry), so
-// after G steps S is off by at most E = (p(p - 1) + G(p + 65))uT, the 1/16
-// added covering second-order terms and the roundings of the bound itself.
-// When every product of the stretch has one sign, their magnitudes add up to
-// |S| + E at most, and the defined term-by-term sum lies within (p + 2)u of
-// that over |W| of S / W (as in WeightedStretches). With x = S x (1 / W),
-// itself within 4u|x| of S / W, the defined sum lies within
-// e = E (1 + (p + 2)u) / |W| + ((p + 2)u + 4u)|x| of x. Where x - e and x + e
-// round to the same finite non-zero float, so does every value between them
+// Exactness of W: weights of one sign that are whole numbers below
+// 2^53 / max(p, 16) have exact sums (ScanSums with the step 1; eight bars'
+// changes add up to sums of 16 weights), checked on the way; other weights
+// leave the pass at the first stretch that has one, and ScanSums decides.
+//
+// The bound. Let T be the largest |weight| times the largest |value| that a
+// stretch touches (so |weight x value| <= T, each product exact in double)
+// and u = 2^-53. The fresh sum, in any order, is within (p - 1) x p x uT of
+// the true one; each step of eight bars adds at most 8 x 2uT (its eight
+// changes), 3 x 16uT (the three levels of their prefix sums, each a sum of at
+// most 16 products) and (p + 1)uT (the carry), so after G steps S is off by
+// at most E = (p(p - 1) + G(p + 65))uT (with 1/16 added for second-order
+// terms and the roundings of the bounds themselves). When the weights have
+// one sign and the values have one sign, so have the products, whose
+// magnitudes then add up to |S| + E at most; the defined term-by-term sum
+// lies within spread = (p + 2)u of that over |W| of S / W (as in
+// WeightedStretches), so within (E (1 + spread) + spread |S|) / |W|. Where
+// |S| >= E (1 + spread) 2^k that is (2^-k + spread)|S / W|, and x, the
+// rounded S / W, is within (2^-k + spread + 2u)|x| of the defined sum. Where
+// x (1 - d) and x (1 + d), d that plus a few u for their own roundings, round
+// to the same finite non-zero float, so does every value between them
 // (rounding, also from double to float, is monotone): that float is the
-// result. Elsewhere the window is summed term by term.
+// result. Elsewhere the window is summed term by term. k is chosen per stretch
+// from its first window's sum, so that |S| >= E 2^k holds with room.
 //
 // T is guessed before the stretch runs (twice that of the stretch before, or
 // of the window before it) and measured while it runs; a stretch whose
-// products were larger runs again with the measured T. A stretch whose
-// products are not all of one sign (or that meets a value that is not finite,
+// inputs were larger runs again with the measured T. A stretch whose weights
+// or values are not of one sign (or that meets a value that is not finite,
 // which leaves S not finite) is left to WeightedStretches.
 class WeightedEights {
 public:
@@ -377,50 +390,67 @@ public:
     WeightedEights(const float* values, const float* weights, float* output, int p)
         : m_values(values), m_weights(weights), m_output(output), m_p(p) {}
 
-    /// The whole series (count > p); the weights' moving sums must be exact
-    /// and the output must not overlap the inputs.
-    [[gnu::target(PV_AVX512)]] void Run(int count)
+    /// The whole series (count > p, the output apart from the inputs). With
+    /// `checkWhole` the weights are checked as above; false (and the output
+    /// of no use) when that fails. Without it their sums must be known exact.
+    [[gnu::target(PV_AVX512)]] bool Run(int count, bool checkWhole)
     {
         const int p = m_p;
         Ext w = 0;
         for (int k = 0; k < p; ++k)
             w += m_weights[k];
-        for (int j = 0; j < p - 1; ++j)
-            m_output[j] = 0.0f;
         const float first = Out(w);
-        m_output[p - 1] = std::fabs(static_cast<double>(first)) > 0.0001
-                              ? WeightedWindow(m_values, m_weights, p, p - 1, first) : 0.0f;
         Ext guess = 0;
         for (int i = p; i < count; i += kStretch) {
             const int end = std::min(count, i + kStretch);
-            Outcome o = Stretch(i, end, w, guess);
+            Outcome o = Stretch(i, end, w, guess, checkWhole);
+            if (!o.exact)
+                return false;
             if (o.oneSign && o.finite && !o.bounded)
-                o = Stretch(i, end, w, o.top);
+                o = Stretch(i, end, w, o.top, false);
             if (!(o.oneSign && o.finite))
                 Fallback(i, end, w);
             w = o.weightSum;
             guess = o.finite ? 2 * o.top : 0;
         }
+        for (int j = 0; j < p - 1; ++j)
+            m_output[j] = 0.0f;
+        m_output[p - 1] = std::fabs(static_cast<double>(first)) > 0.0001
+                              ? WeightedWindow(m_values, m_weights, p, p - 1, first) : 0.0f;
+        return true;
     }
 
 private:
     struct Outcome {
-        bool oneSign, finite, bounded;
-        Ext top;         // the largest |product| met
-        Ext weightSum;   // W at the stretch's last bar
+        bool exact = true, oneSign = false, finite = false, bounded = false;
+        Ext top = 0;         // T measured
+        Ext weightSum = 0;   // W at the stretch's last bar
     };
 
-    // Eight floats from `at`, those outside the mask as 0, as doubles.
-    [[gnu::target(PV_AVX512)]] static __m512d Load(__mmask8 m, const float* at)
+    // Each lane the sum of itself and the lanes below it, added as Prefix8
+    // does, with zeros shifted in.
+    [[gnu::target(PV_AVX512)]] static __m512d Prefix(__m512d d)
     {
-        return _mm512_maskz_cvtps_pd(0xff, _mm256_maskz_loadu_ps(m, at));
+        const __m512i zero = _mm512_setzero_si512();
+        d = _mm512_add_pd(d, _mm512_castsi512_pd(_mm512_maskz_alignr_epi64(0xff, _mm512_castpd_si512(d), zero, 7)));
+        d = _mm512_add_pd(d, _mm512_castsi512_pd(_mm512_maskz_alignr_epi64(0xff, _mm512_castpd_si512(d), zero, 6)));
+        return _mm512_add_pd(d, _mm512_castsi512_pd(_mm512_maskz_alignr_epi64(0xff, _mm512_castpd_si512(d), zero, 4)));
     }
 
-    [[gnu::target(PV_AVX512)]] static Ext Largest(__m512d v)
+    // Eight floats as doubles.
+    [[gnu::target(PV_AVX512)]] static __m512d Wide(__m256 v) { return _mm512_maskz_cvtps_pd(0xff, v); }
+
+    // From the lanes' largest and smallest bits (as signed integers) of a set
+    // of floats: whether they are of one sign (as bits: -0 is negative), and
+    // then the largest magnitude.
+    [[gnu::target(PV_AVX512)]] static bool OneSign(__m256i high, __m256i low, float& largest)
     {
-        alignas(64) Ext lanes[8];
-        _mm512_store_pd(lanes, v);
-        return *std::max_element(lanes, lanes + 8);
+        alignas(32) std::int32_t highs[8], lows[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(highs), high);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lows), low);
+        const std::int32_t top = *std::max_element(highs, highs + 8), bottom = *std::min_element(lows, lows + 8);
+        largest = std::bit_cast<float>(top & 0x7fffffff);
+        return (top < 0) == (bottom < 0);
     }
 
     [[gnu::target(PV_AVX512)]] static Ext Total(__m512d v)
@@ -434,68 +464,97 @@ private:
     }
 
     // The windows ending at bars i .. end - 1 (i >= p); w is W at bar i - 1.
-    [[gnu::target(PV_AVX512)]] Outcome Stretch(int i, int end, Ext w, Ext guess)
+    [[gnu::target(PV_AVX512)]] Outcome Stretch(int i, int end, Ext w, Ext guess, bool checkWhole)
     {
         const int p = m_p;
         const float* weights = m_weights;
         const float* values = m_values;
-        const __m512d magnitude = _mm512_castsi512_pd(_mm512_set1_epi64(0x7fffffffffffffffLL));
         auto lanes = [](int n) { return static_cast<__mmask8>(n >= 8 ? 0xff : (1u << n) - 1); };
-        __m512d largest = _mm512_setzero_pd(), acc = _mm512_setzero_pd();
-        __m512i any = _mm512_setzero_si512(), all = _mm512_set1_epi64(-1);
+        // Per lane the largest and smallest bits of the weights and values,
+        // and whether every weight is whole.
+        __m256i wHigh = _mm256_set1_epi32(INT32_MIN), wLow = _mm256_set1_epi32(INT32_MAX);
+        __m256i vHigh = wHigh, vLow = wLow;
+        __mmask8 whole = 0xff;
+        auto track = [&](__mmask8 m, __m256 wf, __m256 vf) __attribute__((target(PV_AVX512))) {
+            const __m256i wb = _mm256_castps_si256(wf), vb = _mm256_castps_si256(vf);
+            wHigh = _mm256_mask_max_epi32(wHigh, m, wHigh, wb);
+            wLow = _mm256_mask_min_epi32(wLow, m, wLow, wb);
+            vHigh = _mm256_mask_max_epi32(vHigh, m, vHigh, vb);
+            vLow = _mm256_mask_min_epi32(vLow, m, vLow, vb);
+            if (checkWhole)
+                whole &= _mm256_cmp_ps_mask(_mm256_round_ps(wf, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), wf, _CMP_EQ_OQ);
+        };
+        auto measure = [&](Outcome& o) {
+            float wTop = 0, vTop = 0;
+            const bool wOne = OneSign(wHigh, wLow, wTop);
+            o.oneSign = wOne && OneSign(vHigh, vLow, vTop);
+            o.top = static_cast<Ext>(wTop) * vTop;
+            o.exact = !checkWhole ||
+                      (whole == 0xff && wOne && static_cast<Ext>(wTop) * std::max(p, 16) < 0x1p53);
+        };
+        __m512d acc = _mm512_setzero_pd();
         for (int k = i - p; k < i; k += 8) {
             const __mmask8 m = lanes(i - k);
-            const __m512d t = _mm512_mul_pd(Load(m, weights + k), Load(m, values + k));
-            acc = _mm512_add_pd(acc, t);
-            largest = _mm512_maskz_max_pd(0xff, largest, _mm512_and_pd(t, magnitude));
-            any = _mm512_mask_or_epi64(any, m, any, _mm512_castpd_si512(t));
-            all = _mm512_mask_and_epi64(all, m, all, _mm512_castpd_si512(t));
+            const __m256 wf = _mm256_maskz_loadu_ps(m, weights + k), vf = _mm256_maskz_loadu_ps(m, values + k);
+            track(m, wf, vf);
+            acc = _mm512_add_pd(acc, _mm512_mul_pd(Wide(wf), Wide(vf)));
         }
-        const Ext top = std::max(guess, 2 * Largest(largest));
+        const Ext first = Total(acc);
+        Outcome o;
+        measure(o);
+        const Ext top = std::max(guess, 2 * o.top);
         const Ext spread = (p + 2) * kUnit * 1.0625;
         const Ext drift = (static_cast<Ext>(p) * (p - 1) + static_cast<Ext>((end - i + 7) / 8) * (p + 65)) *
-                          1.0625 * kUnit * top;
-        const __m512d absolute = _mm512_set1_pd(drift * (1 + spread)), relative = _mm512_set1_pd(spread + 4 * kUnit);
-        const __m512d tiny = _mm512_set1_pd(0x1p-1000), one = _mm512_set1_pd(1.0);
-        const __m512d least = _mm512_set1_pd(0.0001), most = _mm512_set1_pd(FLT_MAX);
+                          1.0625 * kUnit * top * (1 + spread);
+        int k = 44;
+        if (drift > 0) {
+            const Ext room = std::fabs(first) / drift;
+            k = room >= 0x1p47 ? 44 : room >= 0x1p23 ? std::ilogb(room) - 3 : 20;
+        }
+        const Ext d = Pow2(-k) + spread + 8 * kUnit;
+        const __m512d threshold = _mm512_set1_pd(drift * Pow2(k));
+        const __m512d below = _mm512_set1_pd(1 - d), above = _mm512_set1_pd(1 + d);
+        const __m512d magnitude = _mm512_castsi512_pd(_mm512_set1_epi64(0x7fffffffffffffffLL));
         const __m256i magnitude32 = _mm256_set1_epi32(0x7fffffff), one32 = _mm256_set1_epi32(1);
         const __m256i limit = _mm256_set1_epi32(0x7f7ffffe);   // |c| - 1 below it: neither 0 nor FLT_MAX or more
-        __m512d weightSum = _mm512_set1_pd(w), sum = _mm512_set1_pd(Total(acc));
+        const __m256i least = _mm256_set1_epi32(std::bit_cast<std::int32_t>(kLeastWeight));
+        const __m256i most = _mm256_set1_epi32(0x7f7fffff);
+        __m512d weightSum = _mm512_set1_pd(w), sum = _mm512_set1_pd(first);
         auto group = [&](int j, __mmask8 m) __attribute__((target(PV_AVX512))) {
-            const __m512d wIn = Load(m, weights + j), wOut = Load(m, weights + j - p);
-            const __m512d in = _mm512_mul_pd(wIn, Load(m, values + j));
-            const __m512d out = _mm512_mul_pd(wOut, Load(m, values + j - p));
-            const __m512d dw = Prefix8(_mm512_sub_pd(wIn, wOut)), ds = Prefix8(_mm512_sub_pd(in, out));
+            const __m256 wfIn = _mm256_maskz_loadu_ps(m, weights + j), vfIn = _mm256_maskz_loadu_ps(m, values + j);
+            track(m, wfIn, vfIn);
+            const __m512d wIn = Wide(wfIn), wOut = Wide(_mm256_maskz_loadu_ps(m, weights + j - p));
+            const __m512d in = _mm512_mul_pd(wIn, Wide(vfIn));
+            const __m512d out = _mm512_mul_pd(wOut, Wide(_mm256_maskz_loadu_ps(m, values + j - p)));
+            const __m512d dw = Prefix(_mm512_sub_pd(wIn, wOut)), ds = Prefix(_mm512_sub_pd(in, out));
             const __m512d ws = _mm512_add_pd(weightSum, dw), s = _mm512_add_pd(sum, ds);
             weightSum = _mm512_add_pd(weightSum, Last8(dw));
             sum = _mm512_add_pd(sum, Last8(ds));
-            largest = _mm512_maskz_max_pd(0xff, largest, _mm512_and_pd(in, magnitude));
-            any = _mm512_mask_or_epi64(any, m, any, _mm512_castpd_si512(in));
-            all = _mm512_mask_and_epi64(all, m, all, _mm512_castpd_si512(in));
-            // W as the float it is stored as; a sum beyond the float range is
-            // stored as 0 and has no result either.
+            // W as the float it is stored as: a weight to divide by where
+            // above 0.0001 and below FLT_MAX (a sum beyond the float range is
+            // stored as 0; one that rounds to FLT_MAX is left to the lane
+            // loop below).
             const __m256 wf = _mm512_maskz_cvtpd_ps(0xff, ws);
-            const __m512d wd = _mm512_maskz_cvtps_pd(0xff, wf);
-            const __mmask8 valid = _mm512_mask_cmp_pd_mask(
-                _mm512_cmp_pd_mask(_mm512_and_pd(wd, magnitude), least, _CMP_GT_OQ) & m,
-                _mm512_and_pd(ws, magnitude), most, _CMP_LE_OQ);
-            const __m512d r = _mm512_div_pd(one, wd);
-            const __m512d x = _mm512_mul_pd(s, r);
-            const __m512d e = _mm512_fmadd_pd(_mm512_and_pd(x, magnitude), relative,
-                                              _mm512_fmadd_pd(_mm512_and_pd(r, magnitude), absolute, tiny));
-            const __m256i lo = _mm256_castps_si256(_mm512_maskz_cvtpd_ps(0xff, _mm512_sub_pd(x, e)));
-            const __m256i hi = _mm256_castps_si256(_mm512_maskz_cvtpd_ps(0xff, _mm512_add_pd(x, e)));
+            const __m256i wBits = _mm256_and_si256(_mm256_castps_si256(wf), magnitude32);
+            const __mmask8 weighed = _mm256_mask_cmpgt_epu32_mask(m, wBits, least);
+            const __m512d x = _mm512_div_pd(s, Wide(wf));
+            const __m256i lo = _mm256_castps_si256(_mm512_maskz_cvtpd_ps(0xff, _mm512_mul_pd(x, below)));
+            const __m256i hi = _mm256_castps_si256(_mm512_maskz_cvtpd_ps(0xff, _mm512_mul_pd(x, above)));
             const __mmask8 certain =
-                valid & _mm256_cmpeq_epi32_mask(lo, hi) &
+                _mm256_mask_cmplt_epu32_mask(weighed, wBits, most) &
+                _mm512_cmp_pd_mask(_mm512_and_pd(s, magnitude), threshold, _CMP_GE_OQ) &
+                _mm256_cmpeq_epi32_mask(lo, hi) &
                 _mm256_cmplt_epu32_mask(_mm256_sub_epi32(_mm256_and_si256(lo, magnitude32), one32), limit);
             _mm256_mask_storeu_ps(m_output + j, m, _mm256_castsi256_ps(_mm256_maskz_mov_epi32(certain, lo)));
-            unsigned rest = valid & ~certain;
+            unsigned rest = weighed & ~certain;
             if (rest != 0) {
-                alignas(32) float sums[8];
-                _mm256_store_ps(sums, wf);
+                alignas(64) Ext sums[8];
+                _mm512_store_pd(sums, ws);
                 for (; rest != 0; rest &= rest - 1) {
                     const int l = std::countr_zero(rest);
-                    m_output[j + l] = WeightedWindow(values, weights, p, j + l, sums[l]);
+                    const float wl = Out(sums[l]);
+                    m_output[j + l] = std::fabs(static_cast<double>(wl)) > 0.0001
+                                          ? WeightedWindow(values, weights, p, j + l, wl) : 0.0f;
                 }
             }
         };
@@ -504,16 +563,8 @@ private:
             group(j, 0xff);
         if (j < end)
             group(j, lanes(end - j));
-        Outcome o;
-        o.top = Largest(largest);
+        measure(o);
         o.bounded = o.top <= top;
-        alignas(64) std::int64_t anyLanes[8], allLanes[8];
-        _mm512_store_si512(anyLanes, any);
-        _mm512_store_si512(allLanes, all);
-        std::int64_t anyBits = 0, allBits = -1;
-        for (int l = 0; l < 8; ++l)
-            anyBits |= anyLanes[l], allBits &= allLanes[l];
-        o.oneSign = (anyBits ^ allBits) >= 0;   // the sign bits agree
         o.finite = std::isfinite(_mm512_cvtsd_f64(sum));
         o.weightSum = _mm512_cvtsd_f64(weightSum);
         return o;
@@ -532,6 +583,12 @@ private:
             stretches.RunAvx2(k, std::min(end, k + WeightedStretches::kSpan));
     }
 
+    // The largest float that is not above 0.0001 as a double.
+    static inline const float kLeastWeight = [] {
+        const float f = static_cast<float>(0.0001);
+        return static_cast<double>(f) > 0.0001 ? std::nextafter(f, 0.0f) : f;
+    }();
+
     const float* m_values;
     const float* m_weights;
     float* m_output;
@@ -546,13 +603,14 @@ void CalcWeightedAverage(const float* values, const float* weights, float* outpu
     const int p = Period(period);
     auto apart = [&](const float* a) { return output + count <= a || a + count <= output; };
     if (Avx512Form() && count > p && apart(values) && apart(weights)) {
-        // Every partial sum of the weights' moving sums, eight bars a step,
-        // adds at most max(p, 16) weights.
-        const SumScan scan = ScanSums(weights, count, static_cast<Ext>(std::max(p, 16)));
-        if (scan.exact && scan.finite) {
-            WeightedEights(values, weights, output, p).Run(count);
+        WeightedEights pass(values, weights, output, p);
+        if (pass.Run(count, true))
             return;
-        }
+        // Weights that are not whole may still have exact sums; every partial
+        // sum of the pass adds at most max(p, 16) weights.
+        const SumScan scan = ScanSums(weights, count, static_cast<Ext>(std::max(p, 16)));
+        if (scan.exact && scan.finite && pass.Run(count, false))
+            return;
     }
     CalcMovingSum(weights, output, p, count);
     WeightedStretches stretches(values, weights, output, p);

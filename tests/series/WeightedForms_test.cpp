@@ -13,7 +13,9 @@
 #include <cfloat>
 #include <cstdint>
 #include <functional>
+#include <iomanip>
 #include <limits>
+#include <sstream>
 
 using namespace seriestest;
 using pv::series::VectorForm;
@@ -103,6 +105,14 @@ std::vector<Case> Cases(int n)
                 w[i] = 4e9f;
         }
     });
+    // Windows whose products add up to 0 after large ones that the running
+    // sum rounds (it keeps only its error there).
+    add("a run of zero prices", [](Series& v, Series& w) {
+        for (float& x : w)   // whole, 24 significant bits, sizes over 2^10
+            x = std::ldexp(std::floor(static_cast<float>(0x1p23 * (1 + Next()))), static_cast<int>(Next() * 11));
+        for (std::size_t i = v.size() / 3; i < v.size() / 3 + 300 && i < v.size(); ++i)
+            v[i] = 0.0f;
+    });
     add("a negative price", [](Series& v, Series&) { v[v.size() / 3] = -v[v.size() / 3]; });
     add("negative weights and prices", [](Series& v, Series& w) {
         for (std::size_t i = 0; i < v.size(); ++i)
@@ -159,8 +169,10 @@ std::string Difference(const Series& actual, const Series& expected)
             ++count, first = i;
     if (count == 0)
         return "";
-    return std::to_string(count) + " bars differ, the first " + std::to_string(first) + ": " +
-           std::to_string(actual[first]) + " instead of " + std::to_string(expected[first]);
+    std::ostringstream text;
+    text << std::setprecision(9) << count << " bars differ, the first " << first << ": " << actual[first]
+         << " instead of " << expected[first];
+    return text.str();
 }
 
 std::vector<VectorForm> Forms()
