@@ -357,6 +357,8 @@ private:
 // 2^53 / max(p, 16) have exact sums (ScanSums with the step 1; eight bars'
 // changes add up to sums of 16 weights), checked on the way; other weights
 // leave the pass at the first stretch that has one, and ScanSums decides.
+// Below 2^31 / max(p, 16) (volumes, say) the sums are taken in 32-bit
+// integers; a stretch with larger weights runs again in doubles.
 //
 // The bound. Let T be the largest |weight| times the largest |value| that a
 // stretch touches (so |weight x value| <= T, each product exact in double)
@@ -401,13 +403,19 @@ public:
             w += m_weights[k];
         const float first = Out(w);
         Ext guess = 0;
+        bool small = checkWhole;
         for (int i = p; i < count; i += kStretch) {
             const int end = std::min(count, i + kStretch);
-            Outcome o = Stretch(i, end, w, guess, checkWhole);
-            if (!o.exact)
+            small = small && std::fabs(w) < 0x1p31;
+            Outcome o = small ? Stretch<true>(i, end, w, guess, checkWhole) : Stretch<false>(i, end, w, guess, checkWhole);
+            if (checkWhole && !o.exact)
                 return false;
+            if (small && !o.small) {
+                small = false;
+                o = Stretch<false>(i, end, w, guess, false);
+            }
             if (o.oneSign && o.finite && !o.bounded)
-                o = Stretch(i, end, w, o.top, false);
+                o = small ? Stretch<true>(i, end, w, o.top, false) : Stretch<false>(i, end, w, o.top, false);
             if (!(o.oneSign && o.finite))
                 Fallback(i, end, w);
             w = o.weightSum;
@@ -422,7 +430,7 @@ public:
 
 private:
     struct Outcome {
-        bool exact = true, oneSign = false, finite = false, bounded = false;
+        bool exact = false, small = false, oneSign = false, finite = false, bounded = false;
         Ext top = 0;         // T measured
         Ext weightSum = 0;   // W at the stretch's last bar
     };
@@ -463,7 +471,20 @@ private:
         return total;
     }
 
+    // Each lane the sum of itself and the lanes below it (exact integers).
+    [[gnu::target(PV_AVX512)]] static __m256i PrefixWhole(__m256i d)
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        d = _mm256_add_epi32(d, _mm256_maskz_alignr_epi32(0xff, d, zero, 7));
+        d = _mm256_add_epi32(d, _mm256_maskz_alignr_epi32(0xff, d, zero, 6));
+        return _mm256_add_epi32(d, _mm256_maskz_alignr_epi32(0xff, d, zero, 4));
+    }
+
     // The windows ending at bars i .. end - 1 (i >= p); w is W at bar i - 1.
+    // `Small`: the weights are whole and their sums (as checked) stay within
+    // 32-bit integers, whose sums are exact and whose conversion to float
+    // rounds as that of the same value in double does.
+    template <bool Small>
     [[gnu::target(PV_AVX512)]] Outcome Stretch(int i, int end, Ext w, Ext guess, bool checkWhole)
     {
         const int p = m_p;
@@ -489,8 +510,9 @@ private:
             const bool wOne = OneSign(wHigh, wLow, wTop);
             o.oneSign = wOne && OneSign(vHigh, vLow, vTop);
             o.top = static_cast<Ext>(wTop) * vTop;
-            o.exact = !checkWhole ||
-                      (whole == 0xff && wOne && static_cast<Ext>(wTop) * std::max(p, 16) < 0x1p53);
+            const Ext most = static_cast<Ext>(wTop) * std::max(p, 16);
+            o.exact = whole == 0xff && wOne && most < 0x1p53;
+            o.small = o.exact && most < 0x1p31;
         };
         __m512d acc = _mm512_setzero_pd();
         for (int k = i - p; k < i; k += 8) {
@@ -520,28 +542,42 @@ private:
         const __m256i least = _mm256_set1_epi32(std::bit_cast<std::int32_t>(kLeastWeight));
         const __m256i most = _mm256_set1_epi32(0x7f7fffff);
         __m512d weightSum = _mm512_set1_pd(w), sum = _mm512_set1_pd(first);
+        __m256i weightWhole = _mm256_set1_epi32(Small ? static_cast<std::int32_t>(w) : 0);
+        const __m256i top32 = _mm256_set1_epi32(7);
         auto group = [&](int j, __mmask8 m) __attribute__((target(PV_AVX512))) {
             const __m256 wfIn = _mm256_maskz_loadu_ps(m, weights + j), vfIn = _mm256_maskz_loadu_ps(m, values + j);
+            const __m256 wfOut = _mm256_maskz_loadu_ps(m, weights + j - p);
             track(m, wfIn, vfIn);
-            const __m512d wIn = Wide(wfIn), wOut = Wide(_mm256_maskz_loadu_ps(m, weights + j - p));
+            const __m512d wIn = Wide(wfIn), wOut = Wide(wfOut);
             const __m512d in = _mm512_mul_pd(wIn, Wide(vfIn));
             const __m512d out = _mm512_mul_pd(wOut, Wide(_mm256_maskz_loadu_ps(m, values + j - p)));
-            const __m512d dw = Prefix(_mm512_sub_pd(wIn, wOut)), ds = Prefix(_mm512_sub_pd(in, out));
-            const __m512d ws = _mm512_add_pd(weightSum, dw), s = _mm512_add_pd(sum, ds);
-            weightSum = _mm512_add_pd(weightSum, Last8(dw));
+            const __m512d ds = Prefix(_mm512_sub_pd(in, out));
+            const __m512d s = _mm512_add_pd(sum, ds);
             sum = _mm512_add_pd(sum, Last8(ds));
             // W as the float it is stored as: a weight to divide by where
             // above 0.0001 and below FLT_MAX (a sum beyond the float range is
             // stored as 0; one that rounds to FLT_MAX is left to the lane
-            // loop below).
-            const __m256 wf = _mm512_maskz_cvtpd_ps(0xff, ws);
+            // loop below). Whole weights within 32 bits add up as integers,
+            // half the width of doubles.
+            __m256 wf;
+            __m512d ws;
+            if constexpr (Small) {
+                const __m256i dw = PrefixWhole(_mm256_sub_epi32(_mm256_cvttps_epi32(wfIn), _mm256_cvttps_epi32(wfOut)));
+                wf = _mm256_cvtepi32_ps(_mm256_add_epi32(weightWhole, dw));
+                weightWhole = _mm256_add_epi32(weightWhole, _mm256_permutexvar_epi32(top32, dw));
+            } else {
+                const __m512d dw = Prefix(_mm512_sub_pd(wIn, wOut));
+                ws = _mm512_add_pd(weightSum, dw);
+                weightSum = _mm512_add_pd(weightSum, Last8(dw));
+                wf = _mm512_maskz_cvtpd_ps(0xff, ws);
+            }
             const __m256i wBits = _mm256_and_si256(_mm256_castps_si256(wf), magnitude32);
             const __mmask8 weighed = _mm256_mask_cmpgt_epu32_mask(m, wBits, least);
             const __m512d x = _mm512_div_pd(s, Wide(wf));
             const __m256i lo = _mm256_castps_si256(_mm512_maskz_cvtpd_ps(0xff, _mm512_mul_pd(x, below)));
             const __m256i hi = _mm256_castps_si256(_mm512_maskz_cvtpd_ps(0xff, _mm512_mul_pd(x, above)));
             const __mmask8 certain =
-                _mm256_mask_cmplt_epu32_mask(weighed, wBits, most) &
+                (Small ? weighed : _mm256_mask_cmplt_epu32_mask(weighed, wBits, most)) &
                 _mm512_cmp_pd_mask(_mm512_and_pd(s, magnitude), threshold, _CMP_GE_OQ) &
                 _mm256_cmpeq_epi32_mask(lo, hi) &
                 _mm256_cmplt_epu32_mask(_mm256_sub_epi32(_mm256_and_si256(lo, magnitude32), one32), limit);
@@ -549,10 +585,14 @@ private:
             unsigned rest = weighed & ~certain;
             if (rest != 0) {
                 alignas(64) Ext sums[8];
-                _mm512_store_pd(sums, ws);
+                alignas(32) float floats[8];
+                if constexpr (Small)
+                    _mm256_store_ps(floats, wf);
+                else
+                    _mm512_store_pd(sums, ws);
                 for (; rest != 0; rest &= rest - 1) {
                     const int l = std::countr_zero(rest);
-                    const float wl = Out(sums[l]);
+                    const float wl = Small ? floats[l] : Out(sums[l]);
                     m_output[j + l] = std::fabs(static_cast<double>(wl)) > 0.0001
                                           ? WeightedWindow(values, weights, p, j + l, wl) : 0.0f;
                 }
@@ -566,7 +606,7 @@ private:
         measure(o);
         o.bounded = o.top <= top;
         o.finite = std::isfinite(_mm512_cvtsd_f64(sum));
-        o.weightSum = _mm512_cvtsd_f64(weightSum);
+        o.weightSum = Small ? _mm256_cvtsi256_si32(weightWhole) : _mm512_cvtsd_f64(weightSum);
         return o;
     }
 
