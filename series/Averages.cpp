@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -397,15 +398,22 @@ public:
     /// of no use) when that fails. Without it their sums must be known exact.
     [[gnu::target(PV_AVX512)]] bool Run(int count, bool checkWhole)
     {
-        const int p = m_p;
+        if (!Windows(m_p, count, checkWhole))
+            return false;
+        FirstBars();
+        return true;
+    }
+
+    /// The windows ending at bars from .. to - 1 (from >= p), as Run.
+    [[gnu::target(PV_AVX512)]] bool Windows(int from, int to, bool checkWhole)
+    {
         Ext w = 0;
-        for (int k = 0; k < p; ++k)
+        for (int k = from - m_p; k < from; ++k)
             w += m_weights[k];
-        const float first = Out(w);
         Ext guess = 0;
         bool small = checkWhole;
-        for (int i = p; i < count; i += kStretch) {
-            const int end = std::min(count, i + kStretch);
+        for (int i = from; i < to; i += kStretch) {
+            const int end = std::min(to, i + kStretch);
             small = small && std::fabs(w) < 0x1p31;
             Outcome o = small ? Stretch<true>(i, end, w, guess, checkWhole) : Stretch<false>(i, end, w, guess, checkWhole);
             if (checkWhole && !o.exact)
@@ -421,11 +429,22 @@ public:
             w = o.weightSum;
             guess = o.finite ? 2 * o.top : 0;
         }
+        return true;
+    }
+
+    /// Bars 0 .. p - 1, once the weights' sums are known exact: zeros, then
+    /// the first window as defined.
+    void FirstBars()
+    {
+        const int p = m_p;
+        Ext w = 0;
+        for (int k = 0; k < p; ++k)
+            w += m_weights[k];
+        const float first = Out(w);
         for (int j = 0; j < p - 1; ++j)
             m_output[j] = 0.0f;
         m_output[p - 1] = std::fabs(static_cast<double>(first)) > 0.0001
                               ? WeightedWindow(m_values, m_weights, p, p - 1, first) : 0.0f;
-        return true;
     }
 
 private:
@@ -623,18 +642,237 @@ private:
             stretches.RunAvx2(k, std::min(end, k + WeightedStretches::kSpan));
     }
 
+public:
     // The largest float that is not above 0.0001 as a double.
     static inline const float kLeastWeight = [] {
         const float f = static_cast<float>(0.0001);
         return static_cast<double>(f) > 0.0001 ? std::nextafter(f, 0.0f) : f;
     }();
 
+private:
     const float* m_values;
     const float* m_weights;
     float* m_output;
     int m_p;
 };
 
+
+// The weighted average with each of eight lanes running down its own eighth of
+// the series (AVX-512), where the weights are whole and their sums stay within
+// 32 bits (volumes, say): then each lane carries W and S from bar to bar with
+// one addition each, no prefix sums, and the products and weights leaving the
+// window come back from a ring of the last p. Eight bars of each lane are
+// loaded at a time and turned into eight steps of all lanes (a transposition),
+// and the results turned back.
+//
+// Blocks of kBlock steps start from fresh sums of the ring. The bound is that
+// of WeightedEights, per lane, for a sum carried one bar at a time: the fresh
+// sum is within (p - 1) x p x uT of the true one and each step adds at most
+// 2uT (the change, at most 2T) and (p + 1)uT (the sum), so after G steps
+// E = (p(p - 1) + G(p + 3))uT, with T, the threshold on |S| and the spread
+// taken per lane. A lane whose block fails a condition (one sign, finite, T
+// within the guess) has that stretch of bars done by WeightedEights.
+class WeightedLanes {
+public:
+    static constexpr int kBlock = 512;
+    static constexpr int kLongestPeriod = 1024;
+
+    WeightedLanes(const float* values, const float* weights, float* output, int p)
+        : m_values(values), m_weights(weights), m_output(output), m_p(p) {}
+
+    /// Whether the series is long enough for the lanes (each at least 64
+    /// bars) and the period short enough for the ring.
+    static bool Fits(int p, int count) { return p <= kLongestPeriod && count - p >= 8 * 64; }
+
+    /// The windows ending at bars p .. count - 1 (the rest as
+    /// WeightedEights::Run); false, the output of no use, where a weight is
+    /// not whole, the weights are not of one sign or their sums could leave
+    /// 32 bits.
+    [[gnu::target(PV_AVX512)]] bool Run(int count, WeightedEights& eights)
+    {
+        const int p = m_p;
+        const int steps = (count - p) / 64 * 8;
+        Scratch ring(24LL * p + 32, false);
+        if (!ring.ok())
+            return false;
+        const auto at = reinterpret_cast<std::uintptr_t>(ring.get());
+        Ext* products = reinterpret_cast<Ext*>((at + 63) & ~std::uintptr_t{63});
+        auto* wholes = reinterpret_cast<std::int32_t*>(products + 8 * static_cast<std::size_t>(p));
+        alignas(32) std::int32_t base[8];
+        for (int l = 0; l < 8; ++l)
+            base[l] = p + l * steps;
+        __m512d guess = _mm512_setzero_pd();
+        for (int t0 = 0; t0 < steps; t0 += kBlock) {
+            const int len = std::min(kBlock, steps - t0);
+            __m512d top;
+            __mmask8 ok = 0;
+            if (!Block(base, t0, len, guess, products, wholes, ok, top))
+                return false;
+            for (unsigned rest = static_cast<__mmask8>(~ok); rest != 0; rest &= rest - 1) {
+                const int l = std::countr_zero(rest);
+                if (!eights.Windows(base[l] + t0, base[l] + t0 + len, true))
+                    return false;
+            }
+            guess = _mm512_maskz_add_pd(ok, top, top);
+        }
+        return eights.Windows(p + 8 * steps, count, true);
+    }
+
+private:
+    [[gnu::target(PV_AVX512)]] static __m512d Wide(__m256 v) { return _mm512_maskz_cvtps_pd(0xff, v); }
+
+    // Rows of eight floats into columns.
+    [[gnu::target(PV_AVX512)]] static void Transpose(__m256* r)
+    {
+        __m256 t[8], u[8];
+        for (int k = 0; k < 4; ++k) {
+            t[2 * k] = _mm256_unpacklo_ps(r[2 * k], r[2 * k + 1]);
+            t[2 * k + 1] = _mm256_unpackhi_ps(r[2 * k], r[2 * k + 1]);
+        }
+        for (int k = 0; k < 2; ++k) {
+            u[4 * k] = _mm256_shuffle_ps(t[4 * k], t[4 * k + 2], 0x44);
+            u[4 * k + 1] = _mm256_shuffle_ps(t[4 * k], t[4 * k + 2], 0xee);
+            u[4 * k + 2] = _mm256_shuffle_ps(t[4 * k + 1], t[4 * k + 3], 0x44);
+            u[4 * k + 3] = _mm256_shuffle_ps(t[4 * k + 1], t[4 * k + 3], 0xee);
+        }
+        for (int k = 0; k < 4; ++k) {
+            r[k] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x20);
+            r[k + 4] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x31);
+        }
+    }
+
+    // One block of `len` steps from step t0 of each lane (bars base[l] + t0
+    // on). False where a weight is not whole, not of the lane's sign or too
+    // large; else `ok` has the lanes done and `top` their T.
+    [[gnu::target(PV_AVX512)]] bool Block(const std::int32_t* base, int t0, int len, __m512d guess, Ext* products,
+                                          std::int32_t* wholes, __mmask8& ok, __m512d& top)
+    {
+        const int p = m_p;
+        const float* weights = m_weights;
+        const float* values = m_values;
+        const __m256i magnitude32 = _mm256_set1_epi32(0x7fffffff);
+        __m256i wHigh = _mm256_set1_epi32(INT32_MIN), wLow = _mm256_set1_epi32(INT32_MAX);
+        __m256i vHigh = wHigh, vLow = wLow;
+        __mmask8 whole = 0xff;
+        auto track = [&](__m256 wf, __m256 vf) __attribute__((target(PV_AVX512))) {
+            const __m256i wb = _mm256_castps_si256(wf), vb = _mm256_castps_si256(vf);
+            wHigh = _mm256_max_epi32(wHigh, wb);
+            wLow = _mm256_min_epi32(wLow, wb);
+            vHigh = _mm256_max_epi32(vHigh, vb);
+            vLow = _mm256_min_epi32(vLow, vb);
+            whole &= _mm256_cmp_ps_mask(_mm256_round_ps(wf, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), wf, _CMP_EQ_OQ);
+        };
+        auto largest = [&](__m256i high) __attribute__((target(PV_AVX512))) {
+            return Wide(_mm256_castsi256_ps(_mm256_and_si256(high, magnitude32)));
+        };
+        // The ring: the products and weights of the p bars before the block.
+        const __m256i lanes = _mm256_load_si256(reinterpret_cast<const __m256i*>(base));
+        __m512d sum = _mm512_setzero_pd();
+        __m256i weightSum = _mm256_setzero_si256();
+        for (int s = 0; s < p; ++s) {
+            const __m256i bars = _mm256_add_epi32(lanes, _mm256_set1_epi32(t0 - p + s));
+            const __m256 wf = _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), 0xff, bars, weights, 4);
+            const __m256 vf = _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), 0xff, bars, values, 4);
+            track(wf, vf);
+            const __m256i wi = _mm256_cvttps_epi32(wf);
+            const __m512d product = _mm512_mul_pd(Wide(wf), Wide(vf));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(wholes + 8 * s), wi);
+            _mm512_store_pd(products + 8 * s, product);
+            sum = _mm512_add_pd(sum, product);
+            weightSum = _mm256_add_epi32(weightSum, wi);
+        }
+        // Per lane: T guessed, the bound, the threshold on |S| and d.
+        const __m512d limit = _mm512_maskz_max_pd(0xff, guess, _mm512_add_pd(_mm512_mul_pd(largest(wHigh), largest(vHigh)),
+                                                                   _mm512_mul_pd(largest(wHigh), largest(vHigh))));
+        const Ext spread = (p + 2) * kUnit * 1.0625;
+        const Ext factor = (static_cast<Ext>(p) * (p - 1) + static_cast<Ext>(len) * (p + 3)) * 1.0625 * kUnit * (1 + spread);
+        alignas(64) Ext sums[8], drifts[8], thresholds[8], belows[8], aboves[8];
+        _mm512_store_pd(sums, sum);
+        _mm512_store_pd(drifts, _mm512_mul_pd(limit, _mm512_set1_pd(factor)));
+        for (int l = 0; l < 8; ++l) {
+            int k = 44;
+            if (drifts[l] > 0) {
+                const Ext room = std::fabs(sums[l]) / drifts[l];
+                k = room >= 0x1p47 ? 44 : room >= 0x1p23 ? std::ilogb(room) - 3 : 20;
+            }
+            const Ext d = Pow2(-k) + spread + 8 * kUnit;
+            thresholds[l] = drifts[l] * Pow2(k);
+            belows[l] = 1 - d;
+            aboves[l] = 1 + d;
+        }
+        const __m512d threshold = _mm512_load_pd(thresholds), below = _mm512_load_pd(belows),
+                      above = _mm512_load_pd(aboves);
+        const __m512d magnitude = _mm512_castsi512_pd(_mm512_set1_epi64(0x7fffffffffffffffLL));
+        const __m256i one32 = _mm256_set1_epi32(1), usableLimit = _mm256_set1_epi32(0x7f7ffffe);
+        const __m256i least = _mm256_set1_epi32(std::bit_cast<std::int32_t>(WeightedEights::kLeastWeight));
+        int slot = 0;
+        for (int t = t0; t < t0 + len; t += 8) {
+            __m256 w[8], v[8], out[8], divisors[8];
+            __mmask8 rest[8];
+            for (int l = 0; l < 8; ++l) {
+                w[l] = _mm256_loadu_ps(weights + base[l] + t);
+                v[l] = _mm256_loadu_ps(values + base[l] + t);
+            }
+            Transpose(w);
+            Transpose(v);
+            for (int s = 0; s < 8; ++s) {
+                track(w[s], v[s]);
+                auto* ringWhole = reinterpret_cast<__m256i*>(wholes + 8 * slot);
+                Ext* ringProduct = products + 8 * slot;
+                const __m256i wi = _mm256_cvttps_epi32(w[s]);
+                weightSum = _mm256_add_epi32(weightSum, _mm256_sub_epi32(wi, _mm256_load_si256(ringWhole)));
+                _mm256_store_si256(ringWhole, wi);
+                const __m512d product = _mm512_mul_pd(Wide(w[s]), Wide(v[s]));
+                sum = _mm512_add_pd(sum, _mm512_sub_pd(product, _mm512_load_pd(ringProduct)));
+                _mm512_store_pd(ringProduct, product);
+                slot = slot + 1 == p ? 0 : slot + 1;
+                const __m256 wf = _mm256_cvtepi32_ps(weightSum);
+                divisors[s] = wf;
+                const __m256i wBits = _mm256_and_si256(_mm256_castps_si256(wf), magnitude32);
+                const __mmask8 weighed = _mm256_cmpgt_epu32_mask(wBits, least);
+                const __m512d x = _mm512_div_pd(sum, Wide(wf));
+                const __m256i lo = _mm256_castps_si256(_mm512_maskz_cvtpd_ps(0xff, _mm512_mul_pd(x, below)));
+                const __m256i hi = _mm256_castps_si256(_mm512_maskz_cvtpd_ps(0xff, _mm512_mul_pd(x, above)));
+                const __mmask8 certain =
+                    weighed & _mm512_cmp_pd_mask(_mm512_and_pd(sum, magnitude), threshold, _CMP_GE_OQ) &
+                    _mm256_cmpeq_epi32_mask(lo, hi) &
+                    _mm256_cmplt_epu32_mask(_mm256_sub_epi32(_mm256_and_si256(lo, magnitude32), one32), usableLimit);
+                out[s] = _mm256_castsi256_ps(_mm256_maskz_mov_epi32(certain, lo));
+                rest[s] = weighed & ~certain;
+            }
+            Transpose(out);
+            for (int l = 0; l < 8; ++l)
+                _mm256_storeu_ps(m_output + base[l] + t, out[l]);
+            for (int s = 0; s < 8; ++s) {
+                if (rest[s] == 0)
+                    continue;
+                alignas(32) float lanesOf[8];
+                _mm256_store_ps(lanesOf, divisors[s]);
+                for (unsigned r = rest[s]; r != 0; r &= r - 1) {
+                    const int l = std::countr_zero(r);
+                    const int bar = base[l] + t + s;
+                    m_output[bar] = WeightedWindow(values, weights, p, bar, lanesOf[l]);
+                }
+            }
+        }
+        // The lanes' conditions.
+        const __mmask8 wOne = static_cast<__mmask8>(~(_mm256_movepi32_mask(wHigh) ^ _mm256_movepi32_mask(wLow)));
+        const __mmask8 vOne = static_cast<__mmask8>(~(_mm256_movepi32_mask(vHigh) ^ _mm256_movepi32_mask(vLow)));
+        const __mmask8 fits = _mm512_cmp_pd_mask(_mm512_mul_pd(largest(wHigh), _mm512_set1_pd(std::max(p, 16))),
+                                                 _mm512_set1_pd(0x1p31), _CMP_LT_OQ);
+        if (whole != 0xff || (wOne & fits) != 0xff)
+            return false;
+        top = _mm512_mul_pd(largest(wHigh), largest(vHigh));
+        ok = vOne & _mm512_cmp_pd_mask(top, limit, _CMP_LE_OQ) &
+             _mm512_cmp_pd_mask(_mm512_and_pd(sum, magnitude), _mm512_set1_pd(DBL_MAX), _CMP_LE_OQ);
+        return true;
+    }
+
+    const float* m_values;
+    const float* m_weights;
+    float* m_output;
+    int m_p;
+};
 } // namespace
 
 void CalcWeightedAverage(const float* values, const float* weights, float* output, int period,
@@ -644,6 +882,10 @@ void CalcWeightedAverage(const float* values, const float* weights, float* outpu
     auto apart = [&](const float* a) { return output + count <= a || a + count <= output; };
     if (Avx512Form() && count > p && apart(values) && apart(weights)) {
         WeightedEights pass(values, weights, output, p);
+        if (WeightedLanes::Fits(p, count) && WeightedLanes(values, weights, output, p).Run(count, pass)) {
+            pass.FirstBars();
+            return;
+        }
         if (pass.Run(count, true))
             return;
         // Weights that are not whole may still have exact sums; every partial

@@ -108,10 +108,16 @@ std::vector<Case> Cases(int n)
     // Windows whose products add up to 0 after large ones that the running
     // sum rounds (it keeps only its error there).
     add("a run of zero prices", [](Series& v, Series& w) {
-        for (float& x : w)   // whole, 24 significant bits, sizes over 2^10
-            x = std::ldexp(std::floor(static_cast<float>(0x1p23 * (1 + Next()))), static_cast<int>(Next() * 11));
+        for (float& x : w)   // whole, up to 23 significant bits, sizes over 2^8
+            x = std::floor(static_cast<float>(std::ldexp(0x1p22 * (1 + Next()), -static_cast<int>(Next() * 9))));
         for (std::size_t i = v.size() / 3; i < v.size() / 3 + 300 && i < v.size(); ++i)
             v[i] = 0.0f;
+    });
+    // Lone spikes a billion times the prices: the running sums keep an error
+    // of their size after they leave the window.
+    add("lone spikes", [](Series& v, Series&) {
+        for (std::size_t i = 1000; i < v.size(); i += 1700)
+            v[i] *= 1e9f;
     });
     add("a negative price", [](Series& v, Series&) { v[v.size() / 3] = -v[v.size() / 3]; });
     add("negative weights and prices", [](Series& v, Series& w) {
