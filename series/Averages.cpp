@@ -656,7 +656,6 @@ private:
     int m_p;
 };
 
-
 // The weighted average with each of eight lanes running down its own eighth of
 // the series (AVX-512), where the weights are whole and their sums stay within
 // 32 bits (volumes, say): then each lane carries W and S from bar to bar with
@@ -668,10 +667,13 @@ private:
 // Blocks of kBlock steps start from fresh sums of the ring. The bound is that
 // of WeightedEights, per lane, for a sum carried one bar at a time: the fresh
 // sum is within (p - 1) x p x uT of the true one and each step adds at most
-// 2uT (the change, at most 2T) and (p + 1)uT (the sum), so after G steps
-// E = (p(p - 1) + G(p + 3))uT, with T, the threshold on |S| and the spread
-// taken per lane. A lane whose block fails a condition (one sign, finite, T
-// within the guess) has that stretch of bars done by WeightedEights.
+// 2uT (the change, at most 2T) and (p + 1)uT (the sum), so after G steps S is
+// within (p(p - 1) + G(p + 3))uT. The products' magnitudes add up to at most
+// pT, so the defined sum's own error is within (p + 2)u x pT / |W| whatever
+// their signs: E = (p(p - 1) + G(p + 3) + p(p + 2))uT covers both, with T,
+// the threshold on |S| and d taken per lane. A lane whose block fails a
+// condition (a finite sum, T within the guess) has that stretch of bars done
+// by WeightedEights.
 class WeightedLanes {
 public:
     static constexpr int kBlock = 512;
@@ -696,21 +698,39 @@ public:
         if (!ring.ok())
             return false;
         const auto at = reinterpret_cast<std::uintptr_t>(ring.get());
-        Ext* products = reinterpret_cast<Ext*>((at + 63) & ~std::uintptr_t{63});
-        auto* wholes = reinterpret_cast<std::int32_t*>(products + 8 * static_cast<std::size_t>(p));
-        alignas(32) std::int32_t base[8];
+        m_products = reinterpret_cast<Ext*>((at + 63) & ~std::uintptr_t{63});
+        m_wholes = reinterpret_cast<std::int32_t*>(m_products + 8 * static_cast<std::size_t>(p));
         for (int l = 0; l < 8; ++l)
-            base[l] = p + l * steps;
+            m_base[l] = p + l * steps;
+        // The ring starts with the products and weights of the p bars before
+        // each lane's first.
+        const __m256i lanes = _mm256_load_si256(reinterpret_cast<const __m256i*>(m_base));
+        m_weightSum = _mm256_setzero_si256();
+        for (int s = 0; s < p; ++s) {
+            const __m256i bars = _mm256_add_epi32(lanes, _mm256_set1_epi32(s - p));
+            const __m256 wf = _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), 0xff, bars, m_weights, 4);
+            const __m256 vf = _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), 0xff, bars, m_values, 4);
+            const __m256i wi = _mm256_cvttps_epi32(wf);
+            // Whole weights whose sums stay within 32 bits (checked for the
+            // rest in Block).
+            const __m256 size = _mm256_and_ps(wf, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff)));
+            if ((_mm256_cmp_ps_mask(_mm256_cvtepi32_ps(wi), wf, _CMP_EQ_OQ) &
+                 _mm256_cmp_ps_mask(size, _mm256_set1_ps(static_cast<float>(0x1p31 / std::max(p, 16))), _CMP_LT_OQ)) != 0xff)
+                return false;
+            _mm256_store_si256(reinterpret_cast<__m256i*>(m_wholes + 8 * s), wi);
+            _mm512_store_pd(m_products + 8 * s, _mm512_mul_pd(Wide(wf), Wide(vf)));
+            m_weightSum = _mm256_add_epi32(m_weightSum, wi);
+        }
         __m512d guess = _mm512_setzero_pd();
         for (int t0 = 0; t0 < steps; t0 += kBlock) {
             const int len = std::min(kBlock, steps - t0);
             __m512d top;
             __mmask8 ok = 0;
-            if (!Block(base, t0, len, guess, products, wholes, ok, top))
+            if (!Block(t0, len, guess, ok, top))
                 return false;
             for (unsigned rest = static_cast<__mmask8>(~ok); rest != 0; rest &= rest - 1) {
                 const int l = std::countr_zero(rest);
-                if (!eights.Windows(base[l] + t0, base[l] + t0 + len, true))
+                if (!eights.Windows(m_base[l] + t0, m_base[l] + t0 + len, true))
                     return false;
             }
             guess = _mm512_maskz_add_pd(ok, top, top);
@@ -744,48 +764,40 @@ private:
     // One block of `len` steps from step t0 of each lane (bars base[l] + t0
     // on). False where a weight is not whole, not of the lane's sign or too
     // large; else `ok` has the lanes done and `top` their T.
-    [[gnu::target(PV_AVX512)]] bool Block(const std::int32_t* base, int t0, int len, __m512d guess, Ext* products,
-                                          std::int32_t* wholes, __mmask8& ok, __m512d& top)
+    [[gnu::target(PV_AVX512)]] bool Block(int t0, int len, __m512d guess, __mmask8& ok, __m512d& top)
     {
         const int p = m_p;
+        const std::int32_t* base = m_base;
+        Ext* products = m_products;
+        std::int32_t* wholes = m_wholes;
         const float* weights = m_weights;
         const float* values = m_values;
         const __m256i magnitude32 = _mm256_set1_epi32(0x7fffffff);
-        __m256i wHigh = _mm256_set1_epi32(INT32_MIN), wLow = _mm256_set1_epi32(INT32_MAX);
-        __m256i vHigh = wHigh, vLow = wLow;
+        // Per lane the largest magnitudes of the weights and values (as
+        // their bits), and whether every weight is whole.
+        __m256i wHigh = _mm256_setzero_si256(), vHigh = wHigh;
         __mmask8 whole = 0xff;
         auto track = [&](__m256 wf, __m256 vf) __attribute__((target(PV_AVX512))) {
-            const __m256i wb = _mm256_castps_si256(wf), vb = _mm256_castps_si256(vf);
-            wHigh = _mm256_max_epi32(wHigh, wb);
-            wLow = _mm256_min_epi32(wLow, wb);
-            vHigh = _mm256_max_epi32(vHigh, vb);
-            vLow = _mm256_min_epi32(vLow, vb);
+            wHigh = _mm256_max_epu32(wHigh, _mm256_and_si256(_mm256_castps_si256(wf), magnitude32));
+            vHigh = _mm256_max_epu32(vHigh, _mm256_and_si256(_mm256_castps_si256(vf), magnitude32));
             whole &= _mm256_cmp_ps_mask(_mm256_round_ps(wf, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), wf, _CMP_EQ_OQ);
         };
-        auto largest = [&](__m256i high) __attribute__((target(PV_AVX512))) {
-            return Wide(_mm256_castsi256_ps(_mm256_and_si256(high, magnitude32)));
-        };
-        // The ring: the products and weights of the p bars before the block.
-        const __m256i lanes = _mm256_load_si256(reinterpret_cast<const __m256i*>(base));
-        __m512d sum = _mm512_setzero_pd();
-        __m256i weightSum = _mm256_setzero_si256();
+        auto largest = [&](__m256i high) __attribute__((target(PV_AVX512))) { return Wide(_mm256_castsi256_ps(high)); };
+        // The fresh sums from the ring (the products of the p bars before the
+        // block), with their largest magnitude.
+        const __m512d magnitude = _mm512_castsi512_pd(_mm512_set1_epi64(0x7fffffffffffffffLL));
+        __m512d sum = _mm512_setzero_pd(), ringTop = _mm512_setzero_pd();
         for (int s = 0; s < p; ++s) {
-            const __m256i bars = _mm256_add_epi32(lanes, _mm256_set1_epi32(t0 - p + s));
-            const __m256 wf = _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), 0xff, bars, weights, 4);
-            const __m256 vf = _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), 0xff, bars, values, 4);
-            track(wf, vf);
-            const __m256i wi = _mm256_cvttps_epi32(wf);
-            const __m512d product = _mm512_mul_pd(Wide(wf), Wide(vf));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(wholes + 8 * s), wi);
-            _mm512_store_pd(products + 8 * s, product);
+            const __m512d product = _mm512_load_pd(products + 8 * s);
             sum = _mm512_add_pd(sum, product);
-            weightSum = _mm256_add_epi32(weightSum, wi);
+            ringTop = _mm512_maskz_max_pd(0xff, ringTop, _mm512_and_pd(product, magnitude));
         }
+        __m256i weightSum = m_weightSum;
         // Per lane: T guessed, the bound, the threshold on |S| and d.
-        const __m512d limit = _mm512_maskz_max_pd(0xff, guess, _mm512_add_pd(_mm512_mul_pd(largest(wHigh), largest(vHigh)),
-                                                                   _mm512_mul_pd(largest(wHigh), largest(vHigh))));
+        const __m512d limit = _mm512_maskz_max_pd(0xff, guess, _mm512_add_pd(ringTop, ringTop));
         const Ext spread = (p + 2) * kUnit * 1.0625;
-        const Ext factor = (static_cast<Ext>(p) * (p - 1) + static_cast<Ext>(len) * (p + 3)) * 1.0625 * kUnit * (1 + spread);
+        const Ext factor = (static_cast<Ext>(p) * (p - 1) + static_cast<Ext>(len) * (p + 3) + static_cast<Ext>(p) * (p + 2)) *
+                           1.0625 * kUnit * (1 + spread);
         alignas(64) Ext sums[8], drifts[8], thresholds[8], belows[8], aboves[8];
         _mm512_store_pd(sums, sum);
         _mm512_store_pd(drifts, _mm512_mul_pd(limit, _mm512_set1_pd(factor)));
@@ -802,10 +814,9 @@ private:
         }
         const __m512d threshold = _mm512_load_pd(thresholds), below = _mm512_load_pd(belows),
                       above = _mm512_load_pd(aboves);
-        const __m512d magnitude = _mm512_castsi512_pd(_mm512_set1_epi64(0x7fffffffffffffffLL));
         const __m256i one32 = _mm256_set1_epi32(1), usableLimit = _mm256_set1_epi32(0x7f7ffffe);
         const __m256i least = _mm256_set1_epi32(std::bit_cast<std::int32_t>(WeightedEights::kLeastWeight));
-        int slot = 0;
+        int slot = m_slot;
         for (int t = t0; t < t0 + len; t += 8) {
             __m256 w[8], v[8], out[8], divisors[8];
             __mmask8 rest[8];
@@ -855,15 +866,15 @@ private:
                 }
             }
         }
-        // The lanes' conditions.
-        const __mmask8 wOne = static_cast<__mmask8>(~(_mm256_movepi32_mask(wHigh) ^ _mm256_movepi32_mask(wLow)));
-        const __mmask8 vOne = static_cast<__mmask8>(~(_mm256_movepi32_mask(vHigh) ^ _mm256_movepi32_mask(vLow)));
+        m_slot = slot;
+        m_weightSum = weightSum;
+        // The lanes' conditions: finite sums, T within the guess.
         const __mmask8 fits = _mm512_cmp_pd_mask(_mm512_mul_pd(largest(wHigh), _mm512_set1_pd(std::max(p, 16))),
                                                  _mm512_set1_pd(0x1p31), _CMP_LT_OQ);
-        if (whole != 0xff || (wOne & fits) != 0xff)
+        if (whole != 0xff || fits != 0xff)
             return false;
-        top = _mm512_mul_pd(largest(wHigh), largest(vHigh));
-        ok = vOne & _mm512_cmp_pd_mask(top, limit, _CMP_LE_OQ) &
+        top = _mm512_maskz_max_pd(0xff, ringTop, _mm512_mul_pd(largest(wHigh), largest(vHigh)));
+        ok = _mm512_cmp_pd_mask(top, limit, _CMP_LE_OQ) &
              _mm512_cmp_pd_mask(_mm512_and_pd(sum, magnitude), _mm512_set1_pd(DBL_MAX), _CMP_LE_OQ);
         return true;
     }
@@ -872,7 +883,13 @@ private:
     const float* m_weights;
     float* m_output;
     int m_p;
+    alignas(32) std::int32_t m_base[8] = {};   // each lane's first bar
+    Ext* m_products = nullptr;                 // the ring: p steps of eight products
+    std::int32_t* m_wholes = nullptr;          // and of eight weights
+    int m_slot = 0;                            // the ring's oldest step
+    __m256i m_weightSum{};                     // W of each lane
 };
+
 } // namespace
 
 void CalcWeightedAverage(const float* values, const float* weights, float* output, int period,

@@ -136,6 +136,10 @@ std::vector<Case> Cases(int n)
         for (float& x : w)
             x *= 0.25f;
     });
+    add("a fractional weight first", [](Series&, Series& w) {
+        if (w.size() > 2)
+            w[2] = 2.5f;
+    });
     add("a fractional weight late", [](Series&, Series& w) { w[w.size() - w.size() / 10 - 1] = 0.1f; });
     add("weights in tenths", [](Series&, Series& w) {
         for (float& x : w)
