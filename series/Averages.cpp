@@ -959,8 +959,10 @@ void CalcWilderAverage(const float* source, float* output, int period, int count
         output[j] = 0.0f;
     float prev = Out(sum / p);
     output[s + p - 1] = prev;
+    // ((p - 1) x previous + value) / p, by the reciprocal where that is certain.
+    const WilderStep step(p);
     for (int j = s + p; j < count; ++j) {
-        prev = Out((static_cast<Ext>(p - 1) * prev + In(source[j])) / p);
+        prev = step.Next(prev, In(source[j]));
         output[j] = prev;
     }
 }

@@ -245,23 +245,22 @@ template <bool Tame>
 void AdxPass(const float* high, const float* low, const float* close, float* output, int p, int count,
              float prev)
 {
-    const Ext keep = p - 1;
-    auto out = [](Ext v) { return Tame ? static_cast<float>(v) : Out(v); };
+    const WilderStep step(p);
     DirectionalSums<Tame> sums(high, low, close, p, count);
     int i = p;
     for (; i + 2 <= count; i += 2) {
         const __m128 first = sums.Next(i);
         alignas(16) float dx[4];
         _mm_store_ps(dx, DxOfTwo<Tame>(first, sums.Next(i + 1)));
-        prev = out((keep * prev + dx[0]) / p);
+        prev = step.Next(prev, dx[0]);
         output[i] = prev;
-        prev = out((keep * prev + dx[1]) / p);
+        prev = step.Next(prev, dx[1]);
         output[i + 1] = prev;
     }
     if (i < count) {
         alignas(16) float di[4];
         _mm_store_ps(di, sums.Next(i));
-        output[i] = Out((keep * prev + DxOf(i, p, di[0], di[1])) / p);
+        output[i] = step.Next(prev, DxOf(i, p, di[0], di[1]));
     }
 }
 

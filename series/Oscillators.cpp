@@ -209,6 +209,116 @@ bool CalcMacd(const float* source, float* output, int fastPeriod, int slowPeriod
     return true;
 }
 
+namespace {
+
+// RSI's steps of bars i .. i + n - 1 (n <= kRsiBlock): the change d = In(x[i])
+// - In(x[i - 1]) made finite, its gain (d where d >= gainFloor, else 0) and
+// loss input (d where d <= lossCeiling, else 0), each times alpha in extended
+// precision, as (gain, loss) pairs.
+constexpr int kRsiBlock = 16;
+
+void RsiSteps(const float* source, int n, Ext alpha, float gainFloor, float lossCeiling, double* steps)
+{
+    const __m128d a = _mm_set1_pd(alpha);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128 d = Finite4(_mm_sub_ps(In4(_mm_loadu_ps(source + k)), In4(_mm_loadu_ps(source + k - 1))));
+        const __m128 gain = _mm_and_ps(_mm_cmpge_ps(d, _mm_set1_ps(gainFloor)), d);
+        const __m128 loss = _mm_and_ps(_mm_cmple_ps(d, _mm_set1_ps(lossCeiling)), d);
+        const __m128 first = _mm_unpacklo_ps(gain, loss), second = _mm_unpackhi_ps(gain, loss);
+        _mm_store_pd(steps + 2 * k, _mm_mul_pd(a, _mm_cvtps_pd(first)));
+        _mm_store_pd(steps + 2 * k + 2, _mm_mul_pd(a, _mm_cvtps_pd(_mm_movehl_ps(first, first))));
+        _mm_store_pd(steps + 2 * k + 4, _mm_mul_pd(a, _mm_cvtps_pd(second)));
+        _mm_store_pd(steps + 2 * k + 6, _mm_mul_pd(a, _mm_cvtps_pd(_mm_movehl_ps(second, second))));
+    }
+    for (; k < n; ++k) {
+        const float d = Out(In(source[k]) - In(source[k - 1]));
+        steps[2 * k] = alpha * Select(d >= gainFloor, d, 0.0f);
+        steps[2 * k + 1] = alpha * Select(d <= lossCeiling, d, 0.0f);
+    }
+}
+
+// RSI's output of one bar from its averages G and L: where |G - L| > 0.00001,
+// the whole part of 100 G / (G - L) + 0.5; otherwise the output is untouched.
+inline void RsiOutput(Ext gains, Ext losses, float* output)
+{
+    const Ext spread = gains - losses;
+    if (std::fabs(spread) > 0.00001)
+        *output = WholePart(100 * gains / spread + Ext(0.5));
+}
+
+// The outputs of a block from its (G, L) pairs, as RsiOutput: two divisions
+// per instruction.
+void RsiOutputs(const double* averages, int n, float* output)
+{
+    int k = 0;
+    for (; k + 2 <= n; k += 2) {
+        const __m128d first = _mm_load_pd(averages + 2 * k), second = _mm_load_pd(averages + 2 * k + 2);
+        const __m128d g = _mm_unpacklo_pd(first, second), l = _mm_unpackhi_pd(first, second);
+        const __m128d spread = _mm_sub_pd(g, l);
+        const __m128d magnitude = _mm_and_pd(spread, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)));
+        const int valid = _mm_movemask_pd(_mm_cmpgt_pd(magnitude, _mm_set1_pd(0.00001)));
+        alignas(16) double v[2];
+        _mm_store_pd(v, _mm_add_pd(_mm_div_pd(_mm_mul_pd(_mm_set1_pd(100), g), spread), _mm_set1_pd(0.5)));
+        if (valid & 1)
+            output[k] = WholePart(v[0]);
+        if (valid & 2)
+            output[k + 1] = WholePart(v[1]);
+    }
+    if (k < n)
+        RsiOutput(averages[2 * k], averages[2 * k + 1], output + k);
+}
+
+// The whole part of each lane (|v| < 2^62, or Out() of v beyond), rounded to
+// float with a zero as +0: WholePart of four values. Truncation is exact and
+// the float of the whole number is that of its 64-bit integer; from 2^52 on
+// every double is whole.
+[[gnu::target("avx2")]] inline __m128 WholePart4(__m256d v)
+{
+    return _mm_add_ps(Out4(_mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)), _mm_setzero_ps());
+}
+
+[[gnu::target("avx2")]] void RsiOutputsAvx2(const double* averages, int n, float* output)
+{
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m256d first = _mm256_load_pd(averages + 2 * k), second = _mm256_load_pd(averages + 2 * k + 4);
+        // (G0, G2, G1, G3) and (L0, L2, L1, L3), put in order.
+        const __m256d g = _mm256_permute4x64_pd(_mm256_unpacklo_pd(first, second), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256d l = _mm256_permute4x64_pd(_mm256_unpackhi_pd(first, second), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256d spread = _mm256_sub_pd(g, l);
+        const __m256d magnitude = _mm256_and_pd(spread, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL)));
+        const __m256d valid = _mm256_cmp_pd(magnitude, _mm256_set1_pd(0.00001), _CMP_GT_OQ);
+        const __m256d v = _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(100), g), spread), _mm256_set1_pd(0.5));
+        // The all-ones lanes of `valid` narrow to floats with the sign bit set.
+        _mm_maskstore_ps(output + k, _mm_castps_si128(_mm256_cvtpd_ps(valid)), WholePart4(v));
+    }
+    for (; k < n; ++k)
+        RsiOutput(averages[2 * k], averages[2 * k + 1], output + k);
+}
+
+[[gnu::target(PV_AVX512)]] void RsiOutputsAvx512(const double* averages, int n, float* output)
+{
+    const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14), odd = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m512d first = _mm512_load_pd(averages + 2 * k), second = _mm512_load_pd(averages + 2 * k + 8);
+        const __m512d g = _mm512_permutex2var_pd(first, even, second), l = _mm512_permutex2var_pd(first, odd, second);
+        const __m512d spread = _mm512_sub_pd(g, l);
+        const __mmask8 valid = _mm512_cmp_pd_mask(_mm512_abs_pd(spread), _mm512_set1_pd(0.00001), _CMP_GT_OQ);
+        const __m512d v = _mm512_add_pd(_mm512_div_pd(_mm512_mul_pd(_mm512_set1_pd(100), g), spread), _mm512_set1_pd(0.5));
+        // As WholePart4, eight lanes (Out() by the conversion's mask).
+        const __m512d t = _mm512_maskz_roundscale_pd(0xff, v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __mmask8 finite = _mm512_cmp_pd_mask(_mm512_abs_pd(t), _mm512_set1_pd(FLT_MAX), _CMP_LE_OQ);
+        const __m256 whole = _mm256_add_ps(_mm512_maskz_cvtpd_ps(finite, t), _mm256_setzero_ps());
+        _mm256_mask_storeu_ps(output + k, valid, whole);
+    }
+    for (; k < n; ++k)
+        RsiOutput(averages[2 * k], averages[2 * k + 1], output + k);
+}
+
+} // namespace
+
 void CalcRsi(const float* source, float* output, int period, int count)
 {
     if (count <= 1)
@@ -223,36 +333,29 @@ void CalcRsi(const float* source, float* output, int period, int count)
         gainFloor = std::nextafter(gainFloor, FLT_MAX);
     if (static_cast<double>(lossCeiling) > 0.0001)
         lossCeiling = std::nextafter(lossCeiling, -FLT_MAX);
-    // Stretch by stretch: the gains and losses four bars at a time, then the
-    // averages and the outputs.
-    constexpr int kStretch = 256;
-    alignas(16) float gain[kStretch], loss[kStretch];
-    Ext gains = 0, losses = 0;
-    for (int i = 1; i < count;) {
-        const int n = count - i > kStretch ? kStretch : count - i;
-        int k = 0;
-        for (; k + 4 <= n; k += 4) {
-            const __m128 d = Finite4(_mm_sub_ps(In4(_mm_loadu_ps(source + i + k)),
-                                                In4(_mm_loadu_ps(source + i + k - 1))));
-            _mm_store_ps(gain + k, _mm_and_ps(_mm_cmpge_ps(d, _mm_set1_ps(gainFloor)), d));
-            _mm_store_ps(loss + k, _mm_and_ps(_mm_cmple_ps(d, _mm_set1_ps(lossCeiling)), d));
+    // Block by block: the steps alpha x gain and alpha x loss, then the two
+    // averages G = (1 - alpha) x G + alpha x gain and L likewise as the lanes
+    // of one vector (the only steps that wait on the bar before: one multiply
+    // and one add a bar), then the outputs, several bars per division. The
+    // blocks are small, so the processor overlaps one block's vector work with
+    // the chain of the next.
+    alignas(64) double steps[2 * kRsiBlock], averages[2 * kRsiBlock];
+    const VectorForm form = CurrentVectorForm();
+    const __m128d keep = _mm_set1_pd(rest);
+    __m128d both = _mm_setzero_pd();
+    for (int i = 1; i < count; i += kRsiBlock) {
+        const int n = count - i > kRsiBlock ? kRsiBlock : count - i;
+        RsiSteps(source + i, n, alpha, gainFloor, lossCeiling, steps);
+        for (int k = 0; k < n; ++k) {
+            both = _mm_add_pd(_mm_mul_pd(keep, both), _mm_load_pd(steps + 2 * k));
+            _mm_store_pd(averages + 2 * k, both);
         }
-        for (; k < n; ++k) {
-            const float d = Out(In(source[i + k]) - In(source[i + k - 1]));
-            gain[k] = Select(d >= gainFloor, d, 0.0f);
-            loss[k] = Select(d <= lossCeiling, d, 0.0f);
-        }
-        // The averages, the only steps that wait on the bar before, with the
-        // outputs where |G - L| > 0.00001: the whole part of 100 G / (G - L) +
-        // 0.5.
-        for (k = 0; k < n; ++k) {
-            gains = rest * gains + alpha * gain[k];
-            losses = rest * losses + alpha * loss[k];
-            const Ext spread = gains - losses;
-            if (std::fabs(spread) > 0.00001)
-                output[i + k] = WholePart(100 * gains / spread + Ext(0.5));
-        }
-        i += n;
+        if (form == VectorForm::Avx512)
+            RsiOutputsAvx512(averages, n, output + i);
+        else if (form == VectorForm::Avx2)
+            RsiOutputsAvx2(averages, n, output + i);
+        else
+            RsiOutputs(averages, n, output + i);
     }
 }
 

@@ -568,4 +568,34 @@ private:
     mutable Scratch m_buf;
 };
 
+// ---- CalcWilderAverage and CalcAdx: the Wilder average's step ----
+
+/// The Wilder average's step: ((p - 1) x previous + value) / p in extended
+/// precision, Out() of it as the float. The step waits on the bar before, and a
+/// division would be most of its time: the quotient is taken as a product with
+/// the reciprocal instead, kept where its float is certain. With r = 1 / p
+/// rounded, s x r rounded is within (1 + 2^-53)^2 of s / p, and s / p rounded
+/// within 1 + 2^-53 of it: the two differ by less than 2^-51 of either, far
+/// inside CertainFloat's 2^12 double steps; there both round to one float,
+/// inside the float range. A zero product comes from a zero sum only (the sum
+/// of floats is a whole multiple of 2^-149), whose quotient is the same zero.
+/// Elsewhere (a few values in 2^16, values outside the normal float range) it
+/// divides.
+class WilderStep {
+public:
+    explicit WilderStep(int p) : m_keep(p - 1), m_period(p), m_inverse(Ext(1) / p) {}
+    float Next(float previous, float value) const
+    {
+        const Ext sum = m_keep * previous + value;
+        const Ext product = sum * m_inverse;
+        float certain;
+        if (__builtin_expect(CertainFloat(product, certain) | (product == 0), 1))
+            return certain;
+        return Out(sum / m_period);
+    }
+
+private:
+    Ext m_keep, m_period, m_inverse;
+};
+
 } // namespace pv::series

@@ -516,28 +516,51 @@ TEST(Equivalence, OnBalanceVolumeEqualsItsDefinition)
 
 TEST(Equivalence, RsiEqualsItsDefinition)
 {
-    // Generated series, and one whose changes sit at the 0.0001 threshold and
-    // near zero, where gains and losses overlap.
+    // Generated series, one whose changes sit at the 0.0001 threshold and near
+    // zero, where gains and losses overlap, and one with values that are not
+    // finite and changes that overflow the float range.
     Series edge(kBars);
     for (int i = 0; i < kBars; ++i)
         edge[i] = 1.0f + static_cast<float>(i % 13) * 0.0001f - static_cast<float>(i % 7) * 0.00004f;
+    Series wild = Generated(kBars, 16);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int i = 29; i < kBars; i += 89) {
+        wild[i] = (i % 3 == 0) ? inf : std::numeric_limits<float>::quiet_NaN();
+        wild[i + 2] = (i % 2 ? 3e38f : -3e38f);
+        wild[i + 3] = (i % 2 ? -3e38f : 2e38f);
+        wild[i + 7] = 1e-30f;
+    }
     std::vector<std::pair<const char*, Series>> sources = WindowSources(15);
     sources.emplace_back("threshold", edge);
-    for (const auto& [what, src] : sources) {
-        for (int p : kPeriods) {
-            const double alpha = static_cast<float>(2.0 / (p + 1)), rest = 1 - alpha;
-            double g = 0, l = 0;
-            Series expected(kBars, kUntouched);
-            for (int i = 1; i < kBars; ++i) {
-                const float d = src[i] - src[i - 1];
-                g = rest * g + alpha * (static_cast<double>(d) >= 0.0001 ? d : 0.0f);
-                l = rest * l + alpha * (static_cast<double>(d) <= 0.0001 ? d : 0.0f);
-                if (std::fabs(g - l) > 0.00001)
-                    expected[i] = static_cast<float>(std::trunc(100 * g / (g - l) + 0.5)) + 0.0f;
+    sources.emplace_back("wild", wild);
+    auto in = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    auto out = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    for (const VectorForm form : Forms()) {
+        const UsingForm use(form);
+        for (const auto& [what, src] : sources) {
+            for (int p : kPeriods) {
+                const double alpha = static_cast<float>(2.0 / (p + 1)), rest = 1 - alpha;
+                double g = 0, l = 0;
+                Series expected(kBars, kUntouched);
+                for (int i = 1; i < kBars; ++i) {
+                    const float d = out(in(src[i]) - in(src[i - 1]));
+                    g = rest * g + alpha * (static_cast<double>(d) >= 0.0001 ? d : 0.0f);
+                    l = rest * l + alpha * (static_cast<double>(d) <= 0.0001 ? d : 0.0f);
+                    if (std::fabs(g - l) > 0.00001) {
+                        // The whole part as a float (+0 for a zero; 0 beyond the float range).
+                        const double whole = std::trunc(100 * g / (g - l) + 0.5);
+                        expected[i] = std::fabs(whole) <= std::numeric_limits<float>::max()
+                                          ? static_cast<float>(whole) + 0.0f : 0.0f;
+                    }
+                }
+                for (int count : {kBars, kBars - 5}) {
+                    Series got(kBars, kUntouched), want = expected;
+                    std::fill(want.begin() + count, want.end(), kUntouched);
+                    CalcRsi(src.data(), got.data(), p, count);
+                    EXPECT_EQ(Mismatches(got, want), 0) << what << " period " << p << " count " << count
+                                                        << " " << FirstMismatch(got, want);
+                }
             }
-            Series out(kBars, kUntouched);
-            CalcRsi(src.data(), out.data(), p, kBars);
-            EXPECT_EQ(Mismatches(out, expected), 0) << what << " period " << p << " " << FirstMismatch(out, expected);
         }
     }
 }
