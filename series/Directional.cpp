@@ -63,6 +63,42 @@ inline __m128 OutOf(__m128d v)
     return InRange ? _mm_cvtpd_ps(v) : Out2(v);
 }
 
+// The Wilder sums of +DM and -DM (the two lanes of `moves`) and of the true
+// range over bars 1 .. p - 1 (bar 0's true range counts as 0).
+inline void FirstSums(const float* high, const float* low, const float* close, int p, __m128d& moves, Ext& range)
+{
+    Ext sumPlus = 0, sumMinus = 0;
+    range = 0;
+    for (int k = 1; k < p; ++k) {
+        float plus, minus;
+        BarMovement(high, low, k, plus, minus);
+        sumPlus += plus;
+        sumMinus += minus;
+        range += BarTrueRange(high, low, close, k);
+    }
+    moves = _mm_setr_pd(sumPlus, sumMinus);
+}
+
+// +DM and -DM (interleaved) and the true range of bars from .. end - 1, from
+// index 0 of `moves` and `ranges`.
+template <bool Tame>
+void FillMoves(const float* high, const float* low, const float* close, int from, int end, float* moves,
+               float* ranges)
+{
+    int k = 0;
+    for (; from + k + 4 <= end; k += 4) {
+        __m128 plus, minus, range;
+        FourBars<Tame>(high, low, close, from + k, plus, minus, range);
+        _mm_storeu_ps(moves + 2 * k, _mm_unpacklo_ps(plus, minus));
+        _mm_storeu_ps(moves + 2 * k + 4, _mm_unpackhi_ps(plus, minus));
+        _mm_storeu_ps(ranges + k, range);
+    }
+    for (; from + k < end; ++k) {
+        BarMovement(high, low, from + k, moves[2 * k], moves[2 * k + 1]);
+        ranges[k] = BarTrueRange(high, low, close, from + k);
+    }
+}
+
 // DI+ and DI-: +DM, -DM and the true range (0 at bar 0) each go through a
 // Wilder sum (carried in extended precision, read back as float), then
 // DI = sum of DM x 100 / sum of TR; 0 for bars 0 .. p - 1. The three sums run
@@ -78,15 +114,7 @@ public:
     DirectionalSums(const float* high, const float* low, const float* close, int p, int count)
         : m_high(high), m_low(low), m_close(close), m_p(p), m_count(count), m_period(_mm_set1_pd(p))
     {
-        Ext sumPlus = 0, sumMinus = 0;
-        for (int k = 1; k < p; ++k) {
-            float plus, minus;
-            BarMovement(high, low, k, plus, minus);
-            sumPlus += plus;
-            sumMinus += minus;
-            m_range += BarTrueRange(high, low, close, k);
-        }
-        m_sums = _mm_setr_pd(sumPlus, sumMinus);
+        FirstSums(high, low, close, p, m_sums, m_range);
     }
 
     /// Moves the sums on to bar i (the bars from p on, in order) and gives
@@ -113,18 +141,7 @@ private:
     {
         m_start = i;
         m_end = i + kStretch < m_count ? i + kStretch : m_count;
-        int k = 0;
-        for (; i + k + 4 <= m_end; k += 4) {
-            __m128 plus, minus, range;
-            FourBars<Tame>(m_high, m_low, m_close, i + k, plus, minus, range);
-            _mm_storeu_ps(m_moves + 2 * k, _mm_unpacklo_ps(plus, minus));
-            _mm_storeu_ps(m_moves + 2 * k + 4, _mm_unpackhi_ps(plus, minus));
-            _mm_storeu_ps(m_ranges + k, range);
-        }
-        for (; i + k < m_end; ++k) {
-            BarMovement(m_high, m_low, i + k, m_moves[2 * k], m_moves[2 * k + 1]);
-            m_ranges[k] = BarTrueRange(m_high, m_low, m_close, i + k);
-        }
+        FillMoves<Tame>(m_high, m_low, m_close, i, m_end, m_moves, m_ranges);
     }
 
     const float* m_high;
@@ -156,32 +173,17 @@ void DirectionalPass(const float* high, const float* low, const float* close, in
     }
 }
 
-// DX from DI+ and DI-: |DI+ - DI-| x 100 / (DI+ + DI-), 0 for bars 0 .. p - 1
-// and where the sum is within 0.00001 of 0.
-inline float DxOf(int i, int p, float plus, float minus)
+// DX from DI+ and DI-: |DI+ - DI-| x 100 / (DI+ + DI-), 0 where the sum is
+// within 0.00001 of 0.
+inline float DxOf(float plus, float minus)
 {
-    if (i < p)
-        return 0.0f;
     const Ext sum = static_cast<Ext>(plus) + minus;
     return std::fabs(sum) > 0.00001 ? Out(std::fabs(static_cast<Ext>(plus) - minus) * 100 / sum)
                                     : 0.0f;
 }
 
-// DX of two bars (i >= p) at once from their DI+ and DI- (lanes 0 and 1 of
-// each), each as DxOf: one division instruction.
-template <bool Tame>
-inline __m128 DxOfTwo(__m128 first, __m128 second)
-{
-    const __m128 di = _mm_movelh_ps(first, second);   // +, -, +, -
-    const __m128d a = _mm_cvtps_pd(_mm_shuffle_ps(di, di, _MM_SHUFFLE(2, 0, 2, 0)));
-    const __m128d b = _mm_cvtps_pd(_mm_shuffle_ps(di, di, _MM_SHUFFLE(3, 1, 3, 1)));
-    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-    const __m128d sum = _mm_add_pd(a, b);
-    const __m128d valid = _mm_cmpgt_pd(_mm_and_pd(sum, magnitude), _mm_set1_pd(0.00001));
-    const __m128d divisor = _mm_or_pd(_mm_and_pd(valid, sum), _mm_andnot_pd(valid, _mm_set1_pd(1)));
-    const __m128d q = _mm_div_pd(_mm_mul_pd(_mm_and_pd(_mm_sub_pd(a, b), magnitude), _mm_set1_pd(100)), divisor);
-    return OutOf<Tame>(_mm_and_pd(q, valid));
-}
+// DX of bar i: 0 for bars 0 .. p - 1.
+inline float DxOf(int i, int p, float plus, float minus) { return i < p ? 0.0f : DxOf(plus, minus); }
 
 } // namespace
 
@@ -240,27 +242,142 @@ bool CalcDx(const float* high, const float* low, const float* close, float* outp
 
 namespace {
 
+// ADX by blocks of bars: +DM, -DM and the true range as a vector pass; their
+// three Wilder sums (chain A: a division each step); DI and DX of the block
+// from those sums as a vector pass, several bars per division; the Wilder
+// average of DX (chain B). The two chains are independent of each other
+// within a step, so each block's chain A runs in one loop with chain B of the
+// block before, and the processor takes both at once.
+constexpr int kAdxBlock = 32;
+
+// DX of bars from their Wilder sums (+DM, -DM interleaved in `moves`, the
+// true range in `ranges`), as DirectionalSums::Next and DxOf give them: TR
+// = Out(range sum); where TR > 0.0001, DI = Out(Out(DM sum) x 100 / TR), else
+// both 0; DX = Out(|DI+ - DI-| x 100 / (DI+ + DI-)) where |DI+ + DI-| > 0.00001,
+// else 0. (Over tame inputs, Out() changes nothing there.)
+void BlockDx(const double* moves, const double* ranges, int n, float* dx)
+{
+    for (int k = 0; k < n; ++k) {
+        const float tr = Out(ranges[k]);
+        float plus = 0.0f, minus = 0.0f;
+        if (static_cast<double>(tr) > 0.0001) {
+            plus = Out(static_cast<Ext>(Out(moves[2 * k])) * 100 / tr);
+            minus = Out(static_cast<Ext>(Out(moves[2 * k + 1])) * 100 / tr);
+        }
+        dx[k] = DxOf(plus, minus);
+    }
+}
+
+// DI = Out(Out(DM sum) x 100 / TR) of four bars, as doubles.
+[[gnu::target("avx2")]] inline __m256d Di4(__m256d sum, __m256d tr)
+{
+    return _mm256_cvtps_pd(Out4(_mm256_div_pd(_mm256_mul_pd(_mm256_cvtps_pd(Out4(sum)), _mm256_set1_pd(100)), tr)));
+}
+
+[[gnu::target("avx2")]] void BlockDxAvx2(const double* moves, const double* ranges, int n, float* dx)
+{
+    const __m256d hundred = _mm256_set1_pd(100);
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m256d first = _mm256_load_pd(moves + 2 * k), second = _mm256_load_pd(moves + 2 * k + 4);
+        const __m256d plusSum = _mm256_permute4x64_pd(_mm256_unpacklo_pd(first, second), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256d minusSum = _mm256_permute4x64_pd(_mm256_unpackhi_pd(first, second), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256d tr = _mm256_cvtps_pd(Out4(_mm256_load_pd(ranges + k)));
+        const __m256d valid = _mm256_cmp_pd(tr, _mm256_set1_pd(0.0001), _CMP_GT_OQ);
+        const __m256d plus = _mm256_and_pd(valid, Di4(plusSum, tr)), minus = _mm256_and_pd(valid, Di4(minusSum, tr));
+        const __m256d sum = _mm256_add_pd(plus, minus);
+        const __m256d ok = _mm256_cmp_pd(_mm256_and_pd(sum, magnitude), _mm256_set1_pd(0.00001), _CMP_GT_OQ);
+        const __m256d q = _mm256_div_pd(_mm256_mul_pd(_mm256_and_pd(_mm256_sub_pd(plus, minus), magnitude), hundred), sum);
+        _mm_storeu_ps(dx + k, Out4(_mm256_and_pd(ok, q)));
+    }
+    _mm256_zeroupper();   // the tail runs SSE code
+    BlockDx(moves + 2 * k, ranges + k, n - k, dx + k);
+}
+
+// Out() of eight extended values, as the conversion's mask.
+[[gnu::target(PV_AVX512)]] inline __m256 OutMasked8(__m512d v)
+{
+    return _mm512_maskz_cvtpd_ps(_mm512_cmp_pd_mask(_mm512_abs_pd(v), _mm512_set1_pd(FLT_MAX), _CMP_LE_OQ), v);
+}
+
+[[gnu::target(PV_AVX512)]] void BlockDxAvx512(const double* moves, const double* ranges, int n, float* dx)
+{
+    const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14), odd = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
+    const __m512d hundred = _mm512_set1_pd(100);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m512d first = _mm512_load_pd(moves + 2 * k), second = _mm512_load_pd(moves + 2 * k + 8);
+        const __m512d plusSum = _mm512_permutex2var_pd(first, even, second);
+        const __m512d minusSum = _mm512_permutex2var_pd(first, odd, second);
+        const __m512d tr = _mm512_maskz_cvtps_pd(0xff, OutMasked8(_mm512_load_pd(ranges + k)));
+        const __mmask8 valid = _mm512_cmp_pd_mask(tr, _mm512_set1_pd(0.0001), _CMP_GT_OQ);
+        const __m512d plus = _mm512_maskz_cvtps_pd(
+            valid, OutMasked8(_mm512_div_pd(_mm512_mul_pd(_mm512_maskz_cvtps_pd(0xff, OutMasked8(plusSum)), hundred), tr)));
+        const __m512d minus = _mm512_maskz_cvtps_pd(
+            valid, OutMasked8(_mm512_div_pd(_mm512_mul_pd(_mm512_maskz_cvtps_pd(0xff, OutMasked8(minusSum)), hundred), tr)));
+        const __m512d sum = _mm512_add_pd(plus, minus);
+        const __mmask8 ok = _mm512_cmp_pd_mask(_mm512_abs_pd(sum), _mm512_set1_pd(0.00001), _CMP_GT_OQ);
+        const __m512d q = _mm512_div_pd(_mm512_mul_pd(_mm512_abs_pd(_mm512_sub_pd(plus, minus)), hundred), sum);
+        _mm256_storeu_ps(dx + k, OutMasked8(_mm512_maskz_mov_pd(ok, q)));
+    }
+    _mm256_zeroupper();   // the tail runs SSE code
+    BlockDx(moves + 2 * k, ranges + k, n - k, dx + k);
+}
+
 // ADX from bar p on (the Wilder average of DX from `prev`).
 template <bool Tame>
 void AdxPass(const float* high, const float* low, const float* close, float* output, int p, int count,
              float prev)
 {
     const WilderStep step(p);
-    DirectionalSums<Tame> sums(high, low, close, p, count);
-    int i = p;
-    for (; i + 2 <= count; i += 2) {
-        const __m128 first = sums.Next(i);
-        alignas(16) float dx[4];
-        _mm_store_ps(dx, DxOfTwo<Tame>(first, sums.Next(i + 1)));
-        prev = step.Next(prev, dx[0]);
-        output[i] = prev;
-        prev = step.Next(prev, dx[1]);
-        output[i + 1] = prev;
-    }
-    if (i < count) {
-        alignas(16) float di[4];
-        _mm_store_ps(di, sums.Next(i));
-        output[i] = step.Next(prev, DxOf(i, p, di[0], di[1]));
+    const VectorForm form = CurrentVectorForm();
+    __m128d dmSums;
+    Ext rangeSum;
+    FirstSums(high, low, close, p, dmSums, rangeSum);
+    const __m128d period = _mm_set1_pd(p);
+    alignas(64) float moves[2 * kAdxBlock], ranges[kAdxBlock];
+    alignas(64) double moveSums[2 * kAdxBlock], rangeSums[kAdxBlock];
+    alignas(64) float dx[2][kAdxBlock];
+    // Chain A: the sums S - S / p + value of bar `from` + k; chain B: the
+    // average of the DX of bar `ready` + k.
+    auto sumsStep = [&](int k) {
+        dmSums = _mm_add_pd(_mm_sub_pd(dmSums, _mm_div_pd(dmSums, period)), _mm_cvtps_pd(Load2(moves + 2 * k)));
+        _mm_store_pd(moveSums + 2 * k, dmSums);
+        rangeSum = rangeSum - rangeSum / p + ranges[k];
+        rangeSums[k] = rangeSum;
+    };
+    int ready = p, readyCount = 0;
+    for (int from = p, b = 0; from < count; from += kAdxBlock, b ^= 1) {
+        const int n = count - from < kAdxBlock ? count - from : kAdxBlock;
+        FillMoves<Tame>(high, low, close, from, from + n, moves, ranges);
+        const float* readyDx = dx[b ^ 1];
+        auto averageStep = [&](int k) {
+            prev = step.Next(prev, readyDx[k]);
+            output[ready + k] = prev;
+        };
+        int k = 0;
+        for (; k < n && k < readyCount; ++k) {
+            sumsStep(k);
+            averageStep(k);
+        }
+        for (int r = k; r < readyCount; ++r)
+            averageStep(r);
+        for (; k < n; ++k)
+            sumsStep(k);
+        if (form == VectorForm::Avx512)
+            BlockDxAvx512(moveSums, rangeSums, n, dx[b]);
+        else if (form == VectorForm::Avx2)
+            BlockDxAvx2(moveSums, rangeSums, n, dx[b]);
+        else
+            BlockDx(moveSums, rangeSums, n, dx[b]);
+        ready = from;
+        readyCount = n;
+        if (from + n >= count)
+            for (int r = 0; r < readyCount; ++r) {
+                prev = step.Next(prev, dx[b][r]);
+                output[ready + r] = prev;
+            }
     }
 }
 

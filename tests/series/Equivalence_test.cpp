@@ -120,23 +120,34 @@ TEST(Equivalence, TsiEqualsFourExponentialAveragesAndARatio)
 
 TEST(Equivalence, DxAndAdxEqualDiThenWilderAverage)
 {
+    // ADX's blocks against DI, DX and the Wilder average one after the other,
+    // at lengths that end a block anywhere.
     const Bars bars;
-    for (int p : kPeriods) {
-        Series plus(kBars), minus(kBars), dx(kBars, 0.0f), adx(kBars, kUntouched);
-        ASSERT_TRUE(CalcDirectionalIndicators(bars.high.data(), bars.low.data(), bars.close.data(),
-                                              plus.data(), minus.data(), p, kBars));
-        for (int i = p; i < kBars; ++i) {
-            const double sum = static_cast<double>(plus[i]) + minus[i];
-            if (std::fabs(sum) > 0.00001)
-                dx[i] = static_cast<float>(std::fabs(static_cast<double>(plus[i]) - minus[i]) * 100 / sum);
-        }
-        CalcWilderAverage(dx.data(), adx.data(), p, kBars, 0);
+    for (const VectorForm form : Forms()) {
+        const UsingForm use(form);
+        for (int p : kPeriods) {
+            Series plus(kBars), minus(kBars), dx(kBars, 0.0f), adx(kBars, kUntouched);
+            ASSERT_TRUE(CalcDirectionalIndicators(bars.high.data(), bars.low.data(), bars.close.data(),
+                                                  plus.data(), minus.data(), p, kBars));
+            for (int i = p; i < kBars; ++i) {
+                const double sum = static_cast<double>(plus[i]) + minus[i];
+                if (std::fabs(sum) > 0.00001)
+                    dx[i] = static_cast<float>(std::fabs(static_cast<double>(plus[i]) - minus[i]) * 100 / sum);
+            }
+            CalcWilderAverage(dx.data(), adx.data(), p, kBars, 0);
 
-        Series outDx(kBars, kUntouched), outAdx(kBars, kUntouched);
-        ASSERT_TRUE(CalcDx(bars.high.data(), bars.low.data(), bars.close.data(), outDx.data(), p, kBars));
-        ASSERT_TRUE(CalcAdx(bars.high.data(), bars.low.data(), bars.close.data(), outAdx.data(), p, kBars));
-        EXPECT_EQ(Mismatches(outDx, dx), 0) << "period " << p;
-        EXPECT_EQ(Mismatches(outAdx, adx), 0) << "period " << p;
+            Series outDx(kBars, kUntouched), outAdx(kBars, kUntouched);
+            ASSERT_TRUE(CalcDx(bars.high.data(), bars.low.data(), bars.close.data(), outDx.data(), p, kBars));
+            ASSERT_TRUE(CalcAdx(bars.high.data(), bars.low.data(), bars.close.data(), outAdx.data(), p, kBars));
+            EXPECT_EQ(Mismatches(outDx, dx), 0) << "period " << p;
+            EXPECT_EQ(Mismatches(outAdx, adx), 0) << "period " << p;
+            for (int count = p; count < p + 70 && count < kBars; count += 3) {
+                Series shortAdx(kBars, kUntouched), want(kBars, kUntouched);
+                CalcWilderAverage(dx.data(), want.data(), p, count, 0);
+                ASSERT_TRUE(CalcAdx(bars.high.data(), bars.low.data(), bars.close.data(), shortAdx.data(), p, count));
+                EXPECT_EQ(Mismatches(shortAdx, want), 0) << "period " << p << " count " << count;
+            }
+        }
     }
 }
 
@@ -151,13 +162,16 @@ TEST(Equivalence, AdxOverWildBarsEqualsDxThenWilderAverage)
         bars.low[i + 3] = 3e38f;
         bars.close[i + 5] = -2e37f;
     }
-    for (int p : kPeriods) {
-        Series dx(kBars, kUntouched), adx(kBars, kUntouched);
-        ASSERT_TRUE(CalcDx(bars.high.data(), bars.low.data(), bars.close.data(), dx.data(), p, kBars));
-        CalcWilderAverage(dx.data(), adx.data(), p, kBars, 0);
-        Series out(kBars, kUntouched);
-        ASSERT_TRUE(CalcAdx(bars.high.data(), bars.low.data(), bars.close.data(), out.data(), p, kBars));
-        EXPECT_EQ(Mismatches(out, adx), 0) << "period " << p << " " << FirstMismatch(out, adx);
+    for (const VectorForm form : Forms()) {
+        const UsingForm use(form);
+        for (int p : kPeriods) {
+            Series dx(kBars, kUntouched), adx(kBars, kUntouched);
+            ASSERT_TRUE(CalcDx(bars.high.data(), bars.low.data(), bars.close.data(), dx.data(), p, kBars));
+            CalcWilderAverage(dx.data(), adx.data(), p, kBars, 0);
+            Series out(kBars, kUntouched);
+            ASSERT_TRUE(CalcAdx(bars.high.data(), bars.low.data(), bars.close.data(), out.data(), p, kBars));
+            EXPECT_EQ(Mismatches(out, adx), 0) << "period " << p << " " << FirstMismatch(out, adx);
+        }
     }
 }
 
