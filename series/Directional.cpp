@@ -4,6 +4,8 @@
 #include "series/Indicators.h"
 #include "series/SeriesMath.h"
 
+#include <algorithm>
+
 using namespace pv::series;
 
 namespace {
@@ -79,26 +81,6 @@ inline void FirstSums(const float* high, const float* low, const float* close, i
     moves = _mm_setr_pd(sumPlus, sumMinus);
 }
 
-// +DM and -DM (interleaved) and the true range of bars from .. end - 1, from
-// index 0 of `moves` and `ranges`.
-template <bool Tame>
-void FillMoves(const float* high, const float* low, const float* close, int from, int end, float* moves,
-               float* ranges)
-{
-    int k = 0;
-    for (; from + k + 4 <= end; k += 4) {
-        __m128 plus, minus, range;
-        FourBars<Tame>(high, low, close, from + k, plus, minus, range);
-        _mm_storeu_ps(moves + 2 * k, _mm_unpacklo_ps(plus, minus));
-        _mm_storeu_ps(moves + 2 * k + 4, _mm_unpackhi_ps(plus, minus));
-        _mm_storeu_ps(ranges + k, range);
-    }
-    for (; from + k < end; ++k) {
-        BarMovement(high, low, from + k, moves[2 * k], moves[2 * k + 1]);
-        ranges[k] = BarTrueRange(high, low, close, from + k);
-    }
-}
-
 // DI+ and DI-: +DM, -DM and the true range (0 at bar 0) each go through a
 // Wilder sum (carried in extended precision, read back as float), then
 // DI = sum of DM x 100 / sum of TR; 0 for bars 0 .. p - 1. The three sums run
@@ -141,7 +123,18 @@ private:
     {
         m_start = i;
         m_end = i + kStretch < m_count ? i + kStretch : m_count;
-        FillMoves<Tame>(m_high, m_low, m_close, i, m_end, m_moves, m_ranges);
+        int k = 0;
+        for (; i + k + 4 <= m_end; k += 4) {
+            __m128 plus, minus, range;
+            FourBars<Tame>(m_high, m_low, m_close, i + k, plus, minus, range);
+            _mm_storeu_ps(m_moves + 2 * k, _mm_unpacklo_ps(plus, minus));
+            _mm_storeu_ps(m_moves + 2 * k + 4, _mm_unpackhi_ps(plus, minus));
+            _mm_storeu_ps(m_ranges + k, range);
+        }
+        for (; i + k < m_end; ++k) {
+            BarMovement(m_high, m_low, i + k, m_moves[2 * k], m_moves[2 * k + 1]);
+            m_ranges[k] = BarTrueRange(m_high, m_low, m_close, i + k);
+        }
     }
 
     const float* m_high;
@@ -242,27 +235,51 @@ bool CalcDx(const float* high, const float* low, const float* close, float* outp
 
 namespace {
 
-// ADX by blocks of bars: +DM, -DM and the true range as a vector pass; their
-// three Wilder sums (chain A: a division each step); DI and DX of the block
-// from those sums as a vector pass, several bars per division; the Wilder
-// average of DX (chain B). The two chains are independent of each other
-// within a step, so each block's chain A runs in one loop with chain B of the
-// block before, and the processor takes both at once.
+// ADX in the AVX2 and AVX-512 forms, in three stages over blocks of bars:
+// the three Wilder sums of +DM, -DM and the true range as the lanes of one
+// vector (chain A: one division instruction a step); DI and DX from those
+// sums, eight bars per vector pass; the Wilder average of DX (chain B). While
+// chain A runs over block b, DX is taken over block b - 1, eight bars at a
+// time between its steps, and chain B runs over block b - 2: the two chains
+// and the divisions of DX run side by side.
 constexpr int kAdxBlock = 32;
 
-// DX of bars from their Wilder sums (+DM, -DM interleaved in `moves`, the
-// true range in `ranges`), as DirectionalSums::Next and DxOf give them: TR
-// = Out(range sum); where TR > 0.0001, DI = Out(Out(DM sum) x 100 / TR), else
-// both 0; DX = Out(|DI+ - DI-| x 100 / (DI+ + DI-)) where |DI+ + DI-| > 0.00001,
-// else 0. (Over tame inputs, Out() changes nothing there.)
-void BlockDx(const double* moves, const double* ranges, int n, float* dx)
+// +DM, -DM, the true range and 0 of each bar from .. end - 1 (four floats a
+// bar, from index 0).
+template <bool Tame>
+[[gnu::target("avx2")]] void FillQuads(const float* high, const float* low, const float* close, int from, int end,
+                                       float* quads)
+{
+    int k = 0;
+    for (; from + k + 4 <= end; k += 4) {
+        __m128 plus, minus, range, zero = _mm_setzero_ps();
+        FourBars<Tame>(high, low, close, from + k, plus, minus, range);
+        _MM_TRANSPOSE4_PS(plus, minus, range, zero);
+        _mm_store_ps(quads + 4 * k, plus);
+        _mm_store_ps(quads + 4 * k + 4, minus);
+        _mm_store_ps(quads + 4 * k + 8, range);
+        _mm_store_ps(quads + 4 * k + 12, zero);
+    }
+    for (; from + k < end; ++k) {
+        BarMovement(high, low, from + k, quads[4 * k], quads[4 * k + 1]);
+        quads[4 * k + 2] = BarTrueRange(high, low, close, from + k);
+        quads[4 * k + 3] = 0.0f;
+    }
+}
+
+// DX of bars from their Wilder sums (+DM, -DM and the true range, four
+// doubles a bar), as DirectionalSums::Next and DxOf give them: TR = Out(range
+// sum); where TR > 0.0001, DI = Out(Out(DM sum) x 100 / TR), else both 0; DX =
+// Out(|DI+ - DI-| x 100 / (DI+ + DI-)) where |DI+ + DI-| > 0.00001, else 0.
+// (Over tame inputs, Out() changes nothing there.)
+void BlockDx(const double* sums, int n, float* dx)
 {
     for (int k = 0; k < n; ++k) {
-        const float tr = Out(ranges[k]);
+        const float tr = Out(sums[4 * k + 2]);
         float plus = 0.0f, minus = 0.0f;
         if (static_cast<double>(tr) > 0.0001) {
-            plus = Out(static_cast<Ext>(Out(moves[2 * k])) * 100 / tr);
-            minus = Out(static_cast<Ext>(Out(moves[2 * k + 1])) * 100 / tr);
+            plus = Out(static_cast<Ext>(Out(sums[4 * k])) * 100 / tr);
+            minus = Out(static_cast<Ext>(Out(sums[4 * k + 1])) * 100 / tr);
         }
         dx[k] = DxOf(plus, minus);
     }
@@ -274,25 +291,25 @@ void BlockDx(const double* moves, const double* ranges, int n, float* dx)
     return _mm256_cvtps_pd(Out4(_mm256_div_pd(_mm256_mul_pd(_mm256_cvtps_pd(Out4(sum)), _mm256_set1_pd(100)), tr)));
 }
 
-[[gnu::target("avx2")]] void BlockDxAvx2(const double* moves, const double* ranges, int n, float* dx)
+// BlockDx of four bars.
+[[gnu::target("avx2")]] inline void Dx4(const double* sums, float* dx)
 {
     const __m256d hundred = _mm256_set1_pd(100);
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
-    int k = 0;
-    for (; k + 4 <= n; k += 4) {
-        const __m256d first = _mm256_load_pd(moves + 2 * k), second = _mm256_load_pd(moves + 2 * k + 4);
-        const __m256d plusSum = _mm256_permute4x64_pd(_mm256_unpacklo_pd(first, second), _MM_SHUFFLE(3, 1, 2, 0));
-        const __m256d minusSum = _mm256_permute4x64_pd(_mm256_unpackhi_pd(first, second), _MM_SHUFFLE(3, 1, 2, 0));
-        const __m256d tr = _mm256_cvtps_pd(Out4(_mm256_load_pd(ranges + k)));
-        const __m256d valid = _mm256_cmp_pd(tr, _mm256_set1_pd(0.0001), _CMP_GT_OQ);
-        const __m256d plus = _mm256_and_pd(valid, Di4(plusSum, tr)), minus = _mm256_and_pd(valid, Di4(minusSum, tr));
-        const __m256d sum = _mm256_add_pd(plus, minus);
-        const __m256d ok = _mm256_cmp_pd(_mm256_and_pd(sum, magnitude), _mm256_set1_pd(0.00001), _CMP_GT_OQ);
-        const __m256d q = _mm256_div_pd(_mm256_mul_pd(_mm256_and_pd(_mm256_sub_pd(plus, minus), magnitude), hundred), sum);
-        _mm_storeu_ps(dx + k, Out4(_mm256_and_pd(ok, q)));
-    }
-    _mm256_zeroupper();   // the tail runs SSE code
-    BlockDx(moves + 2 * k, ranges + k, n - k, dx + k);
+    const __m256d b0 = _mm256_load_pd(sums), b1 = _mm256_load_pd(sums + 4);
+    const __m256d b2 = _mm256_load_pd(sums + 8), b3 = _mm256_load_pd(sums + 12);
+    // (+0 +1 r0 r1), (-0 -1 0 0), (+2 +3 r2 r3), (-2 -3 0 0)
+    const __m256d t0 = _mm256_unpacklo_pd(b0, b1), t1 = _mm256_unpackhi_pd(b0, b1);
+    const __m256d t2 = _mm256_unpacklo_pd(b2, b3), t3 = _mm256_unpackhi_pd(b2, b3);
+    const __m256d plusSum = _mm256_permute2f128_pd(t0, t2, 0x20), rangeSum = _mm256_permute2f128_pd(t0, t2, 0x31);
+    const __m256d minusSum = _mm256_permute2f128_pd(t1, t3, 0x20);
+    const __m256d tr = _mm256_cvtps_pd(Out4(rangeSum));
+    const __m256d valid = _mm256_cmp_pd(tr, _mm256_set1_pd(0.0001), _CMP_GT_OQ);
+    const __m256d plus = _mm256_and_pd(valid, Di4(plusSum, tr)), minus = _mm256_and_pd(valid, Di4(minusSum, tr));
+    const __m256d sum = _mm256_add_pd(plus, minus);
+    const __m256d ok = _mm256_cmp_pd(_mm256_and_pd(sum, magnitude), _mm256_set1_pd(0.00001), _CMP_GT_OQ);
+    const __m256d q = _mm256_div_pd(_mm256_mul_pd(_mm256_and_pd(_mm256_sub_pd(plus, minus), magnitude), hundred), sum);
+    _mm_storeu_ps(dx, Out4(_mm256_and_pd(ok, q)));
 }
 
 // Out() of eight extended values, as the conversion's mask.
@@ -301,83 +318,140 @@ void BlockDx(const double* moves, const double* ranges, int n, float* dx)
     return _mm512_maskz_cvtpd_ps(_mm512_cmp_pd_mask(_mm512_abs_pd(v), _mm512_set1_pd(FLT_MAX), _CMP_LE_OQ), v);
 }
 
-[[gnu::target(PV_AVX512)]] void BlockDxAvx512(const double* moves, const double* ranges, int n, float* dx)
+// The lanes at `index` of bars 0 .. 3 (z0, z1) and 4 .. 7 (z2, z3), two bars
+// of four doubles in each vector.
+[[gnu::target(PV_AVX512)]] inline __m512d EightBars(__m512d z0, __m512d z1, __m512d z2, __m512d z3, __m512i index)
 {
-    const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14), odd = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
-    const __m512d hundred = _mm512_set1_pd(100);
-    int k = 0;
-    for (; k + 8 <= n; k += 8) {
-        const __m512d first = _mm512_load_pd(moves + 2 * k), second = _mm512_load_pd(moves + 2 * k + 8);
-        const __m512d plusSum = _mm512_permutex2var_pd(first, even, second);
-        const __m512d minusSum = _mm512_permutex2var_pd(first, odd, second);
-        const __m512d tr = _mm512_maskz_cvtps_pd(0xff, OutMasked8(_mm512_load_pd(ranges + k)));
-        const __mmask8 valid = _mm512_cmp_pd_mask(tr, _mm512_set1_pd(0.0001), _CMP_GT_OQ);
-        const __m512d plus = _mm512_maskz_cvtps_pd(
-            valid, OutMasked8(_mm512_div_pd(_mm512_mul_pd(_mm512_maskz_cvtps_pd(0xff, OutMasked8(plusSum)), hundred), tr)));
-        const __m512d minus = _mm512_maskz_cvtps_pd(
-            valid, OutMasked8(_mm512_div_pd(_mm512_mul_pd(_mm512_maskz_cvtps_pd(0xff, OutMasked8(minusSum)), hundred), tr)));
-        const __m512d sum = _mm512_add_pd(plus, minus);
-        const __mmask8 ok = _mm512_cmp_pd_mask(_mm512_abs_pd(sum), _mm512_set1_pd(0.00001), _CMP_GT_OQ);
-        const __m512d q = _mm512_div_pd(_mm512_mul_pd(_mm512_abs_pd(_mm512_sub_pd(plus, minus)), hundred), sum);
-        _mm256_storeu_ps(dx + k, OutMasked8(_mm512_maskz_mov_pd(ok, q)));
-    }
-    _mm256_zeroupper();   // the tail runs SSE code
-    BlockDx(moves + 2 * k, ranges + k, n - k, dx + k);
+    return _mm512_mask_blend_pd(0xf0, _mm512_permutex2var_pd(z0, index, z1), _mm512_permutex2var_pd(z2, index, z3));
 }
 
-// ADX from bar p on (the Wilder average of DX from `prev`).
+// BlockDx of eight bars.
+[[gnu::target(PV_AVX512)]] inline void Dx8(const double* sums, float* dx)
+{
+    const __m512i plusAt = _mm512_setr_epi64(0, 4, 8, 12, 0, 4, 8, 12);
+    const __m512i minusAt = _mm512_setr_epi64(1, 5, 9, 13, 1, 5, 9, 13);
+    const __m512i rangeAt = _mm512_setr_epi64(2, 6, 10, 14, 2, 6, 10, 14);
+    const __m512d hundred = _mm512_set1_pd(100);
+    const __m512d z0 = _mm512_load_pd(sums), z1 = _mm512_load_pd(sums + 8);
+    const __m512d z2 = _mm512_load_pd(sums + 16), z3 = _mm512_load_pd(sums + 24);
+    const __m512d plusSum = EightBars(z0, z1, z2, z3, plusAt), minusSum = EightBars(z0, z1, z2, z3, minusAt);
+    const __m512d rangeSum = EightBars(z0, z1, z2, z3, rangeAt);
+    const __m512d tr = _mm512_maskz_cvtps_pd(0xff, OutMasked8(rangeSum));
+    const __mmask8 valid = _mm512_cmp_pd_mask(tr, _mm512_set1_pd(0.0001), _CMP_GT_OQ);
+    const __m512d plus = _mm512_maskz_cvtps_pd(
+        valid, OutMasked8(_mm512_div_pd(_mm512_mul_pd(_mm512_maskz_cvtps_pd(0xff, OutMasked8(plusSum)), hundred), tr)));
+    const __m512d minus = _mm512_maskz_cvtps_pd(
+        valid, OutMasked8(_mm512_div_pd(_mm512_mul_pd(_mm512_maskz_cvtps_pd(0xff, OutMasked8(minusSum)), hundred), tr)));
+    const __m512d sum = _mm512_add_pd(plus, minus);
+    const __mmask8 ok = _mm512_cmp_pd_mask(_mm512_abs_pd(sum), _mm512_set1_pd(0.00001), _CMP_GT_OQ);
+    const __m512d q = _mm512_div_pd(_mm512_mul_pd(_mm512_abs_pd(_mm512_sub_pd(plus, minus)), hundred), sum);
+    _mm256_storeu_ps(dx, OutMasked8(_mm512_maskz_mov_pd(ok, q)));
+}
+
+// Chain A and DX of the AVX2 form: the sums S - S / p + value, each lane as
+// the three Wilder sums one by one.
+struct AdxLanesAvx2 {
+    __m256d sums, period;
+    [[gnu::target("avx2")]] void Start(__m128d moves, Ext range, int p)
+    {
+        sums = _mm256_insertf128_pd(_mm256_castpd128_pd256(moves), _mm_set_sd(range), 1);
+        period = _mm256_set1_pd(p);
+    }
+    [[gnu::target("avx2")]] void Step(const float* quad, double* into)
+    {
+        sums = _mm256_add_pd(_mm256_sub_pd(sums, _mm256_div_pd(sums, period)), _mm256_cvtps_pd(_mm_load_ps(quad)));
+        _mm256_store_pd(into, sums);
+    }
+    /// DX of n <= 8 bars.
+    [[gnu::target("avx2")]] void Dx(const double* from, int n, float* dx) const
+    {
+        if (n < 8)
+            return BlockDx(from, n, dx);
+        Dx4(from, dx);
+        Dx4(from + 16, dx + 4);
+    }
+};
+
+struct AdxLanesAvx512 : AdxLanesAvx2 {
+    [[gnu::target(PV_AVX512)]] void Dx(const double* from, int n, float* dx) const
+    {
+        if (n < 8)
+            return BlockDx(from, n, dx);
+        Dx8(from, dx);
+    }
+};
+
+// ADX from bar p on (the Wilder average of DX from `prev`) in the three
+// stages; `lanes` gives chain A and DX.
+template <bool Tame, class Lanes>
+void AdxStages(const float* high, const float* low, const float* close, float* output, int p, int count, float prev,
+               Lanes& lanes)
+{
+    const WilderStep step(p);
+    __m128d dmSums;
+    Ext rangeSum;
+    FirstSums(high, low, close, p, dmSums, rangeSum);
+    lanes.Start(dmSums, rangeSum, p);
+    alignas(64) float quads[4 * kAdxBlock];
+    alignas(64) double sums[2][4 * kAdxBlock];
+    alignas(64) float dx[2][kAdxBlock];
+    const int blocks = (count - p + kAdxBlock - 1) / kAdxBlock;
+    auto length = [&](int b) { return b < 0 || b >= blocks ? 0 : std::min(kAdxBlock, count - p - b * kAdxBlock); };
+    for (int b = 0; b < blocks + 2; ++b) {
+        const int n = length(b), dxCount = length(b - 1), averageCount = length(b - 2);
+        const int from = p + b * kAdxBlock;
+        if (n > 0)
+            FillQuads<Tame>(high, low, close, from, from + n, quads);
+        double* sumsNow = sums[b & 1];
+        const double* sumsBefore = sums[(b + 1) & 1];
+        float* dxNext = dx[(b + 1) & 1];
+        const float* dxReady = dx[b & 1];
+        float* averages = output + from - 2 * kAdxBlock;
+        for (int g = 0; g < kAdxBlock; g += 8) {
+            if (g < dxCount)
+                lanes.Dx(sumsBefore + 4 * g, std::min(8, dxCount - g), dxNext + g);
+            for (int k = g; k < g + 8; ++k) {
+                if (k < n)
+                    lanes.Step(quads + 4 * k, sumsNow + 4 * k);
+                if (k < averageCount) {
+                    prev = step.Next(prev, dxReady[k]);
+                    averages[k] = prev;
+                }
+            }
+        }
+    }
+}
+
+// The forms' entries: every call inlined, so that the stages' loop is one
+// piece of code of the form's instruction set.
+template <bool Tame>
+[[gnu::target("avx2"), gnu::flatten]] void AdxBlocksAvx2(const float* high, const float* low, const float* close,
+                                                         float* output, int p, int count, float prev)
+{
+    AdxLanesAvx2 lanes;
+    AdxStages<Tame>(high, low, close, output, p, count, prev, lanes);
+}
+
+template <bool Tame>
+[[gnu::target(PV_AVX512), gnu::flatten]] void AdxBlocksAvx512(const float* high, const float* low, const float* close,
+                                                              float* output, int p, int count, float prev)
+{
+    AdxLanesAvx512 lanes;
+    AdxStages<Tame>(high, low, close, output, p, count, prev, lanes);
+}
+
+// ADX from bar p on, SSE2 form: bar by bar.
 template <bool Tame>
 void AdxPass(const float* high, const float* low, const float* close, float* output, int p, int count,
              float prev)
 {
     const WilderStep step(p);
-    const VectorForm form = CurrentVectorForm();
-    __m128d dmSums;
-    Ext rangeSum;
-    FirstSums(high, low, close, p, dmSums, rangeSum);
-    const __m128d period = _mm_set1_pd(p);
-    alignas(64) float moves[2 * kAdxBlock], ranges[kAdxBlock];
-    alignas(64) double moveSums[2 * kAdxBlock], rangeSums[kAdxBlock];
-    alignas(64) float dx[2][kAdxBlock];
-    // Chain A: the sums S - S / p + value of bar `from` + k; chain B: the
-    // average of the DX of bar `ready` + k.
-    auto sumsStep = [&](int k) {
-        dmSums = _mm_add_pd(_mm_sub_pd(dmSums, _mm_div_pd(dmSums, period)), _mm_cvtps_pd(Load2(moves + 2 * k)));
-        _mm_store_pd(moveSums + 2 * k, dmSums);
-        rangeSum = rangeSum - rangeSum / p + ranges[k];
-        rangeSums[k] = rangeSum;
-    };
-    int ready = p, readyCount = 0;
-    for (int from = p, b = 0; from < count; from += kAdxBlock, b ^= 1) {
-        const int n = count - from < kAdxBlock ? count - from : kAdxBlock;
-        FillMoves<Tame>(high, low, close, from, from + n, moves, ranges);
-        const float* readyDx = dx[b ^ 1];
-        auto averageStep = [&](int k) {
-            prev = step.Next(prev, readyDx[k]);
-            output[ready + k] = prev;
-        };
-        int k = 0;
-        for (; k < n && k < readyCount; ++k) {
-            sumsStep(k);
-            averageStep(k);
-        }
-        for (int r = k; r < readyCount; ++r)
-            averageStep(r);
-        for (; k < n; ++k)
-            sumsStep(k);
-        if (form == VectorForm::Avx512)
-            BlockDxAvx512(moveSums, rangeSums, n, dx[b]);
-        else if (form == VectorForm::Avx2)
-            BlockDxAvx2(moveSums, rangeSums, n, dx[b]);
-        else
-            BlockDx(moveSums, rangeSums, n, dx[b]);
-        ready = from;
-        readyCount = n;
-        if (from + n >= count)
-            for (int r = 0; r < readyCount; ++r) {
-                prev = step.Next(prev, dx[b][r]);
-                output[ready + r] = prev;
-            }
+    DirectionalSums<Tame> sums(high, low, close, p, count);
+    for (int i = p; i < count; ++i) {
+        alignas(16) float di[4];
+        _mm_store_ps(di, sums.Next(i));
+        prev = step.Next(prev, DxOf(di[0], di[1]));
+        output[i] = prev;
     }
 }
 
@@ -398,10 +472,22 @@ bool CalcAdx(const float* high, const float* low, const float* close, float* out
         output[i] = 0.0f;
     const float prev = Out(static_cast<Ext>(0) / p);
     output[p - 1] = prev;
-    if (TameSeries(high, count) && TameSeries(low, count) && TameSeries(close, count))
+    const bool tame = TameSeries(high, count) && TameSeries(low, count) && TameSeries(close, count);
+    if (Avx512Form()) {
+        if (tame)
+            AdxBlocksAvx512<true>(high, low, close, output, p, count, prev);
+        else
+            AdxBlocksAvx512<false>(high, low, close, output, p, count, prev);
+    } else if (Avx2Form()) {
+        if (tame)
+            AdxBlocksAvx2<true>(high, low, close, output, p, count, prev);
+        else
+            AdxBlocksAvx2<false>(high, low, close, output, p, count, prev);
+    } else if (tame) {
         AdxPass<true>(high, low, close, output, p, count, prev);
-    else
+    } else {
         AdxPass<false>(high, low, close, output, p, count, prev);
+    }
     return true;
 }
 
