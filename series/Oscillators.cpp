@@ -189,22 +189,115 @@ void CalcOnBalanceVolume(const float* close, const float* volume, float* output,
     }
 }
 
+namespace {
+
+// MACD by blocks: the two exponential averages side by side as the lanes of
+// one vector (the only steps that wait on the bar before), then the outputs,
+// several bars per division.
+constexpr int kMacdBlock = 32;
+
+// The outputs of bars from their averages (fast, slow pairs): where the price
+// is above 0.0001, (fast - slow) / price x 100, else the output before.
+// Returns the last output.
+float MacdOutputs(const float* source, const float* averages, int n, float* output, float prev)
+{
+    for (int k = 0; k < n; ++k) {
+        const float price = source[k];
+        if (Above4(price))
+            prev = Out((static_cast<Ext>(averages[2 * k]) - averages[2 * k + 1]) / price * 100);
+        output[k] = prev;
+    }
+    return prev;
+}
+
+[[gnu::target("avx2")]] float MacdOutputsAvx2(const float* source, const float* averages, int n, float* output,
+                                              float prev)
+{
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128 price = _mm_loadu_ps(source + k);
+        const __m256d p = _mm256_cvtps_pd(price);
+        const __m128 first = _mm_load_ps(averages + 2 * k), second = _mm_load_ps(averages + 2 * k + 4);
+        const __m256d fast = _mm256_cvtps_pd(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m256d slow = _mm256_cvtps_pd(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+        if (_mm256_movemask_pd(_mm256_cmp_pd(p, _mm256_set1_pd(0.0001), _CMP_GT_OQ)) != 15) {
+            prev = MacdOutputs(source + k, averages + 2 * k, 4, output + k, prev);
+            continue;
+        }
+        const __m128 q = Out4(_mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(fast, slow), p), _mm256_set1_pd(100)));
+        _mm_storeu_ps(output + k, q);
+        prev = _mm_cvtss_f32(_mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3)));
+    }
+    _mm256_zeroupper();   // the tail runs SSE code
+    return MacdOutputs(source + k, averages + 2 * k, n - k, output + k, prev);
+}
+
+// Eight floats taken two by two from the 64-bit lanes 0, 2, 1, 3.
+[[gnu::target("avx2")]] inline __m256 PairsInOrder(__m256 v)
+{
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+[[gnu::target(PV_AVX512)]] float MacdOutputsAvx512(const float* source, const float* averages, int n, float* output,
+                                                   float prev)
+{
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256 price = _mm256_loadu_ps(source + k);
+        const __m512d p = _mm512_maskz_cvtps_pd(0xff, price);
+        // (f0 f1 f4 f5 | f2 f3 f6 f7) and the same of the slow lanes, put in order.
+        const __m256 first = _mm256_load_ps(averages + 2 * k), second = _mm256_load_ps(averages + 2 * k + 8);
+        const __m512d fast = _mm512_maskz_cvtps_pd(0xff, PairsInOrder(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))));
+        const __m512d slow = _mm512_maskz_cvtps_pd(0xff, PairsInOrder(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))));
+        if (_mm512_cmp_pd_mask(p, _mm512_set1_pd(0.0001), _CMP_GT_OQ) != 0xff) {
+            prev = MacdOutputs(source + k, averages + 2 * k, 8, output + k, prev);
+            continue;
+        }
+        const __m512d q = _mm512_mul_pd(_mm512_div_pd(_mm512_sub_pd(fast, slow), p), _mm512_set1_pd(100));
+        const __m256 out = _mm512_maskz_cvtpd_ps(_mm512_cmp_pd_mask(_mm512_abs_pd(q), _mm512_set1_pd(FLT_MAX), _CMP_LE_OQ), q);
+        _mm256_storeu_ps(output + k, out);
+        prev = _mm256_cvtss_f32(_mm256_permutevar8x32_ps(out, _mm256_set1_epi32(7)));
+    }
+    _mm256_zeroupper();   // the tail runs SSE code
+    return MacdOutputs(source + k, averages + 2 * k, n - k, output + k, prev);
+}
+
+} // namespace
+
 bool CalcMacd(const float* source, float* output, int fastPeriod, int slowPeriod, int count)
 {
     if (count <= 0)
         return false;
-    // The two exponential averages run side by side, each step as in
-    // CalcExponentialAverage from bar 0.
+    // The two exponential averages side by side, each lane as
+    // CalcExponentialAverage from bar 0: alpha x value + (1 - alpha) x
+    // previous, Out() of it (a branch that is all but never taken, so the
+    // chain waits only for the rounding).
     const Ema fast(fastPeriod), slow(slowPeriod);
-    float fastAverage = In(source[0]), slowAverage = fastAverage;
+    const __m128d alphas = _mm_cvtps_pd(_mm_setr_ps(fast.alpha, slow.alpha, 0.0f, 0.0f));
+    const __m128d rests = _mm_cvtps_pd(_mm_setr_ps(fast.rest, slow.rest, 0.0f, 0.0f));
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    __m128d both = _mm_set1_pd(In(source[0]));
     float prev = 0.0f;
-    for (int i = 1; i < count; ++i) {
-        const float price = source[i];
-        fastAverage = fast.Next(fastAverage, In(price));
-        slowAverage = slow.Next(slowAverage, In(price));
-        if (Above4(price))
-            prev = Out((static_cast<Ext>(fastAverage) - slowAverage) / price * 100);
-        output[i] = prev;
+    const VectorForm form = CurrentVectorForm();
+    alignas(64) float averages[2 * kMacdBlock];
+    for (int i = 1; i < count; i += kMacdBlock) {
+        const int n = count - i > kMacdBlock ? kMacdBlock : count - i;
+        for (int k = 0; k < n; ++k) {
+            const __m128d v = _mm_add_pd(_mm_mul_pd(alphas, _mm_set1_pd(In(source[i + k]))), _mm_mul_pd(rests, both));
+            __m128 rounded;
+            if (__builtin_expect(_mm_movemask_pd(_mm_cmple_pd(_mm_and_pd(v, magnitude), _mm_set1_pd(FLT_MAX))) == 3, 1))
+                rounded = _mm_cvtpd_ps(v);
+            else
+                rounded = Out2(v);
+            both = _mm_cvtps_pd(rounded);
+            _mm_storel_pi(reinterpret_cast<__m64*>(averages + 2 * k), rounded);
+        }
+        if (form == VectorForm::Avx512)
+            prev = MacdOutputsAvx512(source + i, averages, n, output + i, prev);
+        else if (form == VectorForm::Avx2)
+            prev = MacdOutputsAvx2(source + i, averages, n, output + i, prev);
+        else
+            prev = MacdOutputs(source + i, averages, n, output + i, prev);
     }
     return true;
 }

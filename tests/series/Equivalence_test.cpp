@@ -80,20 +80,43 @@ struct Bars {
 
 TEST(Equivalence, MacdEqualsTwoExponentialAverages)
 {
-    const Series src = Generated(kBars, 5);
-    for (int p : kPeriods) {
-        Series fast(kBars), slow(kBars), expected(kBars, kUntouched);
-        CalcExponentialAverage(src.data(), fast.data(), p, kBars, 0);
-        CalcExponentialAverage(src.data(), slow.data(), 2 * p + 1, kBars, 0);
-        float prev = 0.0f;
-        for (int i = 1; i < kBars; ++i) {
-            if (static_cast<double>(src[i]) > 0.0001)
-                prev = static_cast<float>((static_cast<double>(fast[i]) - slow[i]) / src[i] * 100);
-            expected[i] = prev;
+    // Generated prices (with gaps, zeros and prices below 0.0001, where the
+    // output repeats), and prices with values that are not finite and runs at
+    // the end of the float range, where an average can overflow.
+    Series wild = Generated(kBars, 4);
+    for (int i = 37; i < kBars; i += 97)
+        wild[i] = (i % 2) ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
+    for (int i = 0; i < 5; ++i)
+        wild[i] = std::numeric_limits<float>::max();   // from the first bar: beyond it at once
+    for (int i = 1000; i < 1600; ++i)
+        wild[i] = std::numeric_limits<float>::max();
+    for (int i = 3000; i < 3600; ++i)
+        wild[i] = -std::numeric_limits<float>::max();
+    const std::pair<const char*, Series> sources[] = {{"generated", Generated(kBars, 5)}, {"wild", wild}};
+    for (const VectorForm form : Forms()) {
+        const UsingForm use(form);
+        for (const auto& [what, src] : sources) {
+            for (int p : kPeriods) {
+                Series fast(kBars), slow(kBars), expected(kBars, kUntouched);
+                CalcExponentialAverage(src.data(), fast.data(), p, kBars, 0);
+                CalcExponentialAverage(src.data(), slow.data(), 2 * p + 1, kBars, 0);
+                float prev = 0.0f;
+                for (int i = 1; i < kBars; ++i) {
+                    if (static_cast<double>(src[i]) > 0.0001) {
+                        const double q = (static_cast<double>(fast[i]) - slow[i]) / src[i] * 100;
+                        prev = std::fabs(q) <= std::numeric_limits<float>::max() ? static_cast<float>(q) : 0.0f;
+                    }
+                    expected[i] = prev;
+                }
+                for (int count : {kBars, kBars - 7}) {
+                    Series out(kBars, kUntouched), want = expected;
+                    std::fill(want.begin() + count, want.end(), kUntouched);
+                    ASSERT_TRUE(CalcMacd(src.data(), out.data(), p, 2 * p + 1, count));
+                    EXPECT_EQ(Mismatches(out, want), 0) << what << " period " << p << " count " << count << " "
+                                                        << FirstMismatch(out, want);
+                }
+            }
         }
-        Series out(kBars, kUntouched);
-        ASSERT_TRUE(CalcMacd(src.data(), out.data(), p, 2 * p + 1, kBars));
-        EXPECT_EQ(Mismatches(out, expected), 0) << "period " << p;
     }
 }
 
