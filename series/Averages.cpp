@@ -688,8 +688,7 @@ public:
 
     /// The windows ending at bars p .. count - 1 (the rest as
     /// WeightedEights::Run); false, the output of no use, where a weight is
-    /// not whole, the weights are not of one sign or their sums could leave
-    /// 32 bits.
+    /// not whole or the weights' sums could leave 32 bits.
     [[gnu::target(PV_AVX512)]] bool Run(int count, WeightedEights& eights)
     {
         const int p = m_p;
@@ -713,9 +712,10 @@ public:
             const __m256i wi = _mm256_cvttps_epi32(wf);
             // Whole weights whose sums stay within 32 bits (checked for the
             // rest in Block).
-            const __m256 size = _mm256_and_ps(wf, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff)));
+            const __m512d size = _mm512_and_pd(Wide(wf), _mm512_castsi512_pd(_mm512_set1_epi64(0x7fffffffffffffffLL)));
             if ((_mm256_cmp_ps_mask(_mm256_cvtepi32_ps(wi), wf, _CMP_EQ_OQ) &
-                 _mm256_cmp_ps_mask(size, _mm256_set1_ps(static_cast<float>(0x1p31 / std::max(p, 16))), _CMP_LT_OQ)) != 0xff)
+                 _mm512_cmp_pd_mask(_mm512_mul_pd(size, _mm512_set1_pd(std::max(p, 16))), _mm512_set1_pd(0x1p31),
+                                    _CMP_LT_OQ)) != 0xff)
                 return false;
             _mm256_store_si256(reinterpret_cast<__m256i*>(m_wholes + 8 * s), wi);
             _mm512_store_pd(m_products + 8 * s, _mm512_mul_pd(Wide(wf), Wide(vf)));
@@ -762,8 +762,8 @@ private:
     }
 
     // One block of `len` steps from step t0 of each lane (bars base[l] + t0
-    // on). False where a weight is not whole, not of the lane's sign or too
-    // large; else `ok` has the lanes done and `top` their T.
+    // on). False where a weight is not whole or too large; else `ok` has the
+    // lanes done and `top` their T.
     [[gnu::target(PV_AVX512)]] bool Block(int t0, int len, __m512d guess, __mmask8& ok, __m512d& top)
     {
         const int p = m_p;
