@@ -9,6 +9,7 @@
 #include "series/SeriesMath.h"
 #include "SeriesTestUtil.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cstdint>
@@ -119,6 +120,10 @@ std::vector<Case> Cases(int n)
         for (std::size_t i = 1000; i < v.size(); i += 1700)
             v[i] *= 1e9f;
     });
+    add("huge lone spikes", [](Series& v, Series&) {
+        for (std::size_t i = 700; i < v.size(); i += 1300)
+            v[i] *= 1e15f;
+    });
     add("a negative price", [](Series& v, Series&) { v[v.size() / 3] = -v[v.size() / 3]; });
     add("negative weights and prices", [](Series& v, Series& w) {
         for (std::size_t i = 0; i < v.size(); ++i)
@@ -194,11 +199,15 @@ std::vector<VectorForm> Forms()
     return forms;
 }
 
-// Every case at every period in every vector form against the definition.
-void ExpectDefinedFloats(int n)
+// Every case (or those named) at every period in every vector form against
+// the definition.
+void ExpectDefinedFloats(int n, std::initializer_list<int> periods = {1, 2, 3, 14, 21, 50, 200},
+                         std::initializer_list<std::string> only = {})
 {
     for (const Case& c : Cases(n)) {
-        for (int p : {1, 2, 3, 14, 21, 50, 200}) {
+        if (only.size() != 0 && std::find(only.begin(), only.end(), c.name) == only.end())
+            continue;
+        for (int p : periods) {
             const Series expected = PlainWeightedAverage(c.values, c.weights, p);
             for (const VectorForm form : Forms()) {
                 const VectorForm before = pv::series::UseVectorForm(form);
@@ -224,4 +233,11 @@ TEST(WeightedForms, ShortSeriesGiveTheDefinedFloatsInEveryForm)
 {
     for (int n : {1, 2, 9, 15, 22, 60, 205, 211, 1030})
         ExpectDefinedFloats(n);
+}
+
+TEST(WeightedForms, PeriodsLongerThanABlockOfTheLanes)
+{
+    // Windows longer than the stretch between fresh sums, up to and past the
+    // longest period the lanes take.
+    ExpectDefinedFloats(9005, {600, 1024, 1025}, {"stock", "huge lone spikes", "products of both signs"});
 }
