@@ -815,7 +815,6 @@ private:
         const __m512d threshold = _mm512_load_pd(thresholds), below = _mm512_load_pd(belows),
                       above = _mm512_load_pd(aboves);
         const __m256i one32 = _mm256_set1_epi32(1), usableLimit = _mm256_set1_epi32(0x7f7ffffe);
-        const __m256i least = _mm256_set1_epi32(std::bit_cast<std::int32_t>(WeightedEights::kLeastWeight));
         int slot = m_slot;
         for (int t = t0; t < t0 + len; t += 8) {
             __m256 w[8], v[8], out[8], divisors[8];
@@ -839,8 +838,8 @@ private:
                 slot = slot + 1 == p ? 0 : slot + 1;
                 const __m256 wf = _mm256_cvtepi32_ps(weightSum);
                 divisors[s] = wf;
-                const __m256i wBits = _mm256_and_si256(_mm256_castps_si256(wf), magnitude32);
-                const __mmask8 weighed = _mm256_cmpgt_epu32_mask(wBits, least);
+                // A whole W is above 0.0001 in magnitude where it is not 0.
+                const __mmask8 weighed = _mm256_test_epi32_mask(weightSum, weightSum);
                 const __m512d x = _mm512_div_pd(sum, Wide(wf));
                 const __m256i lo = _mm256_castps_si256(_mm512_maskz_cvtpd_ps(0xff, _mm512_mul_pd(x, below)));
                 const __m256i hi = _mm256_castps_si256(_mm512_maskz_cvtpd_ps(0xff, _mm512_mul_pd(x, above)));
