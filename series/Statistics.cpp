@@ -334,7 +334,8 @@ private:
 };
 
 // The AVX-512 form of the moving deviation: eight windows a step, over
-// stretches of a few dozen bars, each checked on its own values first.
+// stretches of 128 bars (or four periods), each checked on its own values
+// first.
 //
 // A stretch qualifies when its windows' values are finite and their sums are
 // exact in extended precision: every value is a whole multiple of 2^s, where
@@ -372,6 +373,19 @@ private:
 // reports as uninitialised).
 [[gnu::target(PV_AVX512)]] inline __m512d Widen8(__m256 v) { return _mm512_maskz_cvtps_pd(0xff, v); }
 [[gnu::target(PV_AVX512)]] inline __m256 Narrow8(__m512d v) { return _mm512_maskz_cvtpd_ps(0xff, v); }
+// Each lane the sum of itself and the lanes below it (as Prefix8, in three
+// levels of additions), lanes shifted up with zeros rather than permuted
+// under a mask, which costs a copy.
+[[gnu::target(PV_AVX512)]] inline __m512d Prefix8Shifted(__m512d d)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i v = _mm512_castpd_si512(d);
+    d = _mm512_add_pd(d, _mm512_castsi512_pd(_mm512_maskz_alignr_epi64(0xff, v, zero, 7)));
+    v = _mm512_castpd_si512(d);
+    d = _mm512_add_pd(d, _mm512_castsi512_pd(_mm512_maskz_alignr_epi64(0xff, v, zero, 6)));
+    v = _mm512_castpd_si512(d);
+    return _mm512_add_pd(d, _mm512_castsi512_pd(_mm512_maskz_alignr_epi64(0xff, v, zero, 4)));
+}
 [[gnu::target(PV_AVX512)]] inline Ext SumOf8(__m512d v)
 {
     const __m256d four = _mm256_add_pd(_mm512_maskz_extractf64x4_pd(0xf, v, 0), _mm512_maskz_extractf64x4_pd(0xf, v, 1));
@@ -449,10 +463,12 @@ public:
     }
 
     /// The deviations of bars i .. end - 1 after Prepare(i, end) held;
-    /// `state = group(j, lanes, state)` runs after each step of eight bars
-    /// from j (bit l of `lanes` set for the bars j + l before the end), for
-    /// work beside the sums, its state held in a local meanwhile. Returns the
-    /// state after the last step.
+    /// `state = group(j, lanes, changes, state)` runs for each group of eight
+    /// bars from j (bit l of `lanes` set for the bars j + l before the end;
+    /// lane l of `changes` x[j + l] - x[j + l - p] in extended precision,
+    /// except lane 0 of the first group, 0), for work beside the sums, its
+    /// state held in a local meanwhile. Returns the state after the last
+    /// group.
     template <class State, class Group>
     [[gnu::target(PV_AVX512)]] State Run(int i, int end, float* output, State state, Group group)
     {
@@ -462,7 +478,7 @@ public:
             for (int j = i; j < end; j += 8) {
                 const __mmask8 lanes = Lanes(end - j);
                 _mm256_mask_storeu_ps(output + j, lanes, _mm256_setzero_ps());
-                state = group(j, lanes, state);
+                state = group(j, lanes, Widen8(_mm256_maskz_loadu_ps(lanes, x + j)) - Widen8(_mm256_maskz_loadu_ps(lanes, x + j - p)), state);
             }
             return state;
         }
@@ -480,38 +496,66 @@ public:
         const __m512d bound52 = _mm512_set1_pd(m_bound52), rel52 = _mm512_set1_pd(m_rel52);
         const __m512i discarded = _mm512_set1_epi64(0x1fffffff), half = _mm512_set1_epi64(0x10000000);
         const __m512i farthest = _mm512_set1_epi64(1LL << 26);
-        for (int j = i; j < end; j += 8) {
-            const __mmask8 lanes = Lanes(end - j);
-            // The first step's bar i has no change: its sums are the fresh ones.
-            const __mmask8 changes = j == i ? lanes & 0xfe : lanes;
-            const __m512d a = Widen8(_mm256_maskz_loadu_ps(changes, x + j));
-            const __m512d b = Widen8(_mm256_maskz_loadu_ps(changes, x + j - p));
-            const __m512d d = _mm512_sub_pd(a, b);
-            const __m512d q = _mm512_mul_pd(d, _mm512_sub_pd(_mm512_add_pd(a, b), twoC));
-            s1 = _mm512_add_pd(Last8(s1), Prefix8(d));
-            s2 = _mm512_add_pd(Last8(s2), Prefix8(q));
-            const __m512d m = Widen8(Narrow8(_mm512_div_pd(_mm512_add_pd(s1, pc), pv)));
-            const __m512d dm = _mm512_sub_pd(m, c);
-            const __m512d squares = _mm512_fmadd_pd(_mm512_mul_pd(pv, dm), dm,
-                                                    _mm512_fnmadd_pd(_mm512_add_pd(dm, dm), s1, s2));
-            const __m512d r = _mm512_maskz_sqrt_pd(0xff, _mm512_mul_pd(squares, invP));
-            // Distance in double steps from r to the nearest rounding boundary of
-            // float (at most 2^26), against the error bound in the same steps.
-            const __m512i bits = _mm512_castpd_si512(r);
-            const __m512i off = _mm512_maskz_min_epi64(0xff, 
-                _mm512_maskz_abs_epi64(0xff, _mm512_sub_epi64(_mm512_and_si512(bits, discarded), half)), farthest);
-            const __m512d room = _mm512_mul_pd(_mm512_sub_pd(_mm512_maskz_cvtepi64_pd(0xff, off), _mm512_set1_pd(16.0)), squares);
-            const __mmask8 certain =
-                _mm512_mask_cmp_pd_mask(lanes, room, _mm512_fmadd_pd(squares, rel52, bound52), _CMP_GT_OQ) &
-                _mm512_cmpgt_epi64_mask(bits, _mm512_set1_epi64(0x380fffffffffffffLL)) &
-                _mm512_cmpgt_epi64_mask(_mm512_set1_epi64(0x4630000000000000LL), bits);
-            _mm256_mask_storeu_ps(output + j, lanes, Narrow8(r));
-            if (certain != lanes) [[unlikely]] {
-                for (int l = 0; l < 8; ++l)
-                    if ((lanes & ~certain) >> l & 1)
-                        output[j + l] = CalcStdDev(x, j + l - p + 1, j + l);
+        // A pipeline of four stages, each step taking a stage of four groups of
+        // eight bars: the sums of group g, the means of g - 1, the sums of
+        // squared deviations of g - 2, the square roots and checks of g - 3.
+        // A stage waits only on values of the step before, so no step holds
+        // the long chain of one group's work (which would stall the work laid
+        // beside it).
+        const int groups = (end - i + 7) / 8;
+        __m512d sums1 = s1, sums2 = s2;                          // group g - 1
+        __m512d mean = s1, meanSums1 = s1, meanSums2 = s2;       // group g - 2
+        __m512d squares = s1, scaled = s1, bound = s1;           // group g - 3
+        for (int t = 0; t < groups + 3; ++t) {
+            if (t >= 3) {
+                const int j = i + 8 * (t - 3);
+                const __mmask8 lanes = Lanes(end - j);
+                const __m512d r = _mm512_maskz_sqrt_pd(0xff, scaled);
+                // Distance in double steps from r to the nearest rounding
+                // boundary of float (at most 2^26), against the error bound in
+                // the same steps.
+                const __m512i bits = _mm512_castpd_si512(r);
+                const __m512i off = _mm512_maskz_min_epi64(
+                    0xff, _mm512_maskz_abs_epi64(0xff, _mm512_sub_epi64(_mm512_and_si512(bits, discarded), half)),
+                    farthest);
+                const __m512d room =
+                    _mm512_mul_pd(_mm512_sub_pd(_mm512_maskz_cvtepi64_pd(0xff, off), _mm512_set1_pd(16.0)), squares);
+                const __mmask8 certain = _mm512_mask_cmp_pd_mask(lanes, room, bound, _CMP_GT_OQ) &
+                                         _mm512_cmpgt_epi64_mask(bits, _mm512_set1_epi64(0x380fffffffffffffLL)) &
+                                         _mm512_cmpgt_epi64_mask(_mm512_set1_epi64(0x4630000000000000LL), bits);
+                _mm256_mask_storeu_ps(output + j, lanes, Narrow8(r));
+                if (certain != lanes) [[unlikely]] {
+                    for (int l = 0; l < 8; ++l)
+                        if ((lanes & ~certain) >> l & 1)
+                            output[j + l] = CalcStdDev(x, j + l - p + 1, j + l);
+                }
             }
-            state = group(j, lanes, state);
+            if (t >= 2 && t < groups + 2) {
+                const __m512d dm = _mm512_sub_pd(mean, c);
+                squares = _mm512_fmadd_pd(_mm512_mul_pd(pv, dm), dm,
+                                          _mm512_fnmadd_pd(_mm512_add_pd(dm, dm), meanSums1, meanSums2));
+                scaled = _mm512_mul_pd(squares, invP);
+                bound = _mm512_fmadd_pd(squares, rel52, bound52);
+            }
+            if (t >= 1 && t < groups + 1) {
+                mean = Widen8(Narrow8(_mm512_div_pd(_mm512_add_pd(sums1, pc), pv)));
+                meanSums1 = sums1, meanSums2 = sums2;
+            }
+            if (t < groups) {
+                const int j = i + 8 * t;
+                const __mmask8 lanes = Lanes(end - j);
+                // The first group's bar i has no change: its sums are the fresh
+                // ones.
+                const __mmask8 changes = t == 0 ? lanes & 0xfe : lanes;
+                const __m512d a = Widen8(_mm256_maskz_loadu_ps(changes, x + j));
+                const __m512d b = Widen8(_mm256_maskz_loadu_ps(changes, x + j - p));
+                const __m512d d = _mm512_sub_pd(a, b);
+                const __m512d q = _mm512_mul_pd(d, _mm512_sub_pd(_mm512_add_pd(a, b), twoC));
+                s1 = _mm512_add_pd(Last8(s1), Prefix8Shifted(d));
+                s2 = _mm512_add_pd(Last8(s2), Prefix8Shifted(q));
+                sums1 = s1, sums2 = s2;
+                state = group(j, lanes, d, state);
+            }
         }
         return state;
     }
@@ -543,7 +587,7 @@ void CalcMovingStdDev(const float* source, float* output, int period, int count)
         for (int i = p - 1; i < count;) {
             const int end = std::min(count - i, fast.Span()) + i;
             if (fast.Prepare(i, end)) {
-                fast.Run(i, end, output, 0, [](int, __mmask8, int) { return 0; });
+                fast.Run(i, end, output, 0, [](int, __mmask8, __m512d, int) { return 0; });
             } else {
                 RunningDeviation general(source, p, count, i - p + 1, end);
                 for (int j = i; j < end;)
@@ -606,6 +650,19 @@ void Bands(const float* middle, const float* deviation, float* upper, float* low
     return _mm512_maskz_cvtpd_ps(_mm512_cmp_pd_mask(_mm512_abs_pd(v), _mm512_set1_pd(FLT_MAX), _CMP_LE_OQ), v);
 }
 
+// Asks for the line of series[k] in the cache (k may lie past the series'
+// end: a prefetch never faults).
+inline void Prefetch(const float* series, int k)
+{
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(series) + 4 * static_cast<std::uintptr_t>(k)),
+                 _MM_HINT_T0);
+}
+inline void PrefetchToWrite(float* series, int k)
+{
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(series) + 4 * static_cast<std::uintptr_t>(k)),
+                 _MM_HINT_ET0);
+}
+
 // In() of the floats at the lanes set in `lanes` (from `at`), as doubles; the
 // other lanes 0.
 [[gnu::target(PV_AVX512)]] inline __m512d InLanes8(__mmask8 lanes, const float* at)
@@ -625,23 +682,45 @@ void Bands(const float* middle, const float* deviation, float* upper, float* low
                                                 float* typical, float* deviation, float* upper, float* middle,
                                                 float* lower, int p, int width, int count)
 {
-    // The typical price eight bars at a time, and whether it is tame.
+    // The typical price eight bars at a time, computed ahead of the stretch
+    // that needs it (up to `typicalEnd`), and whether it is tame so far: the
+    // middle band's running sum then stays far inside the float range, as the
+    // sum of p tame values and its roundings, so Out() changes nothing in it.
     const __m512d third = _mm512_set1_pd(0.33333334f);
+    int typicalEnd = 0;
     __mmask8 wild = 0;
-    for (int k = 0; k < count; k += 8) {
+    auto typical8 = [&]() __attribute__((target(PV_AVX512))) {
+        const int k = typicalEnd;
         const __mmask8 lanes = count - k >= 8 ? 0xff : static_cast<__mmask8>((1u << (count - k)) - 1);
         const __m512d sum = _mm512_add_pd(_mm512_add_pd(InLanes8(lanes, price1 + k), InLanes8(lanes, price2 + k)),
                                           InLanes8(lanes, price3 + k));
         const __m256 t = Finite8(_mm512_mul_pd(sum, third));
+        // The price series and the bands a little ahead into the cache (the
+        // bars are read once, too few at a time for the processor to see the
+        // streams soon enough).
+        Prefetch(price1, k + 512), Prefetch(price2, k + 512), Prefetch(price3, k + 512);
+        PrefetchToWrite(upper, k + 512), PrefetchToWrite(lower, k + 512), PrefetchToWrite(middle, k + 512);
         _mm256_mask_storeu_ps(typical + k, lanes, t);
         wild |= _mm256_mask_cmp_ps_mask(lanes, _mm256_and_ps(t, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff))),
                                         _mm256_set1_ps(0x1p60f), _CMP_GE_OQ);
-    }
-    const bool tame = wild == 0;
+        typicalEnd = k + 8;
+    };
+    auto typicalTo = [&](int n) __attribute__((target(PV_AVX512))) {
+        while (typicalEnd < std::min(n, count))
+            typical8();
+    };
+    // The middle band's first bar.
     int f = 0;
-    while (f < count && !NonZero(typical[f]))
-        ++f;
+    typicalTo(p + 256);
+    for (;;) {
+        while (f < std::min(typicalEnd, count) && !NonZero(typical[f]))
+            ++f;
+        if (f < std::min(typicalEnd, count) || typicalEnd >= count)
+            break;
+        typicalTo(typicalEnd + 4096);
+    }
     const int first = f < count && p <= count - f ? f + p - 1 : count;
+    typicalTo(first + 1);
     const float div = static_cast<float>(p);
     float sum = 0.0f;
     if (first < count) {
@@ -662,8 +741,11 @@ void Bands(const float* middle, const float* deviation, float* upper, float* low
         _mm256_mask_storeu_ps(middle + j, lanes, m);
         const __m512d band = _mm512_mul_pd(w, _mm512_maskz_cvtps_pd(0xff, _mm256_maskz_loadu_ps(lanes, deviation + j)));
         const __m512d md = _mm512_maskz_cvtps_pd(0xff, m);
-        _mm256_mask_storeu_ps(upper + j, lanes, Finite8(_mm512_add_pd(md, band)));
-        _mm256_mask_storeu_ps(lower + j, lanes, Finite8(_mm512_sub_pd(md, band)));
+        // Over a tame typical price the bands stay far inside the float range
+        // (the middle band below p 2^61, the deviation below 2^61, the width
+        // below 2^31), so Out() changes nothing.
+        _mm256_mask_storeu_ps(upper + j, lanes, Narrow8(_mm512_add_pd(md, band)));
+        _mm256_mask_storeu_ps(lower + j, lanes, Narrow8(_mm512_sub_pd(md, band)));
     };
     auto flush = [&]() __attribute__((target(PV_AVX512))) {
         for (; pending < pendingEnd; pending += 8)
@@ -672,26 +754,28 @@ void Bands(const float* middle, const float* deviation, float* upper, float* low
     Deviation8 fast(typical, p);
     for (int i = p - 1; i < count;) {
         const int end = std::min(count - i, fast.Span()) + i;
+        typicalTo(end);
+        const bool tame = wild == 0;
+        const int ahead = std::min(count, end + fast.Span());
         if (tame && i > first && fast.Prepare(i, end)) {
-            sum = fast.Run(i, end, deviation, sum, [&](int j, __mmask8 lanes, float total) __attribute__((target(PV_AVX512))) {
+            sum = fast.Run(i, end, deviation, sum,
+                           [&](int j, __mmask8 lanes, __m512d, float total) __attribute__((target(PV_AVX512))) {
                 const float* t = typical + j;
                 float* s = middle + j;
                 if (lanes == 0xff) {
 #pragma GCC unroll 8
-                    for (int l = 0; l < 8; ++l) {
-                        total = static_cast<float>(static_cast<Ext>(total) + (static_cast<Ext>(t[l]) - t[l - p]));
-                        s[l] = total;
-                    }
+                    for (int l = 0; l < 8; ++l)
+                        s[l] = total = static_cast<float>(static_cast<Ext>(total) + (static_cast<Ext>(t[l]) - t[l - p]));
                 } else {
-                    for (int l = 0; l < end - j; ++l) {
-                        total = static_cast<float>(static_cast<Ext>(total) + (static_cast<Ext>(t[l]) - t[l - p]));
-                        s[l] = total;
-                    }
+                    for (int l = 0; l < end - j; ++l)
+                        s[l] = total = static_cast<float>(static_cast<Ext>(total) + (static_cast<Ext>(t[l]) - t[l - p]));
                 }
                 if (pending < pendingEnd) {
                     bands8(pending);
                     pending += 8;
                 }
+                if (typicalEnd < ahead)
+                    typical8();
                 return total;
             });
             flush();

@@ -8,6 +8,7 @@
 #include "series/SeriesMath.h"
 #include "SeriesTestUtil.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -125,6 +126,11 @@ TEST(DeviationForms, MovingStdDevEqualsStdDevOfEachWindow)
                 Series out(kLength, kUntouched);
                 CalcMovingStdDev(src.data(), out.data(), p, kLength);
                 EXPECT_EQ(Differences(out, expected), "") << what << ", period " << p;
+                // Three bars shorter: the same bars, the last three untouched.
+                Series shorter(kLength, kUntouched);
+                CalcMovingStdDev(src.data(), shorter.data(), p, kLength - 3);
+                std::fill(expected.end() - 3, expected.end(), kUntouched);
+                EXPECT_EQ(Differences(shorter, expected), "") << what << ", period " << p << ", shorter";
             }
         }
     });
@@ -164,6 +170,15 @@ TEST(DeviationForms, BollingerBandsEqualTheirDefinition)
                     EXPECT_EQ(Differences(outMiddle, middle), "") << where;
                     EXPECT_EQ(Differences(outUp, up), "") << where;
                     EXPECT_EQ(Differences(outDown, down), "") << where;
+                    // Three bars shorter: the same bars, the last three untouched.
+                    Series shortUp(kLength, kUntouched), shortMiddle(kLength, kUntouched), shortDown(kLength, kUntouched);
+                    ASSERT_TRUE(CalcBollingerBands(a, src.data(), third.data(), shortUp.data(), shortMiddle.data(),
+                                                   shortDown.data(), p, 2, kLength - 3));
+                    for (Series* s : {&middle, &up, &down})
+                        std::fill(s->end() - 3, s->end(), kUntouched);
+                    EXPECT_EQ(Differences(shortMiddle, middle), "") << where << ", shorter";
+                    EXPECT_EQ(Differences(shortUp, up), "") << where << ", shorter";
+                    EXPECT_EQ(Differences(shortDown, down), "") << where << ", shorter";
                 }
             }
         }
