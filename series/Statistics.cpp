@@ -416,6 +416,10 @@ public:
     /// Bars a stretch takes (a multiple of 8).
     int Span() const { return m_span; }
 
+    /// The largest magnitude of the values that the last Prepare() that held
+    /// studied.
+    Ext Largest() const { return m_largest; }
+
     /// Studies the windows of the bars i .. end - 1 (i >= p - 1); false when
     /// the stretch needs the general form.
     [[gnu::target(PV_AVX512)]] bool Prepare(int i, int end)
@@ -436,11 +440,12 @@ public:
         if (bad)
             return false;
         const float xmin = LeastOf16(lo), xmax = GreatestOf16(hi);
+        const Ext L = std::max(-static_cast<Ext>(xmin), static_cast<Ext>(xmax));
+        m_largest = L;
         m_flat = xmin == xmax;
         if (m_flat)
             return true;   // every window's values equal: each deviation is 0
         const float tiniest = LeastOf16(small);
-        const Ext L = std::max(-static_cast<Ext>(xmin), static_cast<Ext>(xmax));
         // The step of the smallest magnitude's leading bit, 2^-23 of it (2^-149
         // for subnormals).
         const int s = std::max(static_cast<int>(std::bit_cast<std::uint32_t>(tiniest) >> 23), 1) - 150;
@@ -566,7 +571,7 @@ private:
     const float* m_x;
     int m_p, m_span;
     Ext m_weight, m_invP;
-    Ext m_c = 0, m_bound52 = 0, m_rel52 = 0;
+    Ext m_c = 0, m_bound52 = 0, m_rel52 = 0, m_largest = 0;
     bool m_flat = false;
 };
 
@@ -683,12 +688,9 @@ inline void PrefetchToWrite(float* series, int k)
                                                 float* lower, int p, int width, int count)
 {
     // The typical price eight bars at a time, computed ahead of the stretch
-    // that needs it (up to `typicalEnd`), and whether it is tame so far: the
-    // middle band's running sum then stays far inside the float range, as the
-    // sum of p tame values and its roundings, so Out() changes nothing in it.
+    // that needs it (up to `typicalEnd`).
     const __m512d third = _mm512_set1_pd(0.33333334f);
     int typicalEnd = 0;
-    __mmask8 wild = 0;
     auto typical8 = [&]() __attribute__((target(PV_AVX512))) {
         const int k = typicalEnd;
         const __mmask8 lanes = count - k >= 8 ? 0xff : static_cast<__mmask8>((1u << (count - k)) - 1);
@@ -701,8 +703,6 @@ inline void PrefetchToWrite(float* series, int k)
         Prefetch(price1, k + 512), Prefetch(price2, k + 512), Prefetch(price3, k + 512);
         PrefetchToWrite(upper, k + 512), PrefetchToWrite(lower, k + 512), PrefetchToWrite(middle, k + 512);
         _mm256_mask_storeu_ps(typical + k, lanes, t);
-        wild |= _mm256_mask_cmp_ps_mask(lanes, _mm256_and_ps(t, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff))),
-                                        _mm256_set1_ps(0x1p60f), _CMP_GE_OQ);
         typicalEnd = k + 8;
     };
     auto typicalTo = [&](int n) __attribute__((target(PV_AVX512))) {
@@ -751,13 +751,17 @@ inline void PrefetchToWrite(float* series, int k)
         for (; pending < pendingEnd; pending += 8)
             bands8(pending);
     };
+    // Whether the typical price is tame (TameSeries) up to the stretch: the
+    // middle band's running sum then stays far inside the float range, as the
+    // sum of p tame values and its roundings, so Out() changes nothing in it.
+    // The stretches' windows cover every bar in turn.
+    bool tame = true;
     Deviation8 fast(typical, p);
     for (int i = p - 1; i < count;) {
         const int end = std::min(count - i, fast.Span()) + i;
         typicalTo(end);
-        const bool tame = wild == 0;
         const int ahead = std::min(count, end + fast.Span());
-        if (tame && i > first && fast.Prepare(i, end)) {
+        if (tame && i > first && fast.Prepare(i, end) && fast.Largest() < 0x1p60) {
             sum = fast.Run(i, end, deviation, sum,
                            [&](int j, __mmask8 lanes, __m512d, float total) __attribute__((target(PV_AVX512))) {
                 const float* t = typical + j;
@@ -782,6 +786,7 @@ inline void PrefetchToWrite(float* series, int k)
             pending = i, pendingEnd = end;
         } else {
             flush();
+            tame = tame && TameSeries(typical + (i - p + 1), end - (i - p + 1));
             RunningDeviation general(typical, p, count, i - p + 1, end);
             for (int j = i; j < end;) {
                 const int next = tame ? general.Run(j, deviation, sum, MiddleBand<true>{typical, middle, first, p, div}, end)
