@@ -333,41 +333,6 @@ private:
     Ext m_meanBound = 0, m_squaresBound = 0;
 };
 
-// The AVX-512 form of the moving deviation: eight windows a step, over
-// stretches of 128 bars (or four periods), each checked on its own values
-// first.
-//
-// A stretch qualifies when its windows' values are finite and their sums are
-// exact in extended precision: every value is a whole multiple of 2^s, where
-// 2^(s + 23) is at most the smallest non-zero magnitude (a float's step is
-// 2^-23 of its leading bit, 2^-149 for subnormals), and W x L < 2^(s + 53)
-// for the largest magnitude L, with W = 3 max(p, 16) + 8 covering every sum
-// taken below (window sums of values less a shift c, prefix sums of 16 such
-// values, and S1 + p c). Those sums, and the mean from them, are then the
-// plain ones.
-//
-// The sums run about a shift c near the middle of the stretch's values (a
-// float no finer than 2^s), so that the squares are of the small differences
-// y = x - c (|y| <= M'), not of the values: S1 = sum of y exactly, S2 = sum of
-// y^2 within E of the exact sum, where E counts, in units of u M'^2 (u the
-// unit roundoff of double), p (p + 4) for the window summed afresh at the
-// stretch's start (8 lanes of p / 8 terms, then three additions), p + 32 per
-// step of eight bars (the eight changes y_a^2 - y_b^2 = (y_a - y_b)(y_a + y_b),
-// each of magnitude below M'^2 and rounded once, their prefix sums in three
-// additions, the addition to the running sum of magnitude below p M'^2) and
-// 8 (p + 1) for the formula q = S2 - 2 d S1 + p d^2 about d = m - c (the mean
-// m as the float of S1 / p; d rounded costs 2^-22 p M M' u more, M the
-// largest magnitude). The plain sum of squared deviations is within (p + 12)
-// u q of the exact one as well (all its terms are positive), so both lie
-// within e = E + (p + 12) u q of q.
-//
-// The candidate r = sqrt(q x (1 / p)) then stands within (e / q / 2 + 4 u) r
-// of the plain double square root, that is within e 2^52 / q + 4 double steps
-// of r. Where r's discarded 29 bits lie further than that (and than 16) from
-// the half-way pattern, and r is a normal float below 2^100, both round to
-// the same float, which is the plain result. The rest (a window within a few
-// parts in 2^40 of a rounding boundary, a window of equal values) is summed
-// afresh as CalcStdDev does.
 // Eight-lane conversions and reductions in the forms that name every lane
 // (the plain intrinsics start from an undefined vector, which this compiler
 // reports as uninitialised).
@@ -407,6 +372,42 @@ private:
     return _mm_cvtss_f32(_mm_max_ss(four, _mm_shuffle_ps(four, four, 1)));
 }
 
+// The AVX-512 form of the moving deviation: eight windows a step, over
+// stretches of 128 bars (or four periods), each checked on its own values
+// first.
+//
+// A stretch qualifies when its windows' values are finite and their sums are
+// exact in extended precision: every value is a whole multiple of 2^s, where
+// 2^(s + 23) is at most the smallest non-zero magnitude (a float's step is
+// 2^-23 of its leading bit, 2^-149 for subnormals), and W x L < 2^(s + 53)
+// for the largest magnitude L, with W = 3 max(p, 16) + 8 covering every sum
+// taken below (window sums of values less a shift c, prefix sums of 16 such
+// values, and S1 + p c). Those sums, and the mean from them, are then the
+// plain ones.
+//
+// The sums run about a shift c near the middle of the stretch's values (a
+// float no finer than 2^s), so that the squares are of the small differences
+// y = x - c (|y| <= M'), not of the values: S1 = sum of y exactly, S2 = sum of
+// y^2 within E of the exact sum, where E counts, in units of u M'^2 (u the
+// unit roundoff of double), p (p + 4) for the window summed afresh at the
+// stretch's start (8 lanes of p / 8 terms, then three additions), p + 32 per
+// step of eight bars (the eight changes y_a^2 - y_b^2 = (y_a - y_b)(y_a + y_b),
+// each of magnitude below M'^2 and rounded once, their prefix sums in three
+// additions, the addition to the running sum of magnitude below p M'^2) and
+// 8 (p + 1) for the formula q = S2 - 2 d S1 + p d^2 about d = m - c (two
+// fused multiply-adds and a product, each rounded once; the mean m as the
+// float of S1 / p; d rounded costs 2^-22 p M M' u more, M the largest
+// magnitude). The plain sum of squared deviations is within (p + 12)
+// u q of the exact one as well (all its terms are positive), so both lie
+// within e = E + (p + 12) u q of q.
+//
+// The candidate r = sqrt(q x (1 / p)) then stands within (e / q / 2 + 4 u) r
+// of the plain double square root, that is within e 2^52 / q + 4 double steps
+// of r. Where r's discarded 29 bits lie further than that (and than 16) from
+// the half-way pattern, and r is a normal float below 2^100, both round to
+// the same float, which is the plain result. The rest (a window within a few
+// parts in 2^40 of a rounding boundary, a window of equal values) is summed
+// afresh as CalcStdDev does.
 class Deviation8 {
 public:
     Deviation8(const float* source, int p)
@@ -679,10 +680,11 @@ inline void PrefetchToWrite(float* series, int k)
 // The bands in the AVX-512 form. The middle band's chain waits one rounding
 // to float per bar; everything else is laid beside it in the same loop, so
 // that it runs in the chain's shadow: the deviation of eight bars a step
-// (Deviation8) with the chain of those eight bars, and the bands of eight
-// bars of the stretch before (its middle band then as the running sum /
-// period, eight at a time). Stretches that Deviation8 cannot take, and those
-// up to the middle band's first bar, run the general form.
+// (Deviation8) with the chain of those eight bars, the typical price of eight
+// bars of the next stretch, and the bands of eight bars of the stretch before
+// (its middle band then as the running sum / period, eight at a time).
+// Stretches that Deviation8 cannot take, and those up to the middle band's
+// first bar, run the general form.
 [[gnu::target(PV_AVX512)]] void BollingerAvx512(const float* price1, const float* price2, const float* price3,
                                                 float* typical, float* deviation, float* upper, float* middle,
                                                 float* lower, int p, int width, int count)
