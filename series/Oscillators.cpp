@@ -4,6 +4,8 @@
 #include "series/Indicators.h"
 #include "series/SeriesMath.h"
 
+#include <algorithm>
+
 using namespace pv::series;
 
 namespace {
@@ -531,6 +533,8 @@ void CciPlain(const float* typical, float* absDeviation, float* output, int p, i
 // and its first non-zero bar is that of T; M therefore starts at firstA too.
 // Out() changes nothing in the running sums, only the final quotient may
 // leave the float range.
+constexpr int kCciBlock = 32;
+
 void CciTame(const float* typical, float* absDeviation, float* output, int p, int f, int count)
 {
     int firstT = f;
@@ -562,21 +566,64 @@ void CciTame(const float* typical, float* absDeviation, float* output, int p, in
     float sumM = static_cast<float>(w);
     if (firstA >= firstOut)
         result(firstA, a, sumM / div);
-    auto step = [&](int j, float& m) {
-        sumA = static_cast<float>(static_cast<Ext>(sumA) + (static_cast<Ext>(typical[j]) - typical[j - p]));
-        const float av = sumA / div;
-        const float d = std::fabs(typical[j] - av);
-        absDeviation[j] = d;
-        sumM = static_cast<float>(static_cast<Ext>(sumM) + (static_cast<Ext>(d) - absDeviation[j - p]));
-        m = sumM / div;
-        return av;
-    };
-    int j = firstA + 1;
-    for (float m; j < count && j < firstOut; ++j)
-        step(j, m);
-    for (float m; j < count; ++j) {
-        const float av = step(j, m);
-        result(j, av, m);
+    // Then block by block: the running sum of T (chain A) over block b beside
+    // the running sum of |D| (chain M) over block b - 1, in one loop; then A
+    // and |D| of block b, and M and the outputs of block b - 1, four bars per
+    // division. |D| of a bar is in place before chain M reaches it or any bar
+    // up to p later.
+    const int from = firstA + 1;
+    const int blocks = count > from ? (count - from + kCciBlock - 1) / kCciBlock : 0;
+    auto length = [&](int b) { return b < 0 || b >= blocks ? 0 : std::min(kCciBlock, count - from - b * kCciBlock); };
+    alignas(16) float sumsA[kCciBlock], sumsM[kCciBlock], averages[2][kCciBlock];
+    const __m128 divisor = _mm_set1_ps(div);
+    const __m128 sign = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    for (int b = 0; b <= blocks; ++b) {
+        const int start = from + b * kCciBlock, n = length(b), before = start - kCciBlock, m = length(b - 1);
+        for (int k = 0; k < n || k < m; ++k) {
+            if (k < n) {
+                const int j = start + k;
+                sumA = static_cast<float>(static_cast<Ext>(sumA) + (static_cast<Ext>(typical[j]) - typical[j - p]));
+                sumsA[k] = sumA;
+            }
+            if (k < m) {
+                const int j = before + k;
+                sumM = static_cast<float>(static_cast<Ext>(sumM) +
+                                          (static_cast<Ext>(absDeviation[j]) - absDeviation[j - p]));
+                sumsM[k] = sumM;
+            }
+        }
+        // M and the outputs of block b - 1 (from bar firstOut on).
+        const float* blockAverages = averages[(b + 1) & 1];
+        int k = 0;
+        if (before >= firstOut) {
+            for (; k + 4 <= m; k += 4) {
+                const __m128 mean = _mm_div_ps(_mm_load_ps(sumsM + k), divisor);
+                const __m128 t = _mm_loadu_ps(typical + before + k), a = _mm_load_ps(blockAverages + k);
+                auto quotient = [&](__m128 x, __m128 y, __m128 z) {
+                    // (T - A) / (M x 0.015); Out() makes a zero divisor's quotient 0.
+                    return Out2(_mm_div_pd(_mm_sub_pd(_mm_cvtps_pd(x), _mm_cvtps_pd(y)),
+                                           _mm_mul_pd(_mm_cvtps_pd(z), _mm_set1_pd(0.015))));
+                };
+                const __m128 low = quotient(t, a, mean);
+                const __m128 high = quotient(_mm_movehl_ps(t, t), _mm_movehl_ps(a, a), _mm_movehl_ps(mean, mean));
+                _mm_storeu_ps(output + before + k, _mm_movelh_ps(low, high));
+            }
+        }
+        for (; k < m; ++k)
+            if (before + k >= firstOut)
+                result(before + k, blockAverages[k], sumsM[k] / div);
+        // A and |D| of block b.
+        float* newAverages = averages[b & 1];
+        k = 0;
+        for (; k + 4 <= n; k += 4) {
+            const __m128 a = _mm_div_ps(_mm_load_ps(sumsA + k), divisor);
+            _mm_store_ps(newAverages + k, a);
+            _mm_storeu_ps(absDeviation + start + k, _mm_and_ps(_mm_sub_ps(_mm_loadu_ps(typical + start + k), a), sign));
+        }
+        for (; k < n; ++k) {
+            newAverages[k] = sumsA[k] / div;
+            absDeviation[start + k] = std::fabs(typical[start + k] - newAverages[k]);
+        }
     }
 }
 
