@@ -310,7 +310,7 @@ namespace {
 // - In(x[i - 1]) made finite, its gain (d where d >= gainFloor, else 0) and
 // loss input (d where d <= lossCeiling, else 0), each times alpha in extended
 // precision, as (gain, loss) pairs.
-constexpr int kRsiBlock = 16;
+constexpr int kRsiBlock = 32;
 
 void RsiSteps(const float* source, int n, Ext alpha, float gainFloor, float lossCeiling, double* steps)
 {
@@ -373,43 +373,104 @@ void RsiOutputs(const double* averages, int n, float* output)
     return _mm_add_ps(Out4(_mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)), _mm_setzero_ps());
 }
 
-[[gnu::target("avx2")]] void RsiOutputsAvx2(const double* averages, int n, float* output)
+// RsiOutputs of four bars.
+[[gnu::target("avx2")]] inline void RsiOutputs4(const double* averages, float* output)
 {
-    int k = 0;
-    for (; k + 4 <= n; k += 4) {
-        const __m256d first = _mm256_load_pd(averages + 2 * k), second = _mm256_load_pd(averages + 2 * k + 4);
-        // (G0, G2, G1, G3) and (L0, L2, L1, L3), put in order.
-        const __m256d g = _mm256_permute4x64_pd(_mm256_unpacklo_pd(first, second), _MM_SHUFFLE(3, 1, 2, 0));
-        const __m256d l = _mm256_permute4x64_pd(_mm256_unpackhi_pd(first, second), _MM_SHUFFLE(3, 1, 2, 0));
-        const __m256d spread = _mm256_sub_pd(g, l);
-        const __m256d magnitude = _mm256_and_pd(spread, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL)));
-        const __m256d valid = _mm256_cmp_pd(magnitude, _mm256_set1_pd(0.00001), _CMP_GT_OQ);
-        const __m256d v = _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(100), g), spread), _mm256_set1_pd(0.5));
-        // The all-ones lanes of `valid` narrow to floats with the sign bit set.
-        _mm_maskstore_ps(output + k, _mm_castps_si128(_mm256_cvtpd_ps(valid)), WholePart4(v));
-    }
-    for (; k < n; ++k)
-        RsiOutput(averages[2 * k], averages[2 * k + 1], output + k);
+    const __m256d first = _mm256_load_pd(averages), second = _mm256_load_pd(averages + 4);
+    // (G0, G2, G1, G3) and (L0, L2, L1, L3), put in order.
+    const __m256d g = _mm256_permute4x64_pd(_mm256_unpacklo_pd(first, second), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256d l = _mm256_permute4x64_pd(_mm256_unpackhi_pd(first, second), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256d spread = _mm256_sub_pd(g, l);
+    const __m256d magnitude = _mm256_and_pd(spread, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL)));
+    const __m256d valid = _mm256_cmp_pd(magnitude, _mm256_set1_pd(0.00001), _CMP_GT_OQ);
+    const __m256d v = _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(100), g), spread), _mm256_set1_pd(0.5));
+    // The all-ones lanes of `valid` narrow to floats with the sign bit set.
+    _mm_maskstore_ps(output, _mm_castps_si128(_mm256_cvtpd_ps(valid)), WholePart4(v));
 }
 
-[[gnu::target(PV_AVX512)]] void RsiOutputsAvx512(const double* averages, int n, float* output)
+// RsiOutputs of eight bars.
+[[gnu::target(PV_AVX512)]] inline void RsiOutputs8(const double* averages, float* output)
 {
     const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14), odd = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
-    int k = 0;
-    for (; k + 8 <= n; k += 8) {
-        const __m512d first = _mm512_load_pd(averages + 2 * k), second = _mm512_load_pd(averages + 2 * k + 8);
-        const __m512d g = _mm512_permutex2var_pd(first, even, second), l = _mm512_permutex2var_pd(first, odd, second);
-        const __m512d spread = _mm512_sub_pd(g, l);
-        const __mmask8 valid = _mm512_cmp_pd_mask(_mm512_abs_pd(spread), _mm512_set1_pd(0.00001), _CMP_GT_OQ);
-        const __m512d v = _mm512_add_pd(_mm512_div_pd(_mm512_mul_pd(_mm512_set1_pd(100), g), spread), _mm512_set1_pd(0.5));
-        // As WholePart4, eight lanes (Out() by the conversion's mask).
-        const __m512d t = _mm512_maskz_roundscale_pd(0xff, v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-        const __mmask8 finite = _mm512_cmp_pd_mask(_mm512_abs_pd(t), _mm512_set1_pd(FLT_MAX), _CMP_LE_OQ);
-        const __m256 whole = _mm256_add_ps(_mm512_maskz_cvtpd_ps(finite, t), _mm256_setzero_ps());
-        _mm256_mask_storeu_ps(output + k, valid, whole);
+    const __m512d first = _mm512_load_pd(averages), second = _mm512_load_pd(averages + 8);
+    const __m512d g = _mm512_permutex2var_pd(first, even, second), l = _mm512_permutex2var_pd(first, odd, second);
+    const __m512d spread = _mm512_sub_pd(g, l);
+    const __mmask8 valid = _mm512_cmp_pd_mask(_mm512_abs_pd(spread), _mm512_set1_pd(0.00001), _CMP_GT_OQ);
+    const __m512d v = _mm512_add_pd(_mm512_div_pd(_mm512_mul_pd(_mm512_set1_pd(100), g), spread), _mm512_set1_pd(0.5));
+    // As WholePart4, eight lanes (Out() by the conversion's mask).
+    const __m512d t = _mm512_maskz_roundscale_pd(0xff, v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __mmask8 finite = _mm512_cmp_pd_mask(_mm512_abs_pd(t), _mm512_set1_pd(FLT_MAX), _CMP_LE_OQ);
+    const __m256 whole = _mm256_add_ps(_mm512_maskz_cvtpd_ps(finite, t), _mm256_setzero_ps());
+    _mm256_mask_storeu_ps(output, valid, whole);
+}
+
+// The outputs of up to eight bars in each form.
+struct RsiLanesSse2 {
+    void Outputs(const double* averages, int n, float* output) const { RsiOutputs(averages, n, output); }
+};
+
+struct RsiLanesAvx2 {
+    [[gnu::target("avx2")]] void Outputs(const double* averages, int n, float* output) const
+    {
+        if (n < 8)
+            return RsiOutputs(averages, n, output);
+        RsiOutputs4(averages, output);
+        RsiOutputs4(averages + 8, output + 4);
     }
-    for (; k < n; ++k)
-        RsiOutput(averages[2 * k], averages[2 * k + 1], output + k);
+};
+
+struct RsiLanesAvx512 {
+    [[gnu::target(PV_AVX512)]] void Outputs(const double* averages, int n, float* output) const
+    {
+        if (n < 8)
+            return RsiOutputs(averages, n, output);
+        RsiOutputs8(averages, output);
+    }
+};
+
+// RSI by blocks of bars: the steps alpha x gain and alpha x loss of block b,
+// then the two averages G = (1 - alpha) x G + alpha x gain and L likewise as
+// the lanes of one vector (the only steps that wait on the bar before: one
+// multiply and one add a bar) over block b, with the outputs of block b - 1
+// taken eight bars at a time between those steps, several bars per division.
+template <class Lanes>
+void RsiStages(const float* source, float* output, int count, Ext alpha, Ext rest, float gainFloor,
+               float lossCeiling, const Lanes& lanes)
+{
+    alignas(64) double steps[2 * kRsiBlock], averages[2][2 * kRsiBlock];
+    const __m128d keep = _mm_set1_pd(rest);
+    __m128d both = _mm_setzero_pd();
+    const int blocks = (count - 1 + kRsiBlock - 1) / kRsiBlock;
+    auto length = [&](int b) { return b < 0 || b >= blocks ? 0 : std::min(kRsiBlock, count - 1 - b * kRsiBlock); };
+    for (int b = 0; b <= blocks; ++b) {
+        const int start = 1 + b * kRsiBlock, n = length(b), before = start - kRsiBlock, m = length(b - 1);
+        if (n > 0)
+            RsiSteps(source + start, n, alpha, gainFloor, lossCeiling, steps);
+        double* now = averages[b & 1];
+        const double* ready = averages[(b + 1) & 1];
+        for (int g = 0; g < kRsiBlock; g += 8) {
+            if (g < m)
+                lanes.Outputs(ready + 2 * g, std::min(8, m - g), output + before + g);
+            for (int k = g; k < g + 8 && k < n; ++k) {
+                both = _mm_add_pd(_mm_mul_pd(keep, both), _mm_load_pd(steps + 2 * k));
+                _mm_store_pd(now + 2 * k, both);
+            }
+        }
+    }
+}
+
+// The forms' entries: every call inlined, so that the loop is one piece of
+// code of the form's instruction set.
+[[gnu::target("avx2"), gnu::flatten]] void RsiAvx2(const float* source, float* output, int count, Ext alpha, Ext rest,
+                                                   float gainFloor, float lossCeiling)
+{
+    RsiStages(source, output, count, alpha, rest, gainFloor, lossCeiling, RsiLanesAvx2());
+}
+
+[[gnu::target(PV_AVX512), gnu::flatten]] void RsiAvx512(const float* source, float* output, int count, Ext alpha,
+                                                        Ext rest, float gainFloor, float lossCeiling)
+{
+    RsiStages(source, output, count, alpha, rest, gainFloor, lossCeiling, RsiLanesAvx512());
 }
 
 } // namespace
@@ -428,30 +489,12 @@ void CalcRsi(const float* source, float* output, int period, int count)
         gainFloor = std::nextafter(gainFloor, FLT_MAX);
     if (static_cast<double>(lossCeiling) > 0.0001)
         lossCeiling = std::nextafter(lossCeiling, -FLT_MAX);
-    // Block by block: the steps alpha x gain and alpha x loss, then the two
-    // averages G = (1 - alpha) x G + alpha x gain and L likewise as the lanes
-    // of one vector (the only steps that wait on the bar before: one multiply
-    // and one add a bar), then the outputs, several bars per division. The
-    // blocks are small, so the processor overlaps one block's vector work with
-    // the chain of the next.
-    alignas(64) double steps[2 * kRsiBlock], averages[2 * kRsiBlock];
-    const VectorForm form = CurrentVectorForm();
-    const __m128d keep = _mm_set1_pd(rest);
-    __m128d both = _mm_setzero_pd();
-    for (int i = 1; i < count; i += kRsiBlock) {
-        const int n = count - i > kRsiBlock ? kRsiBlock : count - i;
-        RsiSteps(source + i, n, alpha, gainFloor, lossCeiling, steps);
-        for (int k = 0; k < n; ++k) {
-            both = _mm_add_pd(_mm_mul_pd(keep, both), _mm_load_pd(steps + 2 * k));
-            _mm_store_pd(averages + 2 * k, both);
-        }
-        if (form == VectorForm::Avx512)
-            RsiOutputsAvx512(averages, n, output + i);
-        else if (form == VectorForm::Avx2)
-            RsiOutputsAvx2(averages, n, output + i);
-        else
-            RsiOutputs(averages, n, output + i);
-    }
+    if (Avx512Form())
+        RsiAvx512(source, output, count, alpha, rest, gainFloor, lossCeiling);
+    else if (Avx2Form())
+        RsiAvx2(source, output, count, alpha, rest, gainFloor, lossCeiling);
+    else
+        RsiStages(source, output, count, alpha, rest, gainFloor, lossCeiling, RsiLanesSse2());
 }
 
 namespace {
