@@ -194,7 +194,8 @@ void CalcOnBalanceVolume(const float* close, const float* volume, float* output,
 namespace {
 
 // MACD by blocks: the two exponential averages side by side as the lanes of
-// one vector (the only steps that wait on the bar before), then the outputs,
+// one vector (the only steps that wait on the bar before) over block b, with
+// the outputs of block b - 1 taken eight bars at a time between those steps,
 // several bars per division.
 constexpr int kMacdBlock = 32;
 
@@ -212,26 +213,18 @@ float MacdOutputs(const float* source, const float* averages, int n, float* outp
     return prev;
 }
 
-[[gnu::target("avx2")]] float MacdOutputsAvx2(const float* source, const float* averages, int n, float* output,
-                                              float prev)
+// MacdOutputs of four bars.
+[[gnu::target("avx2")]] inline float MacdOutputs4(const float* source, const float* averages, float* output, float prev)
 {
-    int k = 0;
-    for (; k + 4 <= n; k += 4) {
-        const __m128 price = _mm_loadu_ps(source + k);
-        const __m256d p = _mm256_cvtps_pd(price);
-        const __m128 first = _mm_load_ps(averages + 2 * k), second = _mm_load_ps(averages + 2 * k + 4);
-        const __m256d fast = _mm256_cvtps_pd(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-        const __m256d slow = _mm256_cvtps_pd(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
-        if (_mm256_movemask_pd(_mm256_cmp_pd(p, _mm256_set1_pd(0.0001), _CMP_GT_OQ)) != 15) {
-            prev = MacdOutputs(source + k, averages + 2 * k, 4, output + k, prev);
-            continue;
-        }
-        const __m128 q = Out4(_mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(fast, slow), p), _mm256_set1_pd(100)));
-        _mm_storeu_ps(output + k, q);
-        prev = _mm_cvtss_f32(_mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3)));
-    }
-    _mm256_zeroupper();   // the tail runs SSE code
-    return MacdOutputs(source + k, averages + 2 * k, n - k, output + k, prev);
+    const __m256d p = _mm256_cvtps_pd(_mm_loadu_ps(source));
+    if (_mm256_movemask_pd(_mm256_cmp_pd(p, _mm256_set1_pd(0.0001), _CMP_GT_OQ)) != 15)
+        return MacdOutputs(source, averages, 4, output, prev);
+    const __m128 first = _mm_load_ps(averages), second = _mm_load_ps(averages + 4);
+    const __m256d fast = _mm256_cvtps_pd(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m256d slow = _mm256_cvtps_pd(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m128 q = Out4(_mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(fast, slow), p), _mm256_set1_pd(100)));
+    _mm_storeu_ps(output, q);
+    return _mm_cvtss_f32(_mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3)));
 }
 
 // Eight floats taken two by two from the 64-bit lanes 0, 2, 1, 3.
@@ -240,28 +233,98 @@ float MacdOutputs(const float* source, const float* averages, int n, float* outp
     return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
 }
 
-[[gnu::target(PV_AVX512)]] float MacdOutputsAvx512(const float* source, const float* averages, int n, float* output,
-                                                   float prev)
+// MacdOutputs of eight bars.
+[[gnu::target(PV_AVX512)]] inline float MacdOutputs8(const float* source, const float* averages, float* output,
+                                                     float prev)
 {
-    int k = 0;
-    for (; k + 8 <= n; k += 8) {
-        const __m256 price = _mm256_loadu_ps(source + k);
-        const __m512d p = _mm512_maskz_cvtps_pd(0xff, price);
-        // (f0 f1 f4 f5 | f2 f3 f6 f7) and the same of the slow lanes, put in order.
-        const __m256 first = _mm256_load_ps(averages + 2 * k), second = _mm256_load_ps(averages + 2 * k + 8);
-        const __m512d fast = _mm512_maskz_cvtps_pd(0xff, PairsInOrder(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))));
-        const __m512d slow = _mm512_maskz_cvtps_pd(0xff, PairsInOrder(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))));
-        if (_mm512_cmp_pd_mask(p, _mm512_set1_pd(0.0001), _CMP_GT_OQ) != 0xff) {
-            prev = MacdOutputs(source + k, averages + 2 * k, 8, output + k, prev);
-            continue;
-        }
-        const __m512d q = _mm512_mul_pd(_mm512_div_pd(_mm512_sub_pd(fast, slow), p), _mm512_set1_pd(100));
-        const __m256 out = _mm512_maskz_cvtpd_ps(_mm512_cmp_pd_mask(_mm512_abs_pd(q), _mm512_set1_pd(FLT_MAX), _CMP_LE_OQ), q);
-        _mm256_storeu_ps(output + k, out);
-        prev = _mm256_cvtss_f32(_mm256_permutevar8x32_ps(out, _mm256_set1_epi32(7)));
+    const __m512d p = _mm512_maskz_cvtps_pd(0xff, _mm256_loadu_ps(source));
+    if (_mm512_cmp_pd_mask(p, _mm512_set1_pd(0.0001), _CMP_GT_OQ) != 0xff)
+        return MacdOutputs(source, averages, 8, output, prev);
+    // (f0 f1 f4 f5 | f2 f3 f6 f7) and the same of the slow lanes, put in order.
+    const __m256 first = _mm256_load_ps(averages), second = _mm256_load_ps(averages + 8);
+    const __m512d fast = _mm512_maskz_cvtps_pd(0xff, PairsInOrder(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))));
+    const __m512d slow = _mm512_maskz_cvtps_pd(0xff, PairsInOrder(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))));
+    const __m512d q = _mm512_mul_pd(_mm512_div_pd(_mm512_sub_pd(fast, slow), p), _mm512_set1_pd(100));
+    const __m256 out = _mm512_maskz_cvtpd_ps(_mm512_cmp_pd_mask(_mm512_abs_pd(q), _mm512_set1_pd(FLT_MAX), _CMP_LE_OQ), q);
+    _mm256_storeu_ps(output, out);
+    return _mm256_cvtss_f32(_mm256_permutevar8x32_ps(out, _mm256_set1_epi32(7)));
+}
+
+// The outputs of up to eight bars in each form.
+struct MacdLanesSse2 {
+    float Outputs(const float* source, const float* averages, int n, float* output, float prev) const
+    {
+        return MacdOutputs(source, averages, n, output, prev);
     }
-    _mm256_zeroupper();   // the tail runs SSE code
-    return MacdOutputs(source + k, averages + 2 * k, n - k, output + k, prev);
+};
+
+struct MacdLanesAvx2 {
+    [[gnu::target("avx2")]] float Outputs(const float* source, const float* averages, int n, float* output,
+                                          float prev) const
+    {
+        if (n < 8)
+            return MacdOutputs(source, averages, n, output, prev);
+        prev = MacdOutputs4(source, averages, output, prev);
+        return MacdOutputs4(source + 4, averages + 8, output + 4, prev);
+    }
+};
+
+struct MacdLanesAvx512 {
+    [[gnu::target(PV_AVX512)]] float Outputs(const float* source, const float* averages, int n, float* output,
+                                             float prev) const
+    {
+        return n < 8 ? MacdOutputs(source, averages, n, output, prev) : MacdOutputs8(source, averages, output, prev);
+    }
+};
+
+// The averages' step of both lanes, each as CalcExponentialAverage from bar 0:
+// alpha x value + (1 - alpha) x previous, Out() of it (a branch that is all
+// but never taken, so the chain waits only for the rounding). `both` holds
+// the previous averages; returns the new ones as floats (low half).
+inline __m128 MacdStep(__m128d alphas, __m128d rests, __m128d& both, float value)
+{
+    const __m128d v = _mm_add_pd(_mm_mul_pd(alphas, _mm_set1_pd(value)), _mm_mul_pd(rests, both));
+    const __m128d magnitude = _mm_and_pd(v, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)));
+    const __m128 rounded = __builtin_expect(_mm_movemask_pd(_mm_cmple_pd(magnitude, _mm_set1_pd(FLT_MAX))) == 3, 1)
+                               ? _mm_cvtpd_ps(v) : Out2(v);
+    both = _mm_cvtps_pd(rounded);
+    return rounded;
+}
+
+template <class Lanes>
+void MacdStages(const float* source, float* output, int count, __m128d alphas, __m128d rests, const Lanes& lanes)
+{
+    __m128d both = _mm_set1_pd(In(source[0]));
+    float prev = 0.0f;
+    alignas(64) float averages[2][2 * kMacdBlock];
+    const int blocks = (count - 1 + kMacdBlock - 1) / kMacdBlock;
+    auto length = [&](int b) { return b < 0 || b >= blocks ? 0 : std::min(kMacdBlock, count - 1 - b * kMacdBlock); };
+    for (int b = 0; b <= blocks; ++b) {
+        const int start = 1 + b * kMacdBlock, n = length(b), before = start - kMacdBlock, m = length(b - 1);
+        float* now = averages[b & 1];
+        const float* ready = averages[(b + 1) & 1];
+        for (int g = 0; g < kMacdBlock; g += 8) {
+            if (g < m)
+                prev = lanes.Outputs(source + before + g, ready + 2 * g, std::min(8, m - g), output + before + g, prev);
+            for (int k = g; k < g + 8 && k < n; ++k)
+                _mm_storel_pi(reinterpret_cast<__m64*>(now + 2 * k),
+                              MacdStep(alphas, rests, both, In(source[start + k])));
+        }
+    }
+}
+
+// The forms' entries: every call inlined, so that the loop is one piece of
+// code of the form's instruction set.
+[[gnu::target("avx2"), gnu::flatten]] void MacdAvx2(const float* source, float* output, int count, __m128d alphas,
+                                                    __m128d rests)
+{
+    MacdStages(source, output, count, alphas, rests, MacdLanesAvx2());
+}
+
+[[gnu::target(PV_AVX512), gnu::flatten]] void MacdAvx512(const float* source, float* output, int count,
+                                                         __m128d alphas, __m128d rests)
+{
+    MacdStages(source, output, count, alphas, rests, MacdLanesAvx512());
 }
 
 } // namespace
@@ -270,37 +333,18 @@ bool CalcMacd(const float* source, float* output, int fastPeriod, int slowPeriod
 {
     if (count <= 0)
         return false;
-    // The two exponential averages side by side, each lane as
-    // CalcExponentialAverage from bar 0: alpha x value + (1 - alpha) x
-    // previous, Out() of it (a branch that is all but never taken, so the
-    // chain waits only for the rounding).
+    // The smoothing factors as floats, then as doubles: built with
+    // _mm_setr_pd from the float members, g++ 12 keeps the unrounded
+    // quotients.
     const Ema fast(fastPeriod), slow(slowPeriod);
     const __m128d alphas = _mm_cvtps_pd(_mm_setr_ps(fast.alpha, slow.alpha, 0.0f, 0.0f));
     const __m128d rests = _mm_cvtps_pd(_mm_setr_ps(fast.rest, slow.rest, 0.0f, 0.0f));
-    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-    __m128d both = _mm_set1_pd(In(source[0]));
-    float prev = 0.0f;
-    const VectorForm form = CurrentVectorForm();
-    alignas(64) float averages[2 * kMacdBlock];
-    for (int i = 1; i < count; i += kMacdBlock) {
-        const int n = count - i > kMacdBlock ? kMacdBlock : count - i;
-        for (int k = 0; k < n; ++k) {
-            const __m128d v = _mm_add_pd(_mm_mul_pd(alphas, _mm_set1_pd(In(source[i + k]))), _mm_mul_pd(rests, both));
-            __m128 rounded;
-            if (__builtin_expect(_mm_movemask_pd(_mm_cmple_pd(_mm_and_pd(v, magnitude), _mm_set1_pd(FLT_MAX))) == 3, 1))
-                rounded = _mm_cvtpd_ps(v);
-            else
-                rounded = Out2(v);
-            both = _mm_cvtps_pd(rounded);
-            _mm_storel_pi(reinterpret_cast<__m64*>(averages + 2 * k), rounded);
-        }
-        if (form == VectorForm::Avx512)
-            prev = MacdOutputsAvx512(source + i, averages, n, output + i, prev);
-        else if (form == VectorForm::Avx2)
-            prev = MacdOutputsAvx2(source + i, averages, n, output + i, prev);
-        else
-            prev = MacdOutputs(source + i, averages, n, output + i, prev);
-    }
+    if (Avx512Form())
+        MacdAvx512(source, output, count, alphas, rests);
+    else if (Avx2Form())
+        MacdAvx2(source, output, count, alphas, rests);
+    else
+        MacdStages(source, output, count, alphas, rests, MacdLanesSse2());
     return true;
 }
 
