@@ -653,39 +653,38 @@ void CciTame(const float* typical, float* absDeviation, float* output, int p, in
     float sumM = static_cast<float>(w);
     if (firstA >= firstOut)
         result(firstA, a, sumM / div);
-    // Then block by block: the running sum of T (chain A) over block b beside
-    // the running sum of |D| (chain M) over block b - 1, in one loop; then A
-    // and |D| of block b, and M and the outputs of block b - 1, four bars per
-    // division. |D| of a bar is in place before chain M reaches it or any bar
-    // up to p later.
+    // Then block by block, in one loop: the running sum of T (chain A) over
+    // block b; A and |D| of block b - 1, four bars per division, and the
+    // running sum of |D| (chain M) over it; M and the outputs of block b - 2.
+    // The two chains no longer take turns, and the divisions run between
+    // their steps. |D| of a bar is in place before chain M reaches it or any
+    // bar up to p later.
     const int from = firstA + 1;
     const int blocks = count > from ? (count - from + kCciBlock - 1) / kCciBlock : 0;
     auto length = [&](int b) { return b < 0 || b >= blocks ? 0 : std::min(kCciBlock, count - from - b * kCciBlock); };
-    alignas(16) float sumsA[kCciBlock], sumsM[kCciBlock], averages[2][kCciBlock];
+    alignas(16) float sumsA[2][kCciBlock], sumsM[2][kCciBlock], averages[2][kCciBlock];
     const __m128 divisor = _mm_set1_ps(div);
     const __m128 sign = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    for (int b = 0; b <= blocks; ++b) {
-        const int start = from + b * kCciBlock, n = length(b), before = start - kCciBlock, m = length(b - 1);
-        for (int k = 0; k < n || k < m; ++k) {
-            if (k < n) {
-                const int j = start + k;
-                sumA = static_cast<float>(static_cast<Ext>(sumA) + (static_cast<Ext>(typical[j]) - typical[j - p]));
-                sumsA[k] = sumA;
-            }
-            if (k < m) {
-                const int j = before + k;
-                sumM = static_cast<float>(static_cast<Ext>(sumM) +
-                                          (static_cast<Ext>(absDeviation[j]) - absDeviation[j - p]));
-                sumsM[k] = sumM;
-            }
-        }
-        // M and the outputs of block b - 1 (from bar firstOut on).
-        const float* blockAverages = averages[(b + 1) & 1];
+    // A and |D| of bars start .. start + n - 1 from their sums of T.
+    auto deviations = [&](const float* sums, int start, int n, float* blockAverages) {
         int k = 0;
-        if (before >= firstOut) {
-            for (; k + 4 <= m; k += 4) {
-                const __m128 mean = _mm_div_ps(_mm_load_ps(sumsM + k), divisor);
-                const __m128 t = _mm_loadu_ps(typical + before + k), a = _mm_load_ps(blockAverages + k);
+        for (; k + 4 <= n; k += 4) {
+            const __m128 a = _mm_div_ps(_mm_load_ps(sums + k), divisor);
+            _mm_store_ps(blockAverages + k, a);
+            _mm_storeu_ps(absDeviation + start + k, _mm_and_ps(_mm_sub_ps(_mm_loadu_ps(typical + start + k), a), sign));
+        }
+        for (; k < n; ++k) {
+            blockAverages[k] = sums[k] / div;
+            absDeviation[start + k] = std::fabs(typical[start + k] - blockAverages[k]);
+        }
+    };
+    // M and the outputs of bars start .. start + n - 1 (from bar firstOut on).
+    auto outputs = [&](const float* sums, const float* blockAverages, int start, int n) {
+        int k = 0;
+        if (start >= firstOut) {
+            for (; k + 4 <= n; k += 4) {
+                const __m128 mean = _mm_div_ps(_mm_load_ps(sums + k), divisor);
+                const __m128 t = _mm_loadu_ps(typical + start + k), a = _mm_load_ps(blockAverages + k);
                 auto quotient = [&](__m128 x, __m128 y, __m128 z) {
                     // (T - A) / (M x 0.015); Out() makes a zero divisor's quotient 0.
                     return Out2(_mm_div_pd(_mm_sub_pd(_mm_cvtps_pd(x), _mm_cvtps_pd(y)),
@@ -693,23 +692,41 @@ void CciTame(const float* typical, float* absDeviation, float* output, int p, in
                 };
                 const __m128 low = quotient(t, a, mean);
                 const __m128 high = quotient(_mm_movehl_ps(t, t), _mm_movehl_ps(a, a), _mm_movehl_ps(mean, mean));
-                _mm_storeu_ps(output + before + k, _mm_movelh_ps(low, high));
+                _mm_storeu_ps(output + start + k, _mm_movelh_ps(low, high));
             }
         }
-        for (; k < m; ++k)
-            if (before + k >= firstOut)
-                result(before + k, blockAverages[k], sumsM[k] / div);
-        // A and |D| of block b.
-        float* newAverages = averages[b & 1];
-        k = 0;
-        for (; k + 4 <= n; k += 4) {
-            const __m128 a = _mm_div_ps(_mm_load_ps(sumsA + k), divisor);
-            _mm_store_ps(newAverages + k, a);
-            _mm_storeu_ps(absDeviation + start + k, _mm_and_ps(_mm_sub_ps(_mm_loadu_ps(typical + start + k), a), sign));
-        }
-        for (; k < n; ++k) {
-            newAverages[k] = sumsA[k] / div;
-            absDeviation[start + k] = std::fabs(typical[start + k] - newAverages[k]);
+        for (; k < n; ++k)
+            if (start + k >= firstOut)
+                result(start + k, blockAverages[k], sums[k] / div);
+    };
+    for (int b = 0; b <= blocks + 1; ++b) {
+        const int startA = from + b * kCciBlock, nA = length(b);
+        const int startD = startA - kCciBlock, nD = length(b - 1);
+        const int startO = startD - kCciBlock, nO = length(b - 2);
+        float* newSumsA = sumsA[b & 1];
+        const float* sumsOfD = sumsA[(b + 1) & 1];
+        float* averagesOfD = averages[(b + 1) & 1];
+        const float* averagesOfO = averages[b & 1];
+        float* newSumsM = sumsM[(b + 1) & 1];
+        const float* sumsOfO = sumsM[b & 1];
+        for (int g = 0; g < kCciBlock; g += 8) {
+            if (g < nD)
+                deviations(sumsOfD + g, startD + g, std::min(8, nD - g), averagesOfD + g);
+            if (g < nO)
+                outputs(sumsOfO + g, averagesOfO + g, startO + g, std::min(8, nO - g));
+            for (int k = g; k < g + 8; ++k) {
+                if (k < nA) {
+                    const int j = startA + k;
+                    sumA = static_cast<float>(static_cast<Ext>(sumA) + (static_cast<Ext>(typical[j]) - typical[j - p]));
+                    newSumsA[k] = sumA;
+                }
+                if (k < nD) {
+                    const int j = startD + k;
+                    sumM = static_cast<float>(static_cast<Ext>(sumM) +
+                                              (static_cast<Ext>(absDeviation[j]) - absDeviation[j - p]));
+                    newSumsM[k] = sumM;
+                }
+            }
         }
     }
 }
