@@ -743,15 +743,26 @@ bool CalcCci(const float* high, const float* low, const float* close, float* out
     if (!(f < count - 1))
         return true;
     Scratch typical(count, false), absDeviation(count, false);
-    WindowExtremes window(high, low, p, f, count);
-    if (!typical.ok() || !absDeviation.ok() || !window.ok())
+    if (!typical.ok() || !absDeviation.ok())
         return false;
     // T from f + p - 1; before it T is 0, as in a zero-filled buffer.
     const int t0 = f + p - 1 < count ? f + p - 1 : count;
     for (int j = f; j < t0; ++j)
         typical[j] = 0.0f;
-    CciTypical(close, window, typical, t0, count);
-    if (p >= 2 && window.tame() && TameSeries(close + f, count - f))
+    // T piece by piece, each piece's window extremes over the windows ending
+    // in it, so that their buffers stay in the cache. Whether the highs and
+    // lows from f on are tame comes from the pieces, which cover them all.
+    bool tame = t0 < count || (TameSeries(high + f, count - f) && TameSeries(low + f, count - f));
+    const int piece = std::max(8192, 4 * p);
+    for (int from = t0; from < count; from += piece) {
+        const int end = count - from > piece ? from + piece : count;
+        const WindowExtremes window(high, low, p, from - p + 1, end);
+        if (!window.ok())
+            return false;
+        tame = tame && window.tame();
+        CciTypical(close, window, typical, from, end);
+    }
+    if (p >= 2 && tame && TameSeries(close + f, count - f))
         CciTame(typical, absDeviation, output, p, f, count);
     else
         CciPlain(typical, absDeviation, output, p, f, count);

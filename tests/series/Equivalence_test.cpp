@@ -329,24 +329,33 @@ TEST(Equivalence, LeastSquaresAverageEqualsRegressionOfEachWindow)
 TEST(Equivalence, CciWindowExtremesEqualAPlainScan)
 {
     // CCI's typical price from a plain scan of each window, then the steps, at
-    // lengths that end its blocks anywhere; over tame bars and over bars with
-    // values that are not finite.
+    // lengths that end its blocks anywhere; over tame bars, over bars with
+    // values that are not finite, and over a series long enough to take its
+    // typical price in pieces.
     Bars wild;
     for (int i = 53; i < kBars; i += 127) {
         wild.high[i] = std::numeric_limits<float>::infinity();
         wild.low[i + 2] = std::numeric_limits<float>::quiet_NaN();
     }
-    const std::pair<const char*, Bars> sources[] = {{"tame", Bars()}, {"wild", wild}};
+    Bars longer;
+    for (int round = 0; round < 3; ++round) {
+        const Bars more;
+        longer.high.insert(longer.high.end(), more.high.begin(), more.high.end());
+        longer.low.insert(longer.low.end(), more.low.begin(), more.low.end());
+        longer.close.insert(longer.close.end(), more.close.begin(), more.close.end());
+    }
+    const std::pair<const char*, Bars> sources[] = {{"tame", Bars()}, {"wild", wild}, {"long", longer}};
     auto in = [](float v) { return std::isfinite(v) ? v : 0.0f; };
     for (const VectorForm form : Forms()) {
         const UsingForm use(form);
         for (const auto& [what, bars] : sources) {
+            const int n = static_cast<int>(bars.close.size());
             for (int p : kPeriods) {
                 int f = 0;
-                while (f < kBars && !(static_cast<double>(bars.close[f]) >= 0.0001))
+                while (f < n && !(static_cast<double>(bars.close[f]) >= 0.0001))
                     ++f;
-                Series typical(kBars, 0.0f), average(kBars, 0.0f), deviation(kBars, 0.0f), mean(kBars, 0.0f);
-                for (int j = f + p - 1; j < kBars; ++j) {
+                Series typical(n, 0.0f), average(n, 0.0f), deviation(n, 0.0f), mean(n, 0.0f);
+                for (int j = f + p - 1; j < n; ++j) {
                     float hh = in(bars.high[j]), ll = in(bars.low[j]);
                     for (int k = j - p + 1; k <= j; ++k) {
                         hh = std::max(hh, in(bars.high[k]));
@@ -355,21 +364,21 @@ TEST(Equivalence, CciWindowExtremesEqualAPlainScan)
                     typical[j] = static_cast<float>((static_cast<double>(hh) + ll + bars.close[j]) *
                                                     0.3333333333333333);
                 }
-                CalcMovingAverage(typical.data(), average.data(), p, kBars, f);
-                SubtractSeries(typical.data(), average.data(), deviation.data(), kBars, f);
+                CalcMovingAverage(typical.data(), average.data(), p, n, f);
+                SubtractSeries(typical.data(), average.data(), deviation.data(), n, f);
                 for (float& d : deviation)
                     d = std::fabs(d);
-                CalcMovingAverage(deviation.data(), mean.data(), p, kBars, f);
-                Series expected(kBars, kUntouched);
-                for (int j = f + 3 * p - 3; j < kBars; ++j) {
+                CalcMovingAverage(deviation.data(), mean.data(), p, n, f);
+                Series expected(n, kUntouched);
+                for (int j = f + 3 * p - 3; j < n; ++j) {
                     const double scale = static_cast<double>(mean[j]) * 0.015;
                     const double q = (static_cast<double>(typical[j]) - average[j]) / scale;
                     expected[j] = scale != 0 && std::fabs(q) <= std::numeric_limits<float>::max() ? static_cast<float>(q) : 0.0f;
                 }
-                for (int count : {kBars, kBars - 13, 3 * p + 45}) {
-                    if (count > kBars)
+                for (int count : {n, n - 13, 3 * p + 45}) {
+                    if (count > n)
                         continue;
-                    Series out(kBars, kUntouched), want = expected;
+                    Series out(n, kUntouched), want = expected;
                     std::fill(want.begin() + count, want.end(), kUntouched);
                     ASSERT_TRUE(CalcCci(bars.high.data(), bars.low.data(), bars.close.data(), out.data(), p, count));
                     EXPECT_EQ(Mismatches(out, want), 0) << what << " period " << p << " count " << count << " "
