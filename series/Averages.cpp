@@ -741,25 +741,6 @@ public:
 private:
     [[gnu::target(PV_AVX512)]] static __m512d Wide(__m256 v) { return _mm512_maskz_cvtps_pd(0xff, v); }
 
-    // Rows of eight floats into columns.
-    [[gnu::target(PV_AVX512)]] static void Transpose(__m256* r)
-    {
-        __m256 t[8], u[8];
-        for (int k = 0; k < 4; ++k) {
-            t[2 * k] = _mm256_unpacklo_ps(r[2 * k], r[2 * k + 1]);
-            t[2 * k + 1] = _mm256_unpackhi_ps(r[2 * k], r[2 * k + 1]);
-        }
-        for (int k = 0; k < 2; ++k) {
-            u[4 * k] = _mm256_shuffle_ps(t[4 * k], t[4 * k + 2], 0x44);
-            u[4 * k + 1] = _mm256_shuffle_ps(t[4 * k], t[4 * k + 2], 0xee);
-            u[4 * k + 2] = _mm256_shuffle_ps(t[4 * k + 1], t[4 * k + 3], 0x44);
-            u[4 * k + 3] = _mm256_shuffle_ps(t[4 * k + 1], t[4 * k + 3], 0xee);
-        }
-        for (int k = 0; k < 4; ++k) {
-            r[k] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x20);
-            r[k + 4] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x31);
-        }
-    }
 
     // One block of `len` steps from step t0 of each lane (bars base[l] + t0
     // on). False where a weight is not whole or too large; else `ok` has the
@@ -823,8 +804,8 @@ private:
                 w[l] = _mm256_loadu_ps(weights + base[l] + t);
                 v[l] = _mm256_loadu_ps(values + base[l] + t);
             }
-            Transpose(w);
-            Transpose(v);
+            Transpose8(w);
+            Transpose8(v);
             for (int s = 0; s < 8; ++s) {
                 track(w[s], v[s]);
                 auto* ringWhole = reinterpret_cast<__m256i*>(wholes + 8 * slot);
@@ -850,7 +831,7 @@ private:
                 out[s] = _mm256_castsi256_ps(_mm256_maskz_mov_epi32(certain, lo));
                 rest[s] = weighed & ~certain;
             }
-            Transpose(out);
+            Transpose8(out);
             for (int l = 0; l < 8; ++l)
                 _mm256_storeu_ps(m_output + base[l] + t, out[l]);
             for (int s = 0; s < 8; ++s) {

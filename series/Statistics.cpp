@@ -614,6 +614,18 @@ namespace {
 // its first non-zero bar f (first = f + p - 1), the float running sum carried
 // as the state. Over a tame typical price (TameSeries) no sum of p values
 // leaves the float range and Out() changes nothing.
+// The middle band's running sum at its first bar `first` (count when there
+// is none): the typical price summed from its first non-zero bar f.
+float MiddleBandStart(const float* typical, int f, int first, int count)
+{
+    if (first >= count)
+        return 0.0f;
+    Ext window = 0;
+    for (int j = f; j <= first; ++j)
+        window += typical[j];
+    return Out(window);
+}
+
 template <bool Tame>
 struct MiddleBand {
     const float* typical;
@@ -724,13 +736,7 @@ inline void PrefetchToWrite(float* series, int k)
     const int first = f < count && p <= count - f ? f + p - 1 : count;
     typicalTo(first + 1);
     const float div = static_cast<float>(p);
-    float sum = 0.0f;
-    if (first < count) {
-        Ext window = 0;
-        for (int j = f; j <= first; ++j)
-            window += typical[j];
-        sum = Out(window);
-    }
+    float sum = MiddleBandStart(typical, f, first, count);
     // Bands waiting for their bars' middle band: bars from `pending` to
     // `pendingEnd`, whose middle holds the running sum so far.
     int pending = 0, pendingEnd = 0;
@@ -839,13 +845,7 @@ bool CalcBollingerBands(const float* price1, const float* price2, const float* p
         ++f;
     const int first = f < count && p <= count - f ? f + p - 1 : count;
     const float div = static_cast<float>(p);
-    float sum = 0.0f;
-    if (first < count) {
-        Ext window = 0;
-        for (int j = f; j <= first; ++j)
-            window += typical[j];
-        sum = Out(window);
-    }
+    float sum = MiddleBandStart(typical, f, first, count);
     const bool tame = TameSeries(typical, count);
     RunningDeviation running(typical, p, count);
     for (int i = p - 1; i < count;) {
@@ -1151,25 +1151,6 @@ struct EightLaneConstants {
     return certain;
 }
 
-// 8 x 8 transpose of floats: row r, column k to row k, column r.
-[[gnu::target(PV_AVX512)]] inline void Transpose8(__m256 (&r)[8])
-{
-    __m256 t[8], s[8];
-    for (int j = 0; j < 4; ++j) {
-        t[2 * j] = _mm256_unpacklo_ps(r[2 * j], r[2 * j + 1]);
-        t[2 * j + 1] = _mm256_unpackhi_ps(r[2 * j], r[2 * j + 1]);
-    }
-    for (int j = 0; j < 2; ++j) {
-        s[4 * j] = _mm256_shuffle_ps(t[4 * j], t[4 * j + 2], 0x44);
-        s[4 * j + 1] = _mm256_shuffle_ps(t[4 * j], t[4 * j + 2], 0xee);
-        s[4 * j + 2] = _mm256_shuffle_ps(t[4 * j + 1], t[4 * j + 3], 0x44);
-        s[4 * j + 3] = _mm256_shuffle_ps(t[4 * j + 1], t[4 * j + 3], 0xee);
-    }
-    for (int j = 0; j < 4; ++j) {
-        r[j] = _mm256_permute2f128_ps(s[j], s[j + 4], 0x20);
-        r[j + 4] = _mm256_permute2f128_ps(s[j], s[j + 4], 0x31);
-    }
-}
 
 // The least-squares averages of bars i (= p) and on, in eight segments of
 // `seg` bars (a multiple of 8), when EightLanesApply holds. Each lane starts
