@@ -33,10 +33,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
-
-class InterDayBarGui : public pv::test::StandinSuite {};
 
 // A level-1 summary line in the feed's default field order: a trade of
 // `size` shares at `last` at 10:15:30.
@@ -100,20 +101,41 @@ struct RunningFrame {
     bool ok = false;
 };
 
+
+// Each test runs the feed stand-in and the main frame on the stand-in server.
+class InterDayBarGui : public pv::test::StandinSuite {
+protected:
+    // Starts the feed stand-in (no generated updates unless `feedArgs` say
+    // otherwise), then the main frame; bar_ is its intraday bar.
+    void StartBar(std::vector<std::string> feedArgs = {"--rate", "0"}) {
+        ASSERT_TRUE(standin_ && standin_->Running());
+        sim_ = std::make_unique<pv::test::FeedSimProcess>(std::move(feedArgs));
+        ASSERT_TRUE(sim_->Start()) << sim_->Error();
+        run_ = std::make_unique<RunningFrame>(*standin_);
+        ASSERT_TRUE(run_->ok);
+        bar_ = GetInterDayBar(*run_->frame);
+        ASSERT_NE(bar_, nullptr);
+    }
+    void TearDown() override {
+        run_.reset();
+        sim_.reset();
+        pv::test::StandinSuite::TearDown();
+    }
+    std::unique_ptr<pv::test::FeedSimProcess> sim_;
+    std::unique_ptr<RunningFrame> run_;
+    CInterDayBar* bar_ = nullptr;
+};
+
 } // namespace
 
 TEST_F(InterDayBarGui, TabsSubscribeWhenShownAndTheDowChartFollowsTheFeed) {
-    ASSERT_TRUE(standin_ && standin_->Running());
     pvtest::TempDir dir;
-    pv::test::FeedSimProcess sim({"--rate", "0", "--log", dir.Path() + "/feed.log"});
-    ASSERT_TRUE(sim.Start()) << sim.Error();
-    RunningFrame run(*standin_);
-    ASSERT_TRUE(run.ok);
-    CMainFrame* frame = run.frame;
+    ASSERT_NO_FATAL_FAILURE(StartBar({"--rate", "0", "--log", dir.Path() + "/feed.log"}));
+    CMainFrame* frame = run_->frame;
+    pv::test::FeedSimProcess& sim = *sim_;
 
     // a new profile: the three fixed charts only
-    CInterDayBar* bar = GetInterDayBar(*frame);
-    ASSERT_NE(bar, nullptr);
+    CInterDayBar* bar = bar_;
     ASSERT_TRUE(IsIntradayBarVisible(*frame));
     CITabCtrl* strip = bar->GetTabWnd()->GetTabControl();
     ASSERT_EQ(strip->GetTabCount(), 3);
@@ -161,26 +183,19 @@ TEST_F(InterDayBarGui, TabsSubscribeWhenShownAndTheDowChartFollowsTheFeed) {
 }
 
 TEST_F(InterDayBarGui, TheHubsAnnouncementSubscribesTheShownDowChart) {
-    ASSERT_TRUE(standin_ && standin_->Running());
-    pv::test::FeedSimProcess sim({"--rate", "0"});
-    ASSERT_TRUE(sim.Start()) << sim.Error();
-    RunningFrame run(*standin_);
-    ASSERT_TRUE(run.ok);
-    CInterDayBar* bar = GetInterDayBar(*run.frame);
-    ASSERT_NE(bar, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+    pv::test::FeedSimProcess& sim = *sim_;
+    CInterDayBar* bar = bar_;
     ASSERT_TRUE(uitest::StartHubOn(sim));
     EXPECT_TRUE(uitest::PumpUntil([&] { return bar->GetDowChart()->IsSubscribed(); }, 5000));
     EXPECT_FALSE(bar->GetFixedChart(1)->IsSubscribed());
 }
 
 TEST_F(InterDayBarGui, AHiddenBarSubscribesNothingUntilItShows) {
-    ASSERT_TRUE(standin_ && standin_->Running());
-    pv::test::FeedSimProcess sim({"--rate", "0"});
-    ASSERT_TRUE(sim.Start()) << sim.Error();
-    RunningFrame run(*standin_);
-    ASSERT_TRUE(run.ok);
-    CInterDayBar* bar = GetInterDayBar(*run.frame);
-    ASSERT_NE(bar, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+    pv::test::FeedSimProcess& sim = *sim_;
+    RunningFrame& run = *run_;
+    CInterDayBar* bar = bar_;
     run.frame->Docks().ShowBar(ids::kBarIntraday, false);
     uitest::Pump();
     ASSERT_FALSE(IsIntradayBarVisible(*run.frame));
@@ -193,13 +208,10 @@ TEST_F(InterDayBarGui, AHiddenBarSubscribesNothingUntilItShows) {
 }
 
 TEST_F(InterDayBarGui, AddChartStoresTheTickChartAndRemoveChartSparesTheFixedOnes) {
-    ASSERT_TRUE(standin_ && standin_->Running());
-    pv::test::FeedSimProcess sim({"--rate", "0"});
-    ASSERT_TRUE(sim.Start()) << sim.Error();
-    RunningFrame run(*standin_);
-    ASSERT_TRUE(run.ok);
-    CInterDayBar* bar = GetInterDayBar(*run.frame);
-    ASSERT_NE(bar, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+    pv::test::FeedSimProcess& sim = *sim_;
+    RunningFrame& run = *run_;
+    CInterDayBar* bar = bar_;
     ASSERT_TRUE(uitest::StartHubOn(sim));
     ActivateIntradayTabs(*run.frame);
     CITabCtrl* strip = bar->GetTabWnd()->GetTabControl();
