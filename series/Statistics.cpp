@@ -689,12 +689,13 @@ inline void PrefetchToWrite(float* series, int k)
     return _mm512_maskz_cvtps_pd(lanes & ~_mm256_fpclass_ps_mask(v, 0x99), v);
 }
 
-// The bands in the AVX-512 form. The middle band's chain waits one rounding
-// to float per bar; everything else is laid beside it in the same loop, so
-// that it runs in the chain's shadow: the deviation of eight bars a step
-// (Deviation8) with the chain of those eight bars, the typical price of eight
-// bars of the next stretch, and the bands of eight bars of the stretch before
-// (its middle band then as the running sum / period, eight at a time).
+// The bands in the AVX-512 form. The middle band's chain waits one float
+// addition per bar (one rounding through double where a change is not a
+// float); everything else is laid beside it in the same loop: the deviation
+// of eight bars a step (Deviation8) with the chain of those eight bars, the
+// typical price of eight bars of the next stretch, and the bands of eight bars
+// of the stretch before (its middle band then as the running sum / period,
+// eight at a time).
 // Stretches that Deviation8 cannot take, and those up to the middle band's
 // first bar, run the general form.
 [[gnu::target(PV_AVX512)]] void BollingerAvx512(const float* price1, const float* price2, const float* price3,
@@ -771,10 +772,21 @@ inline void PrefetchToWrite(float* series, int k)
         const int ahead = std::min(count, end + fast.Span());
         if (tame && i > first && fast.Prepare(i, end) && fast.Largest() < 0x1p60) {
             sum = fast.Run(i, end, deviation, sum,
-                           [&](int j, __mmask8 lanes, __m512d, float total) __attribute__((target(PV_AVX512))) {
+                           [&](int j, __mmask8 lanes, __m512d d, float total) __attribute__((target(PV_AVX512))) {
                 const float* t = typical + j;
                 float* s = middle + j;
-                if (lanes == 0xff) {
+                // Where each of the eight changes is a float (always when a bar
+                // and the bar p before it lie within a factor of two), the step
+                // is one float addition: the float subtraction gives the change
+                // exactly, and a float sum rounded through double is the float
+                // sum (double has more than twice float's digits). The first
+                // group's d has no change in lane 0.
+                if (lanes == 0xff && j != i &&
+                    _mm512_cmp_pd_mask(Widen8(Narrow8(d)), d, _CMP_EQ_OQ) == 0xff) {
+#pragma GCC unroll 8
+                    for (int l = 0; l < 8; ++l)
+                        s[l] = total = total + (t[l] - t[l - p]);
+                } else if (lanes == 0xff) {
 #pragma GCC unroll 8
                     for (int l = 0; l < 8; ++l)
                         s[l] = total = static_cast<float>(static_cast<Ext>(total) + (static_cast<Ext>(t[l]) - t[l - p]));
