@@ -12,6 +12,24 @@
 
 using namespace pv::series;
 
+namespace {
+
+// Whether each of the four bars from x and the bar p before it lie within
+// 2^100 and their difference is a float (the error of their float
+// difference, by Knuth's two-sum, is 0).
+inline bool FloatChanges4(const float* x, int p)
+{
+    const __m128 a = _mm_loadu_ps(x), b = _mm_loadu_ps(x - p);
+    const __m128 s = _mm_sub_ps(a, b), bb = _mm_sub_ps(s, a);
+    const __m128 error = _mm_sub_ps(_mm_sub_ps(a, _mm_sub_ps(s, bb)), _mm_add_ps(b, bb));
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)), limit = _mm_set1_ps(0x1p100f);
+    const __m128 inside = _mm_and_ps(_mm_cmple_ps(_mm_and_ps(a, magnitude), limit),
+                                     _mm_cmple_ps(_mm_and_ps(b, magnitude), limit));
+    return _mm_movemask_ps(_mm_and_ps(inside, _mm_cmpeq_ps(error, _mm_setzero_ps()))) == 0xf;
+}
+
+} // namespace
+
 void CalcMovingAverage(const float* source, float* output, int period, int count, int start)
 {
     const int p = Period(period);
@@ -28,9 +46,34 @@ void CalcMovingAverage(const float* source, float* output, int period, int count
     float sum = Out(window);
     const float div = static_cast<float>(p);
     output[first] = Out(sum / div);
-    for (int j = first + 1; j < count; ++j) {
-        sum = Out(static_cast<Ext>(sum) + (static_cast<Ext>(In(source[j])) - In(source[j - p])));
-        output[j] = Out(sum / div);
+    // The running sums a stretch at a time, then their quotients (unless the
+    // output overlaps the source, which the plain loop then reads as written).
+    const auto at = [](const float* x) { return reinterpret_cast<std::uintptr_t>(x); };
+    const bool apart = at(output + count) <= at(source) || at(source + count) <= at(output);
+    constexpr int kStretch = 256;
+    float sums[kStretch];
+    for (int j = first + 1; j < count;) {
+        const int end = apart ? std::min(count, j + kStretch) : j + 1;
+        int k = j;
+        while (k < end) {
+            // Eight bars whose changes are floats (always when a bar and the
+            // bar p before it lie within a factor of two), none of them nor the
+            // sum near the float range's end: each step is one float addition,
+            // as a float sum rounded through double is the float sum (double
+            // has more than twice float's digits).
+            if (k + 8 <= end && std::fabs(sum) <= 0x1p100f && FloatChanges4(source + k, p) &&
+                FloatChanges4(source + k + 4, p)) [[likely]] {
+                for (int l = 0; l < 8; ++l, ++k)
+                    sums[k - j] = sum = sum + (source[k] - source[k - p]);
+            } else {
+                sums[k - j] = sum = Out(static_cast<Ext>(sum) + (static_cast<Ext>(In(source[k])) - In(source[k - p])));
+                ++k;
+            }
+        }
+        // Each sum is finite, and so its quotient.
+        for (k = j; k < end; ++k)
+            output[k] = sums[k - j] / div;
+        j = end;
     }
 }
 

@@ -63,6 +63,28 @@ Series PlainWilderAverage(const Series& src, int p, int count, int start, float 
     return out;
 }
 
+// The moving average as defined: from the first bar at or after `start` whose
+// value is not near 0, the float running sum of the last p values (each step
+// added in double, rounded to float), divided by p. Runs in place as well.
+void PlainMovingAverage(const float* src, float* out, int p, int count, int start)
+{
+    int f = start;
+    while (f < count && std::fabs(static_cast<double>(src[f])) < 0.00001)
+        ++f;
+    if (f >= count || p > count - f)
+        return;
+    double window = 0;
+    for (int k = f; k < f + p; ++k)
+        window += In(src[k]);
+    float sum = Out(window);
+    const float div = static_cast<float>(p);
+    out[f + p - 1] = Out(sum / div);
+    for (int j = f + p; j < count; ++j) {
+        sum = Out(static_cast<double>(sum) + (static_cast<double>(In(src[j])) - In(src[j - p])));
+        out[j] = Out(sum / div);
+    }
+}
+
 // Series for the chains: generated prices with gaps; whole numbers between
 // 2^23 and 2^26 (whose sums halved fall exactly half way between two floats);
 // and values that are not finite, huge, tiny and subnormal among prices.
@@ -172,5 +194,50 @@ TEST(ChainForms, WilderAverageEqualsItsDefinition)
             }
         }
         pv::series::UseVectorForm(before);
+    }
+}
+
+TEST(ChainForms, MovingAverageEqualsItsDefinition)
+{
+    // Besides the chains' series: arbitrary significands over several binades
+    // (changes that are not floats); values about 2^100 (sums on both sides of
+    // where the float additions stop); after windows of zeros, the largest
+    // float followed by values far below it (the sum stays the largest float
+    // in float, but leaves the float range in double); and after windows of
+    // zeros, runs of values whose sum leaves the float range.
+    auto sources = ChainSources();
+    Series binades(kBars), huge(kBars), largest(kBars), runs(kBars);
+    for (int i = 0; i < kBars; ++i) {
+        const int k = i % 400;
+        largest[i] = i == 0 ? 1.0f : k < 200 ? 0.0f : k == 200 ? FLT_MAX : k % 2 ? 0x1p99f : 0x1p100f;
+        runs[i] = i == 0 ? 1.0f : k < 300 ? 0.0f : 3e38f;
+    }
+    sources.emplace_back("the largest float", largest);
+    sources.emplace_back("runs beyond the float range", runs);
+    unsigned state = 5;
+    for (int i = 0; i < kBars; ++i) {
+        state = state * 1664525u + 1013904223u;
+        binades[i] = std::bit_cast<float>((state & 0x807fffffu) | (124u + (state >> 29)) << 23);
+        huge[i] = std::ldexp(1.0f + (state >> 9) * 0x1p-23f, 98 + static_cast<int>(state % 5)) * (i % 7 ? 1 : -1);
+    }
+    sources.emplace_back("binades", binades);
+    sources.emplace_back("about 2^100", huge);
+    for (const auto& [what, src] : sources) {
+        for (int p : kPeriods) {
+            for (int start : {0, 7}) {
+                for (int count : {kBars, kBars - 3}) {
+                    Series want(kBars, kUntouched), got(kBars, kUntouched);
+                    PlainMovingAverage(src.data(), want.data(), p, count, start);
+                    CalcMovingAverage(src.data(), got.data(), p, count, start);
+                    EXPECT_EQ(FirstMismatch(got, want), -1) << what << " period " << p << " start " << start
+                                                            << " count " << count;
+                }
+            }
+            // In place: each bar's window read as the plain loop leaves it.
+            Series want = src, got = src;
+            PlainMovingAverage(want.data(), want.data(), p, kBars, 0);
+            CalcMovingAverage(got.data(), got.data(), p, kBars, 0);
+            EXPECT_EQ(FirstMismatch(got, want), -1) << what << " period " << p << " in place";
+        }
     }
 }
