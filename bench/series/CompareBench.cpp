@@ -9,7 +9,8 @@
 //
 // Each figure is the best of several timed rounds of the thread's own processor
 // time (the machine is shared: time spent waiting for a processor is left
-// out), in nanoseconds per bar. Output is a Markdown table.
+// out), in nanoseconds per bar; the calls of one row take turns round by
+// round. Output is a Markdown table.
 //   series_compare [--bars N[,N...]] [--rounds R] [--only TEXT]
 
 #include "series/Indicators.h"
@@ -67,28 +68,44 @@ double ThreadNs()
     return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
-// Best time of one call over `rounds` rounds, each long enough to time.
-double BestNsPerBar(const Call& call, const Inputs& in, Outputs& out, int rounds)
+// The number of calls that take long enough to time (after one call that warms
+// the caches and the scratch areas).
+int Repeats(const Call& call, const Inputs& in, Outputs& out)
 {
-    call(in, out);   // warm the caches and the scratch areas
+    call(in, out);
     int reps = 1;
     for (;;) {
         const double t0 = ThreadNs();
         for (int r = 0; r < reps; ++r)
             call(in, out);
         if (ThreadNs() - t0 > 2e7 || reps > (1 << 20))
-            break;
+            return reps;
         reps *= 2;
     }
-    double best = 1e300;
+}
+
+// Best time per bar of each call over `rounds` rounds. The calls take turns
+// within each round, so that a passing disturbance of the processor (another
+// program, or another machine on the same host) falls on all of them alike
+// rather than on one call's every round.
+std::vector<double> BestNsPerBar(const std::vector<const Call*>& calls, const Inputs& in, Outputs& out, int rounds)
+{
+    std::vector<int> reps;
+    for (const Call* call : calls)
+        reps.push_back(Repeats(*call, in, out));
+    std::vector<double> best(calls.size(), 1e300);
     for (int round = 0; round < rounds; ++round) {
-        const double t0 = ThreadNs();
-        for (int r = 0; r < reps; ++r)
-            call(in, out);
-        best = std::min(best, (ThreadNs() - t0) / reps);
+        for (std::size_t c = 0; c < calls.size(); ++c) {
+            const double t0 = ThreadNs();
+            for (int r = 0; r < reps[c]; ++r)
+                (*calls[c])(in, out);
+            best[c] = std::min(best[c], (ThreadNs() - t0) / reps[c]);
+        }
     }
     g_sink = out.a[in.n / 2] + static_cast<float>(out.x[in.n / 2]);
-    return best / in.n;
+    for (double& b : best)
+        b /= in.n;
+    return best;
 }
 
 // ---- floors: the bare dependency chains, with the library's arithmetic --------
@@ -316,10 +333,12 @@ int main(int argc, char** argv)
         for (const Row& row : rows) {
             if (!only.empty() && std::string(row.name).find(only) == std::string::npos)
                 continue;
-            const double ours = BestNsPerBar(row.ours, in, out, rounds);
-            const double talib = BestNsPerBar(row.talib, in, out, rounds);
-            const double tulip = BestNsPerBar(row.tulip, in, out, rounds);
-            const double floor = row.floor ? BestNsPerBar(row.floor, in, out, rounds) : 0.0;
+            std::vector<const Call*> calls = {&row.ours, &row.talib, &row.tulip};
+            if (row.floor)
+                calls.push_back(&row.floor);
+            const std::vector<double> best = BestNsPerBar(calls, in, out, rounds);
+            const double ours = best[0], talib = best[1], tulip = best[2];
+            const double floor = row.floor ? best[3] : 0.0;
             std::printf("| %s | %d | %s | %s | %s | %s | %s | %s | %s |\n", row.name, n, Fmt(ours).c_str(),
                         Fmt(talib).c_str(), Fmt(tulip).c_str(), row.floor ? Fmt(floor).c_str() : "",
                         Fmt(ours / std::min(talib, tulip)).c_str(),
