@@ -145,21 +145,6 @@ inline bool Avx512Form() { return CurrentVectorForm() == VectorForm::Avx512; }
     return _mm512_maskz_permutexvar_pd(0xff, _mm512_set1_epi64(7), v);
 }
 
-/// In() of eight consecutive floats (any alignment), as doubles.
-[[gnu::target(PV_AVX512)]] inline __m512d LoadIn8(const float* at)
-{
-    const __m256 v = _mm256_loadu_ps(at);
-    const __m256 magnitude = _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff)));
-    return _mm512_cvtps_pd(_mm256_and_ps(v, _mm256_cmp_ps(magnitude, _mm256_set1_ps(FLT_MAX), _CMP_LE_OQ)));
-}
-
-/// Out() of eight extended values, as eight floats.
-[[gnu::target(PV_AVX512)]] inline __m256 Out8(__m512d v)
-{
-    const __mmask8 finite = _mm512_cmp_pd_mask(_mm512_abs_pd(v), _mm512_set1_pd(FLT_MAX), _CMP_LE_OQ);
-    return _mm512_cvtpd_ps(_mm512_maskz_mov_pd(finite, v));
-}
-
 /// A temporary series of one float per bar from the calling thread's scratch
 /// area. The area keeps its blocks between calls, so a function run again over
 /// a long series touches memory it already has instead of fresh pages. Buffers
@@ -423,21 +408,6 @@ template <int Steps = 12>
         _mm256_and_si256(_mm256_cmpgt_epi64(magnitude, _mm256_set1_epi64x(0x380fffffffffffffLL)),
                          _mm256_cmpgt_epi64(_mm256_set1_epi64x(0x4630000000000000LL), magnitude));
     return _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_and_si256(far, inRange)));
-}
-
-/// CertainFloats of eight lanes (bits 0 to 7).
-template <int Steps = 12>
-[[gnu::target(PV_AVX512)]] inline __mmask8 CertainFloats8(__m512d x)
-{
-    static_assert(Steps >= 1 && Steps <= 26);
-    const __m512i bits = _mm512_castpd_si512(x);
-    const __m512i off = _mm512_maskz_abs_epi64(0xff, _mm512_sub_epi64(_mm512_and_si512(bits, _mm512_set1_epi64(0x1fffffff)),
-                                                           _mm512_set1_epi64(0x10000000)));
-    const __mmask8 far = _mm512_cmpgt_epi64_mask(off, _mm512_set1_epi64(1LL << Steps));
-    const __m512i magnitude = _mm512_and_si512(bits, _mm512_set1_epi64(0x7fffffffffffffffLL));
-    const __mmask8 above = _mm512_cmpgt_epi64_mask(magnitude, _mm512_set1_epi64(0x380fffffffffffffLL));
-    const __mmask8 below = _mm512_cmpgt_epi64_mask(_mm512_set1_epi64(0x4630000000000000LL), magnitude);
-    return far & above & below;
 }
 
 /// 8 x 8 transpose of floats: row r, column k to row k, column r.

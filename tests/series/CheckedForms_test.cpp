@@ -18,7 +18,6 @@ namespace {
 
 // CertainFloats4 of four values (for processors with AVX2).
 [[gnu::target("avx2")]] int CertainFloats4Of(const double* x) { return CertainFloats4(_mm256_loadu_pd(x)); }
-[[gnu::target(PV_AVX512)]] int CertainFloats8Of(const double* x) { return CertainFloats8(_mm512_loadu_pd(x)); }
 
 } // namespace
 
@@ -103,12 +102,6 @@ TEST(CheckedForms, CertainFloatsOnlyWhereEveryNearbyValueRoundsAlike)
         for (std::size_t i = 0; i + 4 <= xs.size(); ++i) {
             const int pairs = CertainFloats(_mm_loadu_pd(&xs[i]), _mm_loadu_pd(&xs[i + 2]));
             EXPECT_EQ(CertainFloats4Of(&xs[i]), pairs) << xs[i];
-        }
-    // And the eight-lane form.
-    if (WidestVectorForm() >= VectorForm::Avx512)
-        for (std::size_t i = 0; i + 8 <= xs.size(); ++i) {
-            const int quads = CertainFloats4Of(&xs[i]) | CertainFloats4Of(&xs[i + 4]) << 4;
-            EXPECT_EQ(CertainFloats8Of(&xs[i]), quads) << xs[i];
         }
 }
 
