@@ -48,8 +48,7 @@ void CalcMovingAverage(const float* source, float* output, int period, int count
     output[first] = Out(sum / div);
     // The running sums a stretch at a time, then their quotients (unless the
     // output overlaps the source, which the plain loop then reads as written).
-    const auto at = [](const float* x) { return reinterpret_cast<std::uintptr_t>(x); };
-    const bool apart = at(output + count) <= at(source) || at(source + count) <= at(output);
+    const bool apart = Apart(output, source, count);
     constexpr int kStretch = 256;
     float sums[kStretch];
     for (int j = first + 1; j < count;) {
@@ -132,7 +131,7 @@ void CalcMovingSum(const float* source, float* output, int period, int count)
         // one before, or one per four bars with AVX2 where the output does not
         // overlap the source.
         int j = p;
-        if (Avx2Form() && (output + count <= source || source + count <= output))
+        if (Avx2Form() && Apart(output, source, count))
             j = MovingSumQuads(source, output, p, count, j, sum);
         for (; j < count; ++j) {
             sum += static_cast<Ext>(In(source[j])) - In(source[j - p]);
@@ -919,8 +918,7 @@ void CalcWeightedAverage(const float* values, const float* weights, float* outpu
                          int count)
 {
     const int p = Period(period);
-    auto apart = [&](const float* a) { return output + count <= a || a + count <= output; };
-    if (Avx512Form() && count > p && apart(values) && apart(weights)) {
+    if (Avx512Form() && count > p && Apart(output, values, count) && Apart(output, weights, count)) {
         WeightedEights pass(values, weights, output, p);
         if (WeightedLanes::Fits(p, count) && WeightedLanes(values, weights, output, p).Run(count, pass)) {
             pass.FirstBars();
@@ -998,7 +996,7 @@ void CalcMomentum(const float* source, float* output, int period, int count)
     int j = p;
     // Four bars at a time where the output does not overlap the source (each
     // lane the same single float subtraction and finiteness test).
-    if (output + count <= source || source + count <= output)
+    if (Apart(output, source, count))
         for (; j + 4 <= count; j += 4)
             _mm_storeu_ps(output + j, Finite4(_mm_sub_ps(_mm_loadu_ps(source + j),
                                                          _mm_loadu_ps(source + j - p))));

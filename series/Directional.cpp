@@ -196,8 +196,7 @@ void CalcTrueRange(const float* high, const float* low, const float* close, floa
     int i = 1;
     // Four bars at a time (each lane as BarTrueRange) where the output does not
     // overlap an input.
-    auto apart = [&](const float* in) { return output + count <= in || in + count <= output; };
-    if (apart(high) && apart(low) && apart(close)) {
+    if (Apart(output, high, count) && Apart(output, low, count) && Apart(output, close, count)) {
         const __m128 sign = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
         for (; i + 4 <= count; i += 4) {
             const __m128 h = In4(_mm_loadu_ps(high + i)), l = In4(_mm_loadu_ps(low + i));

@@ -58,6 +58,15 @@ inline bool Above5(float v) { return static_cast<double>(v) > 0.00001; }
 
 /// A period below 1 is taken as 1.
 inline int Period(int p) { return p < 1 ? 1 : p; }
+
+/// Whether the `count` floats from a and those from b share none: the faster
+/// forms read inputs ahead of the outputs they write, which an output laid
+/// over its input would change.
+inline bool Apart(const float* a, const float* b, int count)
+{
+    const auto at = [](const float* x) { return reinterpret_cast<std::uintptr_t>(x); };
+    return at(a + count) <= at(b) || at(b + count) <= at(a);
+}
 /// A start bar below 0 is taken as 0.
 inline int Start(int s) { return s < 0 ? 0 : s; }
 
