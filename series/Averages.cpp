@@ -566,7 +566,7 @@ private:
             if (checkWhole)
                 whole &= _mm256_cmp_ps_mask(_mm256_round_ps(wf, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), wf, _CMP_EQ_OQ);
         };
-        auto measure = [&](Outcome& o) {
+        auto measure = [&](Outcome& o) __attribute__((target(PV_AVX512))) {
             float wTop = 0, vTop = 0;
             const bool wOne = OneSign(wHigh, wLow, wTop);
             o.oneSign = wOne && OneSign(vHigh, vLow, vTop);
