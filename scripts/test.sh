@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
 bash scripts/build.sh build/test -DCMAKE_BUILD_TYPE=Debug -DPALVENOR_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+# The fuzz build (clang) must still compile: the cheap check of what only it sees.
+bash scripts/fuzz-check.sh
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
