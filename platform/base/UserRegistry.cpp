@@ -5,6 +5,7 @@
 #include "platform/base/IniFile.h"
 #include "platform/base/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -185,6 +186,7 @@ bool UserRegistry::Load() const {
         return false;
     }
     std::vector<Key> keys;
+    bool underHeader = false; // lines before the first key header are never values
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t nl = text.find('\n', pos);
@@ -192,7 +194,9 @@ bool UserRegistry::Load() const {
             nl = text.size();
         std::string_view line(text.data() + pos, nl - pos);
         pos = nl + 1;
-        if (!line.empty() && line.back() == '\r')
+        // Any run of CRs before the line feed belongs to the line end (a
+        // file that went through Windows tools twice), never to the line.
+        while (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.empty() || line.front() == ';')
             continue;
@@ -200,10 +204,11 @@ bool UserRegistry::Load() const {
             Key k;
             k.path = Utf8ToCp1252(line.substr(1, line.size() - 2));
             keys.push_back(std::move(k));
+            underHeader = true;
             continue;
         }
         Value v;
-        if (keys.empty() || !ParseValue(line, v)) {
+        if (!underHeader || !ParseValue(line, v)) {
             // Kept as it was, so that a save loses nothing.
             if (keys.empty())
                 keys.push_back(Key{});
@@ -224,7 +229,13 @@ bool UserRegistry::Load() const {
 bool UserRegistry::Save() {
     std::string text(kHeader);
     for (const Key& k : m_keys) {
-        if (!k.path.empty() || k.values.empty())
+        // Only the lines before the file's first key header go without one;
+        // any other key, "[]" included, keeps its header, or its values
+        // would read back under the key before it.
+        const bool leading = &k == &m_keys.front() && k.path.empty() && !k.values.empty() &&
+                             std::all_of(k.values.begin(), k.values.end(),
+                                         [](const Value& v) { return !v.rawLine.empty(); });
+        if (!leading)
             text += "[" + Cp1252ToUtf8(k.path) + "]\n";
         for (const Value& v : k.values) {
             if (!v.rawLine.empty())
@@ -254,6 +265,11 @@ bool UserRegistry::Save() {
         m_loaded = false;
     }
     return true;
+}
+
+const std::vector<UserRegistry::Key>& UserRegistry::Contents() const {
+    static const std::vector<Key> none;
+    return Load() ? m_keys : none;
 }
 
 UserRegistry::Key* UserRegistry::FindKey(std::string_view key) const {

@@ -60,6 +60,9 @@ public:
         std::vector<Value> values;
     };
 
+    // What the file holds now (empty when it cannot be read).
+    const std::vector<Key>& Contents() const;
+
     // Why the last save of the file failed; empty after a save that worked.
     const std::string& SaveError() const { return m_saveError; }
 
