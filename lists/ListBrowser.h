@@ -118,6 +118,7 @@ enum : int {
     kFind = 34448,
     kQuickFilterFirst = 34450,  // + button number, 0 to 19
     kQuickSortFirst = 34475,    // + sort id, 0 to 24
+    kNoCommand = 34470,         // a menu entry whose server number no command takes
     kHistoryBack = 34471,
     kHistoryForward = 34472,
     kRemove = 34474,

@@ -2,6 +2,8 @@
 // the rules that decide where the user's credentials may go.
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -231,7 +233,10 @@ int CKestroServer::LogonHttp(const std::string& user, const std::string& passwor
             accepted = true;
             m_loggedOn = 1;
             int instance = 0;
-            if (set->GetIntField(0, "app_instance", &instance)) m_appInstance = instance + m_workstationId;
+            // The server's number is range-checked before the workstation is
+            // added: a sum past the int range stays at its largest value.
+            if (set->GetIntField(0, "app_instance", &instance))
+                m_appInstance = static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(instance) + m_workstationId));
             m_logonId = 0;
             const std::string logonId = set->GetField(0, "logon_id");
             if (!logonId.empty())

@@ -439,6 +439,52 @@ TEST_F(ListBrowserTest, MenuRepliesAndConditions) {
     EXPECT_EQ(fake.Count("work_list_quick_sort(4,3)"), 1);
 }
 
+// The server's button and sort numbers are checked before they become
+// command ids: only 0-19 and 0-24 give an enabled entry with its own id; any
+// other number (at the int limits too) gives a disabled entry no command takes.
+TEST_F(ListBrowserTest, MenuNumbersOutsideTheirRangeTakeNoCommand) {
+    ShowList(2);
+    const std::vector<std::string> numbers = {"0", "19", "20", "24", "25", "2147483647", "-1", "-2147483648"};
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& n : numbers) rows.push_back({n, "entry " + n});
+    fake.answer = [&](const std::string& call) {
+        if (call.rfind("view_quick_filter_buttons(", 0) == 0) return Reply({"button_no", "button_desc"}, rows);
+        if (call.rfind("view_quick_sort_buttons(", 0) == 0) return Reply({"sort_config_id", "sort_config_desc"}, rows);
+        return mini.Answer(call);
+    };
+    browser.m_checkedSort = 2147483647;
+    const auto menu = browser.BuildPopupMenu();
+    ASSERT_EQ(menu[1].children.size(), numbers.size());
+    ASSERT_EQ(menu[2].children.size(), numbers.size());
+    struct Case {
+        int filterId;
+        int sortId;
+    };
+    using namespace listbar;
+    const Case cases[] = {{kQuickFilterFirst, kQuickSortFirst},
+                          {kQuickFilterFirst + 19, kQuickSortFirst + 19},
+                          {kNoCommand, kQuickSortFirst + 20},
+                          {kNoCommand, kQuickSortFirst + 24},
+                          {kNoCommand, kNoCommand},
+                          {kNoCommand, kNoCommand},
+                          {kNoCommand, kNoCommand},
+                          {kNoCommand, kNoCommand}};
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        SCOPED_TRACE(numbers[i]);
+        const ListMenuEntry& filter = menu[1].children[i];
+        const ListMenuEntry& sort = menu[2].children[i];
+        EXPECT_EQ(filter.text, "entry " + numbers[i]);
+        EXPECT_EQ(filter.id, cases[i].filterId);
+        EXPECT_EQ(filter.enabled, cases[i].filterId != kNoCommand);
+        EXPECT_EQ(sort.id, cases[i].sortId);
+        EXPECT_EQ(sort.enabled, cases[i].sortId != kNoCommand);
+        EXPECT_FALSE(sort.checked);
+    }
+    fake.calls.clear();
+    EXPECT_FALSE(browser.RunCommand(kNoCommand, -1));
+    EXPECT_TRUE(fake.calls.empty());
+}
+
 TEST_F(ListBrowserTest, ThumbnailSettingsAreBounded) {
     auto s = ThumbnailSettings::FromProfile(1000, 900, 7, 5);
     EXPECT_EQ(s.width, 640);

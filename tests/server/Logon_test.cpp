@@ -2,6 +2,10 @@
 // the exact logon forms and the reply sorts.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "server/KestroServer.h"
 #include "server/SessionText.h"
 #include "tests/server/support/RecordingHttp.h"
@@ -139,6 +143,23 @@ TEST_F(LogonFixture, ReplySortsAndNumbers) {
             EXPECT_EQ(s.m_appInstance, 45);
             EXPECT_EQ(s.m_realTimeEnabled, 1);
         }
+    }
+}
+
+// The server's instance number is checked before the workstation is added:
+// one at the int limit stays there instead of overflowing.
+TEST_F(LogonFixture, AppInstanceAtTheIntLimit) {
+    for (const auto& [instance, expected] :
+         std::vector<std::pair<std::string, int>>{{"2147483647", 2147483647}, {"2147483600", 2147483642},
+                                                  {"-2147483648", -2147483606}}) {
+        CKestroServer s;
+        RecordingHttp h;
+        h.script = RecordingHttp::Always(200, Sets({ReplySet({"workstation_id", "app_instance"}, {{"42", instance}})}));
+        s.SetHttpClient(&h);
+        s.m_logonHost = s.m_dataHost = "localhost";
+        std::string message;
+        ASSERT_EQ(s.Logon("u", "p", &message, 0), 1) << instance;
+        EXPECT_EQ(s.m_appInstance, expected) << instance;
     }
 }
 
