@@ -1,12 +1,46 @@
 // Archive streams: the bounded reader and the object-graph tags. The input's
 // bytes serve as both the read plan (every read names the next operation)
-// and the data, so every read form meets every byte pattern.
+// and the data, so every read form meets every byte pattern. The same bytes
+// are also a document's archive form (CKestroDoc::Serialize): what it reads
+// writes out, reads back the same and writes the same bytes again.
 #include "platform/base/Archive.h"
+#include "platform/base/KestroDoc.h"
 
 #include <cstdint>
 #include <string>
 
+namespace {
+
+struct PlainDoc : CKestroDoc {
+    bool LoadFile(const std::string&) override { return false; }
+    bool SaveFile(const std::string&) override { return false; }
+    void ResetContents() override {}
+};
+
+std::string Written(PlainDoc& doc) {
+    pv::ArchiveWriter out;
+    doc.Serialize(out);
+    return out.Take();
+}
+
+void DocumentRoundTrip(const std::uint8_t* data, std::size_t size) {
+    PlainDoc doc;
+    pv::ArchiveReader in(data, size);
+    doc.Serialize(in);
+    if (!in.Ok()) return;
+    const std::string once = Written(doc);
+    PlainDoc again;
+    pv::ArchiveReader back(once);
+    again.Serialize(back);
+    if (!back.Ok() || !back.AtEnd() || again.m_path != doc.m_path || again.m_title != doc.m_title ||
+        again.m_docId != doc.m_docId || Written(again) != once)
+        __builtin_trap();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    DocumentRoundTrip(data, size);
     pv::ArchiveReader in(data, size);
     pv::ArchiveObjectReader objects(in);
     int refs = 0;

@@ -1,7 +1,8 @@
 // The local database files of a data folder: symbol and name indexes, the
 // lettered price file, the legacy record store (annotations, retractions,
 // trendlines, old series and variants), condition, day, value and
-// relative-strength files, news codes and the trendline store. A small,
+// relative-strength files, news codes, the trendline store with its legacy
+// import, the index filter over the value files, and chart events. A small,
 // consistent folder (fuzz/data/localdb, written by tools/datafix) is copied
 // to a scratch folder; the input replaces files of it, then every reader of
 // the folder runs.
@@ -9,14 +10,19 @@
 // Input: byte 0 is the index of one file in kFiles (modulo their count) and
 // the rest replaces it; or byte 0 is 0xFF and the rest is a list of
 // (index u8, length u16 little-endian, bytes) entries, each replacing one file.
+// The readers run twice: with the folder's own layouts (index layout 1,
+// price records of layout 2) and with the others (index layout 2, price
+// records of layout 1).
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "store/Annotation.h"
 #include "store/Trendline.h"
+#include "data/ChartEvents.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
 #include "store/OldTArrays.h"
 #include "store/OldVariant.h"
+#include "filters/CustomFilter.h"
 #include "filters/LocalFilter.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "lists/LocalList.h"
@@ -53,8 +59,10 @@ void Put(std::size_t index, std::string_view bytes) {
     g_changed[index] = true;
 }
 
-void RunReaders() {
+void RunReaders(int indexVersion, PriceRecordLayout layout) {
+    g_priceRecordLayout = layout;
     CKestroLocal local;
+    local.m_indexVersion = indexVersion;
     if (!local.OpenFolder(g_folder)) return;
     CLocalList list;
     local.GetSymbolList(&list);
@@ -89,9 +97,26 @@ void RunReaders() {
         CAnnotationList annotations;
         local.LoadAnnotations(symbol, &annotations);
     }
+    {
+        // The index filter: the P/E value file (field 1) and the relative
+        // strength (field 44).
+        CCustomFilter custom;
+        custom.m_items.push_back({1, 1, 1, 0.0f, 100.0f});
+        custom.m_items.push_back({44, 1, 0, 10.0f, 0.0f});
+        CLocalList run = list;
+        local.RunIndexFilter(&run, &custom);
+    }
+    {
+        CChartEventCache cache;
+        LoadChartEventsInto(local, cache, "IBM");
+    }
     local.LoadTrendIndex(g_folder.c_str());
     CTrendlineList lines;
     local.LoadTrendlines("IBM", &lines);
+    // The legacy import writes the trendline store: the next input starts
+    // from the folder as it was.
+    local.ImportLegacyTrendlines(g_folder.c_str(), 1, 1);
+    g_changed.assign(kFileCount, true);
 }
 
 } // namespace
@@ -132,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             pos += take;
         }
     }
-    RunReaders();
+    RunReaders(1, {2, 8});
+    RunReaders(2, {1, 1300});
     return 0;
 }

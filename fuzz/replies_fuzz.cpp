@@ -2,10 +2,16 @@
 // and holidays (the calendar the later paths step through), price histories
 // (counted, every bar, closes, weekly, intraday), the security record, the
 // alarm notify table, the local filter's server detail, the logon reply, the
-// filter catalogue, list types and work lists. Byte 0 is a flags
-// byte (bits 0-1 pick the bar count asked for); the rest is the reply body.
+// filter catalogue (its old-number mapping names only filters of the
+// catalogue), list types and work lists, code tables (each code
+// reads back as its last row gave it), multi-line queries, attachments (the
+// size told is the size given), update rows (only safe base names), the
+// server drawings, and a security record filled from the histories read
+// (LoadFromServer, RefreshQuote). Byte 0 is a flags byte (bits 0-1 pick the
+// bar count asked for); the rest is the reply body.
 #include "app/KestroConfig.h"
 #include "app/Startup.h"
+#include "app/Updates.h"
 #include "data/KestroBlock.h"
 #include "filters/FilterCatalog.h"
 #include "filters/LocalFilter.h"
@@ -15,9 +21,13 @@
 #include "server/KestroServer.h"
 #include "server/PriceHistory.h"
 #include "server/ResultSet.h"
+#include "store/Annotation.h"
+#include "store/AnnotationCalls.h"
+#include "store/Trendline.h"
 #include "tests/records/support/ScriptedServer.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +98,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         CKestroBlock block;
         block.ReadSecurityInfo("IBM", Ask("view_security").release());
+        int n = count;
+        std::vector<HISTORY_BAR> got;
+        LoadPriceHistoryAlloc(server, "IBM", 0, &n, &date, &time, &dates, 0, false, &got);
+        if (n >= 0 && static_cast<std::size_t>(n) <= got.size()) {
+            block.LoadFromServer("IBM", 1, got.data(), n, date, time, &dates, 0);
+            block.RefreshQuote();
+            (void)block.GetBarCount();
+        }
+    }
+    {
+        std::string call = CallBuilder("view_text").Null().Text();
+        std::unique_ptr<CResultSet> rs(server.QueryMultiline(call, kServerData, nullptr));
+        for (int r = 0; rs && r < rs->GetStoredRowCount() && r < 64; ++r)
+            for (int c = 0; c < rs->GetColCount() && c < 64; ++c) (void)rs->GetCell(r, c);
+    }
+    {
+        int told = -1;
+        const std::vector<char> bytes = server.LoadAttachment(CallBuilder("get_attachment").Int(1).Text(), 0, &told, kServerData);
+        if (told != static_cast<int>(bytes.size())) __builtin_trap();
+    }
+    if (auto rs = Ask("file_list")) {
+        for (bool programOnly : {false, true})
+            for (const UPDATE_FILE& f : ReadUpdateRows(*rs, true, programOnly))
+                if (f.name.empty() || f.name.find_first_of("/\\") != std::string::npos || f.name == "." || f.name == "..")
+                    __builtin_trap();
+    }
+    {
+        CAnnotationList annotations;
+        CTrendlineList trendlines, commentaries, stopLosses;
+        LoadAnnotations(server, "IBM", "0000051143", &annotations, &trendlines, &commentaries, &stopLosses, 0, 1);
+        LoadAnnotations(server, "IBM", "0000051143", &annotations, nullptr, nullptr, nullptr, 21, 1);
+        LoadTrendlines(server, "IBM", &trendlines, 1, false);
+        LoadTrendlines(server, "IBM", &commentaries, 1, true);
     }
     {
         auto rs = Ask("view_alarm_types");
@@ -111,11 +154,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         records_test::SetUpSession(fresh, http);
         fresh.LoadFilterCatalog();
         (void)fresh.GetFilterBitsetBytes();
-        (void)fresh.GetServerFilterId(2);
+        for (int old = 0; old < CKestroServer::kOldFilterSlots; ++old) {
+            const int id = fresh.GetServerFilterId(old);
+            if (id == 0) continue;
+            if (id < 0 || id > CKestroServer::kMaxFilterId || static_cast<std::size_t>(id) >= fresh.m_filterNames.size())
+                __builtin_trap();
+        }
         fresh.LoadListTypes("Work List");
         std::vector<std::string> symbols;
         fresh.GetWorkListSymbols(&symbols, 1);
         fresh.LoadSendToLists();
+    }
+    {
+        CKestroServer fresh;
+        records_test::SetUpSession(fresh, http);
+        std::unique_ptr<CResultSet> rs(fresh.LoadCodeTable(3));
+        std::map<int, std::string> last;
+        for (int r = 0; rs && r < rs->GetStoredRowCount(); ++r) {
+            const int code = ReplyAtoi(rs->GetCell(r, 0));
+            if (code >= 0 && code <= CKestroServer::kMaxCode) last[code] = rs->GetCell(r, 2);
+        }
+        for (const auto& [code, text] : last) {
+            const CODE_ENTRY* e = fresh.GetCodeEntry(code);
+            if (code > 0 && (!e || e->code != code || e->table != 3 || e->text != text)) __builtin_trap();
+        }
     }
     ClearTradingCalendar();
     return 0;

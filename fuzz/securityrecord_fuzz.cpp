@@ -1,7 +1,11 @@
 // Security records in their archive form (the record a chart document
-// stores), loaded and then read as the chart does.
+// stores), loaded and then read as the chart does; a record that loads
+// stores and loads back, and a chart built on it (daily, weekly and monthly
+// frames with their studies) is the record in use after the load.
 #include "data/KestroBlock.h"
 #include "platform/base/Archive.h"
+
+#include "tests/chart/support/ChartFixture.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,5 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CKestroBlock copy;
     pv::ArchiveReader back(again.Data());
     if (!copy.Load(back)) __builtin_trap();
+    static chart_test::ChartScope scope;
+    CKestroChart chart;
+    chart.m_record->CopyFrom(&block);
+    chart.m_symbol = block.m_ticker;
+    chart.m_data.m_symbol = block.m_ticker;
+    chart.LoadDaily(nullptr, 0);
+    chart.LoadTimeFrame(TF_WEEKLY);
+    chart.LoadTimeFrame(TF_MONTHLY);
+    chart.RecalcAll();
+    chart.BuildAxisTables();
     return 0;
 }
