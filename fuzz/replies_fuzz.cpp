@@ -111,23 +111,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string call = CallBuilder("view_text").Null().Text();
         std::unique_ptr<CResultSet> rs(server.QueryMultiline(call, kServerData, nullptr));
         for (int r = 0; rs && r < rs->GetStoredRowCount() && r < 64; ++r)
-            for (int c = 0; c < rs->GetColCount() && c < 64; ++c) (void)rs->GetCell(r, c);
+            for (int c = 0; c < rs->GetColCount() && c < 64; ++c)
+                (void)rs->GetCell(r, c);
     }
     {
         int told = -1;
-        const std::vector<char> bytes = server.LoadAttachment(CallBuilder("get_attachment").Int(1).Text(), 0, &told, kServerData);
+        const std::vector<char> bytes =
+            server.LoadAttachment(CallBuilder("get_attachment").Int(1).Text(), 0, &told, kServerData);
         if (told != static_cast<int>(bytes.size())) __builtin_trap();
     }
     if (auto rs = Ask("file_list")) {
         for (bool programOnly : {false, true})
             for (const UPDATE_FILE& f : ReadUpdateRows(*rs, true, programOnly))
-                if (f.name.empty() || f.name.find_first_of("/\\") != std::string::npos || f.name == "." || f.name == "..")
+                if (f.name.empty() || f.name.find_first_of("/\\") != std::string::npos || f.name == "." ||
+                    f.name == "..")
                     __builtin_trap();
     }
     {
         CAnnotationList annotations;
         CTrendlineList trendlines, commentaries, stopLosses;
-        LoadAnnotations(server, "IBM", "0000051143", &annotations, &trendlines, &commentaries, &stopLosses, 0, 1);
+        LoadAnnotations(server, "IBM", "0000051143", &annotations, &trendlines, &commentaries, &stopLosses, 0,
+                        1);
         LoadAnnotations(server, "IBM", "0000051143", &annotations, nullptr, nullptr, nullptr, 21, 1);
         LoadTrendlines(server, "IBM", &trendlines, 1, false);
         LoadTrendlines(server, "IBM", &commentaries, 1, true);
@@ -157,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int old = 0; old < CKestroServer::kOldFilterSlots; ++old) {
             const int id = fresh.GetServerFilterId(old);
             if (id == 0) continue;
-            if (id < 0 || id > CKestroServer::kMaxFilterId || static_cast<std::size_t>(id) >= fresh.m_filterNames.size())
+            if (id < 0 || id > CKestroServer::kMaxFilterId ||
+                static_cast<std::size_t>(id) >= fresh.m_filterNames.size())
                 __builtin_trap();
         }
         fresh.LoadListTypes("Work List");

@@ -366,14 +366,17 @@ std::vector<ListMenuEntry> CListBrowser::BuildPopupMenu() {
     // range the commands take; it is checked before it is added to the base
     // (a number near the int limits would overflow, and one just past the
     // range would land on another command's id).
-    auto command = [](int first, int number, int last) { return number >= 0 && number <= last ? first + number : kNoCommand; };
+    auto command = [](int first, int number, int last) {
+        return number >= 0 && number <= last ? first + number : kNoCommand;
+    };
 
     ListMenuEntry filter = item("Filter", 0);
     if (m_quickFilterButtons) {
         const int no = m_quickFilterButtons->FindColumn("button_no");
         for (int r = 0; no >= 0 && r < m_quickFilterButtons->GetStoredRowCount(); ++r) {
             const int button = ReplyAtoi(m_quickFilterButtons->GetCell(r, no));
-            filter.children.push_back(item(m_quickFilterButtons->GetField(r, "button_desc"), command(kQuickFilterFirst, button, 19),
+            filter.children.push_back(item(m_quickFilterButtons->GetField(r, "button_desc"),
+                                           command(kQuickFilterFirst, button, 19),
                                            button >= 0 && button <= 19));
         }
     } else {
@@ -387,8 +390,9 @@ std::vector<ListMenuEntry> CListBrowser::BuildPopupMenu() {
         const int idCol = m_quickSortButtons->FindColumn("sort_config_id");
         for (int r = 0; idCol >= 0 && r < m_quickSortButtons->GetStoredRowCount(); ++r) {
             const int id = ReplyAtoi(m_quickSortButtons->GetCell(r, idCol));
-            sort.children.push_back(item(m_quickSortButtons->GetField(r, "sort_config_desc"), command(kQuickSortFirst, id, 24),
-                                         id >= 0 && id <= 24, id <= 24 && m_checkedSort > 0 && id == m_checkedSort));
+            sort.children.push_back(item(m_quickSortButtons->GetField(r, "sort_config_desc"),
+                                         command(kQuickSortFirst, id, 24), id >= 0 && id <= 24,
+                                         id <= 24 && m_checkedSort > 0 && id == m_checkedSort));
         }
     }
     if (sort.children.empty()) sort.children.push_back(item("Default", kQuickSortFirst, false));

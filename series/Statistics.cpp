@@ -593,7 +593,9 @@ void CalcMovingStdDev(const float* source, float* output, int period, int count)
         for (int i = p - 1; i < count;) {
             const int end = std::min(count - i, fast.Span()) + i;
             if (fast.Prepare(i, end)) {
-                fast.Run(i, end, output, 0, [](int, __mmask8, __m512d, int) __attribute__((target(PV_AVX512))) { return 0; });
+                fast.Run(
+                    i, end, output, 0,
+                    [](int, __mmask8, __m512d, int) __attribute__((target(PV_AVX512))) { return 0; });
             } else {
                 RunningDeviation general(source, p, count, i - p + 1, end);
                 for (int j = i; j < end;)

@@ -236,7 +236,8 @@ int CKestroServer::LogonHttp(const std::string& user, const std::string& passwor
             // The server's number is range-checked before the workstation is
             // added: a sum past the int range stays at its largest value.
             if (set->GetIntField(0, "app_instance", &instance))
-                m_appInstance = static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(instance) + m_workstationId));
+                m_appInstance = static_cast<int>(
+                    std::min<long long>(INT_MAX, static_cast<long long>(instance) + m_workstationId));
             m_logonId = 0;
             const std::string logonId = set->GetField(0, "logon_id");
             if (!logonId.empty())
