@@ -20,6 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/fuzz-check
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+mkdir -p "$(dirname "$build")"
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -32,8 +33,7 @@ else
 fi
 
 # The two lists: object files to build in full, and commands for the front
-# end only (one a line, NUL-separated arguments are not needed: no paths with
-# blanks in the tree).
+# end only (one a line).
 python3 - "$build" >"$build/check-lists" <<'EOF'
 import json, os, re, shlex, sys
 build = sys.argv[1]
