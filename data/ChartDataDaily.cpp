@@ -201,7 +201,9 @@ int CChartData::LoadDaily(CKestroBlock* block, const RTQUOTE* quoteIn, int merge
                 break;
             }
     } else {
-        firstValid = std::max(0, block->GetBarsAfterMark() + offset - dropped);
+        // A stored valid-bar count outside the record reaches no further than
+        // the bars there are (none valid).
+        firstValid = static_cast<int>(std::clamp<long long>(block->GetBarsAfterMark() + offset - dropped, 0, count));
     }
     for (PLOT_SLOT& s : m_base[0]) s.firstValid = firstValid;
     int ymd = block->GetLastDateYmd();

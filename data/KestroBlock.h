@@ -96,7 +96,8 @@ public:
     int GetLastDateYmd() const { return m_lastDate.GetYmd(); }
     unsigned short GetBarDate(int index) const;
     int GetBarIndexOfDate(CKestroDay date) const;
-    int GetBarsAfterMark() const { return m_barCount - m_validBars; }
+    // Wide: the valid-bar count comes from files and documents as it was stored.
+    long long GetBarsAfterMark() const { return static_cast<long long>(m_barCount) - m_validBars; }
     int ApplySplitFactor();
 
     int GetUpperBandPercent() const { return m_upperBandPct; }
