@@ -22,6 +22,23 @@ elseif(PALVENOR_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A faster linker when one is installed (scripts/setup-deps.sh installs lld):
+# lld, else mold, else the compiler's default. The sanitizer build links some
+# sixty programs with full debug information; lld links the program in 3.5
+# CPU-seconds where the default linker takes 9 (mold: 5.5).
+include(CheckLinkerFlag)
+foreach(linker lld mold)
+  check_linker_flag(CXX -fuse-ld=${linker} PV_HAVE_LINKER_${linker})
+  if(PV_HAVE_LINKER_${linker})
+    add_link_options(-fuse-ld=${linker})
+    break()
+  endif()
+endforeach()
+
+# The leak checker's suppressions, compiled once and linked into every test
+# program and the program (cmake/LeakSuppressions.cpp).
+add_library(pv_leak_suppressions OBJECT ${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.cpp)
+
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 
@@ -69,33 +86,46 @@ function(pv_core name)
   endforeach()
 endfunction()
 
-# pv_test(NAME LABEL unit|gui|peer SOURCES ... [DEPS ...] [SERIAL])
+# pv_test_definitions(TARGET PRIVATE|PUBLIC)
+# The source and build folders, as test code finds its fixtures.
+function(pv_test_definitions target scope)
+  target_compile_definitions(${target} ${scope}
+    PV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+endfunction()
+
+# pv_test(NAME LABEL unit|gui|peer SOURCES ... [DEPS ...] [TIMEOUT s] [SERIAL])
 # A GoogleTest program; each test case becomes one CTest test with the label.
-# SERIAL: its tests run while no other test runs (window tests that need the
-# keyboard focus of the one shared test display).
+# A `gui` test runs on a virtual display of its own (tests/support/display.sh:
+# one of the pool `scripts/test.sh` gives out through CTest's resource
+# allocation, or one started for it), so window tests run side by side
+# without taking each other's keyboard focus. SERIAL is still accepted and
+# changes nothing: it once ran a program's tests alone on the shared display.
 function(pv_test name)
   cmake_parse_arguments(A "SERIAL" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
-  set(serial "")
-  if(A_SERIAL)
-    set(serial RUN_SERIAL TRUE)
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE pv_leak_suppressions ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  pv_test_definitions(${name} PRIVATE)
+  set(display "")
+  if(A_LABEL STREQUAL "gui")
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/display.sh run)
+    set(display RESOURCE_GROUPS displays:1)
   endif()
-  add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.cpp)
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name} PRIVATE
-    PV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT}
-               ENVIRONMENT "PV_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${serial})
+               ENVIRONMENT "PV_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${display})
 endfunction()
 
 # pv_test_folder(PREFIX DEPS ...)
 # The tests of one folder below tests/: files named *_test.cpp are `unit`,
 # *_peer_test.cpp are `peer` (they talk to a stand-in over loopback) and
 # *_gui_test.cpp are `gui` (they need a display). One program per label.
+# The folder's support/*.cpp are compiled once, as the object library
+# PREFIX_test_support, and linked into each of them; other folders may link
+# it too.
 function(pv_test_folder prefix)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -106,13 +136,20 @@ function(pv_test_folder prefix)
   set(gui ${all})
   list(FILTER gui INCLUDE REGEX "_gui_test\\.cpp$")
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+  set(deps ${A_DEPS})
+  if(support)
+    add_library(${prefix}_test_support OBJECT ${support})
+    target_link_libraries(${prefix}_test_support PUBLIC ${A_DEPS} GTest::gtest GTest::gmock)
+    pv_test_definitions(${prefix}_test_support PRIVATE)
+    list(APPEND deps ${prefix}_test_support)
+  endif()
   if(unit)
-    pv_test(${prefix}_unit_tests LABEL unit SOURCES ${unit} ${support} DEPS ${A_DEPS})
+    pv_test(${prefix}_unit_tests LABEL unit SOURCES ${unit} DEPS ${deps})
   endif()
   if(peer)
-    pv_test(${prefix}_peer_tests LABEL peer TIMEOUT 300 SOURCES ${peer} ${support} DEPS ${A_DEPS})
+    pv_test(${prefix}_peer_tests LABEL peer TIMEOUT 300 SOURCES ${peer} DEPS ${deps})
   endif()
   if(gui)
-    pv_test(${prefix}_gui_tests LABEL gui TIMEOUT 300 SOURCES ${gui} ${support} DEPS ${A_DEPS})
+    pv_test(${prefix}_gui_tests LABEL gui TIMEOUT 300 SOURCES ${gui} DEPS ${deps})
   endif()
 endfunction()

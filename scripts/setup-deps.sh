@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache git
+  build-essential cmake ninja-build pkg-config ccache git lld
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libwxgtk3.2-dev
   libcurl4-openssl-dev ca-certificates

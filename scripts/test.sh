@@ -5,8 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
+# No benchmarks here: nothing runs them under the sanitizers (bench/README.md
+# measures an optimised build).
 bash scripts/build.sh build/test -DCMAKE_BUILD_TYPE=Debug -DPALVENOR_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DPALVENOR_BENCH=OFF
 # The fuzz build (clang) must still compile: the cheap check of what only it sees.
 bash scripts/fuzz-check.sh
 
@@ -14,9 +16,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 jobs=$(nproc)
 cd build/test
-# The window tests need a display; everything runs under one virtual display
-# so the whole suite is one CTest run.
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs"
-fi
-exec ctest --output-on-failure -j "$jobs"
+# Each window test runs on a virtual display of its own, one of a pool of one
+# per job that CTest gives out (tests/support/display.sh); the other tests
+# share one more display when there is none.
+exec bash ../../tests/support/display.sh pool "$jobs" ctest --output-on-failure -j "$jobs"

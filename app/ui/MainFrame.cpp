@@ -200,6 +200,17 @@ bool CMainFrame::LoadFrame() {
     g_config.GetMainWindowPlacement(&saved.left, &saved.top, &saved.width, &saved.height,
                                     &saved.maximized);
     m_placement = ChooseFramePlacement(current, saved);
+    // A window is never made larger than the screens together (the largest
+    // size a desktop window manager lets a window take): damaged settings
+    // would otherwise build a window of 32767 pixels a side, which takes the
+    // display server minutes to paint.
+    wxRect screens;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+        screens.Union(wxDisplay(i).GetGeometry());
+    if (!screens.IsEmpty()) {
+        m_placement.width = std::min(m_placement.width, screens.width);
+        m_placement.height = std::min(m_placement.height, screens.height);
+    }
     SetSize(m_placement.left, m_placement.top, m_placement.width, m_placement.height);
 
     LoadBarState();

@@ -153,12 +153,15 @@ TEST(StartupWindows, HostileCountsAndGeometryInTheSettingsStillReachTheMainWindo
 
 // SIGTERM and SIGINT end the program as File > Exit does: the main
 // window's layout and placement are saved, the session logs out and the
-// single-instance socket is removed.
-TEST(StartupWindows, StopSignalsEndTheProgramAsExitDoes) {
+// single-instance socket is removed. One test per signal, so that the two
+// runs of the program go side by side.
+class StopSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopSignal, EndsTheProgramAsExitDoes) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display";
-    for (int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal);
+    {
+        const int signal = GetParam();
         pvtest::TempDir dir;
         for (const char* sub : {"config", "run", "home", "start"}) ::mkdir((dir / sub).c_str(), 0700);
         pv::test::StandinServer standin;
@@ -191,6 +194,11 @@ TEST(StartupWindows, StopSignalsEndTheProgramAsExitDoes) {
         EXPECT_NE(registry.find("\"Window x\"=int:"), std::string::npos) << registry.substr(0, 2000);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(StartupWindows, StopSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "Term" : "Interrupt");
+                         });
 
 // A newer program library on the server: the program asks with its update
 // question (answered Yes when unattended), receives the file through its

@@ -28,6 +28,7 @@
 #include <wx/listctrl.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/weakref.h>
 
@@ -186,6 +187,20 @@ TEST(MainFrameGui, PlacementAndMenuVersionAtFirstStart) {
     OpenFrame f;
     ASSERT_TRUE(f.ok);
     EXPECT_EQ(f->m_placement, (FRAME_PLACEMENT{-30, 10, 700, 500, 0}));
+}
+
+// A saved size larger than the screens (damaged settings) gives a window as
+// large as the screen, where it was saved.
+TEST(MainFrameGui, SavedSizeBeyondTheScreenIsCutToIt) {
+    uitest::ScratchProfile profile;
+    g_config.SetMainWindowPlacement(20, 30, 2147483647, 40000, 0);
+    profile.Reload();
+    OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    EXPECT_EQ(f->m_placement, (FRAME_PLACEMENT{20, 30, screen.width, screen.height, 0}));
+    EXPECT_LE(f->GetSize().x, screen.width);
+    EXPECT_LE(f->GetSize().y, screen.height);
 }
 
 TEST(MainFrameGui, MovedAndFloatedBarsComeBackAfterRestart) {

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Virtual displays for the window tests: each window test runs on a display
+# of its own, so tests never take each other's keyboard focus or wait on one
+# shared X server.
+#
+#   display.sh pool N COMMAND...   starts N virtual displays, one per CTest job,
+#       and runs COMMAND (ctest ...) with a resource file that gives them out
+#       (`displays`, one per window test); other tests share one more display,
+#       unless DISPLAY is set already. The displays end with COMMAND.
+#   display.sh run PROGRAM ARGS... how a window test program is started (its
+#       CROSSCOMPILING_EMULATOR, cmake/Palvenor.cmake): on the display CTest
+#       gave it, or, run without the pool's resource file, on a display
+#       started for it alone.
+set -euo pipefail
+
+screen="1280x1024x24"
+dir=$(mktemp -d "${TMPDIR:-/tmp}/pv-displays.XXXXXX")
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+
+if [ -z "${PV_DISPLAY_AUTH:-}" ]; then
+  export PV_DISPLAY_AUTH="$dir/Xauthority"
+  : > "$PV_DISPLAY_AUTH"
+fi
+
+# Starts one Xvfb on a free display number, left in `started`. A number
+# another server holds (its lock file, or Xvfb refusing it) is skipped.
+start_display() {
+  local tries d pid
+  for tries in $(seq 40); do
+    d=$((1000 + RANDOM % 30000))
+    if [ -e "/tmp/.X$d-lock" ] || [ -e "/tmp/.X11-unix/X$d" ]; then continue; fi
+    xauth -q -f "$PV_DISPLAY_AUTH" add ":$d" . "$(mcookie)"
+    Xvfb ":$d" -screen 0 "$screen" -nolisten tcp -auth "$PV_DISPLAY_AUTH" \
+      -displayfd 3 3>"$dir/ready.$d" </dev/null >/dev/null 2>"$dir/log.$d" &
+    pid=$!
+    while kill -0 "$pid" 2>/dev/null && [ ! -s "$dir/ready.$d" ]; do sleep 0.02; done
+    if [ -s "$dir/ready.$d" ]; then
+      pids+=("$pid")
+      started=$d
+      return 0
+    fi
+    wait "$pid" 2>/dev/null || true
+  done
+  echo "display.sh: no free display for Xvfb" >&2
+  return 1
+}
+
+mode=${1:-}
+shift || true
+case "$mode" in
+  pool)
+    count=$1
+    shift
+    spec="$dir/displays.json"
+    entries=""
+    for _ in $(seq "$count"); do
+      start_display
+      entries="$entries${entries:+,}{\"id\":\"$started\",\"slots\":1}"
+    done
+    printf '{"version":{"major":1,"minor":0},"local":[{"displays":[%s]}]}\n' "$entries" > "$spec"
+    if [ -z "${DISPLAY:-}" ]; then
+      start_display
+      export DISPLAY=":$started"
+    fi
+    export XAUTHORITY="$PV_DISPLAY_AUTH"
+    status=0
+    "$@" --resource-spec-file "$spec" || status=$?
+    exit "$status"
+    ;;
+  run)
+    for arg in "$@"; do
+      # Listing the tests opens no window.
+      if [ "$arg" = "--gtest_list_tests" ]; then exec "$@"; fi
+    done
+    if [ -n "${CTEST_RESOURCE_GROUP_0_DISPLAYS:-}" ]; then
+      id=${CTEST_RESOURCE_GROUP_0_DISPLAYS#id:}
+      export DISPLAY=":${id%%,*}"
+      export XAUTHORITY="$PV_DISPLAY_AUTH"
+      trap - EXIT
+      rm -rf "$dir"
+      exec "$@"
+    fi
+    start_display
+    export DISPLAY=":$started"
+    export XAUTHORITY="$PV_DISPLAY_AUTH"
+    status=0
+    "$@" || status=$?
+    exit "$status"
+    ;;
+  *)
+    echo "usage: display.sh pool N COMMAND... | display.sh run PROGRAM ARGS..." >&2
+    exit 2
+    ;;
+esac
