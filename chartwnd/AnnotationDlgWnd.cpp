@@ -5,6 +5,8 @@
 #include "chartwnd/StopLossDlg.h"
 #include "chartwnd/TrendlineDlg.h"
 
+#include "controls/SmallControlsWnd.h"
+
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "data/KestroBlock.h"
@@ -16,7 +18,6 @@
 #include "res/Resources.h"
 
 #include <wx/app.h>
-#include <wx/bmpcbox.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -32,16 +33,6 @@
 #include <vector>
 
 namespace {
-
-// A glyph picture as a toolkit bitmap, its grey (0x808080) or olive
-// background made transparent.
-wxBitmap GlyphBitmap(const pv::gfx::Bitmap& b) {
-    std::vector<unsigned char> rgb = b.RgbBytes();
-    wxImage image(b.Width(), b.Height());
-    std::copy(rgb.begin(), rgb.end(), image.GetData());
-    image.SetMaskColour(128, 128, 0);
-    return wxBitmap(image);
-}
 
 wxWindow* DialogParent() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
 
@@ -80,15 +71,9 @@ bool CreateAddAnnDlg(wxDialog& window, wxWindow* parent, CAddAnnDlg& dlg) {
         }
     }
     // the glyph library's pictures 100, 101, ... (item k = glyph k)
-    if (auto* icons = Find<wxBitmapComboBox>(window, CAddAnnDlg::kIcon)) {
+    if (auto* icons = Find<CBitmapCombo>(window, CAddAnnDlg::kIcon)) {
         const int count = CAddAnnDlg::IconCount(g_hGlyphLib.get());
-        for (int k = 0; k < count; ++k) {
-            pv::gfx::Bitmap picture;
-            wxBitmap bitmap;
-            if (g_hGlyphLib && (g_hGlyphLib->LoadBitmap(100 + k, picture) || g_hGlyphLib->LoadBitmap(100, picture)))
-                bitmap = GlyphBitmap(picture);
-            icons->Append(wxString::Format("%d", 100 + k), bitmap);
-        }
+        for (int k = 0; k < count; ++k) icons->AppendPicture(100 + k);
         const int sel = dlg.IconSelection();
         icons->SetSelection(sel < count ? sel : 0);
     }
@@ -101,7 +86,7 @@ bool CreateAddAnnDlg(wxDialog& window, wxWindow* parent, CAddAnnDlg& dlg) {
     pv::ui::BindDialogHelp(window, g_config.GetHelpFilePath(), CAddAnnDlg::kHelpContext);
     window.Bind(wxEVT_BUTTON, [&window, &dlg, items](wxCommandEvent&) {
         window.TransferDataFromWindow();
-        auto* icons = Find<wxBitmapComboBox>(window, CAddAnnDlg::kIcon);
+        auto* icons = Find<CBitmapCombo>(window, CAddAnnDlg::kIcon);
         auto* date = Find<wxDatePickerCtrl>(window, CAddAnnDlg::kDate);
         auto* access = Find<wxChoice>(window, CAddAnnDlg::kAccess);
         const int sel = access ? access->GetSelection() : -1;

@@ -11,6 +11,7 @@
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartServices.h"
 #include "chartwnd/ChartViewWnd.h"
+#include "controls/SharedDialogsWnd.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/CommandIds.h"
 
@@ -225,9 +226,10 @@ void InstallDataCommands(CChartView& view, pv::ui::CommandTable& t) {
     t.On(ids::kChartPatternTight, [pattern](int) { pattern(true); }, hasSymbol);
     t.On(ids::kChartAliasSymbol, [v, core](int) {
         const std::string symbol = core->GetDocument()->m_chart.m_symbol;
-        wxTextEntryDialog dlg(wxGetTopLevelParent(v), pv::ui::FromCp("Alias for " + symbol), "Alias Symbol");
+        CAliasDlg dlg(wxGetTopLevelParent(v));
+        dlg.m_symbol = symbol;
         if (dlg.ShowModal() != wxID_OK) return;
-        const std::string alias = pv::ui::ToCp(dlg.GetValue().Trim().Trim(false));
+        const std::string alias = pv::ui::ToCp(pv::ui::FromCp(dlg.m_alias).Trim().Trim(false));
         if (!alias.empty() && AliasSymbol(*core, alias)) ReportChartStatus(alias + " is now an alias of " + symbol);
     }, hasSymbol);
     t.On(ids::kChartPriceOnly, [](int) { TogglePriceOnly(); }, [](CommandState& s) { s.SetCheck(PriceOnlyChecked()); });

@@ -1,11 +1,12 @@
 // The in-place markup text editor of a chart view: an edit control over the
 // box the core keeps; Enter stores the text, Escape drops it. The core's
 // tracker (drawn round the box on the back buffer) moves and resizes the box
-// through the view's mouse tools; the control follows it here.
+// through the view's mouse tools; the control (a CIEdit) follows it here.
 #include "chartwnd/ChartToolOps.h"
 #include "chartwnd/ChartViewWnd.h"
 
 #include "chartwnd/ChartDoc.h"
+#include "controls/SmallControlsWnd.h"
 #include "platform/base/Codepage.h"
 
 #include <wx/textctrl.h>
@@ -49,9 +50,13 @@ void CChartView::SyncMarkupEditor() {
         const CKestroChart& chart = GetDocument()->m_chart;
         if (st.editingMarkup >= 0 && st.editingMarkup < static_cast<int>(chart.m_markups.size()))
             text = chart.m_markups[static_cast<size_t>(st.editingMarkup)]->m_note;
-        m_markupEditor = new wxTextCtrl(this, kEditorId, wxString::FromUTF8(pv::Cp1252ToUtf8(text)),
-                                        wxPoint(r.left, r.top), wxSize(r.Width(), r.Height()),
-                                        wxTE_MULTILINE | wxTE_PROCESS_ENTER | wxTE_PROCESS_TAB);
+        // Enter commits and Escape drops the text before the frame's
+        // accelerators see them; Ctrl+Enter starts a new line
+        auto* editor = new CIEdit(this, kEditorId, wxString::FromUTF8(pv::Cp1252ToUtf8(text)),
+                                  wxPoint(r.left, r.top), wxSize(r.Width(), r.Height()),
+                                  wxTE_MULTILINE | wxTE_PROCESS_TAB);
+        editor->m_endMarkup = [this](int key) { CloseMarkupEditor(key); };
+        m_markupEditor = editor;
         // at most 254 characters (the toolkit limits only one-line edits)
         m_markupEditor->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
             wxTextCtrl* editor = m_markupEditor;
@@ -61,11 +66,6 @@ void CChartView::SyncMarkupEditor() {
                 editor->SetInsertionPoint(std::min<long>(at, kMarkupTextMax));
             }
             e.Skip();
-        });
-        m_markupEditor->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-            if (e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) CloseMarkupEditor(13);
-            else if (e.GetKeyCode() == WXK_ESCAPE) CloseMarkupEditor(27);
-            else e.Skip();
         });
         m_markupEditor->SetInsertionPointEnd();
         m_markupEditor->ShowPosition(m_markupEditor->GetLastPosition());

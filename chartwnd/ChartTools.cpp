@@ -854,10 +854,10 @@ void CChartTools::UpdateDragCursor() {
 int CChartTools::CursorFor() const {
     using namespace chart_cursor;
     // the markup editor's tracker sets the cursor over its handles and border
-    if (m_trackHit >= 0) return CIRectTracker::CursorOf(m_trackHit);
+    if (m_trackHit >= 0) return TrackerCursor(m_trackHit);
     if (const CHART_RECORD_STATE* st = m_view.m_recordState.get(); st && st->editorOpen && st->trackerShown)
         if (const int hit = CIRectTracker::HitTest(st->editorRect, m_mouse); hit != CIRectTracker::hitNothing)
-            return CIRectTracker::CursorOf(hit);
+            return TrackerCursor(hit);
     const int mode = Mode();
     if (mode < 0 || mode > 23) return kDefault;
     if (m_tipShown || m_trendHovered || m_markupHovered) return kArrow;

@@ -3,6 +3,7 @@
 #include "app/KestroConfig.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/TickSplit.h"
+#include "controls/SharedDialogsWnd.h"
 #include "intraday/InterChartWnd.h"
 #include "intraday/IntraPropDlgWnd.h"
 #include "intraday/TickChartWnd.h"
@@ -30,49 +31,7 @@ constexpr FixedChart kFixed[CInterDayBar::kFixedCharts] = {
     {"QQQ", "QQQ", "QQQ", 3103},
 };
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 } // namespace
-
-CEnterSymbolDlg::CEnterSymbolDlg(wxWindow* parent)
-    : wxDialog(parent, kTemplateId, "Enter Symbol", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(this, wxID_STATIC, "Symbol:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    m_edit = new wxTextCtrl(this, kEditId, wxEmptyString, wxDefaultPosition, wxSize(110, -1));
-    // upper case as it is typed
-    m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-        const wxString text = m_edit->GetValue();
-        const wxString upper = text.Upper();
-        if (upper != text) {
-            const long at = m_edit->GetInsertionPoint();
-            m_edit->ChangeValue(upper);
-            m_edit->SetInsertionPoint(at);
-        }
-    });
-    row->Add(m_edit, 1, wxALIGN_CENTER_VERTICAL);
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    auto* ok = new wxButton(this, wxID_OK, "OK");
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxBOTTOM, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(row, 1, wxALL, 8);
-    top->Add(buttons, 0, wxALL, 8);
-    SetSizerAndFit(top);
-}
-
-bool CEnterSymbolDlg::TransferDataToWindow() {
-    m_edit->ChangeValue(wxString::FromUTF8(m_symbol.c_str()));
-    return true;
-}
-
-bool CEnterSymbolDlg::TransferDataFromWindow() {
-    m_symbol = Upper(m_edit->GetValue().utf8_string());
-    return true;
-}
 
 CInterDayBar::CInterDayBar(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     m_tabs = new CITabWnd(this, kTabWndId, kTabStyle);

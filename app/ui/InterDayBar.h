@@ -13,23 +13,6 @@
 class CITabWnd;
 class CInterChart;
 class CTickSplit;
-class wxTextCtrl;
-
-// "Enter Symbol": one upper-case symbol, for the intraday charts' "Add
-// Chart...".
-class CEnterSymbolDlg : public wxDialog {
-public:
-    static constexpr int kTemplateId = 2605;
-    static constexpr int kEditId = 1001;
-
-    explicit CEnterSymbolDlg(wxWindow* parent);
-    std::string m_symbol;  // exchanged with the edit
-
-private:
-    bool TransferDataToWindow() override;
-    bool TransferDataFromWindow() override;
-    wxTextCtrl* m_edit = nullptr;
-};
 
 class CInterDayBar : public wxPanel {
 public:

@@ -16,6 +16,7 @@
 #include "app/ui/ListCombo.h"
 #include "app/ui/LogonDlg.h"
 #include "app/ui/QuoteServerDlg.h"
+#include "app/ui/SymbolSearch.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartViewWnd.h"
 #include "platform/ui/DialogTemplate.h"
@@ -509,6 +510,8 @@ void CMainFrame::BuildCommandTable() {
     t.On(ids::kCheckProgramUpdates, [](int) { RunUpdateCommand(); });
     // The quote source, taken at the next start.
     t.On(ids::kEditQuoteServer, [this](int) { RunQuoteServerCommand(this); });
+    // The company search, then a chart of the chosen symbol.
+    t.On(kEditSymbolSearch, [this](int) { RunSymbolSearchCommand(this); });
     // The toolbar combo buttons are always available.
     for (const res::ComboButtonDef& c : res::kComboButtons)
         t.OnUpdate(c.id, [](CommandState& s) { s.Enable(true); });

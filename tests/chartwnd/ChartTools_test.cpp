@@ -597,9 +597,9 @@ TEST(ChartTools, TrackerHandlesGrabAndDragWithinBounds) {
         const Rect r = T::Track(box, d.hit, {0, 0}, {d.dx, d.dy}, bounds);
         EXPECT_EQ(r, d.after) << "hit " << d.hit;
     }
-    EXPECT_EQ(T::CursorOf(T::hitTopLeft), chart_cursor::kSizeNWSE);
-    EXPECT_EQ(T::CursorOf(T::hitTopRight), chart_cursor::kSizeNESW);
-    EXPECT_EQ(T::CursorOf(T::hitMiddle), chart_cursor::kSizeAll);
+    EXPECT_EQ(TrackerCursor(T::hitTopLeft), chart_cursor::kSizeNWSE);
+    EXPECT_EQ(TrackerCursor(T::hitTopRight), chart_cursor::kSizeNESW);
+    EXPECT_EQ(TrackerCursor(T::hitMiddle), chart_cursor::kSizeAll);
 }
 
 // The markup text box with its tracker: a press on the border moves the box,

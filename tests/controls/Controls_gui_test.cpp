@@ -1,0 +1,606 @@
+// The shared controls and dialogs under the test display, driven through
+// synthetic mouse and keys.
+#include "support/DialogChecks.h"
+#include "support/WxTestEnv.h"
+
+#include "controls/ComboTreeWnd.h"
+#include "controls/ListBoxesWnd.h"
+#include "controls/PopupTextWnd.h"
+#include "controls/SharedDialogsWnd.h"
+#include "controls/SmallControlsWnd.h"
+#include "controls/SubclassWnd.h"
+
+#include "app/KestroApp.h"
+#include "platform/gfx/GlyphLibrary.h"
+#include "platform/ui/ColourWell.h"
+#include "server/ResultSet.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/clrpicker.h>
+#include <wx/colordlg.h>
+#include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/vlbox.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+using namespace controls;
+
+namespace {
+
+// Runs `steps` one after another, 150 ms apart, while the dialog is modal;
+// a dialog still open after the last step is cancelled.
+int RunModal(wxDialog& dlg, std::vector<std::function<void()>> steps) {
+    size_t next = 0;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (next < steps.size()) steps[next++]();
+        else if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+    });
+    driver.Start(150);
+    const int answer = dlg.ShowModal();
+    driver.Stop();
+    return answer;
+}
+
+wxPoint Centre(wxWindow* w) {
+    const wxRect r = w->GetScreenRect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+void Click(wxPoint at, bool ctrl = false) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    uitest::Pump(2);
+    if (ctrl) sim.KeyDown(WXK_CONTROL);
+    sim.MouseClick();
+    if (ctrl) sim.KeyUp(WXK_CONTROL);
+    uitest::Pump(2);
+}
+
+// Types the text one key at a time, letting each arrive.
+void Type(const char* text) {
+    wxUIActionSimulator sim;
+    for (const char* c = text; *c; ++c) {
+        if (*c >= 'A' && *c <= 'Z') sim.Char(*c - 'A' + 'a', wxMOD_SHIFT);
+        else sim.Char(*c);
+        uitest::Pump(2);
+    }
+}
+
+wxPoint ListRow(wxListCtrl* list, int row) {
+    wxRect r;
+    list->GetItemRect(row, r);
+    return list->ClientToScreen(wxPoint(r.x + 20, r.y + r.height / 2));
+}
+
+// A picture of a part of the screen (pop-ups included).
+void ScreenShot(const wxRect& area, const char* name) {
+    const char* dir = std::getenv("PV_UI_SCREENSHOT_DIR");
+    if (!dir) return;
+    uitest::PumpUntil([] { return false; }, 300);
+    wxScreenDC screen;
+    wxBitmap shot(area.width, area.height);
+    {
+        wxMemoryDC mem(shot);
+        mem.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+    }
+    shot.SaveFile(wxString(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+// A directory reply in the server's order (not sorted by ticker).
+std::unique_ptr<CResultSet> Directory() {
+    auto set = std::make_unique<CResultSet>(4, 2);
+    set->AddName("Ticker");
+    set->AddName("Security Description");
+    for (auto [t, d] : {std::pair{"MSFT", "Microsoft Corp"}, {"AAPL", "Apple Inc"}, {"KO", "Coca-Cola Co"},
+                        {"COST", "Costco Wholesale"}}) {
+        set->BeginRow();
+        set->AddCell(t);
+        set->AddCell(d);
+    }
+    return set;
+}
+
+std::vector<std::string> Column0(wxListCtrl* list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetItemText(i).ToStdString());
+    return out;
+}
+
+} // namespace
+
+TEST(CompanySearchGui, ListModeSortsKeepsOkDisabledAndReturnsTwoPickedRows) {
+    wxFrame owner(nullptr, wxID_ANY, "owner");
+    owner.Show();
+    CSymSearchDlg dlg(&owner);
+    dlg.m_multiple = true;
+    std::vector<std::string> calls;
+    dlg.m_query = [&](std::string& call) {
+        calls.push_back(call);
+        return Directory();
+    };
+    bool okBefore = true, okAfter = false;
+    std::vector<std::string> shown;
+    const int answer = RunModal(dlg, {
+        [&] { Click(Centre(dlg.FindWindow(CSymSearchDlg::kSearchText))); },
+        [&] { Type("co"); },
+        [&] { Click(Centre(dlg.FindWindow(CSymSearchDlg::kStart))); },
+        [&] {
+            shown = Column0(dlg.ActiveList());
+            okBefore = dlg.FindWindow(wxID_OK)->IsEnabled();
+            uitest::ExpectNothingClipped(&dlg);
+            uitest::Snapshot(&dlg, "company-search-list");
+            Click(ListRow(dlg.ActiveList(), 1));
+        },
+        [&] { Click(ListRow(dlg.ActiveList(), 3), true); },
+        [&] {
+            okAfter = dlg.FindWindow(wxID_OK)->IsEnabled();
+            Click(Centre(dlg.FindWindow(wxID_OK)));
+        },
+    });
+    EXPECT_EQ(calls, (std::vector<std::string>{"security_directory_find('COMPANY_NAME','co')"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"AAPL", "COST", "KO", "MSFT"}));
+    EXPECT_FALSE(okBefore);
+    EXPECT_TRUE(okAfter);
+    EXPECT_EQ(answer, wxID_OK);
+    EXPECT_EQ(dlg.m_chosenList, (std::vector<std::string>{"COST", "MSFT"}));
+}
+
+TEST(CompanySearchGui, SingleModeKeepsServerOrderAndADoubleClickReturnsOne) {
+    wxFrame owner(nullptr, wxID_ANY, "owner");
+    owner.Show();
+    CSymSearchDlg dlg(&owner);
+    dlg.m_query = [](std::string&) { return Directory(); };
+    std::vector<std::string> shown;
+    bool selectAllShown = true;
+    std::string okLabel;
+    uitest::PromptScope prompts;
+    const int answer = RunModal(dlg, {
+        [&] { Click(Centre(dlg.FindWindow(CSymSearchDlg::kStart))); },  // empty text: a message, no call
+        [&] {
+            if (auto* look = dynamic_cast<wxChoice*>(dlg.FindWindow(CSymSearchDlg::kLookIn))) look->SetSelection(1);
+            Click(Centre(dlg.FindWindow(CSymSearchDlg::kSearchText)));
+            Type("k");
+        },
+        [&] { Click(Centre(dlg.FindWindow(CSymSearchDlg::kStart))); },
+        [&] {
+            shown = Column0(dlg.ActiveList());
+            selectAllShown = dlg.FindWindow(CSymSearchDlg::kSelectAll)->IsShown();
+            okLabel = dlg.FindWindow(wxID_OK)->GetLabel().ToStdString();
+            uitest::ExpectNothingClipped(&dlg);
+            uitest::Snapshot(&dlg, "company-search-single");
+            wxUIActionSimulator sim;
+            sim.MouseMove(ListRow(dlg.ActiveList(), 2));
+            uitest::Pump(2);
+            sim.MouseDblClick();
+        },
+    });
+    EXPECT_EQ(prompts.prompt.texts, (std::vector<std::string>{"Enter a search string"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"MSFT", "AAPL", "KO", "COST"}));
+    EXPECT_FALSE(selectAllShown);
+    EXPECT_EQ(okLabel, "View KESTRO Chart");
+    EXPECT_EQ(answer, wxID_OK);
+    EXPECT_EQ(dlg.m_chosen, "KO");
+}
+
+TEST(SharedDialogsGui, EnterSymbolAliasAndSelectItem) {
+    wxFrame owner(nullptr, wxID_ANY, "owner");
+    owner.Show();
+    {
+        CEnterSymbolDlg dlg(&owner);
+        const int answer = RunModal(dlg, {
+            [&] { Click(Centre(dlg.FindWindow(1001))); },
+            [&] { Type("ibm"); },
+            [&] {
+                uitest::ExpectNothingClipped(&dlg);
+                wxUIActionSimulator().Char(WXK_RETURN);
+            },
+        });
+        EXPECT_EQ(answer, wxID_OK);
+        EXPECT_EQ(dlg.m_symbol, "IBM");
+    }
+    {
+        CAliasDlg dlg(&owner);
+        dlg.m_symbol = "IBM";
+        std::string shown;
+        const int answer = RunModal(dlg, {
+            [&] { Click(Centre(dlg.FindWindow(1310))); },
+            [&] { Type("BIGB"); },
+            [&] {
+                shown = static_cast<wxTextCtrl*>(dlg.FindWindow(1001))->GetValue().ToStdString();
+                uitest::ExpectNothingClipped(&dlg);
+                wxUIActionSimulator().Char(WXK_RETURN);
+            },
+        });
+        EXPECT_EQ(answer, wxID_OK);
+        EXPECT_EQ(shown, "IBM");
+        EXPECT_EQ(dlg.m_alias, "BIGB");
+    }
+    {
+        CSelectItemDlg dlg(&owner);
+        dlg.m_caption = "Composite";
+        dlg.m_items = {"Tech", "Banks"};
+        dlg.m_seriesNames = {"Close", "Volume"};
+        bool itemsEnabled = true;
+        const int answer = RunModal(dlg, {
+            [&] { Click(Centre(dlg.FindWindow(2087))); },
+            [&] {
+                itemsEnabled = dlg.FindWindow(1931)->IsEnabled();
+                uitest::ExpectNothingClipped(&dlg);
+                Click(Centre(dlg.FindWindow(2088)));
+            },
+            [&] {
+                auto* series = static_cast<wxListBox*>(dlg.FindWindow(2089));
+                wxRect r = series->GetScreenRect();
+                Click({r.x + 20, r.y + series->GetCharHeight() * 2 + series->GetCharHeight() / 2 + 4});
+            },
+            [&] {
+                auto* items = static_cast<wxListBox*>(dlg.FindWindow(1931));
+                wxRect r = items->GetScreenRect();
+                wxUIActionSimulator sim;
+                sim.MouseMove({r.x + 20, r.y + items->GetCharHeight() * 2 + items->GetCharHeight() / 2 + 4});
+                uitest::Pump(2);
+                sim.MouseDblClick();
+            },
+        });
+        EXPECT_FALSE(itemsEnabled);
+        EXPECT_EQ(dlg.GetTitle(), "Composite");
+        EXPECT_EQ(answer, wxID_OK);
+        EXPECT_EQ(dlg.m_item, 1);
+        EXPECT_EQ(dlg.m_series, 1);
+        EXPECT_EQ(dlg.m_currentBrowseList, 0);
+    }
+    {
+        CSelectItemDlg dlg(&owner);
+        const int answer = RunModal(dlg, {[&] { wxUIActionSimulator().Char(WXK_RETURN); }});
+        EXPECT_EQ(answer, wxID_OK);
+        EXPECT_EQ(dlg.m_item, -1);  // an empty list returns no item
+    }
+}
+
+namespace {
+
+// A hook that counts the left presses of its window and can take them.
+class CountingHook : public CSubclassWnd {
+public:
+    CountingHook(std::vector<int>& order, int id) : m_order(order), m_id(id) {}
+    bool WindowProc(wxEvent& e) override {
+        if (e.GetEventType() == wxEVT_LEFT_DOWN) m_order.push_back(m_id);
+        return false;
+    }
+
+private:
+    std::vector<int>& m_order;
+    int m_id;
+};
+
+} // namespace
+
+TEST(WindowHooksGui, StackedHooksSeeEventsLastFirstAndLeaveWithTheirWindow) {
+    wxFrame frame(nullptr, wxID_ANY, "hooks", wxPoint(50, 50), wxSize(300, 200));
+    auto* panel = new wxPanel(&frame, wxID_ANY);
+    frame.Show();
+    uitest::Pump();
+    std::vector<int> order;
+    int windowSaw = 0;
+    panel->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& e) {
+        ++windowSaw;
+        e.Skip();
+    });
+    CountingHook first(order, 1), second(order, 2);
+    first.HookWindow(panel);
+    second.HookWindow(panel);
+    EXPECT_EQ(CSubclassWnd::HookCount(panel), 2);
+    Click(Centre(panel));
+    EXPECT_EQ(order, (std::vector<int>{2, 1}));
+    EXPECT_EQ(windowSaw, 1);
+    // the first hook removed: the other still sees the window's events
+    first.HookWindow(nullptr);
+    order.clear();
+    Click(Centre(panel) + wxPoint(30, 0));
+    EXPECT_EQ(order, (std::vector<int>{2}));
+    EXPECT_EQ(windowSaw, 2);
+    {
+        // a hook destroyed first leaves the chain whole
+        CountingHook third(order, 3);
+        third.HookWindow(panel);
+    }
+    order.clear();
+    Click(Centre(panel) + wxPoint(-30, 20));
+    EXPECT_EQ(order, (std::vector<int>{2}));
+    // the window goes first: its hooks leave with it
+    first.HookWindow(panel);
+    panel->Destroy();
+    uitest::Pump();
+    EXPECT_FALSE(first.IsHooked());
+    EXPECT_FALSE(second.IsHooked());
+    EXPECT_EQ(CSubclassWnd::HookCount(panel), 0);
+}
+
+namespace {
+
+struct ComboTreeFixture {
+    wxFrame frame{nullptr, wxID_ANY, "combo tree", wxPoint(40, 40), wxSize(360, 320)};
+    wxPanel* panel = new wxPanel(&frame, wxID_ANY);
+    ComboTree* combo = new ComboTree;
+    std::vector<int> codes;
+    ComboTreeFixture() {
+        combo->Create(panel, 900, wxPoint(10, 10), wxSize(160, 24), 120, 150);
+        for (const char* p : {"Lists/Tech", "Lists/Banks", "Lists/A very long list name that the tree cuts off",
+                              "Filters/Breakouts", "Filters/Momentum"})
+            combo->FindItem(p);
+        combo->GetTree()->ExpandAll();
+        panel->Bind(EVT_COMBOTREE, [this](wxCommandEvent& e) {
+            if (e.GetId() == 900) codes.push_back(e.GetInt());
+        });
+        frame.Show();
+        uitest::Pump();
+    }
+};
+
+} // namespace
+
+TEST(ComboTreeGui, OpensMovesByKeysEscapeRestoresAndAClickOutsideCloses) {
+    ComboTreeFixture f;
+    ComboTree* c = f.combo;
+    c->SelectPath("Lists/Tech");
+    c->AcceptSelection();
+    EXPECT_EQ(c->GetFieldText(), "Tech");  // the item's own text, not its path
+    f.codes.clear();
+
+    Click(Centre(c->GetButton()));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return c->IsDropped() && c->GetDropDown()->IsShown(); }));
+    EXPECT_EQ(f.codes, (std::vector<int>{CBN_DROPDOWN}));
+    // under the control
+    EXPECT_EQ(c->GetDropDown()->GetScreenPosition().y, c->GetScreenRect().GetBottom() + 1);
+    wxUIActionSimulator sim;
+    sim.Char(WXK_DOWN);
+    uitest::Pump();
+    EXPECT_EQ(c->GetCurrentPath(), "Lists/Banks");
+    EXPECT_EQ(f.codes.back(), CBN_SELCHANGE);
+    sim.Char(WXK_ESCAPE);
+    uitest::Pump();
+    EXPECT_FALSE(c->IsDropped());
+    EXPECT_EQ(c->GetCurrentPath(), "Lists/Tech");
+    EXPECT_EQ(f.codes.back(), CBN_SELENDCANCEL);
+
+    // F4 opens, Enter accepts
+    f.codes.clear();
+    c->GetField()->SetFocus();
+    sim.Char(WXK_F4);
+    uitest::Pump();
+    ASSERT_TRUE(c->IsDropped());
+    sim.Char(WXK_DOWN);
+    sim.Char(WXK_RETURN);
+    uitest::Pump();
+    EXPECT_FALSE(c->IsDropped());
+    EXPECT_EQ(c->GetFieldText(), "Banks");
+    EXPECT_EQ(f.codes, (std::vector<int>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK}));
+
+    // a click on the parent's background cancels and closes
+    Click(Centre(c->GetButton()));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return c->IsDropped(); }));
+    f.codes.clear();
+    const wxRect p = f.panel->GetScreenRect();
+    Click({p.x + 300, p.y + 250});
+    uitest::Pump();
+    EXPECT_FALSE(c->IsDropped());
+    EXPECT_EQ(f.codes, (std::vector<int>{CBN_KILLFOCUS, CBN_SELENDCANCEL}));
+    EXPECT_EQ(CSubclassWnd::HookCount(f.panel), 0);  // hooked only while open
+}
+
+TEST(ComboTreeGui, ATipShowsOnlyOverACutOffItemAfterItsDelay) {
+    ComboTreeFixture f;
+    ComboTree* c = f.combo;
+    Click(Centre(c->GetButton()));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return c->IsDropped() && c->GetDropDown()->IsShown(); }));
+    wxTreeCtrl* tree = c->GetTree();
+    auto itemPoint = [&](const char* path) {
+        c->SelectPath(path);
+        wxRect r;
+        tree->GetBoundingRect(tree->GetSelection(), r, true);
+        return tree->ClientToScreen(wxPoint(r.x + 4, r.y + r.height / 2));
+    };
+    const wxPoint shortItem = itemPoint("Lists/Tech");
+    const wxPoint longItem = itemPoint("Lists/A very long list name that the tree cuts off");
+    wxUIActionSimulator sim;
+    sim.MouseMove(shortItem);
+    uitest::PumpUntil([] { return false; }, 400);
+    EXPECT_FALSE(c->GetTip()->IsShown());
+    sim.MouseMove(longItem);
+    uitest::Pump(2);
+    EXPECT_FALSE(c->GetTip()->IsShown());  // not before its 200 ms
+    ASSERT_TRUE(uitest::PumpUntil([&] { return c->GetTip()->IsShown(); }, 2000));
+    EXPECT_EQ(c->GetTip()->GetTipText(), "A very long list name that the tree cuts off");
+    const wxRect d = c->GetDropDown()->GetScreenRect();
+    const wxRect t = c->GetTip()->GetScreenRect();
+    ScreenShot(wxRect(f.frame.GetScreenPosition(), wxSize(std::max(t.GetRight(), d.GetRight()) - f.frame.GetScreenPosition().x + 10, d.GetBottom() - f.frame.GetScreenPosition().y + 10)),
+               "combo-tree-open");
+    c->HideDropDown();
+}
+
+TEST(IEditGui, EnterNotifiesOnceAndCtrlEnterBreaksTheLine) {
+    wxFrame frame(nullptr, wxID_ANY, "edit", wxPoint(40, 40), wxSize(300, 200));
+    auto* panel = new wxPanel(&frame);
+    auto* edit = new CIEdit(panel, 77, "", wxPoint(10, 10), wxSize(200, 80), wxTE_MULTILINE);
+    std::vector<unsigned> notes;
+    int defaultButton = 0;
+    auto* button = new wxButton(panel, wxID_OK, "OK", wxPoint(10, 120));
+    button->SetDefault();
+    panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++defaultButton; }, wxID_OK);
+    panel->Bind(EVT_CONTROL_NOTIFY, [&](ControlNotifyEvent& e) { notes.push_back(e.Code()); });
+    edit->m_notifyWnd = panel;
+    frame.Show();
+    uitest::Pump();
+    Click(Centre(edit));
+    wxUIActionSimulator sim;
+    Type("ab");
+    sim.Char(WXK_RETURN);
+    uitest::Pump();
+    EXPECT_EQ(notes, (std::vector<unsigned>{NM_RETURN}));
+    EXPECT_EQ(defaultButton, 0);
+    sim.Char(WXK_RETURN, wxMOD_CONTROL);
+    Type("c");
+    uitest::Pump();
+    EXPECT_EQ(edit->GetValue(), "ab\nc");
+    EXPECT_EQ(notes.size(), 1u);
+}
+
+TEST(NotifyGridGui, AClickSendsRowColumnAndPoint) {
+    wxFrame frame(nullptr, wxID_ANY, "grid", wxPoint(40, 40), wxSize(400, 250));
+    auto* panel = new wxPanel(&frame);
+    auto* grid = new CNotifyGrid(panel, 55, wxPoint(0, 0), wxSize(380, 220));
+    grid->CreateGrid(4, 3);
+    std::vector<GRID_NOTIFY> got;
+    panel->Bind(EVT_CONTROL_NOTIFY, [&](ControlNotifyEvent& e) { got.push_back(e.m_grid); });
+    frame.Show();
+    uitest::Pump();
+    const wxRect cell = grid->CellToRect(2, 1);
+    const wxPoint inGrid = grid->GetGridWindow()->ClientToScreen(
+        grid->CalcScrolledPosition(wxPoint(cell.x + 5, cell.y + 5)));
+    Click(inGrid);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].hdr.code, 1226u);
+    EXPECT_EQ(got[0].hdr.idFrom, 55u);
+    EXPECT_EQ(got[0].row, 3);  // the header row counts as 0
+    EXPECT_EQ(got[0].col, 2);
+    EXPECT_EQ(got[0].reserved, 0);
+    // the point in the grid's own window, headers included
+    const wxPoint client = grid->ScreenToClient(inGrid);
+    EXPECT_NEAR(got[0].x, client.x, 1);
+    EXPECT_NEAR(got[0].y, client.y, 1);
+}
+
+TEST(ListBoxesGui, CheckListCyclesByClicksAndBandedListEntersSymbols) {
+    wxFrame frame(nullptr, wxID_ANY, "lists", wxPoint(40, 40), wxSize(460, 260));
+    auto* panel = new wxPanel(&frame);
+    auto* checks = new CGraphicCheckList(panel, 60, wxPoint(10, 10), wxSize(200, 120));
+    checks->m_filterName = [](std::uint32_t id) { return id == 70000 ? std::string("New Highs") : "Filter " + std::to_string(id); };
+    checks->AddRow(70000, 0);
+    checks->AddRow(12, 1);
+    checks->AddRow(13, 2);
+    int changes = 0;
+    panel->Bind(EVT_CHECKLIST_STATE, [&](wxCommandEvent& e) {
+        EXPECT_EQ(e.GetInt(), 40);
+        ++changes;
+    });
+    auto* list = new CIListBox(panel, 61, wxPoint(230, 10), wxSize(200, 200));
+    list->m_columnCount = 2;
+    list->m_columnWidths = {90, 90};
+    list->m_bands.on = true;
+    list->m_bands.colours = {pv::gfx::RGB(200, 0, 0), pv::gfx::RGB(0, 130, 0), pv::gfx::RGB(0, 0, 200),
+                             pv::gfx::RGB(150, 100, 0), pv::gfx::RGB(120, 0, 160), pv::gfx::RGB(0, 120, 140)};
+    std::vector<std::string> rows;
+    for (int i = 0; i < 9; ++i) rows.push_back("SYM" + std::to_string(i) + "\t" + std::to_string(10 + i * 3) + ".25");
+    list->SetRows(rows);
+    std::vector<int> entered;
+    theApp.m_frame.enterSymbol = [&](int c) { entered.push_back(c); };
+    frame.Show();
+    uitest::Pump();
+
+    // three clicks on the first row's picture: 0 -> 1 -> 2 -> 0
+    const wxPoint picture = checks->ClientToScreen(wxPoint(8, checks->GetRowHeight() / 2));
+    std::vector<int> states;
+    for (int i = 0; i < 3; ++i) {
+        Click(picture);
+        uitest::PumpUntil([&] { return changes == i + 1; }, 1000);
+        states.push_back(checks->GetCheckState(0));
+    }
+    EXPECT_EQ(states, (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(checks->GetFilterId(0), 70000u);
+    // below the last row: nothing
+    Click(checks->ClientToScreen(wxPoint(8, checks->GetRowHeight() * 3 + 20)));
+    EXPECT_EQ(changes, 3);
+
+    // a letter typed in the banded list opens the symbol entry with it
+    list->SetSelection(1);
+    Click(list->ClientToScreen(wxPoint(20, list->GetCharHeight() / 2)));
+    const int selected = list->GetSelection();
+    wxUIActionSimulator().Char('m');
+    uitest::Pump();
+    EXPECT_EQ(entered, (std::vector<int>{'m'}));
+    EXPECT_EQ(list->GetSelection(), selected);
+    theApp.m_frame.enterSymbol = nullptr;
+
+    // Ctrl+C copies every row, as UTF-8 text
+    rows[0] = "CAF\xC9\t1.00";  // Windows-1252
+    list->SetRows(rows);
+    wxUIActionSimulator().Char('c', wxMOD_CONTROL);
+    uitest::Pump();
+    wxString copied;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject text;
+        if (wxTheClipboard->GetData(text)) copied = text.GetText();
+        wxTheClipboard->Close();
+    }
+    EXPECT_TRUE(copied.StartsWith(wxString::FromUTF8("CAF\xC3\x89\t1.00\r\nSYM1\t13.25\r\n"))) << copied;
+    EXPECT_EQ(entered.size(), 1u);
+    uitest::Snapshot(&frame, "check-list-and-banded-list");
+}
+
+#ifdef PV_GLYPHSET_PATH
+TEST(BitmapComboGui, OpensWithThePicturesAndAClickChoosesOne) {
+    std::unique_ptr<pv::gfx::GlyphLibrary> lib = pv::gfx::GlyphLibrary::Open(PV_GLYPHSET_PATH);
+    ASSERT_TRUE(lib);
+    wxFrame frame(nullptr, wxID_ANY, "pictures", wxPoint(40, 40), wxSize(240, 300));
+    auto* panel = new wxPanel(&frame);
+    auto* combo = new CBitmapCombo(panel, 70, wxPoint(10, 10), wxSize(80, -1));
+    combo->SetLibrary(lib.get());
+    for (int k = 0; k < 8; ++k) combo->AppendPicture(100 + k);
+    combo->SetSelection(0);
+    frame.Show();
+    uitest::Pump();
+    const wxRect r = combo->GetScreenRect();
+    Click({r.GetRight() - 6, r.y + r.height / 2});
+    ASSERT_TRUE(uitest::PumpUntil([&] { return combo->IsPopupShown(); }));
+    ScreenShot(wxRect(frame.GetScreenPosition(), wxSize(200, 260)), "picture-combo-open");
+    // the fourth picture
+    wxVListBox* popup = dynamic_cast<wxVListBox*>(combo->GetPopupControl()->GetControl());
+    ASSERT_TRUE(popup);
+    const wxRect item = popup->GetItemRect(3);
+    Click(popup->ClientToScreen(wxPoint(item.x + item.width / 2, item.y + item.height / 2)));
+    uitest::PumpUntil([&] { return !combo->IsPopupShown(); });
+    EXPECT_EQ(combo->GetSelection(), 3);
+    EXPECT_EQ(combo->GetPictureId(3), 103);
+}
+#endif
+
+TEST(ColourWellGui, APressOpensTheChooserAndAChangedChoiceIsReported) {
+    wxFrame frame(nullptr, wxID_ANY, "well", wxPoint(40, 40), wxSize(200, 120));
+    auto* panel = new wxPanel(&frame);
+    auto* well = new pv::ui::ColourWell(panel, 80, *wxRED, wxPoint(10, 10));
+    std::vector<wxColour> reported;
+    panel->Bind(wxEVT_COLOURPICKER_CHANGED, [&](wxColourPickerEvent& e) { reported.push_back(e.GetColour()); });
+    // the chooser's answers: cancelled, then blue, then blue again
+    std::vector<wxColour> offered;
+    int press = 0;
+    well->m_chooser = [&](wxColour& c) {
+        offered.push_back(c);
+        if (press++ == 0) return false;
+        c = *wxBLUE;
+        return true;
+    };
+    frame.Show();
+    uitest::Pump();
+    for (int i = 0; i < 3; ++i) Click(Centre(well) + wxPoint(i * 3 - 3, 0));
+    EXPECT_EQ(offered, (std::vector<wxColour>{*wxRED, *wxRED, *wxBLUE}));
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], *wxBLUE);
+    EXPECT_EQ(well->GetColour(), *wxBLUE);
+}
