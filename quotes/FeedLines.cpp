@@ -125,12 +125,16 @@ bool ParseFeedUpdate(std::string_view line, const FeedFieldPositions& positions,
                                        feed_field::kHigh,      feed_field::kLow,         feed_field::kBid,
                                        feed_field::kAsk,       feed_field::kBidSize,     feed_field::kAskSize,
                                        feed_field::kLastTradeTime, feed_field::kOpen,    feed_field::kClose};
-    // A line cut short of its layout changes nothing.
-    int highest = 0;
-    for (const int e : kEntries) highest = std::max(highest, at(e));
-    if (count <= highest || highest >= kMaxFields) return false;
+    // A field the line does not reach reads as empty (no value); one beyond
+    // what a line is split into here cannot be read, and the line is dropped.
+    for (const int e : kEntries)
+        if (at(e) >= kMaxFields && at(e) < count) return false;
+    auto field = [&](int entry) {
+        const int p = at(entry);
+        return p < count && p < kMaxFields ? fields[p] : std::string_view();
+    };
 
-    const std::string_view time = fields[at(feed_field::kLastTradeTime)];
+    const std::string_view time = field(feed_field::kLastTradeTime);
     if (time.empty()) return false;
     const char letter = time.back();
     if (letter == 't' || letter == 'o')
@@ -142,7 +146,7 @@ bool ParseFeedUpdate(std::string_view line, const FeedFieldPositions& positions,
     double v[feed_field::kCount] = {};
     for (const int e : kEntries) {
         if (e == feed_field::kLastTradeTime) continue;
-        if (!ReadNumber(fields[at(e)], v[e])) return false;
+        if (!ReadNumber(field(e), v[e])) return false;
     }
     out.last = static_cast<float>(v[feed_field::kLast]);
     out.high = static_cast<float>(v[feed_field::kHigh]);

@@ -59,11 +59,12 @@ struct FEED_UPDATE {
     int hour = -1, minute = -1;  // from a trade time, else -1
 };
 
-// Reads a "P" or "Q" line (views into `line`). False when the line changes
-// nothing: not an update line, no symbol or a symbol too long for a record,
-// a trade time that is empty or ends in another letter ("T", an extended-
-// hours trade), fewer fields than the layout places its values in, or a
-// value field that is not a number.
+// Reads a "P" or "Q" line (views into `line`). A value whose field the line
+// does not reach reads as empty (0). False when the line changes nothing: not
+// an update line, no symbol or a symbol too long for a record, a trade time
+// that is empty (also when the line stops before it) or ends in another
+// letter ("T", an extended-hours trade), a value field that is not a number,
+// or a layout that places a value beyond the fields a line is read into.
 bool ParseFeedUpdate(std::string_view line, const FeedFieldPositions& positions, FEED_UPDATE& out);
 
 // What applying an update did, for delivery and the ticker tape.
@@ -81,9 +82,9 @@ FEED_APPLIED ApplyFeedUpdate(const FEED_UPDATE& update, RTQUOTE& quote);
 // True when an admin line says the feed client reached its server.
 bool AdminLineConnected(std::string_view line);
 
-// Cuts `buffer` (the partial text plus new bytes) into lines at every CR or
-// LF; calls `take` for each non-empty line and leaves the unfinished rest in
-// `buffer`.
+// Cuts `buffer` (a whole text, or the partial text plus new bytes) into lines
+// at every CR or LF; calls `take` for each non-empty line and leaves the
+// unfinished rest in `buffer`.
 template <typename Take>
 void CutFeedLines(std::string& buffer, Take&& take) {
     std::size_t start = 0;
@@ -95,3 +96,71 @@ void CutFeedLines(std::string& buffer, Take&& take) {
     }
     buffer.erase(0, start);
 }
+
+// The line reader of a connection: bytes in as they are read, every non-empty
+// line out once it ends at CR or LF. Each byte is looked at once (the
+// unfinished line is kept, never scanned again), and a line longer than the
+// cap is dropped whole: its bytes are not kept, and reading starts again
+// after its line end.
+class FeedLineReader {
+public:
+    static constexpr std::size_t kMaxLine = 64 * 1024;
+
+    explicit FeedLineReader(std::size_t maxLine = kMaxLine) : m_maxLine(maxLine) {}
+
+    template <typename Take>
+    void Feed(std::string_view bytes, Take&& take) {
+        std::size_t pos = 0;
+        while (pos < bytes.size()) {
+            std::size_t end = pos;
+            while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+            const std::string_view piece = bytes.substr(pos, end - pos);
+            if (end == bytes.size()) {  // the line goes on in a later read
+                Keep(piece);
+                return;
+            }
+            pos = end + 1;
+            if (m_skipping) {
+                m_skipping = false;
+                continue;
+            }
+            if (m_partial.empty()) {
+                if (piece.size() > m_maxLine)
+                    ++m_dropped;
+                else if (!piece.empty())
+                    take(piece);
+                continue;
+            }
+            if (m_partial.size() + piece.size() > m_maxLine) {
+                m_partial.clear();
+                ++m_dropped;
+                continue;
+            }
+            m_partial.append(piece);
+            take(std::string_view(m_partial));
+            m_partial.clear();
+        }
+    }
+    // The unfinished line.
+    const std::string& Partial() const { return m_partial; }
+    // Lines dropped for their length so far.
+    std::size_t DroppedLines() const { return m_dropped; }
+
+private:
+    void Keep(std::string_view piece) {
+        if (m_skipping) return;
+        if (m_partial.size() + piece.size() > m_maxLine) {
+            m_partial.clear();
+            m_partial.shrink_to_fit();
+            m_skipping = true;
+            ++m_dropped;
+            return;
+        }
+        m_partial.append(piece);
+    }
+
+    std::size_t m_maxLine;
+    std::string m_partial;
+    bool m_skipping = false;
+    std::size_t m_dropped = 0;
+};

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 std::string FeedSocketErrorText(int error) {
@@ -95,17 +96,25 @@ void CDTNSocket::StartReader() {
 void CDTNSocket::ReaderLoop() {
     std::vector<char> buffer(kReadSize);
     while (!m_stop) {
+        if (m_mode == Mode::Lookup) ExpireRequests(std::chrono::steady_clock::now());
         pollfd p{m_fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, 50);
         if (ready < 0 && errno != EINTR) break;
         if (ready <= 0) continue;
         const ssize_t n = ::recv(m_fd, buffer.data(), buffer.size(), 0);
-        if (n == 0) break;  // closed by the peer; not reopened
+        if (n == 0) {  // closed by the peer; not reopened
+            if (!m_stop) {
+                m_dropped = true;
+                PostNotify(m_mode == Mode::Admin ? WM_FEED_ADMIN : WM_FEED_LOOKUP);
+            }
+            break;
+        }
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
             if (!m_stop) {
                 int expected = 0;
                 m_error.compare_exchange_strong(expected, errno);
+                m_dropped = true;
                 PostNotify(m_mode == Mode::Admin ? WM_FEED_ADMIN : WM_FEED_LOOKUP);
             }
             break;
@@ -115,14 +124,20 @@ void CDTNSocket::ReaderLoop() {
 }
 
 long CDTNSocket::PollReceive(int waitMs) {
-    if (m_fd < 0) return -1;
+    if (m_fd < 0 || m_dropped) return -1;
     pollfd p{m_fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, waitMs);
     if (ready <= 0) return 0;
     thread_local std::vector<char> buffer(kReadSize);
     const ssize_t n = ::recv(m_fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
-    if (n == 0) return -1;
-    if (n < 0) return (errno == EAGAIN || errno == EINTR) ? 0 : -1;  // not reported; read again
+    // A read error is not reported and the worker reads again, unless it
+    // says the connection is gone.
+    if (n < 0 && errno != ECONNRESET && errno != ENOTCONN && errno != EBADF && errno != ESHUTDOWN) return 0;
+    if (n <= 0) {
+        // Closed by the feed, or gone: said once to the hub, never read again.
+        if (!m_dropped.exchange(true)) PostNotify(WM_FEED_LINES);
+        return -1;
+    }
     Receive(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
     return n;
 }
@@ -135,36 +150,46 @@ void CDTNSocket::Receive(std::string_view bytes) {
     HandleBytes(bytes);
 }
 
+void CDTNSocket::HandleLevel1Line(std::string_view line, bool& queued) {
+    const char c = line[0];
+    if (c != 'N' && c != 'P' && c != 'Q' && c != 'S') return;
+    const bool flooding = m_lines.size() >= kFloodLimit;
+    if (c == 'P' || c == 'Q') {
+        // The symbol is field 1; only watched symbols' lines change a record.
+        const std::size_t a = line.find(',');
+        if (a == std::string_view::npos) return;
+        const std::size_t b = line.find(',', a + 1);
+        std::string symbol(line.substr(a + 1, b == std::string_view::npos ? b : b - a - 1));
+        if (m_watched.find(symbol) == m_watched.end()) return;
+        auto it = m_lastUpdate.find(symbol);
+        if (flooding && it != m_lastUpdate.end() && it->second >= m_taken) {
+            m_lines[static_cast<std::size_t>(it->second - m_taken)].assign(line);
+            ++m_coalesced;
+            return;
+        }
+        m_lastUpdate[std::move(symbol)] = m_taken + m_lines.size();
+    } else if (c == 'N' && flooding) {
+        return;  // headlines give way to quotes while flooding
+    } else if (c == 'S' && m_lines.size() >= kFloodLimit + kSystemRoom) {
+        return;
+    }
+    m_lines.emplace_back(line);
+    queued = true;
+}
+
 void CDTNSocket::HandleBytes(std::string_view bytes) {
-    m_partial.append(bytes.data(), bytes.size());
     bool queued = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        CutFeedLines(m_partial, [&](std::string_view line) {
+        m_lineReader.Feed(bytes, [&](std::string_view line) {
             if (m_mode == Mode::Level1) {
-                const char c = line[0];
-                if (c != 'N' && c != 'P' && c != 'Q' && c != 'S') return;
-                if (c == 'P' || c == 'Q') {
-                    // The symbol is field 1.
-                    const std::size_t a = line.find(',');
-                    const std::size_t b = a == std::string_view::npos ? a : line.find(',', a + 1);
-                    if (a != std::string_view::npos) {
-                        std::string symbol(line.substr(a + 1, b == std::string_view::npos ? b : b - a - 1));
-                        auto it = m_lastUpdate.find(symbol);
-                        if (m_lines.size() >= kFloodLimit && it != m_lastUpdate.end() && it->second >= m_taken) {
-                            m_lines[static_cast<std::size_t>(it->second - m_taken)].assign(line);
-                            ++m_coalesced;
-                            return;
-                        }
-                        m_lastUpdate[std::move(symbol)] = m_taken + m_lines.size();
-                    }
-                } else if (c == 'N' && m_lines.size() >= kFloodLimit) {
-                    return;  // headlines give way to quotes while flooding
-                }
+                HandleLevel1Line(line, queued);
+            } else if (m_lines.size() < kFloodLimit) {
+                m_lines.emplace_back(line);
+                queued = true;
             }
-            m_lines.emplace_back(line);
-            queued = true;
         });
+        m_droppedLines = m_lineReader.DroppedLines();
     }
     if (m_mode == Mode::Admin) {
         if (queued) PostNotify(WM_FEED_ADMIN);
@@ -173,37 +198,73 @@ void CDTNSocket::HandleBytes(std::string_view bytes) {
     if (queued && !m_linesPosted.exchange(true)) PostNotify(WM_FEED_LINES);
 }
 
+LOOKUP_REQUEST* CDTNSocket::WaitingHead() {
+    for (auto& request : m_requests)
+        if (!request->complete && !request->failed) return request.get();
+    return nullptr;
+}
+
+void CDTNSocket::HeadDone(std::chrono::steady_clock::time_point now) { m_headSince = now; }
+
+namespace {
+
+// A complete reply's lines: a story (between "<BEGIN>" and "<END>", or to
+// the end) as one line as it is, else every non-empty line.
+void ReplyLines(const std::string& text, std::vector<std::string>& lines) {
+    const std::size_t begin = text.find("<BEGIN>");
+    if (begin == std::string::npos) {
+        std::string copy = text;
+        CutFeedLines(copy, [&](std::string_view line) { lines.emplace_back(line); });
+        if (!copy.empty()) lines.push_back(copy);
+        return;
+    }
+    const std::size_t from = begin + 7;
+    const std::size_t end = text.find("<END>", from);
+    lines.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+}
+
+} // namespace
+
 void CDTNSocket::HandleLookupBytes(std::string_view bytes) {
-    static constexpr std::string_view kMarker = "!ENDMSG!";
-    m_partial.append(bytes.data(), bytes.size());
-    bool completed = false;
-    while (true) {
-        const std::size_t at = m_partial.find(kMarker);
-        if (at == std::string::npos) break;
-        std::string text = m_partial.substr(0, at);
-        while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
-        std::size_t rest = at + kMarker.size();
-        while (rest < m_partial.size() && (m_partial[rest] == '\r' || m_partial[rest] == '\n')) ++rest;
-        m_partial.erase(0, rest);
+    bool done = false;
+    const auto now = std::chrono::steady_clock::now();
+    m_replyReader.Feed(bytes, [&](LookupReply&& reply) {
         std::lock_guard<std::mutex> lock(m_lock);
-        for (auto& request : m_requests) {
-            if (request->complete) continue;
+        LOOKUP_REQUEST* request = WaitingHead();
+        if (!request) return;  // no request waits: dropped
+        switch (reply.kind) {
+        case LookupReply::Kind::Complete:
             request->complete = 1;
-            const std::size_t begin = text.find("<BEGIN>");
-            if (begin == std::string::npos) {
-                std::string copy = text;
-                CutFeedLines(copy, [&](std::string_view line) { request->lines.emplace_back(line); });
-                if (!copy.empty()) request->lines.push_back(copy);
-            } else {
-                const std::size_t from = begin + 7;
-                const std::size_t end = text.find("<END>", from);
-                request->lines.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
-            }
-            completed = true;
+            ReplyLines(reply.text, request->lines);
+            break;
+        case LookupReply::Kind::Error:
+            request->complete = 1;
+            request->error = true;
+            request->lines.push_back(std::move(reply.text));
+            break;
+        case LookupReply::Kind::TooLong:
+            request->failed = true;
+            request->lines.clear();
             break;
         }
+        HeadDone(now);
+        done = true;
+    });
+    if (done) PostNotify(WM_FEED_LOOKUP);
+}
+
+bool CDTNSocket::ExpireRequests(std::chrono::steady_clock::time_point now) {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        LOOKUP_REQUEST* request = WaitingHead();
+        if (!request || now < std::max(request->queued, m_headSince) + m_replyTimeout) return false;
+        request->failed = true;
+        request->lines.clear();
+        HeadDone(now);
     }
-    if (completed) PostNotify(WM_FEED_LOOKUP);
+    m_replyReader.Abandon();
+    PostNotify(WM_FEED_LOOKUP);
+    return true;
 }
 
 void CDTNSocket::PostNotify(pv::UINT message) {
@@ -237,6 +298,7 @@ std::size_t CDTNSocket::QueuedLines() const {
 LOOKUP_REQUEST* CDTNSocket::QueueRequest(std::string text, int kind, pv::HWND target) {
     auto request = std::make_unique<LOOKUP_REQUEST>();
     request->request = std::move(text);
+    request->queued = std::chrono::steady_clock::now();
     request->kind = kind;
     request->target = target;
     std::lock_guard<std::mutex> lock(m_lock);
@@ -246,7 +308,7 @@ LOOKUP_REQUEST* CDTNSocket::QueueRequest(std::string text, int kind, pv::HWND ta
 
 std::unique_ptr<LOOKUP_REQUEST> CDTNSocket::TakeCompletedRequest() {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_requests.empty() || !m_requests.front()->complete) return nullptr;
+    if (m_requests.empty() || !(m_requests.front()->complete || m_requests.front()->failed)) return nullptr;
     auto head = std::move(m_requests.front());
     m_requests.pop_front();
     return head;
@@ -267,3 +329,26 @@ std::size_t CDTNSocket::QueuedRequests() const {
 }
 
 int CDTNSocket::TakeError() { return m_error.exchange(0); }
+
+void CDTNSocket::Watch(std::string_view symbol) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_watched.emplace(symbol);
+}
+
+void CDTNSocket::Unwatch(std::string_view symbol) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const std::string key(symbol);
+    m_watched.erase(key);
+    m_lastUpdate.erase(key);
+}
+
+void CDTNSocket::UnwatchAll() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_watched.clear();
+    m_lastUpdate.clear();
+}
+
+std::size_t CDTNSocket::TrackedSymbols() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_lastUpdate.size();
+}

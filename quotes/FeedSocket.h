@@ -4,14 +4,21 @@
 // lookup connection (news and history requests and their replies).
 //
 // Reading never parses quotes: lines go to a queue under the connection's
-// lock and the hub takes them on the window thread. A feed that floods
-// faster than the hub drains keeps, once the queue holds kFloodLimit lines,
-// only the newest update line per symbol (in the place of the symbol's
-// queued one), so the queue stays bounded by the limit plus the watched
-// symbols.
+// lock and the hub takes them on the window thread. The level-1 connection
+// keeps update lines only of the symbols it was asked to watch (others would
+// change no record), so what it holds per symbol is bounded by the watches.
+// A feed that floods faster than the hub drains keeps, once the queue holds
+// kFloodLimit lines, only the newest update line per symbol (in the place of
+// the symbol's queued one), so the queue stays bounded by the limit plus the
+// watched symbols plus kSystemRoom system lines. A line longer than
+// FeedLineReader::kMaxLine is dropped, a lookup reply longer than
+// LookupReplyReader::kMaxReply fails its request.
 #include "platform/base/Messages.h"
+#include "quotes/FeedLines.h"
+#include "quotes/LookupReplies.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -20,6 +27,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // One outstanding lookup, owned by the lookup connection's queue until the
@@ -32,6 +40,9 @@ struct LOOKUP_REQUEST {
     pv::HWND target = nullptr;       // null for the news configuration
     std::string storyText;           // kind 2
     bool cancelled = false;          // its reply is still read, and dropped
+    bool error = false;              // complete with the feed's error line as its one line
+    bool failed = false;             // no reply: too long, or none within the time-out
+    std::chrono::steady_clock::time_point queued{};
 };
 
 namespace lookup_kind {
@@ -48,7 +59,9 @@ class CDTNSocket {
 public:
     enum class Mode { Level1, Admin, Lookup };
     static constexpr std::size_t kFloodLimit = 50000;
+    static constexpr std::size_t kSystemRoom = 1000;
     static constexpr std::size_t kReadSize = 65535;
+    static constexpr std::chrono::milliseconds kReplyTimeout{30000};
 
     explicit CDTNSocket(Mode mode);
     ~CDTNSocket();
@@ -68,6 +81,9 @@ public:
     bool Send(std::string_view text);
     // Shuts the connection down both ways and closes it; stops the reader.
     void Close();
+    // The feed closed the connection (or reading it failed for good); it is
+    // not reopened.
+    bool Dropped() const { return m_dropped.load(); }
 
     // Admin and lookup connections: a reader thread that handles each read
     // as it comes and posts WM_FEED_ADMIN or WM_FEED_LOOKUP to the notify
@@ -86,6 +102,14 @@ public:
     std::size_t QueuedLines() const;
     // Lines replaced by a newer update of their symbol while flooding.
     std::uint64_t CoalescedLines() const { return m_coalesced.load(); }
+    // The symbols whose update lines the level-1 connection keeps (the hub
+    // calls these with its watch and unwatch lines).
+    void Watch(std::string_view symbol);
+    void Unwatch(std::string_view symbol);
+    void UnwatchAll();
+    std::size_t TrackedSymbols() const;
+    // Lines dropped for their length.
+    std::size_t DroppedLines() const { return m_droppedLines.load(); }
 
     // Hands bytes to the connection as a read would (tests and benchmarks
     // feed it without a socket).
@@ -94,9 +118,17 @@ public:
     // Lookup requests: queued before their line is sent, so the queue's
     // order is the replies' order.
     LOOKUP_REQUEST* QueueRequest(std::string text, int kind, pv::HWND target);
-    // The head request once its reply is complete (the caller owns it), else
-    // null.
+    // The head request once its reply is complete or it failed (the caller
+    // owns it), else null.
     std::unique_ptr<LOOKUP_REQUEST> TakeCompletedRequest();
+    // Fails the oldest waiting request when its reply has not ended within
+    // the time-out, counted from when it was queued or when the request
+    // before it was done, whichever is later; the rest of its reply, if some
+    // came, is dropped up to its end line. The reader thread calls it
+    // between reads (tests with their own clock, on the thread that calls
+    // Receive). True when a request failed (WM_FEED_LOOKUP is then posted).
+    bool ExpireRequests(std::chrono::steady_clock::time_point now);
+    void SetReplyTimeout(std::chrono::milliseconds timeout) { m_replyTimeout = timeout; }
     // Marks every waiting request of that kind for that window cancelled:
     // its reply is still taken off the connection when it comes (so later
     // replies still meet their own requests) and then dropped.
@@ -109,7 +141,9 @@ public:
 private:
     void HandleBytes(std::string_view bytes);
     void HandleLookupBytes(std::string_view bytes);
-    void CompleteHead(std::string text);
+    void HandleLevel1Line(std::string_view line, bool& queued);
+    LOOKUP_REQUEST* WaitingHead();
+    void HeadDone(std::chrono::steady_clock::time_point now);
     void PostNotify(pv::UINT message);
     void ReaderLoop();
 
@@ -117,14 +151,20 @@ private:
     int m_fd = -1;
     mutable std::mutex m_lock;  // the line lock: queue, requests, notify window
     pv::HWND m_notify = nullptr;
-    std::string m_partial;      // touched only by the reading thread
+    FeedLineReader m_lineReader;       // touched only by the reading thread
+    LookupReplyReader m_replyReader;   // the same
     std::deque<std::string> m_lines;
     std::uint64_t m_taken = 0;  // lines taken so far: absolute index of the queue's head
-    std::unordered_map<std::string, std::uint64_t> m_lastUpdate;  // symbol -> absolute index
+    std::unordered_map<std::string, std::uint64_t> m_lastUpdate;  // watched symbol -> absolute index
+    std::unordered_set<std::string> m_watched;
+    std::chrono::steady_clock::time_point m_headSince{};  // when the last request was done
+    std::chrono::milliseconds m_replyTimeout = kReplyTimeout;
     std::deque<std::unique_ptr<LOOKUP_REQUEST>> m_requests;
     std::atomic<bool> m_linesPosted{false};
     std::atomic<std::uint64_t> m_coalesced{0};
     std::atomic<int> m_error{0};
+    std::atomic<bool> m_dropped{false};
+    std::atomic<std::size_t> m_droppedLines{0};
     std::atomic<bool> m_stop{false};
     std::thread m_reader;
 };

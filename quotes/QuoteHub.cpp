@@ -91,6 +91,7 @@ int CQuoteFactoryWnd::Create() {
             if (m_feedClient < 0 && m_services.showMessage) m_services.showMessage(kLaunchFailure);
         }
         m_adminConnected = m_admin->Connect(GetFeedPort("AdminPort")) ? 1 : 0;
+        m_feedLink = FeedLink::Waiting;
         if (m_adminConnected) m_admin->StartReader();
         pv::SetTimer(GetSafeHwnd(), kTimerId, 1000);
     } else if (m_serverPolling) {
@@ -220,7 +221,10 @@ pv::LRESULT CQuoteFactoryWnd::OnSubscribe(pv::HWND hwnd, QUOTE_REQUEST* request)
             std::memset(ref->quote.get(), 0, sizeof(RTQUOTE));
             CopySymbolField(ref->quote->symbol, sizeof ref->quote->symbol, key);
             it = m_symbols.emplace(key, std::move(ref)).first;
-            if (CDTNSocket* level1 = m_level1.load()) level1->Send("w" + key + "\n");
+            if (CDTNSocket* level1 = m_level1.load()) {
+                level1->Watch(key);
+                level1->Send("w" + key + "\n");
+            }
         } else if (m_serverPolling) {
             auto ref = std::make_unique<Reference>();
             ref->symbol = key;
@@ -256,7 +260,10 @@ void CQuoteFactoryWnd::Release(SymbolMap::iterator it, std::vector<std::string>*
     std::unique_ptr<Reference> ref = std::move(it->second);
     m_symbols.erase(it);
     if (m_feedMode && !m_unwatchAll)
-        if (CDTNSocket* level1 = m_level1.load()) level1->Send("r" + ref->symbol + "\n");
+        if (CDTNSocket* level1 = m_level1.load()) {
+            level1->Send("r" + ref->symbol + "\n");
+            level1->Unwatch(ref->symbol);
+        }
     ref->released = true;
     m_pendingKeys.erase(ref->symbol);
     ref->pending = false;
@@ -389,6 +396,7 @@ void CQuoteFactoryWnd::OnShutdown() {
     CDTNSocket* level1 = m_level1.load();
     if (m_feedMode && level1) {
         level1->Send("S,UNWATCH ALL\r\n");
+        level1->UnwatchAll();
         m_unwatchAll = 1;
     } else if (m_serverPolling) {
         m_serverList.ReleaseInstance();
@@ -441,6 +449,22 @@ void CQuoteFactoryWnd::OnAdminLines() {
     }
 }
 
+void CQuoteFactoryWnd::SetFeedLink(FeedLink link) {
+    if (link == m_feedLink || m_feedLink == FeedLink::Dropped) return;
+    m_feedLink = link;
+    if (m_ownerFrame && !m_noMorePosts) pv::PostMessage(m_ownerFrame, WM_FEED_STATE, static_cast<pv::WPARAM>(link), 0);
+}
+
+const char* FeedLinkText(FeedLink link) {
+    switch (link) {
+    case FeedLink::Waiting: return "Waiting for the quote feed";
+    case FeedLink::Connected: return "Quote feed connected";
+    case FeedLink::ServerLost: return "Quote feed: server connection lost";
+    case FeedLink::Dropped: return "Quote feed connection lost";
+    default: return "";
+    }
+}
+
 void CQuoteFactoryWnd::SwitchToConnected() {
     m_serverPolling = 0;
     if (!m_worker.joinable()) StartFeedConnections();
@@ -473,7 +497,10 @@ void CQuoteFactoryWnd::StartFeedConnections() {
             if (owner) pv::PostMessage(owner, WM_FEED_READY, reinterpret_cast<pv::WPARAM>(self), 0);
         }
         while (!m_feedStop.load()) {
-            if (level1->PollReceive(1) < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // A connection the feed closed is not read again: the worker
+            // only waits for its stop flag.
+            if (level1->PollReceive(1) < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(level1->Dropped() ? 50 : 1));
         }
     });
     if (!m_lookup) {
@@ -514,6 +541,8 @@ void CQuoteFactoryWnd::OnLevel1Lines() {
     if (!message.empty() && m_services.showMessage) m_services.showMessage(message);
     CDTNSocket* level1 = m_level1.load();
     if (!m_feedMode || !level1) return;
+    if (m_feedLink == FeedLink::Waiting) SetFeedLink(FeedLink::Connected);
+    if (level1->Dropped()) SetFeedLink(FeedLink::Dropped);
     if (!m_fieldsSelected) {
         level1->Send("S,REQUEST ALL UPDATE FIELDNAMES\r\n");
         level1->Send(kSelectFields);
@@ -538,7 +567,13 @@ void CQuoteFactoryWnd::HandleLevel1Line(std::string_view line) {
         break;
     case 'P':
     case 'Q': ApplyFeedLine(line); break;
-    case 'S': m_fieldPos.ApplyNamesLine(line); break;
+    case 'S':
+        if (m_fieldPos.ApplyNamesLine(line)) break;
+        if (line.rfind("S,SERVER DISCONNECTED", 0) == 0 && m_feedLink == FeedLink::Connected)
+            SetFeedLink(FeedLink::ServerLost);
+        else if (line.rfind("S,SERVER CONNECTED", 0) == 0 && m_feedLink == FeedLink::ServerLost)
+            SetFeedLink(FeedLink::Connected);
+        break;
     default: break;
     }
 }
@@ -653,6 +688,8 @@ void CQuoteFactoryWnd::OnLookupReply() {
     if (!m_lookup) return;
     if (const int error = m_lookup->TakeError(); error && m_services.showMessage)
         m_services.showMessage(FeedSocketErrorText(error));
+    if (m_lookup->Dropped()) SetFeedLink(FeedLink::Dropped);
+    // A failed request (no reply, or one too long) reaches no window.
     while (auto request = m_lookup->TakeCompletedRequest()) {
         if (request->cancelled || !request->complete) continue;
         switch (request->kind) {
@@ -695,7 +732,12 @@ void CQuoteFactoryWnd::HandleNewsConfig(const LOOKUP_REQUEST& request) {
             auto code = std::make_unique<CDTNNewsCode>();
             code->major = isMajor;
             if (fields.size() > 2) {
+                // "minor,DT5,Treasuries, Most Actives,1D,10": the description
+                // is every field between the code and the last two, commas
+                // and all; a shorter line has it in the third field.
                 code->description = fields[2];
+                for (std::size_t i = 3; fields.size() > 4 && i + 2 < fields.size(); ++i)
+                    code->description += "," + fields[i];
                 code->code = fields[1];
             }
             return code;

@@ -31,6 +31,13 @@
 
 class CResultSet;
 
+// The state of the feed connections, for the user: posted to the owner frame
+// as WM_FEED_STATE (wParam the state) when it changes. A dropped connection
+// is not reopened, so Dropped is the last state.
+enum class FeedLink { None, Waiting, Connected, ServerLost, Dropped };
+// The text that tells the user ("" for None).
+const char* FeedLinkText(FeedLink link);
+
 // One fired server alarm; the hub keeps it until it is destroyed.
 struct ALARM_EVENT {
     char symbol[16] = {};
@@ -151,6 +158,7 @@ public:
     void SwitchToConnected();
     CDTNSocket* Level1() const { return m_level1.load(); }
     CDTNSocket* Lookup() const { return m_lookup.get(); }
+    FeedLink GetFeedLink() const { return m_feedLink; }
     bool WorkerRunning() const { return m_worker.joinable(); }
     // Puts connections in place without sockets or a worker (tests feed them
     // bytes with CDTNSocket::Receive).
@@ -220,6 +228,7 @@ private:
     void RemoveServerSymbols(const std::vector<std::string>& symbols);
     void FinishBatch(std::vector<std::string>& symbols, int listNumber);
     void StopWorker();
+    void SetFeedLink(FeedLink link);
     std::time_t Now() const;
     bool AlarmsEnabled() const;
 
@@ -257,6 +266,7 @@ private:
     int m_newsOn = 0;
     std::vector<std::unique_ptr<CDTNNewsCat>> m_newsCats;
     pid_t m_feedClient = -1;
+    FeedLink m_feedLink = FeedLink::None;
 };
 
 // The running hub (set by Create, cleared by the destructor).

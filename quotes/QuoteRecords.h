@@ -125,6 +125,7 @@ constexpr unsigned WM_QF_STOP = quote_msg::kUser + 24;
 constexpr unsigned WM_FEED_LINES = quote_msg::kUser + 27;
 constexpr unsigned WM_FEED_ADMIN = quote_msg::kUser + 29;
 constexpr unsigned WM_FEED_LOOKUP = quote_msg::kUser + 30;
+constexpr unsigned WM_FEED_STATE = quote_msg::kUser + 98;  // the hub to its owner frame: wParam a FeedLink
 constexpr unsigned WM_FEED_READY = quote_msg::kUser + 99;
 constexpr unsigned WM_QUOTE_CHANGE = quote_msg::kUser + 100;
 constexpr unsigned WM_QUOTE_BASKET_END = quote_msg::kUser + 107;

@@ -2,6 +2,7 @@
 #include "app/ui/MainFrameIntraday.h"
 
 #include "app/QuoteHubStart.h"
+#include "quotes/QuoteHub.h"
 #include "quotes/QuoteRecords.h"
 
 #include "app/KestroApp.h"
@@ -157,6 +158,15 @@ bool CMainFrame::LoadFrame() {
     // The quote hub announces itself: the quote windows may subscribe now.
     m_msg.On(WM_FEED_READY, [this](pv::WPARAM wParam, pv::LPARAM) -> pv::LRESULT {
         return OnQuoteFactoryReady(reinterpret_cast<pv::HWND>(wParam));
+    });
+    // A lost feed connection says so in the message pane instead of leaving
+    // the quotes standing still; a server link that comes back says that too.
+    m_msg.On(WM_FEED_STATE, [this](pv::WPARAM wParam, pv::LPARAM) -> pv::LRESULT {
+        const auto link = static_cast<FeedLink>(wParam);
+        const bool lost = link == FeedLink::ServerLost || link == FeedLink::Dropped;
+        if (m_statusBar && (lost || m_statusBar->GetPaneText(0) == FeedLinkText(FeedLink::ServerLost)))
+            m_statusBar->SetPaneText(0, FeedLinkText(link));
+        return 0;
     });
     m_docks = std::make_unique<pv::ui::DockHost>(this);
     m_mdi = new CIMDIClient(this);

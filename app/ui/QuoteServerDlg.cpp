@@ -3,9 +3,11 @@
 #include "app/KestroConfig.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
+#include "quotes/QuoteHub.h"
 #include "res/Resources.h"
 
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 
 bool CQuoteServerDlg::CreateFromTemplate(wxWindow* parent, int feed) {
     res::LoadResources();
@@ -16,15 +18,25 @@ bool CQuoteServerDlg::CreateFromTemplate(wxWindow* parent, int feed) {
     return true;
 }
 
+void CQuoteServerDlg::SetFeedState(const std::string& text) {
+    if (auto* label = dynamic_cast<wxStaticText*>(FindWindow(kFeedState))) label->SetLabel(wxString::FromUTF8(text));
+}
+
+std::string CQuoteServerDlg::GetFeedState() const {
+    const auto* label = dynamic_cast<const wxStaticText*>(FindWindow(kFeedState));
+    return label ? label->GetLabel().utf8_string() : std::string();
+}
+
 int CQuoteServerDlg::FeedChecked() const {
     const auto* button = dynamic_cast<const wxRadioButton*>(FindWindow(kFeed));
     return button && button->GetValue() ? 1 : 0;
 }
 
-int CQuoteServerDlg::Choose(wxWindow* parent, int feed) {
+int CQuoteServerDlg::Choose(wxWindow* parent, int feed, const std::string& feedState) {
     CQuoteServerDlg dlg;
     if (!dlg.CreateFromTemplate(parent, feed))
         return -1;
+    dlg.SetFeedState(feedState);
     dlg.CentreOnParent();
     if (dlg.ShowModal() != wxID_OK)
         return -1;
@@ -33,7 +45,8 @@ int CQuoteServerDlg::Choose(wxWindow* parent, int feed) {
 
 void RunQuoteServerCommand(wxWindow* parent) {
     const int current = g_config.GetProfileInt("Settings", "QS DTN", 0) ? 1 : 0;
-    const int chosen = CQuoteServerDlg::Choose(parent, current);
+    const FeedLink link = g_pQuoteFactory ? g_pQuoteFactory->GetFeedLink() : FeedLink::None;
+    const int chosen = CQuoteServerDlg::Choose(parent, current, FeedLinkText(link));
     if (chosen < 0 || chosen == current)
         return;
     g_config.WriteProfileInt("Settings", "QS DTN", chosen);

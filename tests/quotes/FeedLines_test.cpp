@@ -88,6 +88,14 @@ TEST(FeedLinesTest, RealShapedLines) {
          21.55f, 21.49f, 21.51f, 50, 2000, 0.35f, 1, 0},
         {"tiny change is 0", "Q,INTC,21.2005,1000,10,,,,,,,12:21:26t,,21.20,", true, true, 21.2005f, 21.49f, 21.51f,
          10, 1000, 0, 2, 0},
+        // A line that stops before some of its layout's fields: those read as empty.
+        {"short: stops after the trade time", "Q,INTC,21.6,1000,10,,,21.48,21.52,100,200,12:21:24t", true, true,
+         21.6f, 21.48f, 21.52f, 10, 1000, 0.4f, 1, 1},
+        {"short: stops after the trade time with its comma", "Q,INTC,21.4,2000,5,,,,,,,12:21:24t,", true, true,
+         21.4f, 21.49f, 21.51f, 5, 2000, 0.2f, 2, 0},
+        {"short summary without open and close", "P,INTC,F,21.7,,,3000,10,,,21.69,21.71,,,,,,12:21:04t", false, true,
+         21.7f, 21.69f, 21.71f, 10, 3000, 0.5f, 1, 1},
+        {"short: stops before the trade time", "Q,INTC,21.6,1000,10", true, false, 0, 0, 0, 0, 0, 0, 0, 0},
     };
     FeedFieldPositions chosen;
     chosen.ApplyNamesLine(kNames);
@@ -146,6 +154,46 @@ TEST(FeedLinesTest, AdminLinesThatMeanConnected) {
     EXPECT_FALSE(AdminLineConnected("S,STATS,1,2,3,4,5,6,7,8,9,10,Not Connected,x"));
     EXPECT_FALSE(AdminLineConnected("S,SERVER DISCONNECTED"));
     EXPECT_FALSE(AdminLineConnected("S,REGISTER CLIENT APP COMPLETED"));
+}
+
+TEST(FeedLinesTest, ALayoutBeyondWhatALineIsReadIntoDropsTheLine) {
+    // A names line that puts Last at position 200: a line reaching it cannot
+    // be read; one stopping before it reads the last as empty.
+    std::string names = "S,CURRENT UPDATE FIELDNAMES,Symbol";
+    for (int i = 2; i < 200; ++i) names += ",X" + std::to_string(i);
+    names += ",Last,Last Trade Time";
+    FeedFieldPositions p;
+    ASSERT_TRUE(p.ApplyNamesLine(names));
+    ASSERT_EQ(p.pos[feed_field::kLast], 200);
+    std::string line = "Q,INTC";
+    for (int i = 2; i < 200; ++i) line += ",";
+    line += ",21.6,12:21:24t";
+    FEED_UPDATE u;
+    EXPECT_FALSE(ParseFeedUpdate(line, p, u));
+}
+
+TEST(FeedLinesTest, LineReaderKeepsItsPlaceAndCapsALine) {
+    FeedLineReader reader(16);
+    std::vector<std::string> lines;
+    auto take = [&](std::string_view l) { lines.emplace_back(l); };
+    reader.Feed("Q,A,1\r\nQ,B", take);
+    reader.Feed(",2\n\n", take);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Q,A,1", "Q,B,2"}));
+    // A line over the cap is dropped whole, however it is cut, and the next
+    // line comes through; the reader holds no more than the cap meanwhile.
+    lines.clear();
+    reader.Feed("Q,LONG,", take);
+    for (int i = 0; i < 100; ++i) {
+        reader.Feed("0123456789", take);
+        EXPECT_LE(reader.Partial().size(), 16u);
+    }
+    reader.Feed("\nQ,C,3\n", take);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Q,C,3"}));
+    EXPECT_EQ(reader.DroppedLines(), 1u);
+    // A line just at the cap passes, one byte more does not, also in one read.
+    lines.clear();
+    reader.Feed(std::string(16, 'x') + "\n" + std::string(17, 'y') + "\nQ,D\n", take);
+    EXPECT_EQ(lines, (std::vector<std::string>{std::string(16, 'x'), "Q,D"}));
 }
 
 TEST(FeedLinesTest, CutFeedLinesKeepsThePartialLine) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 using pv::test::RecorderWnd;
@@ -98,7 +100,9 @@ TEST_F(FeedLookupTest, NewsConfigurationBuildsCategoriesAndCodes) {
     // What the hub asks for right after the lookup connection is made.
     socket->QueueRequest("NCT;\r\n", lookup_kind::kNewsConfig, nullptr);
     socket->Receive("minor,X1,Orphan minor\r\ncategory,Markets\r\nmajor,DJ,Dow Jones\r\nminor,DJ1,Dow Jones Europe\r\n"
-                    "minor,DJ2,Dow Jones Asia\r\ncategory,Companies\r\nmajor,BW,Business Wire\r\nother,line\r\n!ENDMSG!\r\n");
+                    "minor,DJ2,Dow Jones Asia\r\ncategory,Companies\r\nmajor,BW,Business Wire\r\nother,line\r\n"
+                    "MINOR,DT5,Treasuries, Most Actives, Gainers, Losers,1D,10\r\nminor,DT6,Bonds,1D,10,\r\n"
+                    "minor,DT7,Notes,1D\r\n!ENDMSG!\r\n");
     loop.RunPending();
     const auto& cats = hub.NewsCategories();
     ASSERT_EQ(cats.size(), 2u);
@@ -109,12 +113,79 @@ TEST_F(FeedLookupTest, NewsConfigurationBuildsCategoriesAndCodes) {
     ASSERT_EQ(cats[0]->codes[0]->subCodes.size(), 2u);
     EXPECT_EQ(cats[0]->codes[0]->subCodes[1]->description, "Dow Jones Asia");
     EXPECT_EQ(cats[1]->codes[0]->major, 1);
+    // The description is every field between the code and the last two.
+    const auto& minors = cats[1]->codes[0]->subCodes;
+    ASSERT_EQ(minors.size(), 3u);
+    EXPECT_EQ(minors[0]->code, "DT5");
+    EXPECT_EQ(minors[0]->description, "Treasuries, Most Actives, Gainers, Losers");
+    EXPECT_EQ(minors[1]->description, "Bonds");
+    EXPECT_EQ(minors[2]->description, "Notes");
+}
+
+TEST_F(FeedLookupTest, AnErrorReplyCompletesItsRequestAndLaterRepliesKeepTheirs) {
+    ReplyWnd third(&loop);
+    hub.RequestIntradayHistory("AAPL", 3, 1, first.GetSafeHwnd());
+    hub.RequestIntradayHistory("IBM", 3, 1, second.GetSafeHwnd());
+    hub.RequestHeadlines("IBM", third.GetSafeHwnd(), 1);
+    // The error reply has no end line; the history reply's end line carries
+    // its id and a trailing comma.
+    socket->Receive("AAPL,E,!NO_DATA!,,\r\nIBM,2026-12-11 09:31:00,1,2,3,4,5,6,7,\r\nIBM,!END");
+    socket->Receive("MSG!,\r\nN,DTN,1,IBM:,20261211093100,IBM up\r\n!ENDMSG!,\r\n");
+    loop.RunPending();
+    ASSERT_EQ(first.replies.size(), 1u);
+    EXPECT_EQ(first.replies[0], std::vector<std::string>{"AAPL,E,!NO_DATA!,,"});
+    ASSERT_EQ(second.replies.size(), 1u);
+    EXPECT_EQ(second.replies[0], std::vector<std::string>{"IBM,2026-12-11 09:31:00,1,2,3,4,5,6,7,"});
+    ASSERT_EQ(third.replies.size(), 1u);
+    EXPECT_EQ(third.replies[0], std::vector<std::string>{"N,DTN,1,IBM:,20261211093100,IBM up"});
+    EXPECT_EQ(socket->QueuedRequests(), 0u);
+}
+
+TEST_F(FeedLookupTest, ARequestWithoutAReplyTimesOutAndTheQueueGoesOn) {
+    using namespace std::chrono;
+    socket->SetReplyTimeout(seconds(30));
+    hub.RequestHeadlines("IBM", first.GetSafeHwnd(), 1);
+    hub.RequestHeadlines("MSFT", second.GetSafeHwnd(), 1);
+    const auto start = steady_clock::now();
+    socket->Receive("IBM,part of a reply that stops\r\n");
+    EXPECT_FALSE(socket->ExpireRequests(start + seconds(29)));
+    ASSERT_TRUE(socket->ExpireRequests(start + seconds(31)));
+    loop.RunPending();  // the hub takes the failed request off the queue
+    EXPECT_EQ(socket->QueuedRequests(), 1u);
+    EXPECT_TRUE(first.replies.empty());
+    // The second request's time runs from the first one's failure.
+    EXPECT_FALSE(socket->ExpireRequests(start + seconds(60)));
+    // The rest of the given-up reply is dropped up to its end line; the next
+    // reply is the second request's.
+    socket->Receive("IBM,more of it\r\n!ENDMSG!\r\nMSFT headline\r\n!ENDMSG!\r\n");
+    loop.RunPending();
+    EXPECT_TRUE(first.replies.empty());
+    ASSERT_EQ(second.replies.size(), 1u);
+    EXPECT_EQ(second.replies[0], std::vector<std::string>{"MSFT headline"});
+}
+
+TEST_F(FeedLookupTest, AReplyOverTheCapFailsAndTheNextOneArrives) {
+    hub.RequestIntradayHistory("LONG", 3, 1, first.GetSafeHwnd());
+    hub.RequestHeadlines("IBM", second.GetSafeHwnd(), 1);
+    const std::string bar = "LONG,2026-12-11 09:31:00,1,2,3,4,5,6,7,\r\n";
+    std::string block;
+    while (block.size() < 65536) block += bar;
+    for (std::size_t sent = 0; sent < LookupReplyReader::kMaxReply + 2 * block.size(); sent += block.size())
+        socket->Receive(block);
+    loop.RunPending();
+    EXPECT_EQ(socket->QueuedRequests(), 1u);  // the long one failed and is gone
+    socket->Receive("LONG,!ENDMSG!,\r\nIBM headline\r\n!ENDMSG!\r\n");
+    loop.RunPending();
+    EXPECT_TRUE(first.replies.empty());
+    ASSERT_EQ(second.replies.size(), 1u);
+    EXPECT_EQ(second.replies[0], std::vector<std::string>{"IBM headline"});
 }
 
 TEST(FeedQueueTest, AFloodKeepsTheNewestUpdatePerSymbol) {
     CDTNSocket socket(CDTNSocket::Mode::Level1);
     std::string bytes;
     const std::size_t symbols = 100;
+    for (std::size_t i = 0; i < symbols; ++i) socket.Watch("S" + std::to_string(i));
     // Fill the queue to its limit with distinct symbols' lines, then flood.
     for (std::size_t i = 0; i < CDTNSocket::kFloodLimit; ++i)
         bytes += "Q,S" + std::to_string(i % symbols) + "," + std::to_string(i) + ",\n";
@@ -142,6 +213,7 @@ TEST(FeedQueueTest, AFloodKeepsTheNewestUpdatePerSymbol) {
 
 TEST(FeedQueueTest, LinesSplitAcrossReadsAndOnlyFeedKinds) {
     CDTNSocket socket(CDTNSocket::Mode::Level1);
+    socket.Watch("IBM");
     socket.Receive("Q,IBM,1");
     socket.Receive("00.5,\r");
     socket.Receive("\nT,20261212 10:15:00\nS,SERVER CONNECTED\nn,XYZ\nP,IB");
@@ -149,6 +221,63 @@ TEST(FeedQueueTest, LinesSplitAcrossReadsAndOnlyFeedKinds) {
     std::vector<std::string> lines;
     while (socket.TakeLine(line)) lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{"Q,IBM,100.5,", "S,SERVER CONNECTED"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(FeedQueueTest, OnlyWatchedSymbolsAreKeptAndTheStateFollowsTheWatches) {
+    CDTNSocket socket(CDTNSocket::Mode::Level1);
+    socket.Watch("IBM");
+    socket.Watch("MSFT");
+    // Updates of symbols nobody watches, each one new, as hostile bytes give.
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) bytes += "Q,X" + std::to_string(i) + ",1,2,3,\n";
+    bytes += "Q,IBM,1,\nP,MSFT,2,\nQ,ibm,3,\n";
+    socket.Receive(bytes);
+    EXPECT_EQ(socket.QueuedLines(), 2u);
+    EXPECT_EQ(socket.TrackedSymbols(), 2u);
+    socket.Unwatch("IBM");
+    EXPECT_EQ(socket.TrackedSymbols(), 1u);
+    socket.Receive("Q,IBM,4,\n");
+    EXPECT_EQ(socket.QueuedLines(), 2u);
+    socket.UnwatchAll();
+    EXPECT_EQ(socket.TrackedSymbols(), 0u);
+}
+
+TEST(FeedQueueTest, ALineOverTheCapIsDroppedAndTheNextOneKept) {
+    CDTNSocket socket(CDTNSocket::Mode::Level1);
+    socket.Watch("IBM");
+    socket.Receive("Q,IBM,");
+    const std::string chunk(CDTNSocket::kReadSize, '9');
+    for (std::size_t sent = 0; sent < 4 * FeedLineReader::kMaxLine; sent += chunk.size()) socket.Receive(chunk);
+    socket.Receive("\r\nQ,IBM,1,\r\n");
+    std::string line;
+    ASSERT_TRUE(socket.TakeLine(line));
+    EXPECT_EQ(line, "Q,IBM,1,");
+    EXPECT_FALSE(socket.TakeLine(line));
+    EXPECT_EQ(socket.DroppedLines(), 1u);
+}
+
+TEST(FeedQueueTest, TheHubWatchesAtTheConnection) {
+    pv::FakeEventLoop loop;
+    CQuoteFactoryWnd hub(QuoteHubServices{}, &loop);
+    hub.m_feedMode = 1;
+    auto level1 = std::make_unique<CDTNSocket>(CDTNSocket::Mode::Level1);
+    CDTNSocket* socket = level1.get();
+    hub.AttachConnections(std::move(level1), nullptr);
+    RecorderWnd w(&loop);
+    QUOTE_REQUEST r = pv::test::Request("IBM", 0);
+    ASSERT_EQ(pv::SendMessage(hub.GetSafeHwnd(), WM_QF_SUBSCRIBE, reinterpret_cast<pv::WPARAM>(w.GetSafeHwnd()),
+                              reinterpret_cast<pv::LPARAM>(&r)),
+              0);
+    socket->Receive("Q,IBM,1,\nQ,MSFT,2,\n");
+    EXPECT_EQ(socket->QueuedLines(), 1u);
+    pv::SendMessage(hub.GetSafeHwnd(), WM_QF_UNSUBSCRIBE, reinterpret_cast<pv::WPARAM>(w.GetSafeHwnd()),
+                    reinterpret_cast<pv::LPARAM>("IBM"));
+    socket->Receive("Q,IBM,3,\n");
+    EXPECT_EQ(socket->QueuedLines(), 1u);
 }
 
 } // namespace

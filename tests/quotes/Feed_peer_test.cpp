@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -158,7 +160,9 @@ TEST_F(FeedPeer, NewsAndHistoryLookups) {
     ReplyWnd news(&loop), chart(&loop);
     // The news configuration asked for at connect has arrived.
     ASSERT_TRUE(PumpUntil([&] { return hub->NewsCategories().size() == 2; }));
-    EXPECT_EQ(hub->NewsCategories()[0]->codes[0]->subCodes.size(), 2u);
+    const auto& minors = hub->NewsCategories()[0]->codes[0]->subCodes;
+    ASSERT_EQ(minors.size(), 2u);
+    EXPECT_EQ(minors[1]->description, "Treasuries, Most Actives, Gainers, Losers");
     hub->RequestHeadlines("IBM", news.GetSafeHwnd(), 1);
     hub->RequestIntradayHistory("IBM", 3, 0, chart.GetSafeHwnd());
     hub->RequestStory("DTN", "20001", news.GetSafeHwnd());
@@ -168,18 +172,51 @@ TEST_F(FeedPeer, NewsAndHistoryLookups) {
     ASSERT_FALSE(news.replies[0].lines.empty());
     EXPECT_EQ(news.replies[0].lines[0].rfind("N,DTN,", 0), 0u);
     EXPECT_EQ(news.replies[1].storyText, "Story 20001<br>First paragraph of the story.<br>Second paragraph.");
-    // One day of one-minute bars: 390 of them, then the identifier before the marker.
+    // One day of one-minute bars: 390 of them; the end line with the
+    // identifier before the marker is no line of the reply.
     const auto& bars = chart.replies[0].lines;
     EXPECT_EQ(chart.replies[0].request, "HID,IBM,60,1,780,092900,160000,0,IBM,200\r\n");
-    ASSERT_EQ(bars.size(), 391u);
+    ASSERT_EQ(bars.size(), 390u);
     EXPECT_NE(bars[0].find(" 09:31:00,"), std::string::npos);
     EXPECT_NE(bars[389].find(" 16:00:00,"), std::string::npos);
     // An unknown symbol's error reply still reaches its window, in its turn.
     hub->RequestIntradayHistory("NOSUCH", 6, 2, chart.GetSafeHwnd());
     hub->RequestHeadlines("DJ", news.GetSafeHwnd(), 0);
     ASSERT_TRUE(PumpUntil([&] { return news.replies.size() == 3 && chart.replies.size() == 2; }));
-    EXPECT_EQ(chart.replies[1].lines[0], "NOSUCH,E,Invalid symbol.,");
+    EXPECT_EQ(chart.replies[1].lines, std::vector<std::string>{"NOSUCH,E,Invalid symbol.,"});
+    EXPECT_TRUE(chart.replies[1].error);
     EXPECT_EQ(news.replies[2].request, "NHT:DJ:100:;\r\n");
+    EXPECT_EQ(news.replies[2].lines[0].rfind("N,DTN,", 0), 0u);
+}
+
+TEST_F(FeedPeer, AnErrorReplyThenHistoryThenNewsEachMeetTheirOwnRequest) {
+    ReplyWnd failed(&loop), chart(&loop), news(&loop);
+    ASSERT_TRUE(PumpUntil([&] { return hub->NewsCategories().size() == 2; }));
+    // The feed answers NODATA with an error line and no end line.
+    hub->RequestIntradayHistory("NODATA", 3, 1, failed.GetSafeHwnd());
+    hub->RequestIntradayHistory("MSFT", 6, 1, chart.GetSafeHwnd());
+    hub->RequestHeadlines("MSFT", news.GetSafeHwnd(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return news.replies.size() == 1; }));
+    ASSERT_EQ(failed.replies.size(), 1u);
+    EXPECT_EQ(failed.replies[0].lines, std::vector<std::string>{"NODATA,E,!NO_DATA!,,"});
+    EXPECT_TRUE(failed.replies[0].error);
+    ASSERT_EQ(chart.replies.size(), 1u);
+    ASSERT_EQ(chart.replies[0].lines.size(), 6u);  // hourly bars of one day, 10:30 to 15:30
+    for (const auto& bar : chart.replies[0].lines) EXPECT_EQ(bar.rfind("MSFT,", 0), 0u) << bar;
+    EXPECT_EQ(news.replies[0].request, "SNT:MSFT::1::100;\r\n");
+    for (const auto& line : news.replies[0].lines) EXPECT_EQ(line.rfind("N,DTN,", 0), 0u) << line;
+    EXPECT_EQ(hub->Lookup()->QueuedRequests(), 0u);
+}
+
+TEST_F(FeedPeer, ShortUpdateLinesStillChangeTheRecord) {
+    ASSERT_EQ(Subscribe(w.GetSafeHwnd(), "INTC", kQuoteRequestImmediate), 0);
+    ASSERT_TRUE(PumpUntil([&] { return hub->FieldPositions().pos[feed_field::kLast] == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return !TradeSizes(w, "INTC").empty(); }));  // the summary
+    // Every update now stops after its trade time: no open, no close.
+    sim.Control("shortlines 1");
+    sim.Control("rate 100");
+    ASSERT_TRUE(PumpUntil([&] { return TradeSizes(w, "INTC").size() >= 11; }));
+    EXPECT_GT(hub->FindQuote("INTC")->previousClose, 0);  // kept from the summary
 }
 
 class FeedReplayPeer : public FeedPeer {
@@ -226,6 +263,118 @@ TEST_F(FeedTapePeer, NewsTapeHeadlinesWhileOn) {
     const std::size_t count = tape.lines.size();
     Pump(1500);
     EXPECT_EQ(tape.lines.size(), count);
+}
+
+// Hostile bytes from the feed: memory stays within 50 MB of where it started
+// and the process is idle once they stop.
+class FeedHostilePeer : public FeedPeer {
+protected:
+    static long RssKb() {
+        std::ifstream status("/proc/self/status");
+        std::string word;
+        while (status >> word)
+            if (word == "VmRSS:") {
+                long kb = 0;
+                status >> kb;
+                return kb;
+            }
+        return 0;
+    }
+    static double CpuSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    }
+    void SetUp() override {
+        FeedPeer::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Subscribe(w.GetSafeHwnd(), "IBM", kQuoteRequestImmediate), 0);
+        ASSERT_TRUE(PumpUntil([&] { return hub->FieldPositions().pos[feed_field::kLast] == 2; }));
+        ASSERT_TRUE(PumpUntil([&] { return !TradeSizes(w, "IBM").empty(); }));
+        ASSERT_TRUE(PumpUntil([&] { return hub->NewsCategories().size() == 2; }));
+        Pump(200);
+        m_startKb = RssKb();
+    }
+    // A trade of IBM still comes through, after whatever came before it.
+    void ExpectATradeGetsThrough(int size) {
+        EmitTrades("IBM", size, 1);
+        EXPECT_TRUE(PumpUntil([&] {
+            const auto sizes = TradeSizes(w, "IBM");
+            return !sizes.empty() && sizes.back() == static_cast<pv::WPARAM>(size);
+        }));
+    }
+    void ExpectMemoryNearStart() {
+        EXPECT_LT(RssKb() - m_startKb, 50 * 1024) << "start " << m_startKb << " kB";
+    }
+    void ExpectIdle() {
+        Pump(300);
+        const double before = CpuSeconds();
+        Pump(1000);
+        EXPECT_LT(CpuSeconds() - before, 0.25);  // of one second
+    }
+    long m_startKb = 0;
+};
+
+TEST_F(FeedHostilePeer, RandomBytes) {
+    // Random bytes, with update lines of a new random symbol each, 500,000
+    // lines a second. State that kept every symbol grew 2.4 MB a second under
+    // a minute of random bytes, some 25,000 new symbols a second; this sends
+    // twenty times as many, so four seconds carry more new symbols than that
+    // minute did and show the bound as well. PV_FEED_NOISE_SECONDS=60 runs
+    // the full minute.
+    const char* env = std::getenv("PV_FEED_NOISE_SECONDS");
+    const int seconds = env ? std::max(1, std::atoi(env)) : 4;
+    sim.Control("noise " + std::to_string(seconds));
+    for (int i = 0; i < seconds * 2; ++i) {
+        Pump(500);
+        ExpectMemoryNearStart();
+    }
+    Pump(500);
+    ExpectATradeGetsThrough(7);
+    EXPECT_LE(hub->Level1()->TrackedSymbols(), 1u);
+    ExpectMemoryNearStart();
+    ExpectIdle();
+}
+
+TEST_F(FeedHostilePeer, ALineOf400MegabytesWithoutALineEnd) {
+    sim.Control("longline 400");  // answered once all of it is sent
+    ExpectATradeGetsThrough(8);
+    EXPECT_EQ(hub->Level1()->DroppedLines(), 1u);
+    ExpectMemoryNearStart();
+    ExpectIdle();
+}
+
+TEST_F(FeedHostilePeer, ALookupReplyWithoutAnEnd) {
+    ReplyWnd chart(&loop), news(&loop);
+    hub->RequestIntradayHistory("ENDLESS", 3, 1, chart.GetSafeHwnd());
+    hub->RequestHeadlines("IBM", news.GetSafeHwnd(), 1);
+    // Past the cap the history request fails and leaves the queue.
+    ASSERT_TRUE(PumpUntil([&] { return hub->Lookup()->QueuedRequests() == 1; }));
+    Pump(1500);  // the reply goes on and is read and dropped
+    ExpectMemoryNearStart();
+    sim.Control("endless stop");
+    // Its end line ends nothing more: the headlines meet their own request.
+    ASSERT_TRUE(PumpUntil([&] { return news.replies.size() == 1; }));
+    EXPECT_EQ(news.replies[0].lines[0].rfind("N,DTN,", 0), 0u);
+    EXPECT_TRUE(chart.replies.empty());
+    ExpectMemoryNearStart();
+    ExpectIdle();
+}
+
+TEST_F(FeedPeer, ADroppedConnectionIsToldToTheOwnerFrame) {
+    ASSERT_EQ(Subscribe(w.GetSafeHwnd(), "IBM", 0), 0);
+    ASSERT_TRUE(PumpUntil([&] { return hub->GetFeedLink() == FeedLink::Connected; }));
+    sim.Control("disconnect");
+    ASSERT_TRUE(PumpUntil([&] { return hub->GetFeedLink() == FeedLink::ServerLost; }));
+    sim.Control("reconnect");
+    ASSERT_TRUE(PumpUntil([&] { return hub->GetFeedLink() == FeedLink::Connected; }));
+    sim.Control("drop");
+    ASSERT_TRUE(PumpUntil([&] { return hub->GetFeedLink() == FeedLink::Dropped; }));
+    std::vector<FeedLink> states;
+    for (const auto& m : frame.Of(WM_FEED_STATE)) states.push_back(static_cast<FeedLink>(m.wParam));
+    EXPECT_EQ(states, (std::vector<FeedLink>{FeedLink::Connected, FeedLink::ServerLost, FeedLink::Connected,
+                                             FeedLink::Dropped}));
+    EXPECT_TRUE(hub->Level1()->Dropped());
 }
 
 } // namespace

@@ -11,15 +11,37 @@
 #include "app/ui/QuoteServerDlg.h"
 #include "platform/ui/WxEventLoop.h"
 #include "quotes/QuoteHub.h"
+#include "res/CommandIds.h"
 #include "tests/support/FeedSimProcess.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/app.h>
 #include <wx/radiobut.h>
 
 #include <cstdlib>
+
+namespace {
+
+// The status bar as it shows, into PV_UI_IMAGES when that names a folder.
+void SnapshotStatusBar(CIStatusBar* sb, const char* name) {
+    const char* folder = std::getenv("PV_UI_IMAGES");
+    if (!folder) return;
+    sb->Refresh();
+    uitest::Pump(20);
+    const wxSize size = sb->GetClientSize();
+    wxBitmap shot(size.x, size.y);
+    {
+        wxClientDC dc(sb);
+        wxMemoryDC mem(shot);
+        mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+    }
+    EXPECT_TRUE(shot.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG));
+}
+
+} // namespace
 
 TEST(LiveQuotesGui, StatusBarIndexPanesFollowTheFeed) {
     pv::test::FeedSimProcess sim({"--rate", "100"});
@@ -54,18 +76,29 @@ TEST(LiveQuotesGui, StatusBarIndexPanesFollowTheFeed) {
     // The price moves on.
     EXPECT_TRUE(uitest::PumpUntil([&] { return sb->GetPaneText(qqq) != first; }, 15000));
 
-    if (const char* folder = std::getenv("PV_UI_IMAGES")) {
-        sb->Refresh();
-        uitest::Pump(20);
-        const wxSize size = sb->GetClientSize();
-        wxBitmap shot(size.x, size.y);
-        {
-            wxClientDC dc(sb);
-            wxMemoryDC mem(shot);
-            mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
-        }
-        EXPECT_TRUE(shot.SaveFile(std::string(folder) + "/status-bar-live-quotes.png", wxBITMAP_TYPE_PNG));
-    }
+    SnapshotStatusBar(sb, "status-bar-live-quotes");
+
+    // The feed drops the connection: the message pane says so, and so does
+    // the quote source dialog that the Edit menu's command opens.
+    sim.Control("drop");
+    ASSERT_TRUE(uitest::PumpUntil([&] { return sb->GetPaneText(0) == "Quote feed connection lost"; }, 10000))
+        << sb->GetPaneText(0);
+    std::string dialogState;
+    bool pressed = false;
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* dlg = dynamic_cast<CQuoteServerDlg*>(top); dlg && dlg->IsModal()) {
+                dialogState = dlg->GetFeedState();
+                wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+                press.SetEventObject(dlg->FindWindow(wxID_CANCEL));
+                dlg->FindWindow(wxID_CANCEL)->ProcessWindowEvent(press);
+                pressed = true;
+            }
+    });
+    frame->Router().Execute(ids::kEditQuoteServer);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(dialogState, "Quote feed connection lost");
+    SnapshotStatusBar(sb, "status-bar-feed-lost");
     frame->Close(true);
     uitest::Pump();
     EXPECT_EQ(g_hQuoteFactory, nullptr);
@@ -88,6 +121,9 @@ TEST(LiveQuotesGui, QuoteServerDialogOffersBothSources) {
     EXPECT_EQ(dlg.FeedChecked(), 1);
     delayed->SetValue(true);
     EXPECT_EQ(dlg.FeedChecked(), 0);
+    // The line that tells how the running feed is connected.
+    dlg.SetFeedState(FeedLinkText(FeedLink::Connected));
+    EXPECT_EQ(dlg.GetFeedState(), "Quote feed connected");
     if (const char* folder = std::getenv("PV_UI_IMAGES")) {
         dlg.Show();
         uitest::Pump(20);

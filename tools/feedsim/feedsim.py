@@ -5,6 +5,7 @@ rate, with a control port for tests and a replay mode for scripted
 transcripts. Python 3 standard library only. See tools/README.md.
 """
 import argparse
+import base64
 import datetime
 import os
 import random
@@ -31,9 +32,16 @@ OLD_FIELDS = ["Symbol", "Exchange ID", "Last", "Change", "Percent Change", "Tota
               "Financial Status Indicator", "Settlement Date", "Trade Market Center", "Bid Market Center",
               "Ask Market Center", "Trade Time", "Available Regions"]
 
-NEWS_CONFIG = ["category,Markets", "major,DJ,Dow Jones News", "minor,DJN,Dow Jones Newswires",
-               "minor,DJE,Dow Jones Europe", "category,Companies", "major,BW,Business Wire",
-               "minor,BWT,Business Wire Technology", "major,PR,PR Newswire"]
+# As the feed writes it: type, code, description (which may hold commas), then
+# two fields of its own.
+NEWS_CONFIG = ["category,Markets", "major,DJ,Dow Jones News,1D,10", "minor,DJN,Dow Jones Newswires,1D,10",
+               "minor,DT5,Treasuries, Most Actives, Gainers, Losers,1D,10", "category,Companies",
+               "major,BW,Business Wire,1D,10", "minor,BWT,Business Wire Technology,1D,10",
+               "major,PR,PR Newswire,1D,10"]
+
+# History symbols with hostile reply shapes.
+NO_DATA_SYMBOL = "NODATA"    # an error line and no end line
+ENDLESS_SYMBOL = "ENDLESS"   # bars that never end, until "endless stop"
 
 
 INDEX_LEVELS = {"INDU.X": 11800.0, "SPX.XO": 1270.0, "COMPX.X": 2650.0}
@@ -113,10 +121,13 @@ class Level1Client:
 
     def line_of(self, quote, kind="Q"):
         values = quote.values()
-        if kind == "Q" and self.layout is not None:
-            fields = [values.get(name, "") for name in self.layout]
-        else:
-            fields = [values.get(name, "") for name in OLD_FIELDS]
+        layout = self.layout if kind == "Q" and self.layout is not None else OLD_FIELDS
+        fields = [values.get(name, "") for name in layout]
+        self.sim.lines_made += 1
+        if kind == "Q" and self.sim.short_every and self.sim.lines_made % self.sim.short_every == 0:
+            # A short line: it stops after the trade time.
+            fields = fields[:layout.index("Last Trade Time") + 1]
+            return kind + "," + ",".join(fields) + "\n"
         return kind + "," + ",".join(fields) + ",\n"
 
 
@@ -137,6 +148,9 @@ class FeedSim:
         self.lock = threading.Lock()
         self.story_id = 1000
         self.sent = 0
+        self.lines_made = 0
+        self.short_every = 0
+        self.endless = threading.Event()
         self.log = open(args.log, "a") if args.log else None
 
     def note(self, direction, port, line):
@@ -290,6 +304,43 @@ class FeedSim:
                 c.send("N,DTN,%d,%s,%s,%s shares move on volume\n" % (
                     self.story_id, symbol, datetime.datetime.now().strftime("%Y%m%d %H%M%S"), symbol))
 
+    # ---- hostile bytes ----
+    def noise(self, clients, seconds):
+        """Random bytes on the level-1 connections for `seconds`: raw bytes, and
+        update lines of random symbols (each one new), 100,000 lines every 0.2
+        seconds (about 5 MB a second)."""
+        letters = bytes(range(ord("A"), ord("Z") + 1))
+        table = bytes(letters[i % len(letters)] for i in range(256))
+        count = 100000
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            lines = bytearray(b"Q,AAAAAA,1,\n" * count)
+            for k in range(2, 8):
+                lines[k::12] = os.urandom(count).translate(table)
+            block = os.urandom(16384) + b"\n" + bytes(lines)
+            for c in clients:
+                try:
+                    with c.lock:
+                        c.conn.sendall(block)
+                except OSError:
+                    c.alive = False
+            time.sleep(0.2)
+
+    @staticmethod
+    def long_line(clients, megabytes):
+        """One update line of `megabytes` MB, then its line end."""
+        chunk = b"Q,IBM," + b"9" * (1024 * 1024 - 6)
+        rest = b"9" * (1024 * 1024)
+        for c in clients:
+            try:
+                with c.lock:
+                    c.conn.sendall(chunk)
+                    for _ in range(megabytes - 1):
+                        c.conn.sendall(rest)
+                    c.conn.sendall(b"\r\n")
+            except OSError:
+                c.alive = False
+
     # ---- lookup ----
     def serve_lookup(self, conn):
         def send(text):
@@ -303,9 +354,23 @@ class FeedSim:
                 conn.sendall(data)
         for line in self.read_lines(conn, "lookup"):
             try:
-                send(self.lookup_reply(line.rstrip(";")))
+                if line.startswith("HID,%s," % ENDLESS_SYMBOL):
+                    self.endless_reply(conn)
+                else:
+                    send(self.lookup_reply(line.rstrip(";")))
             except OSError:
                 return
+
+    def endless_reply(self, conn):
+        """Bars of a reply that does not end (about 13 MB a second) until the
+        control port says "endless stop"; then its end line."""
+        bar = "%s,2026-12-11 09:31:00,1.00,1.00,1.00,1.00,100,100,1,\r\n" % ENDLESS_SYMBOL
+        block = (bar * (65536 // len(bar))).encode("latin-1")
+        self.endless.clear()
+        while not self.endless.is_set():
+            conn.sendall(block)
+            time.sleep(0.005)
+        conn.sendall(("%s,!ENDMSG!,\r\n" % ENDLESS_SYMBOL).encode("latin-1"))
 
     def lookup_reply(self, request):
         if request == "NCT":
@@ -331,6 +396,8 @@ class FeedSim:
         p = request.split(",")
         symbol = p[1] if len(p) > 1 else ""
         ident = p[8] if len(p) > 8 and p[8] else symbol
+        if symbol == NO_DATA_SYMBOL:
+            return "%s,E,!NO_DATA!,,\r\n" % ident
         quote = self.quotes.get(symbol)
         if quote is None:
             return "%s,E,Invalid symbol.,\r\n%s,!ENDMSG!,\r\n" % (ident, ident)
@@ -402,6 +469,14 @@ class FeedSim:
                     c.send(rest + "\r\n")
             elif command == "news":
                 self.headline(clients)
+            elif command == "shortlines":
+                self.short_every = int(rest or 0)
+            elif command == "noise":
+                threading.Thread(target=self.noise, args=(clients, float(rest or 1)), daemon=True).start()
+            elif command == "longline":
+                self.long_line(clients, int(rest or 1))  # answered once sent
+            elif command == "endless" and rest == "stop":
+                self.endless.set()
             elif command == "watches":
                 reply(" ".join(sorted(set(w for c in clients for w in c.watches))))
                 continue
