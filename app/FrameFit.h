@@ -1,0 +1,12 @@
+#pragma once
+// The main window's placement brought onto the screen.
+#include "app/FramePlacement.h"
+
+// The smallest main window: a saved size below it (0 in a damaged settings
+// file) would leave a window of the menu bar alone.
+inline constexpr int kMinFrameWidth = 400;
+inline constexpr int kMinFrameHeight = 300;
+
+// `placement` brought onto the screen's work area (x, y, width, height): at
+// least the smallest size, at most the area's, and lying wholly on it.
+FRAME_PLACEMENT FitFramePlacement(FRAME_PLACEMENT placement, int areaX, int areaY, int areaWidth, int areaHeight);
