@@ -8,5 +8,6 @@ inline constexpr int kMinFrameWidth = 400;
 inline constexpr int kMinFrameHeight = 300;
 
 // `placement` brought onto the screen's work area (x, y, width, height): at
-// least the smallest size, at most the area's, and lying wholly on it.
+// least the smallest size and at most the area's; a window less than half on
+// the area, or with its top above it, is moved wholly onto it.
 FRAME_PLACEMENT FitFramePlacement(FRAME_PLACEMENT placement, int areaX, int areaY, int areaWidth, int areaHeight);

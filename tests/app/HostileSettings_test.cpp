@@ -57,13 +57,18 @@ TEST(FitFramePlacement, BringsAnySizeOntoTheArea) {
         {{-2147483647 - 1, -5, 500, 400, 0}, {100, 50, 500, 400, 0}},
         {{900, 600, 500, 400, 0}, {600, 350, 500, 400, 0}},
         {{200, 100, 640, 480, 0}, {200, 100, 640, 480, 0}},
+        // Mostly on the area, its top on it: left where it was put.
+        {{60, 100, 640, 480, 0}, {60, 100, 640, 480, 0}},
+        {{700, 100, 640, 480, 0}, {700, 100, 640, 480, 0}},
+        {{700, 40, 640, 480, 0}, {460, 50, 640, 480, 0}},
     };
     for (const Case& c : cases) {
         const FRAME_PLACEMENT got = FitFramePlacement(c.in, 100, 50, 1000, 700);
         EXPECT_EQ(got, c.want) << c.in.left << "," << c.in.top << " " << c.in.width << "x" << c.in.height;
     }
-    // An area smaller than the smallest window: the window fills it.
-    EXPECT_EQ(FitFramePlacement({5, 5, 0, 0, 0}, 0, 0, 300, 200), (FRAME_PLACEMENT{0, 0, 300, 200, 0}));
+    // An area smaller than the smallest window: the window takes its size.
+    EXPECT_EQ(FitFramePlacement({5, 5, 0, 0, 0}, 0, 0, 300, 200), (FRAME_PLACEMENT{5, 5, 300, 200, 0}));
+    EXPECT_EQ(FitFramePlacement({-250, 5, 0, 0, 0}, 0, 0, 300, 200), (FRAME_PLACEMENT{0, 0, 300, 200, 0}));
 }
 
 }  // namespace
