@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/SymbolEntry.h"
+
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -74,4 +76,15 @@ std::string CommandLine::Join(const std::vector<std::string>& args) {
             text += arg;
     }
     return text;
+}
+
+std::vector<std::string> ChartSymbolsOfOption(const std::string& text, std::vector<std::string>* refused) {
+    std::vector<std::string> symbols;
+    for (std::string& symbol : SplitSymbolList(text)) {
+        if (IsValidSymbol(symbol))
+            symbols.push_back(std::move(symbol));
+        else if (refused)
+            refused->push_back(std::move(symbol));
+    }
+    return symbols;
 }

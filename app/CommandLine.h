@@ -39,3 +39,9 @@ struct CommandLine {
     // put between double quotes, as the running copy expects a path.
     static std::string Join(const std::vector<std::string>& args);
 };
+
+// The symbols of the program's "--chart=" option: a list separated by commas
+// or blanks, as the symbol entry takes it. Each symbol passes the rule for
+// typed symbols (IsValidSymbol) or goes to *refused, in order, and is never
+// sent.
+std::vector<std::string> ChartSymbolsOfOption(const std::string& text, std::vector<std::string>* refused);

@@ -3,6 +3,9 @@
 // chart templates, tick charts, the file lists and the time frames.
 #include "app/KestroConfig.h"
 
+#include "app/KestroApp.h"
+#include "app/ProfileBatch.h"
+
 #include "app/KestroConfigText.h"
 #include "data/ViewBars.h"
 #include "platform/base/Paths.h"
@@ -13,6 +16,12 @@
 using namespace kestro_config;
 
 namespace {
+
+// A family of keys goes to the settings file in one save, not one per key.
+class FamilySave : public ProfileBatch {
+public:
+    FamilySave() : ProfileBatch(theApp.m_profile) {}
+};
 
 const char kSettings[] = "Settings";
 const char kQuoteMonitors[] = "Quote Monitors";
@@ -295,6 +304,7 @@ int CKestroConfig::LoadChartTemplates() {
 
 void CKestroConfig::SaveChartTemplate(int number, const CHART_TEMPLATE* tmpl, int isDefault) {
     if (!tmpl) return;
+    FamilySave save;
     const std::string section = TemplateSection(number, isDefault);
     WriteProfileString(section, "name", tmpl->m_name);
     WriteProfileInt(section, "frame type", tmpl->m_frameType);
@@ -309,10 +319,12 @@ void CKestroConfig::SaveChartTemplate(int number, const CHART_TEMPLATE* tmpl, in
 }
 
 void CKestroConfig::SaveDefaultChartTemplates() {
+    FamilySave save;
     for (int i = 1; i <= kDefaultTemplates; ++i) SaveChartTemplate(i, &m_defaultTemplates[i - 1], 1);
 }
 
 void CKestroConfig::SaveChartTemplates() {
+    FamilySave save;
     WriteProfileInt(kChartTemplates, "Count", static_cast<int>(m_userTemplates.size()));
     for (size_t i = 0; i < m_userTemplates.size(); ++i)
         if (m_userTemplates[i]) SaveChartTemplate(static_cast<int>(i) + 1, m_userTemplates[i].get(), 0);
@@ -341,6 +353,7 @@ void CKestroConfig::LoadTickCharts() {
 }
 
 void CKestroConfig::SaveTickCharts() {
+    FamilySave save;
     int count = GetTickChartCount();
     WriteProfileInt(kTickCharts, "Number of Charts", count);
     for (int i = 0; i < count; ++i)
@@ -415,6 +428,7 @@ void CKestroConfig::LoadFileList(int list) {
 void CKestroConfig::SaveFileList(int list) {
     const FileListInfo& info = kFileLists[list];
     const std::vector<std::string>& items = ListMember(*this, list);
+    FamilySave save;
     WriteProfileInt(info.section, info.countKey, static_cast<int>(items.size()));
     for (size_t i = 0; i < items.size(); ++i)
         WriteProfileString(info.section, Format(info.itemKey, static_cast<int>(i) + 1), items[i]);
@@ -463,6 +477,7 @@ void CKestroConfig::LoadTimeFrames(CViewBars* bars) {
 }
 
 void CKestroConfig::SaveTimeFrames(const CViewBars* bars) {
+    FamilySave save;
     if (bars) {
         for (int tf = 0; tf < 3; ++tf)
             for (int v = 0; v < CViewBars::kViewLengths; ++v)
@@ -478,7 +493,7 @@ void CKestroConfig::SaveTimeFrames(const CViewBars* bars) {
 void CKestroConfig::LoadAlarmNotify(const CResultSet* rs) {
     m_alarmNotify.clear();
     m_alarmNotifyCount = 0;
-    if (!rs || rs->GetRowCount() <= 0) return;
+    if (!rs || rs->GetStoredRowCount() <= 0) return;
 
     // Ids are the table's indexes: only 0 .. kMaxAlarmId take part.
     auto rowId = [rs](int row, int* id) {

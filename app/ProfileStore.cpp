@@ -1,9 +1,14 @@
 #include "app/ProfileStore.h"
 
+#include "app/ProfileBatch.h"
 #include "platform/base/Prompt.h"
 
+#include "platform/base/IniBatch.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/Paths.h"
+
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -11,7 +16,56 @@ constexpr const char* kAppTitle = "KESTRO";
 constexpr const char* kRegistryKey = "Kestro";
 constexpr std::size_t kMaxUserName = 127; // read into a 128-character buffer
 
+// The INI writes of the open batches, by store (window thread only).
+struct OpenBatch {
+    int depth = 0;
+    std::string path;
+    std::vector<pv::ProfileEdit> edits;
+};
+
+std::unordered_map<const ProfileStore*, OpenBatch>& OpenBatches() {
+    static std::unordered_map<const ProfileStore*, OpenBatch> batches;
+    return batches;
+}
+
+// Keeps an INI write of `store` for its open batch; false when none is open.
+bool KeptForBatch(const ProfileStore* store, const std::string& path, const std::string& section,
+                  const std::string& key, const char* text) {
+    auto& batches = OpenBatches();
+    const auto it = batches.find(store);
+    if (it == batches.end())
+        return false;
+    OpenBatch& b = it->second;
+    if (!b.edits.empty() && b.path != path) {
+        // Another file (never in practice): the first one's writes go now.
+        pv::WritePrivateProfileStrings(b.edits, b.path);
+        b.edits.clear();
+    }
+    b.path = path;
+    b.edits.push_back(pv::ProfileEdit{section, key, text == nullptr, text ? text : ""});
+    return true;
+}
+
 } // namespace
+
+ProfileBatch::ProfileBatch(ProfileStore& store) : m_store(store) { ++OpenBatches()[&store].depth; }
+
+ProfileBatch::~ProfileBatch() {
+    auto& batches = OpenBatches();
+    const auto it = batches.find(&m_store);
+    if (it == batches.end() || --it->second.depth > 0)
+        return;
+    OpenBatch batch = std::move(it->second);
+    batches.erase(it);
+    if (batch.edits.empty())
+        return;
+    if (pv::WritePrivateProfileStrings(batch.edits, batch.path))
+        return;
+    // The file would not take them: the last write again, alone, meets the
+    // same refusal and reports it as every failed write is reported.
+    const pv::ProfileEdit& last = batch.edits.back();
+    m_store.WriteProfileString(last.section, last.key, last.erase ? nullptr : last.value.c_str());
+}
 
 void ProfileStore::Choose() { Choose(pv::CurrentDir(), pv::UserRegistryPath()); }
 
@@ -92,6 +146,8 @@ bool ProfileStore::WriteProfileInt(const std::string& section, const std::string
         return false;
     if (IniMode()) {
         const std::string text = std::to_string(value);
+        if (KeptForBatch(this, m_iniFilePath, section, key, text.c_str()))
+            return true;
         return Saved(pv::WritePrivateProfileString(section, key.c_str(), text.c_str(), m_iniFilePath, &m_saveError),
                      m_iniFilePath);
     }
@@ -109,9 +165,12 @@ bool ProfileStore::WriteProfileString(const std::string& section, const std::str
                                       const char* text) {
     if (m_profileReadOnly)
         return false;
-    if (IniMode())
+    if (IniMode()) {
+        if (KeptForBatch(this, m_iniFilePath, section, key, text))
+            return true;
         return Saved(pv::WritePrivateProfileString(section, key.c_str(), text, m_iniFilePath, &m_saveError),
                      m_iniFilePath);
+    }
     return FrameworkWriteString(section, key, text);
 }
 
@@ -135,6 +194,8 @@ bool ProfileStore::FrameworkWriteInt(const std::string& section, const std::stri
         if (m_profileName.empty())
             return false;
         const std::string text = std::to_string(value);
+        if (KeptForBatch(this, m_profileName, section, key, text.c_str()))
+            return true;
         return Saved(pv::WritePrivateProfileString(section, key.c_str(), text.c_str(), m_profileName, &m_saveError),
                      m_profileName);
     }
@@ -164,6 +225,8 @@ bool ProfileStore::FrameworkWriteString(const std::string& section, const std::s
     if (m_registryKey.empty()) {
         if (m_profileName.empty())
             return false;
+        if (KeptForBatch(this, m_profileName, section, key, text))
+            return true;
         return Saved(pv::WritePrivateProfileString(section, key.c_str(), text, m_profileName, &m_saveError),
                      m_profileName);
     }

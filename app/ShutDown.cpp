@@ -2,6 +2,7 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "app/ProfileBatch.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ FrameCloseResult RunFrameClose(const FRAME_CLOSE_STEPS& s) {
 
 void SaveFrameSettingsAtClose(CKestroConfig& config, const FRAME_PLACEMENT& placement,
                               const NEWS_PLACEMENT& newsStory) {
+    // Everything the close keeps goes to the settings file in one save.
+    ProfileBatch batch(theApp.m_profile);
     config.SetMainWindowPlacement(placement.left, placement.top, placement.width, placement.height,
                                   placement.maximized);
     config.SaveMruSymbols();

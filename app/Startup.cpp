@@ -15,11 +15,13 @@
 #include "data/KestroData.h"
 #include "data/KestroLocal.h"
 #include "platform/base/Codepage.h"
+#include "platform/base/IniBatch.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Prompt.h"
 #include "series/ChartMacro.h"
 #include "server/CallBuilder.h"
 #include "server/KestroDay.h"
+#include "server/ServerWait.h"
 #include "server/ResultSet.h"
 
 #include <strings.h>
@@ -32,6 +34,9 @@
 const char* const kTextLogonFailure = "Logon Failure - ";
 const char* const kTextVerifyCredentials = "Verify Email Address and Password";
 const char* const kTextErrorCode = "Error Code %d";
+const char* const kTextSettingsUnusable =
+    "The settings file could not be read: %s.\n\nThe program does not start with other settings in its place; "
+    "move the file away or make it readable, then start again.";
 const char* const kTextStartupStepsFailed =
     "These start-up steps failed; the program goes on without what they load:";
 
@@ -260,6 +265,8 @@ int CStartup::LogonLoop() {
             g_config.WriteProfileString("Settings", "HTTP Server", choice.storeAsHttpServer);
 
         std::string message;
+        // Each logon attempt asks its server again, even one given up on.
+        ForgetCancelledHosts(server);
         const unsigned failuresBefore = server.FailureCount();
         const int result = server.Logon(fields.email, fields.password, &message, choice.setHosts ? 1 : 0);
         if (result == 1) break;
@@ -352,6 +359,19 @@ bool CStartup::RunBeforeFrame() {
     // Program folder, then settings.
     theApp.m_programFolder = m_hooks.programFolder.empty() ? pv::ExecutableDir() : m_hooks.programFolder;
     if (theApp.m_programFolder.empty() || theApp.m_programFolder.back() != '/') theApp.m_programFolder += '/';
+    // A settings file in the start-up folder that cannot be read is refused:
+    // silently taking the per-user store instead would leave its paths, data
+    // folder and layout unused.
+    std::string unusable;
+    const std::string startFolder = pv::CurrentDir();
+    if (!startFolder.empty() && !pv::ProfileFileUsable(pv::JoinPath(startFolder, ProfileStore::kIniFileName), &unusable)) {
+        char text[1024];
+        std::snprintf(text, sizeof text, kTextSettingsUnusable, unusable.c_str());
+        pv::MessageBox(text, pv::MB_OK | pv::MB_ICONERROR);
+        CloseSplash();
+        m_end = StartupEnd::SettingsRefused;
+        return false;
+    }
     theApp.m_profile.Choose(pv::CurrentDir(), pv::UserRegistryPath());
     g_config.SetUserName(theApp.m_profile.UserName());
     g_config.Load(theApp.m_programFolder);
@@ -363,6 +383,9 @@ bool CStartup::RunBeforeFrame() {
     g_chartDataSettings.rsSymbol = g_config.GetRSSymbol();
 
     ReadServerSettings();
+    // One Cancel on a server that does not answer skips every later step
+    // that needs it; the steps are named together once the main window shows.
+    SkipHostsAfterCancel(server, true);
     ReadNewsPlacement();
     theApp.m_appIcon = 3603;
     theApp.m_iconClassName = "KestroIconWindow";
@@ -454,6 +477,8 @@ void CStartup::ShowFrame() {
     if (m_hooks.activateIntradayTabs) m_hooks.activateIntradayTabs();
     // The list-count panes show the active list.
     theApp.UpdateListCaptions(1, 0, 0);
+    // From here on each wait has a Cancel of its own.
+    SkipHostsAfterCancel(theApp.m_server, false);
     m_end = StartupEnd::Complete;
     ReportFailedSteps();
 }

@@ -84,12 +84,16 @@ struct StartupHooks {
 std::string LogonCharsetProblem(const std::string& utf8, const char* field);
 
 // How start-up ended.
-enum class StartupEnd { Running, HandedOver, LogonCancelled, UpdateInstalling, NoMainFrame, Complete };
+enum class StartupEnd {
+    Running, HandedOver, SettingsRefused, LogonCancelled, UpdateInstalling, NoMainFrame, Complete
+};
 
 // Texts of the logon failure box.
 extern const char* const kTextLogonFailure;      // "Logon Failure - "
 extern const char* const kTextVerifyCredentials; // for 401
 extern const char* const kTextErrorCode;         // "Error Code %d"
+// The message refusing a settings file that cannot be read ("%s": why).
+extern const char* const kTextSettingsUnusable;
 // Heading of the message that lists the start-up steps that failed.
 extern const char* const kTextStartupStepsFailed;
 

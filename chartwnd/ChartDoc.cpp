@@ -6,6 +6,7 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "server/KestroServer.h"
 #include "chart/ChartSettings.h"
 #include "data/KestroBlock.h"
 #include "platform/base/Prompt.h"
@@ -79,8 +80,13 @@ BOOL CChartDoc::OnNewDocument() {
     const int interval = g_chartSettings.defaultInterval;
     if (interval >= 0 && interval < 3 && WantsRsRank(interval, g_chartSettings.defaultView))
         m_chart.m_data.m_rsHistory[interval] = 1;
+    const unsigned failuresBefore = g_pServerSession ? g_pServerSession->FailureCount() : 0;
     if (LoadSymbol(symbol, id)) return 1;
-    pv::MessageBox(Formatted("Unable to load data for symbol %s", symbol), pv::MB_ICONEXCLAMATION);
+    // What the server met (no answer, an error, the user's Cancel) is named.
+    std::string text = Formatted("Unable to load data for symbol %s", symbol);
+    if (g_pServerSession && g_pServerSession->FailureCount() != failuresBefore)
+        text += " (" + g_pServerSession->LastFailure() + ")";
+    pv::MessageBox(text, pv::MB_ICONEXCLAMATION);
     return 0;
 }
 

@@ -16,7 +16,7 @@ ACCESS_CHOICES LoadAccessChoices(CKestroServer& server) {
     std::unique_ptr<CResultSet> rs(server.QueryData(call));
     if (rs) {
         c.fromServer = true;
-        for (int r = 0; r < rs->GetRowCount(); ++r) {
+        for (int r = 0; r < rs->GetStoredRowCount(); ++r) {
             int id = 0;
             if (!rs->GetIntField(r, "access_id", &id)) id = 0;
             c.names.push_back(rs->GetField(r, "access_name"));
@@ -114,7 +114,7 @@ int LastTrendlineDate(CKestroServer& server) {
     std::string call = CallBuilder("view_logon_info").Text();
     std::unique_ptr<CResultSet> rs(server.QueryData(call));
     if (!rs) return 0;
-    for (int r = 0; r < rs->GetRowCount(); ++r) {
+    for (int r = 0; r < rs->GetStoredRowCount(); ++r) {
         int ws = -1;
         if (rs->GetIntField(r, "workstation_id", &ws) && ws == server.m_workstationId)
             return ParseTrendlineDate(rs->GetField(r, "trendline_date"));

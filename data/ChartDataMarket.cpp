@@ -135,7 +135,7 @@ void CChartData::LoadRsRankHistory(int tf) {
     call.Int(1).Int(0).Int(0).Int(code).Int(count);
     std::string text = call.Text();
     std::unique_ptr<CResultSet> rs(g_pServerSession->Query(text, kServerData));
-    if (!rs || rs->GetRowCount() < 1 || rs->GetStoredRowCount() < 1) return;
+    if (!rs || rs->GetStoredRowCount() < 1) return;
     const int dateCol = rs->FindColumn("trade_date");
     if (dateCol < 0) return;
     const int ymd = ParseDateText(rs->GetCell(0, dateCol));

@@ -13,9 +13,11 @@
 #include "store/DataFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <numeric>
+#include <strings.h>
 #include <sys/stat.h>
 
 using pv::data::BinFile;
@@ -26,6 +28,32 @@ constexpr int kDefaultServerBars = 1300;
 constexpr int kDefaultDailyBars = 550;
 
 bool LoggedOn() { return g_pServerSession && g_pServerSession->IsLoggedOn(); }
+
+// The reply of a price history, shared by the requests of one moment: a
+// chart that opens loads its security's history, and the windows that follow
+// it at once (the status bar's current security, the chart's events) ask for
+// the same bars. A request of another symbol, length or start, or one after
+// the moment, asks the server.
+struct SharedHistory {
+    const CKestroServer* server = nullptr;
+    std::string symbol;
+    int count = 0;
+    int date = 0;
+    int passThrough = 0;
+    std::chrono::steady_clock::time_point at;
+    std::vector<HISTORY_BAR> bars;
+    std::vector<uint32_t> dates;
+    int newestDate = 0;
+    int time = 0;
+    bool valid = false;
+};
+
+constexpr auto kShareHistoryFor = std::chrono::seconds(2);
+
+SharedHistory& Shared() {
+    static SharedHistory shared;
+    return shared;
+}
 
 } // namespace
 
@@ -196,14 +224,36 @@ int CKestroLocal::ReadPriceRecordOf(const char* symbol, CKestroBlock* block) {
 
 int CKestroLocal::ServerHistory(const char* symbol, CKestroBlock* block, int count, int securityId, int* date,
                                 int passThrough) {
-    if (!LoggedOn() || count <= 0) return 0;
-    std::vector<HISTORY_BAR> bars(static_cast<std::size_t>(count));
-    std::vector<uint32_t> dates;
-    int time = 0;
-    const int rows = LoadPriceHistory(*g_pServerSession, symbol, securityId, bars.data(), count, date, &time, &dates,
-                                      0, passThrough);
-    if (rows <= 0) return 0;
-    return block->LoadFromServer(symbol, securityId, bars.data(), count, *date, time, &dates, passThrough) ? 1 : 0;
+    if (!LoggedOn() || count <= 0 || !symbol) return 0;
+    SharedHistory& shared = Shared();
+    const auto now = std::chrono::steady_clock::now();
+    const bool same = shared.valid && shared.server == g_pServerSession && strcasecmp(shared.symbol.c_str(), symbol) == 0 &&
+                      shared.count == count && shared.date == *date && shared.passThrough == passThrough &&
+                      now - shared.at < kShareHistoryFor;
+    if (!same) {
+        shared.valid = false;
+        shared.bars.assign(static_cast<std::size_t>(count), HISTORY_BAR{});
+        shared.dates.clear();
+        shared.date = *date;
+        int newest = *date;
+        shared.time = 0;
+        const int rows = LoadPriceHistory(*g_pServerSession, symbol, securityId, shared.bars.data(), count, &newest,
+                                          &shared.time, &shared.dates, 0, passThrough);
+        if (rows <= 0) return 0;
+        shared.server = g_pServerSession;
+        shared.symbol = symbol;
+        shared.count = count;
+        shared.passThrough = passThrough;
+        shared.newestDate = newest;
+        shared.at = now;
+        shared.valid = true;
+    }
+    *date = shared.newestDate;
+    std::vector<uint32_t> dates = shared.dates;
+    return block->LoadFromServer(symbol, securityId, shared.bars.data(), count, *date, shared.time, &dates,
+                                 passThrough)
+               ? 1
+               : 0;
 }
 
 int CKestroLocal::LoadHistoryDefault(const char* symbol, CKestroBlock* block, int securityId) {
@@ -231,6 +281,10 @@ int CKestroLocal::LoadHistory(const char* symbol, CKestroBlock* block, int secur
             } else if (ServerHistory(symbol, block, n, securityId, &date, passThrough)) {
                 return 1;
             }
+            // A request that got no answer (failed or cancelled) is not a
+            // history the server lacks: the local record would show other
+            // data without a word.
+            if (g_pServerSession->m_lastQueryFailed) return 0;
         }
         return ReadPriceRecordOf(symbol, block);
     }
@@ -277,7 +331,7 @@ std::string CKestroLocal::FindCompany(const std::string& text) {
             std::string call = CallBuilder("security_directory_find").Str("COMPANY_NAME").Str(text).Text();
             m_searchResult.reset(g_pServerSession->Query(call, kServerData));
         }
-        if (m_searchResult && m_searchResult->GetRowCount() >= 1) return m_searchResult->GetField(0, "Ticker");
+        if (m_searchResult && m_searchResult->GetStoredRowCount() >= 1) return m_searchResult->GetField(0, "Ticker");
         // A reply without rows stays cached, so that the same text searched
         // again ends the search. A search that got no reply is not a result:
         // nothing is cached and the next search asks again.
@@ -289,7 +343,7 @@ std::string CKestroLocal::FindCompany(const std::string& text) {
         return {};
     }
     ++m_searchPos;
-    if (m_searchPos < m_searchResult->GetRowCount()) return m_searchResult->GetField(m_searchPos, "Ticker");
+    if (m_searchPos < m_searchResult->GetStoredRowCount()) return m_searchResult->GetField(m_searchPos, "Ticker");
     m_searchPos = 0;
     m_searchText.clear();
     m_searchResult.reset();
@@ -301,7 +355,7 @@ std::string CKestroLocal::GetCompanyName(const std::string& symbol) {
     if (!g_pServerSession) return {};
     std::string call = CallBuilder("view_security_info").Str(symbol).Null().Int(0).Text();
     std::unique_ptr<CResultSet> rs(g_pServerSession->Query(call, kServerData));
-    if (!rs || rs->GetRowCount() < 1) return {};
+    if (!rs || rs->GetStoredRowCount() < 1) return {};
     return rs->GetField(0, "Company Name");
 }
 

@@ -185,5 +185,5 @@ bool CLocalFilter::LoadFromServer(int filterId, const char* name, const char* ti
         SetSelectedBit(id, 1);
         SetStateBit(id, strcasecmp(rs->GetField(r, "filter_state").c_str(), "n") == 0);
     }
-    return rs->GetRowCount() > 0;
+    return rs->GetStoredRowCount() > 0;
 }

@@ -6,6 +6,7 @@
 // reads as it did.
 #include "app/ServerProfiles.h"
 #include "fuzz/support/FuzzSupport.h"
+#include "platform/base/IniBatch.h"
 #include "platform/base/IniFile.h"
 
 #include <cstdint>
@@ -99,6 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] & 0x80) {
         if (pv::WritePrivateProfileString("Fuzz", "Key", "value 1", path) &&
             pv::GetPrivateProfileString("Fuzz", "Key", "", path) != "value 1")
+            __builtin_trap();
+    } else if (data[0] & 0x40) {
+        // Several keys in one save read back the same way, into the file's
+        // own section names too.
+        const std::vector<pv::ProfileEdit> edits = {
+            {"Fuzz", "Key", false, "value 2"}, {section, "K2", false, "v"}, {"Fuzz", "Key", false, "value 3"}};
+        if (pv::WritePrivateProfileStrings(edits, path) && pv::GetPrivateProfileString("Fuzz", "Key", "", path) != "value 3")
             __builtin_trap();
     }
     EditsReadBack(data[0], pv::fuzz::Bytes(data + 1, size - 1));

@@ -194,7 +194,7 @@ void CInterChartCore::GrowShown(int index, int minute) {
 }
 
 void CInterChartCore::ApplyHistory(const CResultSet& rows) {
-    const int n = rows.GetRowCount();
+    const int n = rows.GetStoredRowCount();
     const int dateCol = rows.FindColumn("trade_date");
     const int lastCol = rows.FindColumn("last"), openCol = rows.FindColumn("open");
     const int highCol = rows.FindColumn("high"), lowCol = rows.FindColumn("low");

@@ -6,6 +6,7 @@
 
 #include "server/CallBuilder.h"
 #include "server/Escape.h"
+#include "server/ServerWait.h"
 #include "server/SessionText.h"
 
 const char* const CKestroServer::kDefaultHost = "https://server.kestro.invalid";
@@ -66,7 +67,10 @@ CKestroServer::CKestroServer()
     m_msgLog.SetLimit(1000);
 }
 
-CKestroServer::~CKestroServer() { FreeCodeTables(); }
+CKestroServer::~CKestroServer() {
+    FreeCodeTables();
+    ForgetServerWaitState(this);
+}
 
 void CKestroServer::SetPrompt(IServerPrompt* prompt) { m_prompt = prompt ? prompt : &m_silentPrompt; }
 
@@ -410,13 +414,9 @@ void CKestroServer::NoteResult(const std::string& where, const pv::net::HttpResu
     if (!pv::net::IsHttpFailure(r.status)) return;
     ++m_failureCount;
     // The host and port of the request, never its path or query.
-    std::string host = where;
-    const size_t scheme = host.find("://");
-    if (scheme != std::string::npos) host.erase(0, scheme + 3);
-    host = host.substr(0, host.find_first_of("/?#"));
-    if (const size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
+    const std::string host = HostOfUrl(where);
     if (r.status == pv::net::kErrorCancelled) {
-        m_lastFailure = "cancelled";
+        m_lastFailure = r.errorText.empty() ? std::string("cancelled") : r.errorText;
     } else if (r.status == pv::net::kErrorReplyTooLarge) {
         m_lastFailure = host + " sent a reply of more than " + std::to_string(m_maxReplyBytes / (1024 * 1024)) +
                         " MB (the limit of [Settings] \"Max Reply MB\")";
@@ -432,28 +432,36 @@ void CKestroServer::NoteResult(const std::string& where, const pv::net::HttpResu
 }
 
 unsigned CKestroServer::HttpGet(const std::string& url, std::vector<std::string>* lines) {
-    const pv::net::HttpResult r = m_http->Get(SecureFor443(EscapeUrl(url)), Options(true));
+    const pv::net::HttpResult r = SendWatched(*this, url, Options(true), [&](const pv::net::HttpOptions& o) {
+        return m_http->Get(SecureFor443(EscapeUrl(url)), o);
+    });
     NoteResult(url, r);
     if (!pv::net::IsHttpFailure(r.status)) SplitReplyLines(r.body, lines);
     return r.status;
 }
 
 unsigned CKestroServer::HttpGetBody(const std::string& url, std::string* body) {
-    pv::net::HttpResult r = m_http->Get(SecureFor443(EscapeUrl(url)), Options(true));
+    pv::net::HttpResult r = SendWatched(*this, url, Options(true), [&](const pv::net::HttpOptions& o) {
+        return m_http->Get(SecureFor443(EscapeUrl(url)), o);
+    });
     NoteResult(url, r);
     if (!pv::net::IsHttpFailure(r.status)) *body = std::move(r.body);
     return r.status;
 }
 
 unsigned CKestroServer::HttpPost(const std::string& url, const std::string& body, std::vector<std::string>* lines) {
-    const pv::net::HttpResult r = m_http->Post(SecureFor443(EscapeUrl(url)), body, Options(false));
+    const pv::net::HttpResult r = SendWatched(*this, url, Options(false), [&](const pv::net::HttpOptions& o) {
+        return m_http->Post(SecureFor443(EscapeUrl(url)), body, o);
+    });
     NoteResult(url, r);
     if (!pv::net::IsHttpFailure(r.status)) SplitReplyLines(r.body, lines);
     return r.status;
 }
 
 unsigned CKestroServer::HttpGetText(const std::string& url, std::string* text) {
-    const pv::net::HttpResult r = m_http->Get(SecureFor443(EscapeUrl(url)), Options(true));
+    const pv::net::HttpResult r = SendWatched(*this, url, Options(true), [&](const pv::net::HttpOptions& o) {
+        return m_http->Get(SecureFor443(EscapeUrl(url)), o);
+    });
     NoteResult(url, r);
     if (!pv::net::IsHttpFailure(r.status) && !r.body.empty()) {
         const size_t nul = r.body.find('\0');
@@ -464,7 +472,9 @@ unsigned CKestroServer::HttpGetText(const std::string& url, std::string* text) {
 
 std::vector<char> CKestroServer::HttpGetData(const std::string& url, int* size, unsigned* status) {
     if (size) *size = 0;
-    const pv::net::HttpResult r = m_http->Get(SecureFor443(EscapeUrl(url)), Options(true));
+    const pv::net::HttpResult r = SendWatched(*this, url, Options(true), [&](const pv::net::HttpOptions& o) {
+        return m_http->Get(SecureFor443(EscapeUrl(url)), o);
+    });
     NoteResult(url, r);
     if (status) *status = r.status;
     std::vector<char> data;

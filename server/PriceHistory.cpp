@@ -37,7 +37,7 @@ std::unique_ptr<CResultSet> RunQuotes(CKestroServer& server, std::string call, i
                                       int passThrough) {
     std::unique_ptr<CResultSet> rs(server.Query(call, kind, passThrough));
     if (!rs) return nullptr;
-    const int rows = rs->GetRowCount();
+    const int rows = rs->GetStoredRowCount();
     if (rows < 1 || (maxRows >= 0 && rows > maxRows)) return nullptr;
     return rs;
 }
@@ -114,13 +114,13 @@ int LoadPriceHistory(CKestroServer& server, const std::string& symbol, int secur
     if (!rs) return 0;
     dates->assign(static_cast<std::size_t>(count), 0);
     if (timeFrame != 1) {
-        FillDaily(*rs, rs->GetRowCount(), bars, count, date, time, *dates);
-        return rs->GetRowCount();
+        FillDaily(*rs, rs->GetStoredRowCount(), bars, count, date, time, *dates);
+        return rs->GetStoredRowCount();
     }
 
     // Weekly: the rows are days, folded into calendar weeks.
     const Columns c(*rs);
-    const int m = rs->GetRowCount();
+    const int m = rs->GetStoredRowCount();
     int slot = count;
     int weekStart = 0;
     int made = 0;
@@ -162,7 +162,7 @@ bool LoadPriceHistoryAlloc(CKestroServer& server, const std::string& symbol, int
     if (!rs) return false;
     // Every bar the reply holds: its announced row count sizes nothing beyond
     // the rows it sent.
-    const int m = std::min(rs->GetRowCount(), rs->GetStoredRowCount());
+    const int m = rs->GetStoredRowCount();
     if (m < 1) return false;
     const int size = std::max(*count, m);
     bars->assign(static_cast<std::size_t>(size), HISTORY_BAR{});
@@ -181,7 +181,7 @@ int LoadCloseHistory(CKestroServer& server, const std::string& symbol, float* cl
     call.Int(0).Int(0).Int(date ? *date : 0).Int(std::atoi(DailyIntervalCode(timeFrame))).Int(count).Int(2);
     auto rs = RunQuotes(server, call.Text(), kServerData, count, 0);
     if (!rs) return 0;
-    const int m = rs->GetRowCount();
+    const int m = rs->GetStoredRowCount();
     const int dateCol = rs->FindColumn("Date");
     const int closeCol = rs->FindColumn("Last Trade");
     if (closeCol < 0) return m;
@@ -256,7 +256,7 @@ bool LoadIntradayBars(CKestroServer& server, const std::string& symbol, INTERVAL
     bool stored = false;
     int k = count - 1;
     int64_t prevStamp = 0;
-    const int m = rs->GetRowCount();
+    const int m = rs->GetStoredRowCount();
     for (int row = 0; row < m; ++row) {
         const std::string text = dateCol >= 0 ? rs->GetCell(row, dateCol) : std::string();
         const int ymd = ParseDateText(text);

@@ -10,6 +10,7 @@
 #include "platform/base/FileIO.h"
 #include "platform/base/Paths.h"
 #include "server/KestroServer.h"
+#include "server/ServerWait.h"
 #include "server/SessionText.h"
 
 using session_text::FormValue;
@@ -68,7 +69,10 @@ int CKestroServer::UploadFile(const std::string& localPath, const std::string& r
     o.timeoutMs = TimeoutMs();
     o.headers = {"User-Agent: Palvenor Build 1397", "Content-type: application/octet-stream",
                  "Last-Modified: " + LongLocalTime(st.st_mtime)};
-    const pv::net::HttpResult r = m_http->PutFile(SecureFor443(HostUrl(host) + "/upload?" + q), localPath, o);
+    o.waiting = m_waitHook;
+    const pv::net::HttpResult r = SendWatched(*this, host, o, [&](const pv::net::HttpOptions& options) {
+        return m_http->PutFile(SecureFor443(HostUrl(host) + "/upload?" + q), localPath, options);
+    });
     NoteResult(host, r);
     if (r.status > 12000 && r.status != pv::net::kErrorLocalFile) ClearSession(host);
     // Only a status that was read and is below 300 is an accepted upload.
@@ -146,7 +150,9 @@ int CKestroServer::DownloadFile(const std::string& localPath, std::string remote
         }
         return true;
     };
-    const pv::net::HttpResult r = m_http->GetToSink(url, Options(true), sink);
+    const pv::net::HttpResult r = SendWatched(*this, url, Options(true), [&](const pv::net::HttpOptions& o) {
+        return m_http->GetToSink(url, o, sink);
+    });
     NoteResult(url, r);
     bool ok = !pv::net::IsHttpFailure(r.status) && !stopped && (expectedSize < 0 || received == expectedSize);
     if (ok) ok = ::fsync(fd) == 0;

@@ -120,7 +120,7 @@ std::unique_ptr<CTrendline> RowToTrendline(const CResultSet& rs, int row, const 
 std::string FetchAttachmentText(CKestroServer& server, int attachmentId) {
     std::string call = BuildCall("attachment_view", attachmentId);
     std::unique_ptr<CResultSet> rs(server.QueryData(call));
-    if (!rs || rs->GetRowCount() < 1) return {};
+    if (!rs || rs->GetStoredRowCount() < 1) return {};
     return rs->GetField(0, "attachment_data");
 }
 

@@ -13,18 +13,22 @@
 //                      settings); message boxes are printed, not shown
 //   --screenshot=FILE  saves a PNG picture of the screen once the main
 //                      window has settled, then ends (for the demo)
-//   --chart=SYMBOL     shows SYMBOL in a chart window once the main window
-//                      shows (as a symbol handed to the main frame is)
+//   --chart=SYMBOLS    opens a chart window of each symbol once the main
+//                      window shows: one symbol, or a list separated by
+//                      commas as the symbol entry takes it (tiled); each
+//                      symbol is checked as a typed one
 #include "app/CommandLine.h"
 #include "app/FrameMessages.h"
 #include "app/HandOverTarget.h"
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/SingleInstance.h"
+#include "app/SymbolEntry.h"
 #include "app/Startup.h"
 #include "app/Updates.h"
 #include "chart/ChartSettings.h"
 #include "chart/ChartSettingsFill.h"
+#include "platform/base/Codepage.h"
 #include "platform/base/EventLoop.h"
 #include "platform/base/Messages.h"
 #include "platform/base/Paths.h"
@@ -34,7 +38,9 @@
 #include "app/ui/DownloadProgress.h"
 #include "app/ui/LogonDlg.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrameIntraday.h"
+#include "app/ui/ServerWaitBox.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/UpdateFilesDlg.h"
 #include "app/ui/WindowApp.h"
@@ -264,6 +270,36 @@ private:
     wxTimer m_timer;
 };
 
+// "--chart=": each symbol of the list in a chart window of its own, as the
+// symbol entry opens a list; several windows are tiled. A symbol that breaks
+// the rule for typed symbols is named and not sent.
+constexpr int kCommandNewChart = 32877;
+
+void OpenCommandLineCharts(CMainFrame& frame, const std::string& text) {
+    std::vector<std::string> refused;
+    const std::vector<std::string> symbols = ChartSymbolsOfOption(pv::Utf8ToCp1252(text), &refused);
+    for (const std::string& symbol : refused) {
+        char message[128];
+        std::snprintf(message, sizeof message, CSymbolEntry::kTextInvalidSymbol, symbol.substr(0, 40).c_str());
+        pv::MessageBox(message, pv::MB_ICONEXCLAMATION);
+    }
+    for (const std::string& symbol : symbols) {
+        theApp.SetPendingSymbol(symbol, 0, 0);
+        frame.Commands().Execute(kCommandNewChart);
+        theApp.ClearPendingSymbol();
+    }
+    if (symbols.size() > 1) frame.GetMdiClient()->TileChildren(true);
+    // What opened, and the windows' places, for the scripts and tests.
+    for (pv::ui::MdiChildFrame* child : frame.GetMdiClient()->ZOrder()) {
+        const wxRect r = child->GetRect();
+        std::printf("palvenor: chart window \"%s\" at %d,%d %dx%d\n", child->GetTitle().utf8_str().data(), r.x, r.y,
+                    r.width, r.height);
+    }
+    std::printf("palvenor: %zu of %zu charts opened%s\n", frame.GetMdiClient()->ZOrder().size(),
+                symbols.size() + refused.size(), symbols.size() > 1 ? ", tiled" : "");
+    std::fflush(stdout);
+}
+
 int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options& options,
                    const std::string& socketPath, const std::string& document) {
     PrintedPrompt printed;
@@ -275,6 +311,8 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
     std::unique_ptr<CStartup> startup;
     std::unique_ptr<CHandOverTarget> handOver;
     std::unique_ptr<SingleInstance> instance;
+    // A request that keeps the main window waiting shows a box with Cancel.
+    std::unique_ptr<CServerWaitBox> waitBox;
 
     WindowAppStart start;
     start.screenshotPath = options.screenshot;
@@ -338,6 +376,8 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         mainFrame = frame;
         theApp.m_pMainWnd = frame->GetSafeHwnd();
         theApp.m_server.SetMainWindow(frame->GetSafeHwnd());
+        waitBox = std::make_unique<CServerWaitBox>();
+        SetServerWaitWatch(theApp.m_server, waitBox.get());
         startup->RunWithFrame();
         startup->DetachSplash(); // the window layer closes it once the frame shows
         std::printf("palvenor: chart macro and RS data loaded with the main window %s and the splash %s\n",
@@ -367,6 +407,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
                 handOver.reset();
                 theApp.m_pMainWnd = nullptr;
                 theApp.m_server.SetMainWindow(nullptr);
+                SetServerWaitWatch(theApp.m_server, nullptr);
                 mainFrame = nullptr;
             }
             event.Skip();
@@ -376,18 +417,15 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         std::printf("palvenor: logged on as %s, main window shown, splash %s\n", theApp.m_server.m_user.c_str(),
                     SplashShown() ? "still shown" : "closed");
         std::fflush(stdout);
-        if (!options.chart.empty()) {
-            frame->ShowSymbolInChart(options.chart, -1);
-            std::printf("palvenor: chart of %s %s\n", options.chart.c_str(),
-                        frame->GetTopChartSymbol().empty() ? "not opened" : "opened");
-            std::fflush(stdout);
-        }
+        if (!options.chart.empty()) OpenCommandLineCharts(*frame, options.chart);
         // A stop signal during start-up: the window closes as soon as it shows.
         if (g_stopRequested) frame->CallAfter([] {
             if (g_endLikeExit) g_endLikeExit();
         });
     };
     const int code = RunWindowApp(argc, argv, start);
+    SetServerWaitWatch(theApp.m_server, nullptr);
+    waitBox.reset();
     {
         std::lock_guard<std::mutex> lock(g_stopMutex);
         g_stopTarget = nullptr;

@@ -258,7 +258,7 @@ int CIStatusBar::RebuildPanes(int subscribe) {
     }
     if (m_bookmarks) {
         std::vector<std::string> display;
-        for (int r = 0; r < m_bookmarks->GetRowCount(); ++r)
+        for (int r = 0; r < m_bookmarks->GetStoredRowCount(); ++r)
             display.push_back(m_bookmarks->GetField(r, "display"));
         m_webLinkRows = StatusWebLinkRows(display);
         for (size_t k = 0; k < m_webLinkRows.size(); ++k)
@@ -298,7 +298,7 @@ bool CIStatusBar::GetWebLink(int k, std::string* url, std::string* marker) const
     if (!m_bookmarks || k < 0 || k >= static_cast<int>(m_webLinkRows.size()))
         return false;
     const int row = m_webLinkRows[static_cast<std::size_t>(k)];
-    if (row >= m_bookmarks->GetRowCount())
+    if (row >= m_bookmarks->GetStoredRowCount())
         return false;
     *url = m_bookmarks->GetField(row, "url");
     *marker = m_bookmarks->GetField(row, "delim");

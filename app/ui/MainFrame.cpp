@@ -6,6 +6,8 @@
 #include "quotes/QuoteRecords.h"
 
 #include "app/KestroApp.h"
+#include "app/FrameFit.h"
+#include "app/ProfileBatch.h"
 #include "app/KestroConfig.h"
 #include "app/QuickButtonTip.h"
 #include "app/Updates.h"
@@ -211,16 +213,10 @@ bool CMainFrame::LoadFrame() {
     g_config.GetMainWindowPlacement(&saved.left, &saved.top, &saved.width, &saved.height,
                                     &saved.maximized);
     m_placement = ChooseFramePlacement(current, saved);
-    // A window is never made larger than the screens together (the largest
-    // size a desktop window manager lets a window take): damaged settings
-    // would otherwise build a window of 32767 pixels a side, which takes the
-    // display server minutes to paint.
-    wxRect screens;
-    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
-        screens.Union(wxDisplay(i).GetGeometry());
-    if (!screens.IsEmpty()) {
-        m_placement.width = std::min(m_placement.width, screens.width);
-        m_placement.height = std::min(m_placement.height, screens.height);
+    {
+        const int display = wxDisplay::GetFromPoint(wxPoint(m_placement.left, m_placement.top));
+        const wxRect area = wxDisplay(static_cast<unsigned>(display == wxNOT_FOUND ? 0 : display)).GetClientArea();
+        m_placement = FitFramePlacement(m_placement, area.x, area.y, area.width, area.height);
     }
     SetSize(m_placement.left, m_placement.top, m_placement.width, m_placement.height);
 
@@ -387,6 +383,8 @@ void CMainFrame::BringToFront() {
 
 void CMainFrame::SaveBarState() {
     const std::string section = kBarStateName;
+    // The whole layout in one save of the settings file.
+    ProfileBatch batch(theApp.m_profile);
     for (const auto& [key, value] : m_docks->SaveLayout())
         g_config.WriteProfileString(section, key, value.c_str());
 }

@@ -43,20 +43,25 @@ wxDialog* MakeMessageBox(wxWindow* parent, const std::string& text, const std::s
                  wxALL | wxALIGN_TOP, 10);
 
     const wxString shown = pv::ui::FromCp(text);
-    wxSize extent(room.x + 1, room.y + 1);
+    wxStaticText* label = nullptr;
     if (text.size() <= kLabelLimit) {
-        wxClientDC dc(dlg);
-        dc.SetFont(dlg->GetFont());
-        extent = dc.GetMultiLineTextExtent(shown);
+        // Lines of a message box's usual measure (about 64 characters),
+        // never wider than the room.
+        label = new wxStaticText(dlg, wxID_ANY, shown);
+        const int measure = std::min(room.x, label->GetCharWidth() * 64);
+        label->Wrap(measure);
+        const wxSize extent = label->GetBestSize();
+        if (extent.x > room.x || extent.y > room.y) {
+            label->Destroy();
+            label = nullptr;
+        }
     }
-    if (extent.x <= room.x && extent.y <= room.y) {
-        auto* label = new wxStaticText(dlg, wxID_ANY, shown);
+    if (label) {
         row->Add(label, 1, wxALL | wxALIGN_CENTER_VERTICAL, 10);
     } else {
-        // Too long or too wide for the screen: it scrolls, wrapped at the
-        // box's width.
+        // Too long for the screen: it scrolls, wrapped at the box's width.
         auto* field = new wxTextCtrl(dlg, wxID_ANY, shown, wxDefaultPosition,
-                                     wxSize(std::min(room.x, std::max(extent.x + 30, 300)), room.y),
+                                     wxSize(room.x, room.y),
                                      wxTE_MULTILINE | wxTE_READONLY | wxTE_BESTWRAP);
         field->SetInsertionPoint(0);
         row->Add(field, 1, wxALL | wxEXPAND, 10);
@@ -80,7 +85,14 @@ wxDialog* MakeMessageBox(wxWindow* parent, const std::string& text, const std::s
     // takes no Escape.
     dlg->SetEscapeId(buttons & wxCANCEL ? wxID_CANCEL : buttons == wxOK ? wxID_OK : wxID_NONE);
     dlg->SetAffirmativeId(buttons & wxOK ? wxID_OK : wxID_YES);
-    dlg->CentreOnParent();
+    // Centred on its window (the main window), or on the screen without one.
+    if (parent && parent->IsShownOnScreen()) {
+        const wxRect over = parent->GetScreenRect();
+        const wxSize size = dlg->GetSize();
+        dlg->Move(over.x + (over.width - size.x) / 2, over.y + (over.height - size.y) / 2);
+    } else {
+        dlg->CentreOnScreen();
+    }
     return dlg;
 }
 

@@ -1,10 +1,13 @@
 #include "platform/base/IniFile.h"
 
+#include "platform/base/IniBatch.h"
+
 #include "platform/base/FileIO.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
+#include <atomic>
 #include <mutex>
 #include <string_view>
 #include <sys/stat.h>
@@ -18,6 +21,8 @@ namespace {
 constexpr std::size_t kMaxIniFile = 64u << 20; // far beyond any settings file
 constexpr std::size_t kMaxValue = 511;         // a read fills a 512-character buffer
 constexpr std::size_t kIntBuffer = 29;         // the integer read looks at 29 characters
+
+std::atomic<unsigned> g_iniSaves{0};
 
 bool IsBlank(char c) {
     unsigned char u = static_cast<unsigned char>(c);
@@ -265,6 +270,38 @@ std::string Cut(std::string s, std::size_t max) {
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+// Section and key names that would read back as something else (or start a
+// new line) are refused rather than written.
+bool RefusedSection(std::string_view sec) {
+    return sec.empty() || HasLineBreak(sec) || sec.find(']') != std::string_view::npos;
+}
+
+bool RefusedKey(std::string_view key) {
+    return key.empty() || HasLineBreak(key) || key.find('=') != std::string_view::npos || key.front() == '[';
+}
+
+// The text a write starts from and its line end (a new file gets CR LF).
+// Only a missing file starts empty; any other read failure is an error.
+bool ReadForWrite(const std::string& path, std::string& text, bool* existed, std::string& eol,
+                  std::string* saveError) {
+    std::string readError;
+    *existed = ReadFileBounded(path, text, kMaxIniFile, &readError);
+    if (!*existed) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) {
+            if (saveError)
+                *saveError = readError;
+            return false;
+        }
+        text.clear();
+    }
+    eol = "\r\n";
+    const std::size_t firstNl = text.find('\n');
+    if (firstNl != std::string::npos && (firstNl == 0 || text[firstNl - 1] != '\r'))
+        eol = "\n";
+    return true;
+}
+
 } // namespace
 
 bool ProfileNamesEqual(std::string_view a, std::string_view b) {
@@ -353,18 +390,30 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
     return ini ? ini->GetInt(section, key, defaultValue) : defaultValue;
 }
 
+unsigned IniFileSaves() { return g_iniSaves.load(); }
+
+bool ProfileFileUsable(const std::string& path, std::string* why) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT)
+        return true;
+    std::string text;
+    std::string error;
+    if (ReadFileBounded(path, text, kMaxIniFile, &error))
+        return true;
+    if (why)
+        *why = error;
+    return false;
+}
+
 bool WritePrivateProfileString(const std::string& section, const char* key, const char* value,
                                const std::string& path, std::string* saveError) {
     const std::string_view sec = Trim(section);
-    // A section or key name that would read back as something else (or
-    // start a new line) is refused rather than written.
-    if (sec.empty() || HasLineBreak(sec) || sec.find(']') != std::string_view::npos)
+    if (RefusedSection(sec))
         return false;
     std::string_view keyName;
     if (key) {
         keyName = Trim(key);
-        if (keyName.empty() || HasLineBreak(keyName) || keyName.find('=') != std::string_view::npos ||
-            keyName.front() == '[')
+        if (RefusedKey(keyName))
             return false;
     }
     // A value ends at its first line break: that is all a read gives back,
@@ -375,25 +424,11 @@ bool WritePrivateProfileString(const std::string& section, const char* key, cons
         val = val.substr(0, val.find_first_of("\r\n"));
     }
 
-    std::string text;
-    std::string readError;
-    bool existed = ReadFileBounded(path, text, kMaxIniFile, &readError);
-    if (!existed) {
-        // Only a missing file is created; any other read failure is an error.
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) {
-            if (saveError)
-                *saveError = readError;
-            return false;
-        }
-        text.clear();
-    }
-
     // Line ends as the file has them; a new file gets CR LF.
-    std::string eol = "\r\n";
-    std::size_t firstNl = text.find('\n');
-    if (firstNl != std::string::npos && (firstNl == 0 || text[firstNl - 1] != '\r'))
-        eol = "\n";
+    std::string text, eol;
+    bool existed = false;
+    if (!ReadForWrite(path, text, &existed, eol, saveError))
+        return false;
 
     const std::vector<Line> lines = SplitLines(text);
     SectionRange r = FindSection(lines, sec);
@@ -446,6 +481,153 @@ bool WritePrivateProfileString(const std::string& section, const char* key, cons
     if (existed && out == text)
         return true;
     ForgetIni(path);
+    ++g_iniSaves;
+    return SaveFileAtomic(path, out, saveError);
+}
+
+namespace {
+
+// The edits of one section: keys in the order of their first edit, each with
+// its last value.
+struct SectionEdits {
+    std::string name;
+    std::vector<std::string> keys;
+    std::vector<const ProfileEdit*> last;
+    std::vector<bool> applied;
+    std::unordered_map<std::string, std::size_t> index;  // lower-case key -> position
+    bool found = false;
+};
+
+} // namespace
+
+bool WritePrivateProfileStrings(const std::vector<ProfileEdit>& edits, const std::string& path,
+                                std::string* saveError) {
+    std::vector<SectionEdits> sections;
+    std::unordered_map<std::string, std::size_t> sectionIndex;
+    for (const ProfileEdit& e : edits) {
+        const std::string_view sec = Trim(e.section);
+        const std::string_view key = Trim(e.key);
+        if (RefusedSection(sec) || RefusedKey(key))
+            continue;
+        auto [it, added] = sectionIndex.emplace(LowerName(sec), sections.size());
+        if (added)
+            sections.push_back(SectionEdits{std::string(sec), {}, {}, {}, {}, false});
+        SectionEdits& s = sections[it->second];
+        auto [k, newKey] = s.index.emplace(LowerName(key), s.keys.size());
+        if (newKey) {
+            s.keys.emplace_back(key);
+            s.last.push_back(&e);
+            s.applied.push_back(false);
+        } else {
+            s.last[k->second] = &e;
+        }
+    }
+    if (sections.empty())
+        return true;
+
+    std::string text, eol;
+    bool existed = false;
+    if (!ReadForWrite(path, text, &existed, eol, saveError))
+        return false;
+    auto valueOf = [](const ProfileEdit& e) {
+        std::string_view v = e.value;
+        return v.substr(0, v.find_first_of("\r\n"));
+    };
+
+    const std::vector<Line> lines = SplitLines(text);
+    std::string out;
+    out.reserve(text.size() + edits.size() * 24);
+    SectionEdits* current = nullptr;  // the edited section being copied
+    std::size_t pendingBlank = 0;     // where its trailing blank lines start (0: none held)
+    bool holding = false;
+    // Ends the current section: its new keys go after its last non-blank line.
+    auto closeSection = [&](std::size_t upTo) {
+        if (current) {
+            std::string added;
+            for (std::size_t k = 0; k < current->keys.size(); ++k) {
+                if (current->applied[k] || current->last[k]->erase)
+                    continue;
+                added += current->keys[k] + "=" + std::string(valueOf(*current->last[k])) + eol;
+            }
+            if (!added.empty()) {
+                if (!out.empty() && out.back() != '\n')
+                    out += eol;  // the last line had no line end
+                out += added;
+            }
+        }
+        if (holding)
+            out.append(text, pendingBlank, upTo - pendingBlank);
+        holding = false;
+        current = nullptr;
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (line.kind == Line::Section) {
+            closeSection(line.begin);
+            const auto it = sectionIndex.find(LowerName(line.name));
+            if (it != sectionIndex.end() && !sections[it->second].found) {
+                current = &sections[it->second];
+                current->found = true;
+            }
+            out.append(text, line.begin, line.next - line.begin);
+            continue;
+        }
+        if (!current) {
+            out.append(text, line.begin, line.next - line.begin);
+            continue;
+        }
+        if (line.blank) {
+            if (!holding) {
+                holding = true;
+                pendingBlank = line.begin;
+            }
+            continue;
+        }
+        if (holding) {
+            out.append(text, pendingBlank, line.begin - pendingBlank);
+            holding = false;
+        }
+        if (line.kind == Line::Key) {
+            const auto k = current->index.find(LowerName(line.name));
+            if (k != current->index.end() && !current->applied[k->second]) {
+                current->applied[k->second] = true;
+                const ProfileEdit& e = *current->last[k->second];
+                if (e.erase)
+                    continue;  // the key's line goes
+                // The value replaced; the key keeps the file's spelling.
+                out += std::string(line.name) + "=" + std::string(valueOf(e));
+                out.append(text, line.end, line.next - line.end);
+                continue;
+            }
+        }
+        out.append(text, line.begin, line.next - line.begin);
+    }
+    closeSection(text.size());
+    for (SectionEdits& s : sections) {
+        if (s.found)
+            continue;
+        std::string keys;
+        for (std::size_t k = 0; k < s.keys.size(); ++k)
+            if (!s.last[k]->erase)
+                keys += s.keys[k] + "=" + std::string(valueOf(*s.last[k])) + eol;
+        if (keys.empty())
+            continue;
+        if (!out.empty()) {
+            if (out.back() != '\n')
+                out += eol;
+            // A blank line before the new section, unless there is one.
+            const std::size_t end = out.size() - 1;  // the last line end
+            std::size_t start = end == 0 ? std::string::npos : out.rfind('\n', end - 1);
+            start = start == std::string::npos ? 0 : start + 1;
+            if (!Trim(std::string_view(out).substr(start, end - start)).empty())
+                out += eol;
+        }
+        out += "[" + s.name + "]" + eol + keys;
+    }
+    if (existed && out == text)
+        return true;
+    ForgetIni(path);
+    ++g_iniSaves;
     return SaveFileAtomic(path, out, saveError);
 }
 

@@ -94,3 +94,26 @@ TEST(CommandLine, JoinQuotesArgumentsWithBlanks) {
         EXPECT_FALSE(scan.m_identity) << arg;
     }
 }
+
+// "--chart=" takes the symbol entry's list: commas and blanks separate, and
+// each symbol passes the typed-symbol rule or is named as refused.
+TEST(CommandLine, ChartOptionSymbols) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> symbols;
+        std::vector<std::string> refused;
+    };
+    const Case cases[] = {
+        {"ZEL", {"ZEL"}, {}},
+        {"ZEL,OLBE", {"ZEL", "OLBE"}, {}},
+        {" ZEL , OLBE,,I:SPX BRK/A ", {"ZEL", "OLBE", "I:SPX", "BRK/A"}, {}},
+        {"ZEL,B@D,'x'", {"ZEL"}, {"B@D", "'x'"}},
+        {"\xc3\x89TAT,ABCDEFGHIJKLMNOP", {}, {"\xc3\x89TAT", "ABCDEFGHIJKLMNOP"}},
+        {"", {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> refused;
+        EXPECT_EQ(ChartSymbolsOfOption(c.text, &refused), c.symbols) << c.text;
+        EXPECT_EQ(refused, c.refused) << c.text;
+    }
+}

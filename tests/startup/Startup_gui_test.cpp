@@ -15,6 +15,9 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
 #include <atomic>
 #include <csignal>
 #include <chrono>
@@ -117,6 +120,48 @@ TEST(StartupWindows, WholeStartUpReachesTheMainWindowWithTheSplashClosed) {
     }
     ASSERT_FALSE(standin.Logons().empty());
     EXPECT_EQ(standin.Logons().front().logon, "accepted");
+}
+
+// "--chart=" takes a comma list as the symbol entry does: each symbol passes
+// the rule for typed symbols, each valid one opens a chart window of its own,
+// and the windows are tiled side by side; the refused one is named and never
+// reaches the server.
+TEST(StartupWindows, ChartOptionWithACommaListOpensTiledCharts) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    pvtest::TempDir dir;
+    for (const char* sub : {"config", "run", "home", "start"}) ::mkdir((dir / sub).c_str(), 0700);
+    pv::test::StandinServer standin;
+    ASSERT_TRUE(standin.Start()) << standin.Error();
+    const std::string shot = dir / "charts.png";
+    const std::string out = dir / "out.txt";
+    const int code = RunDemo(dir, standin, {"--chart=ZEL,OLBE,B@D", "--screenshot=" + shot}, out);
+    const std::string shown = pvtest::ReadFile(out);
+    EXPECT_EQ(code, 0) << shown;
+    EXPECT_NE(shown.find("\"B@D\" is not a valid symbol"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("palvenor: 2 of 3 charts opened, tiled"), std::string::npos) << shown;
+    // Two windows, each with its symbol, side by side without overlap.
+    std::vector<std::array<int, 4>> rects;
+    std::vector<std::string> titles;
+    for (size_t at = shown.find("palvenor: chart window \""); at != std::string::npos;
+         at = shown.find("palvenor: chart window \"", at + 1)) {
+        const size_t open = at + std::strlen("palvenor: chart window \"");
+        const size_t close = shown.find("\" at ", open);
+        ASSERT_NE(close, std::string::npos);
+        titles.push_back(shown.substr(open, close - open));
+        std::array<int, 4> r{};
+        ASSERT_EQ(std::sscanf(shown.c_str() + close + 5, "%d,%d %dx%d", &r[0], &r[1], &r[2], &r[3]), 4) << shown;
+        rects.push_back(r);
+    }
+    ASSERT_EQ(rects.size(), 2u) << shown;
+    const bool zel = titles[0].find("ZEL") != std::string::npos || titles[1].find("ZEL") != std::string::npos;
+    const bool olbe = titles[0].find("OLBE") != std::string::npos || titles[1].find("OLBE") != std::string::npos;
+    EXPECT_TRUE(zel && olbe) << titles[0] << " / " << titles[1];
+    EXPECT_EQ(rects[0][1], rects[1][1]);  // the same top: side by side
+    EXPECT_EQ(rects[0][3], rects[1][3]);
+    const int left = std::min(rects[0][0], rects[1][0]), right = std::max(rects[0][0], rects[1][0]);
+    EXPECT_LE(left + rects[0][2], right + 1);  // no overlap
+    for (const auto& r : standin.Calls()) EXPECT_EQ(r.call.find("B@D"), std::string::npos) << r.call;
 }
 
 // Damaged settings: bar counts and window geometry at the ends of their

@@ -7,9 +7,13 @@
 #include "server/KestroDay.h"
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"
+#include "server/ServerWait.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace startup_test {
 namespace {
@@ -161,9 +165,72 @@ TEST_F(StartupPeer, AHangingStepIsCancelledFromTheSplash) {
     EXPECT_TRUE(theApp.m_tradeDates.empty());
     ASSERT_EQ(m_prompt.texts.size(), 1u);
     EXPECT_NE(m_prompt.texts[0].find("\nGet Trading Dates: cancelled"), std::string::npos) << m_prompt.texts[0];
-    EXPECT_EQ(m_prompt.texts[0].find("Get Holidays"), std::string::npos) << m_prompt.texts[0];
-    // Once start-up is over, calls no longer wait on the splash.
+    // The later steps of that server are not asked after the Cancel.
+    EXPECT_NE(m_prompt.texts[0].find("\nGet Holidays: " + m_standin->Host() + " did not answer; skipped after Cancel"),
+              std::string::npos)
+        << m_prompt.texts[0];
+    // Once start-up is over, calls no longer wait on the splash, nor skip.
     EXPECT_FALSE(theApp.m_server.GetWaitHook());
+    EXPECT_FALSE(SkipsHostsAfterCancel(theApp.m_server));
+}
+
+// A server that takes the logon and then never answers: one Cancel on the
+// splash skips every later step that needs it, start-up reaches the main
+// window, and one message names the steps. Only the cancelled request was
+// sent after the logon.
+TEST_F(StartupPeer, OneCancelSkipsTheStepsOfAServerThatNeverAnswers) {
+    ProfileInt("Settings", "Check for update", 0);
+    ASSERT_TRUE(m_standin->AddFault("iproc:stall"));
+    ASSERT_TRUE(m_standin->AddFault("status:stall"));
+    int cancels = 0;
+    m_splash.waiting = [&](const std::string&) {
+        // Cancel once the stand-in has the request that hangs.
+        if (m_standin->Calls().empty()) return true;
+        ++cancels;
+        return false;
+    };
+    m_dialog.steps = {Dlg::Answer("demo", "demo")};
+    m_standin->ClearLog();
+    EXPECT_TRUE(RunStartup());
+    EXPECT_EQ(m_end, StartupEnd::Complete);
+    EXPECT_EQ(m_frames, 1);
+    EXPECT_EQ(cancels, 1);
+    ASSERT_EQ(m_prompt.texts.size(), 1u);
+    const std::string& text = m_prompt.texts[0];
+    EXPECT_EQ(text.rfind(kTextStartupStepsFailed, 0), 0u) << text;
+    for (const char* step : {"Get Holidays", "Load Configuration Settings"})
+        EXPECT_NE(text.find(std::string("\n") + step + ": " + m_standin->Host() + " did not answer; skipped after Cancel"),
+                  std::string::npos)
+            << step << "\n" << text;
+    int sentAfterLogon = 0;
+    bool loggedOn = false;
+    for (const auto& r : m_standin->Requests()) {
+        if (r.logon == "accepted") loggedOn = true;
+        else if (loggedOn) ++sentAfterLogon;
+    }
+    EXPECT_EQ(sentAfterLogon, 1);
+    m_standin->ClearFaults();
+}
+
+// A settings file over the size any settings file may have is refused with
+// a message naming it; the per-user store does not silently take its place.
+TEST_F(StartupPeer, ASettingsFileOverTheCapIsRefusedByName) {
+    const std::string ini = m_dir / "start/KESTRO32.INI";
+    {
+        std::FILE* f = std::fopen(ini.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("[Settings]\r\nUse Ini File=1\r\n", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(::truncate(ini.c_str(), (64LL << 20) + 1), 0);
+    m_dialog.steps = {Dlg::Answer("demo", "demo")};
+    EXPECT_FALSE(RunStartup());
+    EXPECT_EQ(m_end, StartupEnd::SettingsRefused);
+    EXPECT_TRUE(m_dialog.seen.empty());
+    ASSERT_EQ(m_prompt.texts.size(), 1u);
+    EXPECT_NE(m_prompt.texts[0].find(ini), std::string::npos) << m_prompt.texts[0];
+    EXPECT_NE(m_prompt.texts[0].find("larger than"), std::string::npos) << m_prompt.texts[0];
+    ::unlink(ini.c_str());
 }
 
 // Command-line credentials go into the server's code page as typed ones do;

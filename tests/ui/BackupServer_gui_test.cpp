@@ -27,11 +27,28 @@ namespace {
 
 // Answers the program's message boxes as a user would: reads the box's text
 // and presses Yes, or OK on a box without Yes.
+// The words of a text, one blank between them.
+std::string Words(const std::string& text) {
+    std::string out;
+    bool gap = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+            gap = !out.empty();
+            continue;
+        }
+        if (gap) out += ' ';
+        gap = false;
+        out += c;
+    }
+    return out;
+}
+
 class BoxAnswerer : public wxEvtHandler {
 public:
     struct Box {
-        std::string text;
+        std::string text;  // the words of the box, one blank between them (lines wrap)
         bool yesNo = false;
+        wxRect rect;       // where it showed
     };
     BoxAnswerer() {
         m_timer.SetOwner(this);
@@ -58,7 +75,7 @@ private:
             wxWindow* yes = dlg->FindWindow(wxID_YES);
             wxWindow* button = yes ? yes : dlg->FindWindow(wxID_OK);
             if (!button) continue;
-            boxes.push_back({TextOf(dlg), yes != nullptr});
+            boxes.push_back({Words(TextOf(dlg)), yes != nullptr, dlg->GetScreenRect()});
             m_answered = dlg;
             wxCommandEvent press(wxEVT_BUTTON, button->GetId());
             press.SetEventObject(button);
@@ -114,10 +131,15 @@ TEST_F(BackupServerGui, FailingDataServerAsksInAMessageBoxAndYesMovesToTheBackup
     EXPECT_EQ(failed, 4);
     ASSERT_EQ(answerer.boxes.size(), 2u);
     EXPECT_TRUE(answerer.boxes[0].yesNo);
-    EXPECT_EQ(answerer.boxes[0].text, kTextServerUnavailable);
+    EXPECT_EQ(answerer.boxes[0].text, Words(kTextServerUnavailable));
     EXPECT_FALSE(answerer.boxes[1].yesNo);
-    EXPECT_EQ(answerer.boxes[1].text, kTextConnectedToBackup);
+    EXPECT_EQ(answerer.boxes[1].text, Words(kTextConnectedToBackup));
     EXPECT_EQ(server.m_onBackup, 1);
+    // A message box of the usual measure, centred on the main window.
+    const wxRect box = answerer.boxes[0].rect, main = frame->GetScreenRect();
+    EXPECT_LT(box.width, 640) << box.width;
+    EXPECT_NEAR(box.x + box.width / 2, main.x + main.width / 2, 4);
+    EXPECT_NEAR(box.y + box.height / 2, main.y + main.height / 2, 4);
     EXPECT_EQ(bar->GetPaneText(0), kTextBackupStatus);
     // The request that asked went again to the backup, with a session of its own.
     ASSERT_FALSE(backup.Calls().empty());
@@ -157,8 +179,8 @@ TEST_F(BackupAtLogonGui, LogonWithoutAnswerAsksInAMessageBoxAndYesLogsOnAtTheBac
 
     ASSERT_GE(answerer.boxes.size(), 2u);
     EXPECT_TRUE(answerer.boxes[0].yesNo);
-    EXPECT_EQ(answerer.boxes[0].text, kTextServerUnavailable);
-    EXPECT_EQ(answerer.boxes[1].text, kTextConnectedToBackupAtLogon);
+    EXPECT_EQ(answerer.boxes[0].text, Words(kTextServerUnavailable));
+    EXPECT_EQ(answerer.boxes[1].text, Words(kTextConnectedToBackupAtLogon));
     CKestroServer& server = theApp.m_server;
     EXPECT_TRUE(server.IsLoggedOn());
     EXPECT_EQ(server.m_dataHost, backup.Host());

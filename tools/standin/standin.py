@@ -9,7 +9,9 @@ import argparse
 import http.server
 import json
 import os
+import re
 import secrets
+import select
 import shutil
 import signal
 import socket
@@ -79,10 +81,17 @@ class FaultRule:
             raise ValueError("fault '%s': scope must be one of %s" % (spec, ", ".join(SCOPES)))
         self.scope = fields[0]
         action, _, value = fields[1].partition("=")
-        if action not in ("delay", "status", "drop", "refuse", "truncate"):
-            raise ValueError("fault '%s': action must be delay, status, drop, refuse or truncate" % spec)
+        if action not in ("delay", "status", "drop", "refuse", "truncate", "stall", "rows"):
+            raise ValueError("fault '%s': action must be delay, status, drop, refuse, truncate, stall or rows" % spec)
         self.action = action
-        self.value = float(value) if action == "delay" else int(value or 500) if action == "status" else None
+        if action == "delay":
+            self.value = float(value)
+        elif action == "status":
+            self.value = int(value or 500)
+        elif action == "rows":
+            self.value = int(value)
+        else:
+            self.value = None
         self.count = -1
         self.method = None
         self.server = None
@@ -113,6 +122,7 @@ class State:
         self.db_lock = threading.RLock()
         self.sessions = {}
         self.faults = [FaultRule(f) for f in args.fault]
+        self.fault_generation = 0  # counts clear-faults, which release stalled requests
         self.log_file = open(args.log, "a", encoding="utf-8") if args.log else None
         self.port = 0
         self.host_rows = [parse_host_row(r) for r in args.host_row] if args.host_row else None
@@ -134,9 +144,14 @@ class State:
                     if rule.count > 0:
                         rule.count -= 1
                     taken.append((rule.action, rule.value))
-                    if rule.action in ("status", "drop", "truncate"):
+                    if rule.action in ("status", "drop", "truncate", "stall"):
                         break
         return taken
+
+    def stall_released(self, rule_count):
+        """True once the faults were cleared since a stall began."""
+        with self.lock:
+            return self.fault_generation != rule_count
 
     def log(self, entry):
         if not self.log_file:
@@ -316,6 +331,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                       "path": self.path.partition("?")[0] + ("?" + redact(query) if query else "")}
         self.logged = False
         self.truncate = False
+        self.announce_rows = None
         try:
             if "%00" in self.path.partition("?")[0]:
                 # A NUL byte in a path is never a file name: refused, not cut off.
@@ -341,6 +357,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             elif action == "truncate":
                 self.entry["fault"] = "truncate"
                 self.truncate = True
+            elif action == "rows":
+                self.entry["fault"] = "rows"
+                self.announce_rows = value
+            elif action == "stall":
+                self.entry["fault"] = "stall"
+                self.entry["status"] = 0
+                self.write_log()
+                self.stall(state)
+                return True, refuse
             elif action == "drop":
                 self.entry["fault"] = "drop"
                 self.entry["status"] = 0
@@ -352,6 +377,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     pass
                 return True, refuse
         return False, refuse
+
+    def stall(self, state):
+        """Keeps the request unanswered until the client gives up or the faults are cleared."""
+        with state.lock:
+            generation = state.fault_generation
+        self.close_connection = True
+        while not state.stall_released(generation):
+            try:
+                readable, _, _ = select.select([self.connection], [], [], 0.2)
+                if readable and not self.connection.recv(1, socket.MSG_PEEK):
+                    return  # the client closed its end
+            except (OSError, ValueError):
+                return
 
     def dispatch(self, state, path, query):
         if path is None:
@@ -438,7 +476,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if not ok:
             self.send_text(401, "invalid session\n")
             return
-        self.send_text(200, run_call(state, text, user, params.get("server", ""), update, params.get("session")))
+        reply = run_call(state, text, user, params.get("server", ""), update, params.get("session"))
+        if self.announce_rows is not None:
+            # Every set's header announces that many rows; the rows sent stay.
+            reply = re.sub(r"(?m)^(result_set=\d+;delimiter=.;field_count=\d+;)row_count=\d+;",
+                           lambda m: m.group(1) + "row_count=%d;" % self.announce_rows, reply)
+        self.send_text(200, reply)
 
     def login(self, state, form, refuse):
         email = form.get("user", "")
@@ -558,6 +601,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             elif what == "clear-faults" and self.command == "POST":
                 with state.lock:
                     state.faults = []
+                    state.fault_generation += 1
                 self.send_text(200, "ok\n")
             elif what == "host-table" and self.command == "POST":
                 rows = [parse_host_row(line) for line in body.splitlines() if line.strip()]

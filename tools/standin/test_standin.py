@@ -74,6 +74,34 @@ class ControlTest(unittest.TestCase):
         with self.assertRaises(ValueError):
             parse_logon_sets("session,cookies")
 
+    def test_stall_and_announced_rows(self):
+        from standin import FaultRule
+        self.assertEqual(FaultRule("iproc:stall").action, "stall")
+        rows = FaultRule("iproc:rows=2147483647")
+        self.assertEqual((rows.action, rows.value), ("rows", 2147483647))
+
+
+class QuoteVolumeTest(unittest.TestCase):
+    def test_the_days_volume_grows_to_the_newest_bar_volume(self):
+        import datetime
+        import sqlite3
+        import time
+        from procs import quotes
+        db = sqlite3.connect(":memory:")
+        db.execute("CREATE TABLE securities(security_id INTEGER, symbol TEXT)")
+        db.execute("CREATE TABLE bars(security_id INTEGER, trade_date INTEGER, close REAL, volume INTEGER)")
+        db.execute("INSERT INTO securities VALUES(1, 'ZEL')")
+        db.executemany("INSERT INTO bars VALUES(1, ?, 10.0, ?)", [(20261127, 900000), (20261130, 1200000)])
+        day = datetime.date.today()
+        seen = []
+        for hour, minute in ((8, 0), (9, 31), (12, 45), (15, 59), (17, 0)):
+            now = time.mktime(datetime.datetime(day.year, day.month, day.day, hour, minute).timetuple())
+            seen.append(quotes._quote(db, "ZEL", now)["daily_volume"])
+        self.assertEqual(seen, sorted(seen))
+        self.assertGreater(seen[0], 0)
+        self.assertLessEqual(seen[-1], 1200000)
+        self.assertGreater(seen[-1], 1100000)
+
 
 if __name__ == "__main__":
     unittest.main()

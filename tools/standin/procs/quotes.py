@@ -52,10 +52,15 @@ def _quote(db, ticker, now):
     high = max(last, open_, round(prev * (1 + abs(move)), 2))
     low = min(last, open_, round(prev * (1 - abs(move)), 2))
     stamp = datetime.datetime.fromtimestamp(step * 5)
+    # The day's volume so far, at the scale of the daily bars: the newest
+    # bar's volume grown with the part of the session (9:30 to 16:00) passed.
+    minutes = stamp.hour * 60 + stamp.minute - (9 * 60 + 30)
+    session = min(max(minutes / 390.0, 0.0), 1.0)
+    day_volume = int(volume * (0.05 + 0.95 * session))
     return {
         "security_name": symbol, "daily_open": open_, "daily_high": high, "daily_low": low, "daily_close": last,
         "prev": prev, "prev_unadj": prev, "bid": round(last - 0.01, 2), "ask": round(last + 0.01, 2),
-        "bid_size": 3 + step % 7, "ask_size": 2 + step % 5, "daily_volume": volume * 100 // 2 + (step % 1000) * 100,
+        "bid_size": 3 + step % 7, "ask_size": 2 + step % 5, "daily_volume": day_volume,
         "trade_size": 100 * (1 + step % 9), "trade_time": stamp.strftime("%Y-%m-%d %H:%M:%S"),
     }
 

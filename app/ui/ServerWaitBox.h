@@ -1,0 +1,47 @@
+#pragma once
+// The box of a server request that keeps the window waiting: once a request
+// has waited kShowAfterMs without an answer, the progress box shows with
+// Cancel over the main window (which stays disabled meanwhile). Cancel ends
+// the request at once, and every further request of the same command to that
+// server fails at once too, until the program is back in its event loop.
+// The request itself stays synchronous; only painting and the box's own input
+// are handled while it waits (no timers, so nothing starts another request).
+#include "server/ServerWait.h"
+
+#include <functional>
+#include <memory>
+
+class CProgressDlg;
+class wxDialog;
+
+class CServerWaitBox : public IServerWaitWatch {
+public:
+    static constexpr long kShowAfterMs = 1500;
+
+    CServerWaitBox();
+    ~CServerWaitBox() override;
+    CServerWaitBox(const CServerWaitBox&) = delete;
+    CServerWaitBox& operator=(const CServerWaitBox&) = delete;
+
+    bool Waiting(long waitedMs) override;
+    void Ended() override;
+
+    // The box while it shows (null otherwise).
+    wxDialog* GetDialog() const;
+    // How long the request had waited when the box last showed, and how
+    // often it showed.
+    long m_shownAfterMs = -1;
+    int m_shownCount = 0;
+    // Called at each wait while the box shows, before its events are handled
+    // (tests act there as a user would).
+    std::function<void(wxDialog* box)> m_whileShown;
+
+private:
+    void Close();
+
+    std::unique_ptr<CProgressDlg> m_box;
+    bool m_pumping = false;
+};
+
+// The caption of the box.
+extern const char* const kTextWaitingForServer;

@@ -1,0 +1,106 @@
+#include "server/ServerWait.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct WaitState {
+    IServerWaitWatch* watch = nullptr;
+    bool skip = false;
+    std::vector<std::string> cancelledHosts;
+};
+
+// Sessions are used on the window thread only.
+std::unordered_map<const CKestroServer*, WaitState>& States() {
+    static std::unordered_map<const CKestroServer*, WaitState> states;
+    return states;
+}
+
+WaitState* Find(const CKestroServer& server) {
+    auto& states = States();
+    const auto it = states.find(&server);
+    return it == states.end() ? nullptr : &it->second;
+}
+
+// One watched wait: the watch is told when the request ends, that is when
+// the last copy of the request's options goes.
+class WatchedWait {
+public:
+    explicit WatchedWait(IServerWaitWatch* watch) : m_watch(watch) {}
+    ~WatchedWait() { m_watch->Ended(); }
+    WatchedWait(const WatchedWait&) = delete;
+    WatchedWait& operator=(const WatchedWait&) = delete;
+    bool Waiting() const {
+        const auto waited = std::chrono::steady_clock::now() - m_start;
+        return m_watch->Waiting(static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
+    }
+
+private:
+    IServerWaitWatch* m_watch;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+} // namespace
+
+void SetServerWaitWatch(CKestroServer& server, IServerWaitWatch* watch) { States()[&server].watch = watch; }
+
+IServerWaitWatch* GetServerWaitWatch(const CKestroServer& server) {
+    const WaitState* s = Find(server);
+    return s ? s->watch : nullptr;
+}
+
+void SkipHostsAfterCancel(CKestroServer& server, bool on) {
+    WaitState& s = States()[&server];
+    s.skip = on;
+    if (!on) s.cancelledHosts.clear();
+}
+
+bool SkipsHostsAfterCancel(const CKestroServer& server) {
+    const WaitState* s = Find(server);
+    return s && s->skip;
+}
+
+void ForgetCancelledHosts(CKestroServer& server) {
+    if (WaitState* s = Find(server)) s->cancelledHosts.clear();
+}
+
+void ForgetServerWaitState(const CKestroServer* server) { States().erase(server); }
+
+std::string HostOfUrl(const std::string& url) {
+    std::string host = url;
+    const size_t scheme = host.find("://");
+    if (scheme != std::string::npos) host.erase(0, scheme + 3);
+    host = host.substr(0, host.find_first_of("/?#"));
+    if (const size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
+    return host;
+}
+
+pv::net::HttpResult SendWatched(const CKestroServer& server, const std::string& where, pv::net::HttpOptions options,
+                                const std::function<pv::net::HttpResult(const pv::net::HttpOptions&)>& send) {
+    WaitState* state = Find(server);
+    if (!state) return send(options);
+    const std::string host = HostOfUrl(where);
+    const bool givenUp = std::any_of(state->cancelledHosts.begin(), state->cancelledHosts.end(),
+                                     [&](const std::string& h) { return strcasecmp(h.c_str(), host.c_str()) == 0; });
+    if (state->skip && givenUp) {
+        pv::net::HttpResult r;
+        r.status = pv::net::kErrorCancelled;
+        r.errorText = host + " did not answer; skipped after Cancel";
+        return r;
+    }
+    if (!options.waiting && state->watch) {
+        auto wait = std::make_shared<WatchedWait>(state->watch);
+        options.waiting = [wait] { return wait->Waiting(); };
+    }
+    pv::net::HttpResult r = send(options);
+    // The request may have changed the table (a watch that switched skipping on).
+    state = Find(server);
+    if (state && r.status == pv::net::kErrorCancelled && state->skip && !host.empty()) state->cancelledHosts.push_back(host);
+    return r;
+}

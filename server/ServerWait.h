@@ -1,0 +1,46 @@
+#pragma once
+// Waits of the server session that no window's wait hook covers. A request
+// waits with the wait hook of the window that shows (splash, progress box,
+// CKestroServer::SetWaitHook); without one, the wait watch the program
+// installs here is asked, so that no request can keep the window waiting
+// without a way out. Every request still runs synchronously.
+//
+// While the skip switch is on, a host whose request the user cancelled gets
+// no further request: each fails at once as cancelled (LastFailure: "<host>
+// did not answer; skipped after Cancel"), so one Cancel ends a whole call
+// (its re-logon and retry) and, at start-up, every later step of that server.
+#include <functional>
+#include <string>
+
+#include "platform/net/HttpClient.h"
+
+class CKestroServer;
+
+class IServerWaitWatch {
+public:
+    virtual ~IServerWaitWatch() = default;
+    // Called about every 50 ms while a request waits, with the milliseconds
+    // it has waited so far; false ends the request as cancelled.
+    virtual bool Waiting(long waitedMs) = 0;
+    // The request that was waiting ended (answered, failed or cancelled).
+    virtual void Ended() = 0;
+};
+
+// The watch of the session's requests (null: none).
+void SetServerWaitWatch(CKestroServer& server, IServerWaitWatch* watch);
+IServerWaitWatch* GetServerWaitWatch(const CKestroServer& server);
+// Turning the switch off forgets the hosts given up on.
+void SkipHostsAfterCancel(CKestroServer& server, bool on);
+bool SkipsHostsAfterCancel(const CKestroServer& server);
+// Forgets the hosts given up on (the switch stays as it is).
+void ForgetCancelledHosts(CKestroServer& server);
+// The host and port of a URL (never its path, query or user part).
+std::string HostOfUrl(const std::string& url);
+
+// For the session's own request code: sends one request through `send`
+// (with `options`, their wait watched when no wait hook is set) unless its
+// host was given up on; `where` is its URL or host.
+pv::net::HttpResult SendWatched(const CKestroServer& server, const std::string& where, pv::net::HttpOptions options,
+                                const std::function<pv::net::HttpResult(const pv::net::HttpOptions&)>& send);
+// The session goes: its wait state with it.
+void ForgetServerWaitState(const CKestroServer* server);

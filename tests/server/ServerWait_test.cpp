@@ -1,0 +1,138 @@
+// A request's wait can always be ended: without a wait hook the program's
+// wait watch is asked while a request waits, and after a Cancel (with the
+// skip switch on) the host gets no further request until the switch goes off.
+#include "server/KestroServer.h"
+#include "server/ServerWait.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/server/support/RecordingHttp.h"
+
+namespace {
+
+using pv::test::ReplySet;
+
+// A transport whose requests to hosts named "stalled..." wait until the
+// waiting hook gives up; every other host answers at once.
+class StallingHttp : public pv::net::HttpClient {
+public:
+    std::vector<std::string> urls;
+    pv::net::HttpResult Get(const std::string& url, const pv::net::HttpOptions& options) override {
+        urls.push_back(url);
+        pv::net::HttpResult r;
+        if (url.find("//stalled") != std::string::npos) {
+            r.status = pv::net::kErrorTimeout;
+            while (options.waiting) {
+                if (!options.waiting()) {
+                    r.status = pv::net::kErrorCancelled;
+                    break;
+                }
+            }
+            return r;
+        }
+        r.status = 200;
+        r.body = ReplySet({"a"}, {{"1"}});
+        return r;
+    }
+    pv::net::HttpResult Post(const std::string& url, const std::string&, const pv::net::HttpOptions& o) override {
+        return Get(url, o);
+    }
+};
+
+// Cancels on its third question; counts the questions and the ends.
+struct CancellingWatch : IServerWaitWatch {
+    int asked = 0;
+    int ended = 0;
+    std::vector<long> waited;
+    bool Waiting(long ms) override {
+        waited.push_back(ms);
+        return ++asked % 3 != 0;
+    }
+    void Ended() override { ++ended; }
+};
+
+struct Wait : ::testing::Test {
+    StallingHttp http;
+    CancellingWatch watch;
+    CKestroServer server;
+    void SetUp() override {
+        server.SetHttpClient(&http);
+        server.m_useSessions = 0;
+        server.m_dataHost = "stalled.example:1";
+        server.m_headlineHost = "answering.example:2";
+        SetServerWaitWatch(server, &watch);
+    }
+    bool Query(int kind) {
+        std::string call = "get_dates(1,NULL)";
+        CResultSet* rs = server.Query(call, kind);
+        delete rs;
+        return rs != nullptr;
+    }
+};
+
+TEST_F(Wait, TheWatchIsAskedWithTheTimeWaitedAndToldOfTheEnd) {
+    EXPECT_FALSE(Query(kServerData));
+    EXPECT_EQ(watch.asked, 3);
+    EXPECT_EQ(watch.ended, 1);
+    ASSERT_EQ(watch.waited.size(), 3u);
+    EXPECT_LE(watch.waited[0], watch.waited[2]);
+    EXPECT_EQ(server.LastFailure(), "cancelled");
+    // A cancelled call is not retried after a new logon.
+    EXPECT_EQ(http.urls.size(), 1u);
+    // An answered request ends too; a window's own wait hook goes first.
+    EXPECT_TRUE(Query(kServerHeadline));
+    EXPECT_EQ(watch.ended, 2);
+    int hooked = 0;
+    server.SetWaitHook([&] { return ++hooked < 2; });
+    EXPECT_FALSE(Query(kServerData));
+    EXPECT_EQ(hooked, 2);
+    EXPECT_EQ(watch.asked, 3);
+}
+
+TEST_F(Wait, AfterCancelTheSameHostIsSkippedUntilTheSwitchGoesOff) {
+    struct Case {
+        bool skip;
+        size_t sentAfter;  // requests sent by the second call to the stalled host
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 0}}) {
+        http.urls.clear();
+        SkipHostsAfterCancel(server, c.skip);
+        EXPECT_FALSE(Query(kServerData));
+        ASSERT_EQ(http.urls.size(), 1u);
+        const int askedBefore = watch.asked;
+        EXPECT_FALSE(Query(kServerData));
+        EXPECT_EQ(http.urls.size(), 1u + c.sentAfter) << c.skip;
+        if (c.skip) {
+            EXPECT_EQ(watch.asked, askedBefore);  // no wait at all
+            EXPECT_EQ(server.LastFailure(), "stalled.example:1 did not answer; skipped after Cancel");
+            // Another server is still asked.
+            EXPECT_TRUE(Query(kServerHeadline));
+        }
+        SkipHostsAfterCancel(server, false);
+    }
+    // Off, the host is asked again.
+    http.urls.clear();
+    EXPECT_FALSE(Query(kServerData));
+    EXPECT_EQ(http.urls.size(), 1u);
+}
+
+TEST_F(Wait, ForgettingTheCancelledHostsLetsTheNextLogonAsk) {
+    SkipHostsAfterCancel(server, true);
+    EXPECT_FALSE(Query(kServerData));
+    ForgetCancelledHosts(server);
+    http.urls.clear();
+    EXPECT_FALSE(Query(kServerData));
+    EXPECT_EQ(http.urls.size(), 1u);
+    EXPECT_TRUE(SkipsHostsAfterCancel(server));
+}
+
+TEST(WaitHost, HostOfUrlKeepsHostAndPortOnly) {
+    EXPECT_EQ(HostOfUrl("http://u:p@127.0.0.1:81/iproc?query=x"), "127.0.0.1:81");
+    EXPECT_EQ(HostOfUrl("example.com:8080"), "example.com:8080");
+    EXPECT_EQ(HostOfUrl("https://h/x#y"), "h");
+}
+
+}  // namespace
