@@ -187,8 +187,9 @@ pv::LRESULT CSymbolEntry::WndProc(pv::UINT message, pv::WPARAM wParam, pv::LPARA
 std::string CSymbolEntry::OnInitDialog(const std::string& rsSymbol) {
     m_rsSymbol = rsSymbol;
     std::string first;
+    // The edit takes capitals only, the seed too.
     if (m_initialChar > 32 && m_initialChar <= 126)
-        first.assign(1, static_cast<char>(m_initialChar));
+        first.assign(1, static_cast<char>(std::toupper(m_initialChar)));
     m_timerRunning = pv::SetTimer(GetSafeHwnd(), kTimerId, kTimerPeriodMs) != 0;
     return first;
 }
@@ -226,8 +227,10 @@ void CSymbolEntry::OnTimer() {
 }
 
 void CSymbolEntry::LookupSymbol(const std::string& text) {
-    // A list of symbols is never looked up, nor a text that is no symbol.
-    if (text.empty() || text.find(',') != std::string::npos || !IsValidSymbol(text))
+    // A list of symbols is never looked up. Any other text is sent as it
+    // stands (a company name with blanks too), quoted by the call builder;
+    // only a symbol that is finally loaded is checked.
+    if (text.empty() || text.find(',') != std::string::npos)
         return;
     const std::string call = CallBuilder("symbol_directory_lookup").Str(text).Null().Text();
     if (!m_services.isConnected || !m_services.isConnected() || !m_services.query)

@@ -8,9 +8,9 @@
 //   - typing resets a quiet time; timer 1 (100 ms, a message-layer timer of
 //     the core's own handle) counts it up, and at 500 ms, with the focus in
 //     the edit and Cancel not pressed, the text is looked up once;
-//   - a lookup runs "symbol_directory_lookup('<text>',NULL)" only for a text
-//     that is a valid symbol (below) and holds no comma, and only while the
-//     session is connected; the rows fill the pop-up, the typed text shown
+//   - a lookup runs "symbol_directory_lookup('<text>',NULL)" with the text as
+//     it stands (a company name with blanks too; the call builder quotes it)
+//     for a text without a comma, and only while the session is connected; the rows fill the pop-up, the typed text shown
 //     bold inside tickers and company names (MatchSegments);
 //   - OK returns the one row of a visible one-row pop-up, or the typed text,
 //     each typed symbol recorded as recently used ("mru_add") on the server

@@ -1,6 +1,5 @@
 // The chart view's annotation, trendline and markup commands: the view's
 // command table runs the commands of its core (ChartAnnotCmds.h).
-#include "chartwnd/AnnotSubscribers.h"
 #include "chartwnd/AnnotationDlgWnd.h"
 #include "chartwnd/ChartAnnotCmds.h"
 #include "chartwnd/ChartViewWnd.h"
@@ -63,6 +62,4 @@ void InstallAnnotationCommands(CChartView& view, pv::ui::CommandTable& table) {
     if (!table.Handles(kGannDays)) table.On(kGannDays, toggle, toolState);
     for (const TOOL_COMMAND& t : kToolCommands)
         if (!table.Handles(t.id)) table.On(t.id, toggle, toolState);
-    // Edit > Subscriber Table, while a chart is active
-    table.On(CSubscriberTable::kCommand, [&view](int) { RunSubscriberTable(&view); });
 }

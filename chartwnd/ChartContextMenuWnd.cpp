@@ -19,15 +19,27 @@
 
 namespace {
 
-void FillMenu(wxMenu* menu, const std::vector<CHART_MENU_ITEM>& items) {
+// Whether the update handler that the routing finds for `id` (this view's,
+// the frame's or the application's) checks it: then its item is a check
+// item, which the toolkit needs before it can show a check.
+bool IsChecked(wxWindow* owner, int id) {
+    wxUpdateUIEvent ask(id);
+    ask.SetEventObject(owner);
+    owner->ProcessWindowEvent(ask);
+    return ask.GetSetChecked();
+}
+
+void FillMenu(wxWindow* owner, wxMenu* menu, const std::vector<CHART_MENU_ITEM>& items) {
     for (const CHART_MENU_ITEM& item : items) {
         const wxString text = pv::ui::FromCp(item.text);
         if (item.submenu) {
             auto* sub = new wxMenu;
-            FillMenu(sub, item.children);
+            FillMenu(owner, sub, item.children);
             menu->AppendSubMenu(sub, text);
         } else if (item.IsSeparator()) {
             menu->AppendSeparator();
+        } else if (IsChecked(owner, item.id)) {
+            menu->AppendCheckItem(item.id, text);
         } else {
             menu->Append(item.id, text);
         }
@@ -69,6 +81,8 @@ void CChartView::ShowContextMenu(const wxPoint& at) {
     CHART_MENU_INPUT in = MenuInput();
     in.under = m_core.AnnotCmds().PickForMenu(pv::gfx::Point{at.x, at.y});
     wxMenu menu;
-    FillMenu(&menu, BuildChartContextMenu(in));
+    FillMenu(this, &menu, BuildChartContextMenu(in));
+    // Tracked at the point; its update and command events come to this view
+    // first and go on through the main frame's routing.
     PopupMenu(&menu, at);
 }

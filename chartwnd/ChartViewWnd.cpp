@@ -62,11 +62,9 @@ CChartView::CChartView(wxWindow* parent, CChartDoc* doc, CChartFrame* frame)
         if (m_frame) m_frame->SetActiveView(this);
         e.Skip();
     });
-    // Commands of the context menu: this view's table first, then up to the
-    // main frame's router.
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
-        if (!m_commands.Execute(e.GetId())) e.Skip();
-    });
+    // Commands and update events of the context menu: this view's table
+    // first, then up to the main frame's router.
+    pv::ui::BindOwnerCommands(this, [this] { return &m_commands; });
     BindMouseTools();
 }
 

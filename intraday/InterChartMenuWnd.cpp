@@ -14,4 +14,10 @@ void Fill(wxMenu& menu, bool addChart, bool removeChart, bool properties) {
     menu.Enable(kIdProperties, properties);
 }
 
+void BindStates(wxWindow* owner, pv::ui::CommandTable& table, std::function<bool(int id)> enabled) {
+    for (int id : {kIdAddChart, kIdRemoveChart, kIdInterval1, kIdInterval5, kIdInterval15, kIdProperties})
+        table.OnUpdate(id, [enabled](pv::ui::CommandState& s) { s.Enable(enabled(s.id)); });
+    pv::ui::BindOwnerCommands(owner, [&table] { return &table; });
+}
+
 } // namespace intraday_menu

@@ -41,6 +41,9 @@ bool CInterChart::Create(wxWindow* parent, int id, const std::string& text) {
     Bind(wxEVT_PAINT, &CInterChart::OnPaint, this);
     Bind(wxEVT_SIZE, &CInterChart::OnSize, this);
     Bind(wxEVT_CONTEXT_MENU, &CInterChart::OnContextMenu, this);
+    intraday_menu::BindStates(this, m_menuStates, [this](int id) {
+        return IsMenuItemEnabled(id);
+    });
     const wxSize size = GetClientSize();
     m_core.OnSize(size.x, size.y);
     return true;

@@ -67,6 +67,8 @@ public:
     int QuoteChanges() const { return m_quoteChanges; }
 
 private:
+    // The context menu's states for the routing (intraday_menu::BindStates).
+    pv::ui::CommandTable m_menuStates;
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);

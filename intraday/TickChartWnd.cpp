@@ -54,6 +54,14 @@ bool CTickChart::Create(wxWindow* parent, int id, const std::string& symbol) {
     Bind(wxEVT_PAINT, &CTickChart::OnPaint, this);
     Bind(wxEVT_SIZE, &CTickChart::OnSize, this);
     Bind(wxEVT_CONTEXT_MENU, &CTickChart::OnContextMenu, this);
+    intraday_menu::BindStates(this, m_menuStates, [this](int id) {
+        switch (id) {
+        case kIdAddChart: return static_cast<bool>(onAddChart);
+        case kIdRemoveChart: return static_cast<bool>(onRemoveChart);
+        case kIdProperties: return static_cast<bool>(onProperties);
+        default: return true;
+        }
+    });
     const wxSize size = GetClientSize();
     m_core.Relayout(size.x, size.y);
     m_core.ApplyRepaint(TICK_REPAINT::Whole());

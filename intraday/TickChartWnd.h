@@ -77,6 +77,8 @@ public:
     int Repaints() const { return m_repaints; }
 
 private:
+    // The context menu's states for the routing (intraday_menu::BindStates).
+    pv::ui::CommandTable m_menuStates;
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);

@@ -307,7 +307,9 @@ CIListView::CIListView(wxWindow* dockBar, IListBrowserHost& host)
     m_thumbs->Bind(wxEVT_CONTEXT_MENU, &CIListView::OnContextMenu, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutBar(); });
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent& e) { e.Skip(); });
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId()); });
+    // The pop-up's command and update events: the bar's commands first,
+    // other ids on up to the main frame's routing.
+    pv::ui::BindOwnerCommands(this, [this] { return &m_popupCommands; });
     // The bar fills its docking bar.
     dockBar->Bind(wxEVT_SIZE, [this, dockBar](wxSizeEvent& e) {
         SetSize(dockBar->GetClientSize());
@@ -367,6 +369,8 @@ void CIListView::SetItemCount(int count) {
         return;
     }
     m_pendingCount = count;  // a count still pending from a paint is this one now
+    // A symbol entry still open in a row ends first: its row may be gone.
+    if (m_list->GetEditControl()) m_list->EndEditLabel(true);
     m_list->SetItemCount(count);
     m_thumbs->UpdateExtent();
 }
@@ -474,6 +478,12 @@ void CIListView::ShowViewMode(int mode) {
 // ----- [commands] -----
 
 namespace {
+// The entries shown with a check mark place: the two views and a checked
+// quick sort.
+bool IsCheckEntry(const ListMenuEntry& e) {
+    return e.checked || e.id == listbar::kViewList || e.id == listbar::kViewThumbnails;
+}
+
 void AppendEntries(wxMenu* menu, const std::vector<ListMenuEntry>& entries) {
     for (const ListMenuEntry& e : entries) {
         if (e.text.empty() && e.children.empty()) {
@@ -484,9 +494,8 @@ void AppendEntries(wxMenu* menu, const std::vector<ListMenuEntry>& entries) {
             wxMenuItem* item = menu->AppendSubMenu(sub, FromCp(e.text));
             item->Enable(e.enabled);
         } else {
-            wxMenuItem* item = e.checked || e.id == listbar::kViewList || e.id == listbar::kViewThumbnails
-                                   ? menu->AppendCheckItem(e.id, FromCp(e.text))
-                                   : menu->Append(e.id, FromCp(e.text));
+            wxMenuItem* item = IsCheckEntry(e) ? menu->AppendCheckItem(e.id, FromCp(e.text))
+                                               : menu->Append(e.id, FromCp(e.text));
             item->Enable(e.enabled);
             if (item->IsCheckable()) item->Check(e.checked);
         }
@@ -498,13 +507,35 @@ void CIListView::OnContextMenu(wxContextMenuEvent& event) {
     wxPoint at = event.GetPosition();
     at = at == wxDefaultPosition ? wxPoint(5, 5) : ScreenToClient(at);
     const std::vector<ListMenuEntry> model = m_core.BuildPopupMenu();
+    // The bar answers for every command of its menu, in the state the menu
+    // was built with.
+    m_popupCommands = pv::ui::CommandTable();
+    AddPopupCommands(model);
     wxMenu menu;
     AppendEntries(&menu, model);
     PopupMenu(&menu, at);
 }
 
+void CIListView::AddPopupCommands(const std::vector<ListMenuEntry>& entries) {
+    for (const ListMenuEntry& e : entries) {
+        if (!e.children.empty()) {
+            AddPopupCommands(e.children);
+            continue;
+        }
+        if (e.id <= 0) continue;
+        const bool check = IsCheckEntry(e);
+        m_popupCommands.On(e.id, [this](int id) { RunCommand(id); },
+                           [enabled = e.enabled, checked = e.checked, check](pv::ui::CommandState& s) {
+                               s.Enable(enabled);
+                               if (check) s.SetCheck(checked);
+                           });
+    }
+}
+
 void CIListView::RunCommand(int id) {
     using namespace listbar;
+    // Another command ends a symbol entry that is still open (Add Symbol).
+    if (id != kAddSymbol && m_list->GetEditControl()) m_list->EndEditLabel(true);
     switch (id) {
         case kFind: OnFind(); return;
         case kPaste: OnPaste(); return;

@@ -13,6 +13,7 @@
 #include <wx/panel.h>
 
 #include "lists/ListBrowser.h"
+#include "platform/ui/CommandRouter.h"
 
 class wxBitmapButton;
 class wxListCtrl;
@@ -20,9 +21,6 @@ class wxStaticText;
 class CFindDlg;
 class CListBarHost;
 class CThumbnailView;
-namespace pv::ui {
-class CommandTable;
-}
 
 class CIListView : public wxPanel, private IListBrowserView {
 public:
@@ -80,6 +78,7 @@ private:
 
     void LayoutBar();
     void OnContextMenu(wxContextMenuEvent& event);
+    void AddPopupCommands(const std::vector<ListMenuEntry>& entries);
     void OnFind();
     void OnPaste();
     void OnCopy();
@@ -95,6 +94,8 @@ private:
     wxBitmapButton* m_back = nullptr;
     wxBitmapButton* m_forward = nullptr;
     CFindDlg* m_findDlg = nullptr;
+    // The commands of the pop-up that shows (see OnContextMenu).
+    pv::ui::CommandTable m_popupCommands;
     std::vector<wxBitmap> m_images;
     int m_lineHeight = 20;
     bool m_selecting = false;

@@ -317,11 +317,13 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
     WindowAppStart start;
     start.screenshotPath = options.screenshot;
     g_endLikeExit = [&] {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dlg = dynamic_cast<wxDialog*>(window); dlg && dlg->IsModal()) dlg->EndModal(wxID_CANCEL);
-        if (mainFrame && mainFrame->IsShown()) mainFrame->Router().Execute(ids::kAppExit);
-        // Otherwise start-up is under way: it ends at the next step that asks
-        // (the logon dialog just cancelled) or when the main window would show.
+        // Any dialog that is up is cancelled and its loop returns first.
+        EndProgramInOrder([&] {
+            if (mainFrame && mainFrame->IsShown()) mainFrame->Router().Execute(ids::kAppExit);
+            // Otherwise start-up is under way: it ends at the next step that
+            // asks (the logon dialog just cancelled) or when the main window
+            // would show.
+        });
     };
     start.beforeFrame = [&](CISplashWnd* splashWnd) {
         {

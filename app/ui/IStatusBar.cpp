@@ -52,17 +52,20 @@ CIStatusBar::CIStatusBar(wxWindow* parent)
     Bind(wxEVT_PAINT, &CIStatusBar::OnPaint, this);
     Bind(wxEVT_CONTEXT_MENU, &CIStatusBar::OnContextMenu, this);
     Bind(wxEVT_SIZE, &CIStatusBar::OnSize, this);
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
-        const int style = g_config.GetStatBarQuoteStyle();
-        if (e.GetId() == ids::kShowPriceChange && style == 1)
-            g_config.SetStatBarQuoteStyle(0);
-        else if (e.GetId() == ids::kShowPctChange && style != 1)
-            g_config.SetStatBarQuoteStyle(1);
-        else
+    // The context menu's two commands, answered here before the frame's
+    // routing (which does not know them).
+    auto quoteStyle = [this](int style) {
+        if (g_config.GetStatBarQuoteStyle() == style || (style == 0 && g_config.GetStatBarQuoteStyle() != 1))
             return;
+        g_config.SetStatBarQuoteStyle(style);
         UpdateQuotePanes();
         SizePanesToText();
-    }, ids::kShowPriceChange, ids::kShowPctChange);
+    };
+    m_menuCommands.On(ids::kShowPriceChange, [quoteStyle](int) { quoteStyle(0); },
+                      [](pv::ui::CommandState& s) { s.SetCheck(g_config.GetStatBarQuoteStyle() != 1); });
+    m_menuCommands.On(ids::kShowPctChange, [quoteStyle](int) { quoteStyle(1); },
+                      [](pv::ui::CommandState& s) { s.SetCheck(g_config.GetStatBarQuoteStyle() == 1); });
+    pv::ui::BindOwnerCommands(this, [this] { return &m_menuCommands; });
     SetPanes({StatusPane::kMessage});
     m_msg.Attach(this);
     m_msg.On(WM_QUOTE_CHANGE, [this](pv::WPARAM, pv::LPARAM lParam) -> pv::LRESULT {

@@ -5,6 +5,7 @@
 // Panes carry their own text and background colours and a picture; during
 // long operations the first pane hosts a progress bar.
 #include "app/StatusBarModel.h"
+#include "platform/ui/CommandRouter.h"
 #include "platform/ui/MessageWindow.h"
 #include "quotes/QuoteRecords.h"
 
@@ -68,6 +69,8 @@ public:
     pv::HWND GetSafeHwnd() const { return m_msg.GetSafeHwnd(); }
 
 private:
+    // The context menu's commands (menu 3506).
+    pv::ui::CommandTable m_menuCommands;
     struct Pane {
         std::optional<PaneColours> colours;
         wxBitmap bitmap;

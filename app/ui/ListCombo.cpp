@@ -51,6 +51,8 @@ CListCombo::CListCombo(wxWindow* parent, int id, int width, ListComboHost host)
     Bind(wxEVT_COMBOBOX_DROPDOWN, &CListCombo::OnDropDown, this);
     Bind(wxEVT_COMBOBOX, &CListCombo::OnSelect, this);
     Bind(wxEVT_CONTEXT_MENU, &CListCombo::OnContextMenu, this);
+    // The set menu's states come from here, not from the frame's routing.
+    pv::ui::BindOwnerCommands(this, [this] { return &m_menuStates; });
     Bind(wxEVT_CHAR, &CListCombo::OnChar, this);
     SyncFromModel();
 }
@@ -93,6 +95,12 @@ std::unique_ptr<wxMenu> CListCombo::MakeSetMenu() {
     if (!menu)
         menu = std::make_unique<wxMenu>();
     const std::vector<LIST_SET_MENU_ITEM> entries = m_model->SetMenu();
+    m_menuStates = pv::ui::CommandTable();
+    for (const LIST_SET_MENU_ITEM& e : entries)
+        m_menuStates.OnUpdate(e.command, [checked = e.checked](pv::ui::CommandState& s) {
+            s.Enable(true);
+            s.SetCheck(checked);
+        });
     for (size_t i = 0; i < entries.size(); ++i) {
         const LIST_SET_MENU_ITEM& e = entries[i];
         if (e.command == CListComboModel::kMostRecentCommand) {

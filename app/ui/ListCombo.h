@@ -5,6 +5,7 @@
 // shows the model's items and forwards its events. Messages 1025 (lParam a
 // const char* name to show) and 1026 (reload) reach it through its handle.
 #include "app/ListCombo.h"
+#include "platform/ui/CommandRouter.h"
 #include "platform/ui/MessageWindow.h"
 
 #include <wx/odcombo.h>
@@ -35,6 +36,8 @@ protected:
     wxCoord OnMeasureItem(size_t item) const override;
 
 private:
+    // The states of the set menu that shows (MakeSetMenu).
+    pv::ui::CommandTable m_menuStates;
     void OnDropDown(wxCommandEvent& event);
     void OnSelect(wxCommandEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);

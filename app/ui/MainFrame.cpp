@@ -19,6 +19,8 @@
 #include "app/ui/ListCombo.h"
 #include "app/ui/LogonDlg.h"
 #include "app/ui/QuoteServerDlg.h"
+#include "chartwnd/AnnotSubscribers.h"
+#include "chartwnd/AnnotationDlgWnd.h"
 #include "app/ui/SymbolSearch.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartViewWnd.h"
@@ -250,6 +252,7 @@ bool CMainFrame::LoadFrame() {
     };
     m_router.AddTarget(this);
     m_router.Attach(this);
+    BindTextEntryEdits();
 
     Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseFrame, this);
@@ -451,6 +454,8 @@ void CMainFrame::BuildCommandTable() {
     redock(ids::kRedockMarketWatch, ids::kBarMarketWatch);
     redock(ids::kRedockMonitors, ids::kBarQuoteMonitors);
     redock(ids::kRedockStockProfile, ids::kBarStockProfile);
+    // Edit > Subscriber Table: the application's, with or without a chart.
+    t.On(CSubscriberTable::kCommand, [this](int) { RunSubscriberTable(this); });
     redock(ids::kRedockIntraday, ids::kBarIntraday);
     redock(ids::kRedockBrowseList, ids::kBarListViewer);
     t.On(ids::kViewStatusBar, [this](int) {

@@ -120,6 +120,10 @@ public:
     // chart window is active.
     void InstallChartMenu();
     void SyncChartMenu();
+    // The keys of table 128 for a frame with or without an active chart.
+    void SyncChartKeys(bool chart);
+    void BindTextEntryEdits();
+    int m_chartKeys = -1; // the keys installed: -1 none yet, 0 without a chart, 1 with one
     wxMenu* m_chartMenu = nullptr;          // in the menu bar, or owned below
     std::unique_ptr<wxMenu> m_chartMenuOwned;
     wxString m_chartMenuTitle;

@@ -15,6 +15,8 @@
 #include "series/ChartMacro.h"
 
 #include <wx/menu.h>
+#include <wx/textentry.h>
+#include <wx/window.h>
 #include <wx/xrc/xmlres.h>
 
 namespace {
@@ -22,7 +24,12 @@ namespace {
 // wxWidgets key code of a classic virtual key of the table (F keys and letters).
 int WxKeyOf(unsigned short vk) {
     if (vk >= kVkF1 && vk < kVkF1 + 12) return WXK_F1 + (vk - kVkF1);
-    return vk;
+    switch (vk) {
+    case kVkBack: return WXK_BACK;
+    case kVkInsert: return WXK_INSERT;
+    case kVkDelete: return WXK_DELETE;
+    default: return vk;
+    }
 }
 
 int WxFlagsOf(unsigned char modifiers) {
@@ -55,15 +62,10 @@ wxMenu* LoadChartMenu(wxString* title) {
 void CMainFrame::InstallChartMenu() {
     m_chartMenu = LoadChartMenu(&m_chartMenuTitle);
     m_chartMenuOwned.reset(m_chartMenu);
-    // The chart keys of table 128 (the function keys) with Open and New.
-    std::vector<wxAcceleratorEntry> keys;
-    for (const ACCEL_ENTRY& a : AcceleratorTable128()) {
-        const bool fkey = a.key >= kVkF1 && a.key < kVkF1 + 12;
-        if (fkey || a.command == ids::kFileOpen || a.command == ids::kFileNew)
-            keys.emplace_back(WxFlagsOf(a.modifiers), WxKeyOf(a.key), a.command);
-    }
-    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
-
+    // The keys of table 128: the function keys with Open and New always;
+    // every other key of the table while a chart window is active
+    // (SyncChartKeys).
+    SyncChartKeys(false);
     ChartServices& s = g_chartServices;
     s.functionKey = [this](int id) { OnFunctionKey(id); };
     s.timeFrameKey = [this](int id) { OnTimeFrameKey(id); };
@@ -83,6 +85,40 @@ void CMainFrame::InstallChartMenu() {
     SyncChartMenu();
 }
 
+// A clipboard or undo key, or the Edit menu's command, while a text box of
+// the frame has the focus works on that text, not on the chart. Bound after
+// the router, so that it is asked first.
+void CMainFrame::BindTextEntryEdits() {
+    constexpr int kEditCut = 57635;
+    constexpr int kEditUndo = 57643;
+    Bind(wxEVT_MENU, [](wxCommandEvent& e) {
+        auto* text = dynamic_cast<wxTextEntry*>(wxWindow::FindFocus());
+        if (!text || !text->IsEditable()) {
+            e.Skip();
+            return;
+        }
+        switch (e.GetId()) {
+        case ids::kEditCopy: text->Copy(); break;
+        case kEditCut: text->Cut(); break;
+        case ids::kEditPaste: text->Paste(); break;
+        case kEditUndo: text->Undo(); break;
+        default: e.Skip(); break;
+        }
+    });
+}
+
+void CMainFrame::SyncChartKeys(bool chart) {
+    if (m_chartKeys == static_cast<int>(chart)) return;
+    m_chartKeys = chart;
+    std::vector<wxAcceleratorEntry> keys;
+    for (const ACCEL_ENTRY& a : AcceleratorTable128()) {
+        const bool fkey = a.key >= kVkF1 && a.key < kVkF1 + 12;
+        if (chart || fkey || a.command == ids::kFileOpen || a.command == ids::kFileNew)
+            keys.emplace_back(WxFlagsOf(a.modifiers), WxKeyOf(a.key), a.command);
+    }
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
+}
+
 void CMainFrame::SyncChartMenu() {
     wxMenuBar* bar = GetMenuBar();
     if (!bar || !m_chartMenu || m_closing) return;
@@ -97,6 +133,7 @@ void CMainFrame::SyncChartMenu() {
         if (!m_chartMenu) return;
     }
     const bool chart = dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild()) != nullptr;
+    SyncChartKeys(chart);
     if (chart && at == wxNOT_FOUND) {
         // after "View", else before the last two ("Window", "Help")
         int view = bar->FindMenu("View");

@@ -175,9 +175,20 @@ bool CSymbolDlg::CreateFromTemplate(wxWindow* parent) {
         PlacePopup();
         e.Skip();
     });
-    m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { m_entry->OnEditChange(EditText()); });
-    // Keys reach the edit before the dialog turns Escape into Cancel.
-    m_edit->Bind(wxEVT_CHAR_HOOK, &CSymbolDlg::OnEditKey, this);
+    m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+        // Capitals only, pasted text too.
+        const wxString text = m_edit->GetValue();
+        if (text != text.Upper()) {
+            const long at = m_edit->GetInsertionPoint();
+            m_edit->ChangeValue(text.Upper());
+            m_edit->SetInsertionPoint(at);
+        }
+        m_entry->OnEditChange(EditText());
+    });
+    // Keys reach the edit and the pop-up's list before the dialog turns
+    // Escape into Cancel, Enter into OK and the arrows into moving the
+    // focus, wherever the focus is.
+    Bind(wxEVT_CHAR_HOOK, &CSymbolDlg::OnEditKey, this);
     m_edit->Bind(wxEVT_CHAR, &CSymbolDlg::OnEditChar, this);
     m_edit->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         wxWindow* to = e.GetWindow();
@@ -286,9 +297,14 @@ void CSymbolDlg::OnEditKey(wxKeyEvent& event) {
             break;
         }
     }
-    if (key == WXK_DOWN) {
-        m_entry->OnEditDown();
+    if (wxWindow::FindFocus() != m_edit) {
         event.Skip();
+        return;
+    }
+    if (key == WXK_DOWN && IsPopupVisible()) {
+        // Into the list on its first row; the key goes no further (the
+        // dialog would move the focus to the next control with it).
+        m_entry->OnEditDown();
         return;
     }
     if (key == WXK_ESCAPE && IsPopupVisible()) {

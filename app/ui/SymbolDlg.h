@@ -88,6 +88,8 @@ public:
     // Runs the dialog modally (the other windows disabled): wxID_OK or
     // wxID_CANCEL.
     int DoModal();
+    // DoModal's loop runs.
+    bool IsRunning() const { return m_loop != nullptr; }
 
     // ----- the result, read after wxID_OK -----
     std::string m_symbolText;

@@ -3,13 +3,18 @@
 #include "app/KestroApp.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
+#include "app/ui/SymbolDlg.h"
 #include "app/ui/WxPrompt.h"
+#include "platform/base/Prompt.h"
+#include "platform/ui/ToolkitChecks.h"
 #include "platform/ui/WxEventLoop.h"
 #include "res/Resources.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/timer.h>
 
@@ -25,6 +30,40 @@ bool SaveScreenPicture(const std::string& path) {
     }
     return shot.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
 }
+
+namespace {
+
+// Cancels the dialogs that run modally; true when one still runs (its loop
+// has not returned yet).
+bool CancelModalDialogs() {
+    bool running = false;
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* symbol = dynamic_cast<CSymbolDlg*>(window); symbol && symbol->IsRunning()) {
+            symbol->EndDialog(pv::IDCANCEL);
+            running = true;
+        } else if (auto* dlg = dynamic_cast<wxDialog*>(window); dlg && dlg->IsModal()) {
+            dlg->EndModal(wxID_CANCEL);
+            running = true;
+        }
+    }
+    return running;
+}
+
+void EndInOrder(std::function<void()> endLikeExit, int tries) {
+    bool nested = CancelModalDialogs();
+    // A modal loop of the toolkit returns a little after its dialog ended.
+    const wxEventLoopBase* main = wxTheApp ? wxTheApp->GetMainLoop() : nullptr;
+    if (main && wxEventLoopBase::GetActive() && wxEventLoopBase::GetActive() != main) nested = true;
+    if (nested && tries < 200 && wxTheApp) {
+        wxTheApp->CallAfter([endLikeExit, tries] { EndInOrder(endLikeExit, tries + 1); });
+        return;
+    }
+    if (endLikeExit) endLikeExit();
+}
+
+} // namespace
+
+void EndProgramInOrder(std::function<void()> endLikeExit) { EndInOrder(std::move(endLikeExit), 0); }
 
 namespace {
 
@@ -108,6 +147,9 @@ private:
 } // namespace
 
 int RunWindowApp(int argc, char** argv, const WindowAppStart& start) {
+    // A failed toolkit check goes to the log; the program never stops on a
+    // box about it.
+    pv::ui::LogToolkitChecks();
     auto* app = new CKestroWinApp(start);
     wxApp::SetInstance(app);
     if (!wxEntryStart(argc, argv)) {

@@ -20,14 +20,20 @@ void FilterAssert(const wxString& file, int line, const wxString& func, const wx
         g_previous(file, line, func, cond, msg);
 }
 
+bool g_installed = false;
+
 } // namespace
 
 void AllowClassicCommandIds() {
-    static bool installed = false;
-    if (installed)
+    if (g_installed)
         return;
-    installed = true;
+    g_installed = true;
     g_previous = wxSetAssertHandler(FilterAssert);
+}
+
+void ResetClassicIdFilter() {
+    g_installed = false;
+    AllowClassicCommandIds();
 }
 
 } // namespace pv::ui

@@ -7,5 +7,7 @@ namespace pv::ui {
 
 // Installs the filter once (safe to call again).
 void AllowClassicCommandIds();
+// Puts the filter in front of the assertion handler installed since.
+void ResetClassicIdFilter();
 
 } // namespace pv::ui

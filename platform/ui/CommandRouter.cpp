@@ -97,12 +97,32 @@ void CommandRouter::Attach(wxEvtHandler* handler) {
             e.Skip();
             return;
         }
-        const CommandState s = QueryState(e.GetId());
-        e.Enable(s.enabled);
-        if (s.checkable)
-            e.Check(s.checked);
-        if (s.textSet)
-            e.SetText(s.text);
+        ApplyState(e, QueryState(e.GetId()));
+    });
+}
+
+void ApplyState(wxUpdateUIEvent& e, const CommandState& s) {
+    e.Enable(s.enabled);
+    if (s.checkable)
+        e.Check(s.checked);
+    if (s.textSet)
+        e.SetText(s.text);
+}
+
+void BindOwnerCommands(wxEvtHandler* owner, std::function<const CommandTable*()> table) {
+    owner->Bind(wxEVT_MENU, [table](wxCommandEvent& e) {
+        const CommandTable* t = table();
+        if (!t || !t->Execute(e.GetId()))
+            e.Skip();
+    });
+    owner->Bind(wxEVT_UPDATE_UI, [table](wxUpdateUIEvent& e) {
+        CommandState s;
+        const CommandTable* t = e.GetId() >= 0 ? table() : nullptr;
+        if (!t || !t->QueryState(e.GetId(), s)) {
+            e.Skip();
+            return;
+        }
+        ApplyState(e, s);
     });
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Command routing of a frame: menu, toolbar and accelerator commands go to a
-// chain of command targets (the active child window first, then the frame,
-// then the application); the first target that knows the command runs it.
-// Update handlers decide enabled and checked states; a command that no
-// target knows is shown disabled.
+// chain of command targets; the first target that knows the command runs it.
+// The chain of a pop-up menu or a bar starts at the window that owns it (the
+// List Viewer, a chart view, an intra-day chart: BindOwnerCommands), whose
+// unknown ids go up the window chain to the frame's router, which asks the
+// active child window, then the frame, then the application. Update handlers
+// decide enabled and checked states; a command that no target of the whole
+// chain knows is shown disabled, at the frame.
 #include <wx/event.h>
 
 #include <functional>
@@ -83,5 +86,15 @@ public:
 private:
     std::vector<CommandTarget*> m_targets;
 };
+
+// Answers an update event from a state: enabled, and checked or text where
+// the update handler set them.
+void ApplyState(wxUpdateUIEvent& event, const CommandState& state);
+
+// The first link of the chain for a window that owns pop-up menus or bars:
+// command and update events of the ids that `table` (asked each time; null:
+// none) knows are answered here, every other id goes on up to the parent
+// windows and the frame's router.
+void BindOwnerCommands(wxEvtHandler* owner, std::function<const CommandTable*()> table);
 
 } // namespace pv::ui

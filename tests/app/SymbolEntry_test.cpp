@@ -175,6 +175,9 @@ TEST_F(SymbolEntryTest, InitialCharacterSeedsTheEdit) {
         entry->SetInitialChar(key);
         EXPECT_EQ(entry->OnInitDialog("I:SPX"), std::string(1, char(key)));
     }
+    // The edit is upper case, its seed too.
+    entry->SetInitialChar('k');
+    EXPECT_EQ(entry->OnInitDialog("I:SPX"), "K");
     EXPECT_EQ(entry->m_rsSymbol, "I:SPX");
 }
 
@@ -214,7 +217,7 @@ TEST_F(SymbolEntryTest, LookupHeldBackWhileTheFocusIsElsewhere) {
 
 TEST_F(SymbolEntryTest, TextsThatAreNeverLookedUp) {
     entry->OnInitDialog("");
-    for (const char* text : {"IBM, MSFT", "IB'M", "A B", "ABCDEFGHIJKLMNOPQ"}) {
+    for (const char* text : {"IBM, MSFT", "A,"}) {
         view.edit.clear();
         Type(text, 0);
         loop.AdvanceTime(1000);
@@ -227,6 +230,29 @@ TEST_F(SymbolEntryTest, TextsThatAreNeverLookedUp) {
     loop.AdvanceTime(1000);
     EXPECT_TRUE(queries.empty());
     EXPECT_FALSE(view.popup);
+}
+
+// A company name is looked up as typed, blanks and all; the call builder
+// quotes what would end the text. Only a symbol that is loaded is checked.
+TEST_F(SymbolEntryTest, CompanyNamesAreLookedUpAsTyped) {
+    entry->OnInitDialog("");
+    const std::pair<const char*, const char*> cases[] = {
+        {"KASTRI HOLDINGS", "symbol_directory_lookup('KASTRI HOLDINGS',NULL)"},
+        {"O'NEIL", "symbol_directory_lookup('O\\'NEIL',NULL)"},
+        {"ABCDEFGHIJKLMNOPQ", "symbol_directory_lookup('ABCDEFGHIJKLMNOPQ',NULL)"},
+    };
+    for (const auto& [text, call] : cases) {
+        view.edit.clear();
+        Type(text, 0);
+        loop.AdvanceTime(1000);
+        ASSERT_FALSE(queries.empty()) << text;
+        EXPECT_EQ(queries.back(), call);
+    }
+    EXPECT_EQ(Lookups(), 3);
+    // OK with the typed name (no one-row pop-up to take): the text is a
+    // symbol to check before it is loaded.
+    view.popup = false;
+    EXPECT_FALSE(entry->OnOK("O'NEIL", ""));
 }
 
 TEST_F(SymbolEntryTest, EmptyResultStillShowsThePopupAndClearingHidesIt) {

@@ -27,13 +27,19 @@ protected:
     void SetUp() override {
         ChartGuiSuite::SetUp();
         savedList = CISList::SetServer(&theApp.m_server);
+        // Each test has its own active list, at its start: a test before it
+        // may have browsed the list on or left symbols in it.
         CISList& active = theApp.m_activeList;
         active.EnsureInstance();
+        active.ClearDetail();
+        ASSERT_EQ(active.m_position, -1);
         ASSERT_TRUE(active.AddSymbol("OLBE", false));
         ASSERT_TRUE(active.AddSymbol("KALF", false));
     }
     void TearDown() override {
         theApp.m_localList.RemoveAll();
+        theApp.m_activeList.ClearDetail();
+        theApp.m_activeList.ReleaseInstance();
         CISList::SetServer(savedList);
         ChartGuiSuite::TearDown();
     }

@@ -3,7 +3,7 @@
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/SavedPassword.h"
-#include "platform/ui/ClassicIds.h"
+#include "platform/ui/ToolkitChecks.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -33,14 +33,10 @@ public:
         if (!std::string_view(program_invocation_short_name).ends_with("_gui_tests"))
             return;
         m_started = true;
-        // A failed toolkit check fails the test instead of opening a dialog
-        // that nobody answers.
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
-                              const wxString& cond, const wxString& msg) {
-            ADD_FAILURE() << "toolkit check failed: " << cond << " " << msg << " in " << func
-                          << " at " << file << ":" << line;
-        });
-        pv::ui::AllowClassicCommandIds();
+        // A failed toolkit check or a GTK critical message fails the test
+        // (also one raised inside a pop-up menu's loop or a log handler)
+        // instead of opening a dialog that nobody answers.
+        pv::ui::ReportToolkitChecks([](const std::string& text) { ADD_FAILURE() << text; });
         static int argc = 1;
         static char name[] = "ui_gui_tests";
         static char* argv[] = {name, nullptr};

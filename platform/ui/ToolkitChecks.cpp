@@ -1,0 +1,79 @@
+#include "platform/ui/ToolkitChecks.h"
+
+#include "platform/ui/ClassicIds.h"
+
+#include <glib.h>
+#include <wx/debug.h>
+#include <wx/string.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace pv::ui {
+
+namespace {
+
+std::mutex g_mutex;
+ToolkitReport g_report;
+
+void Report(const std::string& text) {
+    ToolkitReport report;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        report = g_report;
+    }
+    if (report)
+        report(text);
+}
+
+void OnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+              const wxString& msg) {
+    Report(("toolkit check failed: " + cond + " " + msg + " in " + func + " at " + file + ":" +
+            wxString::Format("%d", line))
+               .ToStdString());
+}
+
+// Every GLib message passes the program's one writer (GTK writes structured
+// messages; plain ones come here through GLib's default handler).
+GLogWriterOutput OnGLibMessage(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+    if (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR)) {
+        std::string domain = "GLib", message;
+        for (gsize i = 0; i < count; ++i) {
+            const std::string key = fields[i].key;
+            const char* value = static_cast<const char*>(fields[i].value);
+            if (!value)
+                continue;
+            const std::string text = fields[i].length < 0 ? std::string(value)
+                                                          : std::string(value, static_cast<size_t>(fields[i].length));
+            if (key == "GLIB_DOMAIN")
+                domain = text;
+            else if (key == "MESSAGE")
+                message = text;
+        }
+        Report(domain + " critical: " + message);
+    }
+    return g_log_writer_default(level, fields, count, data);
+}
+
+} // namespace
+
+void ReportToolkitChecks(ToolkitReport report) {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_report = std::move(report);
+    }
+    // The toolkit's own checks come through the id filter first.
+    wxSetAssertHandler(OnAssert);
+    ResetClassicIdFilter();
+    static bool writer = false;
+    if (!writer) {
+        writer = true;
+        g_log_set_writer_func(OnGLibMessage, nullptr, nullptr);
+    }
+}
+
+void LogToolkitChecks() {
+    ReportToolkitChecks([](const std::string& text) { std::fprintf(stderr, "palvenor: %s\n", text.c_str()); });
+}
+
+} // namespace pv::ui

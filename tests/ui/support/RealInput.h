@@ -1,0 +1,93 @@
+#pragma once
+// The window tests' input path: the running program is driven as a user
+// drives it. Pointer and keys are synthetic X input (wxUIActionSimulator over
+// the display's test extension), pop-up menus are the real ones that
+// PopupMenu tracks (their items show what the update passes made of them),
+// and what a key or an item reaches is seen as the command events go by.
+// A test looks inside a pop-up while it is open (InsidePopup), then closes
+// it with Escape.
+#include <wx/eventfilter.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/window.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace uitest {
+
+// Keys go to the window under the pointer (the display's focus follows
+// it): a test display has no window manager to give a window the focus.
+void KeysFollowPointer();
+
+// Synthetic input through the display.
+void MovePointer(wxWindow* w, const wxPoint& client);
+void Click(wxWindow* w, const wxPoint& client, int button = wxMOUSE_BTN_LEFT);
+void DoubleClick(wxWindow* w, const wxPoint& client);
+// A key with modifiers (wxMOD_SHIFT, wxMOD_CONTROL, wxMOD_ALT).
+void PressKey(int keyCode, int modifiers = 0);
+// Types text as keys (letters, digits, blanks).
+void TypeText(const std::string& text);
+
+// Watches the program's events while it lives: the pop-up menus that open
+// and the command events (menu, accelerator) with their ids.
+class EventWatch : public wxEventFilter {
+public:
+    EventWatch();
+    ~EventWatch() override;
+    int FilterEvent(wxEvent& event) override;
+
+    wxMenu* popup = nullptr;     // the last top-level pop-up that opened
+    int popupsOpened = 0;
+    std::vector<int> commands;   // wxEVT_MENU ids in order
+    bool Reached(int id) const;
+};
+
+// One item of an open menu as its user sees it.
+struct MenuItemState {
+    std::string path;  // "Chart View > Daily > Price & Vol"
+    int id = 0;
+    bool enabled = false;
+    bool checkable = false;
+    bool checked = false;
+};
+// The items of a menu and its submenus (separators left out). The update
+// passes of the submenus run first, as when the user opens them.
+std::vector<MenuItemState> MenuItems(wxMenu& menu, wxWindow* owner, const std::string& prefix = "");
+
+// Opens a pop-up with `open` (a real click or key), runs `inside` while it
+// shows (from a timer of the pop-up's own loop), then closes it with Escape
+// unless `inside` returned false (it chose an item). False when no pop-up
+// opened in time.
+bool InsidePopup(const std::function<void()>& open, const std::function<bool(wxMenu&)>& inside, int ms = 8000);
+
+// The whole screen as a picture.
+wxImage ScreenImage();
+// The box where two pictures of the screen differ (where a pop-up opened);
+// empty when they are the same. Only `within` is looked at.
+wxRect ChangedBox(const wxImage& before, const wxImage& after, const wxRect& within);
+// The box of a pop-up that opened at `corner`: as far as the screen changed
+// along its top and left edges from there.
+wxRect PopupBox(const wxImage& before, const wxImage& after, const wxPoint& corner);
+// The screen box of the pop-up window on top (the menu that shows), as the
+// display has it; empty when none shows.
+wxRect TopPopupBox();
+// Saves a box of a picture as <name>.png when PV_UI_SCREENSHOT_DIR names a
+// folder.
+void SaveImageBox(const wxImage& image, const wxRect& box, const char* name);
+
+// Cancels every modal dialog that comes up (a command run by a walk that
+// asks for a file or a choice) until it goes.
+class DialogCanceller {
+public:
+    DialogCanceller();
+    ~DialogCanceller();
+    std::vector<std::string> titles;  // the dialogs it cancelled
+
+private:
+    class Impl;
+    Impl* m_impl;
+};
+
+} // namespace uitest
