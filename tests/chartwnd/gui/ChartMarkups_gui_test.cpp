@@ -65,12 +65,6 @@ bool Drawn(const CChartLayout& l, int index) {
     return std::find(l.m_drawnMarkups.begin(), l.m_drawnMarkups.end(), index) != l.m_drawnMarkups.end();
 }
 
-void SavePicture(const wxBitmap& picture, const char* name) {
-    const char* folder = std::getenv("PV_SAVE_PICTURES");
-    if (!folder || !*folder) return;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    picture.ConvertToImage().SaveFile(std::string(folder) + "/" + name, wxBITMAP_TYPE_PNG);
-}
 
 } // namespace
 
@@ -136,7 +130,7 @@ TEST_F(ChartMarkupsGui, LinesArrowsAndArcsStayDrawnOnADailyChart) {
     // The arc's pixels lie within the dragged box (not twice as deep): the
     // down arc's bulge reaches the release, nothing below it.
     const wxImage shot = view->ScreenBitmap().ConvertToImage();
-    SavePicture(view->ScreenBitmap(), "chart-markups-daily.png");
+    chartwnd_gui::SavePicture(view->ScreenBitmap(), "chart-markups-daily.png");
     {
         const Case& down = cases[2];
         const int mid = (down.a.x + down.b.x) / 2;

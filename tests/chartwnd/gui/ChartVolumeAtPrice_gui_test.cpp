@@ -31,12 +31,6 @@ protected:
     }
 };
 
-void SavePicture(const wxBitmap& picture, const char* name) {
-    const char* folder = std::getenv("PV_SAVE_PICTURES");
-    if (!folder || !*folder) return;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    picture.ConvertToImage().SaveFile(std::string(folder) + "/" + name, wxBITMAP_TYPE_PNG);
-}
 
 // The pixels of the volume-at-price strip outside the price pane that differ
 // from the same chart painted without the levels.
@@ -82,7 +76,7 @@ TEST_F(ChartVolumeAtPriceGui, TheDistributionFollowsTheTimeRange) {
     const VOLUME_AT_PRICE wide = core.m_vap;
     EXPECT_EQ(Asked(), 1);
     EXPECT_EQ(InkOutsidePane(core, view), 0);
-    SavePicture(view->ScreenBitmap(), "chart-volume-at-price-long.png");
+    chartwnd_gui::SavePicture(view->ScreenBitmap(), "chart-volume-at-price-long.png");
     // A repaint of the same bars asks nothing.
     core.Paint();
     EXPECT_EQ(Asked(), 1);
@@ -103,7 +97,7 @@ TEST_F(ChartVolumeAtPriceGui, TheDistributionFollowsTheTimeRange) {
     EXPECT_EQ(core.m_vap.lastDate, wide.lastDate);
     EXPECT_TRUE(core.m_vap.prices != wide.prices || core.m_vap.volumes != wide.volumes);
     EXPECT_EQ(InkOutsidePane(core, view), 0);
-    SavePicture(view->ScreenBitmap(), "chart-volume-at-price-short.png");
+    chartwnd_gui::SavePicture(view->ScreenBitmap(), "chart-volume-at-price-short.png");
     frame->Close(true);
     uitest::Pump();
 }
