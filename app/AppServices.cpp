@@ -103,3 +103,14 @@ std::string FilterPassedText(int count) {
     if (count == 1) return "1 Stock passed the filter";
     return std::to_string(count) + " Stocks passed the filter";
 }
+
+std::string SaveListName(const std::string& name, const std::string& title) {
+    if (!name.empty()) return name;
+    constexpr std::size_t kLongest = 14;
+    if (title.size() <= kLongest) return title;
+    std::string squeezed;
+    for (char c : title)
+        if (c != ' ') squeezed += c;
+    if (squeezed.size() > kLongest) squeezed.resize(kLongest);
+    return squeezed;
+}

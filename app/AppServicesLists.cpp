@@ -2,6 +2,7 @@
 // frame and the current security.
 #include "app/KestroApp.h"
 
+#include "app/FrameMessages.h"
 #include "app/KestroConfig.h"
 #include "app/StatusBarModel.h"
 #include "lists/LocalList.h"
@@ -9,7 +10,9 @@
 #include "quotes/QuoteHub.h"
 #include "series/ChartMacro.h"
 #include "server/CallBuilder.h"
+#include "server/ResultSet.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -28,19 +31,12 @@ bool QueryFailed(const CKestroServer& server, const std::string& callAfter) {
     return server.m_lastQueryFailed || !callAfter.empty();
 }
 
-// The save question for a changed stock list, when "Prompt to save file
-// changes" is on. Only a list bound to a stored list is asked about (it is
-// the one a save can write back); false for Cancel or a failed save.
-bool SaveModifiedList(CISList& list) {
-    if (!g_config.GetStartupOption(2) || !list.m_modified || list.m_listId < 1) return true;
-    const int answer =
-        pv::MessageBox("Current Stock List has changed.  Save Stock List?", pv::MB_YESNOCANCEL | pv::MB_ICONQUESTION);
+// Yes, No or Cancel to one save question; false for Cancel or a refused
+// save.
+bool AskToSave(const char* question, const std::function<bool()>& save) {
+    const int answer = pv::MessageBox(question, pv::MB_YESNOCANCEL | pv::MB_ICONQUESTION);
     if (answer == pv::IDCANCEL) return false;
-    if (answer == pv::IDYES) {
-        if (!list.Save()) return false;
-        list.m_modified = false;
-    }
-    return true;
+    return answer != pv::IDYES || save();
 }
 
 } // namespace
@@ -162,17 +158,127 @@ void CKESTROApp::SaveListHistoryPosition() {
     if (CISList* newest = m_listHistory.Entry(m_listHistory.Count() - 1)) newest->m_position = m_activeList.m_position;
 }
 
-bool CKESTROApp::SaveModifiedListAndMacro() {
+bool CKESTROApp::SaveModifiedFiles(int kind) {
     if (!g_config.GetStartupOption(2)) return true; // "Prompt to save file changes" is off
+    kind = static_cast<std::int16_t>(kind);
+    // Every changed active list is asked about, stored or not: a typed,
+    // pasted or imported list is lost otherwise.
+    if ((kind == 0 || kind == 1) && m_activeList.m_modified &&
+        !AskToSave("Current Stock List has changed.  Save Stock List?", [this] { return SaveActiveList(); }))
+        return false;
+    if (kind == 1) return true;
     // A macro is asked about when it has a file to be saved to.
-    if (!SaveModifiedList(m_activeList)) return false;
-    if (g_chartMacro.m_modified && !g_chartMacro.m_path.empty()) {
-        const int answer = pv::MessageBox("Current Chart Macro has changed.  Save Chart Macro?",
-                                          pv::MB_YESNOCANCEL | pv::MB_ICONQUESTION);
-        if (answer == pv::IDCANCEL) return false;
-        if (answer == pv::IDYES && !g_chartMacro.SaveFile(g_chartMacro.m_path)) return false;
-    }
+    if (kind == 0 && g_chartMacro.m_modified && !g_chartMacro.m_path.empty() &&
+        !AskToSave("Current Chart Macro has changed.  Save Chart Macro?",
+                   [] { return g_chartMacro.SaveFile(g_chartMacro.m_path); }))
+        return false;
     return true;
+}
+
+bool CKESTROApp::SaveModifiedListAndMacro() { return SaveModifiedFiles(0); }
+
+bool CKESTROApp::SaveActiveList() {
+    CISList& list = m_activeList;
+    SAVE_LIST_VALUES v;
+    v.title = list.m_title;
+    v.name = list.m_name.substr(0, 14);
+    v.listId = std::max(list.m_listId, 0);
+    v.listType = list.m_listType;
+    v.access = list.m_access;
+    v.editable = list.m_editable;
+    v.history = list.m_history;
+    v.sendTo = list.m_sendTo;
+    v.stopLossPct = list.m_stopLossPct;
+    if (!m_frame.saveListDialog || !m_frame.saveListDialog(&v)) return false;
+
+    const int dialogId = std::max(v.listId, 0);
+    const int listType = std::max(v.listType, 1);
+    const int access = std::max(v.access, 0);
+    const int listSet = list.m_listSetId > 0 ? list.m_listSetId : 1;
+    // A read-only or public list of another owner is not written.
+    if (!(list.m_editable || access == CISList::kAccessPrivate || access == CISList::kAccessShared)) return true;
+
+    list.EnsureInstance();
+    const std::string name = SaveListName(v.name, v.title);
+    std::string call = CallBuilder("work_list_save")
+                           .Spaced()
+                           .Int(list.m_instanceId)
+                           .Int(dialogId)
+                           .Str(name)
+                           .Str(v.title)
+                           .Int(listSet)
+                           .Int(listType)
+                           .Text();
+    const std::string sent = call;
+    auto tellFailure = [&call, &sent] {
+        if (!call.empty() && call != sent) pv::MessageBox(call, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+    };
+    int newId = 0;
+    if (m_server.IsConnected()) {
+        std::unique_ptr<CResultSet> reply(m_server.Query(call, kServerData));
+        if (!reply) tellFailure();
+        const int row = CISList::FindInstanceRow(reply.get(), list.m_instanceId);
+        if (row >= 0) reply->GetIntField(row, "list_id", &newId);
+    } else {
+        newId = m_server.Update(call, kServerData);
+        if (newId < 0) tellFailure();
+    }
+    if (newId <= 0) return true;
+    const int listId = dialogId > 0 ? dialogId : newId;
+    list.m_listId = listId;
+    list.m_title = v.title;
+    list.m_name = name;
+    list.m_listType = listType;
+    list.m_access = access;
+    list.m_history = v.history;
+    list.m_sendTo = v.sendTo;
+    list.m_stopLossPct = v.stopLossPct;
+    list.m_modified = false;
+    if (m_frame.setListComboFile) m_frame.setListComboFile(ListCaption(list));
+    call = CallBuilder("list_set_properties")
+               .Int(listId)
+               .Str(name)
+               .Str(v.title)
+               .Null()
+               .Int(listType)
+               .Int(access)
+               .Null()
+               .Str(v.history ? "Y" : "N")
+               .Str(v.sendTo ? "Y" : "N")
+               .Int(v.stopLossPct)
+               .Text();
+    const std::string properties = call;
+    if (m_server.Update(call, 0) < 0 && !call.empty() && call != properties)
+        pv::MessageBox(call, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+    UpdateListCaptions(0, 0, 0);
+    return true;
+}
+
+void CKESTROApp::OnResetFiles() {
+    if (!SaveModifiedFiles(0)) return;
+    m_activeList.Reset(2);
+    m_localList.ResetContents();
+    m_activeFilter.ResetContents();
+    std::string call = BuildCall("work_filter_clear", 1);
+    int unused = 0;
+    delete m_server.QueryDataEx(call, &unused);
+    if (m_frame.refreshMacroCombo) m_frame.refreshMacroCombo();
+    OnCloseAll();
+    if (m_frame.setListComboFile) m_frame.setListComboFile("");
+    if (m_frame.refreshListViewer) m_frame.refreshListViewer(true);
+    UpdateListCaptions(0, 1, 1);
+}
+
+ListHandOverServices CKESTROApp::MakeListOpenServices() {
+    ListHandOverServices s;
+    s.server = &m_server;
+    s.activeList = &m_activeList;
+    s.updateListCaptions = [this] { UpdateListCaptions(1, 0, 1); };
+    s.instanceInUse = [this](int instance) { return m_listHistory.Holds(instance); };
+    s.openChart = [this] {
+        if (m_frame.createChart) m_frame.createChart();
+    };
+    return s;
 }
 
 void CKESTROApp::SetCurrentSymbol(const std::string& symbol, int id, const CURRENT_CHART* chart) {
@@ -255,19 +361,7 @@ ABOUT_LINES CKESTROApp::AboutLines() const {
 
 bool CKESTROApp::OpenDocumentFile(const std::string& path) {
     if (!IsListFilePath(path)) return false;
-    CLocalList local;
-    if (!local.LoadFile(path) || local.m_symbols.empty()) return false;
-    CISList uploaded;
-    uploaded.EnsureInstance();
-    std::vector<std::string> symbols = local.m_symbols;
-    if (!m_server.AddToWorkList(&symbols, 1, uploaded.m_instanceId)) return false;
-    uploaded.m_modified = true;
-    uploaded.UpdateFromInstanceTable(nullptr);
-    m_activeList = uploaded;
-    UpdateListCaptions(1, 0, 1);
-    uploaded.m_instanceId = -1;
-    if (m_frame.createChart) m_frame.createChart();
-    return true;
+    return LoadHandedOverList(path, MakeListOpenServices());
 }
 
 ListComboHost CKESTROApp::MakeListComboHost() {
@@ -282,7 +376,7 @@ ListComboHost CKESTROApp::MakeListComboHost() {
         const int id = m_server.LoadListTypes(type.c_str());
         return id > 0 ? id : 1;
     };
-    h.saveModifiedList = [this] { return SaveModifiedList(m_activeList); };
+    h.saveModifiedList = [this] { return SaveModifiedFiles(1); };
     h.loadActiveList = [this](int listId) { return m_activeList.Load(listId, true); };
     h.applyProperties = [this](const std::string& itemText, const LIST_ROW_PROPERTIES& p) {
         CISList& l = m_activeList;

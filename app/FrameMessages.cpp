@@ -181,19 +181,35 @@ bool LoadHandedOverList(const std::string& path, const ListHandOverServices& s) 
         tell(kTextNoSymbolsInList);
         return false;
     }
-    CISList& active = *s.activeList;
-    active.Reset(2);
-    active.EnsureInstance();
+    // A new version of the active list in an instance of its own: the old
+    // one may be held by the list history (or another handle) and is never
+    // emptied under it.
+    CISList copy;
+    copy.EnsureInstance();
     std::vector<std::string> symbols = list.m_symbols;
-    if (!s.server->AddToWorkList(&symbols, 1, active.m_instanceId))
-        return false;
-    active.m_name = list.GetTitle();
+    const bool uploaded = s.server->AddToWorkList(&symbols, 1, copy.m_instanceId, s.progress) != 0;
+    if (s.endProgress)
+        s.endProgress();
+    if (!uploaded)
+        return false; // the copy's destructor releases the fresh instance
+    copy.m_name = list.GetTitle();
     std::string call = BuildCall("work_list_clear", 0);
     std::unique_ptr<CResultSet> table(s.server->QueryData(call));
-    active.UpdateFromInstanceTable(table.get());
-    active.m_modified = true;
+    copy.UpdateFromInstanceTable(table.get());
+    copy.m_modified = true;
+
+    CISList& active = *s.activeList;
+    CISList old;
+    old.m_instanceId = active.m_instanceId;
+    active = copy;
+    copy.m_instanceId = -1; // the active list holds it now
+    if (old.m_instanceId > 0 && s.instanceInUse && s.instanceInUse(old.m_instanceId))
+        old.m_instanceId = -1; // kept for the handle that still uses it
+    old.ReleaseInstance();
     if (s.updateListCaptions)
         s.updateListCaptions();
+    if (s.openChart)
+        s.openChart();
     return true;
 }
 

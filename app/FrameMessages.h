@@ -83,18 +83,31 @@ struct ListHandOverServices {
     std::function<bool()> saveChangedList;
     // Shows a message (exclamation icon).
     std::function<void(const std::string& text)> message;
-    // Refreshes the list captions after the active list changed.
+    // Refreshes the list captions, the list viewer and the list history
+    // after the active list changed.
     std::function<void()> updateListCaptions;
+    // Told the symbols uploaded so far and the number to upload, before the
+    // first batch and after each; false cancels (null: no progress shown).
+    std::function<bool(std::size_t sent, std::size_t total)> progress;
+    // Takes the progress away once the upload ended (before any other call,
+    // so a Cancel given to the upload stops nothing else).
+    std::function<void()> endProgress;
+    // True while another handle (an entry of the list history) holds the
+    // instance: the old active list's instance is then kept.
+    std::function<bool(int instance)> instanceInUse;
+    // Opens a chart window of the new active list's first symbol.
+    std::function<void()> openChart;
 };
 
 inline constexpr const char* kTextCannotOpenList = "Unable to open list file";
 inline constexpr const char* kTextNoSymbolsInList = "No symbols found in list file";
 
-// Loads the ".lst" file at `path` as the active list: read locally, uploaded
-// into the active list's server instance, titled after the file. Only a
-// regular file the user can read is opened. False when anything refused or
-// failed (the active list is then left as it was, unless the upload itself
-// failed half-way).
+// Loads the ".lst" file at `path` as the active list: read locally (only a
+// regular file the user can read), uploaded in batches into a fresh server
+// instance, titled after the file; the active list then becomes that copy
+// and its old instance is released unless another handle holds it. False
+// when anything refused, failed or was cancelled: the active list is then
+// left as it was and the fresh instance is released.
 bool LoadHandedOverList(const std::string& path, const ListHandOverServices& services);
 
 // ----- the chart quote bar and the status bar's options -----

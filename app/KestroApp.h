@@ -5,6 +5,7 @@
 #include "app/Accelerators.h"
 #include "app/AppServerPrompt.h"
 #include "app/AppServices.h"
+#include "app/FrameMessages.h"
 #include "app/ListCombo.h"
 #include "app/ProfileStore.h"
 #include "filters/LocalFilter.h"
@@ -124,6 +125,16 @@ public:
     // The save questions for a changed stock list and chart macro; false
     // when the user cancelled or a save failed.
     bool SaveModifiedListAndMacro();
+    // The save questions before an action that replaces an active file:
+    // kind 0 the stock list and the chart macro, 1 the stock list only;
+    // false when the user cancelled (the caller then does nothing).
+    bool SaveModifiedFiles(int kind);
+    // The "Save Stock List" dialog over the active list and, on OK, the
+    // save on the server; true when the dialog closed with OK.
+    bool SaveActiveList();
+    // File > Reset Files: after the save questions, empties the active list
+    // and the filters, closes every child window and refreshes the lists.
+    void OnResetFiles();
     // Forwards to the main frame (nothing without one).
     void EnterSymbol(int character);
     void OpenChart(const std::string& symbol, int id);
@@ -144,6 +155,9 @@ public:
     // A file opened from the desktop or handed over: a ".lst" file becomes
     // the active list (and a chart window opens). True when it did.
     bool OpenDocumentFile(const std::string& path);
+    // The services with which a ".lst" from outside becomes the active list
+    // (the caller adds the save question, messages and progress).
+    ListHandOverServices MakeListOpenServices();
     // Idle work: the framework's, unchanged.
     int OnIdle(long, int frameworkResult) { return frameworkResult; }
     // What the "Load List" combo asks of the program (the frame adds its

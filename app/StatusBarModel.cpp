@@ -189,9 +189,12 @@ STATUS_CURRENT_VALUES StatusCurrentFromBars(const std::vector<float>& closes, co
             sum += closes[static_cast<size_t>(i)];
         return sum;
     };
-    v.ma200 = static_cast<float>((v.last + sumBefore(199)) * 0.005);
-    v.ma50 = static_cast<float>((v.last + sumBefore(49)) * 0.02);
-    v.ma21 = static_cast<float>((v.last + sumBefore(20)) / 21.0);
+    v.sum199 = sumBefore(199);
+    v.sum49 = sumBefore(49);
+    v.sum20 = sumBefore(20);
+    v.ma200 = static_cast<float>((v.last + v.sum199) * 0.005);
+    v.ma50 = static_cast<float>((v.last + v.sum49) * 0.02);
+    v.ma21 = static_cast<float>((v.last + v.sum20) / 21.0);
     const int m = static_cast<int>(volumes.size());
     if (m >= 1) {
         const int end = newestIsLive ? m - 1 : m;
@@ -204,4 +207,16 @@ STATUS_CURRENT_VALUES StatusCurrentFromBars(const std::vector<float>& closes, co
             v.volumePct = v.volume / v.avgVolume * 100.0f;
     }
     return v;
+}
+
+void StatusApplyLiveQuote(STATUS_CURRENT_VALUES* v, float last, float change, float volume) {
+    if (last > 0.00001f) {
+        v->last = last;
+        v->change = change;
+        v->ma200 = static_cast<float>((last + v->sum199) * 0.005);
+        v->ma50 = static_cast<float>((last + v->sum49) * 0.02);
+        v->ma21 = static_cast<float>((last + v->sum20) / 21.0);
+    }
+    v->volume = volume;
+    v->volumePct = v->avgVolume > 0.001f ? v->volume / v->avgVolume * 100.0f : 0.0f;
 }

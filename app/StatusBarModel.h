@@ -93,6 +93,9 @@ std::string StatusIndexText(const std::string& symbol, float last, float change,
 struct STATUS_CURRENT_VALUES {
     float last = 0, change = 0, volume = 0, avgVolume = 0, volumePct = 0;
     float ma200 = 0, ma50 = 0, ma21 = 0;
+    // The closes of the 199, 49 and 20 bars before the newest, kept so that
+    // a live last moves the averages.
+    double sum199 = 0, sum49 = 0, sum20 = 0;
 };
 // The current security's values from its daily bars (oldest first; volumes
 // in hundreds, as stored), without a live quote: last and change of the
@@ -101,6 +104,11 @@ struct STATUS_CURRENT_VALUES {
 // average volume (the 50 bars before the newest when `newestIsLive`).
 STATUS_CURRENT_VALUES StatusCurrentFromBars(const std::vector<float>& closes, const std::vector<float>& volumes,
                                             bool newestIsLive);
+// A live quote of the current security: a last above 0.00001 becomes the
+// last with the quote's change and moves the three averages (the stored sums
+// and the new last); the volume is the quote's and its share of the average
+// volume is recomputed.
+void StatusApplyLiveQuote(STATUS_CURRENT_VALUES* v, float last, float change, float volume);
 // The current-symbol pane's text; `largeNumber` formats a volume with one
 // decimal (for example "1.2M").
 std::string StatusCurrentText(const std::string& symbol, const STATUS_CURRENT_VALUES& v,

@@ -15,6 +15,12 @@ using namespace pv::gfx;
 
 namespace {
 
+// A record is found by date and time on intraday frames: an intraday record
+// always, a record of one time frame (the markups) when that frame is the
+// intraday one shown. On the daily, weekly and monthly frames such a record
+// is found by date like every end-of-day record.
+bool FoundByTime(const CTrendline& r, int tf) { return r.m_intervalKind == 1 || (r.m_intervalKind == 2 && tf > 2); }
+
 // The bars of a record in the layout's frame: intraday records by date and
 // time, the others by date.
 void RecordBars(const CTrendline& r, const CKestroChart& chart, int tf, bool intraday, int* s, int* e) {
@@ -81,7 +87,7 @@ bool OutsideChart(const CChartLayout& l, Point a, Point b) {
 bool CChartLayout::GetBarRecordPoints(Point* first, Point* second, const CTrendline& record,
                                       const CKestroChart& chart, bool test) const {
     BarLine line;
-    if (!ClipBarLine(*this, record, chart, record.m_intervalKind != 0, true, &line)) return false;
+    if (!ClipBarLine(*this, record, chart, FoundByTime(record, m_timeFrame), true, &line)) return false;
     const Point a{BarToX(line.s), ValueToY(line.p1)}, b{BarToX(line.e), ValueToY(line.p2)};
     if (test && OutsideChart(*this, a, b)) return false;
     *first = a;
@@ -117,7 +123,7 @@ bool CChartLayout::GetRecordLineRect(Rect* rect, const CTrendline& record, const
         r = Rect{a.x, a.y, b.x, b.y};
     } else {
         BarLine line;
-        if (!ClipBarLine(*this, record, chart, record.m_intervalKind == 1, false, &line)) return false;
+        if (!ClipBarLine(*this, record, chart, FoundByTime(record, m_timeFrame), false, &line)) return false;
         r = Rect{BarToX(line.s), ValueToY(line.p1), BarToX(line.e), ValueToY(line.p2)};
     }
     OrderAndWiden(&r);
@@ -138,7 +144,7 @@ static bool SpanRect(const CChartLayout& l, const CTrendline& record, const CKes
         if (!markup && std::max(x1, x2) < l.m_gridRect.left - 1) return false;
     } else {
         int s = 0, e = 0;
-        RecordBars(record, chart, l.m_timeFrame, record.m_intervalKind == 1, &s, &e);
+        RecordBars(record, chart, l.m_timeFrame, FoundByTime(record, l.m_timeFrame), &s, &e);
         if (e < l.m_firstBar || s > l.m_lastBar) return false;
         r = Rect{l.BarToX(s), l.ValueToY(record.m_startPrice), l.BarToX(e), l.ValueToY(record.m_endPrice)};
     }

@@ -200,15 +200,18 @@ int CKestroChart::DrawMarkups(Canvas& dc, CChartLayout& layout, const MARKUP_PAI
             }
             break;
         case kArc: {
-            const int h = r.Height(), mid = (r.top + r.bottom) / 2;
-            const Rect e{r.left, r.top - h / 2, r.right, r.bottom + h / 2};
+            // The chord lies at the start price, the bulge reaches the end
+            // price: a half ellipse, above the chord when dragged upwards.
+            const int chord = layout.ValueToY(m->m_startPrice);
+            const int h = std::max(r.Height(), 1);
+            const Rect e{r.left, chord - h, r.right, chord + h};
             const bool upper = m->m_endPrice >= m->m_startPrice;
-            if (upper) dc.Arc(e.left, e.top, e.right, e.bottom, e.right, mid, e.left, mid);
-            else dc.Arc(e.left, e.top, e.right, e.bottom, e.left, mid, e.right, mid);
+            if (upper) dc.Arc(e.left, e.top, e.right, e.bottom, e.right, chord, e.left, chord);
+            else dc.Arc(e.left, e.top, e.right, e.bottom, e.left, chord, e.right, chord);
             if (m_svg)
                 m_svg->Printf(upper ? "\t\t<path d=\"M%d,%d a%d,%d 0 0,1 %d,%d\" fill=\"none\" stroke=\"%s\" stroke-width=\"2\" />\n"
                                     : "\t\t<path d=\"M%d,%d a%d,%d 0 0,0 %d,%d\" fill=\"none\" stroke=\"%s\" stroke-width=\"2\" />\n",
-                              r.left, mid, r.Width() / 2, h, r.Width(), 0, name.c_str());
+                              r.left, chord, r.Width() / 2, h, r.Width(), 0, name.c_str());
             break;
         }
         case kText: {

@@ -95,9 +95,9 @@ int CKestroChart::DrawPriceScale(Canvas& dc, CChartLayout& layout) {
         dc.SetTextAlign(TA_RIGHT | TA_TOP);
         const CKestroBlock* rec = m_record.get();
         if (m_priceFlag && rec && !rec->m_currencyName.empty()) {
+            // Above the labels, centred between the plot's right edge (and a
+            // blank) and the labels' right end.
             Rect r{layout.m_plotRight + blank, layout.m_chartTop, X, layout.m_chartTop + tm.tmHeight};
-            // a name wider than the labels takes the room up to the chart's edge
-            if (dc.GetTextExtent(rec->m_currencyName).cx > r.Width()) r.right = std::max(X, layout.m_chartRight);
             dc.SetTextAlign(TA_LEFT | TA_TOP);
             dc.DrawText(rec->m_currencyName, r, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
             dc.SetTextAlign(TA_RIGHT | TA_TOP);

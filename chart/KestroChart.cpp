@@ -82,6 +82,16 @@ int CKestroChart::LoadSecurity(const std::string& symbolIn, int securityId, void
     return 1;
 }
 
+void CKestroChart::LoadServerMarkups() {
+    CKestroServer* server = Server();
+    if (!server || m_symbol.empty()) return;
+    CAnnotationList annotations;
+    CTrendlineList trendlines, stopLosses;
+    m_markups.clear();
+    LoadAnnotations(*server, m_symbol, std::string(), &annotations, &trendlines, &m_markups, &stopLosses, 19,
+                    m_securityId);
+}
+
 void CKestroChart::LoadFromLocal(const RTQUOTE* quote, long quoteTime) {
     m_data.Reset();
     m_data.m_symbol = m_symbol;

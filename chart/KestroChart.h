@@ -94,6 +94,9 @@ public:
     BOOL FlushMarkups();
     // Closing: flushes the markups; FALSE when a save failed.
     BOOL Close() { return FlushMarkups(); }
+    // The chart's markups as the server keeps them (a chart read from a
+    // document file holds its trendlines, not its markups).
+    void LoadServerMarkups();
 
     // ---- accessors ----
     void GetBarDate(CKestroDay& out, int tf, int bar) const { out = m_data.GetBarDate(tf, bar); }

@@ -7,6 +7,7 @@
 #include "chartwnd/ChartExport.h"
 #include "chartwnd/ChartExportWnd.h"
 #include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/ChartServices.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/BusyGuard.h"
 #include "platform/ui/DialogTemplate.h"
@@ -89,6 +90,29 @@ void CChartView::OnFileExport() {
                        pv::MB_OK | pv::MB_ICONEXCLAMATION);
 }
 
+void CChartView::OnFileSave() {
+    CChartDoc* doc = GetDocument();
+    if (!doc) return;
+    std::string path = doc->GetPathName();
+    if (path.empty()) {
+        if (m_askSavePath) {
+            if (!m_askSavePath(path)) return;
+        } else {
+            std::string name;
+            doc->GetSymbol(name);
+            wxFileDialog dlg(this, "Save As", pv::ui::FromCp(g_config.GetDocumentsPath()), pv::ui::FromCp(name),
+                             "KESTRO Charts (*.ich)|*.ich", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+            if (dlg.ShowModal() != wxID_OK) return;
+            path = pv::ui::ToCp(dlg.GetPath());
+        }
+    }
+    pv::ui::BusyGuard busy(this);
+    std::string error;
+    if (!doc->SaveChartFile(path, &error))
+        pv::MessageBox("Unable to save the chart to " + path + (error.empty() ? "" : ": " + error),
+                       pv::MB_OK | pv::MB_ICONEXCLAMATION);
+}
+
 void CChartView::OnSaveCurrentLayout() {
     CChartFrame* frame = GetParentFrame();
     if (!frame) return;
@@ -106,6 +130,11 @@ void InstallExportCommands(CChartView& view, pv::ui::CommandTable& table) {
     table.On(ids::kChartCopy, [&view](int) { view.OnEditCopy(); });
     table.On(ids::kEditCopy, [&view](int) { view.OnEditCopy(); });
     table.On(ids::kChartExport, [&view](int) { view.OnFileExport(); });
+    table.On(ids::kFileSave, [&view](int) { view.OnFileSave(); });
+    // Save As of a chart saves the active stock list.
+    table.On(ids::kFileSaveAs, [](int) {
+        if (g_chartServices.saveActiveList) g_chartServices.saveActiveList();
+    });
     table.On(ids::kSaveCurrentLayout, [&view](int) { view.OnSaveCurrentLayout(); },
              [&view](pv::ui::CommandState& st) { st.Enable(view.GetParentFrame() != nullptr); });
 }

@@ -287,6 +287,26 @@ int PatternMatch(CChartViewCore& view, bool tight) {
     return count;
 }
 
+std::pair<int, int> VolumeAtPriceDates(const CChartViewCore& view) {
+    const CKestroChart& chart = ChartOf(view);
+    const int count = chart.GetBarCount(0);
+    if (count <= 0) return {0, 0};
+    const int first = std::clamp(view.m_layout.m_firstBar, 0, count - 1);
+    const int last = std::clamp(view.m_layout.m_lastBar, first, count - 1);
+    CKestroDay day;
+    chart.GetBarDate(day, 0, first);
+    const int start = day.GetYmd();
+    chart.GetBarDate(day, 0, last);
+    return {start, day.GetYmd()};
+}
+
+bool VolumeAtPriceCurrent(const CChartViewCore& view) {
+    const VOLUME_AT_PRICE& vap = view.m_vap;
+    if (!vap.loaded || vap.symbol != ChartOf(view).m_symbol || vap.timeFrame != view.m_layout.m_timeFrame) return false;
+    const auto [start, end] = VolumeAtPriceDates(view);
+    return vap.firstDate == start && vap.lastDate == end;
+}
+
 bool LoadVolumeAtPrice(CChartViewCore& view) {
     VOLUME_AT_PRICE& vap = view.m_vap;
     vap.Clear();
@@ -306,11 +326,10 @@ bool LoadVolumeAtPrice(CChartViewCore& view) {
         high = std::max(high, highs[i]);
         low = std::min(low, lows[i]);
     }
-    CKestroDay day;
-    chart.GetBarDate(day, 0, first);
-    const int start = day.GetYmd();
-    chart.GetBarDate(day, 0, last);
-    const int end = day.GetYmd();
+    const int start = VolumeAtPriceDates(view).first, end = VolumeAtPriceDates(view).second;
+    vap.timeFrame = view.m_layout.m_timeFrame;
+    vap.firstDate = start;
+    vap.lastDate = end;
     const float step = VolumeAtPriceStep(high, low);
     CKestroServer* server = ChartServer(view);
     std::string call = VolumeAtPriceCall(chart.m_symbol, chart.m_securityId, start, end, step);
@@ -332,12 +351,19 @@ bool LoadVolumeAtPrice(CChartViewCore& view) {
 void CChartViewCore::PaintVolumeAtPrice(pv::gfx::Canvas& dc) {
     using namespace pv::gfx;
     if (!g_chartSettings.showVolAtPrice || m_layout.m_timeFrame != 0 || m_layout.m_pointFigure) return;
-    // the levels of another symbol are never drawn: a new symbol asks once
-    if (!m_vap.loaded || m_vap.symbol != m_doc->m_chart.m_symbol) LoadVolumeAtPrice(*this);
+    // The levels always belong to the bars shown: another symbol, frame or
+    // range (zoom, scroll, time range) asks the server again, once.
+    if (!VolumeAtPriceCurrent(*this)) LoadVolumeAtPrice(*this);
     if (!(m_vap.largest > 1) || m_layout.m_vapHistogramWidth <= 0) return;
+    const int pane = m_layout.m_pricePane;
+    if (pane < 0 || pane >= m_layout.GetPaneCount()) return;
     const int strip = m_layout.m_vapHistogramWidth;
     const int right = m_layout.m_plotRight + m_layout.m_labelWidth + strip;
     const int saved = dc.SaveDC();
+    // Levels beyond the price scale are cut at the price pane's edges.
+    const PANE_SCALE& scale = m_layout.m_panes[static_cast<std::size_t>(pane)];
+    dc.IntersectClipRect(Rect{right - strip - 1, std::min(scale.top, scale.bottom), right + 1,
+                              std::max(scale.top, scale.bottom) + 1});
     dc.SelectPen(Pen::Solid(m_layout.m_color ? 0xC0C000 : kBlack));
     dc.SelectBrush(Brush::Solid(m_layout.m_color ? m_volumeColor : kBlack));
     for (std::size_t i = 0; i < m_vap.prices.size(); ++i) {

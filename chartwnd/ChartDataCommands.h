@@ -8,6 +8,7 @@
 // The window (ChartCmdDataWnd.cpp) installs them in the view's command table
 // and runs the dialogs (the alias) before calling them.
 #include <string>
+#include <utility>
 #include <vector>
 
 class CChartViewCore;
@@ -82,6 +83,11 @@ bool CompareWithGroup(CChartViewCore& view, std::string* groupSymbol = nullptr, 
 int PatternMatch(CChartViewCore& view, bool tight);
 // Loads the volume-at-price data of a daily view; false without a result.
 bool LoadVolumeAtPrice(CChartViewCore& view);
+// The dates (yyyymmdd) of the view's first and last daily bar shown, and
+// whether the view's volume at price was asked for them (and for its symbol
+// and frame).
+std::pair<int, int> VolumeAtPriceDates(const CChartViewCore& view);
+bool VolumeAtPriceCurrent(const CChartViewCore& view);
 // Setup Security: the CIK the dialog gets (the chart's, or the server's).
 std::string SecurityCik(CChartViewCore& view);
 bool SetupSecurity(CChartViewCore& view);

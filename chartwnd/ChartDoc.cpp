@@ -9,6 +9,8 @@
 #include "server/KestroServer.h"
 #include "chart/ChartSettings.h"
 #include "data/KestroBlock.h"
+#include "platform/base/Archive.h"
+#include "platform/base/FileIO.h"
 #include "platform/base/Prompt.h"
 #include "series/ChartMacro.h"
 
@@ -247,8 +249,22 @@ std::string& CChartDoc::GetSecurityName(std::string& out) const {
 
 void CChartDoc::Serialize(pv::ArchiveWriter& ar) const { m_chart.Serialize(ar); }
 
+bool CChartDoc::SaveChartFile(std::string path, std::string* error) {
+    const std::size_t slash = path.find_last_of('/');
+    if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) path += ".ICH";
+    pv::ArchiveWriter ar;
+    Serialize(ar);
+    if (!pv::SaveFileAtomic(path, ar.Data(), error)) return false;
+    m_path = path;
+    // The markups live on the server: stored with the file, so the chart
+    // opened again shows them.
+    if (!m_chart.FlushMarkups()) ReportFlushFailure(m_chart.m_symbol);
+    return true;
+}
+
 bool CChartDoc::Serialize(pv::ArchiveReader& ar) {
     if (!m_chart.Serialize(ar)) return false;
+    m_chart.LoadServerMarkups();
     m_chart.RecalcAll();
     m_chart.BuildAxisTables();
     // the file keeps the symbol but not the name

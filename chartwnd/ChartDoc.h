@@ -50,6 +50,13 @@ public:
     // The chart document file: the chart's stream; reading sets the title.
     void Serialize(pv::ArchiveWriter& ar) const;
     bool Serialize(pv::ArchiveReader& ar);
+    // Writes the chart document file at `path` (".ICH" added when the name
+    // has no extension) through an atomic save; the path is kept. False,
+    // with the reason, when it could not be written.
+    bool SaveChartFile(std::string path, std::string* error = nullptr);
+    // The file the document was opened from or last saved to (empty: none).
+    const std::string& GetPathName() const { return m_path; }
+    void SetPathName(const std::string& path) { m_path = path; }
     // Closing: the chart's unsaved markups are saved; a failed save is
     // reported. FALSE then.
     BOOL OnCloseDocument();
@@ -76,6 +83,7 @@ private:
     void ReportFlushFailure(const std::string& symbol) const;
     std::vector<CChartViewCore*> m_views;
     std::string m_title;
+    std::string m_path;
 };
 
 // Upper-cases a symbol that has letters but no capital; any capital keeps

@@ -133,6 +133,7 @@ CChartFrame* OpenChartWindow(pv::ui::MdiClient* client, const std::string& path)
             pv::ArchiveReader ar(bytes);
             read = doc->Serialize(ar);
         }
+        if (read) doc->SetPathName(path);
         if (!read) {
             pv::MessageBox("Unable to open the chart document " + path, pv::MB_ICONEXCLAMATION);
             return nullptr;

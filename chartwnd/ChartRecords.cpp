@@ -276,6 +276,17 @@ int AddMarkupFromRect(CChartViewCore& view, int mode, const Rect& rubber, Point 
     Rect box = rubber;
     if (twoPoints) {
         FillMarkupPlace(view, *markup, p1.x, p1.y, p2.x, p2.y);
+    } else if (style == 7) {
+        // An arc keeps the box the user dragged (the rubber figure is the
+        // whole ellipse, twice as deep): its start price is the chord at the
+        // press, its end price the bulge at the release, up or down.
+        if (!L.m_pointFigure) {
+            box.left = std::min(box.left, L.BarToX(BarAtX(view, box.left)));
+            box.right = std::max(box.right, L.BarToX(BarAtX(view, box.right)));
+        }
+        FillMarkupPlace(view, *markup, box.left, p1.y, box.right, p2.y);
+        box.top = std::min(p1.y, p2.y);
+        box.bottom = std::max(p1.y, p2.y);
     } else if (L.m_pointFigure) {
         FillMarkupPlace(view, *markup, box.left, box.top, box.right, box.bottom);
     } else {

@@ -18,6 +18,9 @@ struct ChartServices {
     std::function<bool(bool next, std::string& symbol, int& id)> browse;
     // The number of securities of the active list.
     std::function<int()> browseCount;
+    // The symbol after the current one of the active list, without moving
+    // (empty when there is none).
+    std::function<std::string()> peekNext;
     // The next symbol of the work list and its security id (false when the
     // list is empty), and the work list's number of securities.
     std::function<bool(std::string& symbol, int& id)> browseWorkList;
@@ -77,6 +80,8 @@ struct ChartServices {
     // active list is replaced (kind 1); false when the user cancelled.
     // Empty: nothing to save.
     std::function<bool(int kind)> saveModifiedFiles;
+    // The application's "Save Stock List" over the active list.
+    std::function<bool()> saveActiveList;
     // Windows of other subsystems the chart view opens; false (after telling
     // the user) when they cannot. Empty: the window is not part of the program.
     std::function<bool(const std::string& symbol, const std::string& groupSymbol, const std::string& groupName)>

@@ -4,6 +4,9 @@
 #include "chartwnd/ChartExport.h"
 #include "chartwnd/ChartServices.h"
 #include "chartwnd/ChartToolOps.h"
+#include "chartwnd/ChartDataCommands.h"
+#include "server/CallBuilder.h"
+#include "server/KestroServer.h"
 
 #include "chart/ChartSettings.h"
 #include "series/ChartMacro.h"
@@ -147,7 +150,14 @@ void CChartViewCore::Resize(int width, int height) {
     m_width = width;
     m_height = height;
     m_buffer = std::make_unique<pv::gfx::ImageCanvas>(width, height);
+    m_buffer->SetDeviceSize(m_deviceWidth, m_deviceHeight);
     RecalcLayout();
+}
+
+void CChartViewCore::SetDeviceSize(int width, int height) {
+    m_deviceWidth = std::max(0, width);
+    m_deviceHeight = std::max(0, height);
+    if (m_buffer) m_buffer->SetDeviceSize(m_deviceWidth, m_deviceHeight);
 }
 
 void CChartViewCore::RecalcLayout() {
@@ -347,6 +357,15 @@ BOOL CChartViewCore::Browse(bool next, bool withOtherFrames) {
                                            return g_chartServices.browse(next, symbol, id);
                                        });
     if (withOtherFrames && g_chartServices.updateListCaptions) g_chartServices.updateListCaptions();
+    // Browsing forward on an intraday view: the server warms its cache for
+    // the symbol that comes next.
+    if (next && withOtherFrames && m_layout.m_timeFrame > 2 && g_chartServices.peekNext)
+        if (CKestroServer* server = ChartServer(*this)) {
+            const std::string following = g_chartServices.peekNext();
+            if (!following.empty())
+                server->Execute(CallBuilder("update_cache").Call(CallBuilder("fn_get_security_id").Str(following).Null()).Text(),
+                                kServerData);
+        }
     m_browsing = 0;
     if (loaded && withOtherFrames && g_chartServices.browseOtherFrames)
         g_chartServices.browseOtherFrames(m_doc, next);

@@ -48,6 +48,9 @@ public:
     void RecalcLayout();
     // The back buffer takes the window's size; the layout follows.
     void Resize(int width, int height);
+    // The size of the screen the view is on: the resolution the chart's
+    // device-dependent drawing reads (not the view's own bitmap).
+    void SetDeviceSize(int width, int height);
 
     // After a live quote: what had to be repainted.
     enum class Repaint { None, LastBar, All };
@@ -169,6 +172,7 @@ public:
     int m_color = 1;
     COLORREF m_volumeColor = 0xC0C000;
     int m_width = 0;
+    int m_deviceWidth = 0, m_deviceHeight = 0;
     int m_height = 0;
     // The window's message handle (intraday replies come to it).
     pv::HWND m_hwnd = nullptr;

@@ -7,6 +7,7 @@
 #include "quotes/FeedSocket.h"
 #include "quotes/QuoteRecords.h"
 
+#include <wx/display.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/rawbmp.h>
@@ -115,6 +116,10 @@ void CChartView::OnPaint(wxPaintEvent&) {
 void CChartView::OnSize(wxSizeEvent& event) {
     const wxSize s = GetClientSize();
     if (s.x > 0 && s.y > 0) {
+        // The chart's resolution-dependent drawing reads the screen's size.
+        const int display = wxDisplay::GetFromWindow(this);
+        const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetGeometry();
+        m_core.SetDeviceSize(screen.width, screen.height);
         m_core.Resize(s.x, s.y);
         m_core.Paint();
     }

@@ -92,10 +92,15 @@ public:
     void OnFileExport();
     // The frame's "Save Current": the layout dialog, then the templates.
     void OnSaveCurrentLayout();
+    // File > Save (Ctrl+S): the chart document to its file, or, for a chart
+    // not saved before, to the file chosen in the save dialog.
+    void OnFileSave();
     // Replace the modal dialogs (tests): the export path and type index;
     // the layout dialog. Empty: the real dialogs.
     std::function<bool(std::string& path, int& typeIndex)> m_askExportPath;
     std::function<bool(CSaveChartLayout& dlg)> m_runLayoutDialog;
+    // The path a chart document is saved to (tests); empty: the dialog.
+    std::function<bool(std::string& path)> m_askSavePath;
 
     // ---- printing and thumbnails ----
     // Runs the "Print Stock List" dialog over a choice; false when cancelled

@@ -12,5 +12,8 @@ struct VOLUME_AT_PRICE {
     float largest = 0;
     bool loaded = false;         // asked for (even when the reply was empty)
     std::string symbol;          // the chart symbol it was asked for
+    int timeFrame = -1;          // and the view's frame and first and last
+    int firstDate = 0;           // dates (yyyymmdd) it covers
+    int lastDate = 0;
     void Clear() { *this = VOLUME_AT_PRICE(); }
 };

@@ -661,19 +661,7 @@ void CListBarHost::OpenChart(const std::string& symbol, int securityId) {
     theApp.m_currentSymbol.id = securityId > 0 ? securityId : -1;
 }
 
-bool CListBarHost::SaveModifiedFiles(int) {
-    // Only a list bound to a stored list is asked about: it is the one a
-    // save can write back.
-    CISList& active = theApp.m_activeList;
-    if (!g_config.GetStartupOption(2) || !active.m_modified || active.m_listId < 1) return true;
-    const int answer = pv::MessageBox("Current Stock List has changed.  Save Stock List?",
-                                      pv::MB_YESNOCANCEL | pv::MB_ICONQUESTION);
-    if (answer == pv::IDCANCEL) return false;
-    if (answer == pv::IDNO) return true;
-    if (!active.Save()) return false;
-    active.m_modified = false;
-    return true;
-}
+bool CListBarHost::SaveModifiedFiles(int kind) { return theApp.SaveModifiedFiles(kind); }
 
 namespace {
 CListBarHost g_listBarHost;

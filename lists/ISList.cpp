@@ -11,9 +11,10 @@
 #include "server/KestroServer.h"
 #include "server/SessionText.h"
 #include "server/TextUtil.h"
+#include "server/WorkListInstances.h"
 
 CKestroServer* CISList::s_server = nullptr;
-int CISList::s_nextInstanceId = 2;
+int& CISList::s_nextInstanceId = worklist::g_nextInstanceId;
 
 namespace {
 
@@ -79,18 +80,8 @@ void CISList::EnsureInstance() {
 }
 
 int CISList::AllocateInstanceId() {
-    int candidate = s_nextInstanceId;
     std::unique_ptr<CResultSet> table(Query(BuildCall("work_list_clear", 0)));
-    if (table) {
-        const int col = table->FindColumn("instance_id");
-        for (int r = 0; col >= 0 && r < table->GetStoredRowCount(); ++r) {
-            const int number = ReplyAtoi(table->GetCell(r, col));
-            if (number > candidate) break;
-            if (number == candidate) ++candidate;
-        }
-    }
-    s_nextInstanceId = candidate + 1;
-    return candidate;
+    return worklist::AllocateInstanceId(table.get());
 }
 
 void CISList::Reset(int minimumInstance) {

@@ -54,8 +54,9 @@ public:
     static CKestroServer* SetServer(CKestroServer* server);
     static CKestroServer* GetServer() { return s_server; }
     static void SetStatusProgress(ListStatusProgress progress);
-    // The lowest number the next allocation may return (2 at start).
-    static int s_nextInstanceId;
+    // The lowest number the next allocation may return (2 at start): the
+    // process-wide counter that every work-list handle shares.
+    static int& s_nextInstanceId;
 
     // ----- instance management -----
     void ReleaseInstance();

@@ -48,3 +48,10 @@ CISList* CListHistory::Forward() {
     if (m_entries.empty() || m_position + 1 < 0 || m_position + 1 >= Count()) return nullptr;
     return m_entries[static_cast<size_t>(++m_position)].get();
 }
+
+bool CListHistory::Holds(int instance) const {
+    if (instance <= 0) return false;
+    for (const auto& entry : m_entries)
+        if (entry->m_instanceId == instance) return true;
+    return false;
+}

@@ -39,6 +39,9 @@ public:
     bool CanGoBack() const { return Count() >= 2 && m_position > 0; }
     bool CanGoForward() const { return Count() >= 2 && m_position < Count() - 1; }
 
+    // True when an entry holds server instance `instance`.
+    bool Holds(int instance) const;
+
     int Count() const { return static_cast<int>(m_entries.size()); }
     int Position() const { return m_position; }
     CISList* Entry(int index) const {

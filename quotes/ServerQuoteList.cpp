@@ -3,20 +3,12 @@
 
 #include "server/CallBuilder.h"
 #include "server/ResultSet.h"
+#include "server/WorkListInstances.h"
 
 #include <algorithm>
-#include <mutex>
-#include <set>
+#include <memory>
 
-namespace {
-std::mutex g_instancesLock;
-std::set<int> g_instances;  // instance ids in use by this process
-} // namespace
-
-ServerQuoteList::~ServerQuoteList() {
-    std::lock_guard<std::mutex> lock(g_instancesLock);
-    if (m_instance > 0) g_instances.erase(m_instance);
-}
+ServerQuoteList::~ServerQuoteList() = default;
 
 bool ServerQuoteList::Run(const std::string& call) {
     if (!m_query) return false;
@@ -25,18 +17,15 @@ bool ServerQuoteList::Run(const std::string& call) {
 
 void ServerQuoteList::EnsureInstance(int smallest) {
     if (m_instance > 0) return;
-    std::lock_guard<std::mutex> lock(g_instancesLock);
-    int id = std::max(2, smallest);
-    while (g_instances.count(id)) ++id;
-    g_instances.insert(id);
-    m_instance = id;
+    // The same counter as every other work-list handle of the process: the
+    // server lists the numbers already taken and they are skipped.
+    std::unique_ptr<CResultSet> table = m_query ? m_query(BuildCall("work_list_clear", 0)) : nullptr;
+    m_instance = std::max(worklist::AllocateInstanceId(table.get()), smallest);
 }
 
 void ServerQuoteList::ReleaseInstance() {
     if (m_instance <= 0) return;
     Run(BuildCall("work_list_reset", m_instance));
-    std::lock_guard<std::mutex> lock(g_instancesLock);
-    g_instances.erase(m_instance);
     m_instance = -1;
 }
 

@@ -22,7 +22,8 @@ public:
     void SetQuery(Query query) { m_query = std::move(query); }
     // The instance id (-1 when none).
     int Instance() const { return m_instance; }
-    // Takes the lowest free instance id, at least 2, when there is none.
+    // Takes a number from the process-wide allocator (at least `smallest`)
+    // when there is none.
     void EnsureInstance(int smallest = 2);
     // "work_list_reset(%d)" and the instance id becomes -1.
     void ReleaseInstance();

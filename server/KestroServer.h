@@ -189,12 +189,18 @@ public:
                        std::string* path);
 
     // ----- work lists and documents -----
-    // 0 when not connected; else WorkListAddSymbols and 1. The caller's array
-    // loses its repeats.
-    int AddToWorkList(std::vector<std::string>* symbols, int clearFirst, int listId);
+    // Told the symbols sent so far and the number to send, before the first
+    // batch and after each one; false stops the upload there.
+    using BatchProgress = std::function<bool(std::size_t sent, std::size_t total)>;
+    // 0 when not connected or stopped by `progress`; else WorkListAddSymbols
+    // and 1. The caller's array loses its repeats.
+    int AddToWorkList(std::vector<std::string>* symbols, int clearFirst, int listId,
+                      const BatchProgress& progress = {});
     // "work_list_clear(id)" when clearFirst, then "work_list_add(id, '~', 'A~B~...')"
-    // for every batch of 20 distinct symbols. Returns 1.
-    int WorkListAddSymbols(std::vector<std::string>* symbols, int clearFirst, int listId);
+    // for every batch of 20 distinct symbols. Returns 1, or 0 when
+    // `progress` stopped it.
+    int WorkListAddSymbols(std::vector<std::string>* symbols, int clearFirst, int listId,
+                           const BatchProgress& progress = {});
     int DeleteFromWorkList(std::vector<std::string>* symbols, int listId);
     int WorkListDeleteSymbols(std::vector<std::string>* symbols, int listId);
     // The list's symbols ("Ticker", with ":" and the composite code for codes
@@ -386,7 +392,8 @@ private:
     void SendLogout(const std::string& host, const std::string& session);
     bool ApplyHostTable(const CResultSet& set, int keepHosts, int afterHostChange);
     // Work-list batches (WorkListCalls.cpp).
-    void SendWorkListBatches(const char* procedure, const std::vector<std::string>& symbols, int listId);
+    bool SendWorkListBatches(const char* procedure, const std::vector<std::string>& symbols, int listId,
+                             const BatchProgress& progress = {});
 };
 
 // Texts of the backup-server messages.

@@ -7,7 +7,9 @@
 #include "server/SessionText.h"
 #include "server/TextUtil.h"
 
-void CKestroServer::SendWorkListBatches(const char* procedure, const std::vector<std::string>& symbols, int listId) {
+bool CKestroServer::SendWorkListBatches(const char* procedure, const std::vector<std::string>& symbols, int listId,
+                                       const BatchProgress& progress) {
+    if (progress && !progress(0, symbols.size())) return false;
     for (size_t first = 0; first < symbols.size(); first += kWorkListBatch) {
         const size_t last = std::min(symbols.size(), first + kWorkListBatch);
         std::string joined;
@@ -17,23 +19,25 @@ void CKestroServer::SendWorkListBatches(const char* procedure, const std::vector
         }
         std::string call = CallBuilder(procedure).Spaced().Int(listId).Str("~").Str(joined).Text();
         delete RunQuery(call, kServerData, nullptr);  // a failed batch is passed over
+        if (progress && !progress(last, symbols.size())) return false;
     }
+    return true;
 }
 
-int CKestroServer::WorkListAddSymbols(std::vector<std::string>* symbols, int clearFirst, int listId) {
+int CKestroServer::WorkListAddSymbols(std::vector<std::string>* symbols, int clearFirst, int listId,
+                                      const BatchProgress& progress) {
     RemoveDuplicateStrings(symbols);
     if (clearFirst) {
         std::string call = BuildCall("work_list_clear", listId);
         delete RunQuery(call, kServerData, nullptr);
     }
-    SendWorkListBatches("work_list_add", *symbols, listId);
-    return 1;
+    return SendWorkListBatches("work_list_add", *symbols, listId, progress) ? 1 : 0;
 }
 
-int CKestroServer::AddToWorkList(std::vector<std::string>* symbols, int clearFirst, int listId) {
+int CKestroServer::AddToWorkList(std::vector<std::string>* symbols, int clearFirst, int listId,
+                                 const BatchProgress& progress) {
     if (!IsConnected()) return 0;
-    WorkListAddSymbols(symbols, clearFirst, listId);
-    return 1;
+    return WorkListAddSymbols(symbols, clearFirst, listId, progress);
 }
 
 int CKestroServer::WorkListDeleteSymbols(std::vector<std::string>* symbols, int listId) {

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
@@ -118,11 +119,7 @@ void CIStatusBar::OnQuoteChange(const RTQUOTE* quote) {
         changed = true;
     }
     if (quote == m_currentQuote && m_currentFeedSymbol == quote->symbol) {
-        if (quote->last > 0.00001f) {
-            m_current.last = quote->last;
-            m_current.change = quote->change;
-        }
-        m_current.volume = quote->volume;
+        StatusApplyLiveQuote(&m_current, quote->last, quote->change, quote->volume);
         RebuildCurrentPane();
         changed = true;
     }
@@ -271,8 +268,8 @@ int CIStatusBar::RebuildPanes(int subscribe) {
         m_currentQuote = Subscribe(m_currentFeedSymbol);
     SetPanes(ids);
 
-    SetPaneText(CommandToIndex(StatusPane::kListCount), StatusListText(0), false);
-    SetPaneText(CommandToIndex(StatusPane::kWorkList), StatusWorkListText(0), false);
+    SetPaneText(CommandToIndex(StatusPane::kListCount), StatusListText(theApp.m_activeList.m_count), false);
+    SetPaneText(CommandToIndex(StatusPane::kWorkList), StatusWorkListText(theApp.m_workList.m_count), false);
     SetPaneBitmap(CommandToIndex(StatusPane::kAlert), m_alertBitmaps[m_alertState]);
     if (m_currentSymbol.empty())
         RebuildCurrentPane();
@@ -347,10 +344,16 @@ void CIStatusBar::SetCurrentSymbol(const std::string& symbol) {
             m_current = StatusCurrentFromBars(block.m_closes, block.m_volumes, block.m_modified != 0);
         }
     }
-    if (m_currentQuote && m_currentQuote->last > 0.00001f) {
-        m_current.last = m_currentQuote->last;
-        m_current.change = m_currentQuote->change;
+    if (m_currentQuote) {
+        // The quote's last against the newest close of the history.
+        if (m_currentQuote->last > 0.00001f) {
+            m_current.change = m_currentQuote->last - m_current.last;
+            m_current.last = m_currentQuote->last;
+        } else {
+            m_current.change = 0;
+        }
         m_current.volume = m_currentQuote->volume;
+        m_current.volumePct = m_current.avgVolume > 0.001f ? m_current.volume / m_current.avgVolume * 100.0f : 0.0f;
     }
     RebuildCurrentPane();
     SizePanesToText();
@@ -362,10 +365,8 @@ void CIStatusBar::UpdateQuotePanes() {
         // Live quotes: each shown entry from a copy of its record (all zero
         // without one: the bare symbol on grey).
         m_localData = false;
-        if (m_currentQuote && m_currentFeedSymbol == m_currentQuote->symbol && m_currentQuote->last > 0.00001f) {
-            m_current.last = m_currentQuote->last;
-            m_current.change = m_currentQuote->change;
-            m_current.volume = m_currentQuote->volume;
+        if (m_currentQuote && m_currentFeedSymbol == m_currentQuote->symbol) {
+            StatusApplyLiveQuote(&m_current, m_currentQuote->last, m_currentQuote->change, m_currentQuote->volume);
             RebuildCurrentPane();
         }
         for (size_t n = 0; n < m_entries.size() && n < 4; ++n) {

@@ -495,6 +495,9 @@ void CMainFrame::BuildCommandTable() {
                   s.SetCheck(i < static_cast<int>(kids.size()) && kids[i] == m_mdi->GetActiveChild());
               });
     t.On(ids::kAppExit, [this](int) { Close(); });
+    // The active files.
+    t.On(ids::kSaveList, [](int) { theApp.SaveActiveList(); });
+    t.On(ids::kResetFiles, [](int) { theApp.OnResetFiles(); });
     t.On(ids::kAppAbout, [this](int) {
         CAboutDlg dlg;
         const ABOUT_LINES lines = theApp.AboutLines();

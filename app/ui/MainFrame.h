@@ -160,6 +160,11 @@ public:
     // a ".lst" file becomes the active list, a ".ich" file opens in a chart
     // window; anything else is ignored.
     void OnCopyData(const std::string& commandLine);
+    // A ".lst" from the desktop, the command line or a later start becomes
+    // the active list (the save question first; progress over long lists).
+    void LoadListFromOutside(const std::string& path);
+    // Lists longer than this show the progress box while they upload.
+    static constexpr std::size_t kListProgressFrom = 100;
     // Saves and uploads a picture of the topmost chart or of the window.
     void TakeSnapshot();
 

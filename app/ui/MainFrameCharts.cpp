@@ -77,6 +77,11 @@ void CMainFrame::InstallChartServices() {
         return !(next ? theApp.BrowseNext(&symbol, &id) : theApp.BrowsePrevious(&symbol, &id)).empty();
     };
     s.browseCount = [] { return theApp.m_activeList.m_count; };
+    s.saveActiveList = [] { return theApp.SaveActiveList(); };
+    s.peekNext = [] {
+        int id = -1;
+        return theApp.m_activeList.Peek(&id);
+    };
     s.browseWorkList = [](std::string& symbol, int& id) {
         id = -1;
         symbol = theApp.m_workList.Next(&id);

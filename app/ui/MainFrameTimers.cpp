@@ -4,6 +4,7 @@
 // Report" combo. The decisions are the cores' (app/FrameTimers.h,
 // app/FrameMessages.h); this file does the window side.
 #include "app/ui/MainFrame.h"
+#include "app/ui/ProgressDlg.h"
 #include "app/ui/MainFrameIntraday.h"
 
 #include "app/FrameMessages.h"
@@ -247,6 +248,37 @@ void CMainFrame::OnServerSwitched() {
     Refresh();
 }
 
+void CMainFrame::LoadListFromOutside(const std::string& path) {
+    ListHandOverServices s = theApp.MakeListOpenServices();
+    s.saveChangedList = [] { return theApp.SaveModifiedFiles(1); };
+    s.message = [](const std::string& text) { pv::MessageBox(text, pv::MB_OK | pv::MB_ICONEXCLAMATION); };
+    s.updateListCaptions = [] { theApp.UpdateListCaptions(1, 1, 1); };
+    // A long list goes up batch by batch under the progress box: the window
+    // keeps answering and Cancel stops the upload (the active list stays).
+    std::unique_ptr<CProgressDlg> box;
+    s.progress = [this, &box](std::size_t sent, std::size_t total) {
+        if (total <= kListProgressFrom)
+            return true;
+        if (!box) {
+            box = std::make_unique<CProgressDlg>();
+            if (!box->Create(this)) {
+                box.reset();
+                return true;
+            }
+            box->SetRange(0, static_cast<int>(total));
+        }
+        box->m_model.SetPos(static_cast<int>(sent) - box->m_model.Step());
+        box->StepIt();
+        return !box->CheckCancelButton();
+    };
+    s.endProgress = [&box] {
+        if (box)
+            box->DestroyWindow();
+        box.reset();
+    };
+    LoadHandedOverList(path, s);
+}
+
 void CMainFrame::OnCopyData(const std::string& commandLine) {
     std::string path;
     const HandOverKind kind = HandOverDocument(commandLine, &path);
@@ -255,13 +287,7 @@ void CMainFrame::OnCopyData(const std::string& commandLine) {
     // A path from another process is opened only when it is a regular file
     // this user can read.
     if (kind == HandOverKind::List) {
-        ListHandOverServices s;
-        s.server = &theApp.m_server;
-        s.activeList = &theApp.m_activeList;
-        // Saving a changed list first and the list captions belong to the
-        // application's list services, not part of the program yet.
-        s.message = [](const std::string& text) { pv::MessageBox(text, pv::MB_OK | pv::MB_ICONEXCLAMATION); };
-        LoadHandedOverList(path, s);
+        LoadListFromOutside(path);
         return;
     }
     const std::string problem = HandOverPathProblem(path);

@@ -139,7 +139,8 @@ COLORREF CairoCanvas::Dev(COLORREF c) const {
 }
 
 int CairoCanvas::GetDeviceCaps(int index) const {
-    return StandardDeviceCaps(index, m_width, m_height, m_dpiX, m_dpiY, Mono(), m_technology);
+    return StandardDeviceCaps(index, m_deviceWidth > 0 ? m_deviceWidth : m_width,
+                              m_deviceHeight > 0 ? m_deviceHeight : m_height, m_dpiX, m_dpiY, Mono(), m_technology);
 }
 
 // ---------------------------------------------------------------- pixels

@@ -55,6 +55,13 @@ public:
 
     // The Cairo context (device units), for the window layer and the printer.
     cairo_t* Context() const { return m_cr; }
+    // The size of the device the picture is for (HORZRES, VERTRES): the
+    // screen the window is on, or the printer's page; 0 (the default): the
+    // canvas's own size.
+    void SetDeviceSize(int width, int height) {
+        m_deviceWidth = width;
+        m_deviceHeight = height;
+    }
 
 protected:
     // `cr` is drawn on in device units (the caller set any scale); `target` is the
@@ -117,6 +124,8 @@ private:
     int m_height;
     int m_dpiX;
     int m_dpiY;
+    int m_deviceWidth = 0;
+    int m_deviceHeight = 0;
     Bitmap* m_target;
     int m_technology;
     bool m_monochrome;

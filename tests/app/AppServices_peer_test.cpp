@@ -136,6 +136,8 @@ TEST_F(AppServicesPeer, ComboLoadsAStoredListAsTheActiveList) {
     EXPECT_EQ(combo.ListIdOfItem(tech), 14);
 
     standin_->ClearLog();
+    // Nothing to ask about first (a changed list, stored or not, would be).
+    theApp.m_activeList.m_modified = false;
     combo.SelectionChanged(tech);
     EXPECT_EQ(theApp.m_activeList.m_listId, 14);
     EXPECT_EQ(theApp.m_activeList.m_title, "Tech Leaders");

@@ -82,3 +82,24 @@ TEST(StatusBarModel, SettingsAndSymbolForms) {
     EXPECT_EQ(entries[3].enabled, 1);
     EXPECT_EQ(entries[3].displaySymbol, "");
 }
+
+// A live quote moves the averages from the stored sums and recomputes the
+// volume's share of the 50-day average; a quote without a last keeps the
+// history's last and averages but takes its volume.
+TEST(StatusBarModel, LiveQuoteRecomputesAveragesAndVolumeShare) {
+    std::vector<float> closes(250, 10.0f), volumes(250, 20.0f); // 2,000 shares a day
+    STATUS_CURRENT_VALUES v = StatusCurrentFromBars(closes, volumes, false);
+    EXPECT_FLOAT_EQ(v.ma21, 10.0f);
+    EXPECT_FLOAT_EQ(v.avgVolume, 2000.0f);
+    StatusApplyLiveQuote(&v, 31.0f, 21.0f, 3000.0f);
+    EXPECT_FLOAT_EQ(v.last, 31.0f);
+    EXPECT_FLOAT_EQ(v.change, 21.0f);
+    EXPECT_FLOAT_EQ(v.ma21, 11.0f);   // (31 + 20 x 10) / 21
+    EXPECT_FLOAT_EQ(v.ma50, 10.42f);  // (31 + 49 x 10) x 0.02
+    EXPECT_FLOAT_EQ(v.ma200, 10.105f);
+    EXPECT_FLOAT_EQ(v.volumePct, 150.0f);
+    StatusApplyLiveQuote(&v, 0.0f, 5.0f, 1000.0f);
+    EXPECT_FLOAT_EQ(v.last, 31.0f);
+    EXPECT_FLOAT_EQ(v.ma21, 11.0f);
+    EXPECT_FLOAT_EQ(v.volumePct, 50.0f);
+}

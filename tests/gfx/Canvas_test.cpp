@@ -451,6 +451,13 @@ TEST(CanvasDevice, FactsAndBlackAndWhiteOutput) {
     EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 96);
     EXPECT_EQ(dc.GetDeviceCaps(BITSPIXEL), 32);
     EXPECT_FALSE(dc.IsMonochrome());
+    // A picture for a 1920 x 1080 screen reads the screen's size; 0 goes
+    // back to the canvas's own.
+    dc.SetDeviceSize(1920, 1080);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 1920);
+    EXPECT_EQ(dc.GetDeviceCaps(VERTRES), 1080);
+    dc.SetDeviceSize(0, 0);
+    EXPECT_EQ(dc.GetDeviceCaps(VERTRES), 200);
 
     ImageCanvas mono(4, 1, kWhite, true);
     EXPECT_TRUE(mono.IsMonochrome());

@@ -1,6 +1,8 @@
 // Server polling of quotes and alarms against the stand-in server.
 #include "quotes/QuoteHub.h"
 
+#include "lists/ISList.h"
+
 #include "platform/base/EventLoop.h"
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"
@@ -72,7 +74,7 @@ TEST_F(ServerPollingPeer, StartRefreshesWaitingSymbolsAndTheTickPollsUpdates) {
     EXPECT_GT(alarmKinds, 0);
     const int list = hub->GetServerList().Instance();
     const std::vector<std::string> expected = {
-        "wp_lookup('Alarms')", "wp_work_list_add(" + std::to_string(list) + ",'~','IBM~MSFT')",
+        "wp_lookup('Alarms')", "wp_work_list_clear(0)", "wp_work_list_add(" + std::to_string(list) + ",'~','IBM~MSFT')",
         "wp_work_list_view_qs(" + std::to_string(list) + ",'QUOTE_REFRESH')", "wp_work_list_view_qs(NULL,'ALARM_REFRESH')"};
     EXPECT_EQ(Calls(), expected);
     const RTQUOTE* ibm = hub->FindQuote("IBM");
@@ -148,6 +150,59 @@ TEST_F(ServerPollingPeer, PricesMoveBetweenPollsAndNewSymbolsArePolledAtOnce) {
     standin_->ClearLog();
     pv::SendMessage(hub->GetSafeHwnd(), WM_QF_UNSUBSCRIBE_ALL, reinterpret_cast<pv::WPARAM>(other.GetSafeHwnd()), 0);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"wp_work_list_clear(" + std::to_string(list) + ")"}));
+}
+
+// The hub's server quote list takes its number from the same allocator as
+// the user's lists: subscribing, unsubscribing and a backup-server switch
+// (every symbol sent again) never touch the user's active, work or history
+// lists.
+TEST_F(ServerPollingPeer, TheQuoteListNeverSharesANumberWithTheUsersLists) {
+    CKestroServer* previous = CISList::SetServer(&server);
+    CISList::s_nextInstanceId = 2;
+    CISList active, work, history;
+    ASSERT_TRUE(active.Load(14, true));
+    ASSERT_TRUE(work.AddSymbol("TRIB", false));
+    history = active;
+    history.m_instanceId = -1;
+    ASSERT_TRUE(history.Merge(active.m_instanceId, 0));
+    auto symbolsOf = [this](const CISList& list) {
+        std::vector<std::string> out;
+        server.GetWorkListSymbols(&out, list.m_instanceId);
+        return out;
+    };
+    const auto activeBefore = symbolsOf(active), workBefore = symbolsOf(work), historyBefore = symbolsOf(history);
+    ASSERT_FALSE(activeBefore.empty());
+    ASSERT_EQ(workBefore, (std::vector<std::string>{"TRIB"}));
+
+    ASSERT_EQ(Subscribe("IBM"), 0);
+    ASSERT_EQ(hub->StartServerPolling(), 1);
+    // A chart of a symbol of the user's list comes and goes.
+    ASSERT_EQ(Subscribe(activeBefore.front(), kQuoteRequestImmediate), 0);
+    ASSERT_EQ(Subscribe("I:DJI", kQuoteRequestImmediate), 0);
+    pv::SendMessage(hub->GetSafeHwnd(), WM_QF_UNSUBSCRIBE, reinterpret_cast<pv::WPARAM>(w.GetSafeHwnd()),
+                    reinterpret_cast<pv::LPARAM>(activeBefore.front().c_str()));
+    pv::SendMessage(hub->GetSafeHwnd(), WM_QF_UNSUBSCRIBE, reinterpret_cast<pv::WPARAM>(w.GetSafeHwnd()),
+                    reinterpret_cast<pv::LPARAM>("IBM"));
+    ASSERT_EQ(hub->ResendAllSymbols(), 1);  // what the main frame does after a switch
+    hub->PollQuotes(1);
+
+    const int quotes = hub->GetServerList().Instance();
+    ASSERT_GT(quotes, 0);
+    for (const CISList* list : {&active, &work, &history}) EXPECT_NE(list->m_instanceId, quotes);
+    EXPECT_NE(active.m_instanceId, work.m_instanceId);
+    EXPECT_NE(active.m_instanceId, history.m_instanceId);
+    EXPECT_EQ(symbolsOf(active), activeBefore);
+    EXPECT_EQ(symbolsOf(work), workBefore);
+    EXPECT_EQ(symbolsOf(history), historyBefore);
+    std::vector<std::string> quoteSymbols;
+    server.GetWorkListSymbols(&quoteSymbols, quotes);
+    EXPECT_EQ(quoteSymbols, (std::vector<std::string>{"I:DJI"})); // an index symbol read whole
+    // A list made after the hub's still gets a number of its own.
+    CISList later;
+    later.EnsureInstance();
+    EXPECT_GT(later.m_instanceId, quotes);
+    for (CISList* list : {&active, &work, &history, &later}) list->ReleaseInstance();
+    CISList::SetServer(previous);
 }
 
 } // namespace

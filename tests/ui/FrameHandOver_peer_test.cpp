@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
 class FrameHandOverPeer : public pv::test::StandinSuite {
@@ -80,6 +82,72 @@ TEST_F(FrameHandOverPeer, UnreadableOrEmptyFilesAreReportedAndSendNothing) {
     EXPECT_TRUE(CallTexts().empty());
     EXPECT_EQ(list.m_instanceId, -1);
     EXPECT_EQ(captions, 0);
+}
+
+// The file becomes a new version of the active list in an instance of its
+// own: the old instance is kept while the list history holds it, released
+// when nothing does; it is never emptied.
+TEST_F(FrameHandOverPeer, TheOldActiveListIsReleasedOnlyWhenNothingHoldsIt) {
+    CKestroServer* previous = CISList::SetServer(&theApp.m_server);
+    const std::string path = dir.Path() + "/picks.lst";
+    pvtest::WriteFile(path, "TRIB\r\nAJZ\r\n");
+    for (const bool held : {true, false}) {
+        ASSERT_TRUE(list.Load(14, true));
+        const int old = list.m_instanceId;
+        std::vector<std::string> before;
+        ASSERT_EQ(theApp.m_server.GetWorkListSymbols(&before, old), 1);
+        services.instanceInUse = [&](int instance) { return held && instance == old; };
+        int charts = 0;
+        services.openChart = [&] { ++charts; };
+        standin_->ClearLog();
+        ASSERT_TRUE(LoadHandedOverList(path, services));
+        EXPECT_NE(list.m_instanceId, old);
+        EXPECT_EQ(list.m_count, 2);
+        EXPECT_EQ(charts, 1);
+        const auto calls = CallTexts();
+        const std::string id = std::to_string(old);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "wp_work_list_clear(" + id + ")"), 0);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "wp_work_list_reset(" + id + ")"), held ? 0 : 1) << held;
+        if (held) {
+            std::vector<std::string> after;
+            ASSERT_EQ(theApp.m_server.GetWorkListSymbols(&after, old), 1);
+            EXPECT_EQ(after, before);
+            CISList keeper;
+            keeper.m_instanceId = old; // released with the keeper
+        }
+        list.ReleaseInstance();
+    }
+    CISList::SetServer(previous);
+}
+
+// Cancel during the upload: the active list stays as it was and the fresh
+// instance goes back to the server.
+TEST_F(FrameHandOverPeer, CancelledUploadLeavesTheActiveListAndReleasesTheCopy) {
+    CKestroServer* previous = CISList::SetServer(&theApp.m_server);
+    const std::string path = dir.Path() + "/long.lst";
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "S" + std::to_string(1000 + i) + "\r\n";
+    pvtest::WriteFile(path, text);
+    std::vector<std::size_t> steps;
+    services.progress = [&](std::size_t sent, std::size_t total) {
+        EXPECT_EQ(total, 100u);
+        steps.push_back(sent);
+        return sent < 40; // Cancel once 40 went up
+    };
+    standin_->ClearLog();
+    EXPECT_FALSE(LoadHandedOverList(path, services));
+    EXPECT_EQ(steps, (std::vector<std::size_t>{0, 20, 40}));
+    EXPECT_EQ(list.m_instanceId, -1);
+    EXPECT_EQ(captions, 0);
+    const auto calls = CallTexts();
+    std::size_t adds = 0, resets = 0;
+    for (const auto& c : calls) {
+        adds += c.rfind("wp_work_list_add(", 0) == 0;
+        resets += c.rfind("wp_work_list_reset(", 0) == 0;
+    }
+    EXPECT_EQ(adds, 2u);
+    EXPECT_EQ(resets, 1u);
+    CISList::SetServer(previous);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ import os
 import random
 import sqlite3
 
-SCHEMA_VERSION = 1
+SCHEMA_VERSION = 2
 PBKDF2_ROUNDS = 20000
 FIRST_DAY = datetime.date(2016, 12, 1)
 LAST_DAY = datetime.date(2026, 11, 30)
@@ -52,6 +52,9 @@ _ETF_WORDS = ["Broad Market", "Dividend", "Growth", "Value", "Small Cap", "Bond"
 STOCKS = 270
 FUNDS = 20
 INDICES = 10
+# Fixed market indexes after the generated securities: symbol, name, price.
+FIXED_INDICES = [("I:DJI", "Dow Jones Industrial Average", 34000.0), ("I:SPX", "S&P 500 Index", 4400.0),
+                 ("I:COMP", "Nasdaq Composite Index", 13500.0)]
 
 
 def password_hash(password, salt, rounds=PBKDF2_ROUNDS):
@@ -252,6 +255,15 @@ def generate(path, seed):
         all_splits.extend(splits)
         securities.append((sec_id, symbol, name, exchange, group, kind, bars[0][1], bars[-1][1],
                            rng.randint(5, 900) * 1_000_000 if kind == "stock" else None))
+    # The market indexes the program names with a colon ("I:DJI"): the status
+    # bar's index panes and the intra-day bar's charts. Their own generator
+    # leaves everything drawn above as it was.
+    fixed = random.Random(seed * 7919 + 17)
+    for symbol, name, price in FIXED_INDICES:
+        sec_id += 1
+        bars, _splits = _bars(fixed, sec_id, days, 0, price, fixed.randint(50_000_000, 90_000_000), 0.0)
+        all_bars.extend(bars)
+        securities.append((sec_id, symbol, name, 4, None, "index", bars[0][1], bars[-1][1], None))
     db.executemany("INSERT INTO securities VALUES(?,?,?,?,?,?,?,?,?)", securities)
     db.executemany("INSERT INTO bars VALUES(?,?,?,?,?,?,?,?)", all_bars)
     db.executemany("INSERT INTO splits VALUES(?,?,?)", all_splits)

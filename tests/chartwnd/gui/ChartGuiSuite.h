@@ -23,11 +23,24 @@
 #include "server/KestroServer.h"
 #include "tests/support/StandinSuite.h"
 
+#include <wx/bitmap.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace chartwnd_gui {
+
+// Saves a picture for the documentation when PV_SAVE_PICTURES names a folder.
+inline void SavePicture(const wxBitmap& picture, const char* name) {
+    const char* folder = std::getenv("PV_SAVE_PICTURES");
+    if (!folder || !*folder) return;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    picture.ConvertToImage().SaveFile(std::string(folder) + "/" + name, wxBITMAP_TYPE_PNG);
+}
 
 // The main frame, loaded and shown; nullptr when it does not load.
 inline CMainFrame* ShowMainFrame() {

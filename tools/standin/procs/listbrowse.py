@@ -12,7 +12,7 @@ Every procedure that acts on an instance answers with the instance table.
 Prices and volumes of the generated securities are their newest bar's; the
 bulk securities carry their own.
 """
-from procs import ProcError, ResultSet, function, procedure
+from procs import ProcError, ResultSet, Update, function, procedure
 from procs.core import LOOKUPS
 from procs.worklists import (_list_id, _owner, _ready, add_items, clear_items, instance_pairs, instance_table,
                              touch)
@@ -168,6 +168,19 @@ def work_list_save(ctx, instance, list_id, name, title, list_set=1, list_type=1)
     _set(ctx, lid, list_id=doc_id, list_name=str(name or ""), list_desc=str(title or ""),
          list_type_id=int(list_type or 1), list_set_id=int(list_set or 1))
     return instance_table(ctx)
+
+
+@procedure("list_set_properties")
+def list_set_properties(ctx, list_id, name, title, _folder=None, list_type=1, access=0, _owner_id=None,
+                        history="N", send_to="N", stop_loss=0):
+    """The stored list's name, title and send-to flag; the list id back."""
+    _ready(ctx.db)
+    doc_id = int(list_id or 0)
+    if ctx.db.execute("SELECT 1 FROM documents WHERE doc_type = 'LIST' AND doc_id = ?", (doc_id,)).fetchone() is None:
+        raise ProcError("Incorrect list id %d" % doc_id)
+    ctx.db.execute("UPDATE documents SET title = ?, name = ?, send_to = ? WHERE doc_type = 'LIST' AND doc_id = ?",
+                   (str(title or ""), str(name or ""), "Y" if str(send_to or "").upper() == "Y" else "N", doc_id))
+    return Update(doc_id) if ctx.update else ResultSet(["result"], [[doc_id]])
 
 
 @procedure("work_list_copy")

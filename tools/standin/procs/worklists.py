@@ -127,14 +127,18 @@ def _list_id(value):
 
 
 def _symbols(delimiter, text):
-    """(ticker, code) pairs of a delimited symbol text; "IBM:ca" has code ca."""
+    """(ticker, code) pairs of a delimited symbol text; "IBM:ca" has code ca.
+    Only a short lower-case code after the colon is a market code: an index
+    symbol such as "I:DJI" is read whole."""
     delimiter = delimiter or "~"
     out = []
     for item in str(text or "").split(delimiter):
         item = item.strip()
         if not item:
             continue
-        ticker, _, code = item.partition(":")
+        ticker, colon, code = item.rpartition(":")
+        if not colon or not (code.isalpha() and code.islower() and len(code) <= 3):
+            ticker, code = item, ""
         out.append((ticker.upper(), (code or "us").lower()))
     return out
 

@@ -1,0 +1,103 @@
+// Volume at price in the running main frame against the stand-in: switched
+// on over a daily chart it asks for the dates of the bars shown; another time
+// range asks again for the new dates and shows another distribution, and the
+// bars stay inside the price pane.
+#include "tests/chartwnd/gui/ChartGuiSuite.h"
+
+#include "chartwnd/ChartDataCommands.h"
+#include "chartwnd/ChartDoc.h"
+#include "res/CommandIds.h"
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+class ChartVolumeAtPriceGui : public chartwnd_gui::ChartGuiSuite {
+protected:
+    void TearDown() override {
+        g_config.m_showVolAtPrice = 0;
+        g_chartSettings.showVolAtPrice = 0;
+        ChartGuiSuite::TearDown();
+    }
+    int Asked() const {
+        int n = 0;
+        for (const auto& r : standin_->Calls()) n += r.call.rfind("wp_volume_at_price(", 0) == 0;
+        return n;
+    }
+};
+
+
+// The pixels of the volume-at-price strip outside the price pane that differ
+// from the same chart painted without the levels.
+int InkOutsidePane(CChartViewCore& core, CChartView* view) {
+    const wxImage with = view->ScreenBitmap().ConvertToImage();
+    const VOLUME_AT_PRICE keep = core.m_vap;
+    core.m_vap.largest = 0;  // nothing to draw, nothing asked again
+    core.Paint();
+    const wxImage without = view->ScreenBitmap().ConvertToImage();
+    core.m_vap = keep;
+    core.Paint();
+    const CChartLayout& l = core.m_layout;
+    const PANE_SCALE& pane = l.m_panes[static_cast<std::size_t>(l.m_pricePane)];
+    const int right = l.m_plotRight + l.m_labelWidth + l.m_vapHistogramWidth;
+    int ink = 0;
+    for (int x = std::max(0, right - l.m_vapHistogramWidth - 2); x <= right + 2 && x < with.GetWidth(); ++x)
+        for (int y = 0; y < with.GetHeight(); ++y) {
+            if (y >= std::min(pane.top, pane.bottom) && y <= std::max(pane.top, pane.bottom)) continue;
+            const unsigned char* p = with.GetData() + (y * with.GetWidth() + x) * 3;
+            const unsigned char* q = without.GetData() + (y * without.GetWidth() + x) * 3;
+            ink += !std::equal(p, p + 3, q);
+        }
+    return ink;
+}
+
+} // namespace
+
+TEST_F(ChartVolumeAtPriceGui, TheDistributionFollowsTheTimeRange) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
+    ASSERT_NE(view, nullptr);
+    CChartViewCore& core = view->Core();
+    pv::ui::CommandRouter& router = frame->Router();
+    ASSERT_EQ(core.m_layout.m_timeFrame, 0);
+
+    standin_->ClearLog();
+    ASSERT_TRUE(router.Execute(ids::kChartVolumeAtPrice));
+    core.Paint();
+    uitest::Pump();
+    ASSERT_FALSE(core.m_vap.prices.empty());
+    EXPECT_TRUE(VolumeAtPriceCurrent(core));
+    const VOLUME_AT_PRICE wide = core.m_vap;
+    EXPECT_EQ(Asked(), 1);
+    EXPECT_EQ(InkOutsidePane(core, view), 0);
+    chartwnd_gui::SavePicture(view->ScreenBitmap(), "chart-volume-at-price-long.png");
+    // A repaint of the same bars asks nothing.
+    core.Paint();
+    EXPECT_EQ(Asked(), 1);
+
+    // The shortest time range: its first date is later, its levels others.
+    const int shortest = 32874; // range 0
+    view->SetFocus();
+    wxUIActionSimulator().Char(WXK_F12);
+    uitest::Pump();
+    if (core.m_layout.m_timeRange != 0) router.Execute(shortest); // the display dropped the key
+    uitest::Pump();
+    ASSERT_EQ(core.m_layout.m_timeRange, 0);
+    core.Paint();
+    uitest::Pump();
+    EXPECT_EQ(Asked(), 2);
+    EXPECT_TRUE(VolumeAtPriceCurrent(core));
+    EXPECT_GT(core.m_vap.firstDate, wide.firstDate);
+    EXPECT_EQ(core.m_vap.lastDate, wide.lastDate);
+    EXPECT_TRUE(core.m_vap.prices != wide.prices || core.m_vap.volumes != wide.volumes);
+    EXPECT_EQ(InkOutsidePane(core, view), 0);
+    chartwnd_gui::SavePicture(view->ScreenBitmap(), "chart-volume-at-price-short.png");
+    frame->Close(true);
+    uitest::Pump();
+}

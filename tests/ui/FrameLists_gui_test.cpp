@@ -1,0 +1,266 @@
+// The active list in the program's main frame against the stand-in: a typed
+// list is asked about at close (Cancel keeps the program, Yes saves it under
+// the title typed into "Save Stock List"), a ".lst" from outside becomes the
+// active list in the List Viewer with a chart of its first symbol, and a
+// 200,000-symbol ".lst" uploads under a progress box whose Cancel stops it
+// while the window keeps answering.
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/StatusBarModel.h"
+#include "app/ui/IStatusBar.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/SaveListDlg.h"
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartFrameWnd.h"
+#include "listbar/IListView.h"
+#include "platform/base/Prompt.h"
+#include "res/CommandIds.h"
+#include "tests/platform_base/support/TempDir.h"
+#include "tests/chartwnd/gui/ChartGuiSuite.h"
+#include "tests/support/StandinSuite.h"
+#include "support/StandinSession.h"
+#include "support/WxTestEnv.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/gauge.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Answers : public pv::Prompt {
+public:
+    int Show(const std::string& text, const std::string&, unsigned) override {
+        shown.push_back(text);
+        return answer;
+    }
+    std::vector<std::string> shown;
+    int answer = pv::IDCANCEL;
+};
+
+template <class T>
+T* FindTopLevel(const std::function<bool(T*)>& match = {}) {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* t = dynamic_cast<T*>(w); t && t->IsShown() && (!match || match(t)))
+            return t;
+    return nullptr;
+}
+
+void ClickOn(wxWindow* w) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(w->GetScreenRect().GetPosition() + wxPoint(w->GetSize().x / 2, w->GetSize().y / 2));
+    sim.MouseClick();
+}
+
+// The chart windows' surroundings (calendar, local data, settings), so the
+// chart of a list's first symbol opens.
+class FrameListsGui : public chartwnd_gui::ChartGuiSuite {
+protected:
+    void SetUp() override {
+        ChartGuiSuite::SetUp();
+        uitest::LogOnToStandin(*standin_);
+        old = pv::SetPrompt(&answers);
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame());
+        frame->ShowPlaced();
+        uitest::Pump();
+        alive = frame;
+    }
+    void TearDown() override {
+        if (alive) {
+            theApp.m_activeList.m_modified = false;
+            frame->Close(true);
+            uitest::PumpUntil([this] { return !alive; });
+        }
+        theApp.m_activeList = CISList();
+        theApp.m_listHistory.DeleteAll();
+        pv::SetPrompt(old);
+        theApp.m_server.Logoff();
+        ChartGuiSuite::TearDown();
+    }
+    std::vector<std::string> Calls() const { return uitest::CallTexts(*standin_); }
+
+    pvtest::TempDir dir;
+    Answers answers;
+    pv::Prompt* old = nullptr;
+    CMainFrame* frame = nullptr;
+    wxWeakRef<CMainFrame> alive;
+};
+
+TEST_F(FrameListsGui, ClosingWithATypedListAsksCancelKeepsItYesSavesIt) {
+    g_config.SetStartupOption(2, 1, 0); // "Prompt to save file changes"
+    std::vector<std::string> typed{"TRIB", "AJZ"};
+    ASSERT_TRUE(theApp.m_activeList.AddSymbols(&typed, true)); // typed in: bound to no stored list
+    ASSERT_LT(theApp.m_activeList.m_listId, 1);
+    ASSERT_TRUE(theApp.m_activeList.m_modified);
+
+    frame->Close();
+    uitest::Pump();
+    ASSERT_TRUE(alive);
+    ASSERT_EQ(answers.shown, (std::vector<std::string>{"Current Stock List has changed.  Save Stock List?"}));
+
+    // Yes: "Save Stock List" opens; a title typed and Enter store the list.
+    answers.answer = pv::IDYES;
+    int step = 0;
+    bool dialogSeen = false;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CSaveListDlg* dlg = FindTopLevel<CSaveListDlg>();
+        if (!dlg)
+            return;
+        dialogSeen = true;
+        auto* title = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(CSaveListDlg::kTitleId));
+        ++step;
+        if (step == 1) {
+            title->SetFocus();
+        } else if (step == 2) {
+            wxUIActionSimulator().Text("Typed Picks");
+        } else if (step == 4) {
+            // Where the test display drops simulated keys, the text is set.
+            if (title->GetValue() != "Typed Picks")
+                title->ChangeValue("Typed Picks");
+            ClickOn(dlg->FindWindow(wxID_OK));
+        } else if (step == 8) {
+            dlg->EndModal(wxID_OK);
+        }
+    });
+    driver.Start(100);
+    frame->Close();
+    uitest::PumpUntil([this] { return !alive; }, 8000);
+    driver.Stop();
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_FALSE(alive);
+    const CISList& saved = theApp.m_activeList;
+    ASSERT_GT(saved.m_listId, 0);
+    EXPECT_EQ(saved.m_title, "Typed Picks");
+    EXPECT_FALSE(saved.m_modified);
+    // The stored list holds what was typed.
+    CISList reloaded;
+    ASSERT_TRUE(reloaded.Load(saved.m_listId, true));
+    std::vector<std::string> symbols;
+    ASSERT_EQ(theApp.m_server.GetWorkListSymbols(&symbols, reloaded.m_instanceId), 1);
+    EXPECT_EQ(symbols, typed);
+    EXPECT_EQ(reloaded.m_title, "Typed Picks");
+}
+
+// Reset Files asks about a changed list first: Cancel keeps it, No empties
+// the active list's instance and resets the captions.
+TEST_F(FrameListsGui, ResetFilesAsksFirstAndCancelKeepsTheList) {
+    g_config.SetStartupOption(2, 1, 0);
+    std::vector<std::string> typed{"TRIB", "AJZ"};
+    ASSERT_TRUE(theApp.m_activeList.AddSymbols(&typed, true));
+    const int instance = theApp.m_activeList.m_instanceId;
+    standin_->ClearLog();
+    answers.answer = pv::IDCANCEL;
+    ASSERT_TRUE(frame->Router().Execute(ids::kResetFiles));
+    EXPECT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(theApp.m_activeList.m_count, 2);
+    EXPECT_TRUE(Calls().empty());
+
+    answers.answer = pv::IDNO;
+    ASSERT_TRUE(frame->Router().Execute(ids::kResetFiles));
+    uitest::Pump();
+    EXPECT_EQ(answers.shown.size(), 2u);
+    EXPECT_EQ(theApp.m_activeList.m_count, 0);
+    EXPECT_EQ(theApp.m_activeList.m_instanceId, instance);
+    const auto calls = Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "wp_work_list_clear(" + std::to_string(instance) + ")"),
+              calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "wp_work_filter_clear(1)"), calls.end());
+}
+
+TEST_F(FrameListsGui, AListFromOutsideShowsInTheListViewerAndOpensAChart) {
+    // The old active list stays in the history: its instance is kept.
+    ASSERT_TRUE(theApp.m_activeList.Load(14, true));
+    theApp.UpdateListCaptions(1, 1, 1);
+    const int oldInstance = theApp.m_activeList.m_instanceId;
+    std::vector<std::string> oldSymbols;
+    ASSERT_EQ(theApp.m_server.GetWorkListSymbols(&oldSymbols, oldInstance), 1);
+
+    const std::string path = dir.Path() + "/Picks.lst";
+    pvtest::WriteFile(path, "TRIB\r\nAJZ\r\nTRIB\r\n");
+    standin_->ClearLog();
+    frame->OnCopyData("\"" + path + "\"");
+    uitest::PumpUntil([this] { return frame->GetTopChartFrame() != nullptr; });
+
+    const CISList& active = theApp.m_activeList;
+    EXPECT_NE(active.m_instanceId, oldInstance);
+    EXPECT_EQ(active.m_count, 2);
+    EXPECT_EQ(active.m_name, "Picks");
+    CIListView* viewer = GetListBar();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->GetList()->GetItemCount(), 2);
+    CIStatusBar* status = frame->GetIStatusBar();
+    ASSERT_NE(status, nullptr);
+    const int pane = status->CommandToIndex(StatusPane::kListCount);
+    if (pane >= 0)
+        EXPECT_EQ(status->GetPaneText(pane), "List 2");
+    CChartFrame* chart = frame->GetTopChartFrame();
+    ASSERT_NE(chart, nullptr);
+    std::string symbol;
+    chart->GetDocument()->GetSymbol(symbol);
+    EXPECT_EQ(symbol, "TRIB");
+    // Nothing emptied the old instance.
+    const auto calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "wp_work_list_clear(" + std::to_string(oldInstance) + ")"), 0);
+}
+
+TEST_F(FrameListsGui, ALongListUploadsUnderAProgressBoxThatCancels) {
+    const int before = theApp.m_activeList.m_instanceId;
+    const std::string path = dir.Path() + "/huge.lst";
+    std::string text = "Huge\r\n";
+    for (int i = 0; i < 200000; ++i)
+        text += "Z" + std::to_string(100000 + i) + "\r\n";
+    pvtest::WriteFile(path, text);
+
+    // A timer keeps firing while the upload runs; once the box has shown a
+    // few steps, its Cancel button is clicked.
+    int ticks = 0, clicks = 0;
+    bool boxSeen = false;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ++ticks;
+        wxDialog* box = FindTopLevel<wxDialog>([](wxDialog* d) { return d->FindWindow(1003) != nullptr; });
+        if (!box)
+            return;
+        boxSeen = true;
+        auto* gauge = dynamic_cast<wxGauge*>(box->FindWindow(1003));
+        if (gauge && gauge->GetValue() > 0 && clicks < 3) {
+            ++clicks;
+            if (clicks < 3)
+                ClickOn(box->FindWindow(wxID_CANCEL));
+            else // the display dropped the clicks
+                wxPostEvent(box->FindWindow(wxID_CANCEL),
+                            wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
+        }
+    });
+    driver.Start(50);
+    standin_->ClearLog();
+    frame->LoadListFromOutside(path);
+    driver.Stop();
+    EXPECT_TRUE(boxSeen);
+    EXPECT_GT(ticks, 3); // the window kept answering
+    EXPECT_EQ(theApp.m_activeList.m_instanceId, before);
+    const auto calls = Calls();
+    std::size_t adds = 0;
+    for (const auto& c : calls)
+        adds += c.rfind("wp_work_list_add(", 0) == 0;
+    EXPECT_GT(adds, 0u);
+    EXPECT_LT(adds, 2000u); // far from the 10,000 batches of the whole list
+    // The fresh instance went back to the server.
+    EXPECT_NE(std::find_if(calls.begin(), calls.end(),
+                           [](const std::string& c) { return c.rfind("wp_work_list_reset(", 0) == 0; }),
+              calls.end());
+    EXPECT_TRUE(alive);
+}
+
+} // namespace
