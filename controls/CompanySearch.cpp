@@ -22,8 +22,9 @@ std::string SearchCall(int lookIn, const std::string& text) {
 std::vector<SEARCH_ROW> SearchRows(const CResultSet* reply, bool sortedByTicker) {
     std::vector<SEARCH_ROW> rows;
     if (!reply) return rows;
-    const int n = reply->GetRowCount();
-    rows.reserve(static_cast<size_t>(std::max(n, 0)));
+    // The rows the reply holds, never the count it announces.
+    const int n = reply->GetStoredRowCount();
+    rows.reserve(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r) rows.push_back({reply->GetField(r, "Ticker"), reply->GetField(r, "Security Description")});
     if (sortedByTicker)
         std::stable_sort(rows.begin(), rows.end(), [](const SEARCH_ROW& a, const SEARCH_ROW& b) { return a.ticker < b.ticker; });

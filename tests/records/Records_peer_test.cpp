@@ -12,6 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 #include <memory>
 #include <sstream>
 
@@ -22,7 +25,21 @@ using pv::test::StandinServer;
 // Rows of a query on the stand-in's generated database ('~' between fields).
 std::vector<std::vector<std::string>> Sql(const std::string& query) {
     const char* env = std::getenv("PV_STANDIN_CACHE");
-    const std::string db = std::string(env ? env : PV_BINARY_DIR "/standin-cache") + "/standin-v1-seed1.sqlite";
+    const std::filesystem::path cache = env ? env : PV_BINARY_DIR "/standin-cache";
+    // The database of seed 1 in the stand-in's newest layout ("standin-v<N>-seed1.sqlite").
+    std::string db;
+    int newest = -1;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(cache, ec)) {
+        int version = 0;
+        char tail[32] = {};
+        const std::string name = entry.path().filename().string();
+        if (std::sscanf(name.c_str(), "standin-v%d-seed1.%31s", &version, tail) == 2 &&
+            std::string(tail) == "sqlite" && version > newest) {
+            newest = version;
+            db = entry.path().string();
+        }
+    }
     const std::string cmd = "sqlite3 -separator '~' '" + db + "' \"" + query + "\"";
     std::vector<std::vector<std::string>> rows;
     FILE* p = popen(cmd.c_str(), "r");

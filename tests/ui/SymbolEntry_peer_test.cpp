@@ -138,13 +138,18 @@ TEST_F(SymbolEntryPeer, TypedSymbolsComeBackAsRecentSecurities) {
     EXPECT_EQ(CallTexts().size(), 4u);
 }
 
-TEST_F(SymbolEntryPeer, BadTextsNeverReachTheServer) {
+// A lookup text reaches the server only quoted by the call builder; a text
+// that is not a symbol is refused at OK before anything is sent.
+TEST_F(SymbolEntryPeer, BadTextsNeverReachTheServerUnquoted) {
     CSymbolEntry entry(&view, DefaultSymbolEntryServices(), &loop);
     entry.OnInitDialog("I:SPX");
     entry.LookupSymbol("TR'I");
+    const std::vector<std::string> lookups = CallTexts();
+    ASSERT_EQ(lookups.size(), 1u);
+    EXPECT_NE(lookups[0].find("symbol_directory_lookup('TR\\'I',NULL)"), std::string::npos) << lookups[0];
     EXPECT_FALSE(entry.OnOK("IBM, X');--", "I:SPX"));
     EXPECT_EQ(view.messages.size(), 1u);
-    EXPECT_TRUE(CallTexts().empty());
+    EXPECT_EQ(CallTexts().size(), 1u);
 }
 
 } // namespace

@@ -128,8 +128,8 @@ def _list_id(value):
 
 def _symbols(delimiter, text):
     """(ticker, code) pairs of a delimited symbol text; "IBM:ca" has code ca.
-    Only a short lower-case code after the colon is a market code: an index
-    symbol such as "I:DJI" is read whole."""
+    A code is up to three letters after the last colon; an index symbol
+    ("I:DJI", the "I:" prefix) is read whole."""
     delimiter = delimiter or "~"
     out = []
     for item in str(text or "").split(delimiter):
@@ -137,7 +137,7 @@ def _symbols(delimiter, text):
         if not item:
             continue
         ticker, colon, code = item.rpartition(":")
-        if not colon or not (code.isalpha() and code.islower() and len(code) <= 3):
+        if not colon or ticker.upper() == "I" or not (code.isalpha() and len(code) <= 3):
             ticker, code = item, ""
         out.append((ticker.upper(), (code or "us").lower()))
     return out
