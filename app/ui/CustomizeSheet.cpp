@@ -130,7 +130,9 @@ CCustomizeSheet::CCustomizeSheet(CMainFrame* frame) : m_frame(frame) {
     auto* tbSizer = new wxBoxSizer(wxVERTICAL);
     tbSizer->Add(new wxStaticText(tbPage, wxID_ANY, "Toolbars:"), 0, wxALL, 6);
     auto* tbRow = new wxBoxSizer(wxHORIZONTAL);
-    m_toolbars = new wxCheckListBox(tbPage, wxID_ANY);
+    // Lists get a size of their own: one laid out smaller than its scroll
+    // bars makes GTK complain while the sheet first shows.
+    m_toolbars = new wxCheckListBox(tbPage, wxID_ANY, wxDefaultPosition, wxSize(240, 200));
     for (const res::ToolBarDef& def : res::kToolBars) {
         const int n = m_toolbars->Append(def.title);
         m_toolbars->Check(n, frame->Docks().IsBarVisible(def.id));
@@ -158,7 +160,7 @@ CCustomizeSheet::CCustomizeSheet(CMainFrame* frame) : m_frame(frame) {
     auto* cmdSizer = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(new wxStaticText(cmdPage, wxID_ANY, "Categories:"), 0, wxBOTTOM, 4);
-    m_groups = new wxListBox(cmdPage, wxID_ANY);
+    m_groups = new wxListBox(cmdPage, wxID_ANY, wxDefaultPosition, wxSize(160, 200));
     for (const res::CommandGroupDef& g : res::kCommandGroups)
         m_groups->Append(g.name);
     left->Add(m_groups, 1, wxEXPAND);

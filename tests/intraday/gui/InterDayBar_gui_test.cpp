@@ -155,9 +155,8 @@ TEST_F(InterDayBarGui, TabsSubscribeWhenShownAndTheDowChartFollowsTheFeed) {
     EXPECT_FALSE(bar->GetFixedChart(1)->IsSubscribed());
     // The interval server has no minutes of the day for the Dow: its bars
     // come from the feed alone.
-    ASSERT_TRUE(standin_->AddFault("iproc:status=500:count=1:server=interval"));
+    ASSERT_TRUE(standin_->AddFault("iproc:status=500:server=interval"));
     ActivateIntradayTabs(*frame);
-    standin_->ClearFaults();
     EXPECT_EQ(bar->GetActiveTab(), 0);
     EXPECT_TRUE(dow->IsSubscribed());
     EXPECT_FALSE(bar->GetFixedChart(1)->IsSubscribed());
