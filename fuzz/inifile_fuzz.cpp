@@ -34,7 +34,8 @@ void Names(std::string_view text, std::vector<std::string>& sections, std::strin
         const std::string_view line = Trimmed(text.substr(pos, nl - pos));
         pos = nl + 1;
         if (!line.empty() && line.front() == '[') {
-            const std::size_t close = line.find(']');
+            // The reader's rule: the name ends at the line's last ']'.
+            const std::size_t close = line.rfind(']');
             if (close == std::string_view::npos) continue;
             const std::string name(Trimmed(line.substr(1, close - 1)));
             bool known = false;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -155,10 +156,18 @@ bool ParseFeedUpdate(std::string_view line, const FeedFieldPositions& positions,
     out.previousClose = static_cast<float>(v[feed_field::kClose]);
     out.bid = static_cast<float>(v[feed_field::kBid]);
     out.ask = static_cast<float>(v[feed_field::kAsk]);
-    out.bidSize = static_cast<long>(v[feed_field::kBidSize]);
-    out.askSize = static_cast<long>(v[feed_field::kAskSize]);
-    out.volume = static_cast<long>(v[feed_field::kTotalVolume]);
-    if (out.trade) out.tradeSize = static_cast<long>(v[feed_field::kIncrementalVolume]);
+    // Counts beyond what a long holds (a peer's digits can be any length)
+    // are cut to its range; a value that is not a number counts as 0.
+    auto count = [](double d) -> long {
+        if (!(d == d)) return 0;
+        if (d >= 9.2e18) return std::numeric_limits<long>::max();
+        if (d <= -9.2e18) return std::numeric_limits<long>::min();
+        return static_cast<long>(d);
+    };
+    out.bidSize = count(v[feed_field::kBidSize]);
+    out.askSize = count(v[feed_field::kAskSize]);
+    out.volume = count(v[feed_field::kTotalVolume]);
+    if (out.trade) out.tradeSize = count(v[feed_field::kIncrementalVolume]);
 
     if (out.trade && letter == 't' && time.size() >= 5) {
         auto two = [&](std::size_t i) -> int {
