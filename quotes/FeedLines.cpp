@@ -158,16 +158,16 @@ bool ParseFeedUpdate(std::string_view line, const FeedFieldPositions& positions,
     out.ask = static_cast<float>(v[feed_field::kAsk]);
     // Counts beyond what a long holds (a peer's digits can be any length)
     // are cut to its range; a value that is not a number counts as 0.
-    auto count = [](double d) -> long {
+    auto toCount = [](double d) -> long {
         if (!(d == d)) return 0;
         if (d >= 9.2e18) return std::numeric_limits<long>::max();
         if (d <= -9.2e18) return std::numeric_limits<long>::min();
         return static_cast<long>(d);
     };
-    out.bidSize = count(v[feed_field::kBidSize]);
-    out.askSize = count(v[feed_field::kAskSize]);
-    out.volume = count(v[feed_field::kTotalVolume]);
-    if (out.trade) out.tradeSize = count(v[feed_field::kIncrementalVolume]);
+    out.bidSize = toCount(v[feed_field::kBidSize]);
+    out.askSize = toCount(v[feed_field::kAskSize]);
+    out.volume = toCount(v[feed_field::kTotalVolume]);
+    if (out.trade) out.tradeSize = toCount(v[feed_field::kIncrementalVolume]);
 
     if (out.trade && letter == 't' && time.size() >= 5) {
         auto two = [&](std::size_t i) -> int {
