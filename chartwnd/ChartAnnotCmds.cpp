@@ -453,7 +453,10 @@ bool CChartAnnotCmds::CanDeleteAnnotation() const {
     }
     if (!m_pick.markupOver || !ValidIndex(chart.m_markups, m_pick.markup)) return false;
     const CTrendline& m = *chart.m_markups[static_cast<size_t>(m_pick.markup)];
-    return m.m_access == 1 || (server && m.m_owner == server->m_logonId);
+    // The user's id is 16 bits wide: a markup drawn here keeps the low 16
+    // bits of the logon id as its owner (a markup read back from the server
+    // may carry the whole id), so both are compared in that width.
+    return m.m_access == 1 || (server && (m.m_owner & 0xFFFF) == (server->m_logonId & 0xFFFF));
 }
 
 bool CChartAnnotCmds::CanDeleteTrendline() const {

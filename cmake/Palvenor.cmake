@@ -98,7 +98,8 @@ endfunction()
 # A `gui` test runs on a virtual display of its own (tests/support/display.sh:
 # one of the pool `scripts/test.sh` gives out through CTest's resource
 # allocation, or one started for it), so window tests run side by side
-# without taking each other's keyboard focus. SERIAL is still accepted and
+# without taking each other's keyboard focus; one whose suite name ends in
+# "Peer" talks to a stand-in and is labelled `peer` as well. SERIAL is still accepted and
 # changes nothing: it once ran a program's tests alone on the shared display.
 function(pv_test name)
   cmake_parse_arguments(A "SERIAL" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
@@ -113,10 +114,26 @@ function(pv_test name)
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/display.sh run)
     set(display RESOURCE_GROUPS displays:1)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT}
-               ENVIRONMENT "PV_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${display})
+  set(properties TIMEOUT ${A_TIMEOUT} ENVIRONMENT "PV_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${display})
+  if(A_LABEL STREQUAL "gui")
+    # A window test that talks to a stand-in carries the `peer` label too:
+    # its suite name ends in "Peer" (TEST_F(FrameListsPeer, ...)). The two
+    # sets are discovered apart; a file CTest reads after the discovery gives
+    # the stand-in set its second label (a list does not pass through the
+    # discovery's PROPERTIES).
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Peer.*"
+      PROPERTIES LABELS gui ${properties})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "*Peer.*"
+      TEST_LIST ${name}_peer_tests PROPERTIES LABELS gui ${properties})
+    set(labels ${CMAKE_CURRENT_BINARY_DIR}/${name}_peer_labels.cmake)
+    file(WRITE ${labels}
+      "if(${name}_peer_tests)\n"
+      "  set_tests_properties(\${${name}_peer_tests} PROPERTIES LABELS \"gui;peer\")\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${A_LABEL} ${properties})
+  endif()
 endfunction()
 
 # pv_test_folder(PREFIX DEPS ...)

@@ -2,10 +2,12 @@
 
 #include "controls/PopupTextWnd.h"
 
+#include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
+#include <wx/toplevel.h>
 
 wxDEFINE_EVENT(EVT_COMBOTREE, wxCommandEvent);
 
@@ -176,6 +178,7 @@ wxWindow* ComboTree::GetField() const { return m_field; }
 wxWindow* ComboTree::GetButton() const { return m_button; }
 
 ComboTree::~ComboTree() {
+    WatchActivation(false);
     m_hook.reset();
     m_tipHook.reset();
     if (m_tip) m_tip->HideTip();
@@ -285,6 +288,7 @@ void ComboTree::OpenDropDown() {
     m_dropped = true;
     NotifyParent(CBN_DROPDOWN);
     m_hook->HookWindow(GetParent());
+    WatchActivation(true);
     Refresh();
     m_field->Refresh();
 }
@@ -294,6 +298,7 @@ void ComboTree::HideDropDown() {
     if (m_tip) m_tip->HideTip();
     m_drop->Hide();
     m_hook->HookWindow(nullptr);
+    WatchActivation(false);
     Refresh();
     m_field->Refresh();
 }
@@ -312,6 +317,43 @@ void ComboTree::CancelSelection() {
     SelectPath(m_savedPath);
     NotifyParent(CBN_SELENDCANCEL);
     HideDropDown();
+}
+
+// While open, the control's top-level window losing the activation (another
+// window of the program or another program became the active one) and the
+// program losing it close the tree as the user working elsewhere does.
+void ComboTree::WatchActivation(bool on) {
+    if (m_watchedTop) {
+        m_watchedTop->Unbind(wxEVT_ACTIVATE, &ComboTree::OnDeactivated, this);
+        m_watchedTop = nullptr;
+        if (wxTheApp) wxTheApp->Unbind(wxEVT_ACTIVATE_APP, &ComboTree::OnDeactivated, this);
+    }
+    if (!on) return;
+    m_watchedTop = wxGetTopLevelParent(this);
+    if (!m_watchedTop) return;
+    m_watchedTop->Bind(wxEVT_ACTIVATE, &ComboTree::OnDeactivated, this);
+    if (wxTheApp) wxTheApp->Bind(wxEVT_ACTIVATE_APP, &ComboTree::OnDeactivated, this);
+}
+
+void ComboTree::OnDeactivated(wxActivateEvent& e) {
+    e.Skip();
+    if (e.GetActive() || !m_dropped) return;
+    // Decided once the events of the moment are handled: the display can
+    // take the activation away and give it straight back (the keyboard focus
+    // passing from the window to the pointer's window, which is the same one).
+    CallAfter([this] {
+        if (!m_dropped) return;
+        auto* top = wxDynamicCast(m_watchedTop, wxTopLevelWindow);
+        if (top && top->IsActive()) return;
+        // On a display whose keyboard focus follows the pointer, the pointer
+        // entering the tree (or its tip) takes the activation from the
+        // window: that is still the user working in the control.
+        const wxPoint at = wxGetMousePosition();
+        if (m_drop->GetScreenRect().Contains(at) || (m_tip && m_tip->IsShown() && m_tip->GetScreenRect().Contains(at)))
+            return;
+        NotifyParent(CBN_KILLFOCUS);
+        CancelSelection();
+    });
 }
 
 void ComboTree::MoveInTree(int key) {

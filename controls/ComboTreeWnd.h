@@ -3,7 +3,8 @@
 // a drop-down button, and a tree shown under (or above) the control while it
 // is open. Items are addressed by paths (Group/Subgroup/Item). While the tree
 // is open, a hook on the parent window closes it when the user works
-// anywhere else, and a tip shows the whole text of items the tree cuts off.
+// anywhere else, as does another window or program becoming the active one,
+// and a tip shows the whole text of items the tree cuts off.
 // The parent hears of it through EVT_COMBOTREE command events whose int is
 // the CBN_ code (controls/ComboTreePaths.h) and whose id is the control's.
 #include "controls/ComboTreePaths.h"
@@ -77,6 +78,8 @@ private:
     class Button;
     void OnCharHook(wxKeyEvent& e);
     void OnSize(wxSizeEvent& e);
+    void OnDeactivated(wxActivateEvent& e);
+    void WatchActivation(bool on);
     void MoveInTree(int key);
     bool HasFocusInside() const;
 
@@ -90,6 +93,7 @@ private:
     int m_dropWidth = 200;
     int m_dropHeight = 200;
     bool m_dropped = false;
+    wxWindow* m_watchedTop = nullptr;  // the top-level window watched while open
     std::unique_ptr<ComboTreeHook> m_hook;
     std::unique_ptr<ComboTreeTip> m_tipHook;
 };

@@ -2,10 +2,12 @@
 
 #include "app/KestroApp.h"
 #include "platform/ui/DialogTemplate.h"
+#include "res/Resources.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/clipbrd.h>
 #include <wx/dc.h>
+#include <wx/dcmemory.h>
 #include <wx/listctrl.h>
 #include <wx/settings.h>
 
@@ -18,24 +20,6 @@ namespace {
 wxColour ToWx(pv::gfx::COLORREF c) { return wxColour(pv::gfx::GetRValue(c), pv::gfx::GetGValue(c), pv::gfx::GetBValue(c)); }
 pv::gfx::COLORREF ToRef(const wxColour& c) { return pv::gfx::RGB(c.Red(), c.Green(), c.Blue()); }
 
-// The three state pictures: a white box with a grey border, empty, with a
-// green check mark, or with a red cross.
-void DrawStatePicture(wxDC& dc, int x, int y, int state) {
-    const int s = CGraphicCheckList::kPictureSize;
-    dc.SetPen(wxPen(wxColour(128, 128, 128)));
-    dc.SetBrush(*wxWHITE_BRUSH);
-    dc.DrawRectangle(x + 1, y + 1, s - 2, s - 2);
-    if (state == 1) {
-        dc.SetPen(wxPen(wxColour(0, 160, 0), 2));
-        dc.DrawLine(x + 4, y + 8, x + 7, y + 11);
-        dc.DrawLine(x + 7, y + 11, x + 12, y + 4);
-    } else if (state == 2) {
-        dc.SetPen(wxPen(wxColour(220, 0, 0), 2));
-        dc.DrawLine(x + 4, y + 4, x + 12, y + 12);
-        dc.DrawLine(x + 12, y + 4, x + 4, y + 12);
-    }
-}
-
 } // namespace
 
 // ---- CGraphicCheckList
@@ -43,8 +27,12 @@ void DrawStatePicture(wxDC& dc, int x, int y, int state) {
 CGraphicCheckList::CGraphicCheckList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                      long style)
     : wxVListBox(parent, id, pos, size, style) {
+    // The pictures' size is bitmap 3568's: three side by side.
+    const wxBitmap& pictures = res::CheckStatePictures();
+    m_pictureWidth = pictures.GetWidth() / 3;
+    m_pictureHeight = pictures.GetHeight();
     m_textHeight = GetCharHeight();
-    m_rowHeight = CheckListRowHeight(m_textHeight, kPictureSize, 2);
+    m_rowHeight = CheckListRowHeight(m_textHeight, m_pictureHeight, 2);
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
         SetFocus();
         const CHECK_HIT h = Hit(e.GetPosition());
@@ -113,7 +101,7 @@ void CGraphicCheckList::Advance(int row) { SetCheckState(row, NextCheckState(Get
 
 CHECK_HIT CGraphicCheckList::Hit(wxPoint p) const {
     return CheckListHitTest(static_cast<int>(GetVisibleRowsBegin()), m_rowHeight, static_cast<int>(m_rows.size()),
-                            kPictureSize, p.x, p.y);
+                            m_pictureWidth, p.x, p.y);
 }
 
 wxCoord CGraphicCheckList::OnMeasureItem(size_t) const { return m_rowHeight; }
@@ -132,9 +120,12 @@ void CGraphicCheckList::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
                                       : wxSystemSettings::GetColour(sel ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_WINDOWTEXT));
     const std::string name = m_filterName ? m_filterName(row.filterId) : std::string();
     const int y = rect.y + std::max(0, (rect.height - m_textHeight) / 2);
-    dc.DrawText(pv::ui::FromCp(name), rect.x + kPictureSize + 2, y);
-    const int py = rect.height - kPictureSize >= 1 ? rect.y + (rect.height - kPictureSize) / 2 : rect.y;
-    DrawStatePicture(dc, rect.x + 1, py, row.state);
+    dc.DrawText(pv::ui::FromCp(name), rect.x + m_pictureWidth + 2, y);
+    // The state's picture, copied from bitmap 3568.
+    const int py = rect.height - m_pictureHeight >= 1 ? rect.y + (rect.height - m_pictureHeight) / 2 : rect.y;
+    wxMemoryDC pictures;
+    pictures.SelectObjectAsSource(res::CheckStatePictures());
+    dc.Blit(rect.x + 1, py, m_pictureWidth, m_pictureHeight, &pictures, row.state * m_pictureWidth, 0, wxCOPY);
 }
 
 // ---- CIListBox

@@ -14,7 +14,7 @@
 #include <vector>
 
 // Rows of server filters, each with a picture of its state (blank, check
-// mark, cross) that a click on it or Space cycles. A change by the user sends
+// mark, cross; bitmap 3568) that a click on it or Space cycles. A change by the user sends
 // the parent a wxEVT_COMMAND of code 40 (EVT_CHECKLIST_STATE); Space then also
 // a wxEVT_LISTBOX.
 wxDECLARE_EVENT(EVT_CHECKLIST_STATE, wxCommandEvent);
@@ -32,7 +32,7 @@ public:
     void SetCheckState(int row, int state);
     std::uint32_t GetFilterId(int row) const;
     int GetRowHeight() const { return m_rowHeight; }
-    static constexpr int kPictureSize = 16;
+    int GetPictureWidth() const { return m_pictureWidth; }
 
 protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
@@ -46,6 +46,8 @@ private:
     std::vector<controls::CHECK_ROW> m_rows;
     int m_rowHeight = 18;
     int m_textHeight = 0;
+    int m_pictureWidth = 0;   // of one picture of bitmap 3568
+    int m_pictureHeight = 0;
 };
 
 // An owner-drawn list with its own colours, colour bands by row, tab-separated

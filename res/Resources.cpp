@@ -13,6 +13,8 @@
 
 extern void InitPalvenorXrc();
 
+#include "res/CheckStates.xpm"
+
 namespace res {
 
 using pv::ui::BadgePicture;
@@ -287,6 +289,13 @@ wxBitmap AlertPicture(int state, int size) {
         gc.DrawPath(p);
         gc.DrawEllipse(6.5, 12, 3, 3);
     });
+}
+
+const wxBitmap& CheckStatePictures() {
+    // Made once, on first use (the toolkit is up then), and kept to the end:
+    // a bitmap must not outlive the toolkit's shutdown in a static's destructor.
+    static const wxBitmap* pictures = new wxBitmap(check_states_xpm);
+    return *pictures;
 }
 
 } // namespace res

@@ -15,5 +15,8 @@ wxBitmap SplashPicture();
 wxBitmap AboutPicture(int size);
 // The alert indicator in state 0..3 (resources 2611, 2610, 2609, 2614).
 wxBitmap AlertPicture(int state, int size);
+// Bitmap 3568 (res/CheckStates.xpm): the filter check list's three state
+// pictures side by side, 48 x 16: blank, check mark, cross.
+const wxBitmap& CheckStatePictures();
 
 } // namespace res

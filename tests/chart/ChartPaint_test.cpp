@@ -3,6 +3,7 @@
 // signals and earnings annotations, and values that are not finite.
 #include "chart/ChartSettings.h"
 #include "chart/KestroChart.h"
+#include "data/KestroBlock.h"
 #include "platform/gfx/ImageCanvas.h"
 #include "series/ChartMacro.h"
 #include "tests/chart/support/ChartFixture.h"
@@ -183,3 +184,96 @@ TEST_F(ChartPaintTest, HeadingTextIsEscapedInSvg) {
 }
 
 } // namespace
+
+namespace {
+
+// The pixels of column x from y0 to y1 (inclusive) that differ between two
+// pictures of the same size.
+int ColumnDifferences(ImageCanvas& a, ImageCanvas& b, int x, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y) n += a.GetPixel(x, y) != b.GetPixel(x, y);
+    return n;
+}
+
+} // namespace
+
+// The open tick of a wide bar thickens with the height of the device the
+// picture is for: one line up to 1023 pixels, two up to 2000, and a 600 dpi
+// printed page's height / 512 lines beyond that. The picture is the same
+// size each time; only the device (the screen, or the printer's page) differs.
+TEST_F(ChartPaintTest, BarTicksFollowTheDevicesResolution) {
+    auto chart = MakeChart(300, 20240315);
+    const int n = chart->GetBarCount(TF_DAILY);
+    auto paint = [&](int deviceWidth, int deviceHeight, CChartLayout& l) {
+        auto dc = std::make_unique<ImageCanvas>(800, 500);
+        dc->SetDeviceSize(deviceWidth, deviceHeight);
+        chart_test::SetUpLayout(l, *dc, 0, n - 40, n - 1, 800, 500);
+        chart->Draw(*dc, l);
+        return dc;
+    };
+    CChartLayout l;
+    const auto screen = paint(1024, 768, l);
+    ASSERT_GT(l.m_barWidth, 14);
+    const int bar = n - 20;
+    const int x = l.BarToX(bar), iw = static_cast<int>(l.m_barWidth);
+    int yo = 0;
+    ASSERT_TRUE(l.ValueToYInPane(chart->GetSeries(0, 1)[bar], l.m_pricePane, &yo));
+    // inside both forms of the open tick, left of the bar's body
+    const int column = x - iw / 3;
+    struct Case {
+        int width, height, extraLines;
+    };
+    for (const Case& c : {Case{1280, 1024, 1}, Case{1920, 2000, 1}, Case{5100, 6600, 11}, Case{4960, 7016, 12}}) {
+        CChartLayout other;
+        const auto dc = paint(c.width, c.height, other);
+        EXPECT_EQ(ColumnDifferences(*screen, *dc, column, yo - 20, yo + 20), c.extraLines) << c.height;
+    }
+}
+
+// The security's currency name is written above the price labels, centred
+// between the plot's right edge (plus a blank) and the labels' right end, one
+// line high; that rectangle is what the view's hover tips test against. A
+// name wider than the labels keeps the rectangle.
+TEST_F(ChartPaintTest, CurrencyNameAboveThePriceLabels) {
+    auto chart = MakeChart(300, 20240315);
+    const int n = chart->GetBarCount(TF_DAILY);
+    chart->m_record->m_currencyName.clear();
+    Painted plain = Paint(*chart, 0, 0, n - 130, n - 1);
+    // the labels' right end, as the SVG anchors them
+    const std::size_t at = plain.svg.find("<tspan x=\"");
+    ASSERT_NE(at, std::string::npos);
+    const int labelsRight = std::atoi(plain.svg.c_str() + at + 10);
+    for (const char* name : {"USD", "Canadian Dollars"}) {
+        SCOPED_TRACE(name);
+        chart->m_record->m_currencyName = name;
+        ImageCanvas dc(800, 500);
+        CChartLayout l;
+        chart_test::SetUpLayout(l, dc, 0, n - 130, n - 1, 800, 500);
+        chart->Draw(dc, l);
+        const Rect r = l.m_currencyRect;
+        EXPECT_EQ(r.right, labelsRight);
+        EXPECT_GT(r.left, l.m_plotRight);
+        EXPECT_LT(r.left, l.m_plotRight + 10);  // one blank
+        EXPECT_EQ(r.top, l.m_chartTop);
+        EXPECT_GT(r.Height(), 6);
+        EXPECT_LT(r.Height(), 30);
+        // The name's ink lies in the rectangle, centred in it (the SVG form
+        // leaves the name out).
+        int left = 800, right = -1, outside = 0;
+        for (int y = l.m_chartTop; y < l.m_chartTop + 40; ++y)
+            for (int x = l.m_plotRight + 1; x < 800; ++x) {
+                if (dc.GetPixel(x, y) == plain.dc->GetPixel(x, y)) continue;
+                if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) {
+                    ++outside;
+                } else {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        EXPECT_EQ(outside, 0);
+        ASSERT_GE(right, left);
+        if (std::string(name) == "USD") {
+            EXPECT_NEAR(left - r.left, r.right - 1 - right, 3);
+        }
+    }
+}

@@ -76,6 +76,45 @@ TEST_F(ChartDataPeer, RequestFixSendsTheFixAndTheCacheCallOfTheTimeFrame) {
     EXPECT_TRUE(Sent("reset_cache(fn_get_security_id('ZEL',2))"));
 }
 
+// Browsing forward on an intraday view readies the server's cache for the
+// list's following symbol; browsing back, or on a daily, weekly or monthly
+// view, asks nothing of the kind.
+TEST_F(ChartDataPeer, BrowsingForwardOnAnIntradayViewWarmsTheCacheForTheNextSymbol) {
+    g_chartServices.browse = [](bool, std::string& symbol, int& id) {
+        symbol = "ZEL";
+        id = 1;
+        return true;
+    };
+    g_chartServices.browseCount = [] { return 2; };
+    std::string following = "ZEL";
+    g_chartServices.peekNext = [&] { return following; };
+    struct Case {
+        int timeFrame;
+        bool next;
+        bool warmed;
+    };
+    for (const Case& c : {Case{4, true, true}, Case{3, true, true}, Case{4, false, false}, Case{0, true, false},
+                          Case{1, true, false}, Case{2, true, false}}) {
+        view.SelectView(c.timeFrame, 0);
+        ASSERT_EQ(view.m_layout.m_timeFrame, c.timeFrame);
+        standin_->ClearLog();
+        view.Browse(c.next);
+        const std::vector<std::string> calls = Calls();
+        const auto warm = std::count_if(calls.begin(), calls.end(),
+                                        [](const std::string& t) { return t.rfind("wp_update_cache(", 0) == 0; });
+        EXPECT_EQ(warm, c.warmed ? 1 : 0) << "frame " << c.timeFrame << (c.next ? " next" : " previous");
+        if (c.warmed) {
+            EXPECT_TRUE(Sent("update_cache(fn_get_security_id('ZEL',NULL))"));
+        }
+    }
+    // The last symbol of the list: nothing follows, nothing is asked.
+    following.clear();
+    view.SelectView(4, 0);
+    standin_->ClearLog();
+    view.Browse(true);
+    for (const std::string& t : Calls()) EXPECT_NE(t.rfind("wp_update_cache(", 0), 0u) << t;
+}
+
 TEST_F(ChartDataPeer, AHostileSymbolArrivesAsDataAndTheRefusalIsShown) {
     const std::string hostile = "ZEL'),reset_cache(1)--";
     doc.m_chart.m_symbol = hostile;

@@ -1,6 +1,7 @@
 // The shared controls and dialogs under the test display, driven through
 // synthetic mouse and keys.
 #include "support/DialogChecks.h"
+#include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
 #include "controls/ComboTreeWnd.h"
@@ -12,10 +13,12 @@
 
 #include "app/KestroApp.h"
 #include "platform/gfx/GlyphLibrary.h"
+#include "res/Resources.h"
 #include "platform/ui/ColourWell.h"
 #include "server/ResultSet.h"
 
 #include <gtest/gtest.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
@@ -36,6 +39,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 using namespace controls;
@@ -114,6 +119,23 @@ std::unique_ptr<CResultSet> Directory() {
         set->AddCell(d);
     }
     return set;
+}
+
+// The pixels of a check list row's picture, as the display shows them, that
+// differ from the row state's picture in bitmap 3568.
+int PictureDifferences(CGraphicCheckList* list, int row) {
+    const wxImage screen = uitest::ScreenImage();
+    const wxImage pictures = res::CheckStatePictures().ConvertToImage();
+    const int w = list->GetPictureWidth(), h = pictures.GetHeight(), rh = list->GetRowHeight();
+    const wxPoint at = list->ClientToScreen(wxPoint(1, row * rh + (rh - h >= 1 ? (rh - h) / 2 : 0)));
+    const int sx = list->GetCheckState(row) * w;
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            differ += screen.GetRed(at.x + x, at.y + y) != pictures.GetRed(sx + x, y) ||
+                      screen.GetGreen(at.x + x, at.y + y) != pictures.GetGreen(sx + x, y) ||
+                      screen.GetBlue(at.x + x, at.y + y) != pictures.GetBlue(sx + x, y);
+    return differ;
 }
 
 std::vector<std::string> Column0(wxListCtrl* list) {
@@ -434,6 +456,56 @@ TEST(ComboTreeGui, ATipShowsOnlyOverACutOffItemAfterItsDelay) {
     c->HideDropDown();
 }
 
+// Another window of the program or another program becoming the active one
+// closes the open tree, cancelling; the pointer moving into the tree (which
+// takes the display's focus where the focus follows the pointer) does not.
+TEST(ComboTreeGui, AnotherWindowOrProgramBecomingActiveCancelsAndCloses) {
+    ComboTreeFixture f;
+    ComboTree* c = f.combo;
+    c->SelectPath("Lists/Tech");
+    c->AcceptSelection();
+    wxFrame other(nullptr, wxID_ANY, "other", wxPoint(640, 40), wxSize(220, 160));
+    other.Show();
+    uitest::Pump();
+    auto open = [&] {
+        f.codes.clear();
+        Click(Centre(c->GetButton()));
+        return uitest::PumpUntil([&] { return c->IsDropped() && c->GetDropDown()->IsShown(); });
+    };
+    uitest::KeysFollowPointer();
+    ASSERT_TRUE(open());
+    wxUIActionSimulator sim;
+    sim.Char(WXK_DOWN);
+    uitest::Pump();
+    ASSERT_EQ(c->GetCurrentPath(), "Lists/Banks");
+    sim.MouseMove(Centre(c->GetTree()));
+    uitest::PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(c->IsDropped());
+    sim.MouseMove(Centre(c->GetButton()));
+    uitest::PumpUntil([] { return false; }, 200);
+    ASSERT_TRUE(c->IsDropped());
+
+    // The other window is activated (as a window manager does: the display's
+    // keyboard focus is given to it).
+    other.Raise();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !c->IsDropped(); }, 3000));
+    EXPECT_EQ(f.codes, (std::vector<int>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_KILLFOCUS, CBN_SELENDCANCEL}));
+    EXPECT_EQ(c->GetCurrentPath(), "Lists/Tech");
+    EXPECT_FALSE(c->GetDropDown()->IsShown());
+    EXPECT_EQ(CSubclassWnd::HookCount(f.panel), 0);
+
+    // Another program: the focus leaves for a window that is not ours (the
+    // display's root, under the pointer).
+    ASSERT_TRUE(open());
+    uitest::KeysFollowPointer();
+    uitest::PumpUntil([] { return false; }, 200);
+    ASSERT_TRUE(c->IsDropped());
+    sim.MouseMove(wxPoint(1200, 980));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !c->IsDropped(); }, 3000));
+    EXPECT_EQ(f.codes, (std::vector<int>{CBN_DROPDOWN, CBN_KILLFOCUS, CBN_SELENDCANCEL}));
+    EXPECT_EQ(c->GetCurrentPath(), "Lists/Tech");
+}
+
 TEST(IEditGui, EnterNotifiesOnceAndCtrlEnterBreaksTheLine) {
     wxFrame frame(nullptr, wxID_ANY, "edit", wxPoint(40, 40), wxSize(300, 200));
     auto* panel = new wxPanel(&frame);
@@ -524,6 +596,9 @@ TEST(ListBoxesGui, CheckListCyclesByClicksAndBandedListEntersSymbols) {
     EXPECT_EQ(states, (std::vector<int>{1, 2, 0}));
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(checks->GetFilterId(0), 70000u);
+    // Each row shows its state's picture of bitmap 3568, pixel for pixel.
+    uitest::Pump();
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(PictureDifferences(checks, row), 0) << "row " << row;
     // below the last row: nothing
     Click(checks->ClientToScreen(wxPoint(8, checks->GetRowHeight() * 3 + 20)));
     EXPECT_EQ(changes, 3);
@@ -552,6 +627,100 @@ TEST(ListBoxesGui, CheckListCyclesByClicksAndBandedListEntersSymbols) {
     EXPECT_TRUE(copied.StartsWith(wxString::FromUTF8("CAF\xC3\x89\t1.00\r\nSYM1\t13.25\r\n"))) << copied;
     EXPECT_EQ(entered.size(), 1u);
     uitest::Snapshot(&frame, "check-list-and-banded-list");
+}
+
+// Bitmap 3568: three 16 x 16 pictures, a blank box, a green check mark and a
+// red cross.
+TEST(ListBoxesGui, CheckStatePicturesAreBitmap3568) {
+    const wxImage p = res::CheckStatePictures().ConvertToImage();
+    ASSERT_EQ(p.GetWidth(), 48);
+    ASSERT_EQ(p.GetHeight(), 16);
+    auto count = [&](int picture, unsigned char r, unsigned char g, unsigned char b) {
+        int n = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                n += p.GetRed(picture * 16 + x, y) == r && p.GetGreen(picture * 16 + x, y) == g &&
+                     p.GetBlue(picture * 16 + x, y) == b;
+        return n;
+    };
+    for (int picture = 0; picture < 3; ++picture) EXPECT_EQ(count(picture, 128, 128, 128), 52) << picture;  // border
+    EXPECT_EQ(count(0, 255, 255, 255), 256 - 52);
+    EXPECT_GT(count(1, 0, 160, 0), 10);
+    EXPECT_EQ(count(1, 220, 0, 0), 0);
+    EXPECT_GT(count(2, 220, 0, 0), 10);
+    EXPECT_EQ(count(2, 0, 160, 0), 0);
+}
+
+// The editable list through the mouse and keys: New opens an item in place,
+// Enter adds it and (continuous entry) opens the next, Escape ends the entry;
+// Edit changes a row in place; Up moves one; Delete removes one. Each step
+// tells the parent (1124 added, 1127 edited, 1126 moved, 1125 deleted).
+TEST(ListBoxesGui, EditorAddsEditsMovesAndDeletesByMouseAndKeys) {
+    wxFrame frame(nullptr, wxID_ANY, "editor", wxPoint(40, 40), wxSize(320, 300));
+    auto* panel = new wxPanel(&frame);
+    auto* editor = new CIListBoxEditor(panel, 1500, "Symbols", wxPoint(10, 10), wxSize(280, 250));
+    editor->m_core.m_notify = true;
+    wxArrayString initial;
+    initial.Add("IBM");
+    initial.Add("KO");
+    editor->SetStrings(initial);
+    std::vector<std::tuple<unsigned, int, int>> sent;
+    panel->Bind(EVT_CONTROL_NOTIFY, [&](ControlNotifyEvent& e) {
+        EXPECT_EQ(e.GetId(), 1500);
+        sent.emplace_back(e.Code(), e.m_editor.first, e.m_editor.second);
+    });
+    frame.Show();
+    uitest::Pump();
+    uitest::KeysFollowPointer();
+    wxListCtrl* list = editor->GetListCtrl();
+    auto strings = [&] {
+        wxArrayString a;
+        editor->GetStrings(a);
+        return std::vector<std::string>(a.begin(), a.end());
+    };
+    auto editing = [&] { return list->GetEditControl() != nullptr; };
+    wxUIActionSimulator sim;
+
+    // New, "AAPL", Enter: added, and the next new item opens at once.
+    Click(Centre(editor->GetNewButton()));
+    ASSERT_TRUE(uitest::PumpUntil(editing));
+    Type("AAPL");
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !sent.empty() && editing(); }));
+    Type("MSFT");
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return sent.size() == 2 && editing(); }));
+    sim.Char(WXK_ESCAPE);  // ends the entry: nothing more is added
+    uitest::PumpUntil([&] { return !editing(); });
+    uitest::Pump();
+    EXPECT_EQ(strings(), (std::vector<std::string>{"IBM", "KO", "AAPL", "MSFT"}));
+    EXPECT_EQ(sent, (std::vector<std::tuple<unsigned, int, int>>{{1124, 2, 0}, {1124, 3, 0}}));
+    EXPECT_TRUE(editor->m_core.m_modified);
+
+    // A click on "KO", Edit, the text replaced, Enter.
+    sent.clear();
+    Click(ListRow(list, 1));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetItemState(1, wxLIST_STATE_SELECTED) != 0; }));
+    Click(Centre(editor->GetEditButton()));
+    ASSERT_TRUE(uitest::PumpUntil(editing));
+    sim.Char(WXK_END);
+    for (int i = 0; i < 2; ++i) sim.Char(WXK_BACK);
+    Type("CSCO");
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !sent.empty(); }));
+    uitest::Pump();
+    EXPECT_EQ(strings(), (std::vector<std::string>{"IBM", "CSCO", "AAPL", "MSFT"}));
+
+    // Up moves the selected row; Delete removes it.
+    Click(Centre(editor->GetUpButton()));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return sent.size() == 2; }));
+    EXPECT_EQ(strings(), (std::vector<std::string>{"CSCO", "IBM", "AAPL", "MSFT"}));
+    Click(ListRow(list, 2));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetItemState(2, wxLIST_STATE_SELECTED) != 0; }));
+    Click(Centre(editor->GetDelButton()));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return sent.size() == 3; }));
+    EXPECT_EQ(strings(), (std::vector<std::string>{"CSCO", "IBM", "MSFT"}));
+    EXPECT_EQ(sent, (std::vector<std::tuple<unsigned, int, int>>{{1127, 1, 0}, {1126, 0, 1}, {1125, 2, 0}}));
 }
 
 #ifdef PV_GLYPHSET_PATH

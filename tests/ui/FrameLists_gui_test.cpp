@@ -63,7 +63,7 @@ void ClickOn(wxWindow* w) {
 
 // The chart windows' surroundings (calendar, local data, settings), so the
 // chart of a list's first symbol opens.
-class FrameListsGui : public chartwnd_gui::ChartGuiSuite {
+class FrameListsPeer : public chartwnd_gui::ChartGuiSuite {
 protected:
     void SetUp() override {
         ChartGuiSuite::SetUp();
@@ -96,7 +96,7 @@ protected:
     wxWeakRef<CMainFrame> alive;
 };
 
-TEST_F(FrameListsGui, ClosingWithATypedListAsksCancelKeepsItYesSavesIt) {
+TEST_F(FrameListsPeer, ClosingWithATypedListAsksCancelKeepsItYesSavesIt) {
     g_config.SetStartupOption(2, 1, 0); // "Prompt to save file changes"
     std::vector<std::string> typed{"TRIB", "AJZ"};
     ASSERT_TRUE(theApp.m_activeList.AddSymbols(&typed, true)); // typed in: bound to no stored list
@@ -154,7 +154,7 @@ TEST_F(FrameListsGui, ClosingWithATypedListAsksCancelKeepsItYesSavesIt) {
 
 // Reset Files asks about a changed list first: Cancel keeps it, No empties
 // the active list's instance and resets the captions.
-TEST_F(FrameListsGui, ResetFilesAsksFirstAndCancelKeepsTheList) {
+TEST_F(FrameListsPeer, ResetFilesAsksFirstAndCancelKeepsTheList) {
     g_config.SetStartupOption(2, 1, 0);
     std::vector<std::string> typed{"TRIB", "AJZ"};
     ASSERT_TRUE(theApp.m_activeList.AddSymbols(&typed, true));
@@ -178,7 +178,7 @@ TEST_F(FrameListsGui, ResetFilesAsksFirstAndCancelKeepsTheList) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "wp_work_filter_clear(1)"), calls.end());
 }
 
-TEST_F(FrameListsGui, AListFromOutsideShowsInTheListViewerAndOpensAChart) {
+TEST_F(FrameListsPeer, AListFromOutsideShowsInTheListViewerAndOpensAChart) {
     // The old active list stays in the history: its instance is kept.
     ASSERT_TRUE(theApp.m_activeList.Load(14, true));
     theApp.UpdateListCaptions(1, 1, 1);
@@ -214,7 +214,7 @@ TEST_F(FrameListsGui, AListFromOutsideShowsInTheListViewerAndOpensAChart) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "wp_work_list_clear(" + std::to_string(oldInstance) + ")"), 0);
 }
 
-TEST_F(FrameListsGui, ALongListUploadsUnderAProgressBoxThatCancels) {
+TEST_F(FrameListsPeer, ALongListUploadsUnderAProgressBoxThatCancels) {
     const int before = theApp.m_activeList.m_instanceId;
     const std::string path = dir.Path() + "/huge.lst";
     std::string text = "Huge\r\n";

@@ -2,10 +2,13 @@
 // against the stand-in: a line, an arrow and an arc dragged down and up stay
 // drawn after a full repaint (found by date on the daily frame), are hit and
 // deleted there, keep the prices of the box that was dragged, and come back
-// drawn after the chart is saved to the server and opened again.
+// drawn after the chart is saved to the server and opened again; a markup
+// deleted from the chart's menu stays gone.
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
+#include "tests/ui/support/RealInput.h"
 
 #include "chart/ChartOverlay.h"
+#include "chartwnd/ChartContextMenu.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/DocTemplates.h"
 #include "chartwnd/ChartToolOps.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <wx/display.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -23,7 +27,7 @@
 
 namespace {
 
-class ChartMarkupsGui : public chartwnd_gui::ChartGuiSuite {
+class ChartMarkupsPeer : public chartwnd_gui::ChartGuiSuite {
 protected:
     void TearDown() override {
         g_config.SetChartTool(0);
@@ -68,7 +72,7 @@ bool Drawn(const CChartLayout& l, int index) {
 
 } // namespace
 
-TEST_F(ChartMarkupsGui, LinesArrowsAndArcsStayDrawnOnADailyChart) {
+TEST_F(ChartMarkupsPeer, LinesArrowsAndArcsStayDrawnOnADailyChart) {
     CMainFrame* frame = chartwnd_gui::ShowMainFrame();
     ASSERT_NE(frame, nullptr);
     CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
@@ -173,7 +177,7 @@ TEST_F(ChartMarkupsGui, LinesArrowsAndArcsStayDrawnOnADailyChart) {
 // Ctrl+S over a chart asks where to save a chart never saved, writes the
 // chart document file, and the file opened again shows the same prices,
 // studies, trendlines and markups.
-TEST_F(ChartMarkupsGui, ControlSSavesTheChartAndItReopensTheSame) {
+TEST_F(ChartMarkupsPeer, ControlSSavesTheChartAndItReopensTheSame) {
     CMainFrame* frame = chartwnd_gui::ShowMainFrame();
     ASSERT_NE(frame, nullptr);
     CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
@@ -228,6 +232,87 @@ TEST_F(ChartMarkupsGui, ControlSSavesTheChartAndItReopensTheSame) {
     EXPECT_TRUE(std::any_of(again.m_markups.begin(), again.m_markups.end(),
                             [&](const auto& m) { return m && std::abs(m->m_startPrice - drawn) < 0.01f; }));
     EXPECT_EQ(reopened->GetDocument()->GetPathName(), path + ".ICH");
+    frame->Close(true);
+    uitest::Pump();
+}
+
+// A markup under a right click is deleted with the menu's "Delete Markup",
+// chosen with the keys: one stored on the server and one not yet stored. Both
+// are gone from the chart at once and stay gone when it is opened again.
+TEST_F(ChartMarkupsPeer, MarkupsDeletedFromTheMenuStayGoneAfterReopening) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    uitest::KeysFollowPointer();
+    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
+    ASSERT_NE(view, nullptr);
+    CKestroChart& chart = view->GetDocument()->m_chart;
+    const CChartLayout& L = view->Core().m_layout;
+    const int w = L.m_plotRight - L.m_plotLeft, h = L.m_plotBottom - L.m_plotTop;
+    const int x = L.m_plotLeft, top = L.m_plotTop;
+    // high on the chart, so the menu opens below the pointer with room to spare
+    const std::pair<wxPoint, wxPoint> lines[] = {{{x + w / 10, top + h / 5}, {x + w * 3 / 10, top + h / 3}},
+                                                 {{x + w * 4 / 10, top + h / 4}, {x + w * 6 / 10, top + h * 2 / 5}}};
+    std::vector<std::pair<float, float>> prices;
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        frame->Router().Execute(ids::kToolMarkupLine);
+        const std::size_t count = chart.m_markups.size();
+        Drag(view, lines[i].first, lines[i].second, [&] { return chart.m_markups.size() > count; });
+        frame->Router().Execute(ids::kToolMarkupLine);
+        ASSERT_EQ(chart.m_markups.size(), count + 1);
+        prices.emplace_back(chart.m_markups.back()->m_startPrice, chart.m_markups.back()->m_endPrice);
+        if (i == 0) {
+            ASSERT_TRUE(chart.FlushMarkups());  // the first is on the server
+        }
+    }
+    ASSERT_NE(chart.m_markups[chart.m_markups.size() - 2]->m_serverId, 0);
+    view->Core().Paint();
+    uitest::Pump();
+    auto present = [&](const CKestroChart& c, std::pair<float, float> p) {
+        return std::any_of(c.m_markups.begin(), c.m_markups.end(), [&](const auto& m) {
+            return m && std::abs(m->m_startPrice - p.first) < 0.001f && std::abs(m->m_endPrice - p.second) < 0.001f;
+        });
+    };
+
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(present(chart, prices[i]));
+        const wxPoint on = (lines[i].first + lines[i].second) / 2;
+        std::string label;
+        uitest::EventWatch watch;
+        ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(view, on, wxMOUSE_BTN_RIGHT); },
+                                        [&](wxMenu& menu) {
+                                            // the keys pass over separators and disabled items
+                                            int downs = 0;
+                                            for (wxMenuItem* item : menu.GetMenuItems()) {
+                                                if (item->IsSeparator() || !item->IsEnabled()) continue;
+                                                ++downs;
+                                                if (item->GetId() != chartmenu::kDeleteAnnotation) continue;
+                                                label = item->GetItemLabelText().ToStdString();
+                                                // the pointer off the menu, so no item is chosen under it
+                                                wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+                                                uitest::Pump(2);
+                                                for (int k = 0; k < downs; ++k) uitest::PressKey(WXK_DOWN);
+                                                uitest::PressKey(WXK_RETURN);
+                                                return false;
+                                            }
+                                            return true;
+                                        }));
+        EXPECT_EQ(label, "Delete Markup");
+        ASSERT_TRUE(uitest::PumpUntil([&] { return watch.Reached(chartmenu::kDeleteAnnotation); }, 5000))
+            << ::testing::PrintToString(watch.commands);
+        uitest::Pump();
+        EXPECT_FALSE(present(chart, prices[i]));
+    }
+    EXPECT_TRUE(quiet.shown.empty()) << quiet.shown.front();
+
+    // Saved and opened again: neither comes back.
+    ASSERT_TRUE(chart.FlushMarkups());
+    frame->GetTopChartFrame()->Close(true);
+    uitest::Pump();
+    view = chartwnd_gui::OpenChart(frame, "ZEL");
+    ASSERT_NE(view, nullptr);
+    const CKestroChart& again = view->GetDocument()->m_chart;
+    for (const auto& p : prices) EXPECT_FALSE(present(again, p));
     frame->Close(true);
     uitest::Pump();
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-class ChartVolumeAtPriceGui : public chartwnd_gui::ChartGuiSuite {
+class ChartVolumeAtPricePeer : public chartwnd_gui::ChartGuiSuite {
 protected:
     void TearDown() override {
         g_config.m_showVolAtPrice = 0;
@@ -58,7 +58,7 @@ int InkOutsidePane(CChartViewCore& core, CChartView* view) {
 
 } // namespace
 
-TEST_F(ChartVolumeAtPriceGui, TheDistributionFollowsTheTimeRange) {
+TEST_F(ChartVolumeAtPricePeer, TheDistributionFollowsTheTimeRange) {
     CMainFrame* frame = chartwnd_gui::ShowMainFrame();
     ASSERT_NE(frame, nullptr);
     CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");

@@ -1,5 +1,5 @@
-"""The chart window's service calls: fix requests, price-cache resets,
-symbol aliases, pattern matching against the chart's recent closes, the
+"""The chart window's service calls: fix requests, price-cache resets and
+warm-ups, symbol aliases, pattern matching against the chart's recent closes, the
 volume traded at each price level, and fundamentals by CIK.
 
 Every request is kept (tables chart_fix_requests, chart_cache_resets,
@@ -70,6 +70,16 @@ def quotes_clear_interval_cache(ctx, security_id):
 @procedure("reset_cache")
 def reset_cache(ctx, security_id):
     return _reset(ctx, security_id, "intraday")
+
+
+@procedure("update_cache")
+def update_cache(ctx, security_id):
+    """Browsing forward through a list on an intraday chart: the server
+    readies its cache for the symbol that comes next."""
+    _schema(ctx)
+    sid, _symbol = _known(ctx, security_id)
+    ctx.db.execute("INSERT INTO chart_cache_resets VALUES(?, ?, ?)", (_owner(ctx), sid, "warm"))
+    return ResultSet(["result"], [["warmed"]])
 
 
 @procedure("alias_ticker")
