@@ -93,8 +93,9 @@ function(pv_test_definitions target scope)
     PV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PV_BINARY_DIR="${PROJECT_BINARY_DIR}")
 endfunction()
 
-# pv_test(NAME LABEL unit|gui|peer SOURCES ... [DEPS ...] [TIMEOUT s] [SERIAL])
-# A GoogleTest program; each test case becomes one CTest test with the label.
+# pv_test(NAME LABEL unit|gui|peer SOURCES ... [DEPS ...] [TIMEOUT s] [SHARDS n] [SERIAL])
+# A GoogleTest program. Each case of a `gui` or `peer` program becomes one
+# CTest test with the label; a `unit` program becomes a few shards.
 # A `gui` test runs on a virtual display of its own (tests/support/display.sh:
 # one of the pool `scripts/test.sh` gives out through CTest's resource
 # allocation, or one started for it), so window tests run side by side
@@ -102,9 +103,12 @@ endfunction()
 # "Peer" talks to a stand-in and is labelled `peer` as well. SERIAL is still accepted and
 # changes nothing: it once ran a program's tests alone on the shared display.
 function(pv_test name)
-  cmake_parse_arguments(A "SERIAL" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SERIAL" "LABEL;TIMEOUT;SHARDS" "SOURCES;DEPS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
+  endif()
+  if(NOT A_SHARDS)
+    set(A_SHARDS ${PV_UNIT_SHARDS})
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE pv_leak_suppressions ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -131,12 +135,27 @@ function(pv_test name)
       "  set_tests_properties(\${${name}_peer_tests} PROPERTIES LABELS \"gui;peer\")\n"
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
+  elseif(A_LABEL STREQUAL "unit")
+    # A unit program runs in a few shards, each one process for its share of
+    # the cases: started once per case, the sanitizers' start-up and the
+    # program's loading took ten times the cases' own time. The output of a
+    # failing shard names the failing case (`PROGRAM --gtest_filter=CASE`
+    # runs it alone).
+    foreach(shard RANGE 1 ${A_SHARDS})
+      math(EXPR index "${shard} - 1")
+      add_test(NAME ${name}.${shard}of${A_SHARDS} COMMAND ${name})
+      set_tests_properties(${name}.${shard}of${A_SHARDS} PROPERTIES
+        LABELS unit TIMEOUT ${A_TIMEOUT}
+        ENVIRONMENT "PV_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${A_LABEL} ${properties})
   endif()
 endfunction()
+# How many shards a unit program runs in unless it says (see pv_test).
+set(PV_UNIT_SHARDS 4)
 
-# pv_test_folder(PREFIX DEPS ...)
+# pv_test_folder(PREFIX [UNIT_SHARDS n] DEPS ...)
 # The tests of one folder below tests/: files named *_test.cpp are `unit`,
 # *_peer_test.cpp are `peer` (they talk to a stand-in over loopback) and
 # *_gui_test.cpp are `gui` (they need a display). One program per label.
@@ -144,7 +163,7 @@ endfunction()
 # PREFIX_test_support, and linked into each of them; other folders may link
 # it too.
 function(pv_test_folder prefix)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "UNIT_SHARDS" "DEPS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   set(unit ${all})
   list(FILTER unit EXCLUDE REGEX "_(peer|gui)_test\\.cpp$")
@@ -161,7 +180,7 @@ function(pv_test_folder prefix)
     list(APPEND deps ${prefix}_test_support)
   endif()
   if(unit)
-    pv_test(${prefix}_unit_tests LABEL unit SOURCES ${unit} DEPS ${deps})
+    pv_test(${prefix}_unit_tests LABEL unit SHARDS "${A_UNIT_SHARDS}" SOURCES ${unit} DEPS ${deps})
   endif()
   if(peer)
     pv_test(${prefix}_peer_tests LABEL peer TIMEOUT 300 SOURCES ${peer} DEPS ${deps})
