@@ -64,7 +64,7 @@ FontSpec ToSpec(const pv::gfx::LogFont& lf) {
     return spec;
 }
 
-std::string Lower(std::string s) {
+std::string LowerText(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
@@ -213,7 +213,7 @@ pv::LRESULT CMarketWatch::OnNotify(const pv::NMHDR* header) {
         }
         case tapeline::STN_FILELOADED: {
             const std::string folder = m_stockTicker->m_strListFolder;
-            if (!folder.empty() && Lower(folder) != Lower(g_config.GetDocumentsPath())) theApp.SetDocumentsFolder(folder);
+            if (!folder.empty() && LowerText(folder) != LowerText(g_config.GetDocumentsPath())) theApp.SetDocumentsFolder(folder);
             break;
         }
         case tapeline::STN_PROPERTIES: SaveStockTickerOptions(); break;

@@ -29,8 +29,9 @@ CSymEdit::CSymEdit(CStockTicker* ticker, const wxRect& box, const wxFont& font, 
     Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { m_ticker->EditDone(tapeline::kKeyReturn); });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
+        // Focus that moves elsewhere (not back to the editor) closes it.
         if (!m_bClosing) CallAfter([t = m_ticker, self = this] {
-            if (t->GetEditor() == self) t->EditDone(tapeline::kKeyEscape);
+            if (t->GetEditor() == self && wxWindow::FindFocus() != self) t->EditDone(tapeline::kKeyEscape);
         });
     });
 }
@@ -183,20 +184,26 @@ void CStockTicker::OnSizeEvent(wxSizeEvent& e) {
 }
 
 void CStockTicker::OnLeftDown(wxMouseEvent& e) {
-    e.Skip();
     if (!HasFocus()) SetFocus();
     const tapeline::ClickAction a = OnLButtonDown(e.GetX(), e.GetY());
     if (a.kind == tapeline::ClickAction::kOpenEditor) {
+        // The click is not passed on: the editor keeps the focus it takes.
         OpenEditor(a);
-    } else if (a.kind == tapeline::ClickAction::kCancelEditor) {
+        return;
+    }
+    e.Skip();
+    if (a.kind == tapeline::ClickAction::kCancelEditor) {
         if (m_pEdit && !m_pEdit->m_bClosing) EditDone(tapeline::kKeyEscape);
     }
 }
 
 void CStockTicker::OnLeftDClick(wxMouseEvent& e) {
-    e.Skip();
     const tapeline::ClickAction a = OnLButtonDblClk(e.GetX(), e.GetY());
-    if (a.kind == tapeline::ClickAction::kOpenEditor) OpenEditor(a);
+    if (a.kind == tapeline::ClickAction::kOpenEditor) {
+        OpenEditor(a);
+        return;
+    }
+    e.Skip();
 }
 
 void CStockTicker::CloseEditorWithoutText() {
