@@ -38,7 +38,11 @@ void CStockTickerCore::MeasureFields(bool emptyIsTenChars) {
     m_nCharWidth = m_nMargin = tm.tmAveCharWidth;
     m_nRowHeight = m_nLinesPerQuote * m_nFontHeight + 1;
     int width = 0;
-    for (const int field : m_arrFields) width += Measure(FieldTemplate(field));
+    m_fieldWidths.clear();
+    for (const int field : m_arrFields) {
+        m_fieldWidths.push_back(Measure(FieldTemplate(field)));
+        width += m_fieldWidths.back();
+    }
     if (m_arrFields.empty()) width = emptyIsTenChars ? 10 * m_nCharWidth : Measure("WWWWA");
     m_nQuoteWidth = width;
 }
@@ -543,28 +547,32 @@ void CStockTickerCore::NotifyNewSymbol() {
 void CStockTickerCore::Paint(Canvas& dc, const Rect& update) const {
     const int w = m_nClientWidth, h = HeadingHeight(), q = QuoteColumnWidth();
     const bool twoLines = m_nLinesPerQuote > 1;
-    dc.FillSolidRect(Rect{0, 0, w, m_nClientHeight}, m_clrBack);
+    dc.FillSolidRect(update.Intersect(Rect{0, 0, w, m_nClientHeight}), m_clrBack);
     const int oldMode = dc.SetBkMode(pv::gfx::TRANSPARENT);
     const pv::gfx::LogFont oldFont = dc.SelectFont(m_font);
     const pv::gfx::COLORREF oldColor = dc.GetTextColor();
     const unsigned format = pv::gfx::DT_SINGLELINE | pv::gfx::DT_NOPREFIX | pv::gfx::DT_VCENTER;
+    auto meets = [&](const Rect& r) { return !r.Intersect(update).IsEmpty(); };
     auto gridH = [&](int x0, int x1, int y) { dc.FillSolidRect(Rect{x0, y, x1, y + 1}, m_clrGrid); };
     auto gridV = [&](int x, int y0, int y1) { dc.FillSolidRect(Rect{x, y0, x + 1, y1}, m_clrGrid); };
     auto text = [&](const std::string& s, Rect box, unsigned align) {
-        if (s.empty() || box.IsEmpty()) return;
+        if (s.empty() || box.IsEmpty() || !meets(box)) return;
         dc.SaveDC();
         dc.IntersectClipRect(box);
         dc.DrawText(s, box, format | align);
         dc.RestoreDC(-1);
     };
+    auto fieldWidth = [&](std::size_t i) {
+        return i < m_fieldWidths.size() ? m_fieldWidths[i] : Measure(FieldTemplate(m_arrFields[i]));
+    };
     const int rowsBottom = h + m_nVisibleRows * m_nRowHeight;
     if (!twoLines) gridV(m_bQuoteOnRight ? w - q - 1 : q, h, rowsBottom);
-    if (m_bFieldHeadings) {
+    if (m_bFieldHeadings && meets(Rect{0, 0, w, h})) {
         dc.SetTextColor(m_clrText);
         int x = (!twoLines && m_bQuoteOnRight ? w - q : 0) + m_nMargin;
-        for (const int field : m_arrFields) {
-            const int cw = Measure(FieldTemplate(field));
-            text(FieldHeading(field), Rect{x, 0, x + cw, m_nFontHeight}, pv::gfx::DT_LEFT);
+        for (std::size_t i = 0; i < m_arrFields.size(); ++i) {
+            const int cw = fieldWidth(i);
+            text(FieldHeading(m_arrFields[i]), Rect{x, 0, x + cw, m_nFontHeight}, pv::gfx::DT_LEFT);
             x += cw;
         }
         if (!twoLines) gridH(0, w, m_nFontHeight);
@@ -572,35 +580,41 @@ void CStockTickerCore::Paint(Canvas& dc, const Rect& update) const {
     for (int r = 0; r < m_nVisibleRows; ++r) {
         const int index = m_nTopRow + r;
         const int rowTop = r * m_nRowHeight + h;
+        const Rect rowBox{0, rowTop, w, rowTop + m_nRowHeight};
+        if (!meets(rowBox)) continue;  // rows outside the update are not touched
         gridH(0, w, rowTop + m_nRowHeight - 1);
         const CStockTickLine* row = GetRow(index);
         const Rect area = QuoteArea(r);
         const RTQUOTE* quote = row ? row->m_pQuote : nullptr;
         const float change = quote ? quote->change : 0.0f;
-        dc.FillSolidRect(area, change > 0 ? m_clrQuoteUpBack : (change < 0 ? m_clrQuoteDnBack : m_clrQuoteBack));
-        dc.SetTextColor(change > 0 ? m_clrQuoteUpText : (change < 0 ? m_clrQuoteDnText : m_clrQuoteText));
-        if (quote) {
-            int x = area.left + m_nMargin;
-            for (const int field : m_arrFields) {
-                const int cw = Measure(FieldTemplate(field));
-                text(QuoteFieldText(row, field), Rect{x, area.top + 1, x + cw, area.bottom - 1}, pv::gfx::DT_LEFT);
-                x += cw;
+        if (meets(area)) {
+            dc.FillSolidRect(area, change > 0 ? m_clrQuoteUpBack : (change < 0 ? m_clrQuoteDnBack : m_clrQuoteBack));
+            dc.SetTextColor(change > 0 ? m_clrQuoteUpText : (change < 0 ? m_clrQuoteDnText : m_clrQuoteText));
+            if (quote) {
+                int x = area.left + m_nMargin;
+                for (std::size_t i = 0; i < m_arrFields.size(); ++i) {
+                    const int cw = fieldWidth(i);
+                    text(QuoteFieldText(row, m_arrFields[i]), Rect{x, area.top + 1, x + cw, area.bottom - 1},
+                         pv::gfx::DT_LEFT);
+                    x += cw;
+                }
+            } else if (row) {
+                text(row->m_strSymbol, Rect{area.left + m_nMargin, area.top, area.right, area.bottom},
+                     pv::gfx::DT_LEFT);
             }
-        } else if (row) {
-            text(row->m_strSymbol, Rect{area.left + m_nMargin, area.top, area.right, area.bottom}, pv::gfx::DT_LEFT);
-        }
-        if (index == m_nFocusRow) {
-            const Rect focus = twoLines ? Rect{1, area.top + 1, w - 2, area.bottom - 1}
-                                        : (m_bQuoteOnRight ? Rect{w - q + 1, area.top + 1, w - 1, area.bottom - 1}
-                                                           : Rect{1, area.top + 1, q - 1, area.bottom - 1});
-            dc.FrameRect(focus, pv::gfx::Brush::Solid(change > 0   ? m_clrQuoteUpText
-                                                      : change < 0 ? m_clrQuoteDnText
-                                                                   : m_clrQuoteText));
+            if (index == m_nFocusRow) {
+                const Rect focus = twoLines ? Rect{1, area.top + 1, w - 2, area.bottom - 1}
+                                            : (m_bQuoteOnRight ? Rect{w - q + 1, area.top + 1, w - 1, area.bottom - 1}
+                                                               : Rect{1, area.top + 1, q - 1, area.bottom - 1});
+                dc.FrameRect(focus, pv::gfx::Brush::Solid(change > 0   ? m_clrQuoteUpText
+                                                          : change < 0 ? m_clrQuoteDnText
+                                                                       : m_clrQuoteText));
+            }
         }
         // The row's trades, newest at the right.
-        const Rect rowBox{0, rowTop, w, rowTop + m_nRowHeight};
-        if (!row || rowBox.Intersect(update).IsEmpty() || row->m_items.empty()) continue;
+        if (!row || row->m_items.empty()) continue;
         const Rect strip = TradeStrip(index);
+        if (!meets(strip)) continue;
         int x, limit;
         dc.SaveDC();
         if (twoLines) {
@@ -620,9 +634,11 @@ void CStockTickerCore::Paint(Canvas& dc, const Rect& update) const {
             Rect box{x - iw, strip.top, x - m_nCharWidth, strip.bottom};
             if (box.left < limit) box.left = limit;
             if (box.right <= limit) break;
-            const int flag = TradeColorFlag(item, m_nColorCode);
-            dc.SetTextColor(flag == 1 ? m_clrUpText : (flag == 2 ? m_clrDnText : m_clrText));
-            text(item.m_strText, box, pv::gfx::DT_RIGHT);
+            if (meets(box)) {
+                const int flag = TradeColorFlag(item, m_nColorCode);
+                dc.SetTextColor(flag == 1 ? m_clrUpText : (flag == 2 ? m_clrDnText : m_clrText));
+                text(item.m_strText, box, pv::gfx::DT_RIGHT);
+            }
             x -= iw;
         }
         dc.RestoreDC(-1);

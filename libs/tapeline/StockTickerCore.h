@@ -107,6 +107,7 @@ public:
     int m_nQuoteWidth = 0;
     int m_nClientWidth = 0;
     int m_nClientHeight = 0;
+    std::vector<int> m_fieldWidths;  // the template width of each field of m_arrFields
     int m_nScrollStep = 3;
     int m_nTimer = 0;
 

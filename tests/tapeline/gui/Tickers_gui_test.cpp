@@ -175,6 +175,21 @@ TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
             EXPECT_TRUE(item.enabled) << item.path;
         }
 
+    // From the keyboard (the menu key) the menu opens 5 pixels right of and
+    // below the tape's top-left corner.
+    uitest::MovePointer(tape, wxPoint(40, 12));
+    tape->SetFocus();
+    uitest::Pump();
+    wxRect keyboardBox;
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::PressKey(WXK_MENU); },
+                                    [&](wxMenu&) {
+                                        keyboardBox = uitest::TopPopupBox();
+                                        return true;
+                                    }));
+    const wxPoint corner = tape->ClientToScreen(wxPoint(5, 5));
+    EXPECT_NEAR(keyboardBox.x, corner.x, 2);
+    EXPECT_NEAR(keyboardBox.y, corner.y, 2);
+
     // A new format from the properties re-flows the tape and is kept.
     OkOnSheet<CTickerProp>([](CTickerProp& sheet) { sheet.m_format.m_format->SetSelection(5); });
     tape->OnCommand(CTickerWnd::kIdProperties);
@@ -187,6 +202,21 @@ TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
         }
     EXPECT_EQ(g_config.GetProfileInt("Select Ticker", "Format Code", 0), 5);
     EXPECT_EQ(g_config.GetProfileInt("Select Ticker", "Show Bid/Ask Chg", 0), 1);
+
+    // The stock ticker's menu names the row under the pointer.
+    uitest::Click(tabs->GetTabControl(), tabs->GetTabControl()->TabRect(1).GetPosition() + wxPoint(8, 4));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->IsShownOnScreen(); }));
+    std::vector<uitest::MenuItemState> rowItems;
+    ASSERT_TRUE(uitest::InsidePopup(
+        [&] { uitest::Click(ticker, wxPoint(6, ticker->HeadingHeight() + 3), wxMOUSE_BTN_RIGHT); },
+        [&](wxMenu& menu) {
+            rowItems = uitest::MenuItems(menu, ticker);
+            return true;
+        }));
+    std::vector<std::string> rowPaths;
+    for (const auto& item : rowItems) rowPaths.push_back(item.path);
+    EXPECT_EQ(rowPaths, (std::vector<std::string>{"Load > File...", "Load > Browse List", "Clear All", "Remove 'IBM'",
+                                                  "Font...", "Properties"}));
 
     // The stock ticker's options from its sheet: the quote on the right.
     OkOnSheet<CSTickProp>([](CSTickProp& sheet) { sheet.m_format.m_right->SetValue(true); });
