@@ -21,11 +21,7 @@ struct BufferView : StockView {
     CStockTickerCore* core = nullptr;
     BackBuffer back;
     void Render(const pv::gfx::Rect& r) {
-        pv::gfx::Canvas& c = *back.Canvas();
-        c.SaveDC();
-        c.IntersectClipRect(r);
-        core->Paint(c, r);
-        c.RestoreDC(-1);
+        back.Render(r, [this](pv::gfx::Canvas& c, const pv::gfx::Rect& box) { core->Paint(c, box); });
     }
     bool IsWindowVisible() const override { return true; }
     void ScrollStrip(const pv::gfx::Rect& strip, int dx) override {
@@ -87,11 +83,7 @@ struct TapeView : tapeline::TapeView {
     CTickerTapeCore* core = nullptr;
     BackBuffer back;
     void Render(const pv::gfx::Rect& r) {
-        pv::gfx::Canvas& c = *back.Canvas();
-        c.SaveDC();
-        c.IntersectClipRect(r);
-        core->Paint(c, r);
-        c.RestoreDC(-1);
+        back.Render(r, [this](pv::gfx::Canvas& c, const pv::gfx::Rect& box) { core->Paint(c, box); });
     }
     void ScrollBandUp(int top, int bottom, int dy) override {
         back.MoveRows(top, bottom, -dy);

@@ -23,6 +23,16 @@ public:
     void MoveRows(int top, int bottom, int dy);
     // Moves the pixels of a box left by dx.
     void MoveLeft(const pv::gfx::Rect& box, int dx);
+    // Paints the box `r` again: `paint(canvas, r)` with the canvas clipped
+    // to the box.
+    template <class Paint>
+    void Render(const pv::gfx::Rect& r, Paint&& paint) {
+        if (!m_canvas) return;
+        m_canvas->SaveDC();
+        m_canvas->IntersectClipRect(r);
+        paint(*m_canvas, r);
+        m_canvas->RestoreDC(-1);
+    }
     // Draws a box of the picture onto the screen's device context.
     void Blit(wxDC& dc, const wxRect& box) const;
     // The whole picture for the toolkit (pictures of the window).

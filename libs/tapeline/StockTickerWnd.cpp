@@ -111,12 +111,7 @@ void CStockTicker::ApplyOptions() {
 // ---- StockView ----
 
 void CStockTicker::Render(const pv::gfx::Rect& r) {
-    pv::gfx::Canvas* canvas = m_back.Canvas();
-    if (!canvas) return;
-    canvas->SaveDC();
-    canvas->IntersectClipRect(r);
-    Paint(*canvas, r);
-    canvas->RestoreDC(-1);
+    m_back.Render(r, [this](pv::gfx::Canvas& c, const pv::gfx::Rect& box) { Paint(c, box); });
 }
 
 void CStockTicker::ScrollStrip(const pv::gfx::Rect& strip, int dx) {

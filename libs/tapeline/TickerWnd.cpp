@@ -114,12 +114,7 @@ void CTickerWnd::Clear() {
 // ---- painting ----
 
 void CTickerWnd::Render(const pv::gfx::Rect& r) {
-    pv::gfx::Canvas* canvas = m_back.Canvas();
-    if (!canvas) return;
-    canvas->SaveDC();
-    canvas->IntersectClipRect(r);
-    Paint(*canvas, r);
-    canvas->RestoreDC(-1);
+    m_back.Render(r, [this](pv::gfx::Canvas& c, const pv::gfx::Rect& box) { Paint(c, box); });
     ++m_repaints;
 }
 
