@@ -601,7 +601,8 @@ void CQuoteFactoryWnd::ApplyFeedLine(std::string_view line) {
     }
     if (wasPending) return;
     Deliver(ref, applied.tradeSize);
-    if (m_tickerWnd && applied.tradeSize > 0)
+    // Trades, and bid/ask changes while the tape shows them.
+    if (m_tickerWnd && (applied.tradeSize > 0 || (m_bidAskTicker && ref.quote->bidAskChange)))
         for (const int slot : ref.subscribers)
             if (GetClientTickerFlag(slot)) {
                 SendTicker(ref, applied, slot);
@@ -612,23 +613,23 @@ void CQuoteFactoryWnd::ApplyFeedLine(std::string_view line) {
 void CQuoteFactoryWnd::SendTicker(const Reference& ref, const FEED_APPLIED& applied, int) {
     const RTQUOTE& q = *ref.quote;
     CTickerData data;
-    CopySymbolField(data.symbol, sizeof data.symbol, ref.symbol);
-    data.last = q.last;
-    data.change = q.change;
-    data.tradeSize = static_cast<float>(applied.tradeSize);
-    data.bid = q.bid;
-    data.ask = q.ask;
-    data.bidSize = q.bidSize;
-    data.askSize = q.askSize;
-    data.direction = applied.direction;
+    CopySymbolField(data.m_strSymbol, sizeof data.m_strSymbol, ref.symbol);
+    data.m_fLast = q.last;
+    data.m_fChange = q.change;
+    data.m_fTradeSize = static_cast<float>(applied.tradeSize);
+    data.m_fBid = q.bid;
+    data.m_fAsk = q.ask;
+    data.m_fBidSize = q.bidSize;
+    data.m_fAskSize = q.askSize;
+    data.m_nTick = applied.direction;
     if (applied.tradeSize > 0) {
-        data.kind = 0;
+        data.m_nKind = 0;
         pv::SendMessage(m_tickerWnd, WM_NEWTICKERITEM, 0, reinterpret_cast<pv::LPARAM>(&data));
     }
     if (m_bidAskTicker && q.bidAskChange) {
-        data.kind = 1;
-        data.direction = (q.bidUp || q.askUp) ? 1 : ((q.bidDown || q.askDown) ? 2 : 0);
-        data.changeBits = q.bidAskChange;
+        data.m_nKind = 1;
+        data.m_nTick = (q.bidUp || q.askUp) ? 1 : ((q.bidDown || q.askDown) ? 2 : 0);
+        data.m_nQuoteChange = q.bidAskChange;
         pv::SendMessage(m_tickerWnd, WM_NEWTICKERITEM, 1, reinterpret_cast<pv::LPARAM>(&data));
     }
 }

@@ -14,6 +14,7 @@
 #include "quotes/FeedSocket.h"
 #include "quotes/QuoteRecords.h"
 #include "quotes/ServerQuoteList.h"
+#include "quotes/TickerData.h"
 
 #include <sys/types.h>
 
@@ -51,15 +52,6 @@ struct ALARM_EVENT {
     float last = 0;
     float lastClose = 0;
     float volume = 0;
-};
-
-// The ticker tape's record (sent by pointer, valid during the call).
-struct CTickerData {
-    int kind = 0;  // 0 trade, 1 bid/ask change
-    char symbol[16] = {};
-    float last = 0, change = 0, tradeSize = 0, bid = 0, ask = 0, bidSize = 0, askSize = 0;
-    int direction = 0;
-    int changeBits = 0;
 };
 
 // A category of the feed's news configuration and its codes.

@@ -1,5 +1,6 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameIntraday.h"
+#include "app/ui/MarketWatch.h"
 
 #include "app/QuoteHubStart.h"
 #include "quotes/QuoteHub.h"
@@ -245,6 +246,8 @@ bool CMainFrame::LoadFrame() {
     MakeListBar();
     MakeChartBars();
     MakeIntradayBar(*this);
+    // The Market Watch: the ticker tape and the stock ticker.
+    MakeMarketWatchBar(*this);
     // The active chart window's active view takes commands before the frame.
     m_router.activeTarget = [this]() -> pv::ui::CommandTarget* {
         auto* frame = m_mdi ? dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild()) : nullptr;

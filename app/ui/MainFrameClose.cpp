@@ -1,8 +1,8 @@
 // Closing the main frame: the steps of app/ShutDown.h with this frame's
-// windows. The monitor bar, the market watch and auto-browsing are not built
-// yet; their steps are left empty (the ticker sources, monitors and market
-// watch tickers are written once those bars exist), and the server report
-// descriptor is not built either.
+// windows. The monitor bar and auto-browsing are not built yet; their steps
+// are left empty (the ticker sources and monitors are written once that bar
+// exists), and the server report descriptor is not built either. The market
+// watch writes its stock ticker's rows.
 #include "app/ui/MainFrame.h"
 
 #include "app/KestroApp.h"
@@ -11,10 +11,15 @@
 #include "app/ShutDown.h"
 #include "app/FrameTimers.h"
 #include "app/ui/IMDIClient.h"
+#include "app/ui/MarketWatch.h"
 #include "res/CommandIds.h"
 
 FRAME_CLOSE_STEPS CMainFrame::CloseSteps(bool canVeto) {
     FRAME_CLOSE_STEPS s;
+    s.saveTickers = [this] {
+        if (CMarketWatch* watch = GetMarketWatch(*this))
+            watch->SaveTickers();
+    };
     s.saveModifiedListAndMacro = [canVeto] { return theApp.SaveModifiedListAndMacro() || !canVeto; };
     s.releaseServerLists = [] {
         theApp.m_activeList.ReleaseInstance();

@@ -6,6 +6,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgressDlg.h"
 #include "app/ui/MainFrameIntraday.h"
+#include "app/ui/MarketWatch.h"
 
 #include "app/FrameMessages.h"
 #include "app/KestroApp.h"
@@ -198,11 +199,14 @@ pv::LRESULT CMainFrame::OnQuoteFactoryReady(pv::HWND hub) {
     if (m_timers)
         m_timers->BeginHubAnnouncement();
     // The hub's handle for every quote window; server polling starts where
-    // that is the mode. (DDE quotes, the monitor bar, the market watch's
-    // tickers and the stock profile are not part of the program yet.)
+    // that is the mode. (DDE quotes, the monitor bar and the stock profile are
+    // not part of the program yet.)
     QuoteHubReady(hub);
     // The intra-day bar's Dow chart, when it shows, follows the hub.
     SubscribeIntradayDow(*this);
+    // The ticker tape takes the hub's trades; the stock ticker its rows.
+    if (CMarketWatch* watch = GetMarketWatch(*this))
+        watch->HubReady(hub);
     if (g_pLocalData)
         g_pLocalData->AdvanceDates();
     // The relative-strength base security is kept current at the hub.

@@ -223,9 +223,38 @@ TEST_F(QuoteHubTest, TradesReachTheTickerOncePerPendingSecond) {
     hub.HandleLevel1Line(Trade("IBM", 102, 30));
     hub.HandleLevel1Line(Trade("IBM", 103, 40));
     ASSERT_EQ(tape.items.size(), 1u);  // only the update that made it pending, and it was no trade
-    EXPECT_EQ(tape.items[0].kind, 0);
-    EXPECT_FLOAT_EQ(tape.items[0].tradeSize, 30);
-    EXPECT_STREQ(tape.items[0].symbol, "IBM");
+    EXPECT_EQ(tape.items[0].m_nKind, 0);
+    EXPECT_FLOAT_EQ(tape.items[0].m_fTradeSize, 30);
+    EXPECT_STREQ(tape.items[0].m_strSymbol, "IBM");
+}
+
+TEST_F(QuoteHubTest, BidAskChangesReachTheTickerWhileItsFlagIsSet) {
+    struct Tape : RecorderWnd {
+        using RecorderWnd::RecorderWnd;
+        std::vector<std::pair<pv::WPARAM, CTickerData>> items;
+        pv::LRESULT WndProc(pv::UINT m, pv::WPARAM w, pv::LPARAM l) override {
+            if (m == WM_NEWTICKERITEM) items.emplace_back(w, *reinterpret_cast<CTickerData*>(l));
+            return 0;
+        }
+    } tape(&loop);
+    Send(WM_QF_SETTICKER, tape.GetSafeHwnd(), nullptr);
+    ASSERT_EQ(Subscribe(a, "IBM"), 0);
+    pv::SendMessage(hub.GetSafeHwnd(), WM_QF_SETTICKERFLAG, reinterpret_cast<pv::WPARAM>(a.GetSafeHwnd()), 1);
+    const char* sizes = "Q,IBM,20.00,100000,0,21.00,19.00,19.99,20.01,%d,4,10:15:01b,20.00,19.50,";
+    char line[200];
+    std::snprintf(line, sizeof line, sizes, 3);
+    hub.HandleLevel1Line(line);  // the first quote: prices and sizes new
+    hub.NotifyPending();
+    EXPECT_TRUE(tape.items.empty());  // the flag is off: no bid/ask items
+    hub.m_bidAskTicker = 1;
+    std::snprintf(line, sizeof line, sizes, 7);  // only the bid size moves
+    hub.HandleLevel1Line(line);
+    ASSERT_EQ(tape.items.size(), 1u);
+    EXPECT_EQ(tape.items[0].first, 1u);
+    EXPECT_EQ(tape.items[0].second.m_nKind, 1);
+    EXPECT_EQ(tape.items[0].second.m_nQuoteChange, 2);
+    EXPECT_EQ(tape.items[0].second.m_nTick, 0);
+    EXPECT_FLOAT_EQ(tape.items[0].second.m_fBidSize, 7);
 }
 
 TEST_F(QuoteHubTest, LevelOneLinesAreTakenFiveHundredAtATime) {

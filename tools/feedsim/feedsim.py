@@ -464,6 +464,33 @@ class FeedSim:
                 self.rate = float(rest or 0)
             elif command == "split":
                 self.split = int(rest or 0)
+            elif command == "quote":
+                # "quote SYMBOL last=12.9996 size=100 bid=.. ask=.. bidsize=.. asksize=..":
+                # one update of a watched symbol with exactly these values (a
+                # size of 0 makes it a bid/ask update), sent in each client's
+                # field layout.
+                words = rest.split()
+                if not words:
+                    reply("ERROR")
+                    continue
+                quote = self.quotes.get(words[0])
+                if quote is None:
+                    reply("ERROR")
+                    continue
+                names = {"last": "last", "size": "trade_size", "bid": "bid", "ask": "ask",
+                         "bidsize": "bid_size", "asksize": "ask_size"}
+                for word in words[1:]:
+                    key, _, value = word.partition("=")
+                    if key in names:
+                        setattr(quote, names[key], float(value) if key in ("last", "bid", "ask") else int(value))
+                quote.letter = "t" if quote.trade_size > 0 else "b"
+                if quote.trade_size > 0:
+                    quote.volume += quote.trade_size
+                    quote.high = max(quote.high, quote.last)
+                    quote.low = min(quote.low, quote.last)
+                for c in clients:
+                    if words[0] in c.watches:
+                        c.send(c.line_of(quote, "Q"))
             elif command == "emit":
                 for c in clients:
                     c.send(rest + "\r\n")

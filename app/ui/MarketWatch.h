@@ -1,0 +1,67 @@
+#pragma once
+// The "Market Watch" bar's panes of the ticker library: the ticker tape on
+// tab "Select Ticker" (id 3102) and the vertical stock ticker on "Stock
+// Tickers" (id 3106). The bar sets their options from the settings
+// ("Select Ticker", "Stock Ticker") around their creation, is their notify
+// window (their TKN_ and STN_ codes and the characters they forward), writes
+// their options back when the user changes them, hands the tape to the
+// quote hub, gives the stock ticker the hub and its saved rows when the hub
+// announces itself, and writes the rows at exit (SaveTickers).
+#include "platform/ui/MessageWindow.h"
+
+#include <wx/panel.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CITabWnd;
+class CMainFrame;
+class CStockTicker;
+class CTickerWnd;
+
+class CMarketWatch : public wxPanel {
+public:
+    static constexpr int kTabWndId = 59648;
+    static constexpr long kTabStyle = 0x12;
+    static constexpr int kTapeId = 3102;
+    static constexpr int kStockTickerId = 3106;
+
+    explicit CMarketWatch(wxWindow* parent);
+    ~CMarketWatch() override;
+
+    CTickerWnd* GetTape() const { return m_tape; }
+    CStockTicker* GetStockTicker() const { return m_stockTicker; }
+    CITabWnd* GetTabWnd() const { return m_tabs; }
+    pv::HWND GetMessageHwnd() const { return m_msg.GetSafeHwnd(); }
+
+    // The hub announced itself: the tape becomes its ticker window (with the
+    // bid/ask switch), the stock ticker gets the hub and its saved rows.
+    void HubReady(pv::HWND hub);
+    // "Ticker Count" and "Symbol %d" from the stock ticker's rows.
+    void SaveTickers();
+
+    // The quote monitors that feed the tape (the monitor bar fills these
+    // when it is part of the program): the tab titles with their ticker
+    // sources, a source switched, and the tape's "source list" command.
+    std::function<void(std::vector<std::string>& names, std::vector<int>& checks)> monitorTabs;
+    std::function<void(int index, int state)> setTickerSource;
+    std::function<void()> clearTickerLinks;
+
+private:
+    void CreateTape();
+    void CreateStockTicker();
+    void SetHubBidAsk();
+    pv::LRESULT OnNotify(const pv::NMHDR* header);
+    void SaveTapeOptions();
+    void SaveStockTickerOptions();
+
+    pv::ui::MessageWindow m_msg;
+    CITabWnd* m_tabs = nullptr;
+    CTickerWnd* m_tape = nullptr;
+    CStockTicker* m_stockTicker = nullptr;
+};
+
+// The bar inside the main frame's "Market Watch" docking bar (made once).
+void MakeMarketWatchBar(CMainFrame& frame);
+CMarketWatch* GetMarketWatch(const CMainFrame& frame);

@@ -1,0 +1,301 @@
+// The stock ticker's core: rows and their shared subscriptions at the hub,
+// the scroll range, trades sliding in, the editor's rules, keys, removing
+// rows, symbol list files and the notifications to the host.
+#include "libs/tapeline/StockTickerCore.h"
+
+#include "platform/base/EventLoop.h"
+#include "platform/gfx/ImageCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace tapeline;
+
+// A hub that answers subscriptions with a record per symbol and counts the
+// requests.
+class FakeHub : public pv::MessageTarget {
+public:
+    explicit FakeHub(pv::EventLoop* loop) : pv::MessageTarget(loop) {}
+    ~FakeHub() override { DestroyTarget(); }
+    pv::LRESULT WndProc(pv::UINT m, pv::WPARAM, pv::LPARAM l) override {
+        auto* r = reinterpret_cast<QUOTE_REQUEST*>(l);
+        if (m == WM_QF_SUBSCRIBE) {
+            subscribed.push_back(r->symbol);
+            auto& q = quotes[r->symbol];
+            if (!q) {
+                q = std::make_unique<RTQUOTE>();
+                *q = RTQUOTE{};
+                CopySymbolField(q->symbol, sizeof q->symbol, r->symbol);
+            }
+            r->quote = q.get();
+            return 0;
+        }
+        if (m == WM_QF_UNSUBSCRIBE) unsubscribed.push_back(r->symbol);
+        if (m == WM_QF_UNSUBSCRIBE_ALL) ++unsubscribeAll;
+        return 0;
+    }
+    std::vector<std::string> subscribed, unsubscribed;
+    int unsubscribeAll = 0;
+    std::map<std::string, std::unique_ptr<RTQUOTE>> quotes;
+};
+
+class Host : public pv::MessageTarget {
+public:
+    explicit Host(pv::EventLoop* loop) : pv::MessageTarget(loop) {}
+    ~Host() override { DestroyTarget(); }
+    pv::LRESULT WndProc(pv::UINT m, pv::WPARAM, pv::LPARAM l) override {
+        if (m == pv::WM_NOTIFY) {
+            const auto* r = reinterpret_cast<const NMSTOCKTICKER*>(l);
+            codes.push_back(r->hdr.code);
+            if (r->hdr.code == STN_SYMBOLSCHANGED) symbols.push_back(r->symbol);
+        }
+        return 0;
+    }
+    std::vector<unsigned> codes;
+    std::vector<std::string> symbols;
+};
+
+struct View : StockView {
+    bool visible = true;
+    std::vector<std::pair<pv::gfx::Rect, int>> strips;
+    int timers = 0, kills = 0, repaints = 0, scrollMax = -1;
+    bool IsWindowVisible() const override { return visible; }
+    void ScrollStrip(const pv::gfx::Rect& r, int dx) override { strips.emplace_back(r, dx); }
+    void ScrollBand(const pv::gfx::Rect&, int) override {}
+    void RepaintRect(const pv::gfx::Rect&) override { ++repaints; }
+    void RepaintAll() override { ++repaints; }
+    void SetTimer(int, int) override { ++timers; }
+    void KillTimer(int) override { ++kills; }
+    void SetScrollRange(int max, int) override { scrollMax = max; }
+};
+
+class StockTickerTest : public ::testing::Test {
+protected:
+    StockTickerTest() : hub(&loop), host(&loop), self(&loop), measure(8, 8) {
+        core.m_pMeasure = &measure;
+        core.m_pView = &view;
+        core.m_hSelf = self.GetSafeHwnd();
+        core.m_pNotifyWnd = host.GetSafeHwnd();
+        core.m_nCtrlId = 3106;
+        core.SetQuoteFactory(hub.GetSafeHwnd());
+        core.OnCreate();
+        core.OnSize(400, 5 * core.m_nRowHeight);
+    }
+    ~StockTickerTest() override { core.m_pView = nullptr; }
+    int Chain(const std::string& symbol) {
+        int n = 0;
+        for (CStockTickLine* r = core.m_mapSymbols[symbol]; r; r = r->m_pNextSame) ++n;
+        return n;
+    }
+    pv::FakeEventLoop loop;
+    FakeHub hub;
+    Host host;
+    Host self;
+    pv::gfx::ImageCanvas measure;
+    View view;
+    CStockTickerCore core;
+};
+
+TEST_F(StockTickerTest, TheScrollRangeLeavesOneEmptyRowAfterTheLast) {
+    ASSERT_EQ(core.m_nVisibleRows, 5);
+    for (int i = 0; i < 3; ++i) core.AddTicker("S" + std::to_string(i));
+    EXPECT_EQ(core.ScrollMax(), 0);
+    EXPECT_EQ(view.scrollMax, 0);
+    for (int i = 3; i < 10; ++i) core.AddTicker("S" + std::to_string(i));
+    EXPECT_EQ(core.ScrollMax(), 6);
+    EXPECT_EQ(view.scrollMax, 6);  // set again with every new row
+    core.OnVScroll(kBottom, 0);
+    EXPECT_EQ(core.m_nTopRow, 5);
+    core.OnVScroll(kThumbTrack, 99);
+    EXPECT_EQ(core.m_nTopRow, 6);
+    core.m_nMenuRow = 0;
+    core.OnDelete();  // nine rows: the range shrinks and the top row follows
+    EXPECT_EQ(view.scrollMax, 5);
+    EXPECT_EQ(core.m_nTopRow, 5);
+}
+
+TEST_F(StockTickerTest, RowsOfOneSymbolShareOneSubscription) {
+    core.AddTicker("IBM");
+    core.AddTicker("IBM");
+    EXPECT_EQ(hub.subscribed.size(), 1u);
+    EXPECT_EQ(core.GetRow(0)->m_pQuote, core.GetRow(1)->m_pQuote);
+    core.m_nMenuRow = 0;
+    core.OnDelete();
+    EXPECT_TRUE(hub.unsubscribed.empty());
+    core.m_nMenuRow = 0;
+    core.OnDelete();
+    ASSERT_EQ(hub.unsubscribed.size(), 1u);
+    EXPECT_EQ(hub.unsubscribed[0], "IBM");
+}
+
+TEST_F(StockTickerTest, SetTickerAtPastTheEndLeavesEmptySlots) {
+    EXPECT_EQ(core.SetTickerAt(5, "GE"), 5);
+    ASSERT_EQ(core.GetRowCount(), 6);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(core.GetRow(i), nullptr);
+    EXPECT_EQ(core.GetRow(5)->m_nRow, 5);
+    EXPECT_EQ(core.GetRow(5)->m_strSymbol, "GE");
+}
+
+TEST_F(StockTickerTest, ReplacingTheMiddleOfThreeKeepsTheChainAndEachRowGetsTheNextTrade) {
+    for (int i = 0; i < 3; ++i) core.AddTicker("IBM");
+    EXPECT_EQ(core.SetTickerAt(1, "IBM"), 1);
+    EXPECT_EQ(Chain("IBM"), 3);
+    EXPECT_TRUE(hub.unsubscribed.empty());
+    RTQUOTE* q = hub.quotes["IBM"].get();
+    q->last = 12.25f;
+    core.OnQuoteChange(300, q);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(core.GetRow(i)->m_items.size(), 1u) << i;
+}
+
+TEST_F(StockTickerTest, ANewTradeEndsTheSlideUnderWayAndTheTimerFinishesTheNext) {
+    core.AddTicker("IBM");
+    RTQUOTE* q = hub.quotes["IBM"].get();
+    q->last = 12.25f;
+    core.OnQuoteChange(100, q);
+    CStockTickLine* row = core.GetRow(0);
+    const int first = row->m_nPendingScroll;
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(core.m_pScrollList, row);
+    EXPECT_EQ(view.timers, 1);
+    core.OnTimer(CStockTickerCore::kScrollTimer);
+    ASSERT_EQ(view.strips.size(), 1u);
+    EXPECT_EQ(view.strips[0].second, 3);
+    core.OnQuoteChange(200, q);  // the rest of the first slide goes at once
+    ASSERT_EQ(view.strips.size(), 2u);
+    EXPECT_EQ(view.strips[1].second, first - 3);
+    EXPECT_EQ(view.timers, 1);  // still running
+    while (row->m_nPendingScroll > 0) core.OnTimer(CStockTickerCore::kScrollTimer);
+    EXPECT_EQ(core.m_pScrollList, nullptr);
+    core.OnTimer(CStockTickerCore::kScrollTimer);
+    EXPECT_EQ(view.kills, 1);
+    EXPECT_EQ(core.m_nTimer, 0);
+}
+
+TEST_F(StockTickerTest, AQuoteChangeOfARecordNoRowHoldsIsDroppedUnread) {
+    core.AddTicker("IBM");
+    auto gone = std::make_unique<RTQUOTE>();
+    const RTQUOTE* stale = gone.get();
+    gone.reset();  // a read of it would be caught
+    core.OnQuoteChange(100, stale);
+    EXPECT_TRUE(core.GetRow(0)->m_items.empty());
+}
+
+TEST_F(StockTickerTest, TheEditorsRules) {
+    const struct {
+        int key;
+        const char* typed;
+        const char* row;  // null: no row
+    } cases[] = {{kKeyReturn, "ibm", "IBM"},   {kKeyReturn, "Ibm", "Ibm"}, {kKeyEscape, "msft", nullptr},
+                 {kKeyReturn, "", nullptr},    {kKeyReturn, "   ", nullptr},
+                 {kKeyReturn, "abcdefghijklmnop", nullptr}, {kKeyReturn, "abcdefghijklmno", "ABCDEFGHIJKLMNO"}};
+    for (const auto& c : cases) {
+        core.Clear();
+        core.m_nEditRow = 0;
+        EXPECT_EQ(core.EditDone(c.key, c.typed), c.row != nullptr) << c.typed;
+        if (c.row) {
+            ASSERT_EQ(core.GetRowCount(), 1);
+            EXPECT_EQ(core.GetRow(0)->m_strSymbol, c.row);
+        } else {
+            EXPECT_EQ(core.GetRowCount(), 0) << c.typed;
+        }
+    }
+}
+
+TEST_F(StockTickerTest, AClickBelowTheRowsOpensTheEditorOverTheQuoteArea) {
+    core.AddTicker("IBM");
+    const int y = core.m_nRowHeight + 2;  // the empty row after IBM
+    ClickAction a = core.OnLButtonDown(5, y);
+    ASSERT_EQ(a.kind, ClickAction::kOpenEditor);
+    EXPECT_EQ(a.row, 1);
+    pv::gfx::Rect r;
+    core.GetQuoteRect(1, r);
+    EXPECT_EQ(a.rect.top, r.top);
+    EXPECT_EQ(a.rect.right, core.QuoteColumnWidth());
+    a = core.OnLButtonDown(5, 2);  // IBM: the focus moves there
+    EXPECT_EQ(a.kind, ClickAction::kFocus);
+    ASSERT_EQ(host.symbols.size(), 1u);
+    EXPECT_EQ(host.symbols[0], "IBM");
+    core.m_bQuoteOnRight = 1;  // the trades area of a row changes nothing
+    EXPECT_EQ(core.OnLButtonDown(5, 2).kind, ClickAction::kCancelEditor);
+    EXPECT_EQ(core.OnLButtonDblClk(399, 2).text, "IBM");
+}
+
+TEST_F(StockTickerTest, KeysMoveTheFocusAndTellTheHost) {
+    for (const char* s : {"A", "B", "C", "D", "E", "F", "G", "H"}) core.AddTicker(s);
+    core.m_nFocusRow = 0;
+    core.OnKeyDown(kKeyDown);
+    EXPECT_EQ(core.m_nFocusRow, 1);
+    core.OnKeyDown(kKeyPageDown);
+    EXPECT_EQ(core.m_nFocusRow, 6);
+    EXPECT_EQ(core.m_nTopRow, 2);  // the focus stays in view
+    core.OnKeyDown(kKeyEnd);
+    EXPECT_EQ(core.m_nFocusRow, 7);
+    core.OnKeyDown(kKeyDown);  // clamped: nothing sent
+    core.OnKeyDown(kKeyHome);
+    EXPECT_EQ(core.m_nTopRow, 0);
+    EXPECT_EQ(host.symbols, (std::vector<std::string>{"B", "G", "H", "A"}));
+}
+
+TEST_F(StockTickerTest, RemovingRowsMovesTheFocusAsItShould) {
+    for (const char* s : {"A", "B", "C", "D", "E"}) core.AddTicker(s);
+    core.m_nFocusRow = 4;  // the last row
+    core.m_nMenuRow = 4;
+    core.OnDelete();
+    EXPECT_EQ(core.m_nFocusRow, 3);
+    ASSERT_EQ(host.symbols.size(), 1u);
+    EXPECT_EQ(host.symbols[0], "D");
+    core.m_nFocusRow = 2;
+    core.m_nMenuRow = 0;  // above the focus: the index stays, nothing sent
+    core.OnDelete();
+    EXPECT_EQ(core.m_nFocusRow, 2);
+    EXPECT_EQ(host.symbols.size(), 1u);
+    EXPECT_EQ(core.GetRow(1)->m_nRow, 1);
+    core.m_nFocusRow = 0;  // the focus row itself: the next row takes its place
+    core.m_nMenuRow = 0;
+    EXPECT_EQ(core.RemoveRowText(), "Remove 'B'");
+    core.OnDelete();
+    EXPECT_EQ(host.symbols.back(), "C");
+    core.m_nMenuRow = 5;
+    EXPECT_EQ(core.RemoveRowText(), "Remove Row");
+}
+
+TEST_F(StockTickerTest, ListFilesAndTheirFolder) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tapeline-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string titled = (dir / "tech.lst").string(), plain = (dir / "plain.lst").string();
+    std::ofstream(titled) << "Tech Stocks\r\nibm\r\n  msft \r\n\r\nBrk.A\r\n";
+    std::ofstream(plain) << "IBM\nge\n";
+    ASSERT_EQ(core.LoadSymbolFile(titled), 1);
+    EXPECT_EQ(core.m_strListTitle, "Tech Stocks");
+    ASSERT_EQ(core.GetRowCount(), 3);
+    EXPECT_EQ(core.GetRow(1)->m_strSymbol, "MSFT");
+    EXPECT_EQ(core.GetRow(2)->m_strSymbol, "Brk.A");
+    ASSERT_EQ(core.LoadSymbolFile(plain), 1);
+    ASSERT_EQ(core.GetRowCount(), 2);
+    EXPECT_EQ(core.GetRow(0)->m_strSymbol, "IBM");
+    // Not a regular file, or missing: nothing changes.
+    EXPECT_EQ(core.LoadSymbolFile(dir.string()), 0);
+    EXPECT_EQ(core.LoadSymbolFile((dir / "none.lst").string()), 0);
+    EXPECT_EQ(core.GetRowCount(), 2);
+    EXPECT_TRUE(core.TakeListFolder(titled));
+    EXPECT_FALSE(core.TakeListFolder(plain));  // the same folder: no second notice
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(StockTickerTest, ClearPostsOneUnsubscribeAll) {
+    core.AddTicker("IBM");
+    core.Clear();
+    loop.RunPending();
+    EXPECT_EQ(hub.unsubscribeAll, 1);
+    EXPECT_EQ(core.GetRowCount(), 0);
+    EXPECT_TRUE(core.m_mapSymbols.empty());
+}
+
+} // namespace

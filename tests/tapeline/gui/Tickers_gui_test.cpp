@@ -1,0 +1,321 @@
+// The Market Watch's tickers in the running main frame, fed by the quote hub
+// and tools/feedsim, driven through real input: a typed symbol adds a
+// stock-ticker row, its trades slide in, the tape shows trades, bid/ask
+// items and an alarm, a new format from the tape's properties re-flows it,
+// the context menus open with their items, and a restart brings back the
+// rows and the options. Pictures of the windows go to PV_UI_IMAGES.
+#include "support/FeedHub.h"
+#include "support/RealInput.h"
+#include "support/WxTestEnv.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/ui/ITabWnd.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MarketWatch.h"
+#include "libs/tapeline/StockTickerWnd.h"
+#include "libs/tapeline/TickerPropWnd.h"
+#include "libs/tapeline/TickerWnd.h"
+#include "platform/ui/DockHost.h"
+#include "platform/ui/WxEventLoop.h"
+#include "quotes/QuoteHub.h"
+#include "res/CommandIds.h"
+#include "tests/support/FeedSimProcess.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/bookctrl.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+
+#include <cstdlib>
+
+namespace {
+
+void SavePicture(const wxBitmap& picture, const char* name) {
+    const char* folder = std::getenv("PV_UI_IMAGES");
+    if (!folder) return;
+    EXPECT_TRUE(picture.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG));
+}
+
+wxBitmap WindowShot(wxWindow* w) {
+    w->Refresh();
+    uitest::Pump(20);
+    const wxSize size = w->GetClientSize();
+    wxBitmap shot(size.x, size.y);
+    wxClientDC dc(w);
+    wxMemoryDC mem(shot);
+    mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+    mem.SelectObject(wxNullBitmap);
+    return shot;
+}
+
+// Presses OK on the modal sheet of type T once it shows, after `change`.
+template <class T>
+void OkOnSheet(std::function<void(T&)> change) {
+    wxTheApp->CallAfter([change] {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* sheet = dynamic_cast<T*>(top); sheet && sheet->IsModal()) {
+                change(*sheet);
+                wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+                press.SetEventObject(sheet->FindWindow(wxID_OK));
+                sheet->FindWindow(wxID_OK)->ProcessWindowEvent(press);
+            }
+    });
+}
+
+struct Frame {
+    CMainFrame* frame = nullptr;
+    CMarketWatch* watch = nullptr;
+    bool Open(pv::test::FeedSimProcess& sim) {
+        frame = new CMainFrame;
+        if (!frame->LoadFrame()) return false;
+        frame->ShowPlaced();
+        uitest::Pump();
+        theApp.m_pMainWnd = frame->GetSafeHwnd();
+        // View / Market Watch (its own command number) shows the bar.
+        if (!frame->Docks().IsBarVisible(ids::kBarMarketWatch)) frame->Router().Execute(ids::kViewMarketWatch);
+        uitest::Pump();
+        watch = GetMarketWatch(*frame);
+        return watch && uitest::StartHubOn(sim);
+    }
+    void Close() {
+        if (!frame) return;
+        frame->Close(true);
+        uitest::Pump();
+        frame = nullptr;
+        theApp.m_pMainWnd = nullptr;
+    }
+    // A test that stops early still closes its frame (and the hub with it).
+    ~Frame() { Close(); }
+};
+
+} // namespace
+
+TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
+    pv::test::FeedSimProcess sim({"--rate", "60"});
+    ASSERT_TRUE(sim.Start()) << sim.Error();
+    uitest::ScratchProfile profile;
+    pv::ui::WxEventLoop loop;
+    loop.MakeCurrent();
+    g_config.m_qsDtn = 1;
+    uitest::KeysFollowPointer();
+    Frame f;
+    ASSERT_TRUE(f.Open(sim));
+    CITabWnd* tabs = f.watch->GetTabWnd();
+    ASSERT_EQ(tabs->GetTabControl()->GetTabCount(), 2);
+    EXPECT_EQ(tabs->GetTabControl()->GetLabel(0), "Select Ticker");
+    EXPECT_EQ(tabs->GetTabControl()->GetLabel(1), "Stock Tickers");
+    CTickerWnd* tape = f.watch->GetTape();
+    CStockTicker* ticker = f.watch->GetStockTicker();
+    EXPECT_EQ(tape->GetId(), 3102);
+    EXPECT_EQ(ticker->GetId(), 3106);
+    EXPECT_TRUE(tape->IsShownOnScreen());
+
+    // The "Stock Tickers" tab, clicked.
+    uitest::Click(tabs->GetTabControl(), tabs->GetTabControl()->TabRect(1).GetPosition() + wxPoint(8, 4));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->IsShownOnScreen(); }));
+    // A click in the first (empty) row opens the editor; typed symbols add rows.
+    for (const char* typed : {"ibm", "msft"}) {
+        const int row = ticker->GetRowCount();
+        uitest::Click(ticker, wxPoint(6, row * ticker->m_nRowHeight + ticker->HeadingHeight() + 3));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->GetEditor() != nullptr; })) << typed;
+        uitest::TypeText(typed);
+        uitest::PressKey(WXK_RETURN);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->GetRowCount() == row + 1; })) << typed;
+    }
+    EXPECT_EQ(ticker->GetRow(0)->m_strSymbol, "IBM");
+    EXPECT_EQ(ticker->GetRow(1)->m_strSymbol, "MSFT");
+    // Escape in the editor adds nothing.
+    uitest::Click(ticker, wxPoint(6, 2 * ticker->m_nRowHeight + ticker->HeadingHeight() + 3));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->GetEditor() != nullptr; }));
+    uitest::TypeText("ge");
+    uitest::PressKey(WXK_ESCAPE);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->GetEditor() == nullptr; }));
+    EXPECT_EQ(ticker->GetRowCount(), 2);
+
+    // The rows' quotes arrive and trades slide in.
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->GetRow(0)->m_pQuote && !ticker->GetRow(0)->m_items.empty(); },
+                                  20000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->StripMoves() > 3; }, 10000));
+    // Down moves the focus (and the application's symbol).
+    uitest::Click(ticker, wxPoint(6, ticker->HeadingHeight() + 3));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->m_nFocusRow == 0; }));
+    uitest::PressKey(WXK_DOWN);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->m_nFocusRow == 1; }));
+    SavePicture(ticker->Picture(), "stock-ticker-quote-left");
+
+    // The rows' symbols feed the tape; bid/ask changes and an alarm too.
+    pv::SendMessage(g_hQuoteFactory, WM_QF_SETTICKERFLAG, reinterpret_cast<pv::WPARAM>(ticker->GetMessageHwnd()), 1);
+    tape->m_bShowBidAskChange = 1;
+    theApp.m_quoteFactory->m_bidAskTicker = 1;
+    uitest::Click(tabs->GetTabControl(), tabs->GetTabControl()->TabRect(0).GetPosition() + wxPoint(8, 4));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return tape->IsShownOnScreen(); }));
+    tape->AddAlarm("IBM", "User Limit", 1);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return tape->GetPage()->m_nItemCount > 12; }, 20000));
+    bool bidAsk = false;
+    for (int i = 0; i < tape->GetPage()->GetLineCount(); ++i)
+        for (const CTickerItem* item : tape->GetPage()->GetLine(i)->m_items) bidAsk = bidAsk || item->m_nKind == 1;
+    EXPECT_TRUE(bidAsk);
+    SavePicture(tape->Picture(), "ticker-tape");
+
+    // The tape's context menu, opened with the right button.
+    wxMenu* shown = nullptr;
+    std::vector<uitest::MenuItemState> items;
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(tape, wxPoint(30, 10), wxMOUSE_BTN_RIGHT); },
+                                    [&](wxMenu& menu) {
+                                        shown = &menu;
+                                        items = uitest::MenuItems(menu, tape);
+                                        return true;
+                                    }));
+    std::vector<std::string> paths;
+    for (const auto& item : items) paths.push_back(item.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"Data Source >  ", "Clear", "Symbol Font...", "Font...", "Properties"}));
+    for (const auto& item : items)
+        if (item.id != CTickerWnd::kFirstSourceId - 1) {
+            EXPECT_TRUE(item.enabled) << item.path;
+        }
+
+    // From the keyboard (the menu key) the menu opens 5 pixels right of and
+    // below the tape's top-left corner.
+    uitest::MovePointer(tape, wxPoint(40, 12));
+    tape->SetFocus();
+    uitest::Pump();
+    wxRect keyboardBox;
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::PressKey(WXK_MENU); },
+                                    [&](wxMenu&) {
+                                        keyboardBox = uitest::TopPopupBox();
+                                        return true;
+                                    }));
+    const wxPoint corner = tape->ClientToScreen(wxPoint(5, 5));
+    EXPECT_NEAR(keyboardBox.x, corner.x, 2);
+    EXPECT_NEAR(keyboardBox.y, corner.y, 2);
+
+    // A new format from the properties re-flows the tape and is kept.
+    OkOnSheet<CTickerProp>([](CTickerProp& sheet) { sheet.m_format.m_format->SetSelection(5); });
+    tape->OnCommand(CTickerWnd::kIdProperties);
+    EXPECT_EQ(tape->m_nFormat, 5);
+    const CTickerLine* bottom = tape->GetPage()->GetLine(0);
+    ASSERT_NE(bottom, nullptr);
+    for (const CTickerItem* item : bottom->m_items)
+        if (item->m_nKind == 0) {
+            EXPECT_EQ(item->m_strText.find(' '), std::string::npos) << item->m_strText;
+        }
+    EXPECT_EQ(g_config.GetProfileInt("Select Ticker", "Format Code", 0), 5);
+    EXPECT_EQ(g_config.GetProfileInt("Select Ticker", "Show Bid/Ask Chg", 0), 1);
+
+    // The stock ticker's menu names the row under the pointer.
+    uitest::Click(tabs->GetTabControl(), tabs->GetTabControl()->TabRect(1).GetPosition() + wxPoint(8, 4));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->IsShownOnScreen(); }));
+    std::vector<uitest::MenuItemState> rowItems;
+    ASSERT_TRUE(uitest::InsidePopup(
+        [&] { uitest::Click(ticker, wxPoint(6, ticker->HeadingHeight() + 3), wxMOUSE_BTN_RIGHT); },
+        [&](wxMenu& menu) {
+            rowItems = uitest::MenuItems(menu, ticker);
+            return true;
+        }));
+    std::vector<std::string> rowPaths;
+    for (const auto& item : rowItems) rowPaths.push_back(item.path);
+    EXPECT_EQ(rowPaths, (std::vector<std::string>{"Load > File...", "Load > Browse List", "Clear All", "Remove 'IBM'",
+                                                  "Font...", "Properties"}));
+
+    // The stock ticker's options from its sheet: the quote on the right.
+    OkOnSheet<CSTickProp>([](CSTickProp& sheet) { sheet.m_format.m_right->SetValue(true); });
+    ticker->OnCommand(CStockTicker::kIdProperties);
+    EXPECT_EQ(ticker->m_bQuoteOnRight, 1);
+    EXPECT_EQ(g_config.GetProfileInt("Stock Ticker", "Quote On Right", 0), 1);
+
+    // A restart: the rows and the options come back.
+    f.Close();
+    EXPECT_EQ(g_config.GetTickerCount(), 2);
+    profile.Reload();
+    Frame again;
+    ASSERT_TRUE(again.Open(sim));
+    CStockTicker* restored = again.watch->GetStockTicker();
+    ASSERT_EQ(restored->GetRowCount(), 2);
+    EXPECT_EQ(restored->GetRow(0)->m_strSymbol, "IBM");
+    EXPECT_EQ(restored->GetRow(1)->m_strSymbol, "MSFT");
+    EXPECT_EQ(restored->m_bQuoteOnRight, 1);
+    EXPECT_EQ(again.watch->GetTape()->m_nFormat, 5);
+    EXPECT_EQ(again.watch->GetTape()->m_bShowBidAskChange, 1);
+    again.Close();
+    g_config.m_qsDtn = 0;
+}
+
+TEST(TickersGui, PicturesOfTheStockTickerLayoutsAndThePropertyPages) {
+    pv::test::FeedSimProcess sim({"--rate", "80"});
+    ASSERT_TRUE(sim.Start()) << sim.Error();
+    uitest::ScratchProfile profile;
+    pv::ui::WxEventLoop loop;
+    loop.MakeCurrent();
+    g_config.m_qsDtn = 1;
+    Frame f;
+    ASSERT_TRUE(f.Open(sim));
+    CStockTicker* ticker = f.watch->GetStockTicker();
+    f.watch->GetTabWnd()->ActivateTab(1);
+    for (const char* s : {"IBM", "MSFT", "INTC", "AAPL", "GE"}) ticker->AddTicker(s);
+    ticker->ApplyOptions();
+    EXPECT_TRUE(uitest::PumpUntil(
+        [&] {
+            for (int i = 0; i < 3; ++i)
+                if (ticker->GetRow(i)->m_items.empty()) return false;
+            return true;
+        },
+        30000));
+    struct Layout {
+        const char* name;
+        int right, lines, headings;
+    } layouts[] = {{"stock-ticker-quote-right", 1, 1, 0},
+                   {"stock-ticker-two-lines", 0, 2, 0},
+                   {"stock-ticker-headings", 0, 1, 1}};
+    for (const Layout& l : layouts) {
+        ticker->m_bQuoteOnRight = l.right;
+        ticker->m_nLinesPerQuote = l.lines;
+        ticker->m_bFieldHeadings = l.headings;
+        ticker->m_arrFields = l.headings ? std::vector<int>{0, 4, 5, 7, 12} : std::vector<int>{0, 4, 5, 15};
+        ticker->ApplyOptions();
+        uitest::Pump(10);
+        SavePicture(ticker->Picture(), l.name);
+    }
+    // The sheets' pages.
+    auto pages = [](wxPropertySheetDialog& sheet, const std::vector<const char*>& names) {
+        sheet.Show();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            sheet.GetBookCtrl()->SetSelection(i);
+            uitest::Pump(10);
+            SavePicture(WindowShot(&sheet), names[i]);
+        }
+        sheet.Hide();
+    };
+    {
+        CTickerProp sheet("Select Ticker Properties", f.frame);
+        sheet.m_format.m_nFormat = 1;
+        sheet.m_format.m_bShowTrades = 1;
+        sheet.m_format.m_fMinTradeSize = 100;
+        sheet.m_format.Fill();
+        sheet.m_color.Fill();
+        sheet.LayoutDialog();
+        EXPECT_FALSE(sheet.m_color.m_page->FindWindow(7028)->IsShown());  // no grid colour for the tape
+        pages(sheet, {"ticker-properties-format", "ticker-properties-colors"});
+    }
+    {
+        CSTickProp sheet("Stock Ticker Properties", f.frame);
+        sheet.m_format.m_selected = {4, 5, 15};
+        sheet.m_color.m_colors.m_bShowGrid = 1;
+        sheet.m_format.Fill();
+        sheet.m_color.Fill();
+        sheet.m_quote.Fill();
+        sheet.LayoutDialog();
+        EXPECT_TRUE(sheet.m_color.m_page->FindWindow(7028)->IsShown());
+        EXPECT_EQ(sheet.m_format.m_chosen->GetCount(), 3u);
+        EXPECT_EQ(sheet.m_format.m_chosen->GetString(2), "Bid X Ask");
+        EXPECT_EQ(sheet.m_format.m_available->GetCount(), 12u);
+        pages(sheet, {"stock-ticker-properties-format", "stock-ticker-properties-colors",
+                      "stock-ticker-properties-quote-colors"});
+    }
+    f.Close();
+    g_config.m_qsDtn = 0;
+}
