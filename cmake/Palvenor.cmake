@@ -35,6 +35,22 @@ foreach(linker lld mold)
   endif()
 endforeach()
 
+# The Python interpreter that tests start the stand-in, the feed simulator
+# and the fixture tools with, resolved once here to the program itself: a
+# version manager's `python3` on PATH can be a chain of shell scripts that
+# costs 1.6 CPU-seconds and seconds of wall time at every start under load,
+# and the tests start some 250 servers. PV_PYTHON="..." is given to the
+# sources that start it (pv_python_definition).
+execute_process(COMMAND python3 -c "import sys; print(sys.executable)"
+                OUTPUT_VARIABLE PV_PYTHON OUTPUT_STRIP_TRAILING_WHITESPACE
+                ERROR_QUIET RESULT_VARIABLE pv_python_status)
+if(NOT pv_python_status EQUAL 0 OR NOT PV_PYTHON)
+  set(PV_PYTHON python3)
+endif()
+function(pv_python_definition target)
+  target_compile_definitions(${target} PRIVATE PV_PYTHON="${PV_PYTHON}")
+endfunction()
+
 # The leak checker's suppressions, compiled once and linked into every test
 # program and the program (cmake/LeakSuppressions.cpp).
 add_library(pv_leak_suppressions OBJECT ${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.cpp)
