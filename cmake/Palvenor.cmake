@@ -110,12 +110,16 @@ function(pv_test_definitions target scope)
 endfunction()
 
 # pv_test(NAME LABEL unit|gui|peer SOURCES ... [DEPS ...] [TIMEOUT s] [SERIAL])
-# A GoogleTest program; each test case becomes one CTest test with the label.
-# A `gui` test runs on a virtual display of its own (tests/support/display.sh:
-# one of the pool `scripts/test.sh` gives out through CTest's resource
-# allocation, or one started for it), so window tests run side by side
-# without taking each other's keyboard focus. SERIAL is still accepted and
-# changes nothing: it once ran a program's tests alone on the shared display.
+# A GoogleTest program; each of its test suites becomes one CTest test
+# "NAME/Suite" with the label, which runs the suite's cases in one process
+# (cmake/SuiteTests.cmake lists them when CTest starts): a process start under
+# the sanitizers, the toolkit's start and a stand-in cost more than most cases
+# themselves. TIMEOUT is per case. A `gui` test runs on a virtual display of
+# its own (tests/support/display.sh: one of the pool `scripts/test.sh` gives
+# out through CTest's resource allocation, or one started for it), so window
+# tests run side by side without taking each other's keyboard focus. SERIAL
+# is still accepted and changes nothing: it once ran a program's tests alone
+# on the shared display.
 function(pv_test name)
   cmake_parse_arguments(A "SERIAL" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT A_TIMEOUT)
@@ -124,15 +128,37 @@ function(pv_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE pv_leak_suppressions ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   pv_test_definitions(${name} PRIVATE)
-  set(display "")
+  set(emulator "")
+  set(resources "")
   if(A_LABEL STREQUAL "gui")
-    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/display.sh run)
-    set(display RESOURCE_GROUPS displays:1)
+    set(emulator ${PROJECT_SOURCE_DIR}/tests/support/display.sh run)
+    set(resources displays:1)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT}
-               ENVIRONMENT "PV_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${display})
+  set(exe ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include}
+"if(EXISTS [==[${exe}]==])
+  if(NOT EXISTS [==[${suites}]==] OR NOT [==[${suites}]==] IS_NEWER_THAN [==[${exe}]==]
+     OR NOT [==[${suites}]==] IS_NEWER_THAN \${CMAKE_CURRENT_LIST_FILE}
+     OR NOT [==[${suites}]==] IS_NEWER_THAN [==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
+    set(PV_EXE [==[${exe}]==])
+    set(PV_EMULATOR [==[${emulator}]==])
+    set(PV_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+    set(PV_PROGRAM [==[${name}]==])
+    set(PV_LABEL [==[${A_LABEL}]==])
+    set(PV_TIMEOUT ${A_TIMEOUT})
+    set(PV_ENV [==[PV_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==])
+    set(PV_RESOURCES [==[${resources}]==])
+    set(PV_OUT [==[${suites}]==])
+    include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
+  endif()
+  include([==[${suites}]==])
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # pv_test_folder(PREFIX DEPS ...)
