@@ -35,6 +35,22 @@ foreach(linker lld mold)
   endif()
 endforeach()
 
+# The Python interpreter that tests start the stand-in, the feed simulator
+# and the fixture tools with, resolved once here to the program itself: a
+# version manager's `python3` on PATH can be a chain of shell scripts that
+# costs 1.6 CPU-seconds and seconds of wall time at every start under load,
+# and the tests start some 250 servers. PV_PYTHON="..." is given to the
+# sources that start it (pv_python_definition).
+execute_process(COMMAND python3 -c "import sys; print(sys.executable)"
+                OUTPUT_VARIABLE PV_PYTHON OUTPUT_STRIP_TRAILING_WHITESPACE
+                ERROR_QUIET RESULT_VARIABLE pv_python_status)
+if(NOT pv_python_status EQUAL 0 OR NOT PV_PYTHON)
+  set(PV_PYTHON python3)
+endif()
+function(pv_python_definition target)
+  target_compile_definitions(${target} PRIVATE PV_PYTHON="${PV_PYTHON}")
+endfunction()
+
 # The leak checker's suppressions, compiled once and linked into every test
 # program and the program (cmake/LeakSuppressions.cpp).
 add_library(pv_leak_suppressions OBJECT ${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.cpp)
@@ -94,14 +110,19 @@ function(pv_test_definitions target scope)
 endfunction()
 
 # pv_test(NAME LABEL unit|gui|peer SOURCES ... [DEPS ...] [TIMEOUT s] [SHARDS n] [SERIAL])
-# A GoogleTest program. Each case of a `gui` or `peer` program becomes one
-# CTest test with the label; a `unit` program becomes a few shards.
-# A `gui` test runs on a virtual display of its own (tests/support/display.sh:
-# one of the pool `scripts/test.sh` gives out through CTest's resource
-# allocation, or one started for it), so window tests run side by side
-# without taking each other's keyboard focus; one whose suite name ends in
-# "Peer" talks to a stand-in and is labelled `peer` as well. SERIAL is still accepted and
-# changes nothing: it once ran a program's tests alone on the shared display.
+# A GoogleTest program. A `unit` program becomes a few CTest tests "NAME.KofN",
+# each running its share of the cases in one process. Each test suite of a
+# `gui` or `peer` program becomes one CTest test "NAME/Suite" with the label,
+# which runs the suite's cases in one process (cmake/SuiteTests.cmake lists
+# them when CTest starts): a process start under the sanitizers, the toolkit's
+# start and a stand-in cost more than most cases themselves. TIMEOUT is per
+# case. A `gui` test runs on a virtual display of its own
+# (tests/support/display.sh: one of the pool `scripts/test.sh` gives out
+# through CTest's resource allocation, or one started for it), so window
+# tests run side by side without taking each other's keyboard focus; a window
+# suite whose name ends in "Peer" talks to a stand-in and is labelled `peer`
+# as well. SERIAL is still accepted and changes nothing: it once ran a
+# program's tests alone on the shared display.
 function(pv_test name)
   cmake_parse_arguments(A "SERIAL" "LABEL;TIMEOUT;SHARDS" "SOURCES;DEPS" ${ARGN})
   if(NOT A_TIMEOUT)
@@ -113,29 +134,13 @@ function(pv_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE pv_leak_suppressions ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   pv_test_definitions(${name} PRIVATE)
-  set(display "")
+  set(emulator "")
+  set(resources "")
   if(A_LABEL STREQUAL "gui")
-    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/display.sh run)
-    set(display RESOURCE_GROUPS displays:1)
+    set(emulator ${PROJECT_SOURCE_DIR}/tests/support/display.sh run)
+    set(resources displays:1)
   endif()
-  set(properties TIMEOUT ${A_TIMEOUT} ENVIRONMENT "PV_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${display})
-  if(A_LABEL STREQUAL "gui")
-    # A window test that talks to a stand-in carries the `peer` label too:
-    # its suite name ends in "Peer" (TEST_F(FrameListsPeer, ...)). The two
-    # sets are discovered apart; a file CTest reads after the discovery gives
-    # the stand-in set its second label (a list does not pass through the
-    # discovery's PROPERTIES).
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Peer.*"
-      PROPERTIES LABELS gui ${properties})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "*Peer.*"
-      TEST_LIST ${name}_peer_tests PROPERTIES LABELS gui ${properties})
-    set(labels ${CMAKE_CURRENT_BINARY_DIR}/${name}_peer_labels.cmake)
-    file(WRITE ${labels}
-      "if(${name}_peer_tests)\n"
-      "  set_tests_properties(\${${name}_peer_tests} PROPERTIES LABELS \"gui;peer\")\n"
-      "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
-  elseif(A_LABEL STREQUAL "unit")
+  if(A_LABEL STREQUAL "unit")
     # A unit program runs in a few shards, each one process for its share of
     # the cases: started once per case, the sanitizers' start-up and the
     # program's loading took ten times the cases' own time. The output of a
@@ -148,9 +153,33 @@ function(pv_test name)
         LABELS unit TIMEOUT ${A_TIMEOUT}
         ENVIRONMENT "PV_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
     endforeach()
-  else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${A_LABEL} ${properties})
+    return()
   endif()
+  set(exe ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include}
+"if(EXISTS [==[${exe}]==])
+  if(NOT EXISTS [==[${suites}]==] OR NOT [==[${suites}]==] IS_NEWER_THAN [==[${exe}]==]
+     OR NOT [==[${suites}]==] IS_NEWER_THAN \${CMAKE_CURRENT_LIST_FILE}
+     OR NOT [==[${suites}]==] IS_NEWER_THAN [==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
+    set(PV_EXE [==[${exe}]==])
+    set(PV_EMULATOR [==[${emulator}]==])
+    set(PV_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+    set(PV_PROGRAM [==[${name}]==])
+    set(PV_LABEL [==[${A_LABEL}]==])
+    set(PV_TIMEOUT ${A_TIMEOUT})
+    set(PV_ENV [==[PV_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==])
+    set(PV_RESOURCES [==[${resources}]==])
+    set(PV_OUT [==[${suites}]==])
+    include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
+  endif()
+  include([==[${suites}]==])
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 # How many shards a unit program runs in unless it says (see pv_test).
 set(PV_UNIT_SHARDS 4)

@@ -58,7 +58,7 @@ public:
         char pattern[] = "/tmp/nettest-XXXXXX";
         dir_ = mkdtemp(pattern);
         std::ofstream(dir_ + "/server.py") << kServer;
-        std::vector<std::string> args = {"python3", dir_ + "/server.py", dir_ + "/port"};
+        std::vector<std::string> args = {PV_PYTHON, dir_ + "/server.py", dir_ + "/port"};
         if (tls) {
             const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -keyout " +
                                     dir_ + "/key.pem -out " + dir_ + "/cert.pem >/dev/null 2>&1";
@@ -71,7 +71,7 @@ public:
         argv.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
-            execvp("python3", argv.data());
+            execvp(PV_PYTHON, argv.data());
             _exit(127);
         }
         for (int i = 0; i < 200 && port_ == 0; ++i) {

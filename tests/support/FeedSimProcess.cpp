@@ -28,7 +28,7 @@ bool FeedSimProcess::Start() {
     if (!mkdtemp(pattern)) return false;
     m_dir = pattern;
     const std::string portFile = m_dir + "/ports";
-    std::vector<std::string> args = {"python3", PV_FEEDSIM_SCRIPT, "--port-file", portFile};
+    std::vector<std::string> args = {PV_PYTHON, PV_FEEDSIM_SCRIPT, "--port-file", portFile};
     args.insert(args.end(), m_extra.begin(), m_extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -39,7 +39,7 @@ bool FeedSimProcess::Start() {
         const int null = open("/dev/null", O_WRONLY);
         if (null >= 0) dup2(null, STDOUT_FILENO);
         setenv("PYTHONDONTWRITEBYTECODE", "1", 1);
-        execvp("python3", argv.data());
+        execvp(PV_PYTHON, argv.data());
         _exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -108,7 +108,7 @@ bool StandinServer::Start() {
     }
     m_dir = pattern;
     const std::string portFile = m_dir + "/port";
-    std::vector<std::string> args = {"python3",        PV_STANDIN_SCRIPT,
+    std::vector<std::string> args = {PV_PYTHON,        PV_STANDIN_SCRIPT,
                                      "--port",         "0",
                                      "--port-file",    portFile,
                                      "--log",          m_dir + "/requests.log",
@@ -137,7 +137,7 @@ bool StandinServer::Start() {
         const int null = open("/dev/null", O_WRONLY);
         if (null >= 0) dup2(null, STDOUT_FILENO);
         setenv("PYTHONDONTWRITEBYTECODE", "1", 1);
-        execvp("python3", argv.data());
+        execvp(PV_PYTHON, argv.data());
         _exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);

@@ -1,5 +1,5 @@
 #pragma once
-// Starts the stand-in server (tools/standin/standin.py) with python3 on a free
+// Starts the stand-in server (tools/standin/standin.py) with Python on a free
 // loopback port, waits until it answers, reads its request log and stops it.
 //
 //   pv::test::StandinServer standin;

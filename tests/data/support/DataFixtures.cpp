@@ -41,7 +41,7 @@ std::string WriteDataFolder(const std::string& name, const std::string& json) {
     WriteFile(spec, json);
     const char* src = std::getenv("PV_SOURCE_DIR");
     const std::string tool = std::string(src ? src : PV_SOURCE_DIR) + "/tools/datafix/datafix.py";
-    const std::string cmd = "python3 '" + tool + "' '" + spec + "' '" + dir + "'";
+    const std::string cmd = std::string("'" PV_PYTHON "' '") + tool + "' '" + spec + "' '" + dir + "'";
     if (std::system(cmd.c_str()) != 0) return {};
     return dir;
 }

@@ -20,7 +20,7 @@ std::string WritePriceFile(const std::string& dir, const std::string& json) {
     std::ofstream(spec) << json;
     const char* src = std::getenv("PV_SOURCE_DIR");
     const std::string tool = std::string(src ? src : PV_SOURCE_DIR) + "/tools/pricefix/pricefix.py";
-    const std::string cmd = "python3 '" + tool + "' '" + spec + "' '" + out + "'";
+    const std::string cmd = std::string("'" PV_PYTHON "' '") + tool + "' '" + spec + "' '" + out + "'";
     if (std::system(cmd.c_str()) != 0) return {};
     return out;
 }

@@ -1,0 +1,80 @@
+# Run by CTest (not by the build): lists the test cases of one GoogleTest
+# program and writes a CTest file with one test per test suite, which runs
+# the suite's cases in one process (--gtest_filter=Suite.*). Disabled cases
+# are listed as disabled CTest tests, as they are not run.
+#
+# The caller (the include file pv_test writes) sets PV_EXE, PV_EMULATOR,
+# PV_WORKDIR, PV_PROGRAM, PV_LABEL, PV_TIMEOUT (seconds per case), PV_ENV,
+# PV_RESOURCES and PV_OUT.
+
+function(pv_write_suite_tests)
+  execute_process(COMMAND "${PV_EXE}" --gtest_list_tests
+                  WORKING_DIRECTORY "${PV_WORKDIR}"
+                  OUTPUT_VARIABLE listing ERROR_VARIABLE errors
+                  RESULT_VARIABLE status TIMEOUT 60)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${PV_EXE} --gtest_list_tests failed (${status}): ${errors}")
+  endif()
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(suites "")
+  set(disabled "")
+  set(suite "")
+  foreach(line IN LISTS lines)
+    # "Suite.  # TypeParam = ..." and "  Case  # GetParam() = ...": the
+    # comment is not part of the name.
+    string(REGEX REPLACE " *#.*$" "" line "${line}")
+    if(line MATCHES "^  +([^ ]+)$")
+      set(case "${CMAKE_MATCH_1}")
+      if(suite STREQUAL "")
+        continue()
+      endif()
+      if(case MATCHES "^DISABLED_" OR suite MATCHES "^DISABLED_")
+        list(APPEND disabled "${suite}.${case}")
+      else()
+        math(EXPR count_${suite} "${count_${suite}} + 1")
+      endif()
+    elseif(line MATCHES "^([^ ].*)\\.$")
+      set(suite "${CMAKE_MATCH_1}")
+      list(APPEND suites "${suite}")
+      set(count_${suite} 0)
+    endif()
+  endforeach()
+
+  set(command "")
+  foreach(part IN LISTS PV_EMULATOR)
+    string(APPEND command " [==[${part}]==]")
+  endforeach()
+  string(APPEND command " [==[${PV_EXE}]==]")
+  set(properties "WORKING_DIRECTORY [==[${PV_WORKDIR}]==]")
+  foreach(e IN LISTS PV_ENV)
+    string(APPEND properties " ENVIRONMENT [==[${e}]==]")
+  endforeach()
+  if(PV_RESOURCES)
+    string(APPEND properties " RESOURCE_GROUPS ${PV_RESOURCES}")
+  endif()
+
+  set(out "")
+  foreach(suite IN LISTS suites)
+    if(count_${suite} EQUAL 0)
+      continue()
+    endif()
+    set(name "${PV_PROGRAM}/${suite}")
+    math(EXPR timeout "${PV_TIMEOUT} * ${count_${suite}}")
+    # A window suite named "...Peer" talks to a stand-in: it is a peer test too.
+    set(labels "${PV_LABEL}")
+    if(PV_LABEL STREQUAL "gui" AND suite MATCHES "Peer$")
+      set(labels "[==[gui;peer]==]")
+    endif()
+    string(APPEND out "add_test([==[${name}]==]${command} [==[--gtest_filter=${suite}.*]==])\n"
+                      "set_tests_properties([==[${name}]==] PROPERTIES ${properties} LABELS ${labels} TIMEOUT ${timeout})\n")
+  endforeach()
+  foreach(test IN LISTS disabled)
+    set(name "${PV_PROGRAM}/${test}")
+    string(APPEND out "add_test([==[${name}]==]${command} [==[--gtest_filter=${test}]==] --gtest_also_run_disabled_tests)\n"
+                      "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")
+  endforeach()
+  file(WRITE "${PV_OUT}" "${out}")
+endfunction()
+
+pv_write_suite_tests()
