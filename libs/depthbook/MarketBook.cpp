@@ -559,28 +559,27 @@ void CMarketBook::InitExchange(const RTQUOTE& quote, EXCH_QUOTE* record) {
 
 int CMarketBook::UpdateExchange(const RTQUOTE& quote, EXCH_QUOTE* record) {
     int changed = 0;
-    auto take = [&changed](float& field, float value) {
-        if (field != value) {
-            field = value;
-            changed = 1;
-        }
+    // (packed fields: compared and assigned by value, never by reference)
+    auto take = [&changed](float field, float value) {
+        if (field != value) changed = 1;
+        return value;
     };
-    take(record->last, quote.last);
-    take(record->high, quote.high);
-    take(record->low, quote.low);
-    take(record->open, quote.open);
-    take(record->change, quote.change);
+    record->last = take(record->last, quote.last);
+    record->high = take(record->high, quote.high);
+    record->low = take(record->low, quote.low);
+    record->open = take(record->open, quote.open);
+    record->change = take(record->change, quote.change);
     if (quote.tradeSize > 0) {
         record->volume += quote.tradeSize;
         changed = 1;
     }
-    take(record->tradeVolume, quote.tradeSize);
-    take(record->bid, quote.bid);
-    take(record->ask, quote.ask);
-    take(record->bidSize, quote.bidSize);
-    take(record->askSize, quote.askSize);
-    take(record->previousClose, quote.previousClose);
-    take(record->sharesOutstanding, quote.sharesOutstanding);
+    record->tradeVolume = take(record->tradeVolume, quote.tradeSize);
+    record->bid = take(record->bid, quote.bid);
+    record->ask = take(record->ask, quote.ask);
+    record->bidSize = take(record->bidSize, quote.bidSize);
+    record->askSize = take(record->askSize, quote.askSize);
+    record->previousClose = take(record->previousClose, quote.previousClose);
+    record->sharesOutstanding = take(record->sharesOutstanding, quote.sharesOutstanding);
     record->hour = quote.hour;
     record->minute = quote.minute;
     record->status1 = static_cast<int16_t>(quote.updated);

@@ -82,6 +82,7 @@ EXCH_QUOTE CDepthTestHub::Exchange(const std::string& symbol, char code, float l
 void CDepthTestHub::FillFixture(const std::string& symbol, int makers, float mid, bool fractions, unsigned seed) {
     m_rng.seed(seed);
     m_fractions = fractions;
+    m_mid = mid;
     std::vector<OLD_MKT_MAKER>& book = m_makers[symbol];
     book.clear();
     std::uniform_int_distribution<int> steps(0, 5), lots(1, 40), minutes(0, 59);
@@ -179,10 +180,13 @@ OLD_MKT_MAKER CDepthTestHub::Step(pv::HWND window, const std::string& symbol) {
     if (r.status == kMakerClosed) {
         r.status = 0;                                      // it reopens
     } else if (side(m_rng)) {
-        r.bidPrice = Snap(std::max(t, r.bidPrice + t * static_cast<float>(move(m_rng))), m_fractions);
+        // bids stay below the middle and asks above it: the book never crosses
+        r.bidPrice = Snap(std::clamp(r.bidPrice + t * static_cast<float>(move(m_rng)), m_mid - 8 * t, m_mid - t),
+                          m_fractions);
         r.bidSize = lots(m_rng) * 100;
     } else if (r.askPrice > 0) {
-        r.askPrice = Snap(std::max(r.bidPrice + t, r.askPrice + t * static_cast<float>(move(m_rng))), m_fractions);
+        r.askPrice = Snap(std::clamp(r.askPrice + t * static_cast<float>(move(m_rng)), m_mid + t, m_mid + 8 * t),
+                          m_fractions);
         r.askSize = lots(m_rng) * 100;
     }
     // the time moves on by a minute
@@ -206,8 +210,9 @@ RTQUOTE CDepthTestHub::StepExchange(pv::HWND window, const std::string& symbol) 
     EXCH_QUOTE& e = rows[pick(m_rng)];
     const float t = Tick(m_fractions);
     e.last = Snap(e.last + t * static_cast<float>(move(m_rng)), m_fractions);
-    e.high = std::max(e.high, e.last);
-    e.low = std::min(e.low, e.last);
+    const float last = e.last, high = e.high, low = e.low;  // (packed fields: no references)
+    e.high = std::max(high, last);
+    e.low = std::min(low, last);
     e.change = e.last - e.previousClose;
     CopySymbolField(q.symbol, sizeof q.symbol, symbol);
     q.last = e.last;

@@ -67,5 +67,6 @@ public:
 private:
     std::mt19937 m_rng{47};
     bool m_fractions = true;
+    float m_mid = 0;
     RTQUOTE m_quote{};
 };
