@@ -146,10 +146,11 @@ void CMarketWnd::PaintNow() {
     // Under a flood of records the rows change per record and the screen
     // once a frame: a paint that comes too soon waits for the refresh that
     // is already asked for.
-    const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastPaint < kFrame) return;
-    m_lastPaint = now;
+    if (std::chrono::steady_clock::now() - m_lastPaint < kFrame) return;
     Update();
+    // a frame counts from the end of the paint: a paint slower than a frame
+    // still leaves the next records a frame to gather in
+    m_lastPaint = std::chrono::steady_clock::now();
 }
 
 wxBitmap CMarketWnd::Picture() {
