@@ -336,13 +336,16 @@ int UpdateSide(CBidAsk* row, const OLD_MKT_MAKER& record, float price, int32_t s
 
 } // namespace
 
+// A price that is no number counts as none (the rows' order needs numbers).
+static float PriceOf(float price) { return std::isfinite(price) ? price : 0.0f; }
+
 int CMarketBook::UpdateBid(CBidAsk* row, const OLD_MKT_MAKER& record) {
-    return UpdateSide(row, record, record.bidPrice, record.bidSize, record.bidTick, record.bidTime);
+    return UpdateSide(row, record, PriceOf(record.bidPrice), record.bidSize, record.bidTick, record.bidTime);
 }
 
 int CMarketBook::UpdateAsk(CBidAsk* row, const OLD_MKT_MAKER& record) {
     // a closed ask shows at 1,000,000 (the record itself is never written)
-    const float price = record.askPrice < 0.0001f ? kClosedAsk : record.askPrice;
+    const float price = PriceOf(record.askPrice) < 0.0001f ? kClosedAsk : record.askPrice;
     return UpdateSide(row, record, price, record.askSize, record.askTick, record.askTime);
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -196,6 +197,17 @@ TEST_F(BookFixture, RecordsMoveRowsRepaintAndNeverWriteTheHubsRecord) {
     EXPECT_EQ(BidIds().back(), "NITE");
     EXPECT_EQ(MakerIdText(book.m_sortedAsks.front()->id), "NITE");
     EXPECT_EQ(paints, 2);
+}
+
+TEST_F(BookFixture, APriceThatIsNoNumberCountsAsNone) {
+    auto& m = hub.m_makers["ZEL"];
+    m.push_back(CDepthTestHub::Maker("ZEL", "MLCO", 10, 100, 11, 100));
+    m.push_back(CDepthTestHub::Maker("ZEL", "NANS", std::nanf(""), 100, std::nanf(""), 100));
+    m.push_back(CDepthTestHub::Maker("ZEL", "GSCO", 10.5f, 100, 10.75f, 100));
+    ASSERT_EQ(book.SetSymbol("ZEL", 1), 1);
+    EXPECT_EQ(BidIds(), (std::vector<std::string>{"GSCO", "MLCO", "NANS"}));
+    EXPECT_EQ(book.m_bidMap.at("NANS")->state, kMakerClosed);
+    EXPECT_EQ(book.m_askMap.at("NANS")->price, kClosedAsk);
 }
 
 TEST_F(BookFixture, MoveBidReturnsThePlacesMoved) {
