@@ -62,11 +62,6 @@ std::string Fmt(const char* format, double v) {
     return buf;
 }
 
-constexpr unsigned kCellText = pv::gfx::DT_SINGLELINE | pv::gfx::DT_NOCLIP | pv::gfx::DT_NOPREFIX | pv::gfx::DT_TOP;
-
-void DrawCellText(pv::gfx::Canvas& dc, const std::string& text, Rect r, unsigned align) {
-    if (!text.empty()) dc.DrawText(text, r, kCellText | align);
-}
 
 
 } // namespace
@@ -709,6 +704,7 @@ int CMarketBook::GetExchCols(int** out) const {
 }
 
 void CMarketBook::UpdateFontVars() {
+    m_widths.clear();
     pv::gfx::Canvas& dc = Measure();
     pv::gfx::TextMetrics tm;
     dc.SelectFont(m_font);
@@ -908,9 +904,31 @@ std::string CMarketBook::TimeText(const CBidAsk& row) {
     return buf;
 }
 
+int CMarketBook::TextWidth(pv::gfx::Canvas& dc, const std::string& text) {
+    // the widths of the few texts a book shows (digits, names, headings) are
+    // measured once per font: a paint then lays each text out only to draw it
+    const std::string key = (dc.GetFont() == m_headerFont ? 'h' : 'b') + text;
+    auto it = m_widths.find(key);
+    if (it != m_widths.end()) return it->second;
+    if (m_widths.size() > 4096) m_widths.clear();
+    const int w = dc.GetTextExtent(text).cx;
+    m_widths.emplace(key, w);
+    return w;
+}
+
+void CMarketBook::DrawCellText(pv::gfx::Canvas& dc, const std::string& text, const Rect& r, unsigned align) {
+    if (text.empty()) return;
+    int x = r.left;
+    if (align & (pv::gfx::DT_RIGHT | pv::gfx::DT_CENTER)) {
+        const int w = TextWidth(dc, text);
+        x = align & pv::gfx::DT_RIGHT ? r.right - w : r.left + (r.Width() - w) / 2;
+    }
+    dc.ExtTextOut(x, r.top, 0, nullptr, text);
+}
+
 void CMarketBook::DrawPrice(pv::gfx::Canvas& dc, double value, const Rect& cell, bool fractions) {
     const int w = cell.Width();
-    const int s = dc.GetTextExtent(" ").cx;
+    const int s = TextWidth(dc, " ");
     const Rect whole{cell.left, cell.top, cell.left + w / 2 - s, cell.bottom};
     const Rect decimals{cell.left + w / 2 - s, cell.top, cell.right, cell.bottom};
     const Rect numerator{cell.left + w / 2, cell.top, cell.left + w / 2 + w / 4, cell.bottom};
@@ -955,14 +973,14 @@ void CMarketBook::PaintHeader(pv::gfx::Canvas& dc) {
     if (m_nType == 1) {
         Rect bid{-h, 0, m_nTotalWidth / 2 - h, m_nHeaderHeight};
         Rect ask{m_nTotalWidth / 2 - h, 0, m_nTotalWidth - h, m_nHeaderHeight};
-        dc.DrawText("Bid", bid, kCellText | pv::gfx::DT_CENTER);
-        dc.DrawText("Ask", ask, kCellText | pv::gfx::DT_CENTER);
+        DrawCellText(dc, "Bid", bid, pv::gfx::DT_CENTER);
+        DrawCellText(dc, "Ask", ask, pv::gfx::DT_CENTER);
         return;
     }
     int x = m_nGap - h;
     for (std::size_t i = 0; i < m_exchCols.size(); ++i) {
         Rect cell{x, 0, x + m_colWidths[i], m_nHeaderHeight};
-        dc.DrawText(kExchColumns[m_exchCols[i]].heading, cell, kCellText | (i == 0 ? pv::gfx::DT_LEFT : pv::gfx::DT_CENTER));
+        DrawCellText(dc, kExchColumns[m_exchCols[i]].heading, cell, i == 0 ? pv::gfx::DT_LEFT : pv::gfx::DT_CENTER);
         x += m_colWidths[i] + m_nGap;
     }
 }

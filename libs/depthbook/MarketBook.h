@@ -215,6 +215,9 @@ private:
     void DrawMakerRow(pv::gfx::Canvas& dc, const CBidAsk& row, const pv::gfx::Rect& r, int firstCell);
     void DrawExchCell(pv::gfx::Canvas& dc, const EXCH_QUOTE& q, int id, const pv::gfx::Rect& cell);
     void ToggleWatched(CBidAsk* row);
+    int TextWidth(pv::gfx::Canvas& dc, const std::string& text);
+    void DrawCellText(pv::gfx::Canvas& dc, const std::string& text, const pv::gfx::Rect& r, unsigned align);
 
     std::unique_ptr<pv::gfx::Canvas> m_measure;
+    std::map<std::string, int> m_widths;   // text widths by font ('b' body, 'h' header) and text
 };
