@@ -334,6 +334,23 @@ TEST_F(BookFixture, DisplayValuesAndScrolling) {
     EXPECT_EQ(book.m_nHPos, book.m_nHMax);
 }
 
+TEST_F(BookFixture, ColourSettersReturnThePreviousColourAndPaintNothing) {
+    const pv::gfx::COLORREF navy = pv::gfx::RGB(0, 0, 128);
+    paints = invalidated = 0;
+    EXPECT_EQ(book.SetColor(CMarketBook::kWndBk, pv::gfx::RGB(1, 2, 3)), navy);
+    EXPECT_EQ(book.GetColor(CMarketBook::kWndBk), pv::gfx::RGB(1, 2, 3));
+    EXPECT_EQ(paints + invalidated, 0);
+    // the window's creation sets every colour to its default
+    book.OnCreate();
+    EXPECT_EQ(book.GetColor(CMarketBook::kWndBk), navy);
+    // fractions: a change recomputes and repaints, the same flag does nothing
+    book.UseFractions(0);
+    EXPECT_EQ(paints, 1);
+    book.UseFractions(0);
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(book.IsUsingFractions(), 0);
+}
+
 TEST_F(BookFixture, ResetForgetsTheSymbolAtTheHubAndEveryRow) {
     AddMakers("ZEL", 4);
     ASSERT_EQ(book.SetSymbol("ZEL", 1), 1);

@@ -227,6 +227,13 @@ TEST_F(MarketWndGui, ThePropertySheetChangesColoursAndColumns) {
     options.makers = 0;  // exchange rows
     Open(options);
     ASSERT_EQ(wnd->GetType(), 2);
+    // a click selects an exchange row, a second clears the selection
+    pv::gfx::Rect r;
+    Book().GetExchangeRect(1, r);
+    uitest::Click(wnd, Centre(r));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Book().m_nSelExch == 1; }));
+    uitest::Click(wnd, Centre(r));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Book().m_nSelExch == -1; }));
     const pv::gfx::COLORREF window = wnd->GetWndBkColor();
     WhenShown shown("Market Maker Properties", [&](wxDialog* d) {
         auto* sheet = dynamic_cast<CMarketPropertySheet*>(d);
