@@ -5,6 +5,7 @@
 // on. A timer moves the book at a given rate.
 #include "libs/depthbook/MarketWnd.h"
 #include "platform/ui/MessageWindow.h"
+#include "tools/depthhost/DepthFeed.h"
 #include "tools/depthhost/TestHub.h"
 
 #include <wx/frame.h>
@@ -24,6 +25,7 @@ struct DepthHostOptions {
     int height = 420;
     int rate = 0;                  // updates a second from the hub's timer
     std::list<std::string> watch;  // the watch list handed to the window
+    int feedPort = 0;              // the feed's level-2 port: the makers come from the feed
 };
 
 class CDepthHostFrame : public wxFrame {
@@ -36,6 +38,8 @@ public:
     const std::string& Symbol() const { return m_options.symbol; }
     // Moves the book `n` times (a maker's record or an exchange's trade).
     void Step(int n = 1);
+    // Records taken from the feed (0 without one).
+    int FeedRecords() const { return m_feedRecords; }
     // The characters the window passed on.
     const std::vector<int>& Chars() const { return m_chars; }
 
@@ -45,5 +49,8 @@ private:
     pv::ui::MessageWindow m_notify;
     CMarketWnd* m_window = nullptr;
     wxTimer m_timer;
+    CDepthFeed m_feed;
+    wxTimer m_feedTimer;
+    int m_feedRecords = 0;
     std::vector<int> m_chars;
 };

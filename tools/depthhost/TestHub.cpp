@@ -170,6 +170,18 @@ void CDepthTestHub::SendQuote(pv::HWND window, const RTQUOTE& quote) {
                     reinterpret_cast<pv::LPARAM>(&m_quote));
 }
 
+void CDepthTestHub::ApplyFeedRecord(pv::HWND window, const OLD_MKT_MAKER& record) {
+    std::vector<OLD_MKT_MAKER>& book = m_makers[FieldText(record.symbol, sizeof record.symbol)];
+    auto it = std::find_if(book.begin(), book.end(), [&](const OLD_MKT_MAKER& r) {
+        return std::memcmp(r.mmid, record.mmid, sizeof r.mmid) == 0;
+    });
+    if (it == book.end())
+        book.push_back(record);
+    else
+        *it = record;
+    if (window) SendMaker(window, record);
+}
+
 OLD_MKT_MAKER CDepthTestHub::Step(pv::HWND window, const std::string& symbol) {
     std::vector<OLD_MKT_MAKER>& book = m_makers[symbol];
     if (book.empty()) return OLD_MKT_MAKER{};

@@ -58,6 +58,9 @@ public:
     // Sends an exchange quote of `symbol` to `window` (WM_QUOTE_CHANGE with
     // the hub's record for the symbol, its exchange byte set).
     void SendQuote(pv::HWND window, const RTQUOTE& quote);
+    // A record from a feed: the book takes it (replacing the maker's record,
+    // or adding the maker) and, with a window, sends it.
+    void ApplyFeedRecord(pv::HWND window, const OLD_MKT_MAKER& record);
     // One step of the random walk: a maker of `symbol` moves its bid or its
     // ask; the record is sent to `window`. Returns the record.
     OLD_MKT_MAKER Step(pv::HWND window, const std::string& symbol);

@@ -1,9 +1,11 @@
 // depthhost: a host of the level II library. It opens the level II window
 // of libdepthbook.so for a symbol of the test hub's fixture book, moves the
-// book at a rate, and can write a picture of the window and end.
+// book at a rate, and can write a picture of the window and end. With
+// --feed the makers come from the quote feed's level-2 port instead
+// (tools/feedsim), live.
 //
 //   depthhost [--symbol ZEL] [--kind 0|1|2] [--makers N] [--decimals]
-//             [--rate N] [--watch ID,ID] [--size WxH]
+//             [--rate N] [--watch ID,ID] [--size WxH] [--feed LEVEL2PORT]
 //             [--shot FILE.png [--steps N]]
 #include "platform/ui/WxEventLoop.h"
 #include "tools/depthhost/DepthHostFrame.h"
@@ -28,6 +30,7 @@ public:
             else if (arg == "--makers") options.makers = std::atoi(next.c_str()), ++i;
             else if (arg == "--decimals") options.fractions = false;
             else if (arg == "--rate") options.rate = std::atoi(next.c_str()), ++i;
+            else if (arg == "--feed") options.feedPort = std::atoi(next.c_str()), ++i;
             else if (arg == "--shot") m_shot = next, ++i;
             else if (arg == "--steps") m_steps = std::atoi(next.c_str()), ++i;
             else if (arg == "--size") std::sscanf(next.c_str(), "%dx%d", &options.width, &options.height), ++i;

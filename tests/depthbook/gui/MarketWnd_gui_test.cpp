@@ -10,6 +10,7 @@
 
 #include "libs/depthbook/DepthDialogsWnd.h"
 #include "platform/ui/WxEventLoop.h"
+#include "tests/support/FeedSimProcess.h"
 #include "tools/depthhost/DepthHostFrame.h"
 
 #include <gtest/gtest.h>
@@ -98,11 +99,18 @@ struct MarketWndGui : ::testing::Test {
     }
 };
 
+// In order, up to the seconds and milliseconds of the times: a record that
+// changes only those is stored without moving its row.
 bool Sorted(const CMarketBook& book) {
+    auto minutes = [](const CBidAsk* row) {
+        CBidAsk r = *row;
+        r.time[5] = r.time[6] = 0;
+        return r;
+    };
     for (std::size_t i = 1; i < book.m_sortedBids.size(); ++i)
-        if (CMarketBook::CompareBids(*book.m_sortedBids[i - 1], *book.m_sortedBids[i]) > 0) return false;
+        if (CMarketBook::CompareBids(minutes(book.m_sortedBids[i - 1]), minutes(book.m_sortedBids[i])) > 0) return false;
     for (std::size_t i = 1; i < book.m_sortedAsks.size(); ++i)
-        if (CMarketBook::CompareAsks(*book.m_sortedAsks[i - 1], *book.m_sortedAsks[i]) > 0) return false;
+        if (CMarketBook::CompareAsks(minutes(book.m_sortedAsks[i - 1]), minutes(book.m_sortedAsks[i])) > 0) return false;
     return true;
 }
 
@@ -325,4 +333,24 @@ TEST_F(MarketWndGui, TheWatchListDialogEditsTheList) {
     EXPECT_EQ(watch, (std::list<std::string>{"MLCO", "NITE"}));
     EXPECT_EQ(Book().m_bidMap.at("NITE")->watched, 1);
     EXPECT_EQ(Book().m_askMap.at("MLCO")->watched, 1);
+}
+
+TEST_F(MarketWndGui, LiveRowsFromTheFeedsLevel2Port) {
+    pv::test::FeedSimProcess sim({"--rate", "20"});
+    ASSERT_TRUE(sim.Start()) << sim.Error();
+    DepthHostOptions options;
+    options.symbol = "IBM";
+    options.feedPort = sim.Port("level2");
+    options.fractions = false;
+    Open(options);
+    ASSERT_EQ(wnd->GetType(), 1);
+    const int loaded = frame->FeedRecords();
+    EXPECT_GE(loaded, 20);
+    EXPECT_EQ(Book().m_nMakerCount, static_cast<int>(frame->Hub().m_makers["IBM"].size()));
+    const wxBitmap before = wnd->Picture();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return frame->FeedRecords() > loaded + 20; }, 10000));
+    uitest::Pump();
+    EXPECT_TRUE(Sorted(Book()));
+    EXPECT_FALSE(SamePicture(before, wnd->Picture()));
+    uitest::Snapshot(wnd, "depthbook-feed-window");
 }
