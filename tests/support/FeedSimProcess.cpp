@@ -48,7 +48,7 @@ bool FeedSimProcess::Start() {
         std::string name;
         int port = 0;
         while (in >> name >> port) m_ports[name] = port;
-        if (m_ports.size() == 4) {
+        if (m_ports.count("control")) {  // the file is written whole
             m_control = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_in addr{};
             addr.sin_family = AF_INET;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A quote feed simulator on loopback: the admin, level-1 and lookup ports of
+"""A quote feed simulator on loopback: the admin, level-1, level-2 and lookup ports of
 the feed client program as the quote hub expects them, driven by a seed and a
 rate, with a control port for tests and a replay mode for scripted
 transcripts. Python 3 standard library only. See tools/README.md.
@@ -131,6 +131,58 @@ class Level1Client:
         return kind + "," + ",".join(fields) + ",\n"
 
 
+# Market makers of the level-2 books.
+MAKER_IDS = ["MLCO", "GSCO", "NITE", "SCHB", "ARCA", "INCA", "BRUT", "MASH", "HRZG", "TMBR", "SBSH", "MSCO",
+             "LEHM", "CIBC", "PERT", "FBCO", "DBAB", "JPMS", "UBSS", "SWST", "RSSF", "NDBC", "PRUS", "ISLD"]
+
+
+class DepthBook:
+    """The level-2 book of one symbol: each market maker's bid and ask around
+    the symbol's quote, in cents."""
+
+    def __init__(self, quote, rnd):
+        self.symbol = quote.symbol
+        self.mid = round((quote.bid + quote.ask) / 2, 2)
+        self.makers = {}
+        for i, mmid in enumerate(MAKER_IDS):
+            bid = round(self.mid - rnd.randint(1, 8) * 0.01, 2)
+            ask = round(self.mid + rnd.randint(1, 8) * 0.01, 2)
+            closed = i % 11 == 10
+            self.makers[mmid] = [bid, ask, rnd.randint(1, 40) * 100, rnd.randint(1, 40) * 100,
+                                 "09:%02d:%02d" % (30 + i, rnd.randint(0, 59)), not closed]
+
+    def line(self, mmid, end=True):
+        bid, ask, bid_size, ask_size, when, open_ = self.makers[mmid]
+        valid = "T" if open_ else "F"
+        return "2,%s,%s,%.2f,%.2f,%d,%d,%s,%s,52,%s,%s,%s,%s,\r\n" % (
+            self.symbol, mmid, bid, ask, bid_size, ask_size, when, datetime.date.today().isoformat(), when,
+            valid, valid, "Y" if end else "N")
+
+    def snapshot(self):
+        ids = list(self.makers)
+        return "".join(self.line(m, i == len(ids) - 1) for i, m in enumerate(ids))
+
+    def step(self, rnd, now):
+        mmid = rnd.choice(list(self.makers))
+        m = self.makers[mmid]
+        if not m[5]:
+            m[5] = True                       # a closed maker comes back
+        elif rnd.random() < 0.5:
+            m[0] = round(min(self.mid - 0.01, max(self.mid - 0.08, m[0] + rnd.choice([-1, 1]) * 0.01)), 2)
+            m[2] = rnd.randint(1, 40) * 100
+        else:
+            m[1] = round(max(self.mid + 0.01, min(self.mid + 0.08, m[1] + rnd.choice([-1, 1]) * 0.01)), 2)
+            m[3] = rnd.randint(1, 40) * 100
+        m[4] = now.strftime("%H:%M:%S")
+        return self.line(mmid)
+
+
+class Level2Client(Level1Client):
+    def __init__(self, sim, conn):
+        super().__init__(sim, conn)
+        self.books = {}
+
+
 class FeedSim:
     def __init__(self, args):
         self.args = args
@@ -145,6 +197,7 @@ class FeedSim:
         self.split = args.split
         self.connected = True
         self.clients = []
+        self.depth_clients = []
         self.lock = threading.Lock()
         self.story_id = 1000
         self.sent = 0
@@ -260,6 +313,41 @@ class FeedSim:
         else:
             client.send("E,!SYNTAX_ERROR!,\r\n")
 
+    # ---- level 2 ----
+    def serve_level2(self, conn):
+        client = Level2Client(self, conn)
+        with self.lock:
+            self.depth_clients.append(client)
+        client.send("S,SERVER CONNECTED\r\n")
+        for line in self.read_lines(conn, "level2"):
+            head, symbol = line[:1], line[1:].strip()
+            if head == "w" and symbol:
+                quote = self.quotes.get(symbol)
+                if quote is None:
+                    client.send("n,%s\r\n" % symbol)
+                    continue
+                with client.lock:
+                    book = client.books.setdefault(symbol, DepthBook(quote, self.rnd))
+                client.send(book.snapshot())
+            elif head == "r" and symbol:
+                with client.lock:
+                    client.books.pop(symbol, None)
+            elif line.upper() == "S,UNWATCH ALL":
+                with client.lock:
+                    client.books.clear()
+            else:
+                client.send("E,!SYNTAX_ERROR!,\r\n")
+        client.alive = False
+
+    def depth_updates(self, wall, count):
+        with self.lock:
+            clients = [c for c in self.depth_clients if c.alive]
+        for c in clients:
+            with c.lock:
+                books = list(c.books.values())
+            if books:
+                c.send("".join(self.rnd.choice(books).step(self.rnd, wall) for _ in range(count)))
+
     def generate(self):
         """Updates of watched symbols at the chosen rate, in batches."""
         due = 0.0
@@ -284,6 +372,7 @@ class FeedSim:
                     self.headline(clients)
             if not self.connected or count == 0:
                 continue
+            self.depth_updates(wall, count)
             for c in clients:
                 if not c.watches:
                     continue
@@ -563,6 +652,7 @@ def main():
     parser.add_argument("--symbols", type=int, default=100, help="generated symbols S000.. besides the fixed ones")
     parser.add_argument("--admin-port", type=int, default=0)
     parser.add_argument("--level1-port", type=int, default=0)
+    parser.add_argument("--level2-port", type=int, default=0)
     parser.add_argument("--lookup-port", type=int, default=0)
     parser.add_argument("--control-port", type=int, default=0)
     parser.add_argument("--port-file", help="write the ports there once listening")
@@ -587,6 +677,7 @@ def main():
     ports = {
         "admin": sim.listen(args.admin_port, sim.serve_admin),
         "level1": sim.listen(args.level1_port, sim.serve_level1),
+        "level2": sim.listen(args.level2_port, sim.serve_level2),
         "lookup": sim.listen(args.lookup_port, sim.serve_lookup),
         "control": sim.listen(args.control_port, sim.serve_control),
     }
