@@ -24,6 +24,7 @@
 #include "listbar/FindDlg.h"
 #include "listbar/IListView.h"
 #include "lists/ISList.h"
+#include "platform/ui/WxEventLoop.h"
 #include "res/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -32,12 +33,15 @@
 #include <wx/dataobj.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/mstream.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,6 +70,9 @@ class Walk : public chartwnd_gui::ChartGuiSuite {
 protected:
     void SetUp() override {
         ChartGuiSuite::SetUp();
+        // The message layer's timers (Symbol Entry's quiet time before it
+        // looks up) run on the toolkit's loop, as in the program.
+        loop = std::make_unique<pv::ui::WxEventLoop>();
         savedList = CISList::SetServer(&theApp.m_server);
         pdf = std::string(PV_BINARY_DIR) + "/walk-print-" + std::to_string(::getpid()) + ".pdf";
         ::setenv("PALVENOR_PRINT_PDF", pdf.c_str(), 1);
@@ -81,6 +88,7 @@ protected:
         theApp.m_activeList.ReleaseInstance();
         theApp.m_activeList.ClearProperties();
         CISList::SetServer(savedList);
+        loop.reset();
         ChartGuiSuite::TearDown();
     }
     // The chart opened as a symbol sent to the program; the symbol box of
@@ -130,6 +138,9 @@ protected:
         uitest::Pump();
     }
 
+    void WalkKeys(const std::function<bool(const ACCEL_ENTRY&)>& which);
+
+    std::unique_ptr<pv::ui::WxEventLoop> loop;
     CKestroServer* savedList = nullptr;
     CMainFrame* frame = nullptr;
     std::string pdf;
@@ -348,11 +359,55 @@ TEST_F(Walk, MenuBar) {
     EXPECT_TRUE(frame->IsShown());
 }
 
-// Every key of table 128 with a chart active reaches its command; Ctrl+C
-// puts the chart on the clipboard. Shift+F10 belongs to the context menu.
-// Disabled until it passes on the test display: a key of the table opens
-// something that neither the dialog canceller nor the pop-up helper ends.
-TEST_F(Walk, DISABLED_ChartKeys) {
+namespace {
+
+int WxKeyOf(const ACCEL_ENTRY& a) {
+    if (a.key >= kVkF1 && a.key < kVkF1 + 12) return WXK_F1 + (a.key - kVkF1);
+    if (a.key == kVkBack) return WXK_BACK;
+    if (a.key == kVkInsert) return WXK_INSERT;
+    if (a.key == kVkDelete) return WXK_DELETE;
+    return a.key;
+}
+
+int WxModifiersOf(const ACCEL_ENTRY& a) {
+    int m = 0;
+    if (a.modifiers & ACCEL_ENTRY::kShift) m |= wxMOD_SHIFT;
+    if (a.modifiers & ACCEL_ENTRY::kControl) m |= wxMOD_CONTROL;
+    if (a.modifiers & ACCEL_ENTRY::kAlt) m |= wxMOD_ALT;
+    return m;
+}
+
+bool IsFunctionKey(const ACCEL_ENTRY& a) { return a.key >= kVkF1 && a.key < kVkF1 + 12; }
+
+// The chart on the clipboard as another program on the display pastes it.
+void ExpectChartOnClipboard(wxWindow* view, const wxString& key) {
+    const std::vector<std::string> targets = uitest::ClipboardTargets();
+    EXPECT_NE(std::find(targets.begin(), targets.end(), "image/png"), targets.end()) << key;
+    const std::string png = uitest::ClipboardData("image/png");
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryInputStream in(png.data(), png.size());
+    wxImage pasted;
+    EXPECT_TRUE(pasted.LoadFile(in, wxBITMAP_TYPE_PNG)) << key;
+    // the chart below a strip with the security's title
+    const wxSize client = view->GetClientSize();
+    EXPECT_EQ(pasted.GetWidth(), client.x) << key;
+    EXPECT_GT(pasted.GetHeight(), client.y) << key;
+    EXPECT_LT(pasted.GetHeight(), client.y + 40) << key;
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->Clear();
+        wxTheClipboard->Close();
+    }
+}
+
+} // namespace
+
+// The keys of table 128 that `which` picks, pressed with a chart active:
+// each reaches its command (a table of key, whether a handler of the chain
+// knows the command, whether the key reached it, what it opened). The
+// windows a key opens are closed with Escape: Save's file chooser, the
+// toolkit's message box where a snapshot finds no browser to open its
+// address in. Shift+F10 opens the chart's context menu.
+void Walk::WalkKeys(const std::function<bool(const ACCEL_ENTRY&)>& which) {
     CChartView* view = OpenZel();
     ASSERT_NE(view, nullptr);
     uitest::Click(view, wxPoint(200, 100));
@@ -360,66 +415,62 @@ TEST_F(Walk, DISABLED_ChartKeys) {
         wxTheClipboard->Clear();
         wxTheClipboard->Close();
     }
-    auto wxKey = [](const ACCEL_ENTRY& a) {
-        if (a.key >= kVkF1 && a.key < kVkF1 + 12) return WXK_F1 + (a.key - kVkF1);
-        if (a.key == kVkBack) return int(WXK_BACK);
-        if (a.key == kVkInsert) return int(WXK_INSERT);
-        if (a.key == kVkDelete) return int(WXK_DELETE);
-        return int(a.key);
-    };
-    auto mods = [](const ACCEL_ENTRY& a) {
-        int m = 0;
-        if (a.modifiers & ACCEL_ENTRY::kShift) m |= wxMOD_SHIFT;
-        if (a.modifiers & ACCEL_ENTRY::kControl) m |= wxMOD_CONTROL;
-        if (a.modifiers & ACCEL_ENTRY::kAlt) m |= wxMOD_ALT;
-        return m;
-    };
-    std::printf("| %-16s | %5s | %-7s |\n", "key", "id", "reached");
-    std::fflush(stdout);
+    std::printf("| %-16s | %5s | %-7s | %-7s | %s\n", "key", "id", "handled", "reached", "closed");
     uitest::DialogCanceller cancel;
-    // Open and Save ask in the display's own file chooser: the key reaching
-    // the command is what counts here, the chooser stays shut.
-    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) {}, ids::kFileOpen);
-    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) {}, 57603);
     for (const ACCEL_ENTRY& a : AcceleratorTable128()) {
-        const int key = wxKey(a);
-        const wxString name = wxAcceleratorEntry(
-            (a.modifiers & ACCEL_ENTRY::kShift ? wxACCEL_SHIFT : 0) | (a.modifiers & ACCEL_ENTRY::kControl ? wxACCEL_CTRL : 0) |
-                (a.modifiers & ACCEL_ENTRY::kAlt ? wxACCEL_ALT : 0), key, a.command).ToString();
+        if (!which(a)) continue;
+        const int key = WxKeyOf(a), mods = WxModifiersOf(a);
+        const wxString name =
+            wxAcceleratorEntry((mods & wxMOD_SHIFT ? wxACCEL_SHIFT : 0) | (mods & wxMOD_CONTROL ? wxACCEL_CTRL : 0) |
+                                   (mods & wxMOD_ALT ? wxACCEL_ALT : 0),
+                               key, a.command)
+                .ToString();
         CChartFrame* chart = frame->GetTopChartFrame();
         ASSERT_NE(chart, nullptr) << name;
         chart->GetActiveView()->SetFocus();
-        uitest::Pump();
+        uitest::Pump(2);
         uitest::EventWatch watch;
-        const bool menuKey = key == WXK_F10 && mods(a) == wxMOD_SHIFT;
+        const size_t closed = cancel.titles.size();
+        // a command that a handler of the chain knows shows enabled
+        const bool handled = frame->Router().QueryState(a.command).enabled;
+        const bool menuKey = key == WXK_F10 && mods == wxMOD_SHIFT;
         if (menuKey) {
-            EXPECT_TRUE(uitest::InsidePopup([&] { uitest::PressKey(key, mods(a)); }, [](wxMenu&) { return true; }))
-                << name;
+            EXPECT_TRUE(uitest::InsidePopup([&] { uitest::PressKey(key, mods); }, [](wxMenu&) { return true; })) << name;
         } else {
-            uitest::PressKey(key, mods(a));
-            uitest::PumpUntil([&] { return watch.Reached(a.command); }, 2000);
-            EXPECT_TRUE(watch.Reached(a.command)) << name;
+            uitest::PressKey(key, mods);
+            EXPECT_TRUE(uitest::PumpUntil([&] { return watch.Reached(a.command); }, 2000)) << name;
         }
-        std::printf("| %-16s | %5d | %-7s |\n", name.utf8_str().data(), a.command,
-                    menuKey ? "menu" : watch.Reached(a.command) ? "yes" : "no");
+        // what the key opened is closed before the next key
+        uitest::Pump(2);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return !uitest::ModalWindowShows(); }, 5000)) << name;
+        std::string windows;
+        for (size_t i = closed; i < cancel.titles.size(); ++i) windows += (i > closed ? ", " : "") + cancel.titles[i];
+        std::printf("| %-16s | %5d | %-7s | %-7s | %s\n", name.utf8_str().data(), a.command, handled ? "yes" : "no",
+                    menuKey ? "menu" : watch.Reached(a.command) ? "yes" : "no", windows.c_str());
         std::fflush(stdout);
-        if (a.command == ids::kEditCopy && wxTheClipboard->Open()) {
-            EXPECT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP)) << name;
-            wxTheClipboard->Close();
-        }
+        if (a.command == ids::kEditCopy) ExpectChartOnClipboard(chart->GetActiveView(), name);
         // Alt+S again leaves full screen
-        if (a.command == 32991) uitest::PressKey(key, mods(a));
+        if (a.command == ids::kViewFullScreen) uitest::PressKey(key, mods);
     }
-    std::fflush(stdout);
+    EXPECT_TRUE(cancel.forced.empty());
     EXPECT_NE(frame->GetTopChartFrame(), nullptr);
+}
+
+// The letter, clipboard and editing keys; Ctrl+C and Ctrl+Insert put the
+// chart on the clipboard.
+TEST_F(Walk, ChartKeys) {
+    WalkKeys([](const ACCEL_ENTRY& a) { return !IsFunctionKey(a); });
+}
+
+// The function keys alone and with Shift and Ctrl: views and ranges.
+TEST_F(Walk, ChartFunctionKeys) {
+    WalkKeys(IsFunctionKey);
 }
 
 // Symbol Entry as a user works it: a key over the chart opens it seeded in
 // capitals, "ka" looks up, Down, Down and Enter load the second row; a
-// company name with a blank shows its row; a double click chooses a row.
-// Disabled until it passes on the test display: the dialog opens seeded in
-// capitals, but the typed letters do not yet reach its edit there.
-TEST_F(Walk, DISABLED_SymbolEntryTypedAndChosen) {
+// company name with a blank shows its row, and a click on the row loads it.
+TEST_F(Walk, SymbolEntryTypedAndChosen) {
     CChartView* view = ShowZel();
     ASSERT_NE(view, nullptr);
     std::string query = "symbol_directory_lookup('KA',NULL)";
@@ -461,6 +512,8 @@ TEST_F(Walk, DISABLED_SymbolEntryTypedAndChosen) {
             uitest::MovePointer(d->SymbolEdit(), wxPoint(5, 5));
             uitest::TypeText("a");
         } else if (step == 1 && d->IsPopupVisible() && d->Popup()->m_list->GetCount() >= 2) {
+            step = 2;  // a tick for the pop-up to draw its rows
+        } else if (step == 2) {
             step = -1;
             const wxRect box = d->GetScreenRect().Union(d->Popup()->GetScreenRect());
             uitest::SaveImageBox(uitest::ScreenImage(), box, "symbol-entry-typed");
@@ -476,41 +529,60 @@ TEST_F(Walk, DISABLED_SymbolEntryTypedAndChosen) {
     EXPECT_EQ(seed, "K");
     driver.Stop();
 
-    // A company name with a blank: its row shows; Escape twice cancels.
-    if (!name.empty()) {
-        const std::string upper = wxString(name).Upper().ToStdString();
-        int stage = 0;
-        ticks = 0;
-        wxTimer typist;
-        typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            CSymbolDlg* d = dialog();
-            if (!d || stage < 0) return;
-            if (++ticks > 120) {
-                stage = -1;
-                d->EndDialog(pv::IDCANCEL);
+    // A company name with a blank: its row shows, and a click on it loads
+    // its symbol.
+    ASSERT_FALSE(name.empty());
+    const std::string upper = wxString(name).Upper().ToStdString();
+    std::string chosen;
+    int stage = 0;
+    ticks = 0;
+    wxTimer typist;
+    typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CSymbolDlg* d = dialog();
+        if (!d || stage < 0) return;
+        if (++ticks > 120) {
+            stage = -1;
+            d->EndDialog(pv::IDCANCEL);
+            return;
+        }
+        if (stage == 0) {
+            stage = 1;
+            uitest::MovePointer(d->SymbolEdit(), wxPoint(5, 5));
+            uitest::TypeText(name.substr(1));
+        } else if (stage == 1 && d->IsPopupVisible()) {
+            CSearchLB* list = d->Popup()->m_list;
+            int row = -1;
+            for (int r = 0; r < list->GetCount() && row < 0; ++r)
+                if (list->GetText(r).find(name) != std::string::npos) row = r;
+            typedName = d->SymbolEdit()->GetValue().ToStdString();
+            if (row < 0) return;
+            stage = 2;  // a tick for the pop-up to draw its rows
+        } else if (stage == 2) {
+            CSearchLB* list = d->Popup()->m_list;
+            int row = -1;
+            for (int r = 0; r < list->GetCount() && row < 0; ++r)
+                if (list->GetText(r).find(name) != std::string::npos) row = r;
+            if (row < 0) {
+                stage = 1;
                 return;
             }
-            if (stage == 0) {
-                stage = 1;
-                uitest::MovePointer(d->SymbolEdit(), wxPoint(5, 5));
-                uitest::TypeText(name.substr(1));
-            } else if (stage == 1 && d->IsPopupVisible()) {
-                for (int r = 0; r < d->Popup()->m_list->GetCount(); ++r)
-                    listed = listed || d->Popup()->m_list->GetText(r).find(name) != std::string::npos;
-                typedName = d->SymbolEdit()->GetValue().ToStdString();
-                if (!listed) return;
-                stage = -1;
-                d->EndDialog(pv::IDCANCEL);
-            }
-        });
-        typist.Start(100);
-        typeOver(name);
-        uitest::PumpUntil([&] { return stage < 0; }, 15000);
-        typist.Stop();
-        uitest::PumpUntil([&] { return dialog() == nullptr; }, 3000);
-        EXPECT_TRUE(listed) << name;
-        EXPECT_EQ(typedName, upper);
-    }
+            stage = -1;
+            listed = true;
+            chosen = SplitSearchItem(list->GetText(row))[0];
+            const wxRect box = d->GetScreenRect().Union(d->Popup()->GetScreenRect());
+            uitest::SaveImageBox(uitest::ScreenImage(), box, "symbol-entry-company");
+            const wxRect item = list->GetItemRect(static_cast<size_t>(row));
+            uitest::Click(list, item.GetPosition() + wxPoint(10, item.height / 2));
+        }
+    });
+    typist.Start(100);
+    typeOver(name);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return stage < 0 && dialog() == nullptr; }, 15000));
+    typist.Stop();
+    EXPECT_TRUE(listed) << name;
+    EXPECT_EQ(typedName, upper);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return view->GetDocument()->m_chart.m_symbol == chosen; }, 5000))
+        << chosen << " " << view->GetDocument()->m_chart.m_symbol;
 }
 
 // A stop signal while Symbol Entry is open: the dialog is cancelled, its
