@@ -13,8 +13,10 @@
 #include "tests/ui/support/RealInput.h"
 
 #include "app/Accelerators.h"
+#include "app/KestroConfig.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/InterDayBar.h"
+#include "app/ui/ListCombo.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/SymbolDlg.h"
 #include "app/ui/WindowApp.h"
@@ -26,18 +28,30 @@
 #include "lists/ISList.h"
 #include "platform/ui/WxEventLoop.h"
 #include "res/CommandIds.h"
+#include "tests/platform_base/support/TempDir.h"
+#include "tests/support/StandinServer.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/mstream.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -129,6 +143,19 @@ protected:
             << name;
         return items;
     }
+    // The pop-up of a right click at `at`: Down, Down and Enter choose its
+    // second item; true when that reached command `id`.
+    static bool ChooseSecondItem(wxWindow* w, const wxPoint& at, int id) {
+        uitest::EventWatch watch;
+        const bool opened = uitest::InsidePopup([&] { uitest::Click(w, at, wxMOUSE_BTN_RIGHT); },
+                                                [](wxMenu&) {
+                                                    uitest::PressKey(WXK_DOWN);
+                                                    uitest::PressKey(WXK_DOWN);
+                                                    uitest::PressKey(WXK_RETURN);
+                                                    return false;
+                                                });
+        return opened && uitest::PumpUntil([&] { return watch.Reached(id); }, 5000);
+    }
     // Runs an item as the pop-up's activation does: the command event from
     // the menu to the window that owns it, and on up.
     static void RunItem(wxWindow* owner, wxMenu& menu, int id) {
@@ -139,6 +166,7 @@ protected:
     }
 
     void WalkKeys(const std::function<bool(const ACCEL_ENTRY&)>& which);
+    void RunMenuBarItems(const std::set<std::string>& menus);
 
     std::unique_ptr<pv::ui::WxEventLoop> loop;
     CKestroServer* savedList = nullptr;
@@ -173,15 +201,7 @@ TEST_F(Walk, ChartContextMenu) {
 
     // Down to "Split Adjusted" (the second item) and Enter: it toggles.
     const bool split = router.QueryState(chartmenu::kSplitAdjusted).checked;
-    uitest::EventWatch watch;
-    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(view, at, wxMOUSE_BTN_RIGHT); },
-                                    [](wxMenu&) {
-                                        uitest::PressKey(WXK_DOWN);
-                                        uitest::PressKey(WXK_DOWN);
-                                        uitest::PressKey(WXK_RETURN);
-                                        return false;
-                                    }));
-    ASSERT_TRUE(uitest::PumpUntil([&] { return watch.Reached(chartmenu::kSplitAdjusted); }, 5000));
+    ASSERT_TRUE(ChooseSecondItem(view, at, chartmenu::kSplitAdjusted));
     uitest::Pump();
     EXPECT_NE(router.QueryState(chartmenu::kSplitAdjusted).checked, split);
 
@@ -277,15 +297,17 @@ TEST_F(Walk, ListViewerMenu) {
         ASSERT_TRUE(uitest::PumpUntil([&] { return bar->Core().m_findHits != nullptr; }, 5000)) << symbol;
         EXPECT_EQ(bar->SelectedRow(), std::atoi(bar->Core().m_findHits->GetField(0, "sort_order").c_str()) - 1);
         find->Hide();
-        // The rest once each; dialogs are cancelled, questions answered. The
-        // display's own file and font choosers are left out.
+        // The rest once each: the windows they open (dialogs, questions, the
+        // display's own file and font choosers) are closed with Escape.
         uitest::DialogCanceller cancel;
-        const std::set<int> skip = {34622 /* import */, listbar::kExportFile, 34625 /* font */};
         for (const MenuItemState& s : items) {
-            if (!s.enabled || ran.count(s.id) || skip.count(s.id)) continue;
+            if (!s.enabled || ran.count(s.id)) continue;
             RunItem(bar, menu, s.id);
+            EXPECT_TRUE(uitest::PumpUntil([&] { return !uitest::ModalWindowShows(); }, 5000)) << s.path;
             ran.insert(s.id);
         }
+        for (const std::string& t : cancel.titles) std::printf("closed by Escape: %s\n", t.c_str());
+        EXPECT_TRUE(cancel.forced.empty());
     }
     PrintTable("List Viewer", items, ran);
     EXPECT_NE(frame->GetListView(), nullptr);
@@ -311,6 +333,45 @@ TEST_F(Walk, IntradayMenu) {
     EXPECT_FALSE(Find(items, intraday_menu::kIdRemoveChart)->enabled);
     EXPECT_TRUE(Find(items, intraday_menu::kIdInterval5)->enabled);
     PrintTable("intra-day chart", items, {});
+}
+
+// The bars' own pop-ups, opened by a right click on them: the status bar's
+// quote style (its two items are check items showing the setting; Down,
+// Down, Enter chooses the percent change) and the "Load List" combo's set
+// menu on the toolbar. The docking bars that hold windows of their own (the
+// List Viewer, the intra-day bar) have their walks above.
+TEST_F(Walk, BarPopups) {
+    frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    uitest::KeysFollowPointer();
+    CIStatusBar* status = frame->GetIStatusBar();
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return status->IsShownOnScreen(); }, 3000));
+    const int style = g_config.GetStatBarQuoteStyle();
+    const wxPoint at(40, status->GetClientSize().y / 2);
+    const std::vector<MenuItemState> items = RightClickMenu(status, status, at, "status-bar-menu");
+    ASSERT_EQ(items.size(), 2u);
+    for (const MenuItemState& s : items) {
+        EXPECT_TRUE(s.enabled) << s.path;
+        EXPECT_TRUE(s.checkable) << s.path;
+    }
+    EXPECT_EQ(Find(items, ids::kShowPriceChange)->checked, style != 1);
+    EXPECT_EQ(Find(items, ids::kShowPctChange)->checked, style == 1);
+    ASSERT_TRUE(ChooseSecondItem(status, at, ids::kShowPctChange));
+    EXPECT_EQ(g_config.GetStatBarQuoteStyle(), 1);
+    PrintTable("status bar", items, {ids::kShowPctChange});
+
+    CListCombo* combo = frame->m_listCombo;
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return combo->IsShownOnScreen(); }, 3000));
+    const std::vector<MenuItemState> sets =
+        RightClickMenu(combo, combo, wxPoint(10, combo->GetClientSize().y / 2), "list-combo-menu");
+    ASSERT_FALSE(sets.empty());
+    for (const MenuItemState& s : sets) {
+        EXPECT_TRUE(s.enabled) << s.path;
+        EXPECT_TRUE(s.checkable) << s.path;
+    }
+    PrintTable("Load List combo", sets, {});
 }
 
 // Every menu of the menu bar, with a chart and without: the update passes
@@ -357,6 +418,71 @@ TEST_F(Walk, MenuBar) {
         EXPECT_EQ(cancel.titles.size(), 1u);
     }
     EXPECT_TRUE(frame->IsShown());
+}
+
+// The enabled items of the menus named in `menus` run once with a chart
+// open, as the menu's activation sends them; File > Exit is left to the stop
+// tests. A modal window an item opens is closed with Escape, and so is a
+// window of its own (Print Preview); the program still answers after each.
+// The table lists every item, and the windows closed after the items.
+void Walk::RunMenuBarItems(const std::set<std::string>& menus) {
+    ASSERT_NE(OpenZel(), nullptr);
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    std::vector<MenuItemState> items;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        const std::string label = wxMenuItem::GetLabelText(bar->GetMenuLabel(i)).ToStdString();
+        if (!menus.count(label)) continue;
+        wxMenu* menu = bar->GetMenu(i);
+        menu->UpdateUI(frame);
+        for (MenuItemState& s : uitest::MenuItems(*menu, frame, label)) items.push_back(std::move(s));
+    }
+    ASSERT_FALSE(items.empty());
+    std::set<int> ran;
+    std::vector<std::string> closed;
+    uitest::DialogCanceller cancel;
+    for (const MenuItemState& s : items) {
+        if (!s.enabled || ran.count(s.id) || s.id == ids::kAppExit) continue;
+        // the state now, after the items before it ran
+        if (!frame->Router().QueryState(s.id).enabled) continue;
+        const std::set<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+        const size_t dialogs = cancel.titles.size();
+        wxCommandEvent run(wxEVT_MENU, s.id);
+        run.SetEventObject(bar);
+        frame->HandleWindowEvent(run);
+        uitest::Pump(2);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return !uitest::ModalWindowShows(); }, 5000)) << s.path;
+        for (size_t i = dialogs; i < cancel.titles.size(); ++i) closed.push_back(s.path + ": " + cancel.titles[i]);
+        for (wxWindow* w : std::vector<wxWindow*>(wxTopLevelWindows.begin(), wxTopLevelWindows.end()))
+            if (auto* f = dynamic_cast<wxFrame*>(w); f && !before.count(w) && f->IsShown()) {
+                closed.push_back(s.path + ": " + f->GetTitle().ToStdString());
+                wxWeakRef<wxWindow> window(w);
+                uitest::MovePointer(w, wxPoint(20, 20));
+                uitest::PressKey(WXK_ESCAPE);
+                if (!uitest::PumpUntil([&] { return !window || !window->IsShown(); }, 2000)) {
+                    ADD_FAILURE() << s.path << ": Escape left " << f->GetTitle();
+                    window->Close(true);
+                }
+            }
+        ran.insert(s.id);
+        ASSERT_TRUE(frame->IsShown()) << s.path;
+    }
+    PrintTable("menu bar, chart", items, ran);
+    for (const std::string& c : closed) std::printf("closed by Escape: %s\n", c.c_str());
+    std::fflush(stdout);
+    EXPECT_TRUE(cancel.forced.empty());
+}
+
+TEST_F(Walk, MenuBarFileEditCreateItemsRun) {
+    RunMenuBarItems({"File", "Edit", "Create"});
+}
+
+TEST_F(Walk, MenuBarChartItemsRun) {
+    RunMenuBarItems({"Chart"});
+}
+
+TEST_F(Walk, MenuBarViewToolsWindowHelpItemsRun) {
+    RunMenuBarItems({"View", "Tools", "Window", "Help"});
 }
 
 namespace {
@@ -610,3 +736,117 @@ TEST_F(Walk, StopWithSymbolEntryOpenEndsInOrder) {
     stopper.Stop();
     frame = alive ? alive.get() : nullptr;
 }
+
+extern char** environ;
+
+namespace {
+
+// The built program started as a user starts it, against the stand-in,
+// unattended (its logon answered with the demo account), its settings,
+// runtime and home folders under `dir`; its output goes to `out`.
+pid_t StartProgram(const pvtest::TempDir& dir, const pv::test::StandinServer& standin, const std::string& out) {
+    std::vector<std::string> args = {std::string(PV_BINARY_DIR) + "/app/palvenor", "--unattended", "/USER=demo",
+                                     "/PASSWORD=demo", "/SERVER=" + standin.Host()};
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+    for (const std::string& e : {"XDG_CONFIG_HOME=" + (dir / "config"), "XDG_RUNTIME_DIR=" + (dir / "run"),
+                                 "HOME=" + (dir / "home"), std::string("ASAN_OPTIONS=detect_leaks=0")})
+        env.push_back(e);
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, (dir / "start").c_str());
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// The program's exit code, or -1 when it had not ended in `ms` (it is then
+// killed), -2 when a signal ended it.
+int WaitForExit(pid_t pid, int ms) {
+    int status = 0;
+    bool ended = false;
+    uitest::PumpUntil([&] { return ended = ended || ::waitpid(pid, &status, WNOHANG) == pid; }, ms);
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+class ProgramStop : public ::testing::TestWithParam<int> {};
+
+} // namespace
+
+// A stop signal sent to the running program while Symbol Entry, opened by
+// a key typed over its main window, is open: the dialog is cancelled, the
+// program ends as File > Exit does, with code 0, its window layout and
+// placement saved and the session logged out.
+TEST_P(ProgramStop, WithSymbolEntryOpenEndsCleanly) {
+    pvtest::TempDir dir;
+    for (const char* sub : {"config", "run", "home", "start"}) ::mkdir((dir / sub).c_str(), 0700);
+    pv::test::StandinServer standin;
+    ASSERT_TRUE(standin.Start()) << standin.Error();
+    const std::string out = dir / "out.txt";
+    const pid_t pid = StartProgram(dir, standin, out);
+    ASSERT_GT(pid, 0);
+    auto windowShows = [&](const std::string& title) {
+        for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
+            if (w.title.find(title) != std::string::npos) return true;
+        return false;
+    };
+    // its main window, the splash gone and the copy listening
+    const bool shown = uitest::PumpUntil([&] { return pvtest::ReadFile(out).find("main window shown") != std::string::npos; },
+                                         90000) &&
+                       uitest::PumpUntil([&] { return pvtest::Exists(dir / "run/palvenor.sock"); }, 10000);
+    if (!shown) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        FAIL() << pvtest::ReadFile(out);
+    }
+    wxRect main;
+    for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
+        if (w.box.width * w.box.height > main.width * main.height) main = w.box;
+    ASSERT_FALSE(main.IsEmpty());
+    // a letter typed over the main window opens Symbol Entry
+    uitest::KeysFollowPointer();
+    // The input goes through this program's toolkit, which wants a window
+    // of its own for it (a small one in the corner).
+    wxFrame own(nullptr, wxID_ANY, "walk", wxPoint(0, 0), wxSize(40, 40));
+    own.Show();
+    wxTheApp->SetTopWindow(&own);
+    uitest::Pump(2);
+    wxUIActionSimulator sim;
+    sim.MouseMove(main.GetPosition() + wxPoint(main.width / 2, main.height / 2));
+    uitest::Pump(2);
+    sim.Char('m');
+    const bool open = uitest::PumpUntil([&] { return windowShows("Symbol Entry"); }, 15000);
+    EXPECT_TRUE(open) << pvtest::ReadFile(out);
+    ::kill(pid, GetParam());
+    const int code = WaitForExit(pid, 30000);
+    wxTheApp->SetTopWindow(nullptr);
+    const std::string shownText = pvtest::ReadFile(out);
+    EXPECT_EQ(code, 0) << shownText;
+    EXPECT_NE(shownText.find("ended by a stop signal"), std::string::npos) << shownText;
+    EXPECT_EQ(shownText.find("ERROR: AddressSanitizer"), std::string::npos) << shownText;
+    EXPECT_FALSE(pvtest::Exists(dir / "run/palvenor.sock"));
+    bool loggedOut = false;
+    for (const auto& r : standin.Requests()) loggedOut = loggedOut || r.path.rfind("/logout", 0) == 0;
+    EXPECT_TRUE(loggedOut);
+    const std::string registry = pvtest::ReadFile(dir / "config/palvenor/registry");
+    EXPECT_NE(registry.find("KESTROBarState"), std::string::npos);
+    EXPECT_NE(registry.find("\"Window x\"=int:"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, ProgramStop, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "Term" : "Interrupt");
+                         });

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/stopwatch.h>
@@ -451,6 +452,41 @@ std::string ClipboardData(const std::string& target) {
     return data;
 }
 
+std::vector<ShownWindow> WindowsOf(long pid) {
+    std::vector<ShownWindow> shown;
+    Display* display = TestDisplay();
+    if (!display)
+        return shown;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = DefaultRootWindow(display), parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return shown;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable || a.override_redirect)
+            continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        long owner = -1;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after,
+                               &data) == Success &&
+            data) {
+            if (n == 1 && format == 32)
+                owner = *reinterpret_cast<const long*>(data);
+            XFree(data);
+        }
+        if (owner == pid)
+            shown.push_back({WindowTitle(display, children[i]), wxRect(a.x, a.y, a.width, a.height)});
+    }
+    if (children)
+        XFree(children);
+    return shown;
+}
+
 bool ModalWindowShows() {
     ModalWindow top;
     return TopModalWindow(&top);
@@ -462,10 +498,25 @@ bool ModalWindowShows() {
 // takes no Escape is ended with Cancel after a few tries (`forced`).
 class DialogCanceller::Impl : public wxTimer {
 public:
-    explicit Impl(DialogCanceller& owner) : m_owner(owner) { Start(100); }
+    explicit Impl(DialogCanceller& owner) : m_owner(owner), m_outer(wxEventLoopBase::GetActive()) { Start(100); }
+    // A dialog that runs a loop of its own with the rest of the program
+    // disabled (rather than the display's modal grab, which would keep the
+    // clicks from its pop-ups or the toolbars): the shown dialog on top
+    // while a loop inside the test's own runs.
+    bool TopLoopDialog(ModalWindow* out) const {
+        if (wxEventLoopBase::GetActive() == m_outer)
+            return false;
+        for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it)
+            if (auto* d = dynamic_cast<wxDialog*>(*it); d && d->IsShown()) {
+                out->box = d->GetScreenRect();
+                out->title = d->GetTitle().ToStdString();
+                return true;
+            }
+        return false;
+    }
     void Notify() override {
         ModalWindow top;
-        if (!TopModalWindow(&top)) {
+        if (!TopModalWindow(&top) && !TopLoopDialog(&top)) {
             m_tries = 0;
             return;
         }
@@ -478,11 +529,14 @@ public:
         if (++m_tries % 3 != 0)
             return;
         if (m_tries > 12) {
-            for (wxWindow* w : wxTopLevelWindows)
-                if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) {
-                    m_owner.forced.push_back(d->GetTitle().ToStdString());
-                    d->EndModal(wxID_CANCEL);
-                }
+            wxDialog* stuck = nullptr;
+            for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend() && !stuck; ++it)
+                if (auto* d = dynamic_cast<wxDialog*>(*it); d && d->IsShown() && (d->IsModal() || TopLoopDialog(&top)))
+                    stuck = d;
+            if (stuck) {
+                m_owner.forced.push_back(stuck->GetTitle().ToStdString());
+                stuck->EndModal(wxID_CANCEL);
+            }
             m_tries = 0;
             return;
         }
@@ -493,6 +547,7 @@ public:
 
 private:
     DialogCanceller& m_owner;
+    wxEventLoopBase* m_outer;
     ModalWindow m_last;
     int m_tries = 0;
 };

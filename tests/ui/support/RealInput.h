@@ -87,6 +87,14 @@ void SaveImageBox(const wxImage& image, const wxRect& box, const char* name);
 std::vector<std::string> ClipboardTargets();
 std::string ClipboardData(const std::string& target);
 
+// A shown top-level window of another program on the display (its process
+// id as the window says).
+struct ShownWindow {
+    std::string title;
+    wxRect box;
+};
+std::vector<ShownWindow> WindowsOf(long pid);
+
 // Whether a modal window shows on the display.
 bool ModalWindowShows();
 
