@@ -15,7 +15,9 @@
 #include "app/Accelerators.h"
 #include "app/KestroConfig.h"
 #include "app/ui/IStatusBar.h"
+#include "app/ui/ITabWnd.h"
 #include "app/ui/InterDayBar.h"
+#include "app/ui/TickSplit.h"
 #include "app/ui/ListCombo.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/SymbolDlg.h"
@@ -23,6 +25,7 @@
 #include "chartwnd/ChartContextMenu.h"
 #include "chartwnd/ChartDoc.h"
 #include "intraday/InterChartWnd.h"
+#include "intraday/TickChartWnd.h"
 #include "listbar/FindDlg.h"
 #include "listbar/IListView.h"
 #include "lists/ISList.h"
@@ -143,14 +146,15 @@ protected:
             << name;
         return items;
     }
-    // The pop-up of a right click at `at`: Down, Down and Enter choose its
-    // second item; true when that reached command `id`.
-    static bool ChooseSecondItem(wxWindow* w, const wxPoint& at, int id) {
+    // The pop-up of a right click at `at`: Home (the first item, whatever
+    // the pointer left selected), Down to item `position` (from 1) and Enter
+    // choose that item; true when it reached command `id`.
+    static bool ChooseItem(wxWindow* w, const wxPoint& at, int position, int id) {
         uitest::EventWatch watch;
         const bool opened = uitest::InsidePopup([&] { uitest::Click(w, at, wxMOUSE_BTN_RIGHT); },
-                                                [](wxMenu&) {
-                                                    uitest::PressKey(WXK_DOWN);
-                                                    uitest::PressKey(WXK_DOWN);
+                                                [position](wxMenu&) {
+                                                    uitest::PressKey(WXK_HOME);
+                                                    for (int i = 1; i < position; ++i) uitest::PressKey(WXK_DOWN);
                                                     uitest::PressKey(WXK_RETURN);
                                                     return false;
                                                 });
@@ -201,7 +205,7 @@ TEST_F(Walk, ChartContextMenu) {
 
     // Down to "Split Adjusted" (the second item) and Enter: it toggles.
     const bool split = router.QueryState(chartmenu::kSplitAdjusted).checked;
-    ASSERT_TRUE(ChooseSecondItem(view, at, chartmenu::kSplitAdjusted));
+    ASSERT_TRUE(ChooseItem(view, at, 2, chartmenu::kSplitAdjusted));
     uitest::Pump();
     EXPECT_NE(router.QueryState(chartmenu::kSplitAdjusted).checked, split);
 
@@ -357,7 +361,7 @@ TEST_F(Walk, BarPopups) {
     }
     EXPECT_EQ(Find(items, ids::kShowPriceChange)->checked, style != 1);
     EXPECT_EQ(Find(items, ids::kShowPctChange)->checked, style == 1);
-    ASSERT_TRUE(ChooseSecondItem(status, at, ids::kShowPctChange));
+    ASSERT_TRUE(ChooseItem(status, at, 2, ids::kShowPctChange));
     EXPECT_EQ(g_config.GetStatBarQuoteStyle(), 1);
     PrintTable("status bar", items, {ids::kShowPctChange});
 
@@ -372,6 +376,51 @@ TEST_F(Walk, BarPopups) {
         EXPECT_TRUE(s.checkable) << s.path;
     }
     PrintTable("Load List combo", sets, {});
+}
+
+// An added tick chart pair in the intra-day bar: its tab chosen by a click,
+// the tick chart's and the minute chart's pop-ups with Remove Chart and
+// Properties enabled; Properties opens its dialog (closed with Escape) and
+// Remove Chart, chosen with the keys, takes the pair away.
+TEST_F(Walk, IntradayTickChartMenus) {
+    frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    uitest::KeysFollowPointer();
+    if (!IsIntradayBarVisible(*frame)) frame->Router().Execute(ids::kViewIntraday);
+    uitest::Pump(10);
+    CInterDayBar* bar = GetInterDayBar(*frame);
+    ASSERT_NE(bar, nullptr);
+    const int pairs = bar->GetTickPairCount();
+    bar->AddTickChart("ZEL", CInterDayBar::kAddedTicks);
+    ASSERT_EQ(bar->GetTickPairCount(), pairs + 1);
+    CITabCtrl* tabs = bar->GetTabWnd()->GetTabControl();
+    const int tab = CInterDayBar::kFixedCharts + pairs;
+    uitest::Pump(5);
+    const wxRect r = tabs->TabRect(tab);
+    uitest::Click(tabs, r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetActiveTab() == tab; }, 3000));
+    CTickSplit* pair = bar->GetTickPair(pairs);
+    ASSERT_NE(pair, nullptr);
+    CTickChart* tick = pair->GetTickChart();
+    CInterChart* minute = pair->GetMinuteChart();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return tick->IsShownOnScreen() && minute->IsShownOnScreen(); }, 3000));
+    const wxPoint at(20, 20);
+    const std::vector<MenuItemState> tickItems = RightClickMenu(tick, tick, at, "tick-chart-menu");
+    const std::vector<MenuItemState> minuteItems = RightClickMenu(minute, minute, at, "tick-pair-minute-menu");
+    ASSERT_EQ(tickItems.size(), 6u);
+    ASSERT_EQ(minuteItems.size(), 6u);
+    for (const MenuItemState& s : tickItems) EXPECT_TRUE(s.enabled) << s.path;
+    for (const MenuItemState& s : minuteItems) EXPECT_TRUE(s.enabled) << s.path;
+    {
+        uitest::DialogCanceller cancel;
+        ASSERT_TRUE(ChooseItem(tick, at, 6, intraday_menu::kIdProperties));
+        EXPECT_TRUE(uitest::PumpUntil([&] { return !cancel.titles.empty() && !uitest::ModalWindowShows(); }, 5000));
+        EXPECT_TRUE(cancel.forced.empty());
+    }
+    ASSERT_TRUE(ChooseItem(tick, at, 2, intraday_menu::kIdRemoveChart));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return bar->GetTickPairCount() == pairs; }, 3000));
+    PrintTable("tick chart", tickItems, {intraday_menu::kIdProperties, intraday_menu::kIdRemoveChart});
+    PrintTable("tick pair minute", minuteItems, {});
 }
 
 // Every menu of the menu bar, with a chart and without: the update passes
