@@ -831,15 +831,24 @@ int WaitForExit(pid_t pid, int ms) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }
 
-class ProgramStop : public ::testing::TestWithParam<int> {};
+// A stop signal, and the dialog open when it comes: Symbol Entry (a loop
+// of its own, the program disabled) or About, a modal dialog of the
+// toolkit, reached through the menu bar with the keys.
+struct StopCase {
+    int signal;
+    bool menu;  // Help > About with Alt+H, Down, Enter; else a letter
+    const char* title;
+};
+
+class ProgramStop : public ::testing::TestWithParam<StopCase> {};
 
 } // namespace
 
-// A stop signal sent to the running program while Symbol Entry, opened by
-// a key typed over its main window, is open: the dialog is cancelled, the
-// program ends as File > Exit does, with code 0, its window layout and
-// placement saved and the session logged out.
-TEST_P(ProgramStop, WithSymbolEntryOpenEndsCleanly) {
+// A stop signal sent to the running program while a dialog opened through
+// its main window by the keys is open: the dialog is cancelled, the program
+// ends as File > Exit does, with code 0, its window layout and placement
+// saved and the session logged out.
+TEST_P(ProgramStop, WithADialogOpenEndsCleanly) {
     pvtest::TempDir dir;
     for (const char* sub : {"config", "run", "home", "start"}) ::mkdir((dir / sub).c_str(), 0700);
     pv::test::StandinServer standin;
@@ -876,10 +885,21 @@ TEST_P(ProgramStop, WithSymbolEntryOpenEndsCleanly) {
     wxUIActionSimulator sim;
     sim.MouseMove(main.GetPosition() + wxPoint(main.width / 2, main.height / 2));
     uitest::Pump(2);
-    sim.Char('m');
-    const bool open = uitest::PumpUntil([&] { return windowShows("Symbol Entry"); }, 15000);
-    EXPECT_TRUE(open) << pvtest::ReadFile(out);
-    ::kill(pid, GetParam());
+    if (GetParam().menu) {
+        sim.Char('h', wxMOD_ALT);
+        uitest::Pump(5);
+        wxMilliSleep(200);
+        sim.Char(WXK_DOWN);
+        uitest::Pump(2);
+        sim.Char(WXK_RETURN);
+    } else {
+        sim.Char('m');
+    }
+    const bool open = uitest::PumpUntil([&] { return windowShows(GetParam().title); }, 15000);
+    std::string titles;
+    for (const uitest::ShownWindow& w : uitest::WindowsOf(pid)) titles += "[" + w.title + "] ";
+    EXPECT_TRUE(open) << GetParam().title << " among " << titles << "\n" << pvtest::ReadFile(out);
+    ::kill(pid, GetParam().signal);
     const int code = WaitForExit(pid, 30000);
     wxTheApp->SetTopWindow(nullptr);
     const std::string shownText = pvtest::ReadFile(out);
@@ -895,7 +915,9 @@ TEST_P(ProgramStop, WithSymbolEntryOpenEndsCleanly) {
     EXPECT_NE(registry.find("\"Window x\"=int:"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Walk, ProgramStop, ::testing::Values(SIGTERM, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGTERM ? "Term" : "Interrupt");
+INSTANTIATE_TEST_SUITE_P(Walk, ProgramStop,
+                         ::testing::Values(StopCase{SIGTERM, false, "Symbol Entry"},
+                                           StopCase{SIGINT, true, "About KESTRO"}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                             return std::string(info.param.signal == SIGTERM ? "TermInSymbolEntry" : "InterruptInAbout");
                          });
