@@ -130,5 +130,7 @@ void CChartView::OnChar(wxKeyEvent& event) {
     int ch = event.GetKeyCode();
     if (ch == WXK_RETURN || ch == WXK_NUMPAD_ENTER) ch = 13;
     else if (ch == WXK_ESCAPE) ch = 27;
-    if (ch > 126 || !RunChartKey(m_core, ch, event.ShiftDown())) event.Skip();
+    // With Alt or Ctrl the key is the menus' (a mnemonic, an accelerator),
+    // not the start of a symbol.
+    if (ch > 126 || event.HasModifiers() || !RunChartKey(m_core, ch, event.ShiftDown())) event.Skip();
 }

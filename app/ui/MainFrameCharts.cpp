@@ -187,10 +187,11 @@ void CMainFrame::InstallChartServices() {
             }
         });
     });
-    // Keys typed over the empty workspace start the symbol entry.
+    // Keys typed over the empty workspace start the symbol entry; with Alt
+    // or Ctrl they are the menus' (Alt+H opens Help).
     m_mdi->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
         const int ch = e.GetKeyCode();
-        if ((ch >= 32 && ch <= 126) || ch == WXK_RETURN || ch == WXK_ESCAPE)
+        if (!e.HasModifiers() && ((ch >= 32 && ch <= 126) || ch == WXK_RETURN || ch == WXK_ESCAPE))
             EnterSymbol(ch == WXK_RETURN ? 13 : ch == WXK_ESCAPE ? 27 : ch);
         else
             e.Skip();

@@ -49,13 +49,37 @@ bool CancelModalDialogs() {
     return running;
 }
 
+void EndInOrder(std::function<void()> endLikeExit, int tries);
+
+// Asks again a moment later, from the loop's next turn: a call queued with
+// CallAfter would run within the same pass over the pending calls, so no
+// dialog's loop could return in between (and after the last try the frame
+// was destroyed with the dialog's loop still on the stack).
+class EndRetry : public wxTimer {
+public:
+    static void Schedule(std::function<void()> endLikeExit, int tries) {
+        // made once, kept to the end (its toolkit part goes with the toolkit)
+        static EndRetry* retry = new EndRetry;
+        retry->m_end = std::move(endLikeExit);
+        retry->m_tries = tries;
+        retry->StartOnce(kRetryMs);
+    }
+    static constexpr int kRetryMs = 10;
+
+private:
+    void Notify() override { EndInOrder(std::move(m_end), m_tries); }
+    std::function<void()> m_end;
+    int m_tries = 0;
+};
+
 void EndInOrder(std::function<void()> endLikeExit, int tries) {
     bool nested = CancelModalDialogs();
     // A modal loop of the toolkit returns a little after its dialog ended.
     const wxEventLoopBase* main = wxTheApp ? wxTheApp->GetMainLoop() : nullptr;
     if (main && wxEventLoopBase::GetActive() && wxEventLoopBase::GetActive() != main) nested = true;
-    if (nested && tries < 200 && wxTheApp) {
-        wxTheApp->CallAfter([endLikeExit, tries] { EndInOrder(endLikeExit, tries + 1); });
+    // Five seconds for the dialogs' loops to return.
+    if (nested && tries < 5000 / EndRetry::kRetryMs && wxTheApp) {
+        EndRetry::Schedule(std::move(endLikeExit), tries + 1);
         return;
     }
     if (endLikeExit) endLikeExit();

@@ -13,31 +13,52 @@
 #include "tests/ui/support/RealInput.h"
 
 #include "app/Accelerators.h"
+#include "app/KestroConfig.h"
 #include "app/ui/IStatusBar.h"
+#include "app/ui/ITabWnd.h"
 #include "app/ui/InterDayBar.h"
+#include "app/ui/TickSplit.h"
+#include "app/ui/ListCombo.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/SymbolDlg.h"
 #include "app/ui/WindowApp.h"
 #include "chartwnd/ChartContextMenu.h"
 #include "chartwnd/ChartDoc.h"
 #include "intraday/InterChartWnd.h"
+#include "intraday/TickChartWnd.h"
 #include "listbar/FindDlg.h"
 #include "listbar/IListView.h"
 #include "lists/ISList.h"
+#include "platform/ui/WxEventLoop.h"
 #include "res/CommandIds.h"
+#include "tests/platform_base/support/TempDir.h"
+#include "tests/support/StandinServer.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/mstream.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,6 +87,9 @@ class Walk : public chartwnd_gui::ChartGuiSuite {
 protected:
     void SetUp() override {
         ChartGuiSuite::SetUp();
+        // The message layer's timers (Symbol Entry's quiet time before it
+        // looks up) run on the toolkit's loop, as in the program.
+        loop = std::make_unique<pv::ui::WxEventLoop>();
         savedList = CISList::SetServer(&theApp.m_server);
         pdf = std::string(PV_BINARY_DIR) + "/walk-print-" + std::to_string(::getpid()) + ".pdf";
         ::setenv("PALVENOR_PRINT_PDF", pdf.c_str(), 1);
@@ -81,6 +105,7 @@ protected:
         theApp.m_activeList.ReleaseInstance();
         theApp.m_activeList.ClearProperties();
         CISList::SetServer(savedList);
+        loop.reset();
         ChartGuiSuite::TearDown();
     }
     // The chart opened as a symbol sent to the program; the symbol box of
@@ -121,6 +146,20 @@ protected:
             << name;
         return items;
     }
+    // The pop-up of a right click at `at`: Home (the first item, whatever
+    // the pointer left selected), Down to item `position` (from 1) and Enter
+    // choose that item; true when it reached command `id`.
+    static bool ChooseItem(wxWindow* w, const wxPoint& at, int position, int id) {
+        uitest::EventWatch watch;
+        const bool opened = uitest::InsidePopup([&] { uitest::Click(w, at, wxMOUSE_BTN_RIGHT); },
+                                                [position](wxMenu&) {
+                                                    uitest::PressKey(WXK_HOME);
+                                                    for (int i = 1; i < position; ++i) uitest::PressKey(WXK_DOWN);
+                                                    uitest::PressKey(WXK_RETURN);
+                                                    return false;
+                                                });
+        return opened && uitest::PumpUntil([&] { return watch.Reached(id); }, 5000);
+    }
     // Runs an item as the pop-up's activation does: the command event from
     // the menu to the window that owns it, and on up.
     static void RunItem(wxWindow* owner, wxMenu& menu, int id) {
@@ -130,6 +169,10 @@ protected:
         uitest::Pump();
     }
 
+    void WalkKeys(const std::function<bool(const ACCEL_ENTRY&)>& which);
+    void RunMenuBarItems(const std::set<std::string>& menus);
+
+    std::unique_ptr<pv::ui::WxEventLoop> loop;
     CKestroServer* savedList = nullptr;
     CMainFrame* frame = nullptr;
     std::string pdf;
@@ -162,15 +205,7 @@ TEST_F(Walk, ChartContextMenu) {
 
     // Down to "Split Adjusted" (the second item) and Enter: it toggles.
     const bool split = router.QueryState(chartmenu::kSplitAdjusted).checked;
-    uitest::EventWatch watch;
-    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(view, at, wxMOUSE_BTN_RIGHT); },
-                                    [](wxMenu&) {
-                                        uitest::PressKey(WXK_DOWN);
-                                        uitest::PressKey(WXK_DOWN);
-                                        uitest::PressKey(WXK_RETURN);
-                                        return false;
-                                    }));
-    ASSERT_TRUE(uitest::PumpUntil([&] { return watch.Reached(chartmenu::kSplitAdjusted); }, 5000));
+    ASSERT_TRUE(ChooseItem(view, at, 2, chartmenu::kSplitAdjusted));
     uitest::Pump();
     EXPECT_NE(router.QueryState(chartmenu::kSplitAdjusted).checked, split);
 
@@ -266,15 +301,17 @@ TEST_F(Walk, ListViewerMenu) {
         ASSERT_TRUE(uitest::PumpUntil([&] { return bar->Core().m_findHits != nullptr; }, 5000)) << symbol;
         EXPECT_EQ(bar->SelectedRow(), std::atoi(bar->Core().m_findHits->GetField(0, "sort_order").c_str()) - 1);
         find->Hide();
-        // The rest once each; dialogs are cancelled, questions answered. The
-        // display's own file and font choosers are left out.
+        // The rest once each: the windows they open (dialogs, questions, the
+        // display's own file and font choosers) are closed with Escape.
         uitest::DialogCanceller cancel;
-        const std::set<int> skip = {34622 /* import */, listbar::kExportFile, 34625 /* font */};
         for (const MenuItemState& s : items) {
-            if (!s.enabled || ran.count(s.id) || skip.count(s.id)) continue;
+            if (!s.enabled || ran.count(s.id)) continue;
             RunItem(bar, menu, s.id);
+            EXPECT_TRUE(uitest::PumpUntil([&] { return !uitest::ModalWindowShows(); }, 5000)) << s.path;
             ran.insert(s.id);
         }
+        for (const std::string& t : cancel.titles) std::printf("closed by Escape: %s\n", t.c_str());
+        EXPECT_TRUE(cancel.forced.empty());
     }
     PrintTable("List Viewer", items, ran);
     EXPECT_NE(frame->GetListView(), nullptr);
@@ -300,6 +337,90 @@ TEST_F(Walk, IntradayMenu) {
     EXPECT_FALSE(Find(items, intraday_menu::kIdRemoveChart)->enabled);
     EXPECT_TRUE(Find(items, intraday_menu::kIdInterval5)->enabled);
     PrintTable("intra-day chart", items, {});
+}
+
+// The bars' own pop-ups, opened by a right click on them: the status bar's
+// quote style (its two items are check items showing the setting; Down,
+// Down, Enter chooses the percent change) and the "Load List" combo's set
+// menu on the toolbar. The docking bars that hold windows of their own (the
+// List Viewer, the intra-day bar) have their walks above.
+TEST_F(Walk, BarPopups) {
+    frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    uitest::KeysFollowPointer();
+    CIStatusBar* status = frame->GetIStatusBar();
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return status->IsShownOnScreen(); }, 3000));
+    const int style = g_config.GetStatBarQuoteStyle();
+    const wxPoint at(40, status->GetClientSize().y / 2);
+    const std::vector<MenuItemState> items = RightClickMenu(status, status, at, "status-bar-menu");
+    ASSERT_EQ(items.size(), 2u);
+    for (const MenuItemState& s : items) {
+        EXPECT_TRUE(s.enabled) << s.path;
+        EXPECT_TRUE(s.checkable) << s.path;
+    }
+    EXPECT_EQ(Find(items, ids::kShowPriceChange)->checked, style != 1);
+    EXPECT_EQ(Find(items, ids::kShowPctChange)->checked, style == 1);
+    ASSERT_TRUE(ChooseItem(status, at, 2, ids::kShowPctChange));
+    EXPECT_EQ(g_config.GetStatBarQuoteStyle(), 1);
+    PrintTable("status bar", items, {ids::kShowPctChange});
+
+    CListCombo* combo = frame->m_listCombo;
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return combo->IsShownOnScreen(); }, 3000));
+    const std::vector<MenuItemState> sets =
+        RightClickMenu(combo, combo, wxPoint(10, combo->GetClientSize().y / 2), "list-combo-menu");
+    ASSERT_FALSE(sets.empty());
+    for (const MenuItemState& s : sets) {
+        EXPECT_TRUE(s.enabled) << s.path;
+        EXPECT_TRUE(s.checkable) << s.path;
+    }
+    PrintTable("Load List combo", sets, {});
+}
+
+// An added tick chart pair in the intra-day bar: its tab chosen by a click,
+// the tick chart's and the minute chart's pop-ups with Remove Chart and
+// Properties enabled; Properties opens its dialog (closed with Escape) and
+// Remove Chart, chosen with the keys, takes the pair away.
+TEST_F(Walk, IntradayTickChartMenus) {
+    frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    uitest::KeysFollowPointer();
+    if (!IsIntradayBarVisible(*frame)) frame->Router().Execute(ids::kViewIntraday);
+    uitest::Pump(10);
+    CInterDayBar* bar = GetInterDayBar(*frame);
+    ASSERT_NE(bar, nullptr);
+    const int pairs = bar->GetTickPairCount();
+    bar->AddTickChart("ZEL", CInterDayBar::kAddedTicks);
+    ASSERT_EQ(bar->GetTickPairCount(), pairs + 1);
+    CITabCtrl* tabs = bar->GetTabWnd()->GetTabControl();
+    const int tab = CInterDayBar::kFixedCharts + pairs;
+    uitest::Pump(5);
+    const wxRect r = tabs->TabRect(tab);
+    uitest::Click(tabs, r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetActiveTab() == tab; }, 3000));
+    CTickSplit* pair = bar->GetTickPair(pairs);
+    ASSERT_NE(pair, nullptr);
+    CTickChart* tick = pair->GetTickChart();
+    CInterChart* minute = pair->GetMinuteChart();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return tick->IsShownOnScreen() && minute->IsShownOnScreen(); }, 3000));
+    const wxPoint at(20, 20);
+    const std::vector<MenuItemState> tickItems = RightClickMenu(tick, tick, at, "tick-chart-menu");
+    const std::vector<MenuItemState> minuteItems = RightClickMenu(minute, minute, at, "tick-pair-minute-menu");
+    ASSERT_EQ(tickItems.size(), 6u);
+    ASSERT_EQ(minuteItems.size(), 6u);
+    for (const MenuItemState& s : tickItems) EXPECT_TRUE(s.enabled) << s.path;
+    for (const MenuItemState& s : minuteItems) EXPECT_TRUE(s.enabled) << s.path;
+    {
+        uitest::DialogCanceller cancel;
+        ASSERT_TRUE(ChooseItem(tick, at, 6, intraday_menu::kIdProperties));
+        EXPECT_TRUE(uitest::PumpUntil([&] { return !cancel.titles.empty() && !uitest::ModalWindowShows(); }, 5000));
+        EXPECT_TRUE(cancel.forced.empty());
+    }
+    ASSERT_TRUE(ChooseItem(tick, at, 2, intraday_menu::kIdRemoveChart));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return bar->GetTickPairCount() == pairs; }, 3000));
+    PrintTable("tick chart", tickItems, {intraday_menu::kIdProperties, intraday_menu::kIdRemoveChart});
+    PrintTable("tick pair minute", minuteItems, {});
 }
 
 // Every menu of the menu bar, with a chart and without: the update passes
@@ -348,11 +469,120 @@ TEST_F(Walk, MenuBar) {
     EXPECT_TRUE(frame->IsShown());
 }
 
-// Every key of table 128 with a chart active reaches its command; Ctrl+C
-// puts the chart on the clipboard. Shift+F10 belongs to the context menu.
-// Disabled until it passes on the test display: a key of the table opens
-// something that neither the dialog canceller nor the pop-up helper ends.
-TEST_F(Walk, DISABLED_ChartKeys) {
+// The enabled items of the menus named in `menus` run once with a chart
+// open, as the menu's activation sends them; File > Exit is left to the stop
+// tests. A modal window an item opens is closed with Escape, and so is a
+// window of its own (Print Preview); the program still answers after each.
+// The table lists every item, and the windows closed after the items.
+void Walk::RunMenuBarItems(const std::set<std::string>& menus) {
+    ASSERT_NE(OpenZel(), nullptr);
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    std::vector<MenuItemState> items;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        const std::string label = wxMenuItem::GetLabelText(bar->GetMenuLabel(i)).ToStdString();
+        if (!menus.count(label)) continue;
+        wxMenu* menu = bar->GetMenu(i);
+        menu->UpdateUI(frame);
+        for (MenuItemState& s : uitest::MenuItems(*menu, frame, label)) items.push_back(std::move(s));
+    }
+    ASSERT_FALSE(items.empty());
+    std::set<int> ran;
+    std::vector<std::string> closed;
+    uitest::DialogCanceller cancel;
+    for (const MenuItemState& s : items) {
+        if (!s.enabled || ran.count(s.id) || s.id == ids::kAppExit) continue;
+        // the state now, after the items before it ran
+        if (!frame->Router().QueryState(s.id).enabled) continue;
+        const std::set<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+        const size_t dialogs = cancel.titles.size();
+        wxCommandEvent run(wxEVT_MENU, s.id);
+        run.SetEventObject(bar);
+        frame->HandleWindowEvent(run);
+        uitest::Pump(2);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return !uitest::ModalWindowShows(); }, 5000)) << s.path;
+        for (size_t i = dialogs; i < cancel.titles.size(); ++i) closed.push_back(s.path + ": " + cancel.titles[i]);
+        for (wxWindow* w : std::vector<wxWindow*>(wxTopLevelWindows.begin(), wxTopLevelWindows.end()))
+            if (auto* f = dynamic_cast<wxFrame*>(w); f && !before.count(w) && f->IsShown()) {
+                closed.push_back(s.path + ": " + f->GetTitle().ToStdString());
+                wxWeakRef<wxWindow> window(w);
+                uitest::MovePointer(w, wxPoint(20, 20));
+                uitest::PressKey(WXK_ESCAPE);
+                if (!uitest::PumpUntil([&] { return !window || !window->IsShown(); }, 2000)) {
+                    ADD_FAILURE() << s.path << ": Escape left " << f->GetTitle();
+                    window->Close(true);
+                }
+            }
+        ran.insert(s.id);
+        ASSERT_TRUE(frame->IsShown()) << s.path;
+    }
+    PrintTable("menu bar, chart", items, ran);
+    for (const std::string& c : closed) std::printf("closed by Escape: %s\n", c.c_str());
+    std::fflush(stdout);
+    EXPECT_TRUE(cancel.forced.empty());
+}
+
+TEST_F(Walk, MenuBarFileEditCreateItemsRun) {
+    RunMenuBarItems({"File", "Edit", "Create"});
+}
+
+TEST_F(Walk, MenuBarChartItemsRun) {
+    RunMenuBarItems({"Chart"});
+}
+
+TEST_F(Walk, MenuBarViewToolsWindowHelpItemsRun) {
+    RunMenuBarItems({"View", "Tools", "Window", "Help"});
+}
+
+namespace {
+
+int WxKeyOf(const ACCEL_ENTRY& a) {
+    if (a.key >= kVkF1 && a.key < kVkF1 + 12) return WXK_F1 + (a.key - kVkF1);
+    if (a.key == kVkBack) return WXK_BACK;
+    if (a.key == kVkInsert) return WXK_INSERT;
+    if (a.key == kVkDelete) return WXK_DELETE;
+    return a.key;
+}
+
+int WxModifiersOf(const ACCEL_ENTRY& a) {
+    int m = 0;
+    if (a.modifiers & ACCEL_ENTRY::kShift) m |= wxMOD_SHIFT;
+    if (a.modifiers & ACCEL_ENTRY::kControl) m |= wxMOD_CONTROL;
+    if (a.modifiers & ACCEL_ENTRY::kAlt) m |= wxMOD_ALT;
+    return m;
+}
+
+bool IsFunctionKey(const ACCEL_ENTRY& a) { return a.key >= kVkF1 && a.key < kVkF1 + 12; }
+
+// The chart on the clipboard as another program on the display pastes it.
+void ExpectChartOnClipboard(wxWindow* view, const wxString& key) {
+    const std::vector<std::string> targets = uitest::ClipboardTargets();
+    EXPECT_NE(std::find(targets.begin(), targets.end(), "image/png"), targets.end()) << key;
+    const std::string png = uitest::ClipboardData("image/png");
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryInputStream in(png.data(), png.size());
+    wxImage pasted;
+    EXPECT_TRUE(pasted.LoadFile(in, wxBITMAP_TYPE_PNG)) << key;
+    // the chart below a strip with the security's title
+    const wxSize client = view->GetClientSize();
+    EXPECT_EQ(pasted.GetWidth(), client.x) << key;
+    EXPECT_GT(pasted.GetHeight(), client.y) << key;
+    EXPECT_LT(pasted.GetHeight(), client.y + 40) << key;
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->Clear();
+        wxTheClipboard->Close();
+    }
+}
+
+} // namespace
+
+// The keys of table 128 that `which` picks, pressed with a chart active:
+// each reaches its command (a table of key, whether a handler of the chain
+// knows the command, whether the key reached it, what it opened). The
+// windows a key opens are closed with Escape: Save's file chooser, the
+// toolkit's message box where a snapshot finds no browser to open its
+// address in. Shift+F10 opens the chart's context menu.
+void Walk::WalkKeys(const std::function<bool(const ACCEL_ENTRY&)>& which) {
     CChartView* view = OpenZel();
     ASSERT_NE(view, nullptr);
     uitest::Click(view, wxPoint(200, 100));
@@ -360,66 +590,62 @@ TEST_F(Walk, DISABLED_ChartKeys) {
         wxTheClipboard->Clear();
         wxTheClipboard->Close();
     }
-    auto wxKey = [](const ACCEL_ENTRY& a) {
-        if (a.key >= kVkF1 && a.key < kVkF1 + 12) return WXK_F1 + (a.key - kVkF1);
-        if (a.key == kVkBack) return int(WXK_BACK);
-        if (a.key == kVkInsert) return int(WXK_INSERT);
-        if (a.key == kVkDelete) return int(WXK_DELETE);
-        return int(a.key);
-    };
-    auto mods = [](const ACCEL_ENTRY& a) {
-        int m = 0;
-        if (a.modifiers & ACCEL_ENTRY::kShift) m |= wxMOD_SHIFT;
-        if (a.modifiers & ACCEL_ENTRY::kControl) m |= wxMOD_CONTROL;
-        if (a.modifiers & ACCEL_ENTRY::kAlt) m |= wxMOD_ALT;
-        return m;
-    };
-    std::printf("| %-16s | %5s | %-7s |\n", "key", "id", "reached");
-    std::fflush(stdout);
+    std::printf("| %-16s | %5s | %-7s | %-7s | %s\n", "key", "id", "handled", "reached", "closed");
     uitest::DialogCanceller cancel;
-    // Open and Save ask in the display's own file chooser: the key reaching
-    // the command is what counts here, the chooser stays shut.
-    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) {}, ids::kFileOpen);
-    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) {}, 57603);
     for (const ACCEL_ENTRY& a : AcceleratorTable128()) {
-        const int key = wxKey(a);
-        const wxString name = wxAcceleratorEntry(
-            (a.modifiers & ACCEL_ENTRY::kShift ? wxACCEL_SHIFT : 0) | (a.modifiers & ACCEL_ENTRY::kControl ? wxACCEL_CTRL : 0) |
-                (a.modifiers & ACCEL_ENTRY::kAlt ? wxACCEL_ALT : 0), key, a.command).ToString();
+        if (!which(a)) continue;
+        const int key = WxKeyOf(a), mods = WxModifiersOf(a);
+        const wxString name =
+            wxAcceleratorEntry((mods & wxMOD_SHIFT ? wxACCEL_SHIFT : 0) | (mods & wxMOD_CONTROL ? wxACCEL_CTRL : 0) |
+                                   (mods & wxMOD_ALT ? wxACCEL_ALT : 0),
+                               key, a.command)
+                .ToString();
         CChartFrame* chart = frame->GetTopChartFrame();
         ASSERT_NE(chart, nullptr) << name;
         chart->GetActiveView()->SetFocus();
-        uitest::Pump();
+        uitest::Pump(2);
         uitest::EventWatch watch;
-        const bool menuKey = key == WXK_F10 && mods(a) == wxMOD_SHIFT;
+        const size_t closed = cancel.titles.size();
+        // a command that a handler of the chain knows shows enabled
+        const bool handled = frame->Router().QueryState(a.command).enabled;
+        const bool menuKey = key == WXK_F10 && mods == wxMOD_SHIFT;
         if (menuKey) {
-            EXPECT_TRUE(uitest::InsidePopup([&] { uitest::PressKey(key, mods(a)); }, [](wxMenu&) { return true; }))
-                << name;
+            EXPECT_TRUE(uitest::InsidePopup([&] { uitest::PressKey(key, mods); }, [](wxMenu&) { return true; })) << name;
         } else {
-            uitest::PressKey(key, mods(a));
-            uitest::PumpUntil([&] { return watch.Reached(a.command); }, 2000);
-            EXPECT_TRUE(watch.Reached(a.command)) << name;
+            uitest::PressKey(key, mods);
+            EXPECT_TRUE(uitest::PumpUntil([&] { return watch.Reached(a.command); }, 2000)) << name;
         }
-        std::printf("| %-16s | %5d | %-7s |\n", name.utf8_str().data(), a.command,
-                    menuKey ? "menu" : watch.Reached(a.command) ? "yes" : "no");
+        // what the key opened is closed before the next key
+        uitest::Pump(2);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return !uitest::ModalWindowShows(); }, 5000)) << name;
+        std::string windows;
+        for (size_t i = closed; i < cancel.titles.size(); ++i) windows += (i > closed ? ", " : "") + cancel.titles[i];
+        std::printf("| %-16s | %5d | %-7s | %-7s | %s\n", name.utf8_str().data(), a.command, handled ? "yes" : "no",
+                    menuKey ? "menu" : watch.Reached(a.command) ? "yes" : "no", windows.c_str());
         std::fflush(stdout);
-        if (a.command == ids::kEditCopy && wxTheClipboard->Open()) {
-            EXPECT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP)) << name;
-            wxTheClipboard->Close();
-        }
+        if (a.command == ids::kEditCopy) ExpectChartOnClipboard(chart->GetActiveView(), name);
         // Alt+S again leaves full screen
-        if (a.command == 32991) uitest::PressKey(key, mods(a));
+        if (a.command == ids::kViewFullScreen) uitest::PressKey(key, mods);
     }
-    std::fflush(stdout);
+    EXPECT_TRUE(cancel.forced.empty());
     EXPECT_NE(frame->GetTopChartFrame(), nullptr);
+}
+
+// The letter, clipboard and editing keys; Ctrl+C and Ctrl+Insert put the
+// chart on the clipboard.
+TEST_F(Walk, ChartKeys) {
+    WalkKeys([](const ACCEL_ENTRY& a) { return !IsFunctionKey(a); });
+}
+
+// The function keys alone and with Shift and Ctrl: views and ranges.
+TEST_F(Walk, ChartFunctionKeys) {
+    WalkKeys(IsFunctionKey);
 }
 
 // Symbol Entry as a user works it: a key over the chart opens it seeded in
 // capitals, "ka" looks up, Down, Down and Enter load the second row; a
-// company name with a blank shows its row; a double click chooses a row.
-// Disabled until it passes on the test display: the dialog opens seeded in
-// capitals, but the typed letters do not yet reach its edit there.
-TEST_F(Walk, DISABLED_SymbolEntryTypedAndChosen) {
+// company name with a blank shows its row, and a click on the row loads it.
+TEST_F(Walk, SymbolEntryTypedAndChosen) {
     CChartView* view = ShowZel();
     ASSERT_NE(view, nullptr);
     std::string query = "symbol_directory_lookup('KA',NULL)";
@@ -461,6 +687,8 @@ TEST_F(Walk, DISABLED_SymbolEntryTypedAndChosen) {
             uitest::MovePointer(d->SymbolEdit(), wxPoint(5, 5));
             uitest::TypeText("a");
         } else if (step == 1 && d->IsPopupVisible() && d->Popup()->m_list->GetCount() >= 2) {
+            step = 2;  // a tick for the pop-up to draw its rows
+        } else if (step == 2) {
             step = -1;
             const wxRect box = d->GetScreenRect().Union(d->Popup()->GetScreenRect());
             uitest::SaveImageBox(uitest::ScreenImage(), box, "symbol-entry-typed");
@@ -476,41 +704,60 @@ TEST_F(Walk, DISABLED_SymbolEntryTypedAndChosen) {
     EXPECT_EQ(seed, "K");
     driver.Stop();
 
-    // A company name with a blank: its row shows; Escape twice cancels.
-    if (!name.empty()) {
-        const std::string upper = wxString(name).Upper().ToStdString();
-        int stage = 0;
-        ticks = 0;
-        wxTimer typist;
-        typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            CSymbolDlg* d = dialog();
-            if (!d || stage < 0) return;
-            if (++ticks > 120) {
-                stage = -1;
-                d->EndDialog(pv::IDCANCEL);
+    // A company name with a blank: its row shows, and a click on it loads
+    // its symbol.
+    ASSERT_FALSE(name.empty());
+    const std::string upper = wxString(name).Upper().ToStdString();
+    std::string chosen;
+    int stage = 0;
+    ticks = 0;
+    wxTimer typist;
+    typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CSymbolDlg* d = dialog();
+        if (!d || stage < 0) return;
+        if (++ticks > 120) {
+            stage = -1;
+            d->EndDialog(pv::IDCANCEL);
+            return;
+        }
+        if (stage == 0) {
+            stage = 1;
+            uitest::MovePointer(d->SymbolEdit(), wxPoint(5, 5));
+            uitest::TypeText(name.substr(1));
+        } else if (stage == 1 && d->IsPopupVisible()) {
+            CSearchLB* list = d->Popup()->m_list;
+            int row = -1;
+            for (int r = 0; r < list->GetCount() && row < 0; ++r)
+                if (list->GetText(r).find(name) != std::string::npos) row = r;
+            typedName = d->SymbolEdit()->GetValue().ToStdString();
+            if (row < 0) return;
+            stage = 2;  // a tick for the pop-up to draw its rows
+        } else if (stage == 2) {
+            CSearchLB* list = d->Popup()->m_list;
+            int row = -1;
+            for (int r = 0; r < list->GetCount() && row < 0; ++r)
+                if (list->GetText(r).find(name) != std::string::npos) row = r;
+            if (row < 0) {
+                stage = 1;
                 return;
             }
-            if (stage == 0) {
-                stage = 1;
-                uitest::MovePointer(d->SymbolEdit(), wxPoint(5, 5));
-                uitest::TypeText(name.substr(1));
-            } else if (stage == 1 && d->IsPopupVisible()) {
-                for (int r = 0; r < d->Popup()->m_list->GetCount(); ++r)
-                    listed = listed || d->Popup()->m_list->GetText(r).find(name) != std::string::npos;
-                typedName = d->SymbolEdit()->GetValue().ToStdString();
-                if (!listed) return;
-                stage = -1;
-                d->EndDialog(pv::IDCANCEL);
-            }
-        });
-        typist.Start(100);
-        typeOver(name);
-        uitest::PumpUntil([&] { return stage < 0; }, 15000);
-        typist.Stop();
-        uitest::PumpUntil([&] { return dialog() == nullptr; }, 3000);
-        EXPECT_TRUE(listed) << name;
-        EXPECT_EQ(typedName, upper);
-    }
+            stage = -1;
+            listed = true;
+            chosen = SplitSearchItem(list->GetText(row))[0];
+            const wxRect box = d->GetScreenRect().Union(d->Popup()->GetScreenRect());
+            uitest::SaveImageBox(uitest::ScreenImage(), box, "symbol-entry-company");
+            const wxRect item = list->GetItemRect(static_cast<size_t>(row));
+            uitest::Click(list, item.GetPosition() + wxPoint(10, item.height / 2));
+        }
+    });
+    typist.Start(100);
+    typeOver(name);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return stage < 0 && dialog() == nullptr; }, 15000));
+    typist.Stop();
+    EXPECT_TRUE(listed) << name;
+    EXPECT_EQ(typedName, upper);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return view->GetDocument()->m_chart.m_symbol == chosen; }, 5000))
+        << chosen << " " << view->GetDocument()->m_chart.m_symbol;
 }
 
 // A stop signal while Symbol Entry is open: the dialog is cancelled, its
@@ -538,3 +785,139 @@ TEST_F(Walk, StopWithSymbolEntryOpenEndsInOrder) {
     stopper.Stop();
     frame = alive ? alive.get() : nullptr;
 }
+
+extern char** environ;
+
+namespace {
+
+// The built program started as a user starts it, against the stand-in,
+// unattended (its logon answered with the demo account), its settings,
+// runtime and home folders under `dir`; its output goes to `out`.
+pid_t StartProgram(const pvtest::TempDir& dir, const pv::test::StandinServer& standin, const std::string& out) {
+    std::vector<std::string> args = {std::string(PV_BINARY_DIR) + "/app/palvenor", "--unattended", "/USER=demo",
+                                     "/PASSWORD=demo", "/SERVER=" + standin.Host()};
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+    for (const std::string& e : {"XDG_CONFIG_HOME=" + (dir / "config"), "XDG_RUNTIME_DIR=" + (dir / "run"),
+                                 "HOME=" + (dir / "home"), std::string("ASAN_OPTIONS=detect_leaks=0")})
+        env.push_back(e);
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, (dir / "start").c_str());
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// The program's exit code, or -1 when it had not ended in `ms` (it is then
+// killed), -2 when a signal ended it.
+int WaitForExit(pid_t pid, int ms) {
+    int status = 0;
+    bool ended = false;
+    uitest::PumpUntil([&] { return ended = ended || ::waitpid(pid, &status, WNOHANG) == pid; }, ms);
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+// A stop signal, and the dialog open when it comes: Symbol Entry (a loop
+// of its own, the program disabled) or About, a modal dialog of the
+// toolkit, reached through the menu bar with the keys.
+struct StopCase {
+    int signal;
+    bool menu;  // Help > About with Alt+H, Down, Enter; else a letter
+    const char* title;
+};
+
+class ProgramStop : public ::testing::TestWithParam<StopCase> {};
+
+} // namespace
+
+// A stop signal sent to the running program while a dialog opened through
+// its main window by the keys is open: the dialog is cancelled, the program
+// ends as File > Exit does, with code 0, its window layout and placement
+// saved and the session logged out.
+TEST_P(ProgramStop, WithADialogOpenEndsCleanly) {
+    pvtest::TempDir dir;
+    for (const char* sub : {"config", "run", "home", "start"}) ::mkdir((dir / sub).c_str(), 0700);
+    pv::test::StandinServer standin;
+    ASSERT_TRUE(standin.Start()) << standin.Error();
+    const std::string out = dir / "out.txt";
+    const pid_t pid = StartProgram(dir, standin, out);
+    ASSERT_GT(pid, 0);
+    auto windowShows = [&](const std::string& title) {
+        for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
+            if (w.title.find(title) != std::string::npos) return true;
+        return false;
+    };
+    // its main window, the splash gone and the copy listening
+    const bool shown = uitest::PumpUntil([&] { return pvtest::ReadFile(out).find("main window shown") != std::string::npos; },
+                                         90000) &&
+                       uitest::PumpUntil([&] { return pvtest::Exists(dir / "run/palvenor.sock"); }, 10000);
+    if (!shown) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        FAIL() << pvtest::ReadFile(out);
+    }
+    wxRect main;
+    for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
+        if (w.box.width * w.box.height > main.width * main.height) main = w.box;
+    ASSERT_FALSE(main.IsEmpty());
+    // a letter typed over the main window opens Symbol Entry
+    uitest::KeysFollowPointer();
+    // The input goes through this program's toolkit, which wants a window
+    // of its own for it (a small one in the corner).
+    wxFrame own(nullptr, wxID_ANY, "walk", wxPoint(0, 0), wxSize(40, 40));
+    own.Show();
+    wxTheApp->SetTopWindow(&own);
+    uitest::Pump(2);
+    wxUIActionSimulator sim;
+    sim.MouseMove(main.GetPosition() + wxPoint(main.width / 2, main.height / 2));
+    uitest::Pump(2);
+    if (GetParam().menu) {
+        sim.Char('h', wxMOD_ALT);
+        uitest::Pump(5);
+        wxMilliSleep(200);
+        sim.Char(WXK_DOWN);
+        uitest::Pump(2);
+        sim.Char(WXK_RETURN);
+    } else {
+        sim.Char('m');
+    }
+    const bool open = uitest::PumpUntil([&] { return windowShows(GetParam().title); }, 15000);
+    std::string titles;
+    for (const uitest::ShownWindow& w : uitest::WindowsOf(pid)) titles += "[" + w.title + "] ";
+    EXPECT_TRUE(open) << GetParam().title << " among " << titles << "\n" << pvtest::ReadFile(out);
+    ::kill(pid, GetParam().signal);
+    const int code = WaitForExit(pid, 30000);
+    wxTheApp->SetTopWindow(nullptr);
+    const std::string shownText = pvtest::ReadFile(out);
+    EXPECT_EQ(code, 0) << shownText;
+    EXPECT_NE(shownText.find("ended by a stop signal"), std::string::npos) << shownText;
+    EXPECT_EQ(shownText.find("ERROR: AddressSanitizer"), std::string::npos) << shownText;
+    EXPECT_FALSE(pvtest::Exists(dir / "run/palvenor.sock"));
+    bool loggedOut = false;
+    for (const auto& r : standin.Requests()) loggedOut = loggedOut || r.path.rfind("/logout", 0) == 0;
+    EXPECT_TRUE(loggedOut);
+    const std::string registry = pvtest::ReadFile(dir / "config/palvenor/registry");
+    EXPECT_NE(registry.find("KESTROBarState"), std::string::npos);
+    EXPECT_NE(registry.find("\"Window x\"=int:"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, ProgramStop,
+                         ::testing::Values(StopCase{SIGTERM, false, "Symbol Entry"},
+                                           StopCase{SIGINT, true, "About KESTRO"}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                             return std::string(info.param.signal == SIGTERM ? "TermInSymbolEntry" : "InterruptInAbout");
+                         });

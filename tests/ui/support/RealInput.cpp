@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/stopwatch.h>
@@ -17,11 +18,19 @@
 
 // Xlib last: its macros would rename the toolkit's names.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace uitest {
 
 namespace {
+
+// One connection to the test display for the helpers' own questions,
+// opened when first asked for and kept for the program's life.
+Display* TestDisplay() {
+    static Display* display = XOpenDisplay(nullptr);
+    return display;
+}
 
 // Lets the display deliver what was sent.
 void Settle() {
@@ -33,10 +42,9 @@ void Settle() {
 } // namespace
 
 void KeysFollowPointer() {
-    if (Display* display = XOpenDisplay(nullptr)) {
+    if (Display* display = TestDisplay()) {
         XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
         XFlush(display);
-        XCloseDisplay(display);
     }
 }
 
@@ -152,7 +160,7 @@ bool InsidePopup(const std::function<void()>& open, const std::function<bool(wxM
 wxImage ScreenImage() {
     // Straight from the display: the toolkit's screen context leaves out
     // the pop-up windows that sit above the others.
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = TestDisplay();
     if (!display)
         return wxImage();
     const Window root = DefaultRootWindow(display);
@@ -182,7 +190,6 @@ wxImage ScreenImage() {
             }
         XDestroyImage(shot);
     }
-    XCloseDisplay(display);
     return image;
 }
 
@@ -240,7 +247,7 @@ wxRect PopupBox(const wxImage& before, const wxImage& after, const wxPoint& corn
 
 wxRect TopPopupBox() {
     wxRect box;
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = TestDisplay();
     if (!display)
         return box;
     Window root = DefaultRootWindow(display), parent = 0;
@@ -257,7 +264,6 @@ wxRect TopPopupBox() {
         if (children)
             XFree(children);
     }
-    XCloseDisplay(display);
     return box;
 }
 
@@ -271,19 +277,279 @@ void SaveImageBox(const wxImage& image, const wxRect& box, const char* name) {
         .SaveFile(wxString::FromUTF8(std::string(dir) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
 }
 
+namespace {
+
+// The modal window on top of the display (a dialog of the program, the
+// toolkit's own message box, a file or print chooser), as the display has
+// it: a mapped top-level window whose state says modal.
+struct ModalWindow {
+    wxRect box;
+    std::string title;
+};
+
+bool HasAtom(Display* display, Window w, Atom property, Atom wanted) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, w, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        if (type == XA_ATOM && format == 32) {
+            const auto* atoms = reinterpret_cast<const Atom*>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                found = found || atoms[i] == wanted;
+        }
+        XFree(data);
+    }
+    return found;
+}
+
+std::string WindowTitle(Display* display, Window w) {
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, w, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        title.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    if (title.empty()) {
+        char* plain = nullptr;
+        if (XFetchName(display, w, &plain) && plain) {
+            title = plain;
+            XFree(plain);
+        }
+    }
+    return title;
+}
+
+bool TopModalWindow(ModalWindow* out) {
+    Display* display = TestDisplay();
+    if (!display)
+        return false;
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    Window root = DefaultRootWindow(display), parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+        // bottom to top: the last one is on top
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable || a.override_redirect ||
+                !HasAtom(display, children[i], state, modal))
+                continue;
+            found = true;
+            out->box = wxRect(a.x, a.y, a.width, a.height);
+            out->title = WindowTitle(display, children[i]);
+        }
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+} // namespace
+
+namespace {
+
+// Asks the clipboard's owner for `target` from a window of a connection of
+// its own, as another program would; large data comes in parts (INCR).
+bool ConvertClipboard(const std::string& target, std::string* data, Atom* type) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, window, PropertyChangeMask);
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Atom property = XInternAtom(display, "PV_CLIPBOARD_TEST", False);
+    const Atom incr = XInternAtom(display, "INCR", False);
+    XConvertSelection(display, clipboard, XInternAtom(display, target.c_str(), False), property, window, CurrentTime);
+    XFlush(display);
+    auto read = [&](std::string* out, Atom* got) {
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* bytes = nullptr;
+        if (XGetWindowProperty(display, window, property, 0, 1L << 24, True, AnyPropertyType, &actual, &format, &count,
+                               &after, &bytes) != Success)
+            return false;
+        if (got)
+            *got = actual;
+        if (bytes) {
+            const size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
+            out->append(reinterpret_cast<const char*>(bytes), count * unit);
+            XFree(bytes);
+        }
+        return true;
+    };
+    bool done = false, ok = false, incremental = false;
+    wxStopWatch sw;
+    while (!done && sw.Time() < 5000) {
+        if (!XPending(display)) {
+            Pump(1);  // the owner, this program, answers
+            wxMilliSleep(5);
+            continue;
+        }
+        XEvent e;
+        XNextEvent(display, &e);
+        if (e.type == SelectionNotify && !incremental) {
+            if (e.xselection.property == None) {
+                done = true;
+                continue;
+            }
+            std::string first;
+            read(&first, type);
+            if (*type == incr) {
+                incremental = true;  // the parts follow, each as the property is set anew
+            } else {
+                *data = first;
+                done = ok = true;
+            }
+        } else if (e.type == PropertyNotify && incremental && e.xproperty.atom == property &&
+                   e.xproperty.state == PropertyNewValue) {
+            std::string part;
+            read(&part, type);
+            if (part.empty())
+                done = ok = true;
+            data->append(part);
+        }
+    }
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    return ok;
+}
+
+} // namespace
+
+std::vector<std::string> ClipboardTargets() {
+    std::string data;
+    Atom type = 0;
+    std::vector<std::string> names;
+    if (!ConvertClipboard("TARGETS", &data, &type))
+        return names;
+    Display* display = TestDisplay();
+    const auto* atoms = reinterpret_cast<const long*>(data.data());
+    for (size_t i = 0; i < data.size() / sizeof(long); ++i)
+        if (char* name = XGetAtomName(display, static_cast<Atom>(atoms[i]))) {
+            names.emplace_back(name);
+            XFree(name);
+        }
+    return names;
+}
+
+std::string ClipboardData(const std::string& target) {
+    std::string data;
+    Atom type = 0;
+    ConvertClipboard(target, &data, &type);
+    return data;
+}
+
+std::vector<ShownWindow> WindowsOf(long pid) {
+    std::vector<ShownWindow> shown;
+    Display* display = TestDisplay();
+    if (!display)
+        return shown;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = DefaultRootWindow(display), parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return shown;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable || a.override_redirect)
+            continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        long owner = -1;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after,
+                               &data) == Success &&
+            data) {
+            if (n == 1 && format == 32)
+                owner = *reinterpret_cast<const long*>(data);
+            XFree(data);
+        }
+        if (owner == pid)
+            shown.push_back({WindowTitle(display, children[i]), wxRect(a.x, a.y, a.width, a.height)});
+    }
+    if (children)
+        XFree(children);
+    return shown;
+}
+
+bool ModalWindowShows() {
+    ModalWindow top;
+    return TopModalWindow(&top);
+}
+
+// Escape, pressed over the modal window on top, as a user closes a dialog
+// he did not want: the program's dialogs, the toolkit's message boxes and
+// the display's own file and print choosers alike. A program dialog that
+// takes no Escape is ended with Cancel after a few tries (`forced`).
 class DialogCanceller::Impl : public wxTimer {
 public:
-    explicit Impl(DialogCanceller& owner) : m_owner(owner) { Start(100); }
-    void Notify() override {
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) {
-                m_owner.titles.push_back(d->GetTitle().ToStdString());
-                d->EndModal(wxID_CANCEL);
+    explicit Impl(DialogCanceller& owner) : m_owner(owner), m_outer(wxEventLoopBase::GetActive()) { Start(100); }
+    // A dialog that runs a loop of its own with the rest of the program
+    // disabled (rather than the display's modal grab, which would keep the
+    // clicks from its pop-ups or the toolbars): the shown dialog on top
+    // while a loop inside the test's own runs.
+    bool TopLoopDialog(ModalWindow* out) const {
+        if (wxEventLoopBase::GetActive() == m_outer)
+            return false;
+        for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it)
+            if (auto* d = dynamic_cast<wxDialog*>(*it); d && d->IsShown()) {
+                out->box = d->GetScreenRect();
+                out->title = d->GetTitle().ToStdString();
+                return true;
             }
+        return false;
+    }
+    void Notify() override {
+        ModalWindow top;
+        if (!TopModalWindow(&top) && !TopLoopDialog(&top)) {
+            m_tries = 0;
+            return;
+        }
+        if (top.box != m_last.box || top.title != m_last.title) {
+            m_owner.titles.push_back(top.title);
+            m_last = top;
+            m_tries = 0;
+        }
+        // a few ticks for the window to take its input
+        if (++m_tries % 3 != 0)
+            return;
+        if (m_tries > 12) {
+            wxDialog* stuck = nullptr;
+            for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend() && !stuck; ++it)
+                if (auto* d = dynamic_cast<wxDialog*>(*it); d && d->IsShown() && (d->IsModal() || TopLoopDialog(&top)))
+                    stuck = d;
+            if (stuck) {
+                m_owner.forced.push_back(stuck->GetTitle().ToStdString());
+                stuck->EndModal(wxID_CANCEL);
+            }
+            m_tries = 0;
+            return;
+        }
+        wxUIActionSimulator sim;
+        sim.MouseMove(top.box.GetPosition() + wxPoint(std::min(20, top.box.width / 2), std::min(10, top.box.height / 2)));
+        sim.Char(WXK_ESCAPE);
     }
 
 private:
     DialogCanceller& m_owner;
+    wxEventLoopBase* m_outer;
+    ModalWindow m_last;
+    int m_tries = 0;
 };
 
 DialogCanceller::DialogCanceller() : m_impl(new Impl(*this)) {}

@@ -77,13 +77,33 @@ wxRect TopPopupBox();
 // folder.
 void SaveImageBox(const wxImage& image, const wxRect& box, const char* name);
 
-// Cancels every modal dialog that comes up (a command run by a walk that
-// asks for a file or a choice) until it goes.
+// Closes every modal window that comes up (a command run by a walk that asks
+// for a file, a choice or shows a message box) by Escape pressed over it,
+// until it goes: the program's dialogs, the toolkit's message boxes and the
+// display's file and print choosers alike.
+// The clipboard as another program on the display sees it: the formats its
+// owner offers ("image/png", "UTF8_STRING"...) and the data of one of them
+// (empty when none came). The program is pumped while it answers.
+std::vector<std::string> ClipboardTargets();
+std::string ClipboardData(const std::string& target);
+
+// A shown top-level window of another program on the display (its process
+// id as the window says).
+struct ShownWindow {
+    std::string title;
+    wxRect box;
+};
+std::vector<ShownWindow> WindowsOf(long pid);
+
+// Whether a modal window shows on the display.
+bool ModalWindowShows();
+
 class DialogCanceller {
 public:
     DialogCanceller();
     ~DialogCanceller();
-    std::vector<std::string> titles;  // the dialogs it cancelled
+    std::vector<std::string> titles;  // the windows it closed, as they came up
+    std::vector<std::string> forced;  // program dialogs that took no Escape (ended with Cancel)
 
 private:
     class Impl;
