@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -55,7 +56,8 @@ void BM_HubPass500(benchmark::State& state) {
     for (auto& [s, q] : mon.hub.quotes) records.push_back(q.get());
     for (auto _ : state) {
         for (RTQUOTE* q : records) {
-            q->last = 40 + static_cast<float>(rnd() % 2000) / 100.0f;
+            // A trade a few ticks from the last one, as a busy feed sends them.
+            q->last = std::max(1.0f, q->last + static_cast<float>(static_cast<int>(rnd() % 21) - 10) * 0.01f);
             q->change = q->last - q->previousClose;
             q->volume += 100;
             mon.m.OnQuoteChange(100, q);
@@ -71,12 +73,12 @@ void BM_Paint500Cells(benchmark::State& state) {
         q->change = static_cast<float>(s.back() % 3) - 1;
         mon.m.OnQuoteChange(0, q.get());
     }
-    pv::gfx::ImageCanvas dc(2600, 1400);
+    pv::gfx::ImageCanvas dc(1870, 1400);
     MonitorLayout layout;
     layout.RecalcFormat(mon.m, &dc);
-    layout.RecalcLayout(mon.m, 2600, 1400);
+    layout.RecalcLayout(mon.m, 1870, 1400);
     state.counters["cells"] = mon.m.m_nVisRows * mon.m.m_nVisCols;
-    for (auto _ : state) PaintMonitor(mon.m, layout, dc, {0, 0, 2600, 1400});
+    for (auto _ : state) PaintMonitor(mon.m, layout, dc, {0, 0, 1870, 1400});
 }
 BENCHMARK(BM_Paint500Cells)->Unit(benchmark::kMillisecond);
 

@@ -86,12 +86,26 @@ void MonitorLayout::RecalcFormat(CPricewallCore& m, Canvas* dc) {
     pv::gfx::TextMetrics tm;
     dc->GetTextMetrics(tm);
     m_nFieldHeight = tm.tmHeight;
+    m_sampleWidths.clear();
+    for (int f = 0; f <= kQuoteFieldCount; ++f) m_sampleWidths.push_back(TextWidth(*dc, QuoteFieldSample(f)));
+    m_nFracWidth = TextWidth(*dc, GetFracExtStr(4));
+    m_nPctFracWidth = TextWidth(*dc, GetFracExtStr(6));
     m_nContentWidth = m.m_bAlertFlags ? m.m_nFlagsWidth + 1 : 1;
-    for (unsigned short f : m.m_fields) m_nContentWidth += TextWidth(*dc, QuoteFieldSample(f));
+    for (unsigned short f : m.m_fields) m_nContentWidth += SampleWidth(*dc, f);
     dc->SelectFont(m.m_font.ToLogFont(700));
     dc->GetTextMetrics(tm);
     m_nHeadingHeight = tm.tmHeight;
     dc->RestoreDC(-1);
+}
+
+int MonitorLayout::SampleWidth(Canvas& dc, int field) const {
+    if (m_sampleWidths.empty()) return TextWidth(dc, QuoteFieldSample(field));
+    return m_sampleWidths[static_cast<std::size_t>(field >= 0 && field < kQuoteFieldCount ? field : kQuoteFieldCount)];
+}
+
+int MonitorLayout::FracWidth(Canvas& dc, int field) const {
+    if (m_sampleWidths.empty()) return TextWidth(dc, GetFracExtStr(field));
+    return field == 6 || field == 24 ? m_nPctFracWidth : m_nFracWidth;
 }
 
 bool MonitorLayout::AreColHeadingsVisible(const CPricewallCore& m) const {
@@ -213,7 +227,7 @@ int MonitorLayout::PtToCell(const CPricewallCore& m, int x, int y) const {
 
 // ---- One cell
 
-void DrawQuoteCell(const CPricewallCore& m, const MonitorLayout&, Canvas& dc, Rect& rect, const CQuoteCell* cell,
+void DrawQuoteCell(const CPricewallCore& m, const MonitorLayout& layout, Canvas& dc, Rect& rect, const CQuoteCell* cell,
                    bool active, bool selected) {
     const RTQUOTE* quote = cell ? cell->m_pQuote : nullptr;
     const RTQUOTE q = quote ? *quote : RTQUOTE{};
@@ -257,16 +271,23 @@ void DrawQuoteCell(const CPricewallCore& m, const MonitorLayout&, Canvas& dc, Re
     }
     if (!cell) return;
 
-    dc.SaveDC();
-    dc.SelectFont(m.m_font.ToLogFont());
-    dc.SetTextColor(text);
-    dc.SetBkMode(pv::gfx::TRANSPARENT);
-    dc.IntersectClipRect(area);
+    // The caller's font, colour and mode come back at the end.
+    const pv::gfx::LogFont oldFont = dc.GetFont();
+    const pv::gfx::LogFont font = m.m_font.ToLogFont();
+    if (!(oldFont == font)) dc.SelectFont(font);
+    const COLORREF oldText = dc.SetTextColor(text);
+    const int oldMode = dc.SetBkMode(pv::gfx::TRANSPARENT);
+    auto restore = [&] {
+        dc.SetBkMode(oldMode);
+        dc.SetTextColor(oldText);
+        if (!(oldFont == font)) dc.SelectFont(oldFont);
+    };
+
     if (cell->IsLabel()) {
         Rect r = area;
         r.left += 1;
         Text(dc, cell->m_strSymbol, r, pv::gfx::DT_CENTER, true);
-        dc.RestoreDC(-1);
+        restore();
         return;
     }
     if (m.m_nTradeMode != 0 || cell->m_nBlink % 2 == 0) {
@@ -285,43 +306,54 @@ void DrawQuoteCell(const CPricewallCore& m, const MonitorLayout&, Canvas& dc, Re
             x += m.m_nFlagsWidth;
         }
         const int fieldsLeft = x;
+        // One text call a field: the text's top centres it in the cell, each
+        // field clips its own text.
+        int textHeight = layout.m_nFieldHeight;
+        if (textHeight <= 0) {
+            pv::gfx::TextMetrics tm;
+            dc.GetTextMetrics(tm);
+            textHeight = tm.tmHeight;
+        }
+        const int y = area.top + (area.Height() - textHeight) / 2;
+        // `width` is the text's width: a text that fits its field needs no clip.
+        auto draw = [&](const std::string& t, int at, const Rect& clip, int width) {
+            if (at >= clip.left && at + width <= clip.right)
+                dc.TextOut(at, y, t);
+            else
+                dc.ExtTextOut(at, y, pv::gfx::ETO_CLIPPED, &clip, t);
+        };
         if (quote) {
             std::string s;
             for (unsigned short f : m.m_fields) {
-                const int w = TextWidth(dc, QuoteFieldSample(f));
+                const int w = layout.SampleWidth(dc, f);
                 GetQuoteFieldStr(cell, q, f, s, m.m_nGainerPct, m.m_nLoserPct);
                 const Rect field{x, area.top, x + w, area.bottom};
                 x += w;
                 if (s.empty()) continue;
+                const int tw = TextWidth(dc, s);
                 if (f == 0) {
-                    Text(dc, s, field, pv::gfx::DT_LEFT);
+                    draw(s, field.left, field, tw);
                 } else if (!IsDecimalField(f) || f == 6 || f == 24 || f == 25) {
-                    Text(dc, s, field, pv::gfx::DT_RIGHT);
+                    draw(s, field.right - tw, field, tw);
                 } else {
-                    const int fracW = TextWidth(dc, GetFracExtStr(f));
-                    const Rect whole{field.left, field.top, field.right - fracW, field.bottom};
+                    // The decimal point at the start of the decimals' width.
+                    const int wholeRight = field.right - layout.FracWidth(dc, f);
                     const auto dot = s.find('.');
-                    if (dot == std::string::npos) {
-                        Text(dc, s, whole, pv::gfx::DT_RIGHT);
-                    } else {
-                        const std::string head = s.substr(0, dot + 1);
-                        if (TextWidth(dc, head) > whole.Width()) {
-                            Text(dc, s, field, pv::gfx::DT_LEFT);
-                        } else {
-                            Text(dc, head, whole, pv::gfx::DT_RIGHT);
-                            Text(dc, s.substr(dot + 1), {whole.right, field.top, field.right, field.bottom},
-                                 pv::gfx::DT_LEFT);
-                        }
-                    }
+                    const int head = dot == std::string::npos ? tw : TextWidth(dc, s.substr(0, dot + 1));
+                    if (dot != std::string::npos && head > wholeRight - field.left)
+                        draw(s, field.left, field, tw);
+                    else
+                        draw(s, wholeRight - head, field, tw);
                 }
             }
         } else {
-            Text(dc, cell->m_strSymbol, {x, area.top, x + TextWidth(dc, "WWWWA"), area.bottom}, pv::gfx::DT_LEFT);
+            const Rect field{x, area.top, x + layout.SampleWidth(dc, 0), area.bottom};
+            draw(cell->m_strSymbol, field.left, field, TextWidth(dc, cell->m_strSymbol));
         }
         if (m.m_nTradeMode == 2 && cell->m_nBlink > 0)
             dc.FillSolidRect({fieldsLeft, area.bottom - 3, area.right, area.bottom - 1}, text);
     }
-    dc.RestoreDC(-1);
+    restore();
 }
 
 // ---- The paint pass
@@ -374,7 +406,7 @@ void PaintMonitor(const CPricewallCore& m, const MonitorLayout& L, Canvas& dc, c
                 dc.SelectFont(m.m_font.ToLogFont());
                 int x = cell.left + 1 + (m.m_bAlertFlags ? m.m_nFlagsWidth : 0);
                 for (unsigned short f : m.m_fields) {
-                    const int w = TextWidth(dc, QuoteFieldSample(f));
+                    const int w = L.SampleWidth(dc, f);
                     Text(dc, QuoteFieldHeading(f), {x, top, x + w, top + L.m_nFieldHeight}, pv::gfx::DT_CENTER, true);
                     x += w;
                 }

@@ -7,6 +7,8 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 
+#include <vector>
+
 using pv::gfx::Canvas;
 using pv::gfx::Rect;
 
@@ -33,6 +35,13 @@ public:
     int m_nCellWidth = 0, m_nCellHeight = 0;
     int m_nContentWidth = 0, m_nFieldHeight = 0, m_nHeadingHeight = 0;
     int m_nHScrollMax = 0, m_nVScrollMax = 0;
+    // The widths of the field samples in the cell font (field ids 0..25 and
+    // one for any other id), and of the two decimals samples; measured by
+    // RecalcFormat with a canvas, measured when painting otherwise.
+    int SampleWidth(Canvas& dc, int field) const;
+    int FracWidth(Canvas& dc, int field) const;
+    std::vector<int> m_sampleWidths;
+    int m_nFracWidth = 0, m_nPctFracWidth = 0;
     int m_nClientWidth = 0, m_nClientHeight = 0;
 };
 

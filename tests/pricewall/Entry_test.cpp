@@ -7,7 +7,7 @@ namespace {
 
 using pricewall_test::MonitorFixture;
 
-struct Entry : ::testing::Test, MonitorFixture {
+struct MonitorEntry : ::testing::Test, MonitorFixture {
     // Types `text` into the editor over flat index `flat` and presses Enter.
     void Type(int flat, const std::string& text) {
         m->EditCell(flat);
@@ -16,7 +16,7 @@ struct Entry : ::testing::Test, MonitorFixture {
     CAlarmInfo* Alarm(const std::string& s) { return m->m_alarmMap.count(s) ? m->m_alarmMap[s] : nullptr; }
 };
 
-TEST_F(Entry, TwoNumbersAreClassedByTheLastPrice) {
+TEST_F(MonitorEntry, TwoNumbersAreClassedByTheLastPrice) {
     const struct {
         float last;
         float limit, stop;
@@ -34,7 +34,7 @@ TEST_F(Entry, TwoNumbersAreClassedByTheLastPrice) {
     }
 }
 
-TEST_F(Entry, RetypingTheSymbolSetsOrKeepsTheAlarm) {
+TEST_F(MonitorEntry, RetypingTheSymbolSetsOrKeepsTheAlarm) {
     hub.Quote("IBM").last = 100;
     Type(0, "IBM s=95 l=110");
     ASSERT_TRUE(Alarm("IBM"));
@@ -63,7 +63,7 @@ TEST_F(Entry, RetypingTheSymbolSetsOrKeepsTheAlarm) {
     EXPECT_EQ(m->GetCell(0), nullptr);
 }
 
-TEST_F(Entry, ParseCellText) {
+TEST_F(MonitorEntry, ParseCellText) {
     std::string sym, stop, limit, vl, n1, n2;
     EXPECT_EQ(m->ParseCellText("ibm,l=5 S=4\tvl=900 x 1 2 3", sym, stop, limit, vl, n1, n2), 0);
     EXPECT_EQ(sym, "IBM");
@@ -79,7 +79,7 @@ TEST_F(Entry, ParseCellText) {
     EXPECT_EQ(sym, "Tech");
 }
 
-TEST_F(Entry, LabelsLiveInFixedPositionLists) {
+TEST_F(MonitorEntry, LabelsLiveInFixedPositionLists) {
     m->AddSymbol("IBM", -1);
     CQuoteCell* plain = m->AddSymbol("*Energy", 5);  // auto list: a plain cell, never subscribed
     ASSERT_TRUE(plain);
@@ -96,7 +96,7 @@ TEST_F(Entry, LabelsLiveInFixedPositionLists) {
     EXPECT_EQ(m->GetCell(7), nullptr);
 }
 
-TEST_F(Entry, TypingOpensTheEditorOrGoesToTheHost) {
+TEST_F(MonitorEntry, TypingOpensTheEditorOrGoesToTheHost) {
     m->AddSymbol("IBM", -1);
     m->m_nActiveCell = 0;
     m->OnChar('a', 1, 0);  // not armed: the host gets it
@@ -123,7 +123,7 @@ TEST_F(Entry, TypingOpensTheEditorOrGoesToTheHost) {
     EXPECT_EQ(notify.chars.back(), 'z');
 }
 
-TEST_F(Entry, KeysMoveTheActiveCell) {
+TEST_F(MonitorEntry, KeysMoveTheActiveCell) {
     // 10 rows, 4 columns: last flat index 39.
     const struct {
         unsigned key;
@@ -156,7 +156,7 @@ TEST_F(Entry, KeysMoveTheActiveCell) {
     EXPECT_EQ(m->m_nActiveCell, 23);
 }
 
-TEST_F(Entry, TheActiveCellTextIsBounded) {
+TEST_F(MonitorEntry, TheActiveCellTextIsBounded) {
     m->AddSymbol("*" + std::string(200, 'x'), -1);
     m->m_nActiveCell = 5;
     m->SetActiveCell(0, false);
@@ -164,7 +164,7 @@ TEST_F(Entry, TheActiveCellTextIsBounded) {
     EXPECT_EQ(notify.notes.back().text, std::string(35, 'x'));
 }
 
-TEST_F(Entry, ShiftClickSelects) {
+TEST_F(MonitorEntry, ShiftClickSelects) {
     m->m_nActiveCell = 2;
     m->OnLButtonDown(5, true, false);
     EXPECT_TRUE(m->m_bSelection);

@@ -32,9 +32,9 @@ int TextLike(const std::map<COLORREF, int>& n, COLORREF text, COLORREF fill) {
     return count;
 }
 
-struct Paint : ::testing::Test, MonitorFixture {
+struct MonitorPainting : ::testing::Test, MonitorFixture {
     MonitorLayout layout;
-    Paint() {
+    MonitorPainting() {
         ImageCanvas measure(10, 10);
         layout.RecalcFormat(*m, &measure);
         layout.RecalcLayout(*m, 600, 200);
@@ -55,7 +55,7 @@ struct Paint : ::testing::Test, MonitorFixture {
     }
 };
 
-TEST_F(Paint, ColourRules) {
+TEST_F(MonitorPainting, ColourRules) {
     m->m_crUpBack = RGB(0, 0, 90);
     m->m_crDownBack = RGB(90, 0, 0);
     m->m_crNoVolBack = RGB(0, 90, 0);
@@ -85,7 +85,7 @@ TEST_F(Paint, ColourRules) {
     EXPECT_GT(TextLike(n, RGB(250, 250, 250), RGB(40, 40, 40)), 20);
 }
 
-TEST_F(Paint, BlinkHidesTheTextOnOddCountsAndInvertSwaps) {
+TEST_F(MonitorPainting, BlinkHidesTheTextOnOddCountsAndInvertSwaps) {
     CQuoteCell* c = Cell("IBM", 10, 1, 100);
     const COLORREF up = RGB(0, 255, 0);
     for (int blink : {4, 3, 2, 1, 0}) {
@@ -103,7 +103,7 @@ TEST_F(Paint, BlinkHidesTheTextOnOddCountsAndInvertSwaps) {
     EXPECT_GT(TextLike(underlined, up, 0), TextLike(Colours(c), up, 0) + 50);  // the 2-pixel line
 }
 
-TEST_F(Paint, AlertFlags) {
+TEST_F(MonitorPainting, AlertFlags) {
     CQuoteCell* c = Cell("IBM", 100, 1, 100);
     const COLORREF maroon = RGB(128, 0, 0), green = RGB(0, 128, 0);
     EXPECT_EQ(Colours(c)[maroon], 0);
@@ -118,25 +118,32 @@ TEST_F(Paint, AlertFlags) {
     EXPECT_EQ(n[green], 0);
 }
 
-TEST_F(Paint, DecimalPointsAlign) {
+TEST_F(MonitorPainting, DecimalPointsAlign) {
     m->m_nQuoteFormat = 12;  // Sym, Last
     layout.RecalcFormat(*m, nullptr);
     pv::gfx::RecordingCanvas dc(400, 100);
-    std::map<std::string, Rect> rects;
     for (const auto& [s, last] : std::vector<std::pair<std::string, float>>{{"A", 125.5f}, {"B", 5.25f}, {"C", 7}}) {
         CQuoteCell* c = Cell(s, last, 0, 100);
         Rect r{0, 0, layout.m_nCellWidth, layout.m_nCellHeight};
         DrawQuoteCell(*m, layout, dc, r, c, false, false);
     }
-    for (const auto& rec : dc.Records())
-        if (rec.op == pv::gfx::DrawRecord::Op::DrawText) rects[rec.text] = rec.rect;
-    ASSERT_TRUE(rects.count("125.") && rects.count("50") && rects.count("5.") && rects.count("25"));
-    EXPECT_EQ(rects["125."].right, rects["50"].left);
-    EXPECT_EQ(rects["5."].right, rects["125."].right);
-    EXPECT_EQ(rects["7 "].right, rects["5."].right);  // a whole number right-aligned before the decimals
+    // Where each price's text ends its whole part: the decimal point, or the
+    // end of a whole number (its trailing blank included).
+    ImageCanvas measure(10, 10);
+    measure.SelectFont(m->m_font.ToLogFont());
+    std::map<std::string, int> points;
+    for (const auto& rec : dc.Records()) {
+        if (rec.op != pv::gfx::DrawRecord::Op::TextOut) continue;
+        const auto dot = rec.text.find('.');
+        points[rec.text] = rec.points[0].x + measure.GetTextExtent(rec.text.substr(0, dot == std::string::npos ? dot : dot + 1)).cx;
+    }
+    ASSERT_TRUE(points.count("125.50") && points.count("5.25") && points.count("7 "));
+    EXPECT_EQ(points["125.50"], points["5.25"]);
+    EXPECT_EQ(points["7 "], points["5.25"]);
+    EXPECT_LT(points["125.50"], layout.m_nCellWidth);
 }
 
-TEST_F(Paint, ThePaintPassDrawsTheVisibleCellsAndTheFocusFrame) {
+TEST_F(MonitorPainting, ThePaintPassDrawsTheVisibleCellsAndTheFocusFrame) {
     for (const char* s : {"A", "B", "C"}) Cell(s, 10, 1, 100);
     layout.RecalcLayout(*m, 600, 200);
     m->m_nActiveCell = 1;

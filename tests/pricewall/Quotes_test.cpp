@@ -7,7 +7,7 @@ namespace {
 
 using pricewall_test::MonitorFixture;
 
-struct Quotes : ::testing::Test, MonitorFixture {
+struct MonitorQuotes : ::testing::Test, MonitorFixture {
     void Set(const std::string& s, float last, float change = 0, float volume = 1000) {
         RTQUOTE& q = hub.Quote(s);
         q.last = last;
@@ -29,7 +29,7 @@ struct Quotes : ::testing::Test, MonitorFixture {
     }
 };
 
-TEST_F(Quotes, OneSubscriptionPerSymbolAndDerivedValues) {
+TEST_F(MonitorQuotes, OneSubscriptionPerSymbolAndDerivedValues) {
     Set("IBM", 110, 10, 5000);
     CQuoteCell* a = m->AddSymbol("ibm", -1);
     CQuoteCell* b = m->AddSymbol("IBM", -1);
@@ -58,7 +58,7 @@ TEST_F(Quotes, OneSubscriptionPerSymbolAndDerivedValues) {
     EXPECT_EQ(hub.unsubscribes.count("ABCDEFGHIJKLMNOP"), 0u);
 }
 
-TEST_F(Quotes, BlinkOnlyWhenTheLastMoves) {
+TEST_F(MonitorQuotes, BlinkOnlyWhenTheLastMoves) {
     CQuoteCell* c = m->AddSymbol("IBM", -1);  // subscribed with no last price
     Move("IBM", 100);
     EXPECT_EQ(c->m_nBlink, 4);  // the first price is a move
@@ -77,7 +77,7 @@ TEST_F(Quotes, BlinkOnlyWhenTheLastMoves) {
     EXPECT_EQ(m->m_nBlinkCount, 4);
 }
 
-TEST_F(Quotes, UpdatesMoveOneCellAndTheBasketEndSortsColumnZeroOnly) {
+TEST_F(MonitorQuotes, UpdatesMoveOneCellAndTheBasketEndSortsColumnZeroOnly) {
     m->m_cellMatrix.m_bSeparate = m->m_bSeparateLists = true;
     for (const char* s : {"A", "B", "C"}) {
         Set(s, 10);
@@ -102,7 +102,7 @@ TEST_F(Quotes, UpdatesMoveOneCellAndTheBasketEndSortsColumnZeroOnly) {
     EXPECT_EQ(Shown(1), (std::vector<std::string>{"C2", "A2", "B2"}));  // left for the next move
 }
 
-TEST_F(Quotes, NoMoveDuringASelectionAndClearingItReSorts) {
+TEST_F(MonitorQuotes, NoMoveDuringASelectionAndClearingItReSorts) {
     for (const char* s : {"A", "B", "C"}) {
         Set(s, 10);
         m->AddSymbol(s, -1);
@@ -117,7 +117,7 @@ TEST_F(Quotes, NoMoveDuringASelectionAndClearingItReSorts) {
     EXPECT_EQ(Shown(0), (std::vector<std::string>{"C", "A", "B"}));
 }
 
-TEST_F(Quotes, AChangeOfARecordNoLongerHeldIsDroppedUnread) {
+TEST_F(MonitorQuotes, AChangeOfARecordNoLongerHeldIsDroppedUnread) {
     CQuoteCell* c = m->AddSymbol("IBM", -1);
     RTQUOTE* record = c->m_pQuote;
     m->DeleteCell(c);
@@ -131,7 +131,7 @@ TEST_F(Quotes, AChangeOfARecordNoLongerHeldIsDroppedUnread) {
     EXPECT_TRUE(view.cells.empty());
 }
 
-TEST_F(Quotes, ChangesDuringABulkLoadWaitForItsEnd) {
+TEST_F(MonitorQuotes, ChangesDuringABulkLoadWaitForItsEnd) {
     CQuoteCell* c = m->AddSymbol("IBM", -1);
     const std::string dir = Dir();
     {
@@ -155,7 +155,7 @@ TEST_F(Quotes, ChangesDuringABulkLoadWaitForItsEnd) {
     EXPECT_EQ(c->m_nBlink, 3);        // one blink pass after the move set 4
 }
 
-TEST_F(Quotes, AlarmsFireOnStrictCrossingsUntilTheHostResets) {
+TEST_F(MonitorQuotes, AlarmsFireOnStrictCrossingsUntilTheHostResets) {
     Set("IBM", 100);
     CQuoteCell* a = m->AddSymbol("IBM l=100 s=90", -1);
     m->AddSymbol("IBM", -1);  // a second cell: still one notification

@@ -37,9 +37,9 @@ TEST(MonitorLists, PasteSplitting) {
     EXPECT_TRUE(PastedSymbols("\r\n\r\n").empty());
 }
 
-struct Lists : ::testing::Test, MonitorFixture {};
+struct MonitorListCommands : ::testing::Test, MonitorFixture {};
 
-TEST_F(Lists, SaveListWritesTheCurrentListAndKeepsTheNameOnFailure) {
+TEST_F(MonitorListCommands, SaveListWritesTheCurrentListAndKeepsTheNameOnFailure) {
     const std::string dir = Dir();
     m->AddSymbol("GOOGLX", -1);
     m->AddSymbol("IBM", -1);
@@ -60,7 +60,7 @@ TEST_F(Lists, SaveListWritesTheCurrentListAndKeepsTheNameOnFailure) {
     EXPECT_FALSE(m->LoadSymbolList(dir + "/none.lst", 0));
 }
 
-TEST_F(Lists, LoadingAnArrayTurnsAFixedListIntoEnteredOrder) {
+TEST_F(MonitorListCommands, LoadingAnArrayTurnsAFixedListIntoEnteredOrder) {
     m->m_cellMatrix.SetLayout(1, 0);
     m->AddSymbol("OLD", 3);
     m->m_nActiveCell = 4;
@@ -84,7 +84,7 @@ TEST_F(Lists, LoadingAnArrayTurnsAFixedListIntoEnteredOrder) {
     EXPECT_EQ(Shown(), (Strings{"X", "Y"}));
 }
 
-TEST_F(Lists, CopyPasteAndExport) {
+TEST_F(MonitorListCommands, CopyPasteAndExport) {
     hub.Quote("IBM") = pricewall_test::MakeQuote("IBM", 125.5f, 2.5f, 2500000, 123);
     m->AddSymbol("IBM", -1);
     m->AddSymbol("ABCDEFGHIJKLMNOPQ", -1);  // never subscribed: its text alone
