@@ -79,16 +79,22 @@ function(pv_require_below name)
   endforeach()
 endfunction()
 
-# pv_core(NAME SOURCES ... [DEPS ...] [PKG ...])
+# pv_core(NAME [SHARED] SOURCES ... [DEPS ...] [PKG ...])
 # A static core library of a subsystem. Core libraries never link wxWidgets
-# and link only core libraries below them.
+# and link only core libraries below them. SHARED makes a shared library
+# instead: for a layer whose state must exist once per process even when the
+# program loads libraries of ours that use it (the message layer).
 function(pv_core name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PKG" ${ARGN})
+  cmake_parse_arguments(A "SHARED" "" "SOURCES;DEPS;PKG" ${ARGN})
   pv_require_below(${name} ${A_DEPS})
   # A folder whose code has not arrived yet still gives a target to link.
   if(A_SOURCES)
     set(scope PUBLIC)
-    add_library(${name} STATIC ${A_SOURCES})
+    if(A_SHARED)
+      add_library(${name} SHARED ${A_SOURCES})
+    else()
+      add_library(${name} STATIC ${A_SOURCES})
+    endif()
   else()
     set(scope INTERFACE)
     add_library(${name} INTERFACE)

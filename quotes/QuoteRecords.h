@@ -134,3 +134,19 @@ constexpr unsigned WM_ALARM_EVENT = quote_msg::kUser + 23;
 constexpr unsigned WM_ALARM_LOADALL = quote_msg::kUser + 25;
 constexpr unsigned WM_NEWS_REPLY = quote_msg::kUser + 30;
 constexpr unsigned WM_NEWS_HEADLINE = quote_msg::kUser + 31;
+
+// The record of a quote monitor's alarm notification (PWN_ALARM, 1031): sent
+// by the monitor to its host on a quote change while a limit, stop or volume
+// alarm holds. A native record, valid during the send only.
+class CPricewallCore;
+class CAlarmInfo;
+struct QUOTE_ALARM_NOTIFY {
+    pv::NMHDR hdr;
+    int32_t reserved1;
+    int32_t type;              // 0 limit, 1 stop, 2 volume
+    uint8_t reserved2[8];
+    RTQUOTE quote;             // the symbol's quote at the update
+    uint8_t reserved3[2];
+    CPricewallCore* monitor;   // the sending monitor
+    CAlarmInfo* alarm;         // the symbol's alarm record
+};

@@ -599,6 +599,10 @@ class FeedSim:
             elif command == "sent":
                 reply(str(self.sent))
                 continue
+            elif command == "count":
+                # Replay mode: how often the program sent the line `rest`.
+                reply(str(getattr(self, "replay_counts", {}).get(rest, 0)))
+                continue
             reply("OK")
 
     # ---- replay ----
@@ -667,11 +671,13 @@ def main():
 
     sim = FeedSim(args)
     sim.replay_seen = set()
+    sim.replay_counts = {}
     if args.replay:
         original = sim.level1_command
 
         def seen(client, line):
             sim.replay_seen.add(line)
+            sim.replay_counts[line] = sim.replay_counts.get(line, 0) + 1
             original(client, line)
         sim.level1_command = seen
     ports = {
