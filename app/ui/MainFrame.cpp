@@ -243,6 +243,7 @@ bool CMainFrame::LoadFrame() {
     // The chart windows' services and commands.
     InstallChartServices();
     MakeListBar();
+    WireFilters();
     MakeChartBars();
     MakeIntradayBar(*this);
     // The active chart window's active view takes commands before the frame.
