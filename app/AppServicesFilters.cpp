@@ -148,3 +148,29 @@ bool CKESTROApp::SaveActiveFilter() {
     if (m_frame.setFilterComboFile) m_frame.setFilterComboFile(f.m_title);
     return true;
 }
+
+FilterComboHost CKESTROApp::MakeFilterComboHost() {
+    FilterComboHost h;
+    // Before the logon the combo stays empty (it fills again as it drops down).
+    h.query = [this](std::string& call) -> CResultSet* {
+        if (!m_server.IsLoggedOn()) return nullptr;
+        int unused = 0;
+        return m_server.QueryDataEx(call, &unused);
+    };
+    h.saveModifiedFilter = [this] { return SaveModifiedFiles(2); };
+    h.loadAndRun = [this](int id, const std::string& name, const std::string& title, int access) {
+        EnsureFilterCatalog();
+        m_activeFilter.LoadFromServer(id, name.c_str(), title.c_str());
+        m_activeFilter.m_access = access;
+        RunServerFilter(id, title, 0, 1);
+    };
+    h.clearActiveFilter = [this] {
+        m_activeFilter.Clear();
+        if (m_frame.setFilterComboFile) m_frame.setFilterComboFile("");
+    };
+    h.activeFilterTitle = [this] {
+        const std::string& title = m_activeFilter.m_title;
+        return strcasecmp(title.c_str(), "(untitled)") == 0 ? std::string() : title;
+    };
+    return h;
+}

@@ -8,6 +8,7 @@
 #include "app/FrameMessages.h"
 #include "app/ListCombo.h"
 #include "app/ProfileStore.h"
+#include "filters/FilterCombo.h"
 #include "filters/LocalFilter.h"
 #include "lists/ISList.h"
 #include "lists/ListHistory.h"
@@ -143,6 +144,8 @@ public:
     // agreed) the dialog's result becomes the active list and the count is
     // shown. History changes redraw the charts.
     void TakeEditedFilter(const CLocalFilter& edited, CISList& result, bool ok, bool historyChanged);
+    // The services of the "Load Filter" combo.
+    FilterComboHost MakeFilterComboHost();
     // Edit > Filter the Active List (32884).
     void OnFilterActiveList();
     // File > Save > Filter (34592): the "Save Filter" dialog, then the save

@@ -1,6 +1,7 @@
 #include "filterwnd/FilterCommands.h"
 
 #include "app/KestroApp.h"
+#include "filterwnd/FilterCombo.h"
 #include "filterwnd/FilterDlg.h"
 #include "filterwnd/SaveFilterDlg.h"
 #include "platform/ui/CommandRouter.h"
@@ -32,6 +33,15 @@ bool RunSaveFilter(wxWindow* parent, SAVE_FILTER_VALUES* values) {
     std::string call = BuildCall("lookup", "Access");
     std::unique_ptr<CResultSet> reply(theApp.FilterQuery()(call));
     return RunSaveFilterDialog(parent, values, workfilter::ReadAccessEntries(reply.get()));
+}
+
+wxControl* MakeFilterCombo(wxWindow* bar, int id, int width) {
+    return new CFilterCombo(bar, id, width, theApp.MakeFilterComboHost());
+}
+
+void ShowFilterComboText(wxWindow* frame, const std::string& title) {
+    if (auto* combo = dynamic_cast<CFilterCombo*>(frame ? frame->FindWindow(kLoadFilter) : nullptr))
+        combo->ShowText(title);
 }
 
 void RegisterFilterCommands(pv::ui::CommandTable& table, wxWindow* frame) {

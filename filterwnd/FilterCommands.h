@@ -4,6 +4,9 @@
 // application object's filter services open.
 #include "filters/WorkFilter.h"
 
+#include <string>
+
+class wxControl;
 class wxWindow;
 namespace pv::ui {
 class CommandTable;
@@ -14,6 +17,7 @@ namespace filterwnd {
 inline constexpr int kEditFilter = 32885;
 inline constexpr int kFilterActiveList = 32884;
 inline constexpr int kSaveFilter = 34592;
+inline constexpr int kLoadFilter = 32931;
 
 // The latest trading date up to today, YYYYMMDD.
 int LatestTradingDate();
@@ -22,6 +26,10 @@ int LatestTradingDate();
 void RunEditFilter(wxWindow* parent);
 // The "Save Filter" dialog with the server's access entries.
 bool RunSaveFilter(wxWindow* parent, SAVE_FILTER_VALUES* values);
+// The "Load Filter" combo of a toolbar.
+wxControl* MakeFilterCombo(wxWindow* bar, int id, int width);
+// The main frame's text for the combo (its title; empty for " <no filter>").
+void ShowFilterComboText(wxWindow* frame, const std::string& title);
 void RegisterFilterCommands(pv::ui::CommandTable& table, wxWindow* frame);
 
 } // namespace filterwnd

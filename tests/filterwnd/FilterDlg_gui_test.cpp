@@ -7,6 +7,7 @@
 #include "app/ui/MainFrame.h"
 #include "controls/ListBoxesWnd.h"
 #include "filterwnd/FilterCommands.h"
+#include "filterwnd/FilterCombo.h"
 #include "filterwnd/FilterDlg.h"
 #include "filterwnd/SaveFilterDlg.h"
 #include "platform/base/Prompt.h"
@@ -204,6 +205,55 @@ TEST_F(FilterDlgGui, SaveFilterAsksForADescription) {
     EXPECT_TRUE(inside);
     EXPECT_EQ(v.description, "High dividend payers");
     EXPECT_EQ(prompt_.texts, std::vector<std::string>{"Please enter a Filter Description"});
+}
+
+TEST_F(FilterDlgGui, ASavedFilterFromTheComboFiltersTheActiveList) {
+    ASSERT_TRUE(theApp.m_activeList.Load(14, true));
+    theApp.UpdateListCaptions(1, 1, 1);
+    auto* combo = dynamic_cast<CFilterCombo*>(frame_->FindWindow(filterwnd::kLoadFilter));
+    ASSERT_NE(combo, nullptr);
+    // Filled as it drops down (the frame was made before the logon).
+    wxCommandEvent drop(wxEVT_COMBOBOX_DROPDOWN, combo->GetId());
+    drop.SetEventObject(combo);
+    combo->ProcessWindowEvent(drop);
+    const int at = combo->FindString("New 52-Week High", true);
+    ASSERT_NE(at, wxNOT_FOUND);
+    combo->SetSelection(at);
+    wxCommandEvent select(wxEVT_COMBOBOX, combo->GetId());
+    select.SetEventObject(combo);
+    select.SetInt(at);
+    combo->ProcessWindowEvent(select);
+    uitest::Pump(5);
+    EXPECT_EQ(theApp.m_activeFilter.m_serverId, 1);
+    EXPECT_EQ(theApp.m_activeFilter.m_title, "New 52-Week High");
+    EXPECT_LT(theApp.m_activeList.m_count, 25);
+    EXPECT_EQ(ListPane(), "List " + std::to_string(theApp.m_activeList.m_count));
+    EXPECT_EQ(combo->GetValue(), "New 52-Week High");
+    ASSERT_FALSE(prompt_.texts.empty());
+    EXPECT_EQ(prompt_.texts.back(), workfilter::PassedMessage(theApp.m_activeList.m_count));
+
+    // The real context menu switches to the library.
+    bool shown = uitest::InsidePopup(
+        [&] { uitest::Click(combo, wxPoint(combo->GetSize().x / 2, combo->GetSize().y / 2), wxMOUSE_BTN_RIGHT); },
+        [&](wxMenu& menu) {
+            EXPECT_TRUE(menu.IsChecked(CFilterCombo::kMyFilters));
+            EXPECT_FALSE(menu.IsChecked(CFilterCombo::kFilterLibrary));
+            return true;
+        });
+    EXPECT_TRUE(shown);
+    wxCommandEvent library(wxEVT_MENU, CFilterCombo::kFilterLibrary);
+    combo->ProcessWindowEvent(library);
+    EXPECT_EQ(combo->Model().Set(), 2);
+    EXPECT_NE(combo->FindString("Dividend Trend", true), wxNOT_FOUND);
+
+    // " <no filter>" empties the active filter.
+    combo->SetSelection(0);
+    wxCommandEvent none(wxEVT_COMBOBOX, combo->GetId());
+    none.SetEventObject(combo);
+    none.SetInt(0);
+    combo->ProcessWindowEvent(none);
+    EXPECT_EQ(theApp.m_activeFilter.m_serverId, 0);
+    EXPECT_EQ(combo->GetValue(), " <no filter>");
 }
 
 } // namespace
