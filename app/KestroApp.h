@@ -8,6 +8,7 @@
 #include "app/FrameMessages.h"
 #include "app/ListCombo.h"
 #include "app/ProfileStore.h"
+#include "filters/CustomFilter.h"
 #include "filters/FilterCombo.h"
 #include "filters/LocalFilter.h"
 #include "lists/ISList.h"
@@ -195,6 +196,7 @@ public:
     // that takes the list rules of the settings when it loads a file.
     CLocalList m_localList;
     CLocalFilter m_activeFilter;
+    CCustomFilter m_activeCustomFilter;
     std::vector<std::uint32_t> m_tradeDates; // YYYYMMDD, filled at start-up
     int m_ddeChartQuoteActive = 0;
     int m_ddeQuotesOn = 0;

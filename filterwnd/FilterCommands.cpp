@@ -1,6 +1,7 @@
 #include "filterwnd/FilterCommands.h"
 
 #include "app/KestroApp.h"
+#include "filterwnd/CustomFilterDlg.h"
 #include "filterwnd/FilterCombo.h"
 #include "filterwnd/FilterDlg.h"
 #include "filterwnd/SaveFilterDlg.h"
@@ -48,6 +49,7 @@ void RegisterFilterCommands(pv::ui::CommandTable& table, wxWindow* frame) {
     table.On(kEditFilter, [frame](int) { RunEditFilter(frame); });
     table.On(kFilterActiveList, [](int) { theApp.OnFilterActiveList(); });
     table.On(kSaveFilter, [](int) { theApp.SaveActiveFilter(); });
+    table.On(CEditFilterRange::kCommand, [frame](int) { RunEditCustomFilter(frame); });
 }
 
 } // namespace filterwnd

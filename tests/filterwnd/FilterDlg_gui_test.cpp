@@ -7,7 +7,9 @@
 #include "app/ui/MainFrame.h"
 #include "controls/ListBoxesWnd.h"
 #include "filterwnd/FilterCommands.h"
+#include "filterwnd/CustomFilterDlg.h"
 #include "filterwnd/FilterCombo.h"
+#include "controls/SmallControlsWnd.h"
 #include "filterwnd/FilterDlg.h"
 #include "filterwnd/SaveFilterDlg.h"
 #include "platform/base/Prompt.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
@@ -254,6 +257,44 @@ TEST_F(FilterDlgGui, ASavedFilterFromTheComboFiltersTheActiveList) {
     combo->ProcessWindowEvent(none);
     EXPECT_EQ(theApp.m_activeFilter.m_serverId, 0);
     EXPECT_EQ(combo->GetValue(), " <no filter>");
+}
+
+TEST_F(FilterDlgGui, CustomFilterEditedThroughTheGrid) {
+    theApp.m_activeCustomFilter.ResetContents();
+    theApp.m_activeCustomFilter.m_items = {{3, 1, 0, 1234567890.0f, 0}};
+    bool inside = false;
+    WhenModal<CEditFilterRange>([&](CEditFilterRange* dlg) {
+        inside = true;
+        uitest::ExpectNothingClipped(dlg);
+        CNotifyGrid* grid = dlg->Grid();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->GetNumberRows(), 80);
+        EXPECT_EQ(grid->GetCellValue(1, 0), "Market Cap");
+        EXPECT_EQ(grid->GetCellValue(1, 1), "1.2B");
+        // Type a maximum for "Closing Price" (row 0) through the keyboard.
+        const wxRect cell = grid->CellToRect(0, 2);
+        wxWindow* area = grid->GetGridWindow();
+        uitest::Click(area, cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+        uitest::Pump(3);
+        uitest::PressKey(WXK_F2);
+        uitest::Pump(3);
+        uitest::TypeText("25");
+        uitest::PressKey(WXK_RETURN);
+        uitest::Pump(5);
+        ASSERT_EQ(dlg->Conditions()->GetCount(), 2u);
+        EXPECT_EQ(dlg->Conditions()->GetString(0), "Closing Price :  max 25.00");
+        uitest::Snapshot(dlg, "custom-filter-editor");
+        ClickButton(dlg, wxID_OK);
+    });
+    frame_->Commands().Execute(CEditFilterRange::kCommand);
+    EXPECT_TRUE(inside);
+    const CCustomFilter& f = theApp.m_activeCustomFilter;
+    ASSERT_EQ(f.GetItemCount(), 2);
+    EXPECT_EQ(f.GetItem(0)->field, 76);
+    EXPECT_EQ(f.GetItem(0)->maximum, 25.0f);
+    EXPECT_EQ(f.GetItem(1)->minimum, 1234567890.0f);  // not edited: whole
+    EXPECT_TRUE(f.m_modified);
+    theApp.m_activeCustomFilter.ResetContents();
 }
 
 } // namespace
