@@ -6,6 +6,8 @@
 // are acted on. The main window's side of these services comes in through
 // APP_FRAME_SERVICES, which the main frame fills; a service whose window is
 // not built yet is left empty and does nothing.
+#include "filters/WorkFilter.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -58,6 +60,12 @@ struct APP_FRAME_SERVICES {
     std::function<void(const std::string& url)> openUrl;
     // Runs the "Save Stock List" dialog over `values`; true for OK.
     std::function<bool(SAVE_LIST_VALUES* values)> saveListDialog;
+    // The "Save Filter" dialog over the values; true for OK.
+    std::function<bool(SAVE_FILTER_VALUES* values)> saveFilterDialog;
+    // The "Load Filter" combo shows this title (empty: " <no filter>").
+    std::function<void(const std::string& title)> setFilterComboFile;
+    // Redraws the chart windows after a change of kind `code`.
+    std::function<void(int code)> updateChartWindows;
 };
 
 // Pane 136: "%d/%d" (position + 1, count) when the list has securities, the

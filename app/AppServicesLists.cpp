@@ -167,6 +167,10 @@ bool CKESTROApp::SaveModifiedFiles(int kind) {
         !AskToSave("Current Stock List has changed.  Save Stock List?", [this] { return SaveActiveList(); }))
         return false;
     if (kind == 1) return true;
+    if ((kind == 0 || kind == 2) && m_activeFilter.m_modified &&
+        !AskToSave("Current Filter has changed.  Save Filter?", [this] { return SaveActiveFilter(); }))
+        return false;
+    if (kind == 2) return true;
     // A macro is asked about when it has a file to be saved to.
     if (kind == 0 && g_chartMacro.m_modified && !g_chartMacro.m_path.empty() &&
         !AskToSave("Current Chart Macro has changed.  Save Chart Macro?",

@@ -8,6 +8,8 @@
 #include "app/FrameMessages.h"
 #include "app/ListCombo.h"
 #include "app/ProfileStore.h"
+#include "filters/CustomFilter.h"
+#include "filters/FilterCombo.h"
 #include "filters/LocalFilter.h"
 #include "lists/ISList.h"
 #include "lists/ListHistory.h"
@@ -132,6 +134,24 @@ public:
     // The "Save Stock List" dialog over the active list and, on OK, the
     // save on the server; true when the dialog closed with OK.
     bool SaveActiveList();
+    // ----- the work filter (AppServicesFilters.cpp)
+    // Installs the program's filter catalogue over the server session, loads
+    // it when it is not yet and sizes the active filter's server bitsets.
+    void EnsureFilterCatalog();
+    // The server query the filter windows send their calls through.
+    std::function<CResultSet*(std::string& call)> FilterQuery();
+    // After the "Edit Filter" dialog: its copy becomes the active filter and
+    // the server's change flag is read; on OK (and the list save question
+    // agreed) the dialog's result becomes the active list and the count is
+    // shown. History changes redraw the charts.
+    void TakeEditedFilter(const CLocalFilter& edited, CISList& result, bool ok, bool historyChanged);
+    // The services of the "Load Filter" combo.
+    FilterComboHost MakeFilterComboHost();
+    // Edit > Filter the Active List (32884).
+    void OnFilterActiveList();
+    // File > Save > Filter (34592): the "Save Filter" dialog, then the save
+    // on the server; true when the dialog closed with OK.
+    bool SaveActiveFilter();
     // File > Reset Files: after the save questions, empties the active list
     // and the filters, closes every child window and refreshes the lists.
     void OnResetFiles();
@@ -176,6 +196,7 @@ public:
     // that takes the list rules of the settings when it loads a file.
     CLocalList m_localList;
     CLocalFilter m_activeFilter;
+    CCustomFilter m_activeCustomFilter;
     std::vector<std::uint32_t> m_tradeDates; // YYYYMMDD, filled at start-up
     int m_ddeChartQuoteActive = 0;
     int m_ddeQuotesOn = 0;

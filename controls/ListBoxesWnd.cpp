@@ -76,6 +76,12 @@ int CGraphicCheckList::AddRow(std::uint32_t filterId, int state) {
     return static_cast<int>(m_rows.size()) - 1;
 }
 
+void CGraphicCheckList::ClearRows() {
+    m_rows.clear();
+    SetItemCount(0);
+    Refresh();
+}
+
 int CGraphicCheckList::GetCheckState(int row) const {
     return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<size_t>(row)].state : 0;
 }

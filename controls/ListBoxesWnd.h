@@ -28,6 +28,8 @@ public:
     std::function<std::string(std::uint32_t)> m_filterName;
 
     int AddRow(std::uint32_t filterId, int state);
+    // Empties the list.
+    void ClearRows();
     int GetCheckState(int row) const;
     void SetCheckState(int row, int state);
     std::uint32_t GetFilterId(int row) const;

@@ -171,7 +171,7 @@ bool CLocalFilter::LoadFromServer(int filterId, const char* name, const char* ti
         AllocServerBits();
     }
     Clear();
-    m_serverId = static_cast<int16_t>(filterId);
+    m_serverId = filterId;
     if (name) m_name = name;
     if (title) m_title = title;
     if (m_serverBitsetSize < 1 || !g_pFilterCatalog) return false;

@@ -41,7 +41,7 @@ public:
     void SetLocalStateBit(int condition, int on);
 
     int16_t m_passAll = 1;        // 1 Pass All, 0 Pass Any
-    int16_t m_serverId = 0;
+    int32_t m_serverId = 0;       // 32 bits: saved filters are numbered past 65,535
     int m_localBitsetSize = kLocalBitsetBytes;
     std::vector<unsigned char> m_localSelected;
     std::vector<unsigned char> m_localState;

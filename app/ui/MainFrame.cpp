@@ -23,6 +23,7 @@
 #include "chartwnd/AnnotSubscribers.h"
 #include "chartwnd/AnnotationDlgWnd.h"
 #include "app/ui/SymbolSearch.h"
+#include "filterwnd/FilterCommands.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartViewWnd.h"
 #include "platform/ui/DialogTemplate.h"
@@ -244,6 +245,7 @@ bool CMainFrame::LoadFrame() {
     // The chart windows' services and commands.
     InstallChartServices();
     MakeListBar();
+    WireFilters();
     MakeChartBars();
     MakeIntradayBar(*this);
     // The Market Watch: the ticker tape and the stock ticker.
@@ -296,6 +298,13 @@ bool CMainFrame::CreateToolBars() {
                     CListCombo* list = MakeListCombo(bar, b.id, c->width);
                     list->SetToolTip(b.tip);
                     bar->AddControl(list, b.tip);
+                    continue;
+                }
+                if (b.id == ids::kComboLoadFilter) {
+                    // The user's saved filters (filterwnd/FilterCombo).
+                    wxControl* filters = filterwnd::MakeFilterCombo(bar, b.id, c->width);
+                    filters->SetToolTip(b.tip);
+                    bar->AddControl(filters, b.tip);
                     continue;
                 }
                 long cstyle = wxCB_READONLY | wxCB_DROPDOWN;

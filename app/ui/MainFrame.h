@@ -223,6 +223,9 @@ private:
     // The list browser in its bar, the lists' status progress and the
     // application's Paste Symbol List (MainFrameLists.cpp).
     void MakeListBar();
+    // The filter commands, dialogs and the "Load Filter" combo's services
+    // (MainFrameFilters.cpp).
+    void WireFilters();
     // The chart data windows in their bars and the charts' feed to them.
     void MakeChartBars();
     CPopQuote* m_chartQuote = nullptr;

@@ -8,7 +8,7 @@ security is refused with the error reply.
 """
 import math
 
-from procs import ProcError, ResultSet, Update, procedure
+from procs import ProcError, ResultSet, procedure
 from procs.records import cik_of
 from procs.worklists import _owner, add_items, clear_items, instance_table, _list_id, _ready
 
@@ -106,13 +106,6 @@ def _correlation(a, b):
     if va <= 0 or vb <= 0:
         return 0.0
     return sum((x - ma) * (y - mb) for x, y in zip(a, b)) / math.sqrt(va * vb)
-
-
-@procedure("work_filter_clear")
-def work_filter_clear(ctx, flag=None):
-    _schema(ctx)
-    ctx.db.execute("DELETE FROM chart_filter_results WHERE owner = ?", (_owner(ctx),))
-    return Update(0) if ctx.update else ResultSet(["result"], [[0]])
 
 
 @procedure("filter_pattern_match")

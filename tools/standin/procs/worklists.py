@@ -288,8 +288,9 @@ _DOC_COLUMNS = {
              "doc_id, title, send_to, rights, last_edit, owner"),
     "ATTACHMENT": (["ID", "Attachment Title", "Attachment Name", "Attachment Type", "Rights", "Last Edit", "Owner"],
                    "doc_id, title, name, attach_type, rights, last_edit, owner"),
-    "FILTER": (["ID", "Filter Title", "Filter Desc", "Rights", "Last Edit", "Owner"],
-               "doc_id, title, name, rights, last_edit, owner"),
+    "FILTER": (["ID", "Filter Title", "Filter Desc", "Filter Name", "Category", "Rights", "Last Edit", "Owner"],
+               "doc_id, title, name, name, CASE set_id WHEN 1 THEN 'My Filters' ELSE 'Filter Library' END, rights, "
+               "last_edit, owner"),
     "MODEL": (["ID", "Title", "Rights", "Last Edit", "Owner"], "doc_id, title, rights, last_edit, owner"),
     "REPORT": (["ID", "Report Title", "Rights", "Last Edit", "Owner"], "doc_id, title, rights, last_edit, owner"),
 }
@@ -323,5 +324,12 @@ def filter_view_columns(ctx):
     _ready(ctx.db)
     rows = ctx.db.execute("SELECT filter_id, filter_cat_id, filter_name, filter_desc, old_filter_id, history_enabled "
                           "FROM filter_columns ORDER BY filter_id").fetchall()
-    return ResultSet(["filter_id", "filter_cat_id", "filter_name", "filter_desc", "old_filter_id", "history_enabled"],
-                     rows)
+    return ResultSet(["filter_id", "filter_cat_id", "filter_name", "filter_desc", "old_filter_id", "history_enabled",
+                      "sticky", "static_display", "color"], _with_history(ctx, rows))
+
+
+def _with_history(ctx, rows):
+    """The catalogue rows with their filter history settings (procs/workfilter.py)."""
+    from procs.workfilter import history_columns
+    history = history_columns(ctx.db)
+    return [list(r) + list(history.get(r[0], ("", "", ""))) for r in rows]
