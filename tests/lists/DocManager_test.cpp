@@ -3,6 +3,8 @@
 // commands' call texts.
 #include <gtest/gtest.h>
 
+#include "tests/lists/support/ListSets.h"
+
 #include "lists/DocManager.h"
 #include "lists/ISList.h"
 #include "tests/lists/support/FakeListServer.h"
@@ -15,15 +17,7 @@ using pv::test::InstanceTable;
 using pv::test::Reply;
 using Calls = std::vector<std::string>;
 
-std::unique_ptr<CResultSet> Set(const std::vector<std::string>& names, const std::vector<std::vector<std::string>>& rows) {
-    auto s = std::make_unique<CResultSet>(static_cast<int>(rows.size()), static_cast<int>(names.size()));
-    for (const auto& n : names) s->AddName(n);
-    for (const auto& r : rows) {
-        s->BeginRow();
-        for (const auto& c : r) s->AddCell(c);
-    }
-    return s;
-}
+const auto& Set = pv::test::MakeSet;
 
 TEST(DocManager, CompareRowsByTextNumberAndDate) {
     auto lists = Set({"ID", "List Title", "Count", "Last Edit"},

@@ -9,32 +9,13 @@
 #include "lists/SaveList.h"
 #include "lists/SelectList.h"
 #include "server/KestroServer.h"
-#include "tests/support/StandinSuite.h"
+#include "tests/lists/support/ListSets.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 
-class SaveListPeer : public pv::test::StandinSuite {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(server, *standin_);
-        std::string message;
-        ASSERT_EQ(server.Logon("demo", "demo", &message, 0), 1);
-        previous = CISList::SetServer(&server);
-        CISList::s_nextInstanceId = 2;
-        standin_->ClearLog();
-    }
-    void TearDown() override { CISList::SetServer(previous); }
-    Calls Sent() const {
-        Calls out;
-        for (const auto& r : standin_->Calls()) out.push_back(r.call);
-        return out;
-    }
-    CKestroServer server;
-    CKestroServer* previous = nullptr;
-};
+using SaveListPeer = pv::test::ListStandinSuite;
 
 TEST_F(SaveListPeer, PropertiesRoundTripThroughAReload) {
     CISList list;
