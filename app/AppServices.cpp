@@ -104,13 +104,3 @@ std::string FilterPassedText(int count) {
     return std::to_string(count) + " Stocks passed the filter";
 }
 
-std::string SaveListName(const std::string& name, const std::string& title) {
-    if (!name.empty()) return name;
-    constexpr std::size_t kLongest = 14;
-    if (title.size() <= kLongest) return title;
-    std::string squeezed;
-    for (char c : title)
-        if (c != ' ') squeezed += c;
-    if (squeezed.size() > kLongest) squeezed.resize(kLongest);
-    return squeezed;
-}

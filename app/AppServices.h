@@ -6,33 +6,16 @@
 // are acted on. The main window's side of these services comes in through
 // APP_FRAME_SERVICES, which the main frame fills; a service whose window is
 // not built yet is left empty and does nothing.
-#include "filters/WorkFilter.h"
-
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "filters/WorkFilter.h"
+#include "lists/SaveList.h"
+
 // What the application object asks of the main frame. Every member may be
 // empty (no main frame, or its window is not built yet).
-// What the "Save Stock List" dialog shows and gives back.
-struct SAVE_LIST_VALUES {
-    std::string title;
-    std::string name; // at most 14 characters
-    int listId = 0;   // the bound list; 0 for a new one
-    int listType = 1;
-    int access = 0;
-    bool editable = true;
-    bool history = false;
-    bool sendTo = false;
-    int stopLossPct = 0;
-};
-
-// The name a list is stored under: the dialog's name, else the title; a
-// title longer than 14 characters loses its blanks and then, when still
-// longer, is cut to 14.
-std::string SaveListName(const std::string& name, const std::string& title);
-
 struct APP_FRAME_SERVICES {
     // Status bar: the "List Pos" switch; a pane's text by id (136, 139),
     // sizing the panes to their texts with `resize`.
@@ -58,8 +41,8 @@ struct APP_FRAME_SERVICES {
     std::function<void()> refreshMacroCombo;
     // Hands a web address to the desktop's browser, without activating it.
     std::function<void(const std::string& url)> openUrl;
-    // Runs the "Save Stock List" dialog over `values`; true for OK.
-    std::function<bool(SAVE_LIST_VALUES* values)> saveListDialog;
+    // Runs the "Save Stock List" dialog over `dialog`; true for OK.
+    std::function<bool(CSaveListModel* dialog)> saveListDialog;
     // The "Save Filter" dialog over the values; true for OK.
     std::function<bool(SAVE_FILTER_VALUES* values)> saveFilterDialog;
     // The "Load Filter" combo shows this title (empty: " <no filter>").

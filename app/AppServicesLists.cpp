@@ -183,77 +183,12 @@ bool CKESTROApp::SaveModifiedListAndMacro() { return SaveModifiedFiles(0); }
 
 bool CKESTROApp::SaveActiveList() {
     CISList& list = m_activeList;
-    SAVE_LIST_VALUES v;
-    v.title = list.m_title;
-    v.name = list.m_name.substr(0, 14);
-    v.listId = std::max(list.m_listId, 0);
-    v.listType = list.m_listType;
-    v.access = list.m_access;
-    v.editable = list.m_editable;
-    v.history = list.m_history;
-    v.sendTo = list.m_sendTo;
-    v.stopLossPct = list.m_stopLossPct;
-    if (!m_frame.saveListDialog || !m_frame.saveListDialog(&v)) return false;
-
-    const int dialogId = std::max(v.listId, 0);
-    const int listType = std::max(v.listType, 1);
-    const int access = std::max(v.access, 0);
-    const int listSet = list.m_listSetId > 0 ? list.m_listSetId : 1;
-    // A read-only or public list of another owner is not written.
-    if (!(list.m_editable || access == CISList::kAccessPrivate || access == CISList::kAccessShared)) return true;
-
-    list.EnsureInstance();
-    const std::string name = SaveListName(v.name, v.title);
-    std::string call = CallBuilder("work_list_save")
-                           .Spaced()
-                           .Int(list.m_instanceId)
-                           .Int(dialogId)
-                           .Str(name)
-                           .Str(v.title)
-                           .Int(listSet)
-                           .Int(listType)
-                           .Text();
-    const std::string sent = call;
-    auto tellFailure = [&call, &sent] {
-        if (!call.empty() && call != sent) pv::MessageBox(call, pv::MB_OK | pv::MB_ICONEXCLAMATION);
-    };
-    int newId = 0;
-    if (m_server.IsConnected()) {
-        std::unique_ptr<CResultSet> reply(m_server.Query(call, kServerData));
-        if (!reply) tellFailure();
-        const int row = CISList::FindInstanceRow(reply.get(), list.m_instanceId);
-        if (row >= 0) reply->GetIntField(row, "list_id", &newId);
-    } else {
-        newId = m_server.Update(call, kServerData);
-        if (newId < 0) tellFailure();
-    }
-    if (newId <= 0) return true;
-    const int listId = dialogId > 0 ? dialogId : newId;
-    list.m_listId = listId;
-    list.m_title = v.title;
-    list.m_name = name;
-    list.m_listType = listType;
-    list.m_access = access;
-    list.m_history = v.history;
-    list.m_sendTo = v.sendTo;
-    list.m_stopLossPct = v.stopLossPct;
-    list.m_modified = false;
-    if (m_frame.setListComboFile) m_frame.setListComboFile(ListCaption(list));
-    call = CallBuilder("list_set_properties")
-               .Int(listId)
-               .Str(name)
-               .Str(v.title)
-               .Null()
-               .Int(listType)
-               .Int(access)
-               .Null()
-               .Str(v.history ? "Y" : "N")
-               .Str(v.sendTo ? "Y" : "N")
-               .Int(v.stopLossPct)
-               .Text();
-    const std::string properties = call;
-    if (m_server.Update(call, 0) < 0 && !call.empty() && call != properties)
-        pv::MessageBox(call, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+    CSaveListModel dialog;
+    dialog.FillFrom(list);
+    if (!m_frame.saveListDialog || !m_frame.saveListDialog(&dialog)) return false;
+    const SAVE_LIST_OUTCOME out = RunSaveListSequence(list, dialog, SaveListCaller::SaveActive);
+    if (!out.failure.empty()) pv::MessageBox(out.failure, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+    if (out.showTitle && m_frame.setListComboFile) m_frame.setListComboFile(ListCaption(list));
     UpdateListCaptions(0, 0, 0);
     return true;
 }

@@ -9,35 +9,68 @@
 #include <cstdlib>
 #include <memory>
 
-int CListBands::LoadListBands(const std::string& symbol, CKestroChart* chart) {
-    CKestroServer* server = chart && chart->m_server ? chart->m_server : g_pServerSession;
-    if (!server || !chart || chart->m_securityId < 1) return 0;
-    std::string call = CallBuilder("view_list_history_by_security").Int(chart->m_securityId).Text();
-    std::unique_ptr<CResultSet> rs(server->Query(call, kServerData));
-    if (!rs) return 0;
-    for (int row = 0; row < rs->GetStoredRowCount(); ++row) {
-        const long key = std::atol(rs->GetField(row, "list_id").c_str());
-        CBandInfo* band = nullptr;
-        for (auto& b : m_bands)
-            if (b->m_key == key) band = b.get();
-        if (!band) {
-            band = Add();
-            band->m_key = key;
-            band->m_row = GetCount() - 1;
-            band->m_name = rs->GetField(row, "list_name");
-            band->m_color = static_cast<pv::gfx::COLORREF>(std::strtoul(rs->GetField(row, "color").c_str(), nullptr, 10));
-            const std::string sticky = rs->GetField(row, "sticky");
-            band->m_sticky = sticky == "n" || sticky == "N" ? 0 : 1;
-            band->m_stopLossPct = static_cast<float>(std::atof(rs->GetField(row, "stop_loss_pct").c_str()));
-            band->m_stopLoss = band->m_stopLossPct > 0 ? 1 : 0;
-        }
-        CBandItem item;
-        item.dateOn = std::atoi(rs->GetField(row, "date_on").c_str());
-        item.dateOff = std::atoi(rs->GetField(row, "date_off").c_str());
-        item.caption = band->m_name;
-        item.tip = symbol + " " + band->m_name;
-        band->m_items.push_back(item);
+BAND_SECURITY CListBands::SecurityOf(const std::string& symbol, CKestroChart* chart) {
+    BAND_SECURITY sec;
+    sec.symbol = symbol;
+    sec.securityId = chart ? chart->m_securityId : 0;
+    CKestroBlock* record = chart ? chart->GetSecurityRecord() : nullptr;
+    if (record) {
+        sec.barIndexOfDate = [record](int date) { return record->GetBarIndexOfDate(CKestroDay(date)); };
+        sec.closeAt = [record](int bar) { return record->GetValue(0, bar); };
     }
-    m_rowCount = GetCount();
+    return sec;
+}
+
+namespace {
+// The band set's queries go to the chart's session.
+void UseSession(CBandSet& core, CKestroChart* chart) {
+    CKestroServer* server = chart && chart->m_server ? chart->m_server : g_pServerSession;
+    core.m_query = [server](const std::string& call) -> std::unique_ptr<CResultSet> {
+        if (!server) return nullptr;
+        std::string text = call;
+        int unused = 0;
+        return std::unique_ptr<CResultSet>(server->QueryDataEx(text, &unused));
+    };
+}
+}  // namespace
+
+int CListBands::LoadListBands(const std::string& symbol, CKestroChart* chart) {
+    if (!chart) return 0;
+    UseSession(m_core, chart);
+    m_core.LoadListBands(SecurityOf(symbol, chart));
+    Sync();
     return GetCount();
+}
+
+void CListBands::ShowFilterBand(const std::string& symbol, CKestroChart* chart, int filterId,
+                                pv::gfx::COLORREF colour) {
+    UseSession(m_core, chart);
+    m_core.ShowFilterBand(SecurityOf(symbol, chart), filterId, colour);
+    Sync();
+}
+
+void CListBands::Sync() {
+    m_bands.clear();
+    for (int i = 0; i < m_core.GetBandCount(); ++i) {
+        const BAND_INFO* from = m_core.GetBand(i);
+        CBandInfo* band = Add();
+        band->m_name = from->m_name;
+        band->m_key = from->m_key;
+        band->m_color = from->m_color;
+        band->m_row = from->m_row;
+        band->m_sticky = from->m_sticky ? 1 : 0;
+        band->m_visible = from->m_visible ? 1 : 0;
+        band->m_stopLoss = from->m_hasStopLoss ? 1 : 0;
+        band->m_stopLossPct = from->m_stopLossPct;
+        for (const BAND_ITEM& it : from->m_items) {
+            CBandItem item;
+            item.dateOn = it.m_dateOn;
+            item.dateOff = it.m_dateOff;
+            item.caption = from->m_name;
+            item.tip = it.m_text;
+            item.highlight = it.m_highlight ? 1 : 0;
+            band->m_items.push_back(item);
+        }
+    }
+    m_rowCount = m_core.m_rowCount;
 }

@@ -2,6 +2,7 @@
 // The list and filter membership bands of one security: one band per list or
 // filter it belonged to, each with its membership periods. The chart shades
 // them behind the price and the chart view draws their rows.
+#include "lists/BandSet.h"
 #include "platform/gfx/GdiTypes.h"
 
 #include <memory>
@@ -45,16 +46,24 @@ public:
     const CBandInfo* GetBand(int i) const {
         return i >= 0 && i < GetCount() ? m_bands[static_cast<size_t>(i)].get() : nullptr;
     }
-    // Loads the security's bands from the server ("view_list_history_by_security");
-    // returns the number of bands (0 without a session or a reply).
+    // Loads the security's list bands from the server (the rules of
+    // lists/BandSet.h: bands seen before keep their rows and are filled
+    // again); returns the number of bands.
     int LoadListBands(const std::string& symbol, CKestroChart* chart);
-    void RemoveAll() { m_bands.clear(); }
+    // Shows a filter's band, asking the server only the first time.
+    void ShowFilterBand(const std::string& symbol, CKestroChart* chart, int filterId, pv::gfx::COLORREF colour);
+    void RemoveAll() {
+        m_bands.clear();
+        m_core.RemoveAll();
+        m_rowCount = 0;
+    }
     void ClearItems() {
         for (auto& b : m_bands) b->m_items.clear();
+        m_core.ClearItems();
     }
     void HideBand(long listId) {
-        for (auto& b : m_bands)
-            if (b->m_key == listId) b->m_visible = 0;
+        m_core.HideBand(static_cast<int>(listId));
+        Sync();
     }
     CBandInfo* Add() {
         m_bands.push_back(std::make_unique<CBandInfo>());
@@ -66,5 +75,9 @@ public:
     int m_barHeight = 0;
 
 private:
+    // The drawn bands again from the core's.
+    void Sync();
+    static BAND_SECURITY SecurityOf(const std::string& symbol, CKestroChart* chart);
     std::vector<std::unique_ptr<CBandInfo>> m_bands;
+    CBandSet m_core;
 };

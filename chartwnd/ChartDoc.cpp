@@ -170,14 +170,10 @@ BOOL CChartDoc::LoadSymbol(std::string symbol, int securityId) {
 }
 
 void CChartDoc::ShowListBand(int filterId, BOOL show, COLORREF colour) {
-    (void)colour;
-    if (!show) m_chart.m_listBands.HideBand(filterId);
+    if (!show)
+        m_chart.m_listBands.HideBand(filterId);
     else
-        for (int i = 0; i < m_chart.m_listBands.GetCount(); ++i)
-            if (CBandInfo* b = m_chart.m_listBands.GetBand(i); b && b->m_key == filterId) {
-                b->m_visible = 1;
-                b->m_color = colour;
-            }
+        m_chart.m_listBands.ShowFilterBand(m_chart.m_symbol, &m_chart, filterId, colour);
     if (g_chartServices.updateChartWindows) g_chartServices.updateChartWindows(7);
     else UpdateAllViews(nullptr);
 }

@@ -5,6 +5,7 @@
 // [bar]        creation, layout, the core's requests
 // [commands]   popup menu, clipboard, files, font, Find
 // [host]       the application side and the main frame's entry points
+#include "listbar/SaveListDlg.h"
 #include "listbar/IListView.h"
 
 #include <algorithm>
@@ -541,6 +542,8 @@ void CIListView::RunCommand(int id) {
         case kPaste: OnPaste(); return;
         case kCopy: OnCopy(); return;
         case kImportFile: OnImportFile(); return;
+        case kSaveAs:
+        case kProperties: OnSaveListDialog(id == kSaveAs); return;
         case kExportFile: OnExportFile(); return;
         case kFont: OnFont(); return;
         case kThumbnailProperties: OnThumbnailProperties(); return;
@@ -581,6 +584,16 @@ void CIListView::OnImportFile() {
     wxFileDialog dlg(this, wxFileSelectorPromptStr, FromCp(g_config.GetDocumentsPath()), wxString(),
                      "Stock List (*.LST)|*.lst|All Files (*.*)|*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() == wxID_OK) m_core.ImportFile(ToCp(dlg.GetPath()));
+}
+
+void CIListView::OnSaveListDialog(bool saveAs) {
+    CSaveListModel dialog;
+    if (saveAs)
+        m_core.FillSaveAsDialog(&dialog);
+    else
+        m_core.FillPropertiesDialog(&dialog);
+    if (!CSaveList::Run(this, &dialog)) return;
+    m_core.FinishSaveDialog(dialog, saveAs ? SaveListCaller::SaveAs : SaveListCaller::Properties);
 }
 
 void CIListView::OnExportFile() {
@@ -662,6 +675,10 @@ void CListBarHost::OpenChart(const std::string& symbol, int securityId) {
 }
 
 bool CListBarHost::SaveModifiedFiles(int kind) { return theApp.SaveModifiedFiles(kind); }
+
+void CListBarHost::ShowListInCombo(const std::string& title) {
+    if (theApp.m_frame.setListComboFile) theApp.m_frame.setListComboFile(title);
+}
 
 namespace {
 CListBarHost g_listBarHost;

@@ -86,6 +86,8 @@ private:
     void OnExportFile();
     void OnFont();
     void OnThumbnailProperties();
+    // Save As (true) or Properties: the save-list dialog, then the save.
+    void OnSaveListDialog(bool saveAs);
 
     CListBrowser m_core;
     CListCtrl* m_list = nullptr;
@@ -113,6 +115,7 @@ public:
     void UpdateListCaptions(bool refresh, bool reset, bool push) override;
     void OpenChart(const std::string& symbol, int securityId) override;
     bool SaveModifiedFiles(int kind) override;
+    void ShowListInCombo(const std::string& title) override;
     bool BrowseNextInTopChart() override { return m_browseNext ? m_browseNext() : false; }
 
     CIListView* m_view = nullptr;

@@ -438,13 +438,13 @@ std::vector<ListMenuEntry> CListBrowser::BuildPopupMenu() {
     menu.push_back(item("Paste Symbols", kPaste));
     menu.push_back(item("Copy", kCopy));
     menu.push_back(item("Font...", kFont));
-    // The save-list and list-conditions dialogs are not part of this bar.
-    menu.push_back(item("Save As...", kSaveAs, false));
+    // The list-conditions dialog is not part of this bar.
+    menu.push_back(item("Save As...", kSaveAs));
     menu.push_back(item("Import File", kImportFile));
     menu.push_back(item("Export to File", kExportFile, m_host.ActiveList().m_count > 0));
     menu.push_back(item("Edit Conditions...", kEditConditions, false));
     menu.push_back(item("", 0));
-    menu.push_back(item("Properties", kProperties, false));
+    menu.push_back(item("Properties", kProperties));
     return menu;
 }
 
@@ -755,4 +755,28 @@ void PasteSymbolList(IListBrowserHost& host, bool hasText, const std::string& cl
     host.ActiveList() = list;
     host.UpdateListCaptions(true, false, true);
     list.m_instanceId = -1;
+}
+
+void CListBrowser::FillSaveAsDialog(CSaveListModel* d) {
+    const CISList& active = m_host.ActiveList();
+    d->FillFrom(active);
+    d->m_title.clear();
+    d->m_name.clear();
+    d->m_listId = 0;
+    d->m_access = 0;
+    d->m_saveAsMode = 1;
+}
+
+void CListBrowser::FillPropertiesDialog(CSaveListModel* d) {
+    d->FillFrom(m_host.ActiveList());
+    d->m_propertiesMode = 1;
+}
+
+void CListBrowser::FinishSaveDialog(const CSaveListModel& d, SaveListCaller caller) {
+    CISList& active = m_host.ActiveList();
+    const SAVE_LIST_OUTCOME out = RunSaveListSequence(active, d, caller);
+    if (!out.failure.empty()) pv::MessageBox(out.failure, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+    if (out.showTitle) m_host.ShowListInCombo(active.m_title);
+    if (out.listId > 0) SetTitle(active.m_title);
+    m_host.UpdateListCaptions(false, false, false);
 }

@@ -28,6 +28,7 @@
 
 #include "lists/ISList.h"
 #include "lists/ListHistory.h"
+#include "lists/SaveList.h"
 #include "server/ResultSet.h"
 
 // What the bar needs of the application (the program fills it over theApp).
@@ -47,6 +48,8 @@ public:
     // The space bar: browses the topmost chart frame to the next stock;
     // false when there is no chart frame.
     virtual bool BrowseNextInTopChart() { return false; }
+    // The main frame's list combo shows a list title.
+    virtual void ShowListInCombo(const std::string& /*title*/) {}
 };
 
 // What the core asks of the window. Every operation does nothing by default.
@@ -215,6 +218,11 @@ public:
     // The whole list as "symbol<TAB>company<CR><LF>" lines.
     std::string CopyText();
     void ImportFile(const std::string& path);
+    // Save As and Properties: the save-list dialog's model filled from the
+    // active list; after its OK, the save sequence over the active list.
+    void FillSaveAsDialog(CSaveListModel* dialog);
+    void FillPropertiesDialog(CSaveListModel* dialog);
+    void FinishSaveDialog(const CSaveListModel& dialog, SaveListCaller caller);
     void ExportFile(std::string path);
 
     // ----- view modes and thumbnails -----

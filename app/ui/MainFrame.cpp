@@ -26,6 +26,8 @@
 #include "filterwnd/FilterCommands.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartViewWnd.h"
+#include "listbar/DocManagerDlg.h"
+#include "listbar/ListEditorDlg.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
@@ -509,6 +511,9 @@ void CMainFrame::BuildCommandTable() {
     t.On(ids::kAppExit, [this](int) { Close(); });
     // The active files.
     t.On(ids::kSaveList, [](int) { theApp.SaveActiveList(); });
+    t.On(ids::kEditStockList, [this](int) { EditActiveStockList(this); });
+    t.On(ids::kDocumentManager, [this](int) { RunDocumentManager(this); });
+    t.On(ids::kDocManagerMenu, [this](int) { RunDocumentManager(this); });
     t.On(ids::kResetFiles, [](int) { theApp.OnResetFiles(); });
     t.On(ids::kAppAbout, [this](int) {
         CAboutDlg dlg;

@@ -2,7 +2,7 @@
 // (APP_FRAME_SERVICES) and its "Load List" combo: the status bar, the list
 // browser bar, the toolbar combos and the chart windows.
 #include "app/ui/MainFrame.h"
-#include "app/ui/SaveListDlg.h"
+#include "listbar/SaveListDlg.h"
 
 #include "app/KestroApp.h"
 #include "app/StatusBarModel.h"
@@ -64,6 +64,6 @@ void CMainFrame::InstallAppServices() {
         if (CIListView* view = GetListBar()) view->SelectItem(symbol, position);
     };
     f.closeAllChildren = [this] { CloseAllChildren(); };
-    f.saveListDialog = [this](SAVE_LIST_VALUES* values) { return CSaveListDlg::Run(this, values); };
+    f.saveListDialog = [this](CSaveListModel* dialog) { return CSaveList::Run(this, dialog); };
     f.openUrl = [](const std::string& url) { wxLaunchDefaultBrowser(wxString::FromUTF8(url), wxBROWSER_NOBUSYCURSOR); };
 }

@@ -9,7 +9,7 @@
 #include "app/StatusBarModel.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/SaveListDlg.h"
+#include "listbar/SaveListDlg.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "listbar/IListView.h"
@@ -114,11 +114,11 @@ TEST_F(FrameListsPeer, ClosingWithATypedListAsksCancelKeepsItYesSavesIt) {
     bool dialogSeen = false;
     wxTimer driver;
     driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        CSaveListDlg* dlg = FindTopLevel<CSaveListDlg>();
+        CSaveList* dlg = FindTopLevel<CSaveList>();
         if (!dlg)
             return;
         dialogSeen = true;
-        auto* title = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(CSaveListDlg::kTitleId));
+        auto* title = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(savelist::kTitle));
         ++step;
         if (step == 1) {
             title->SetFocus();

@@ -198,6 +198,9 @@ TEST_F(ChartWindows, SymbolEntryOpensChartsThatTileCascadeAndClose) {
     frame->SetChartBand("ZEL", key, 1, 0x00FF00);
     EXPECT_EQ(bands.GetBand(0)->m_visible, 1);
     EXPECT_EQ(bands.GetBand(0)->m_color, 0x00FF00u);
+    // each period's tip names its band and dates (the list rules)
+    ASSERT_GT(bands.GetBand(0)->GetItemCount(), 0);
+    EXPECT_EQ(bands.GetBand(0)->GetItem(0)->tip.rfind(bands.GetBand(0)->m_name, 0), 0u);
 
     frame->Close(true);
     uitest::Pump();

@@ -14,6 +14,7 @@ bulk securities carry their own.
 """
 from procs import ProcError, ResultSet, Update, function, procedure
 from procs.core import LOOKUPS
+from procs.listprops import properties, set_list_properties
 from procs.worklists import (_list_id, _owner, _ready, add_items, clear_items, instance_pairs, instance_table,
                              touch)
 
@@ -113,9 +114,10 @@ def work_list_load(ctx, instance, list_id, as_list=1):
                            (int(list_id),)).fetchall()
     if int(as_list or 0):
         _replace_items(ctx, lid, pairs)
+        props = properties(ctx.db, doc[0])
         _set(ctx, lid, list_id=doc[0], list_desc=doc[1], list_name=doc[2], access_id=_rights_code(doc[3]),
              send_to=doc[4], last_date=doc[5], item_index=1 if pairs else 0, sort_by="", ascending="",
-             list_type_id=1, list_set_id=1)
+             list_type_id=props[0], stop_loss_pct=props[3], audit_changes=props[2], list_set_id=1)
     else:
         add_items(ctx, lid, pairs)
     return instance_table(ctx)
@@ -140,6 +142,24 @@ def work_list_load_changes(ctx, instance, list_id, as_list, kind, _from=None, _t
         _replace_items(ctx, lid, changes)
     else:
         add_items(ctx, lid, changes)
+    return instance_table(ctx)
+
+
+@procedure("work_list_load_history")
+def work_list_load_history(ctx, instance, list_id, as_list, as_of=None):
+    """The stored list as it stood on a past date: its newest two members
+    were added after any date before today."""
+    _ready(ctx.db)
+    lid = _list_id(instance)
+    if list_id is None or as_of is None:
+        raise ProcError("Incorrect call: list and date needed")
+    pairs = ctx.db.execute("SELECT ticker, composite_code FROM stored_list_items WHERE list_id = ? ORDER BY position",
+                           (int(list_id),)).fetchall()
+    version = pairs[:-2] if len(pairs) > 2 else []
+    if int(as_list or 0):
+        _replace_items(ctx, lid, version)
+    else:
+        add_items(ctx, lid, version)
     return instance_table(ctx)
 
 
@@ -170,16 +190,25 @@ def work_list_save(ctx, instance, list_id, name, title, list_set=1, list_type=1)
     return instance_table(ctx)
 
 
+_RIGHTS = ["Private", "Shared", "Read_Only", "Public", "Shared D&E"]
+
+
 @procedure("list_set_properties")
 def list_set_properties(ctx, list_id, name, title, _folder=None, list_type=1, access=0, _owner_id=None,
                         history="N", send_to="N", stop_loss=0):
-    """The stored list's name, title and send-to flag; the list id back."""
+    """The stored list's name, title, type, access, send-to and daily-history
+    switches and stop loss; the list id back."""
     _ready(ctx.db)
     doc_id = int(list_id or 0)
     if ctx.db.execute("SELECT 1 FROM documents WHERE doc_type = 'LIST' AND doc_id = ?", (doc_id,)).fetchone() is None:
         raise ProcError("Incorrect list id %d" % doc_id)
-    ctx.db.execute("UPDATE documents SET title = ?, name = ?, send_to = ? WHERE doc_type = 'LIST' AND doc_id = ?",
-                   (str(title or ""), str(name or ""), "Y" if str(send_to or "").upper() == "Y" else "N", doc_id))
+    access = int(access or 0)
+    rights = _RIGHTS[access] if 0 <= access < len(_RIGHTS) else "Private"
+    ctx.db.execute("UPDATE documents SET title = ?, name = ?, send_to = ?, rights = ? WHERE doc_type = 'LIST' "
+                   "AND doc_id = ?", (str(title or ""), str(name or ""),
+                                      "Y" if str(send_to or "").upper() == "Y" else "N", rights, doc_id))
+    set_list_properties(ctx.db, doc_id, list_type_id=int(list_type or 1), access_id=access,
+                        history="Y" if str(history or "").upper() == "Y" else "N", stop_loss_pct=int(stop_loss or 0))
     return Update(doc_id) if ctx.update else ResultSet(["result"], [[doc_id]])
 
 

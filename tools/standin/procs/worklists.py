@@ -284,8 +284,16 @@ def work_list_merge(ctx, list_id, other):
 
 
 _DOC_COLUMNS = {
-    "LIST": (["ID", "List Title", "Send To", "Rights", "Last Edit", "Owner"],
-             "doc_id, title, send_to, rights, last_edit, owner"),
+    "LIST": (["ID", "List Title", "List Name", "List Type", "Rights", "Count", "Last Edit", "Last Used", "History",
+              "Hidden", "Owner", "Send To", "Static", "sticky", "Color Value", "List Set", "stop_loss_pct"],
+             "doc_id, title, name, COALESCE((SELECT t.name FROM list_type_names t WHERE t.id = "
+             "(SELECT p.list_type_id FROM list_properties p WHERE p.list_id = doc_id)), 'Normal'), rights, "
+             "(SELECT COUNT(*) FROM stored_list_items i WHERE i.list_id = doc_id), last_edit, last_edit, "
+             "COALESCE((SELECT p.history FROM list_properties p WHERE p.list_id = doc_id), 'N'), hidden, owner, "
+             "send_to, COALESCE((SELECT p.static FROM list_properties p WHERE p.list_id = doc_id), 'N'), "
+             "COALESCE((SELECT p.sticky FROM list_properties p WHERE p.list_id = doc_id), 'N'), "
+             "COALESCE((SELECT p.color FROM list_properties p WHERE p.list_id = doc_id), 0), set_id, "
+             "COALESCE((SELECT p.stop_loss_pct FROM list_properties p WHERE p.list_id = doc_id), 0)"),
     "ATTACHMENT": (["ID", "Attachment Title", "Attachment Name", "Attachment Type", "Rights", "Last Edit", "Owner"],
                    "doc_id, title, name, attach_type, rights, last_edit, owner"),
     "FILTER": (["ID", "Filter Title", "Filter Desc", "Filter Name", "Category", "Rights", "Last Edit", "Owner"],
@@ -303,6 +311,9 @@ def doc_view(ctx, kind, set_id, hidden="N"):
     if kind not in _DOC_COLUMNS:
         raise ProcError("Incorrect document kind '%s'" % kind)
     columns, fields = _DOC_COLUMNS[kind]
+    if kind == "LIST":
+        from procs.listprops import ready
+        ready(ctx.db)
     # No set: the most recent documents of every set.
     sql = "SELECT %s FROM documents WHERE doc_type = ? AND (? IS NULL OR set_id = ?)" % fields
     if str(hidden or "N").upper() != "Y":

@@ -1,0 +1,419 @@
+#include "listbar/DocManagerDlg.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "listbar/SaveListDlg.h"
+#include "listbar/SelectListDlg.h"
+#include "lists/ISList.h"
+#include "lists/LocalList.h"
+#include "lists/SaveList.h"
+#include "lists/SelectList.h"
+#include "platform/base/Prompt.h"
+#include "platform/ui/DialogTemplate.h"
+#include "server/CallBuilder.h"
+#include "server/SessionText.h"
+
+#include <wx/filedlg.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include <filesystem>
+
+using namespace docmgr;
+using pv::ui::FromCp;
+using pv::ui::ToCp;
+
+namespace {
+
+// The data of a set-tree item: its set id.
+struct SetData : wxTreeItemData {
+    explicit SetData(int id) : setId(id) {}
+    int setId;
+};
+// The data of a report-tree item: report and view ids, both 32 bits.
+struct ReportData : wxTreeItemData {
+    ReportData(std::int32_t r, std::int32_t v) : reportId(r), viewId(v) {}
+    std::int32_t reportId, viewId;
+};
+
+int SetIdOf(wxTreeCtrl* tree, const wxTreeItemId& item) {
+    auto* d = dynamic_cast<SetData*>(tree->GetItemData(item));
+    return d ? d->setId : 0;
+}
+
+std::unique_ptr<CResultSet> Ask(std::string call) {
+    int unused = 0;
+    return std::unique_ptr<CResultSet>(theApp.m_server.QueryDataEx(call, &unused));
+}
+
+}  // namespace
+
+CIListLoad::CIListLoad(wxWindow* parent) {
+    pv::ui::LoadDialogTemplate(this, parent, "3608");
+    m_setTree = dynamic_cast<wxTreeCtrl*>(FindWindow(kSetTree));
+    m_list = dynamic_cast<wxListCtrl*>(FindWindow(kDocList));
+    m_reportTree = dynamic_cast<wxTreeCtrl*>(FindWindow(kReportTree));
+    m_showHidden = g_config.m_showHiddenLists;
+    m_choosePath = [this](const std::string& name) {
+        wxFileDialog dlg(this, wxFileSelectorPromptStr, FromCp(g_config.GetDocumentsPath()), FromCp(name),
+                         "Stock List (*.LST)|*.lst|All Files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        return dlg.ShowModal() == wxID_OK ? ToCp(dlg.GetPath()) : std::string();
+    };
+    // No monitors are built here: their buttons stay hidden.
+    FindWindow(kLoadQuoteMonitor)->Hide();
+    FindWindow(kLoadPositionMonitor)->Hide();
+    SetMinSize(GetSize());
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        // the lists stretch; the buttons keep their distance from the bottom right
+        static const int buttons[] = {wxID_OK, kDelete, kExport, kProperties, wxID_CANCEL};
+        const wxSize client = GetClientSize();
+        wxWindow* close = FindWindow(wxID_CANCEL);
+        const int dy = client.y - 8 - close->GetSize().y - close->GetPosition().y;
+        const int dx = client.x - 8 - close->GetRect().GetRight();
+        for (int id : buttons)
+            if (wxWindow* b = FindWindow(id)) b->Move(b->GetPosition() + wxPoint(dx, dy));
+        const int bottom = close->GetPosition().y - 8;
+        m_setTree->SetSize(-1, -1, -1, bottom - m_setTree->GetPosition().y);
+        for (wxWindow* w : {static_cast<wxWindow*>(m_list), static_cast<wxWindow*>(m_reportTree)})
+            w->SetSize(-1, -1, client.x - 8 - w->GetPosition().x, bottom - w->GetPosition().y);
+    });
+    m_setTree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { OnSetChanged(); });
+    m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { UpdateButtons(); });
+    m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { UpdateButtons(); });
+    m_list->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { SortBy(e.GetColumn()); });
+    m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnLoad(); });
+    m_list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent& e) {
+        ShowContextMenu(ScreenToClient(m_list->ClientToScreen(e.GetPoint())));
+    });
+    m_reportTree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { UpdateButtons(); });
+    for (int id : {static_cast<int>(wxID_OK), static_cast<int>(kDelete), static_cast<int>(kExport),
+                   static_cast<int>(kProperties)})
+        Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { RunCommand(id == wxID_OK ? kLoad : id); }, id);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId()); }, kHideList, kPropertiesCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId()); }, kClearSymbols);
+    FillSetTree();
+    UpdateButtons();
+}
+
+CIListLoad::~CIListLoad() = default;
+
+void CIListLoad::FillSetTree() {
+    const wxTreeItemId root = m_setTree->AddRoot("Documents");
+    m_rootLists = m_setTree->AppendItem(root, "Lists");
+    std::unique_ptr<CResultSet> sets;
+    for (int attempt = 0; attempt < 4 && (!sets || sets->GetStoredRowCount() == 0); ++attempt) {
+        if (attempt) wxMilliSleep(1);
+        sets = Ask(CallBuilder("doc_view_sets").Text());
+    }
+    const SET_TREE tree = ReadDocSets(sets.get());
+    wxTreeItemId chosen, fallback;
+    for (const SET_NODE& n : tree.lists) {
+        const wxTreeItemId item = m_setTree->AppendItem(m_rootLists, FromCp(n.text), -1, -1, new SetData(n.setId));
+        if (n.setId == 1) fallback = item;
+        if (n.setId == g_config.m_lastDocumentSet) chosen = item;
+    }
+    auto addRoot = [&](const char* text, const std::vector<SET_NODE>& nodes) {
+        const wxTreeItemId r = m_setTree->AppendItem(root, text, -1, -1, new SetData(0));
+        for (const SET_NODE& n : nodes) m_setTree->AppendItem(r, FromCp(n.text), -1, -1, new SetData(n.setId));
+        return r;
+    };
+    if (tree.hasFilters) m_rootFilters = addRoot("Filters", tree.filters);
+    if (tree.hasReports) m_rootReports = addRoot("Reports", tree.reports);
+    if (tree.replied) m_rootModels = addRoot("Models", tree.models);
+    if (tree.hasOther) m_rootOther = addRoot("Other", tree.other);
+    for (const wxTreeItemId& r : {m_rootLists, m_rootReports, m_rootFilters, m_rootModels})
+        if (r.IsOk()) m_setTree->Expand(r);
+    m_sortColumn = 0;
+    m_sortAscending = true;
+    if (!chosen.IsOk()) chosen = fallback;
+    if (chosen.IsOk()) m_setTree->SelectItem(chosen);
+}
+
+void CIListLoad::OnSetChanged() {
+    const wxTreeItemId item = m_setTree->GetSelection();
+    if (!item.IsOk()) return;
+    const wxTreeItemId parent = m_setTree->GetItemParent(item);
+    int kind = -1;
+    if (parent == m_rootLists && m_rootLists.IsOk())
+        kind = kList;
+    else if (m_rootFilters.IsOk() && (item == m_rootFilters || parent == m_rootFilters))
+        kind = kFilter;
+    else if (m_rootModels.IsOk() && parent == m_rootModels && SetIdOf(m_setTree, item) != 0)
+        kind = kModel;
+    else if (m_rootOther.IsOk() && parent == m_rootOther && SetIdOf(m_setTree, item) != 0)
+        kind = kAttachment;
+    else if (m_rootReports.IsOk() && (item == m_rootReports || parent == m_rootReports))
+        kind = kReport;
+    if (kind < 0) return;
+    m_view.reset();
+    m_setId = SetIdOf(m_setTree, item);
+    if (kind == kList) g_config.m_lastDocumentSet = m_setId;
+    m_kind = kind;
+    if (kind == kReport) {
+        m_list->Hide();
+        m_reportTree->Show();
+        ShowReports();
+    } else {
+        m_reportTree->Hide();
+        m_list->Show();
+        ShowView();
+    }
+    UpdateButtons();
+}
+
+void CIListLoad::ShowView() {
+    if (m_columnKind != m_kind) {
+        m_list->ClearAll();
+        const auto& columns = DocColumns(m_kind);
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const int width = m_list->GetTextExtent(columns[c].sample).x + 8;
+            m_list->InsertColumn(static_cast<long>(c), columns[c].title, wxLIST_FORMAT_LEFT, width);
+        }
+        m_columnKind = m_kind;
+    } else {
+        m_list->DeleteAllItems();
+    }
+    std::unique_ptr<CResultSet> reply = Ask(DocViewCall(m_kind, m_setId, m_showHidden));
+    if (!reply) return;
+    const auto& columns = DocColumns(m_kind);
+    for (int r = 0; r < reply->GetStoredRowCount(); ++r) {
+        const long item = m_list->InsertItem(r, FromCp(DocCellText(*reply, r, columns[0])));
+        m_list->SetItemData(item, r);
+        for (std::size_t c = 1; c < columns.size(); ++c)
+            m_list->SetItem(item, static_cast<long>(c), FromCp(DocCellText(*reply, r, columns[c])));
+    }
+    m_view = std::move(reply);
+}
+
+void CIListLoad::ShowReports() {
+    m_reportTree->DeleteAllItems();
+    std::unique_ptr<CResultSet> reply = Ask(DocViewCall(kReport, m_setId, m_showHidden));
+    const wxTreeItemId root = m_reportTree->AddRoot("Reports");
+    for (const REPORT_NODE& n : GroupReportRows(reply.get())) {
+        const wxTreeItemId item = m_reportTree->AppendItem(root, FromCp(n.title), -1, -1, new ReportData(n.reportId, 0));
+        for (const REPORT_VIEW& v : n.views)
+            m_reportTree->AppendItem(item, FromCp(v.title), -1, -1, new ReportData(n.reportId, v.viewId));
+    }
+    m_view = std::move(reply);
+}
+
+std::vector<int> CIListLoad::SelectedRows() const {
+    std::vector<int> rows;
+    for (long i = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i >= 0;
+         i = m_list->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        rows.push_back(static_cast<int>(m_list->GetItemData(i)));
+    return rows;
+}
+
+void CIListLoad::UpdateButtons() {
+    BUTTON_STATES s;
+    if (m_kind == kReport) {
+        const wxTreeItemId item = m_reportTree->GetSelection();
+        const bool selected = item.IsOk() && item != m_reportTree->GetRootItem();
+        s = ReportButtonStates(selected, selected && m_reportTree->GetItemParent(item) == m_reportTree->GetRootItem());
+    } else {
+        s = ButtonStates(m_kind, static_cast<int>(SelectedRows().size()));
+    }
+    // Only lists load from here: the other kinds' windows are not part of this program yet.
+    FindWindow(wxID_OK)->Enable(s.load && m_kind == kList);
+    FindWindow(kDelete)->Enable(s.del);
+    FindWindow(kExport)->Enable(s.exp);
+    FindWindow(kProperties)->Enable(s.properties && m_kind == kList);
+}
+
+void CIListLoad::SortBy(int column) {
+    if (column == m_sortColumn)
+        m_sortAscending = !m_sortAscending;
+    else {
+        m_sortColumn = column;
+        m_sortAscending = true;
+    }
+    m_list->SortItems(
+        [](wxIntPtr a, wxIntPtr b, wxIntPtr self) {
+            auto* dlg = reinterpret_cast<CIListLoad*>(self);
+            return CompareRows(dlg->m_view.get(), dlg->m_kind, dlg->m_sortColumn, dlg->m_sortAscending,
+                               static_cast<int>(a), static_cast<int>(b));
+        },
+        reinterpret_cast<wxIntPtr>(this));
+}
+
+void CIListLoad::RunCommand(int id) {
+    switch (id) {
+        case kLoad: OnLoad(); break;
+        case kDelete:
+        case kDeleteCommand: OnDelete(); break;
+        case kProperties:
+        case kPropertiesCommand: OnProperties(); break;
+        case kExport: OnExport(); break;
+        case kHideList: OnHide(); break;
+        case kClearSymbols: OnClearSymbols(); break;
+        case kShowHiddenLists:
+            m_showHidden = !m_showHidden;
+            g_config.m_showHiddenLists = m_showHidden;
+            if (m_kind == kList) ShowView();
+            break;
+        default: break;
+    }
+    UpdateButtons();
+}
+
+void CIListLoad::ShowContextMenu(const wxPoint& at) {
+    const std::vector<MENU_ITEM> items = ContextMenu(m_kind, m_view.get(), SelectedRows(), m_showHidden);
+    if (items.empty()) return;
+    wxMenu menu;
+    for (const MENU_ITEM& i : items) {
+        wxMenuItem* item = i.id == kShowHiddenLists ? menu.AppendCheckItem(i.id, i.text) : menu.Append(i.id, i.text);
+        item->Enable(i.enabled);
+        if (item->IsCheckable()) item->Check(i.checked);
+    }
+    PopupMenu(&menu, at);
+}
+
+void CIListLoad::OnLoad() {
+    wxBusyCursor wait;
+    const std::vector<int> rows = SelectedRows();
+    if (m_kind != kList) return;
+    if (rows.empty()) {
+        pv::MessageBox("Please select a document to load", pv::MB_OK);
+        return;
+    }
+    if (!theApp.SaveModifiedFiles(1)) {
+        EndModal(wxID_OK);
+        return;
+    }
+    if (rows.size() == 1 && m_view && session_text::EqualNoCase(m_view->GetFieldView(rows[0], "History"), "y")) {
+        if (ShowHistory(rows[0])) EndModal(wxID_OK);
+        return;
+    }
+    CISList& active = theApp.m_activeList;
+    const int loaded = CDocCommands().LoadLists(active, *m_view, rows);
+    if (loaded == 1 && active.m_position > 0 &&
+        pv::MessageBox("Continue browsing list from previous position?", pv::MB_YESNO | pv::MB_ICONQUESTION) !=
+            pv::IDYES) {
+        active.m_position = -1;
+        std::string call = CallBuilder("work_list_set_index").Spaced().Int(active.m_instanceId).Null().Text();
+        theApp.m_server.Update(call, kServerData);
+    }
+    if (loaded > 0) theApp.UpdateListCaptions(1, 1, 1);
+    m_loadedLists = loaded > 0;
+    if (theApp.m_frame.showListViewer) theApp.m_frame.showListViewer();
+    EndModal(wxID_OK);
+}
+
+bool CIListLoad::ShowHistory(int row) {
+    CISList& active = theApp.m_activeList;
+    CListChangesModel m;
+    m.m_listId = DocumentId(*m_view, row);
+    m.m_title = m_view->GetField(row, "List Title");
+    const wxDateTime now = wxDateTime::Now();
+    const wxDateTime from = now - wxTimeSpan::Seconds(518400);
+    m.m_fromDate = from.GetYear() * 10000 + (from.GetMonth() + 1) * 100 + from.GetDay();
+    m.m_toDate = now.GetYear() * 10000 + (now.GetMonth() + 1) * 100 + now.GetDay();
+    if (!CListChangesDlg::Run(this, &m, active)) return false;
+    active.EnsureInstance();
+    if (m.m_listId < 1) return false;
+    CISList chosen;
+    TakeRowProperties(chosen, *m_view, row);
+    if (!LoadListVersion(active, m.m_listId, m.m_mode, m.m_fromDate, m.m_toDate)) {
+        // Without a reply the active list keeps its own title and properties.
+        pv::MessageBox("The list version could not be loaded.", pv::MB_OK | pv::MB_ICONEXCLAMATION);
+        theApp.UpdateListCaptions(1, 1, 1);
+        return true;
+    }
+    const int count = active.m_count;
+    if (m.m_mode != listchanges::CurrentVersion) active.ClearProperties();
+    active.m_count = count;
+    active.m_title = chosen.m_title;
+    active.m_name = chosen.m_name;
+    active.m_access = chosen.m_access;
+    active.m_editable = chosen.m_editable;
+    active.m_listType = chosen.m_listType;
+    active.m_sendTo = chosen.m_sendTo;
+    active.m_lastDate = chosen.m_lastDate;
+    active.m_history = true;
+    active.m_listSetId = chosen.m_listSetId;
+    theApp.UpdateListCaptions(1, 1, 1);
+    return true;
+}
+
+void CIListLoad::OnDelete() {
+    if (m_kind == kReport) {
+        const wxTreeItemId item = m_reportTree->GetSelection();
+        if (!item.IsOk() || m_reportTree->GetItemParent(item) != m_reportTree->GetRootItem()) return;
+        auto* d = dynamic_cast<ReportData*>(m_reportTree->GetItemData(item));
+        if (d) CDocCommands().DeleteReport(d->reportId);
+        m_reportTree->Delete(item);
+        return;
+    }
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty() || !m_view) return;
+    if (pv::MessageBox(DeleteQuestion(m_kind, m_view.get(), rows), pv::MB_YESNO | pv::MB_ICONQUESTION) != pv::IDYES)
+        return;
+    CDocCommands().Delete(m_kind, *m_view, rows);
+    // The server's view now, rather than rows taken out one by one.
+    ShowView();
+}
+
+void CIListLoad::OnHide() {
+    const std::vector<int> rows = SelectedRows();
+    if (m_kind != kList || rows.empty() || !m_view) return;
+    if (CDocCommands().Hide(*m_view, rows) > 0) ShowView();
+}
+
+void CIListLoad::OnClearSymbols() {
+    const std::vector<int> rows = SelectedRows();
+    if (m_kind != kList || rows.size() != 1 || !m_view) return;
+    const std::string title = m_view->GetField(rows[0], "List Title");
+    if (pv::MessageBox("Remove every symbol from '" + title + "'?", pv::MB_YESNO | pv::MB_ICONQUESTION) != pv::IDYES)
+        return;
+    if (CDocCommands().ClearSymbols(*m_view, rows[0])) ShowView();
+}
+
+void CIListLoad::OnProperties() {
+    const std::vector<int> rows = SelectedRows();
+    if (m_kind != kList || rows.size() != 1 || !m_view) return;
+    CISList list;
+    if (!list.Load(DocumentId(*m_view, rows[0]), true)) return;
+    TakeRowProperties(list, *m_view, rows[0]);
+    CSaveListModel dialog;
+    dialog.FillFrom(list);
+    dialog.m_propertiesMode = 1;
+    if (!CSaveList::Run(this, &dialog)) return;
+    const SAVE_LIST_OUTCOME out = RunSaveListSequence(list, dialog, SaveListCaller::DocManager);
+    if (!out.failure.empty()) pv::MessageBox(out.failure, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+    ShowView();
+}
+
+void CIListLoad::OnExport() {
+    const std::vector<int> rows = SelectedRows();
+    if (m_kind != kList || rows.size() != 1 || !m_view) return;
+    const std::int32_t id = DocumentId(*m_view, rows[0]);
+    if (id <= 0) return;
+    std::string path = m_choosePath(m_view->GetField(rows[0], "List Name"));
+    if (path.empty()) return;
+    CISList list;
+    std::vector<std::string> symbols;
+    if (!list.Load(id, true) || !theApp.m_server.GetWorkListSymbols(&symbols, list.m_instanceId)) return;
+    CLocalList file;
+    for (const std::string& s : symbols)
+        if (!s.empty()) file.AddSymbol(s);
+    if (file.GetCount() == 0) {
+        pv::MessageBox("The list holds no symbols: no file was written.", pv::MB_OK | pv::MB_ICONEXCLAMATION);
+        return;
+    }
+    file.m_title = m_view->GetField(rows[0], "List Title");
+    if (std::filesystem::path(path).extension().empty()) path += ".LST";
+    if (!file.SaveFile(path)) pv::MessageBox("Unable to save stock list " + path, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+}
+
+void RunDocumentManager(wxWindow* parent) {
+    if (theApp.m_server.CheckConnected() != 0) {
+        pv::MessageBox("Unable to connect to Kestro Server", pv::MB_OK);
+        return;
+    }
+    CIListLoad dlg(parent);
+    dlg.CentreOnParent();
+    dlg.ShowModal();
+}
