@@ -67,7 +67,9 @@ void BM_HubPass500(benchmark::State& state) {
 }
 BENCHMARK(BM_HubPass500)->Unit(benchmark::kMicrosecond);
 
-void BM_Paint500Cells(benchmark::State& state) {
+// `cold`: every paint measures its texts anew, as the first paint after a
+// font change does; otherwise the layout keeps the widths between paints.
+void PaintCells(benchmark::State& state, bool cold) {
     Monitor mon(500);
     for (auto& [s, q] : mon.hub.quotes) {
         q->change = static_cast<float>(s.back() % 3) - 1;
@@ -78,9 +80,19 @@ void BM_Paint500Cells(benchmark::State& state) {
     layout.RecalcFormat(mon.m, &dc);
     layout.RecalcLayout(mon.m, 1870, 1400);
     state.counters["cells"] = mon.m.m_nVisRows * mon.m.m_nVisCols;
-    for (auto _ : state) PaintMonitor(mon.m, layout, dc, {0, 0, 1870, 1400});
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            layout.RecalcFormat(mon.m, &dc);
+            state.ResumeTiming();
+        }
+        PaintMonitor(mon.m, layout, dc, {0, 0, 1870, 1400});
+    }
 }
+void BM_Paint500Cells(benchmark::State& state) { PaintCells(state, false); }
 BENCHMARK(BM_Paint500Cells)->Unit(benchmark::kMillisecond);
+void BM_Paint500CellsCold(benchmark::State& state) { PaintCells(state, true); }
+BENCHMARK(BM_Paint500CellsCold)->Unit(benchmark::kMillisecond);
 
 void BM_BlinkPass2000(benchmark::State& state) {
     Monitor mon(2000);

@@ -81,6 +81,7 @@ void MonitorLayout::RecalcFormat(CPricewallCore& m, Canvas* dc) {
     m.m_fields = QuotePresetFields(m.m_nQuoteFormat, m.m_userFields);
     if (m.m_fields.empty()) m.m_fields = {0};
     if (!dc) return;
+    m_textWidths.clear();
     dc->SaveDC();
     dc->SelectFont(m.m_font.ToLogFont());
     pv::gfx::TextMetrics tm;
@@ -106,6 +107,18 @@ int MonitorLayout::SampleWidth(Canvas& dc, int field) const {
 int MonitorLayout::FracWidth(Canvas& dc, int field) const {
     if (m_sampleWidths.empty()) return TextWidth(dc, GetFracExtStr(field));
     return field == 6 || field == 24 ? m_nPctFracWidth : m_nFracWidth;
+}
+
+int MonitorLayout::CellTextWidth(Canvas& dc, const pv::gfx::LogFont& font, const std::string& s) const {
+    constexpr std::size_t kMaxWidths = 8192;
+    if (m_widthsCanvas != &dc || !(m_widthsFont == font) || m_textWidths.size() >= kMaxWidths) {
+        m_textWidths.clear();
+        m_widthsCanvas = &dc;
+        m_widthsFont = font;
+    }
+    const auto [it, added] = m_textWidths.try_emplace(s, 0);
+    if (added) it->second = TextWidth(dc, s);
+    return it->second;
 }
 
 bool MonitorLayout::AreColHeadingsVisible(const CPricewallCore& m) const {
@@ -330,7 +343,7 @@ void DrawQuoteCell(const CPricewallCore& m, const MonitorLayout& layout, Canvas&
                 const Rect field{x, area.top, x + w, area.bottom};
                 x += w;
                 if (s.empty()) continue;
-                const int tw = TextWidth(dc, s);
+                const int tw = layout.CellTextWidth(dc, font, s);
                 if (f == 0) {
                     draw(s, field.left, field, tw);
                 } else if (!IsDecimalField(f) || f == 6 || f == 24 || f == 25) {
@@ -339,7 +352,7 @@ void DrawQuoteCell(const CPricewallCore& m, const MonitorLayout& layout, Canvas&
                     // The decimal point at the start of the decimals' width.
                     const int wholeRight = field.right - layout.FracWidth(dc, f);
                     const auto dot = s.find('.');
-                    const int head = dot == std::string::npos ? tw : TextWidth(dc, s.substr(0, dot + 1));
+                    const int head = dot == std::string::npos ? tw : layout.CellTextWidth(dc, font, s.substr(0, dot + 1));
                     if (dot != std::string::npos && head > wholeRight - field.left)
                         draw(s, field.left, field, tw);
                     else
@@ -348,7 +361,7 @@ void DrawQuoteCell(const CPricewallCore& m, const MonitorLayout& layout, Canvas&
             }
         } else {
             const Rect field{x, area.top, x + layout.SampleWidth(dc, 0), area.bottom};
-            draw(cell->m_strSymbol, field.left, field, TextWidth(dc, cell->m_strSymbol));
+            draw(cell->m_strSymbol, field.left, field, layout.CellTextWidth(dc, font, cell->m_strSymbol));
         }
         if (m.m_nTradeMode == 2 && cell->m_nBlink > 0)
             dc.FillSolidRect({fieldsLeft, area.bottom - 3, area.right, area.bottom - 1}, text);

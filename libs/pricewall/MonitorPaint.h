@@ -7,6 +7,8 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 using pv::gfx::Canvas;
@@ -43,6 +45,17 @@ public:
     std::vector<int> m_sampleWidths;
     int m_nFracWidth = 0, m_nPctFracWidth = 0;
     int m_nClientWidth = 0, m_nClientHeight = 0;
+
+    // The width of a cell text in `font` (the font selected into `dc`),
+    // measured once and then kept: most cells show the same texts paint
+    // after paint. The widths are dropped when the canvas or the font
+    // changes, after RecalcFormat and when too many have gathered.
+    int CellTextWidth(Canvas& dc, const pv::gfx::LogFont& font, const std::string& s) const;
+
+private:
+    mutable std::unordered_map<std::string, int> m_textWidths;
+    mutable const Canvas* m_widthsCanvas = nullptr;
+    mutable pv::gfx::LogFont m_widthsFont;
 };
 
 // The alert-flag pictures: 353 (N), 354 (stop, S), 355 (limit, L), 9 x 9.

@@ -143,6 +143,25 @@ TEST_F(MonitorPainting, DecimalPointsAlign) {
     EXPECT_LT(points["125.50"], layout.m_nCellWidth);
 }
 
+// The widths the layout keeps between paints belong to one canvas and font:
+// another font, or another canvas, measures anew.
+TEST_F(MonitorPainting, KeptTextWidthsFollowTheFontAndTheCanvas) {
+    pv::gfx::LogFont small = m->m_font.ToLogFont(), big = small;
+    small.height = -12;
+    big.height = -24;
+    ImageCanvas first(10, 10), second(10, 10);
+    std::vector<int> widths;
+    for (auto [dc, font] : std::vector<std::pair<ImageCanvas*, pv::gfx::LogFont>>{
+             {&first, small}, {&first, big}, {&first, small}, {&second, big}}) {
+        dc->SelectFont(font);
+        const int kept = layout.CellTextWidth(*dc, font, "125.50");
+        EXPECT_EQ(kept, dc->GetTextExtent("125.50").cx);
+        EXPECT_EQ(layout.CellTextWidth(*dc, font, "125.50"), kept);
+        widths.push_back(kept);
+    }
+    EXPECT_LT(widths[0], widths[1]);
+}
+
 TEST_F(MonitorPainting, ThePaintPassDrawsTheVisibleCellsAndTheFocusFrame) {
     for (const char* s : {"A", "B", "C"}) Cell(s, 10, 1, 100);
     layout.RecalcLayout(*m, 600, 200);
