@@ -118,7 +118,7 @@ TEST_F(FilterDlgGui, CycleAnItemRunOnceAndTakeTheResult) {
         // with one run after the last.
         const int y = items->GetRowHeight() + items->GetRowHeight() / 2;
         for (int i = 0; i < 4; ++i) {
-            uitest::Click(items, wxPoint(CGraphicCheckList::kPictureSize / 2, y));
+            uitest::Click(items, wxPoint(items->GetPictureWidth() / 2, y));
             uitest::Pump(3);
         }
         EXPECT_EQ(items->GetCheckState(1), 1);
