@@ -123,6 +123,8 @@ TEST(HostileRowCount, NoSourceOfTheProgramReadsTheAnnouncedCount) {
         std::ifstream in(entry.path());
         std::stringstream text;
         text << in.rdbuf();
+        // The stock ticker has a row count of the same name: its own rows.
+        if (rel.rfind("libs/tapeline/", 0) == 0 || rel == "app/ui/MarketWatch.cpp") continue;
         if (text.str().find("GetRowCount()") != std::string::npos) readers.push_back(rel);
     }
     EXPECT_TRUE(readers.empty()) << readers.front();

@@ -239,11 +239,13 @@ TEST_F(ChartMarkupsPeer, ControlSSavesTheChartAndItReopensTheSame) {
 // A markup under a right click is deleted with the menu's "Delete Markup",
 // chosen with the keys: one stored on the server and one not yet stored. Both
 // are gone from the chart at once and stay gone when it is opened again.
+// OLBE: the suite shares one stand-in, and the other tests leave their markups
+// on ZEL where this one draws.
 TEST_F(ChartMarkupsPeer, MarkupsDeletedFromTheMenuStayGoneAfterReopening) {
     CMainFrame* frame = chartwnd_gui::ShowMainFrame();
     ASSERT_NE(frame, nullptr);
     uitest::KeysFollowPointer();
-    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
+    CChartView* view = chartwnd_gui::OpenChart(frame, "OLBE");
     ASSERT_NE(view, nullptr);
     CKestroChart& chart = view->GetDocument()->m_chart;
     const CChartLayout& L = view->Core().m_layout;
@@ -309,7 +311,7 @@ TEST_F(ChartMarkupsPeer, MarkupsDeletedFromTheMenuStayGoneAfterReopening) {
     ASSERT_TRUE(chart.FlushMarkups());
     frame->GetTopChartFrame()->Close(true);
     uitest::Pump();
-    view = chartwnd_gui::OpenChart(frame, "ZEL");
+    view = chartwnd_gui::OpenChart(frame, "OLBE");
     ASSERT_NE(view, nullptr);
     const CKestroChart& again = view->GetDocument()->m_chart;
     for (const auto& p : prices) EXPECT_FALSE(present(again, p));

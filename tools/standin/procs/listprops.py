@@ -1,6 +1,6 @@
 """Stored-list properties, defaults, filter alarms and document commands:
 list_history_config, doc_delete, doc_hide, list_clear_detail,
-set_default, work_filter_view_detail, filter_alarm_view,
+set_default, filter_alarm_view,
 filter_alarm_set_properties and filter_alarm_delete (list_set_properties,
 in listbrowse.py, stores the rest through set_list_properties here).
 
@@ -92,14 +92,6 @@ def set_default(ctx, name, value):
     ctx.db.execute("INSERT OR REPLACE INTO user_defaults VALUES(?, ?, ?)",
                    ("u:%d" % (ctx.user["user_id"] if ctx.user else 0), name, int(value or 0)))
     return ResultSet(["result"], [[1]])
-
-
-@procedure("work_filter_view_detail")
-def work_filter_view_detail(ctx, _flag_value=1):
-    """The items of the session's work filter: every filter of the catalogue."""
-    ready(ctx.db)
-    rows = ctx.db.execute("SELECT filter_id, filter_name, filter_desc FROM filter_columns ORDER BY filter_id")
-    return ResultSet(["filter_id", "filter_name", "filter_desc"], rows.fetchall())
 
 
 @procedure("filter_alarm_view")
