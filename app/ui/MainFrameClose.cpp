@@ -42,7 +42,12 @@ FRAME_CLOSE_STEPS CMainFrame::CloseSteps(bool canVeto) {
         if (m_timers)
             m_timers->SetClosing();
     };
-    s.stopQuoteHub = [] { StopQuoteHub(); };
+    s.stopQuoteHub = [this] {
+        // The tickers read the hub's records until it goes: they let go first.
+        if (CMarketWatch* watch = GetMarketWatch(*this))
+            watch->HubStopping();
+        StopQuoteHub();
+    };
     s.clearListHistory = [] { theApp.ClearListHistory(); };
     s.closeFrame = [this, canVeto] { return m_mdi->CloseAll() || !canVeto; };
     return s;

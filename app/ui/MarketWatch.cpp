@@ -147,6 +147,11 @@ void CMarketWatch::SetHubBidAsk() {
     if (hub && m_tape) hub->m_bidAskTicker = (m_tape->m_bShowBidAskChange || m_tape->m_bShowSizeChange) ? 1 : 0;
 }
 
+void CMarketWatch::HubStopping() {
+    if (g_hQuoteFactory && m_tape) pv::SendMessage(g_hQuoteFactory, WM_QF_SETTICKER, 0, 0);
+    if (m_stockTicker) m_stockTicker->ReleaseQuoteFactory();
+}
+
 void CMarketWatch::HubReady(pv::HWND hub) {
     if (!hub) return;
     pv::SendMessage(hub, WM_QF_SETTICKER, reinterpret_cast<pv::WPARAM>(m_tape->GetMessageHwnd()), 0);

@@ -38,6 +38,9 @@ public:
     // The hub announced itself: the tape becomes its ticker window (with the
     // bid/ask switch), the stock ticker gets the hub and its saved rows.
     void HubReady(pv::HWND hub);
+    // The hub is about to stop: the tape is no longer its ticker window and
+    // the stock ticker lets go of its records.
+    void HubStopping();
     // "Ticker Count" and "Symbol %d" from the stock ticker's rows.
     void SaveTickers();
 

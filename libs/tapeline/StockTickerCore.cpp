@@ -118,6 +118,14 @@ void CStockTickerCore::Unsubscribe(const std::string& symbol) {
                     reinterpret_cast<pv::LPARAM>(&request));
 }
 
+void CStockTickerCore::ReleaseQuoteFactory() {
+    if (m_hQuoteFactory)
+        pv::SendMessage(m_hQuoteFactory, WM_QF_UNSUBSCRIBE_ALL, reinterpret_cast<pv::WPARAM>(m_hSelf), 0);
+    m_hQuoteFactory = nullptr;
+    for (CStockTickLine* row : m_arrLines)
+        if (row) row->m_pQuote = nullptr;
+}
+
 void CStockTickerCore::LinkRow(CStockTickLine* row) {
     auto it = m_mapSymbols.find(row->m_strSymbol);
     if (it != m_mapSymbols.end() && it->second) {

@@ -129,6 +129,9 @@ public:
     pv::gfx::Canvas* m_pMeasure = nullptr;  // measures texts; null: widths 0
 
     void SetQuoteFactory(pv::HWND hub) { m_hQuoteFactory = hub; }
+    // The hub is about to go: its subscriptions end and no row reads its
+    // records any more (they are freed with it); nothing more is sent to it.
+    void ReleaseQuoteFactory();
 
     // Layout: the window's creation, a font or options change, a new size.
     void OnCreate();

@@ -1,6 +1,7 @@
 #include "tests/support/StandinServer.h"
 
 #include <chrono>
+#include <sys/prctl.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -128,12 +129,17 @@ bool StandinServer::Start() {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    const pid_t parent = getpid();
     m_pid = fork();
     if (m_pid < 0) {
         m_error = "fork failed";
         return false;
     }
     if (m_pid == 0) {
+        // The server ends with the test: a test killed by a sanitizer report
+        // must not leave it holding CTest's output pipe open.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
         const int null = open("/dev/null", O_WRONLY);
         if (null >= 0) dup2(null, STDOUT_FILENO);
         setenv("PYTHONDONTWRITEBYTECODE", "1", 1);

@@ -298,4 +298,21 @@ TEST_F(StockTickerTest, ClearPostsOneUnsubscribeAll) {
     EXPECT_TRUE(core.m_mapSymbols.empty());
 }
 
+// The hub frees its records when it stops: the rows must not keep them (the
+// scroll timer paints the rows while the main window closes).
+TEST_F(StockTickerTest, ReleasingTheHubEndsTheSubscriptionsAndDropsItsRecords) {
+    core.AddTicker("IBM");
+    core.AddTicker("GE");
+    core.AddTicker("IBM");
+    ASSERT_NE(core.GetRow(0)->m_pQuote, nullptr);
+    core.ReleaseQuoteFactory();
+    EXPECT_EQ(hub.unsubscribeAll, 1);
+    for (int i = 0; i < core.GetRowCount(); ++i) EXPECT_EQ(core.GetRow(i)->m_pQuote, nullptr);
+    hub.quotes.clear();
+    pv::gfx::ImageCanvas canvas(400, 5 * core.m_nRowHeight);
+    core.Paint(canvas, pv::gfx::Rect{0, 0, 400, 5 * core.m_nRowHeight});
+    core.AddTicker("MSFT");  // nothing more goes to the hub
+    EXPECT_EQ(hub.subscribed.size(), 2u);
+}
+
 } // namespace

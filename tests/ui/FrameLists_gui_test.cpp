@@ -222,8 +222,9 @@ TEST_F(FrameListsPeer, ALongListUploadsUnderAProgressBoxThatCancels) {
         text += "Z" + std::to_string(100000 + i) + "\r\n";
     pvtest::WriteFile(path, text);
 
-    // A timer keeps firing while the upload runs; once the box has shown a
-    // few steps, its Cancel button is clicked.
+    // A timer keeps firing while the upload runs; once it has fired a few
+    // times and the box has shown a step, its Cancel button is clicked (on a
+    // busy machine the box shows its first step before the second tick).
     int ticks = 0, clicks = 0;
     bool boxSeen = false;
     wxTimer driver;
@@ -234,7 +235,7 @@ TEST_F(FrameListsPeer, ALongListUploadsUnderAProgressBoxThatCancels) {
             return;
         boxSeen = true;
         auto* gauge = dynamic_cast<wxGauge*>(box->FindWindow(1003));
-        if (gauge && gauge->GetValue() > 0 && clicks < 3) {
+        if (gauge && gauge->GetValue() > 0 && ticks > 3 && clicks < 3) {
             ++clicks;
             if (clicks < 3)
                 ClickOn(box->FindWindow(wxID_CANCEL));
