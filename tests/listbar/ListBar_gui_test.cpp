@@ -24,45 +24,15 @@
 #include "listbar/IListView.h"
 #include "listbar/ThumbChart.h"
 #include "platform/base/Prompt.h"
-#include "tests/support/StandinSuite.h"
+#include "tests/listbar/ListBarSuite.h"
 #include "tests/ui/support/DialogChecks.h"
 #include "tests/ui/support/WxTestEnv.h"
 #include "listbar/ThumbProp.h"
 
 namespace {
 
-class ListBarGui : public pv::test::StandinSuite {
+class ListBarGui : public ListBarSuite {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(theApp.m_server, *standin_);
-        std::string message;
-        ASSERT_EQ(theApp.m_server.Logon("demo", "demo", &message, 0), 1);
-        previousPrompt = pv::SetPrompt(&answers);
-        CISList::s_nextInstanceId = 2;
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame());
-        frame->SetSize(0, 0, 1024, 768);
-        frame->ShowPlaced();
-        uitest::Pump();
-        bar = frame->GetListView();
-        ASSERT_NE(bar, nullptr);
-    }
-    void TearDown() override {
-        if (frame) frame->Close(true);
-        uitest::Pump();
-        theApp.m_listHistory.Clear(theApp.m_activeList);
-        theApp.m_activeList.ReleaseInstance();
-        theApp.m_activeList.ClearProperties();
-        theApp.m_server.Logoff();
-        theApp.m_server.m_loggedOn = 0;
-        pv::SetPrompt(previousPrompt);
-    }
-    void ShowStoredList(int id) {
-        ASSERT_TRUE(theApp.m_activeList.Load(id, true));
-        GetListBarHost().UpdateListCaptions(true, true, true);
-        uitest::Pump(10);
-    }
     void Picture(const char* name) {
         const char* folder = std::getenv("PV_UI_IMAGES");
         if (!folder) return;
@@ -77,11 +47,6 @@ protected:
         }
         EXPECT_TRUE(shot.SaveFile(std::string(folder) + "/" + name, wxBITMAP_TYPE_PNG));
     }
-    uitest::ScratchProfile profile;
-    uitest::RecordingPrompt answers;
-    pv::Prompt* previousPrompt = nullptr;
-    CMainFrame* frame = nullptr;
-    CIListView* bar = nullptr;
 };
 
 TEST_F(ListBarGui, ShowsTheActiveListAndFetchesOnlyTheRowsInView) {

@@ -30,7 +30,7 @@
 #include "listbar/SelectListDlg.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/ColourWell.h"
-#include "tests/support/StandinSuite.h"
+#include "tests/listbar/ListBarSuite.h"
 #include "tests/ui/support/DialogChecks.h"
 #include "tests/ui/support/RealInput.h"
 #include "tests/ui/support/WxTestEnv.h"
@@ -77,49 +77,17 @@ wxPoint TabPoint(wxNotebook* book, int page) {
     return wxPoint(-1, -1);
 }
 
-class ListDialogsGui : public pv::test::StandinSuite {
+class ListDialogsGui : public ListBarSuite {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(theApp.m_server, *standin_);
-        std::string message;
-        ASSERT_EQ(theApp.m_server.Logon("demo", "demo", &message, 0), 1);
-        previousPrompt = pv::SetPrompt(&answers);
-        CISList::s_nextInstanceId = 2;
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame());
-        frame->SetSize(0, 0, 1024, 768);
-        frame->ShowPlaced();
-        uitest::Pump();
-        bar = frame->GetListView();
-        ASSERT_NE(bar, nullptr);
+        ListBarSuite::SetUp();
         uitest::KeysFollowPointer();
-    }
-    void TearDown() override {
-        if (frame) frame->Close(true);
-        uitest::Pump();
-        theApp.m_listHistory.Clear(theApp.m_activeList);
-        theApp.m_activeList.ReleaseInstance();
-        theApp.m_activeList.ClearProperties();
-        theApp.m_server.Logoff();
-        theApp.m_server.m_loggedOn = 0;
-        pv::SetPrompt(previousPrompt);
-    }
-    void ShowStoredList(int id) {
-        ASSERT_TRUE(theApp.m_activeList.Load(id, true));
-        GetListBarHost().UpdateListCaptions(true, true, true);
-        uitest::Pump(10);
     }
     bool Sent(const std::string& call) const {
         for (const auto& r : standin_->Calls())
             if (r.call == call) return true;
         return false;
     }
-    uitest::ScratchProfile profile;
-    uitest::RecordingPrompt answers;
-    pv::Prompt* previousPrompt = nullptr;
-    CMainFrame* frame = nullptr;
-    CIListView* bar = nullptr;
 };
 
 TEST_F(ListDialogsGui, PropertiesFromTheBarStoreAlarmsAtOnceAndTheBandOnOk) {
