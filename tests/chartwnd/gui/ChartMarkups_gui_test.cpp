@@ -55,6 +55,9 @@ void Drag(CChartView* view, wxPoint a, wxPoint b, const std::function<bool()>& m
         sim.MouseMove(view->ClientToScreen(a + (b - a) * i / 6));
         uitest::Pump(1);
     }
+    // A shape ends where the last move left it: a busy machine must not
+    // release the button before the view has seen the pointer reach b.
+    uitest::PumpUntil([&] { return view->Core().m_lastMouseX == b.x; }, 2000);
     sim.MouseUp();
     uitest::PumpUntil(made, 600);
     if (made()) return;

@@ -20,6 +20,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -90,11 +91,22 @@ TEST(TickChartGui, ASubscribedChartRecordsTheFeedsTradesAndRepaints) {
             return pv::ReadFileBounded(log, text, 1 << 20) && text.find("wMSFT") != std::string::npos;
         },
         15000));
+    // The feed answers the watch with the symbol's current quote: it must
+    // have arrived before the trades below, or it would count as one of them.
+    ASSERT_TRUE(uitest::PumpUntil([&] { return chart->QuoteChanges() > 0; }, 10000));
+    uitest::Pump();
+    const std::size_t first = chart->Core().m_ticks.size();
+    // The scales came from that first spread and went to the minute chart's band.
+    const RTQUOTE* quote = theApp.m_quoteFactory->FindQuote("MSFT");
+    ASSERT_NE(quote, nullptr);
+    ASSERT_GT(quote->bid, 24.41f);
+    EXPECT_FLOAT_EQ(chart->Core().m_priceMin, std::floor(quote->bid / 0.125f) * 0.125f);
+    ASSERT_EQ(bands.size(), 1u);
     const wxBitmap before = chart->Picture();
 
     // Trades inside the spread are recorded, one printed above the ask is not.
     const float trades[][4] = {{24.39f, 24.37f, 24.41f, 300}, {24.45f, 24.37f, 24.41f, 200}, {24.40f, 24.38f, 24.42f, 100}};
-    std::size_t expected = 0;
+    std::size_t expected = first;
     for (const auto& t : trades) {
         const int changes = chart->QuoteChanges();
         EXPECT_EQ(sim.Control("emit " + TradeLine("MSFT", t[0], t[1], t[2], static_cast<int>(t[3]))), "OK");
@@ -102,11 +114,11 @@ TEST(TickChartGui, ASubscribedChartRecordsTheFeedsTradesAndRepaints) {
         if (t[0] >= t[1] && t[0] <= t[2]) ++expected;
         EXPECT_EQ(chart->Core().m_ticks.size(), expected);
     }
-    ASSERT_EQ(expected, 2u);
-    EXPECT_FLOAT_EQ(chart->Core().m_ticks[0].last, 24.39f);
-    EXPECT_FLOAT_EQ(chart->Core().m_ticks[1].size, 100);
-    // The range came from the first spread and went to the minute chart's band.
-    EXPECT_FLOAT_EQ(chart->Core().m_priceMin, 24.25f);
+    ASSERT_EQ(expected, first + 2);
+    EXPECT_FLOAT_EQ(chart->Core().m_ticks[first].last, 24.39f);
+    EXPECT_FLOAT_EQ(chart->Core().m_ticks[first + 1].size, 100);
+    // A spread below the scales widens them to the cent, and the band follows.
+    EXPECT_FLOAT_EQ(chart->Core().m_priceMin, 24.37f);
     ASSERT_FALSE(bands.empty());
     EXPECT_FLOAT_EQ(bands.back().first, chart->Core().m_priceMin);
     EXPECT_FLOAT_EQ(bands.back().second, chart->Core().m_priceMax);
