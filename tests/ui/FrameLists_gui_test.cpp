@@ -110,7 +110,7 @@ TEST_F(FrameListsPeer, ClosingWithATypedListAsksCancelKeepsItYesSavesIt) {
 
     // Yes: "Save Stock List" opens; a title typed and Enter store the list.
     answers.answer = pv::IDYES;
-    int step = 0;
+    int step = 0, clicked = 0;
     bool dialogSeen = false;
     wxTimer driver;
     driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -123,19 +123,25 @@ TEST_F(FrameListsPeer, ClosingWithATypedListAsksCancelKeepsItYesSavesIt) {
         if (step == 1) {
             title->SetFocus();
         } else if (step == 2) {
+            title->ChangeValue("");
             wxUIActionSimulator().Text("Typed Picks");
-        } else if (step == 4) {
-            // Where the test display drops simulated keys, the text is set.
-            if (title->GetValue() != "Typed Picks")
+        } else if (!clicked) {
+            // OK once the keys have all arrived (a busy machine delivers them
+            // late); where the test display drops them, the text is set.
+            if (title->GetValue() != "Typed Picks") {
+                if (step < 40)
+                    return;
                 title->ChangeValue("Typed Picks");
+            }
             ClickOn(dlg->FindWindow(wxID_OK));
-        } else if (step == 8) {
+            clicked = step;
+        } else if (step == clicked + 4) {
             dlg->EndModal(wxID_OK);
         }
     });
     driver.Start(100);
     frame->Close();
-    uitest::PumpUntil([this] { return !alive; }, 8000);
+    uitest::PumpUntil([this] { return !alive; }, 15000);
     driver.Stop();
     EXPECT_TRUE(dialogSeen);
     EXPECT_FALSE(alive);
