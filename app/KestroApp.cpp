@@ -2,6 +2,7 @@
 
 #include "quotes/QuoteHub.h"
 
+#include "app/AppDde.h"
 #include "app/KestroConfig.h"
 #include "app/ShutDown.h"
 #include "data/KestroData.h"
@@ -44,7 +45,8 @@ int CKESTROApp::ExitInstance() {
         g_pLocalData = nullptr;
     };
     steps.freeGlyphLibrary = [] { g_hGlyphLib.reset(); };
-    // The DDE client and the feedback window are not built yet.
+    steps.disconnectDde = [] { DisconnectDdeQuotes(); };
+    // The feedback window is not built yet.
     RunAppExit(steps);
     return 0;
 }

@@ -3,6 +3,7 @@
 // buttons and the main frame.
 #include "app/Startup.h"
 
+#include "app/AppDde.h"
 #include "app/ShellTypes.h"
 
 #include "app/KestroApp.h"
@@ -475,6 +476,8 @@ void CStartup::ShowFrame() {
     // The quote hub, the main window's hidden companion.
     if (theApp.m_pMainWnd && !theApp.m_quoteFactory) StartQuoteHub();
     if (m_hooks.activateIntradayTabs) m_hooks.activateIntradayTabs();
+    // DDE: reconnects to the provider the last run left connected.
+    ReconnectDdeQuotes();
     // The list-count panes show the active list.
     theApp.UpdateListCaptions(1, 0, 0);
     // From here on each wait has a Cancel of its own.

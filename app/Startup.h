@@ -5,8 +5,9 @@
 // window layer and headless in tests.
 //
 // Steps handed to subsystems that are not part of the program yet are not
-// run: the document templates, the quote hub and the intraday bar, and the
-// DDE reconnect. The shell file types are the desktop's (app/ShellTypes.h).
+// run: the document templates. The quote hub, the intraday bar and the DDE
+// reconnect (app/AppDde.h) run once the main frame shows. The shell file
+// types are the desktop's (app/ShellTypes.h).
 #include "app/CommandLine.h"
 #include "app/ServerProfiles.h"
 

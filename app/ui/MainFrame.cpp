@@ -1,6 +1,8 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/MarketWatch.h"
+#include "app/ui/TosSplit.h"
+#include "app/AppDde.h"
 
 #include "app/QuoteHubStart.h"
 #include "quotes/QuoteHub.h"
@@ -120,6 +122,7 @@ CMainFrame::~CMainFrame() {
     m_closing = true;
     theApp.m_serverPrompt.m_setStatusText = nullptr;
     theApp.m_frame = APP_FRAME_SERVICES();
+    g_ddeFrame = DDE_FRAME_HOOKS();
     for (CDetachBar* bar : m_detachBars)
         bar->ForgetFrame();
     m_detachBars.clear();
@@ -252,6 +255,8 @@ bool CMainFrame::LoadFrame() {
     MakeIntradayBar(*this);
     // The Market Watch: the ticker tape and the stock ticker.
     MakeMarketWatchBar(*this);
+    // Time and sales in the stock profile's bar.
+    MakeProfileTimeSales(*this);
     // The active chart window's active view takes commands before the frame.
     m_router.activeTarget = [this]() -> pv::ui::CommandTarget* {
         auto* frame = m_mdi ? dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild()) : nullptr;

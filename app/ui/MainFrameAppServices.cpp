@@ -4,6 +4,7 @@
 #include "app/ui/MainFrame.h"
 #include "listbar/SaveListDlg.h"
 
+#include "app/AppDde.h"
 #include "app/KestroApp.h"
 #include "app/StatusBarModel.h"
 #include "app/ui/IMDIClient.h"
@@ -50,6 +51,9 @@ void CMainFrame::InstallAppServices() {
         OnCurrentSymbolChanged(symbol, id, nullptr, 0);
     };
     f.createChart = [this] { OnCreateChart(); };
+    // The DDE client's timer and refresh.
+    g_ddeFrame.setRefreshTimer = [this](int seconds) { SetRefreshTimer(seconds); };
+    g_ddeFrame.refreshProfileAndStatus = [this] { RefreshProfileAndStatus(); };
     // The list browser bar, while it exists.
     f.refreshListViewer = [](bool reset) {
         if (CIListView* view = GetListBar()) {

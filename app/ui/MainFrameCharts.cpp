@@ -12,6 +12,7 @@
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrameChartTools.h"
 #include "app/ui/SymbolDlg.h"
+#include "app/ui/TosSplit.h"
 #include "chartwnd/ChartBroadcast.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartExportWnd.h"
@@ -394,6 +395,7 @@ void CMainFrame::OnCurrentSymbolChanged(const std::string& symbol, int, CChartDa
     // No stock profile exists yet; the status bar shows the symbol.
     if (m_closing || symbol.empty()) return;
     if (m_statusBar) m_statusBar->SetCurrentSymbol(symbol);
+    ProfileTimeSalesSymbol(*this, symbol);
 }
 
 void CMainFrame::UpdateProfileChartData(CChartData*) {

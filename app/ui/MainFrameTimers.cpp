@@ -7,7 +7,9 @@
 #include "app/ui/ProgressDlg.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/MarketWatch.h"
+#include "app/ui/TosSplit.h"
 
+#include "app/AppDde.h"
 #include "app/FrameMessages.h"
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
@@ -198,6 +200,8 @@ void CMainFrame::SetRefreshTimer(int seconds) {
 pv::LRESULT CMainFrame::OnQuoteFactoryReady(pv::HWND hub) {
     if (m_timers)
         m_timers->BeginHubAnnouncement();
+    // Quotes come from the hub now, no longer from a DDE provider.
+    DisconnectDdeQuotes();
     // The hub's handle for every quote window; server polling starts where
     // that is the mode. (DDE quotes, the monitor bar and the stock profile are
     // not part of the program yet.)
@@ -207,6 +211,7 @@ pv::LRESULT CMainFrame::OnQuoteFactoryReady(pv::HWND hub) {
     // The ticker tape takes the hub's trades; the stock ticker its rows.
     if (CMarketWatch* watch = GetMarketWatch(*this))
         watch->HubReady(hub);
+    ProfileTimeSalesHub(*this, hub);
     if (g_pLocalData)
         g_pLocalData->AdvanceDates();
     // The relative-strength base security is kept current at the hub.

@@ -3,6 +3,7 @@
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/gfx/ImageWriter.h"
 #include "server/KestroServer.h"
+#include "support/LoggedOnPeer.h"
 #include "tests/support/StandinSuite.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,7 @@
 
 namespace {
 
-class InterChartPeer : public pv::test::StandinSuite {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(server, *standin_);
-        std::string message;
-        ASSERT_EQ(server.Logon("demo", "demo", &message, 0), 1) << message;
-        standin_->ClearLog();
-    }
-    CKestroServer server;
-};
+class InterChartPeer : public LoggedOnPeer {};
 
 RTQUOTE QuoteOf(float previousClose) {
     RTQUOTE q{};

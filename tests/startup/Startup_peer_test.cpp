@@ -2,6 +2,7 @@
 // recording ones: the logon loop, the hosts, the calendar, the splash texts.
 #include "tests/startup/support/StartupFixture.h"
 
+#include "app/AppDde.h"
 #include "data/KestroData.h"
 #include "series/ChartMacro.h"
 #include "server/KestroDay.h"
@@ -303,6 +304,23 @@ TEST_F(StartupPeer, BookmarksAndQuickButtonsAreRead) {
     EXPECT_EQ(g_config.m_webLinkDelimiters, (std::vector<std::string>{""}));
     EXPECT_EQ(g_config.m_webLinkText, "http://127.0.0.1/profile?symbol=");
     EXPECT_NE(g_config.m_marketListFile.find("sp500.lst"), std::string::npos);
+}
+
+// A DDE link left connected is tried again at the end of start-up; this
+// system has no DDE, so it stays off, without a message.
+TEST_F(StartupPeer, TheDdeLinkLeftConnectedIsTriedAgainAndStaysOffQuietly) {
+    DisconnectDdeQuotes();
+    ProfileInt("DDE Settings", "Connected", 1);
+    Profile("DDE Settings", "Formula", "QLINK|QUOTE!SYM");
+    m_dialog.steps = {Dlg::Answer("demo", "demo")};
+    ASSERT_TRUE(RunStartup());
+    EXPECT_TRUE(DdeClient().HasInstance());  // tried
+    EXPECT_EQ(DdeClient().Profile().m_formula, "QLINK|QUOTE!SYM");
+    EXPECT_FALSE(DdeClient().IsConnected());
+    EXPECT_EQ(theApp.m_ddeQuotesOn, 0);
+    EXPECT_EQ(theApp.m_ddeChartQuoteActive, 0);
+    EXPECT_TRUE(m_prompt.texts.empty());
+    DisconnectDdeQuotes();
 }
 
 TEST_F(StartupPeer, MainFrameThatCannotBeMadeEndsStartUp) {

@@ -7,6 +7,7 @@
 #include "support/DialogChecks.h"
 #include "support/FeedHub.h"
 #include "support/WxTestEnv.h"
+#include "RunningFrame.h"
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
@@ -73,33 +74,6 @@ void SaveBarPicture(wxWindow* bar, const char* name) {
     picture.SaveFile(wxString::FromUTF8(std::string(dir) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
 }
 
-struct RunningFrame {
-    explicit RunningFrame(pv::test::StandinServer& standin) : data(standin) {
-        loop.MakeCurrent();
-        g_config.m_qsDtn = 1;
-        frame = new CMainFrame;
-        ok = frame->LoadFrame();
-        if (!ok) return;
-        frame->SetSize(1100, 800);
-        frame->ShowPlaced();
-        uitest::Pump();
-        theApp.m_pMainWnd = frame->GetSafeHwnd();
-    }
-    ~RunningFrame() {
-        if (frame) {
-            frame->Close(true);
-            uitest::Pump();
-        }
-        theApp.m_pMainWnd = nullptr;
-        g_config.m_qsDtn = 0;
-    }
-    uitest::ScratchProfile profile;
-    uitest::PromptScope prompt;
-    uitest::ChartDataScope data;
-    pv::ui::WxEventLoop loop;
-    CMainFrame* frame = nullptr;
-    bool ok = false;
-};
 
 
 // Each test runs the feed stand-in and the main frame on the stand-in server.

@@ -1,0 +1,121 @@
+#include "app/ui/TosSplit.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/ui/ISplitterWnd.h"
+#include "app/ui/MainFrame.h"
+#include "intraday/TimeSalesWnd.h"
+#include "res/CommandIds.h"
+#include "server/PriceHistory.h"
+
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+CTosSplit::CTosSplit(TOS_SERVICES services) : m_services(std::move(services)) {}
+
+bool CTosSplit::Create(wxWindow* parent, int id) {
+    if (!wxWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, "Time & Sales"))
+        return false;
+    SetLabel("Time & Sales");
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    m_splitter = new CISplitterWnd(this, kSplitterId);
+    m_trades = new CTosGrid(false, m_services);
+    m_trades->Create(m_splitter, wxID_ANY);
+    m_summary = new CTosGrid(true, m_services);
+    m_summary->Create(m_splitter, wxID_ANY);
+    m_summary->SetLinkedTrades(m_trades);
+    m_splitter->SetMinimumPaneSize(kMinimumColumn);
+    m_splitter->SplitVertically(m_trades, m_summary, kColumnWidth);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_splitter, 1, wxEXPAND);
+    SetSizer(sizer);
+    return true;
+}
+
+void CTosSplit::SetSymbol(const std::string& symbol) {
+    m_summary->LoadSymbol(symbol);
+    m_trades->LoadSymbol(symbol);
+}
+
+void CTosSplit::Clear() {
+    m_summary->Clear();
+    m_trades->Clear();
+}
+
+void CTosSplit::SetQuoteFactory(pv::HWND hub) { m_trades->SetQuoteFactory(hub); }
+
+TOS_SERVICES MakeTosServices() {
+    TOS_SERVICES s;
+    s.query = [](const std::string& call) {
+        std::string text = call;
+        return std::unique_ptr<CResultSet>(theApp.m_server.QueryData(text));
+    };
+    s.formatPrice = [](float price) { return CKestroConfig::FormatPrice(price, 0); };
+    s.loadTicks = [](const std::string& symbol, int count, int* page, std::vector<TOS_TRADE>*) {
+        int n = 0;
+        LoadTicks(theApp.m_server, symbol, count, 0, &n);  // the session keeps no ticks
+        *page = 0;
+    };
+    return s;
+}
+
+// ---- the pane in the "Stock Profile" docking bar
+
+namespace {
+
+bool ProfileBarShows(CMainFrame& frame) { return frame.Docks().IsBarVisible(ids::kBarStockProfile); }
+
+void LoadCurrent(CMainFrame& frame) {
+    CTosSplit* pane = GetProfileTimeSales(frame);
+    if (!pane || theApp.m_currentSymbol.symbol.empty()) return;
+    pane->SetSymbol(g_config.GetFeedSymbol(theApp.m_currentSymbol.symbol));
+}
+
+} // namespace
+
+void MakeProfileTimeSales(CMainFrame& frame) {
+    wxWindow* host = frame.GetBar(ids::kBarStockProfile);
+    if (!host || GetProfileTimeSales(frame)) return;
+    auto* pane = new CTosSplit(MakeTosServices());
+    pane->Create(host);
+    if (g_hQuoteFactory) pane->SetQuoteFactory(g_hQuoteFactory);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(pane, 1, wxEXPAND);
+    host->SetSizer(sizer);
+    // Shown, the bar loads the current security.
+    host->Bind(wxEVT_SHOW, [&frame](wxShowEvent& e) {
+        e.Skip();
+        if (e.IsShown()) frame.CallAfter([&frame] {
+            if (ProfileBarShows(frame)) LoadCurrent(frame);
+        });
+    });
+}
+
+CTosSplit* GetProfileTimeSales(const CMainFrame& frame) {
+    wxWindow* host = frame.GetBar(ids::kBarStockProfile);
+    if (!host) return nullptr;
+    for (wxWindow* child : host->GetChildren())
+        if (auto* pane = dynamic_cast<CTosSplit*>(child)) return pane;
+    return nullptr;
+}
+
+void ProfileTimeSalesSymbol(CMainFrame& frame, const std::string&) {
+    CTosSplit* pane = GetProfileTimeSales(frame);
+    if (!pane) return;
+    if (ProfileBarShows(frame))
+        LoadCurrent(frame);
+    else
+        pane->Clear();
+}
+
+void ProfileTimeSalesHub(CMainFrame& frame, pv::HWND hub) {
+    CTosSplit* pane = GetProfileTimeSales(frame);
+    if (!pane) return;
+    pane->SetQuoteFactory(hub);
+    // A symbol loaded before the hub came subscribes now.
+    const std::string symbol = pane->GetTradesGrid()->Core().Symbol();
+    if (!symbol.empty()) {
+        pane->GetTradesGrid()->Clear();
+        pane->GetTradesGrid()->LoadSymbol(symbol);
+    }
+}

@@ -1,0 +1,128 @@
+// "Edit DDE Settings" through the settings command, driven by real input:
+// the user's own formulas are edited, a provider of "DDEINFO.INI" is shown
+// read-only, and OK tries to connect: this system has no DDE, so the
+// message names the provider's conversation and the settings say so.
+#include "support/DialogChecks.h"
+#include "support/RealInput.h"
+#include "support/WxTestEnv.h"
+
+#include "app/AppDde.h"
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/ui/EditDdeDlg.h"
+#include "tests/platform_base/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/image.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <fstream>
+
+namespace {
+
+CEditDDEDlg* ShownDialog() {
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dlg = dynamic_cast<CEditDDEDlg*>(top); dlg && dlg->IsModal() && dlg->IsShownOnScreen()) return dlg;
+    return nullptr;
+}
+
+wxPoint Centre(wxWindow* w) { return wxPoint(w->GetSize().x / 2, w->GetSize().y / 2); }
+
+} // namespace
+
+TEST(EditDdeGui, TheUsersFormulasAreEditedAndOkSaysThatNoProviderAnswers) {
+    pvtest::TempDir dir;
+    uitest::ScratchProfile profile;
+    uitest::PromptScope prompts;
+    g_config.m_dataPath = dir.Path() + "/";
+    std::ofstream(dir.Path() + "/DDEINFO.INI")
+        << "[QL]\r\nProvider=Quote Link\r\nSingle Formula=yes\r\nFormula=QLINK|QUOTE!'SYM,ALL'\r\nFormat=comma\r\n";
+    DDE_PROFILE user;
+    user.m_oneFormula = 0;
+    user.m_lastForm = "MYQ|T!SYM.L";
+    user.m_highForm = "MYQ|T!SYM.H";
+    user.m_lowForm = "MYQ|T!SYM.W";
+    user.m_volForm = "MYQ|T!SYM.V";
+    g_config.SaveDdeSettings(&user, "DDE User Defined");
+    uitest::KeysFollowPointer();
+
+    bool checked = false;
+    auto drive = [&] {
+        ASSERT_TRUE(uitest::PumpUntil([] { return ShownDialog() != nullptr; }, 5000));
+        CEditDDEDlg* dlg = ShownDialog();
+        uitest::ExpectNothingClipped(dlg);
+        auto* combo = dynamic_cast<wxChoice*>(dlg->FindWindow(CEditDDEDlg::kProvider));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->GetCount(), 2u);
+        EXPECT_EQ(combo->GetString(1), "Quote Link");
+        auto* high = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(CEditDDEDlg::kHigh));
+        auto* formula = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(CEditDDEDlg::kFormula));
+        auto* single = dynamic_cast<wxRadioButton*>(dlg->FindWindow(CEditDDEDlg::kSingle));
+        EXPECT_EQ(high->GetValue(), "MYQ|T!SYM.H");
+        EXPECT_TRUE(high->IsEnabled());
+        EXPECT_FALSE(formula->IsEnabled());
+
+        // A click on "Single Formula": the formula edit opens, the four close.
+        uitest::Click(single, wxPoint(6, single->GetSize().y / 2));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return formula->IsEnabled(); }));
+        EXPECT_FALSE(high->IsEnabled());
+        uitest::Click(formula, Centre(formula));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return formula->HasFocus(); }));
+        // Capitals and "|", "!" with Shift, as typed.
+        for (char c : std::string("MYQ\\T1SYM")) uitest::PressKey(c, wxMOD_SHIFT);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return formula->GetValue() == "MYQ|T!SYM"; })) << formula->GetValue();
+
+        // The provider of the file (Down over the focused combo): shown,
+        // nothing editable.
+        uitest::MovePointer(combo, Centre(combo));
+        combo->SetFocus();
+        ASSERT_TRUE(uitest::PumpUntil([&] { return combo->HasFocus(); }));
+        uitest::PressKey(WXK_DOWN);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return formula->GetValue() == "QLINK|QUOTE!'SYM,ALL'"; }))
+            << formula->GetValue();
+        EXPECT_EQ(combo->GetSelection(), 1);
+        EXPECT_FALSE(formula->IsEnabled());
+        EXPECT_FALSE(single->IsEnabled());
+        EXPECT_TRUE(dynamic_cast<wxRadioButton*>(dlg->FindWindow(CEditDDEDlg::kComma))->GetValue());
+
+        // Back to "User Defined": the typed formula was kept.
+        uitest::PressKey(WXK_UP);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return formula->GetValue() == "MYQ|T!SYM"; })) << formula->GetValue();
+        EXPECT_TRUE(formula->IsEnabled());
+
+        // What the dialog shows (docs/images/dde-settings.png is a copy).
+        uitest::Pump();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        const wxImage screen = uitest::ScreenImage();
+        const wxRect box(dlg->GetScreenPosition(), dlg->GetSize());
+        EXPECT_TRUE(screen.GetSubImage(box.Intersect(wxRect(0, 0, screen.GetWidth(), screen.GetHeight())))
+                        .SaveFile(std::string(PV_BINARY_DIR) + "/dde-settings.png", wxBITMAP_TYPE_PNG));
+        checked = true;
+        uitest::Click(dlg->FindWindow(wxID_OK), Centre(dlg->FindWindow(wxID_OK)));
+    };
+    wxTheApp->CallAfter([&] {
+        drive();
+        // A check that failed leaves the dialog open: it is cancelled.
+        if (!checked)
+            if (CEditDDEDlg* dlg = ShownDialog()) dlg->EndModal(wxID_CANCEL);
+    });
+    RunDdeSettingsCommand(nullptr);
+    EXPECT_TRUE(checked);
+
+    // No DDE here: the message names the provider's conversation.
+    ASSERT_EQ(prompts.prompt.texts.size(), 1u);
+    EXPECT_EQ(prompts.prompt.texts[0].rfind("Unable to connect to DDE Server", 0), 0u);
+    EXPECT_NE(prompts.prompt.texts[0].find("MYQ|T"), std::string::npos) << prompts.prompt.texts[0];
+    EXPECT_EQ(g_config.GetProfileInt("DDE Settings", "Connected", -1), 0);
+    DDE_PROFILE stored;
+    g_config.LoadDdeSettings(&stored, "DDE User Defined");
+    EXPECT_EQ(stored.m_oneFormula, 1);
+    EXPECT_EQ(stored.m_formula, "MYQ|T!SYM");
+    // (shown as a single-formula profile, its four edits were empty)
+    EXPECT_EQ(stored.m_highForm, "");
+    EXPECT_FALSE(DdeClient().IsConnected());
+    EXPECT_EQ(theApp.m_ddeQuotesOn, 0);
+}
