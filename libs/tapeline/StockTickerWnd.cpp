@@ -142,9 +142,10 @@ void CStockTicker::ScrollBand(const pv::gfx::Rect& band, int dy) {
 }
 
 void CStockTicker::RepaintRect(const pv::gfx::Rect& r) {
-    // A quote area: its row's trades are painted over the same band.
-    Render(pv::gfx::Rect{0, r.top, m_back.Width(), r.bottom});
-    RefreshRect(wxRect(0, r.top, m_back.Width(), r.Height()), false);
+    // A quote area only: painting clips to it, so the row's trades beside it
+    // are not laid out again for every quote change.
+    Render(r);
+    RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()), false);
 }
 
 void CStockTicker::RepaintAll() {
