@@ -2,7 +2,9 @@
 
 #include "app/KestroApp.h"
 #include "app/ui/ISplitterWnd.h"
+#include "platform/ui/Pictures.h"
 
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -22,6 +24,36 @@ public:
 
 wxColour Colour(std::uint32_t ref) { return wxColour(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
 
+// The lists' 16-pixel pictures: volume bars, a green arrow up and a red one
+// down for the percent lists, the same as plain triangles for the price lists.
+wxImageList* ListPictures() {
+    auto* images = new wxImageList(16, 16, true, 5);
+    images->Add(pv::ui::DrawnPicture(16, [](wxGraphicsContext& gc) {
+        gc.SetPen(*wxTRANSPARENT_PEN);
+        gc.SetBrush(wxBrush(wxColour(0, 0, 128)));
+        gc.DrawRectangle(2, 9, 3, 6);
+        gc.DrawRectangle(6.5, 4, 3, 11);
+        gc.DrawRectangle(11, 7, 3, 8);
+    }));
+    for (int k = 1; k <= 4; ++k) {
+        const bool up = k % 2 == 1;
+        const bool arrow = k <= 2;
+        images->Add(pv::ui::DrawnPicture(16, [up, arrow](wxGraphicsContext& gc) {
+            gc.SetPen(*wxTRANSPARENT_PEN);
+            gc.SetBrush(wxBrush(up ? wxColour(0, 128, 0) : wxColour(128, 0, 0)));
+            wxGraphicsPath head = gc.CreatePath();
+            const double tip = up ? 1 : 15, base = up ? (arrow ? 8 : 14) : (arrow ? 8 : 2);
+            head.MoveToPoint(8, tip);
+            head.AddLineToPoint(15, base);
+            head.AddLineToPoint(1, base);
+            head.CloseSubpath();
+            gc.FillPath(head);
+            if (arrow) gc.DrawRectangle(5.5, up ? 8 : 1, 5, 7);
+        }));
+    }
+    return images;
+}
+
 } // namespace
 
 CTopTenWnd::CTopTenWnd(wxWindow* parent, int id) : wxPanel(parent, id) {
@@ -39,6 +71,7 @@ CTopTenWnd::CTopTenWnd(wxWindow* parent, int id) : wxPanel(parent, id) {
                              m_list->GetTextExtent(leaderboard::kColumnSamples[c]).x);
     // The tree at most 300 pixels wide at first.
     m_splitter->SplitVertically(m_tree, m_list, 180);
+    m_tree->AssignImageList(ListPictures());
     BuildTree();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_splitter, 1, wxEXPAND);
@@ -69,7 +102,8 @@ void CTopTenWnd::BuildTree() {
         const wxTreeItemId group = m_tree->AppendItem(root, leaderboard::kGroupTexts[g - 1]);
         if (g == 1) first = group;
         for (int k = 0; k < leaderboard::kLists; ++k)
-            m_tree->AppendItem(group, leaderboard::kListTexts[k], -1, -1, new ListData(leaderboard::ItemData(g, k)));
+            m_tree->AppendItem(group, leaderboard::kListTexts[k], leaderboard::kListImages[k],
+                               leaderboard::kListImages[k], new ListData(leaderboard::ItemData(g, k)));
         m_tree->Expand(group);
     }
     m_tree->SelectItem(first);
