@@ -28,7 +28,7 @@ std::vector<Row> BuildRows(const CResultSet* set, std::array<RTQUOTE, kRowQuotes
     quotes.fill(RTQUOTE{});
     std::vector<Row> rows;
     if (!set) return rows;
-    for (int i = 0; i < set->GetRowCount(); ++i) {
+    for (int i = 0; i < set->GetStoredRowCount(); ++i) {
         Row row;
         row.texts[0] = set->GetField(i, "security_name");
         row.texts[1] = set->GetField(i, "security_desc");
@@ -61,7 +61,7 @@ std::uint32_t RowInk(int row, const std::array<RTQUOTE, kRowQuotes>& quotes) {
 }
 
 int SecurityIdOf(const CResultSet* set, int row, const std::string& symbol) {
-    if (!set || symbol.empty() || row < 0 || row >= set->GetRowCount()) return -1;
+    if (!set || symbol.empty() || row < 0 || row >= set->GetStoredRowCount()) return -1;
     if (strcasecmp(set->GetField(row, "security_name").c_str(), symbol.c_str()) != 0) return -1;
     const int id = std::atoi(set->GetField(row, "security_id").c_str());
     return id > 0 ? id : -1;

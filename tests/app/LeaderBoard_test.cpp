@@ -82,3 +82,15 @@ TEST(LeaderBoard, ARowOpensItsChartWithTheResultsSecurityIdWhenTheSymbolMatches)
     EXPECT_EQ(leaderboard::SecurityIdOf(set.get(), 2, "IBM"), -1);   // past the result
     EXPECT_EQ(leaderboard::SecurityIdOf(nullptr, 0, "IBM"), -1);
 }
+
+TEST(LeaderBoard, OnlyTheRowsAReplyHoldsAreListedWhateverCountItAnnounces) {
+    CResultSet set(2147483647, 6);
+    for (const char* n : {"security_id", "security_name", "security_desc", "last", "prev", "volume"}) set.AddName(n);
+    for (const char* symbol : {"IBM", "MSFT"}) {
+        set.BeginRow();
+        for (const char* cell : {"1", symbol, "", "10", "9", "100"}) set.AddCell(cell);
+    }
+    std::array<RTQUOTE, leaderboard::kRowQuotes> quotes{};
+    EXPECT_EQ(leaderboard::BuildRows(&set, quotes).size(), 2u);
+    EXPECT_EQ(leaderboard::SecurityIdOf(&set, 5, "IBM"), -1);
+}
