@@ -191,15 +191,9 @@ TEST_F(MarketWatchLeaderBoardPeer, ALeaderListChosenInTheTreeAndARowDoubleClicke
     EXPECT_EQ(paths, (std::vector<std::string>{"KESTRO Chart", "Refresh", "Browse List"}));
     // From the keyboard (the menu key) it opens 5 pixels right of and below
     // the board's top-left corner.
-    uitest::MovePointer(board->GetList(), row.GetPosition() + wxPoint(10, row.height / 2));
-    board->GetList()->SetFocus();
-    uitest::Pump();
-    wxRect keyboardBox;
-    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::PressKey(WXK_MENU); },
-                                    [&](wxMenu&) {
-                                        keyboardBox = uitest::TopPopupBox();
-                                        return true;
-                                    }));
+    const wxRect keyboardBox =
+        uitest::KeyboardMenuBox(board->GetList(), row.GetPosition() + wxPoint(10, row.height / 2));
+    ASSERT_FALSE(keyboardBox.IsEmpty());
     const wxPoint corner = board->ClientToScreen(wxPoint(5, 5));
     EXPECT_NEAR(keyboardBox.x, corner.x, 2);
     EXPECT_NEAR(keyboardBox.y, corner.y, 2);

@@ -153,15 +153,8 @@ TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
 
     // From the keyboard (the menu key) the menu opens 5 pixels right of and
     // below the tape's top-left corner.
-    uitest::MovePointer(tape, wxPoint(40, 12));
-    tape->SetFocus();
-    uitest::Pump();
-    wxRect keyboardBox;
-    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::PressKey(WXK_MENU); },
-                                    [&](wxMenu&) {
-                                        keyboardBox = uitest::TopPopupBox();
-                                        return true;
-                                    }));
+    const wxRect keyboardBox = uitest::KeyboardMenuBox(tape, wxPoint(40, 12));
+    ASSERT_FALSE(keyboardBox.IsEmpty());
     const wxPoint corner = tape->ClientToScreen(wxPoint(5, 5));
     EXPECT_NEAR(keyboardBox.x, corner.x, 2);
     EXPECT_NEAR(keyboardBox.y, corner.y, 2);

@@ -3,6 +3,7 @@
 // hub on tools/feedsim), and pictures of the windows saved as PNG files in
 // the folder PV_UI_IMAGES names (nothing without it).
 #include "support/FeedHub.h"
+#include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
 #include "app/KestroApp.h"
@@ -39,6 +40,21 @@ inline wxBitmap WindowShot(wxWindow* w) {
     mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
     mem.SelectObject(wxNullBitmap);
     return shot;
+}
+
+// The box of the pop-up the menu key opens in `focus` (the pointer first
+// over `pointer` of it); empty when none opened.
+inline wxRect KeyboardMenuBox(wxWindow* focus, const wxPoint& pointer) {
+    MovePointer(focus, pointer);
+    focus->SetFocus();
+    Pump();
+    wxRect box;
+    InsidePopup([] { PressKey(WXK_MENU); },
+                [&box](wxMenu&) {
+                    box = TopPopupBox();
+                    return true;
+                });
+    return box;
 }
 
 // A main frame on the test display with the Market Watch bar shown; a test
