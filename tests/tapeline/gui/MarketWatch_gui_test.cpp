@@ -122,8 +122,18 @@ TEST_F(MarketWatchTabsGui, SixTabsWithTheLeaderBoardFirstAndAPictureOfEach) {
     EXPECT_EQ(watch->GetIndices()->GetId(), 3109);
     EXPECT_EQ(watch->GetNewsPane()->GetId(), 3105);
     EXPECT_EQ(watch->GetAlarmsPane()->GetId(), 3107);
-    // The market watch's leader board loads only when a list is chosen.
-    EXPECT_FALSE(watch->GetLeaderBoard()->CanRefresh());
+    // The market watch's leader board loads only when a list is chosen: its
+    // menu has nothing to open, refresh or browse before that.
+    std::vector<uitest::MenuItemState> items;
+    CTopTenWnd* board = watch->GetLeaderBoard();
+    ASSERT_TRUE(uitest::InsidePopup(
+        [&] { uitest::Click(board->GetList(), wxPoint(40, 40), wxMOUSE_BTN_RIGHT); },
+        [&](wxMenu& menu) {
+            items = uitest::MenuItems(menu, board);
+            return true;
+        }));
+    ASSERT_EQ(items.size(), 3u);
+    for (const auto& item : items) EXPECT_FALSE(item.enabled) << item.path;
     const char* names[] = {"market-watch-leaderboard", "market-watch-news", "market-watch-select-ticker",
                            "market-watch-stock-tickers", "market-watch-alarms", "market-watch-index-etf"};
     ASSERT_TRUE(uitest::StartHubOn(sim));
