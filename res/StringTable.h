@@ -21,6 +21,7 @@ inline constexpr StringEntry kStrings[] = {
     {3003, "Loading Monthly Data"},
     {3007, "Filtering for Lower Highs"},
     {3231, "Building ATR Table"},
+    {5180, "Loading Indices"},
     {20538, "Customize"},
     {32955, "Commands"},
 };

@@ -3,6 +3,8 @@
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/ui/ITabWnd.h"
+#include "app/ui/IndicesWnd.h"
+#include "app/ui/TopTenWnd.h"
 #include "app/ui/MainFrame.h"
 #include "libs/tapeline/StockTickerWnd.h"
 #include "libs/tapeline/TickerPages.h"
@@ -83,13 +85,33 @@ CMarketWatch::CMarketWatch(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     });
     m_tabs = new CITabWnd(this, kTabWndId, kTabStyle);
     CreateTape();
+    m_news = new wxPanel(m_tabs, kNewsId, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
     CreateStockTicker();
+    m_alarms = new wxPanel(m_tabs, kAlarmsId, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "Alarms");
+    m_leaders = new CTopTenWnd(m_tabs, kLeaderBoardId);
+    m_leaders->SetName("Leaderboard");
+    m_indices = new CIndicesWnd(m_tabs, kIndicesId, "Index / ETF");
+    m_tabs->AddTab(m_leaders, "Leaderboard");
+    m_tabs->AddTab(m_news, "News");
     m_tabs->AddTab(m_tape, kSelectTicker);
     m_tabs->AddTab(m_stockTicker, "Stock Tickers");
-    m_tabs->ActivateTab(0);
+    m_tabs->AddTab(m_alarms, "Alarms");
+    m_tabs->AddTab(m_indices, "Index / ETF");
+    m_tabs->ActivateTab(kTabLeaderBoard);
+    // A click on a tab selects it; its pane is told once the tab shows.
+    m_tabs->GetTabControl()->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+        event.Skip();
+        CallAfter([this] { OnTabSelected(m_tabs->GetTabControl()->GetCurrent()); });
+    });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_tabs, 1, wxEXPAND);
     SetSizer(sizer);
+}
+
+void CMarketWatch::OnTabSelected(int index) {
+    if (index != kTabIndices || m_indices->GetHub() || !g_hQuoteFactory) return;
+    m_indices->LoadQuotes(g_hQuoteFactory);
+    m_indices->Refresh(false);
 }
 
 CMarketWatch::~CMarketWatch() {
@@ -150,6 +172,7 @@ void CMarketWatch::SetHubBidAsk() {
 void CMarketWatch::HubStopping() {
     if (g_hQuoteFactory && m_tape) pv::SendMessage(g_hQuoteFactory, WM_QF_SETTICKER, 0, 0);
     if (m_stockTicker) m_stockTicker->ReleaseQuoteFactory();
+    if (m_indices) m_indices->ReleaseHub();
 }
 
 void CMarketWatch::HubReady(pv::HWND hub) {

@@ -1,7 +1,8 @@
 #pragma once
-// The "Market Watch" bar's panes of the ticker library: the ticker tape on
-// tab "Select Ticker" (id 3102) and the vertical stock ticker on "Stock
-// Tickers" (id 3106). The bar sets their options from the settings
+// The "Market Watch" bar: a tab window over the leader board, the news
+// categories, the ticker tape ("Select Ticker", id 3102), the vertical stock
+// ticker ("Stock Tickers", id 3106), the monitors' alarms and the indices
+// board ("Index / ETF"). The bar sets their options from the settings
 // ("Select Ticker", "Stock Ticker") around their creation, is their notify
 // window (their TKN_ and STN_ codes and the characters they forward), writes
 // their options back when the user changes them, hands the tape to the
@@ -16,9 +17,11 @@
 #include <vector>
 
 class CITabWnd;
+class CIndicesWnd;
 class CMainFrame;
 class CStockTicker;
 class CTickerWnd;
+class CTopTenWnd;
 
 class CMarketWatch : public wxPanel {
 public:
@@ -26,6 +29,9 @@ public:
     static constexpr long kTabStyle = 0x12;
     static constexpr int kTapeId = 3102;
     static constexpr int kStockTickerId = 3106;
+    static constexpr int kNewsId = 3105, kAlarmsId = 3107, kLeaderBoardId = 3108, kIndicesId = 3109;
+    // The tabs, in order.
+    enum { kTabLeaderBoard, kTabNews, kTabSelectTicker, kTabStockTickers, kTabAlarms, kTabIndices };
 
     explicit CMarketWatch(wxWindow* parent);
     ~CMarketWatch() override;
@@ -33,6 +39,13 @@ public:
     CTickerWnd* GetTape() const { return m_tape; }
     CStockTicker* GetStockTicker() const { return m_stockTicker; }
     CITabWnd* GetTabWnd() const { return m_tabs; }
+    CTopTenWnd* GetLeaderBoard() const { return m_leaders; }
+    CIndicesWnd* GetIndices() const { return m_indices; }
+    wxWindow* GetNewsPane() const { return m_news; }
+    wxWindow* GetAlarmsPane() const { return m_alarms; }
+    // A tab was selected: the indices board connects to the hub the first
+    // time its tab shows after the hub exists.
+    void OnTabSelected(int index);
     pv::HWND GetMessageHwnd() const { return m_msg.GetSafeHwnd(); }
 
     // The hub announced itself: the tape becomes its ticker window (with the
@@ -63,6 +76,12 @@ private:
     CITabWnd* m_tabs = nullptr;
     CTickerWnd* m_tape = nullptr;
     CStockTicker* m_stockTicker = nullptr;
+    CTopTenWnd* m_leaders = nullptr;
+    CIndicesWnd* m_indices = nullptr;
+    // The news categories and the monitors' alarm list stay empty panes
+    // until the windows that fill them are part of the program.
+    wxWindow* m_news = nullptr;
+    wxWindow* m_alarms = nullptr;
 };
 
 // The bar inside the main frame's "Market Watch" docking bar (made once).

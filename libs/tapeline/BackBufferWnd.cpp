@@ -1,6 +1,8 @@
 #include "libs/tapeline/BackBufferWnd.h"
 
+#include <cairo.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 
 #include <algorithm>
@@ -27,6 +29,7 @@ void BackBuffer::MoveRows(int top, int bottom, int dy) {
     } else {
         std::memmove(p + (top + dy) * row, p + top * row, (bottom - top - dy) * row * sizeof *p);
     }
+    cairo_surface_mark_dirty(cairo_get_target(m_canvas->Context()));
 }
 
 void BackBuffer::MoveLeft(const pv::gfx::Rect& box, int dx) {
@@ -39,12 +42,28 @@ void BackBuffer::MoveLeft(const pv::gfx::Rect& box, int dx) {
         std::uint32_t* r = p + static_cast<std::size_t>(y) * m_width;
         std::memmove(r + left, r + left + dx, static_cast<std::size_t>(right - left - dx) * sizeof *r);
     }
+    cairo_surface_mark_dirty(cairo_get_target(m_canvas->Context()));
 }
 
 void BackBuffer::Blit(wxDC& dc, const wxRect& area) const {
     if (!m_canvas) return;
     const wxRect box = area.Intersect(wxRect(0, 0, m_width, m_height));
     if (box.IsEmpty()) return;
+    // The device context draws with cairo (the toolkit's GTK 3 port): the
+    // box goes straight from the picture's own surface, with no copy.
+    if (wxGraphicsContext* gc = dc.GetGraphicsContext()) {
+        if (auto* cr = static_cast<cairo_t*>(gc->GetNativeContext())) {
+            cairo_surface_t* surface = cairo_get_target(m_canvas->Context());
+            cairo_surface_flush(surface);
+            cairo_save(cr);
+            cairo_set_source_surface(cr, surface, 0, 0);
+            cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+            cairo_fill(cr);
+            cairo_restore(cr);
+            return;
+        }
+    }
+    // Any other device context: the box as a toolkit image.
     wxImage image(box.width, box.height, false);
     unsigned char* out = image.GetData();
     const std::uint32_t* p = const_cast<pv::gfx::ImageCanvas&>(*m_canvas).GetBitmap().Data();

@@ -122,8 +122,9 @@ void CStockTicker::ScrollStrip(const pv::gfx::Rect& strip, int dx) {
         m_back.MoveLeft(strip, dx);
         Render(pv::gfx::Rect{strip.right - dx, strip.top, strip.right, strip.bottom});
     }
+    // Invalidated only: the toolkit's next paint pass shows a tick's strips
+    // together, so a tick costs one paint, not one per sliding row.
     RefreshRect(wxRect(strip.left, strip.top, strip.Width(), strip.Height()), false);
-    Update();
 }
 
 void CStockTicker::ScrollBand(const pv::gfx::Rect& band, int dy) {
@@ -141,10 +142,10 @@ void CStockTicker::ScrollBand(const pv::gfx::Rect& band, int dy) {
 }
 
 void CStockTicker::RepaintRect(const pv::gfx::Rect& r) {
-    // A quote area: its row's trades are painted over the same band.
-    Render(pv::gfx::Rect{0, r.top, m_back.Width(), r.bottom});
-    RefreshRect(wxRect(0, r.top, m_back.Width(), r.Height()), false);
-    Update();
+    // A quote area only: painting clips to it, so the row's trades beside it
+    // are not laid out again for every quote change.
+    Render(r);
+    RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()), false);
 }
 
 void CStockTicker::RepaintAll() {

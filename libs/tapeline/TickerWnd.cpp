@@ -128,14 +128,13 @@ void CTickerWnd::ScrollBandUp(int top, int bottom, int dy) {
     }
     m_back.MoveRows(top, bottom, -dy);
     Render(pv::gfx::Rect{0, bottom - dy, m_back.Width(), bottom});
+    // Invalidated only: items that come together are shown by one paint.
     RefreshRect(wxRect(0, top, m_back.Width(), bottom - top), false);
-    Update();
 }
 
 void CTickerWnd::RepaintRect(const pv::gfx::Rect& r) {
     Render(r);
     RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()), false);
-    Update();
 }
 
 void CTickerWnd::OnPaint(wxPaintEvent&) {

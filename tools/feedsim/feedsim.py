@@ -44,7 +44,17 @@ NO_DATA_SYMBOL = "NODATA"    # an error line and no end line
 ENDLESS_SYMBOL = "ENDLESS"   # bars that never end, until "endless stop"
 
 
-INDEX_LEVELS = {"INDU.X": 11800.0, "SPX.XO": 1270.0, "COMPX.X": 2650.0}
+INDEX_LEVELS = {"INDU.X": 11800.0, "SPX.XO": 1270.0, "COMPX.X": 2650.0, "TRAN.X": 4400.0, "UTIL.X": 420.0,
+                "COMP.X": 3900.0, "IRX.X": 50.0, "FVX.X": 44.0, "TNX.X": 46.0, "TYX.X": 48.0}
+
+# The indices board's 76 symbols as the feed spells them (indices "I:XXX"
+# become "XXX.X", the Dow's and the S&P 500's have names of their own).
+BOARD_SYMBOLS = ["INDU.X", "TRAN.X", "UTIL.X", "COMP.X", "IWB", "IWM", "IWV", "IWR", "IVV", "IJH", "IJR", "SPX.XO",
+                 "BIX.X", "CEX.X", "HCX.X", "IUX.X", "OIX.X", "RLX.X", "IWF", "IWO", "IWZ", "IWP", "IWD", "IWN",
+                 "IWW", "IWS", "IVW", "IJK", "IJT", "IVE", "IJJ", "IJS", "XLY", "XLP", "XLE", "XLF", "XLV", "XLI",
+                 "XLB", "XLK", "XLU", "JPN.X", "MXY.X", "CMR.X", "CYC.X", "HGX.X", "OSX.X", "SOX.X", "XAU.X",
+                 "IRX.X", "FVX.X", "TNX.X", "TYX.X", "EWZ", "FXI", "EEM", "EWQ", "EWG", "EWH", "EWJ", "EPP", "EWS",
+                 "EZA", "EWY", "EWT", "EWU", "EWA", "EWC", "EFA", "EZU", "INP", "EWM", "EWW", "RSX", "THD", "TUR"]
 
 
 class Quote:
@@ -193,6 +203,12 @@ class FeedSim:
         for i in range(args.symbols):
             symbol = "S%03d" % i
             self.quotes[symbol] = Quote(symbol, self.rnd)
+        # The board's symbols from a generator of their own, so the prices
+        # of the symbols above stay what a seed gave them before.
+        board = random.Random(args.seed + 76)
+        for symbol in BOARD_SYMBOLS:
+            if symbol not in self.quotes:
+                self.quotes[symbol] = Quote(symbol, board)
         self.rate = args.rate
         self.split = args.split
         self.connected = True

@@ -7,6 +7,7 @@
 #include "support/FeedHub.h"
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
+#include "WatchWindows.h"
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
@@ -28,30 +29,14 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 
 #include <cstdlib>
 
 namespace {
 
-void SavePicture(const wxBitmap& picture, const char* name) {
-    const char* folder = std::getenv("PV_UI_IMAGES");
-    if (!folder) return;
-    EXPECT_TRUE(picture.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG));
-}
-
-wxBitmap WindowShot(wxWindow* w) {
-    w->Refresh();
-    uitest::Pump(20);
-    const wxSize size = w->GetClientSize();
-    wxBitmap shot(size.x, size.y);
-    wxClientDC dc(w);
-    wxMemoryDC mem(shot);
-    mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
-    mem.SelectObject(wxNullBitmap);
-    return shot;
-}
+using uitest::Frame;
+using uitest::SavePicture;
+using uitest::WindowShot;
 
 // Presses OK on the modal sheet of type T once it shows, after `change`.
 template <class T>
@@ -67,56 +52,43 @@ void OkOnSheet(std::function<void(T&)> change) {
     });
 }
 
-struct Frame {
-    CMainFrame* frame = nullptr;
-    CMarketWatch* watch = nullptr;
-    bool Open(pv::test::FeedSimProcess& sim) {
-        frame = new CMainFrame;
-        if (!frame->LoadFrame()) return false;
-        frame->ShowPlaced();
-        uitest::Pump();
-        theApp.m_pMainWnd = frame->GetSafeHwnd();
-        // View / Market Watch (its own command number) shows the bar.
-        if (!frame->Docks().IsBarVisible(ids::kBarMarketWatch)) frame->Router().Execute(ids::kViewMarketWatch);
-        uitest::Pump();
-        watch = GetMarketWatch(*frame);
-        return watch && uitest::StartHubOn(sim);
+// A main frame on a scratch profile whose hub is fed by tools/feedsim at
+// `rate` updates a second.
+struct FedFrame {
+    explicit FedFrame(const char* rate) : sim({"--rate", rate}) {
+        loop.MakeCurrent();
+        g_config.m_qsDtn = 1;
     }
-    void Close() {
-        if (!frame) return;
-        frame->Close(true);
-        uitest::Pump();
-        frame = nullptr;
-        theApp.m_pMainWnd = nullptr;
+    ~FedFrame() {
+        f.Close();
+        g_config.m_qsDtn = 0;
     }
-    // A test that stops early still closes its frame (and the hub with it).
-    ~Frame() { Close(); }
+    bool Open() { return sim.Start() && f.Open(sim); }
+    pv::test::FeedSimProcess sim;
+    uitest::ScratchProfile profile;
+    pv::ui::WxEventLoop loop;
+    Frame f;
 };
 
 } // namespace
 
 TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
-    pv::test::FeedSimProcess sim({"--rate", "60"});
-    ASSERT_TRUE(sim.Start()) << sim.Error();
-    uitest::ScratchProfile profile;
-    pv::ui::WxEventLoop loop;
-    loop.MakeCurrent();
-    g_config.m_qsDtn = 1;
+    FedFrame fed("60");
     uitest::KeysFollowPointer();
-    Frame f;
-    ASSERT_TRUE(f.Open(sim));
+    ASSERT_TRUE(fed.Open()) << fed.sim.Error();
+    Frame& f = fed.f;
     CITabWnd* tabs = f.watch->GetTabWnd();
-    ASSERT_EQ(tabs->GetTabControl()->GetTabCount(), 2);
-    EXPECT_EQ(tabs->GetTabControl()->GetLabel(0), "Select Ticker");
-    EXPECT_EQ(tabs->GetTabControl()->GetLabel(1), "Stock Tickers");
+    ASSERT_EQ(tabs->GetTabControl()->GetTabCount(), 6);
+    EXPECT_EQ(tabs->GetTabControl()->GetLabel(CMarketWatch::kTabSelectTicker), "Select Ticker");
+    EXPECT_EQ(tabs->GetTabControl()->GetLabel(CMarketWatch::kTabStockTickers), "Stock Tickers");
     CTickerWnd* tape = f.watch->GetTape();
     CStockTicker* ticker = f.watch->GetStockTicker();
     EXPECT_EQ(tape->GetId(), 3102);
     EXPECT_EQ(ticker->GetId(), 3106);
-    EXPECT_TRUE(tape->IsShownOnScreen());
+    EXPECT_EQ(tabs->GetTabControl()->GetCurrent(), CMarketWatch::kTabLeaderBoard);
 
     // The "Stock Tickers" tab, clicked.
-    uitest::Click(tabs->GetTabControl(), tabs->GetTabControl()->TabRect(1).GetPosition() + wxPoint(8, 4));
+    uitest::Click(tabs->GetTabControl(), tabs->GetTabControl()->TabRect(CMarketWatch::kTabStockTickers).GetPosition() + wxPoint(8, 4));
     ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->IsShownOnScreen(); }));
     // A click in the first (empty) row opens the editor; typed symbols add rows.
     for (const char* typed : {"ibm", "msft"}) {
@@ -152,7 +124,7 @@ TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
     pv::SendMessage(g_hQuoteFactory, WM_QF_SETTICKERFLAG, reinterpret_cast<pv::WPARAM>(ticker->GetMessageHwnd()), 1);
     tape->m_bShowBidAskChange = 1;
     theApp.m_quoteFactory->m_bidAskTicker = 1;
-    uitest::Click(tabs->GetTabControl(), tabs->GetTabControl()->TabRect(0).GetPosition() + wxPoint(8, 4));
+    uitest::Click(tabs->GetTabControl(), tabs->GetTabControl()->TabRect(CMarketWatch::kTabSelectTicker).GetPosition() + wxPoint(8, 4));
     ASSERT_TRUE(uitest::PumpUntil([&] { return tape->IsShownOnScreen(); }));
     tape->AddAlarm("IBM", "User Limit", 1);
     ASSERT_TRUE(uitest::PumpUntil([&] { return tape->GetPage()->m_nItemCount > 12; }, 20000));
@@ -181,15 +153,8 @@ TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
 
     // From the keyboard (the menu key) the menu opens 5 pixels right of and
     // below the tape's top-left corner.
-    uitest::MovePointer(tape, wxPoint(40, 12));
-    tape->SetFocus();
-    uitest::Pump();
-    wxRect keyboardBox;
-    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::PressKey(WXK_MENU); },
-                                    [&](wxMenu&) {
-                                        keyboardBox = uitest::TopPopupBox();
-                                        return true;
-                                    }));
+    const wxRect keyboardBox = uitest::KeyboardMenuBox(tape, wxPoint(40, 12));
+    ASSERT_FALSE(keyboardBox.IsEmpty());
     const wxPoint corner = tape->ClientToScreen(wxPoint(5, 5));
     EXPECT_NEAR(keyboardBox.x, corner.x, 2);
     EXPECT_NEAR(keyboardBox.y, corner.y, 2);
@@ -208,7 +173,7 @@ TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
     EXPECT_EQ(g_config.GetProfileInt("Select Ticker", "Show Bid/Ask Chg", 0), 1);
 
     // The stock ticker's menu names the row under the pointer.
-    uitest::Click(tabs->GetTabControl(), tabs->GetTabControl()->TabRect(1).GetPosition() + wxPoint(8, 4));
+    uitest::Click(tabs->GetTabControl(), tabs->GetTabControl()->TabRect(CMarketWatch::kTabStockTickers).GetPosition() + wxPoint(8, 4));
     ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->IsShownOnScreen(); }));
     std::vector<uitest::MenuItemState> rowItems;
     ASSERT_TRUE(uitest::InsidePopup(
@@ -227,6 +192,33 @@ TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
     ticker->OnCommand(CStockTicker::kIdProperties);
     EXPECT_EQ(ticker->m_bQuoteOnRight, 1);
     EXPECT_EQ(g_config.GetProfileInt("Stock Ticker", "Quote On Right", 0), 1);
+}
+
+// A suite of its own: a restart takes two frames and two hub starts.
+TEST(TickersRestartGui, ARestartBringsBackTheRowsAndTheOptions) {
+    FedFrame fed("60");
+    // Older settings keep the size-change switch under the other key: it is
+    // read when the key the properties write is missing.
+    g_config.WriteProfileInt("Select Ticker", "Show Bid Size/Ask Size Chg", 1);
+    ASSERT_TRUE(fed.Open()) << fed.sim.Error();
+    Frame& f = fed.f;
+    auto& sim = fed.sim;
+    auto& profile = fed.profile;
+    EXPECT_EQ(f.watch->GetTape()->m_bShowSizeChange, 1);
+    CStockTicker* ticker = f.watch->GetStockTicker();
+    for (const char* s : {"IBM", "MSFT"}) ticker->AddTicker(s);
+    ticker->ApplyOptions();
+    // The options from both sheets, through their commands.
+    OkOnSheet<CTickerProp>([](CTickerProp& sheet) {
+        sheet.m_format.m_format->SetSelection(5);
+        sheet.m_format.m_bidAsk->SetValue(true);
+        sheet.m_format.m_sizes->SetValue(false);
+    });
+    f.watch->GetTape()->OnCommand(CTickerWnd::kIdProperties);
+    OkOnSheet<CSTickProp>([](CSTickProp& sheet) { sheet.m_format.m_right->SetValue(true); });
+    ticker->OnCommand(CStockTicker::kIdProperties);
+    ASSERT_EQ(f.watch->GetTape()->m_nFormat, 5);
+    ASSERT_EQ(ticker->m_bQuoteOnRight, 1);
 
     // A restart: the rows and the options come back.
     f.Close();
@@ -241,21 +233,17 @@ TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
     EXPECT_EQ(restored->m_bQuoteOnRight, 1);
     EXPECT_EQ(again.watch->GetTape()->m_nFormat, 5);
     EXPECT_EQ(again.watch->GetTape()->m_bShowBidAskChange, 1);
+    // The switch written by the properties is the one read at the restart.
+    EXPECT_EQ(again.watch->GetTape()->m_bShowSizeChange, 0);
     again.Close();
-    g_config.m_qsDtn = 0;
 }
 
-TEST(TickersGui, PicturesOfTheStockTickerLayoutsAndThePropertyPages) {
-    pv::test::FeedSimProcess sim({"--rate", "80"});
-    ASSERT_TRUE(sim.Start()) << sim.Error();
-    uitest::ScratchProfile profile;
-    pv::ui::WxEventLoop loop;
-    loop.MakeCurrent();
-    g_config.m_qsDtn = 1;
-    Frame f;
-    ASSERT_TRUE(f.Open(sim));
+TEST(TickersPicturesGui, PicturesOfTheStockTickerLayoutsAndThePropertyPages) {
+    FedFrame fed("80");
+    ASSERT_TRUE(fed.Open()) << fed.sim.Error();
+    Frame& f = fed.f;
     CStockTicker* ticker = f.watch->GetStockTicker();
-    f.watch->GetTabWnd()->ActivateTab(1);
+    f.watch->GetTabWnd()->ActivateTab(CMarketWatch::kTabStockTickers);
     for (const char* s : {"IBM", "MSFT", "INTC", "AAPL", "GE"}) ticker->AddTicker(s);
     ticker->ApplyOptions();
     EXPECT_TRUE(uitest::PumpUntil(
@@ -316,6 +304,4 @@ TEST(TickersGui, PicturesOfTheStockTickerLayoutsAndThePropertyPages) {
         pages(sheet, {"stock-ticker-properties-format", "stock-ticker-properties-colors",
                       "stock-ticker-properties-quote-colors"});
     }
-    f.Close();
-    g_config.m_qsDtn = 0;
 }
