@@ -175,7 +175,6 @@ void CReportView::LoadView() {
     if (m_tab.m_loaded) return;
     wxBusyCursor wait;
     std::unique_ptr<wxProgressDialog> progress;
-    std::weak_ptr<bool> life = m_life;
     auto step = [&](int done) {
         if (!progress) {
             // Only long replies: the fill asks from row 1 on.
@@ -184,14 +183,13 @@ void CReportView::LoadView() {
                                                           wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
         }
         if (done % 100 != 0) return true;
-        const bool go = progress->Update(std::min(done, (1 << 30) - 1));
-        // A window closed while the dialog let messages through is left alone.
-        return go && !life.expired();
+        return progress->Update(std::min(done, (1 << 30) - 1));
     };
+    m_frame->BeginFill();
     m_tab.Load(theApp.m_activeList.m_instanceId, step);
     progress.reset();
-    if (life.expired()) return;
     Sync();
+    m_frame->EndFill();
 }
 
 void CReportView::Sync() {
@@ -502,12 +500,23 @@ CReportFrame::CReportFrame(pv::ui::MdiClient* client, std::unique_ptr<CISReportD
         if (e.GetEventObject() == m_tabs) CallAfter([this] { OnPageChanged(); });
     });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+        if (m_filling > 0) {
+            m_closeAfterFill = true;
+            if (e.CanVeto()) {
+                e.Veto();
+                return;
+            }
+        }
         AskToSaveViews();
         e.Skip();
     });
 }
 
 CReportFrame::~CReportFrame() = default;
+
+void CReportFrame::EndFill() {
+    if (--m_filling == 0 && m_closeAfterFill) CallAfter([this] { Close(); });
+}
 
 CReportView* CReportFrame::View(int index) const {
     return index >= 0 && index < ViewCount() ? m_views[static_cast<std::size_t>(index)] : nullptr;

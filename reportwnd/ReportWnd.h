@@ -98,12 +98,18 @@ public:
     // The save question for every changed tab, in tab order.
     void AskToSaveViews();
     void SetTabName(CReportView* view, const std::string& name);
+    // A tab's fill lets messages through while its progress box shows: a
+    // close asked for meanwhile waits until the fill is done.
+    void BeginFill() { ++m_filling; }
+    void EndFill();
 
 private:
     void OnPageChanged();
     std::unique_ptr<CISReportDoc> m_doc;
     wxNotebook* m_tabs = nullptr;
     std::vector<CReportView*> m_views;
+    int m_filling = 0;
+    bool m_closeAfterFill = false;
 };
 
 // Replaces the active list's symbols (after the save question) and refreshes

@@ -8,6 +8,7 @@
 #include "app/ui/MainFrame.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/WxEventLoop.h"
 #include "reportwnd/QueryWnd.h"
 #include "reportwnd/ReportWnd.h"
@@ -20,7 +21,10 @@
 #include "tests/ui/support/WxTestEnv.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/listbox.h>
 #include <wx/notebook.h>
 
 #include <algorithm>
@@ -29,6 +33,28 @@ namespace {
 
 using reportwnd::CReportFrame;
 using reportwnd::CReportView;
+
+wxDialog* ModalDialog() {
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(top); d && d->IsModal()) return d;
+    return nullptr;
+}
+
+// Runs `inside` once a modal dialog is up.
+void WhenModal(std::function<void(wxDialog*)> inside) {
+    wxTheApp->CallAfter([inside] {
+        wxDialog* dlg = nullptr;
+        uitest::PumpUntil([&] { return (dlg = ModalDialog()) != nullptr; }, 5000);
+        ASSERT_NE(dlg, nullptr);
+        inside(dlg);
+    });
+}
+
+void ClickButton(wxWindow* dlg, int id) {
+    wxWindow* b = dlg->FindWindow(id);
+    ASSERT_NE(b, nullptr);
+    uitest::Click(b, wxPoint(b->GetSize().x / 2, b->GetSize().y / 2));
+}
 
 class ReportWindowPeer : public pv::test::StandinSuite {
 protected:
@@ -163,12 +189,85 @@ TEST_F(ReportWindowPeer, PickSwitchSortAndChart) {
     }, 8000)) << ::testing::PrintToString(prompt_.texts) << " key " << key;
 }
 
-TEST_F(ReportWindowPeer, ExportCopyAndCloseThroughTheSaveQuestion) {
-    frame_->Commands().Execute(reportwnd::kCreateReport);
-    ASSERT_EQ(Reports().size(), 1u);
+// The commands of a loaded report, in a suite of their own.
+class ReportCommandsPeer : public ReportWindowPeer {
+protected:
+    std::vector<std::string> Sent(const char* prefix) const {
+        std::vector<std::string> out;
+        for (const auto& r : standin_->Calls())
+            if (r.call.rfind(prefix, 0) == 0) out.push_back(r.call);
+        return out;
+    }
+    CReportView* OpenDefault() {
+        frame_->Commands().Execute(reportwnd::kCreateReport);
+        if (Reports().size() != 1u) return nullptr;
+        CReportView* view = Reports().front()->View(0);
+        return uitest::PumpUntil([&] { return view->GetNumberRows() == 25; }, 8000) ? view : nullptr;
+    }
+};
+
+TEST_F(ReportCommandsPeer, TheDialogsAddAndFilterColumns) {
+    CReportView* view = OpenDefault();
+    ASSERT_NE(view, nullptr);
+    const int columns = view->Tab().m_grid.Columns();
+    // Report Add Columns: the first column of the first category not shown yet.
+    std::string picked;
+    WhenModal([&](wxDialog* dlg) {
+        auto* list = dynamic_cast<wxListBox*>(dlg->FindWindow(1935));
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->GetCount(), 0u);
+        uitest::ExpectNothingClipped(dlg);
+        uitest::Snapshot(dlg, "report-add-columns");
+        picked = pv::ui::ToCp(list->GetString(0));
+        uitest::Click(list, wxPoint(20, 6));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return list->IsSelected(0); }, 3000));
+        ClickButton(dlg, wxID_OK);
+    });
+    view->RunCommand(reportwnd::kAddColumn);
+    ASSERT_EQ(view->Tab().m_grid.Columns(), columns + 1);
+    EXPECT_EQ(view->Tab().m_grid.Header(columns), picked);
+    EXPECT_EQ(pv::ui::ToCp(view->GetColLabelValue(columns)), picked);
+
+    // Edit Report Filter: a Max typed under the Min the view holds.
+    view->Tab().ApplyFilter({{"Last", "100", ""}});
+    standin_->ClearLog();
+    WhenModal([&](wxDialog* dlg) {
+        auto* grid = dynamic_cast<wxGrid*>(wxWindow::FindWindowByName("Conditions", dlg));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->GetCellValue(0, 0), "Last");
+        EXPECT_EQ(grid->GetCellValue(0, 1), "100");
+        uitest::Snapshot(dlg, "report-filter");
+        const wxRect r = grid->CellToRect(0, 2);
+        uitest::Click(grid->GetGridWindow(), grid->CalcScrolledPosition(r.GetPosition()) + wxPoint(r.width / 2, r.height / 2));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return grid->GetGridCursorCol() == 2; }, 3000));
+        uitest::TypeText("1000");
+        uitest::PressKey(WXK_RETURN);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return grid->GetCellValue(0, 2) == "1000"; }, 3000));
+        ClickButton(dlg, wxID_OK);
+    });
+    view->RunCommand(reportwnd::kEditFilter);
+    bool sent = false;
+    for (const std::string& c : Sent("wp_report_modify_column("))
+        sent |= c.find(",2,0,3,'<=','1000','','>=','100')") != std::string::npos;
+    EXPECT_TRUE(sent) << ::testing::PrintToString(Sent("wp_report_modify_column("));
+    EXPECT_TRUE(view->Tab().m_changed);
+
+    // Save Report View Format shows the view's sort columns; Cancel sends nothing.
+    standin_->ClearLog();
+    WhenModal([&](wxDialog* dlg) {
+        uitest::ExpectNothingClipped(dlg);
+        EXPECT_LT(dlg->GetSize().x, 900);
+        uitest::Snapshot(dlg, "report-save-view");
+        ClickButton(dlg, wxID_CANCEL);
+    });
+    view->RunCommand(reportwnd::kSaveView);
+    EXPECT_TRUE(Sent("wp_report_save(").empty());
+}
+
+TEST_F(ReportCommandsPeer, ExportCopyAndCloseThroughTheSaveQuestion) {
+    CReportView* view = OpenDefault();
+    ASSERT_NE(view, nullptr);
     CReportFrame* report = Reports().front();
-    CReportView* view = report->View(0);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return view->GetNumberRows() == 25; }, 8000));
 
     pvtest::TempDir dir;
     const std::string path = dir / "report.txt";
@@ -202,7 +301,10 @@ TEST_F(ReportWindowPeer, ExportCopyAndCloseThroughTheSaveQuestion) {
     EXPECT_EQ(prompt_.texts.back(), "Save changes to Report View 'Tech Leaders'");
 }
 
-TEST_F(ReportWindowPeer, ACustomReportOpensAQueryTable) {
+// The custom report combo and the query table, in a suite of their own.
+class QueryTablePeer : public ReportWindowPeer {};
+
+TEST_F(QueryTablePeer, ACustomReportOpensAQueryTable) {
     auto* combo = dynamic_cast<wxComboBox*>(frame_->FindWindow(36905));
     ASSERT_NE(combo, nullptr);
     ASSERT_TRUE(uitest::PumpUntil([&] { return combo->FindString("Instance Members") != wxNOT_FOUND; }, 5000));
