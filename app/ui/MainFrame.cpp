@@ -26,6 +26,7 @@
 #include "chartwnd/AnnotationDlgWnd.h"
 #include "app/ui/SymbolSearch.h"
 #include "filterwnd/FilterCommands.h"
+#include "reportwnd/ReportWnd.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartViewWnd.h"
 #include "listbar/DocManagerDlg.h"
@@ -251,6 +252,7 @@ bool CMainFrame::LoadFrame() {
     InstallChartServices();
     MakeListBar();
     WireFilters();
+    WireReports();
     MakeChartBars();
     MakeIntradayBar(*this);
     // The Market Watch: the ticker tape and the stock ticker.
@@ -312,6 +314,13 @@ bool CMainFrame::CreateToolBars() {
                     wxControl* filters = filterwnd::MakeFilterCombo(bar, b.id, c->width);
                     filters->SetToolTip(b.tip);
                     bar->AddControl(filters, b.tip);
+                    continue;
+                }
+                if (b.id == ids::kComboLoadReport) {
+                    // The user's server reports (reportwnd/ReportCombo).
+                    wxControl* reports = reportwnd::MakeReportCombo(bar, b.id, c->width, m_mdi);
+                    reports->SetToolTip(b.tip);
+                    bar->AddControl(reports, b.tip);
                     continue;
                 }
                 long cstyle = wxCB_READONLY | wxCB_DROPDOWN;

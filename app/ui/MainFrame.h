@@ -226,6 +226,7 @@ private:
     // The filter commands, dialogs and the "Load Filter" combo's services
     // (MainFrameFilters.cpp).
     void WireFilters();
+    void WireReports();
     // The chart data windows in their bars and the charts' feed to them.
     void MakeChartBars();
     CPopQuote* m_chartQuote = nullptr;

@@ -4,6 +4,8 @@
 // Report" combo. The decisions are the cores' (app/FrameTimers.h,
 // app/FrameMessages.h); this file does the window side.
 #include "app/ui/MainFrame.h"
+#include "app/ui/IMDIClient.h"
+#include "reportwnd/QueryWnd.h"
 #include "app/ui/ProgressDlg.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/MarketWatch.h"
@@ -171,23 +173,21 @@ void CMainFrame::StartFrameTimers() {
             const int row = event.GetSelection();
             if (!m_customReports || row < 0 || row >= m_customReports->GetStoredRowCount())
                 return;
-            // The report runs in a query table window (the "Table" document
-            // template), which is not part of the program yet: the call is
-            // built and the window is missing.
             int id = 0;
             m_customReports->GetIntField(row, "custom_report_id", &id);
-            const CUSTOM_REPORT_ARGS args = ParseCustomReportParams(id, m_customReports->GetField(row, "params"));
             TOP_CHART_INFO top;
             const bool chart = m_chartHooks.topChart && m_chartHooks.topChart(&top);
-            const std::string call =
-                CustomReportCall(id, args.needsSecurity && chart ? top.securityId : 0, top.symbol,
-                                 args.needsSecurity && chart && top.securityId <= 0,
-                                 args.needsList ? theApp.m_activeList.m_listId : 0,
-                                 args.needsInstance ? theApp.m_activeList.m_instanceId : 0, 0, 0);
-            // (The call waits for that window.)
-            (void)call;
-            if (m_statusBar)
-                m_statusBar->SetPaneText(0, "Custom reports need the query table window, which is not available yet");
+            reportwnd::CUSTOM_REPORT_CONTEXT context;
+            if (chart) {
+                context.chartSecurityId = top.securityId;
+                context.chartSymbol = top.symbol;
+            }
+            context.listId = theApp.m_activeList.m_listId;
+            context.instanceId = theApp.m_activeList.m_instanceId;
+            if (!theApp.m_tradeDates.empty())
+                context.newestTradeDate = static_cast<long>(theApp.m_tradeDates.back());
+            reportwnd::RunCustomReport(this, m_mdi, id, m_customReports->GetField(row, "custom_report_desc"),
+                                       m_customReports->GetField(row, "params"), context);
         });
     }
 }

@@ -1,0 +1,443 @@
+#include "reports/ReportGrid.h"
+
+#include "reports/Report.h"
+#include "server/ResultSet.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+const std::string kEmpty;
+
+// The whole text as a finite number.
+bool ParseNumber(std::string_view text, double* out) {
+    std::string s(text);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    std::size_t lead = 0;
+    while (lead < s.size() && s[lead] == ' ') ++lead;
+    s.erase(0, lead);
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v)) return false;
+    // No hexadecimal, infinity or NaN forms of strtod.
+    for (char c : s)
+        if (!std::strchr("0123456789.-+eE", c)) return false;
+    *out = v;
+    return true;
+}
+
+std::string Grouped(double value, int places) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", places, std::fabs(value));
+    std::string digits(buf);
+    const std::size_t dot = digits.find('.');
+    std::string whole = digits.substr(0, dot);
+    const std::string frac = dot == std::string::npos ? std::string() : digits.substr(dot);
+    std::string out;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) out += ',';
+        out += whole[i];
+    }
+    return out + frac;
+}
+
+int CompareNoCase(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()); }
+
+// A date text (MM/DD/YYYY or YYYY-MM-DD) as YYYYMMDD.
+bool ParseDate(const std::string& s, long* out) {
+    int a = 0, b = 0, c = 0;
+    char tail = 0;
+    if (std::sscanf(s.c_str(), "%d/%d/%d%c", &a, &b, &c, &tail) == 3 && a >= 1 && a <= 12 && b >= 1 && b <= 31 &&
+        c >= 1000) {
+        *out = c * 10000L + a * 100 + b;
+        return true;
+    }
+    if (std::sscanf(s.c_str(), "%d-%d-%d%c", &a, &b, &c, &tail) == 3 && a >= 1000 && b >= 1 && b <= 12 && c >= 1 &&
+        c <= 31) {
+        *out = a * 10000L + b * 100 + c;
+        return true;
+    }
+    return false;
+}
+
+bool NumberLike(const std::string& s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (!std::strchr("0123456789,.-e ", s[i])) return false;
+        if (s[i] == '-' && i > 0) return false;
+    }
+    return true;
+}
+
+double NumberOf(const std::string& s) {
+    std::string t;
+    for (char c : s)
+        if (c != ',' && c != ' ') t += c;
+    return std::strtod(t.c_str(), nullptr);
+}
+
+void AppendEscaped(std::string& out, const std::string& text) {
+    for (char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+}
+
+} // namespace
+
+std::string DateOfSerial(long serial) {
+    // 30 December 1899 is day 0; the civil date from the day count.
+    long z = serial - 25569 + 719468;  // days since 1970-01-01, shifted to 0000-03-01
+    const long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long doe = z - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long y = yoe + era * 400;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    const long d = doy - (153 * mp + 2) / 5 + 1;
+    const long m = mp < 10 ? mp + 3 : mp - 9;
+    if (m <= 2) ++y;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02ld/%02ld/%04ld", m, d, y);
+    return buf;
+}
+
+COLUMN_FORMAT COLUMN_FORMAT::FromDefinition(const CResultSet& defs, int row) {
+    COLUMN_FORMAT f;
+    f.places = defs.FindColumn("decimals") >= 0 ? (std::atoi(defs.GetField(row, "decimals").c_str()) & 15) : 2;
+    const int attrib = std::atoi(defs.GetField(row, "Attrib").c_str());
+    const std::string style = defs.GetField(row, "report_column_style_id");
+    if (!style.empty()) {
+        switch (std::atoi(style.c_str())) {
+        case 2: f.kind = Thousands; break;
+        case 3: f.kind = Dollars; break;
+        case 4: case 7: case 8: case 9: f.kind = Fixed; break;
+        case 5: f.kind = Percent; break;
+        case 6: f.kind = Date; break;
+        case 10: f.kind = Centred; break;
+        default: break;
+        }
+        f.bold = (attrib & 1) != 0;
+        f.italic = (attrib & 2) != 0;
+        f.underline = (attrib & 8) != 0;
+        return f;
+    }
+    const std::string type = defs.GetField(row, "data_type");
+    if (EqualsNoCaseR(type, "string")) {
+        f.kind = Text;
+    } else if (EqualsNoCaseR(type, "float")) {
+        f.kind = Float;
+        f.places = 2;
+    } else if (EqualsNoCaseR(type, "currency")) {
+        f.kind = Currency;
+        f.places = 2;
+    }
+    return f;
+}
+
+std::string COLUMN_FORMAT::Show(std::string_view text) const {
+    double v = 0;
+    if (kind == None || kind == Text || kind == Centred || !ParseNumber(text, &v)) return std::string(text);
+    char buf[96];
+    switch (kind) {
+    case Thousands:
+        return v < 0 ? "(" + Grouped(v, places) + ")" : Grouped(v, places) + " ";
+    case Dollars:
+    case Currency:
+        return v < 0 ? "($" + Grouped(v, places) + ")" : "$" + Grouped(v, places) + " ";
+    case Fixed:
+    case Float:
+        std::snprintf(buf, sizeof buf, "%.*f", places, v);
+        return buf;
+    case Percent:
+        std::snprintf(buf, sizeof buf, "%.*f%%", places, v * 100);
+        return buf;
+    case Date:
+        if (v < 1 || v > 2958465) return std::string(text);  // 9999-12-31
+        return DateOfSerial(static_cast<long>(v));
+    default:
+        return std::string(text);
+    }
+}
+
+bool CReportGrid::Fill(const CResultSet& reply, const CResultSet* defs, const std::function<bool(int)>& step) {
+    const int n = reply.GetStoredRowCount();
+    const int m = reply.GetColCount();
+    if (n == 0 || m < 2) return false;
+    const int visible = m - 1;
+    m_headers.assign(static_cast<std::size_t>(visible), std::string());
+    for (int j = 1; j < m; ++j) m_headers[static_cast<std::size_t>(j - 1)] = reply.GetColumnName(j);
+    m_keyHeader = reply.GetColumnName(0);
+    m_formats.assign(static_cast<std::size_t>(visible), COLUMN_FORMAT{});
+    if (defs)
+        for (int i = 0; i < visible && i < defs->GetStoredRowCount(); ++i)
+            m_formats[static_cast<std::size_t>(i)] = COLUMN_FORMAT::FromDefinition(*defs, i);
+    m_rows.clear();
+    m_rows.reserve(static_cast<std::size_t>(n));
+    const bool progress = n > kProgressThreshold;
+    for (int r = 0; r < n; ++r) {
+        ROW row;
+        row.key = reply.GetCell(r, 0);
+        row.raw.resize(static_cast<std::size_t>(visible));
+        row.shown.resize(static_cast<std::size_t>(visible));
+        for (int j = 1; j < m; ++j) {
+            const std::string_view cell = reply.GetCellView(r, j);
+            if (cell == "<null>") continue;  // an empty cell, also on a refill
+            row.raw[static_cast<std::size_t>(j - 1)] = std::string(cell);
+            row.shown[static_cast<std::size_t>(j - 1)] = m_formats[static_cast<std::size_t>(j - 1)].Show(cell);
+        }
+        m_rows.push_back(std::move(row));
+        if (progress && step && !step(r + 1)) break;
+    }
+    return true;
+}
+
+void CReportGrid::FillGroupSymbols(const CResultSet& table) {
+    static const char* const kHeaders[] = {"Ticker", "Company Name", "Last", "Group", "Group Name"};
+    static const char* const kFields[] = {"security_name", "security_desc", "last", "list_name", "list_desc"};
+    m_headers.assign(std::begin(kHeaders), std::end(kHeaders));
+    m_keyHeader = "ID";
+    m_formats.assign(5, COLUMN_FORMAT{});
+    m_rows.clear();
+    for (int r = 0; r < table.GetStoredRowCount(); ++r) {
+        ROW row;
+        for (const char* f : kFields) row.raw.push_back(table.GetField(r, f));
+        row.shown = row.raw;
+        row.key = table.GetField(r, "security_id");
+        m_rows.push_back(std::move(row));
+    }
+}
+
+const std::string& CReportGrid::Cell(int row, int col) const {
+    if (row < 0 || row >= Rows() || col < 0 || col >= Columns()) return kEmpty;
+    return m_rows[static_cast<std::size_t>(row)].shown[static_cast<std::size_t>(col)];
+}
+
+const std::string& CReportGrid::Raw(int row, int col) const {
+    if (row < 0 || row >= Rows() || col < 0 || col >= Columns()) return kEmpty;
+    return m_rows[static_cast<std::size_t>(row)].raw[static_cast<std::size_t>(col)];
+}
+
+int CReportGrid::LongestCell(int col) const {
+    std::size_t longest = 0;
+    int at = -1;
+    for (int r = 0; r < Rows(); ++r)
+        if (at < 0 || Cell(r, col).size() > longest) {
+            longest = Cell(r, col).size();
+            at = r;
+        }
+    return at;
+}
+
+int CReportGrid::FindTickerColumn() const {
+    for (int c = 0; c < Columns(); ++c)
+        if (EqualsNoCaseR(Header(c), "ticker")) return c;
+    return -1;
+}
+
+CReportGrid::SortKind CReportGrid::DetectSortKind(int col) const {
+    bool dates = true, numbers = true, any = false;
+    for (const ROW& row : m_rows) {
+        const std::string& s = row.shown[static_cast<std::size_t>(col)];
+        if (s.empty()) continue;
+        any = true;
+        long d = 0;
+        if (dates && !ParseDate(s, &d)) dates = false;
+        if (numbers && !NumberLike(row.raw[static_cast<std::size_t>(col)])) numbers = false;
+        if (!dates && !numbers) break;
+    }
+    if (any && dates) return SortKind::Date;
+    if (numbers) return SortKind::Number;
+    return SortKind::Text;
+}
+
+void CReportGrid::Sort(int col, bool ascending) {
+    if (col < 0 || col >= Columns()) return;
+    const SortKind kind = DetectSortKind(col);
+    const std::size_t c = static_cast<std::size_t>(col);
+    auto less = [&](const ROW& a, const ROW& b) {
+        // Empty cells come first.
+        if (a.raw[c].empty() || b.raw[c].empty()) return a.raw[c].empty() && !b.raw[c].empty();
+        switch (kind) {
+        case SortKind::Date: {
+            long x = 0, y = 0;
+            ParseDate(a.shown[c], &x);
+            ParseDate(b.shown[c], &y);
+            return x < y;
+        }
+        case SortKind::Number:
+            return NumberOf(a.raw[c]) < NumberOf(b.raw[c]);
+        default:
+            return CompareNoCase(a.raw[c], b.raw[c]) < 0;
+        }
+    };
+    if (ascending)
+        std::stable_sort(m_rows.begin(), m_rows.end(), less);
+    else
+        std::stable_sort(m_rows.begin(), m_rows.end(), [&](const ROW& a, const ROW& b) { return less(b, a); });
+}
+
+void CReportGrid::DeleteRows(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        if (*it >= 0 && *it < Rows()) m_rows.erase(m_rows.begin() + *it);
+}
+
+void CReportGrid::RemoveColumn(int col) {
+    if (col < 0 || col >= Columns()) return;
+    m_headers.erase(m_headers.begin() + col);
+    m_formats.erase(m_formats.begin() + col);
+    for (ROW& row : m_rows) {
+        row.raw.erase(row.raw.begin() + col);
+        row.shown.erase(row.shown.begin() + col);
+    }
+}
+
+void CReportGrid::MoveColumns(int from, int to, int dest) {
+    if (from < 0 || to < from || to >= Columns() || dest < 0 || dest > Columns()) return;
+    auto move = [&](auto& v) {
+        auto first = v.begin() + from, last = v.begin() + to + 1, at = v.begin() + dest;
+        if (dest < from)
+            std::rotate(at, first, last);
+        else if (dest > to + 1)
+            std::rotate(first, last, at);
+    };
+    move(m_headers);
+    move(m_formats);
+    for (ROW& row : m_rows) {
+        move(row.raw);
+        move(row.shown);
+    }
+}
+
+std::string CReportGrid::ExportText() const {
+    auto cell = [](const std::string& s) {
+        std::string out;
+        for (char c : s) {
+            if (c == '\n') out += ' ';
+            else if (c == '\r') continue;
+            else if (c == '\t') out += "\\t";
+            else out += c;
+        }
+        return out;
+    };
+    std::string out;
+    auto line = [&](const std::vector<std::string>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i) out += '\t';
+            out += cell(cells[i]);
+        }
+    };
+    line(m_headers);
+    for (const ROW& row : m_rows) {
+        out += "\r\n";
+        line(row.shown);
+    }
+    return out;
+}
+
+std::string CReportGrid::Html(int r0, int c0, int r1, int c1) const {
+    r0 = std::max(r0, 0);
+    c0 = std::max(c0, 0);
+    r1 = std::min(r1, Rows() - 1);
+    c1 = std::min(c1, Columns() - 1);
+    std::string out = "<html><body><table border=\"1\">\n<tr>";
+    for (int c = c0; c <= c1; ++c) {
+        out += "<th>";
+        AppendEscaped(out, Header(c));
+        out += "</th>";
+    }
+    out += "</tr>\n";
+    for (int r = r0; r <= r1; ++r) {
+        out += "<tr>";
+        for (int c = c0; c <= c1; ++c) {
+            out += Format(c).RightAligned() ? "<td align=\"right\">" : "<td>";
+            AppendEscaped(out, Cell(r, c));
+            out += "</td>";
+        }
+        out += "</tr>\n";
+    }
+    return out + "</table></body></html>\n";
+}
+
+std::string PercentToFraction(const std::string& text) {
+    double v = 0;
+    if (!ParseNumber(text, &v)) return text;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.12f", v / 100);
+    std::string s(buf);
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+COLUMN_FILTER FilterOfCondition(const std::string& min, const std::string& max, bool percent) {
+    auto value = [percent](const std::string& v) { return percent && !v.empty() ? PercentToFraction(v) : v; };
+    COLUMN_FILTER f;
+    if (!min.empty() && max.empty()) {
+        f.operand = ">=";
+        f.highRange = value(min);
+    } else if (min.empty() && !max.empty()) {
+        f.operand = "<=";
+        f.highRange = value(max);
+    } else if (!min.empty() && min != max) {
+        f.operand = "<=";
+        f.highRange = value(max);
+        f.lowOperand = ">=";
+        f.lowRange = value(min);
+    } else if (!min.empty()) {
+        f.operand = "=";
+        f.highRange = value(max);
+    }
+    return f;
+}
+
+std::optional<FILTER_CONDITION> ConditionOfFilter(const std::string& description, const COLUMN_FILTER& filter,
+                                                  bool percent) {
+    std::string high = filter.highRange == "0" && filter.lowRange == "0" ? std::string() : filter.highRange;
+    std::string low = filter.highRange == "0" && filter.lowRange == "0" ? std::string() : filter.lowRange;
+    if (high.empty() && low.empty()) return std::nullopt;
+    auto shown = [percent](const std::string& v) {
+        double d = 0;
+        if (!percent || v.empty() || !ParseNumber(v, &d)) return v;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%0.2f", d * 100);
+        return std::string(buf);
+    };
+    high = shown(high);
+    low = shown(low);
+    FILTER_CONDITION c{description, {}, {}};
+    if (low.empty()) {
+        if (filter.operand == "<=") c.max = high;
+        else if (filter.operand == ">=") c.min = high;
+        else if (filter.operand == "=") c.min = c.max = high;
+        else return std::nullopt;
+    } else {
+        c.min = low;
+        c.max = high;
+    }
+    return c;
+}
+
+std::optional<int> MovePredecessor(int from, int to, int dest, int definitionRows) {
+    const int p = dest < from ? dest - 1 : dest + to - from;
+    if (p < 0 || p > definitionRows) return std::nullopt;
+    return p;
+}
