@@ -1,6 +1,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/MarketWatch.h"
+#include "app/ui/MonitorBar.h"
 
 #include "app/QuoteHubStart.h"
 #include "quotes/QuoteHub.h"
@@ -252,6 +253,7 @@ bool CMainFrame::LoadFrame() {
     MakeIntradayBar(*this);
     // The Market Watch: the ticker tape and the stock ticker.
     MakeMarketWatchBar(*this);
+    MakeMonitorBar(*this);
     // The active chart window's active view takes commands before the frame.
     m_router.activeTarget = [this]() -> pv::ui::CommandTarget* {
         auto* frame = m_mdi ? dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild()) : nullptr;

@@ -12,10 +12,15 @@
 #include "app/FrameTimers.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MarketWatch.h"
+#include "app/ui/MonitorBar.h"
 #include "res/CommandIds.h"
 
 FRAME_CLOSE_STEPS CMainFrame::CloseSteps(bool canVeto) {
     FRAME_CLOSE_STEPS s;
+    s.saveMonitors = [this, canVeto] {
+        CMonitorBar* monitors = GetMonitorBar(*this);
+        return !monitors || monitors->SaveMonitors(canVeto);
+    };
     s.saveTickers = [this] {
         if (CMarketWatch* watch = GetMarketWatch(*this))
             watch->SaveTickers();
@@ -46,6 +51,8 @@ FRAME_CLOSE_STEPS CMainFrame::CloseSteps(bool canVeto) {
         // The tickers read the hub's records until it goes: they let go first.
         if (CMarketWatch* watch = GetMarketWatch(*this))
             watch->HubStopping();
+        if (CMonitorBar* monitors = GetMonitorBar(*this))
+            monitors->HubStopping();
         StopQuoteHub();
     };
     s.clearListHistory = [] { theApp.ClearListHistory(); };

@@ -7,6 +7,7 @@
 #include "app/ui/ProgressDlg.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/MarketWatch.h"
+#include "app/ui/MonitorBar.h"
 
 #include "app/FrameMessages.h"
 #include "app/KestroApp.h"
@@ -207,6 +208,9 @@ pv::LRESULT CMainFrame::OnQuoteFactoryReady(pv::HWND hub) {
     // The ticker tape takes the hub's trades; the stock ticker its rows.
     if (CMarketWatch* watch = GetMarketWatch(*this))
         watch->HubReady(hub);
+    // The quote monitors take the hub and re-sort.
+    if (CMonitorBar* monitors = GetMonitorBar(*this))
+        monitors->HubReady(hub);
     if (g_pLocalData)
         g_pLocalData->AdvanceDates();
     // The relative-strength base security is kept current at the hub.
