@@ -5,6 +5,7 @@
 #include "platform/base/Codepage.h"
 #include "platform/base/Prompt.h"
 #include "platform/gfx/PrinterCanvas.h"
+#include "platform/gfx/RecordingCanvas.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -421,6 +422,16 @@ void CPricewallWnd::OpenEditor(const std::string& text, bool selectAll) {
     if (!GetVisibleCellRect(m_edit.m_nCell, box)) return;
     m_pEditCell = new CEditCell(this, box, ToWxFont(m_font.ToLogFont()), FromCp(text), selectAll);
     m_pEditCell->SetFocus();
+    // The toolkit selects an entry's text when it takes the focus: a typed
+    // first character keeps the caret after it.
+    if (!selectAll) m_pEditCell->SetInsertionPointEnd();
+    CallAfter([this, editor = m_pEditCell, selectAll] {
+        if (m_pEditCell != editor) return;
+        if (selectAll)
+            editor->SelectAll();
+        else
+            editor->SetInsertionPointEnd();
+    });
 }
 
 void CPricewallWnd::CloseEditor() {
@@ -536,7 +547,7 @@ public:
     void OnPreparePrinting() override {
         int w = 0, h = 0;
         PageSize(w, h);
-        pv::gfx::ImageCanvas measure(8, 8, pv::gfx::kWhite, false, kPrintDpi);
+        pv::gfx::RecordingCanvas measure(8, 8, kPrintDpi);
         measure.SelectFont(MonitorPrinterFont(m_monitor, kPrintDpi, kPrintDpi));
         const MonitorPrintGeometry g = ComputePrintGeometry(m_monitor, measure, w, h);
         const int cells = static_cast<int>(PrintOrder(m_monitor).size());
@@ -556,7 +567,9 @@ public:
         GetPPIPrinter(&ppiX, &ppiY);
         pv::gfx::PrinterCanvas canvas(cr, ppiY > 0 ? ppiY : 72, w, h, kPrintDpi, true);
         canvas.SelectFont(MonitorPrinterFont(m_monitor, kPrintDpi, kPrintDpi));
-        PrintMonitorPages(m_monitor, canvas, w, h, m_title, m_date, nullptr, page);
+        pv::gfx::RecordingCanvas metrics(8, 8, kPrintDpi);
+        metrics.SelectFont(MonitorPrinterFont(m_monitor, kPrintDpi, kPrintDpi));
+        PrintMonitorPages(m_monitor, canvas, w, h, m_title, m_date, nullptr, page, &metrics);
         return canvas.Finish();
     }
 
@@ -594,8 +607,12 @@ void CPricewallWnd::OnPrintPricewall() {
         pdf->SelectFont(MonitorPrinterFont(*this, kPrintDpi, kPrintDpi));
         PdfJob job;
         job.pdf = pdf.get();
+        // The PDF surface's font heights come out in its own scale: the rows
+        // are measured on a canvas of the printer's resolution.
+        pv::gfx::RecordingCanvas metrics(8, 8, kPrintDpi);
+        metrics.SelectFont(MonitorPrinterFont(*this, kPrintDpi, kPrintDpi));
         const int pages = PrintMonitorPages(*this, *pdf, static_cast<int>(8.5 * kPrintDpi), 11 * kPrintDpi, title, date,
-                                            &job);
+                                            &job, 0, &metrics);
         // A failed job is told, not taken for printed.
         if (pages < 0 || !pdf->Finish(&error)) Message("Unable to print monitor", 1);
         return;
