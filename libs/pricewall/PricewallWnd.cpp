@@ -155,6 +155,16 @@ bool CPricewallWnd::Create(wxWindow* parent, int id, const std::string& title) {
                           wxEVT_SCROLLWIN_THUMBRELEASE})
         Bind(t, &CPricewallWnd::OnScroll, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnCommand(static_cast<unsigned>(e.GetId())); });
+    // The menu's own states: the frame's update pass does not know its ids.
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        const MonitorMenuItem* item = FindMenuItem(m_menuModel, static_cast<unsigned>(e.GetId()));
+        if (!item) {
+            e.Skip();
+            return;
+        }
+        e.Enable(!item->grayed);
+        if (item->checkable) e.Check(item->checked);
+    });
     return true;
 }
 
@@ -475,7 +485,8 @@ wxMenu* CPricewallWnd::MakeContextMenu(const wxPoint& at) {
         }
         return menu;
     };
-    return build(BuildMonitorMenu(*this, m_nContextCol));
+    m_menuModel = BuildMonitorMenu(*this, m_nContextCol);
+    return build(m_menuModel);
 }
 
 void CPricewallWnd::OnContextMenu(wxContextMenuEvent& e) {

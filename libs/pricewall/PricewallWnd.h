@@ -148,6 +148,8 @@ private:
     std::unique_ptr<pv::gfx::ImageCanvas> m_back;
     pv::gfx::ImageCanvas m_measure{8, 8};
     std::vector<pv::gfx::Rect> m_dirty;
+    // The menu as it was built: its states answer the update passes.
+    std::vector<MonitorMenuItem> m_menuModel;
     std::unique_ptr<MessageNotify> m_notify;
     pv::HWND m_hNotify = nullptr;
     CEditCell* m_pEditCell = nullptr;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/bookctrl.h>
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
 #include <wx/listbox.h>
@@ -121,9 +122,23 @@ TEST_F(MonitorWndGui, TypedSymbolsBecomeLiveCellsThatColourBlinkAndSort) {
     // The trade shows inverted (the blink display hides the text half the time).
     mon->SetOnTrade(1);
     Quote("GE", 35.0f, 2.0f, 500);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return mon->GetCell(3) && mon->GetCell(3)->m_pQuote && mon->GetCell(3)->m_nBlink > 0; }));
-    uitest::Pump();
+    // Every first quote moved its price: once those trade displays are over,
+    // one more trade on GE alone.
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        for (int i = 0; i < 4; ++i)
+            if (!(mon->GetCell(i)->m_fLast > 0) || mon->GetCell(i)->m_nBlink > 0) return false;
+        return true;
+    }, 5000));
+    Quote("GE", 35.5f, 2.5f, 300);
+    // The trade shows from the next blink pass on.
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        const CQuoteCell* ge = mon->GetCell(3);
+        return ge && ge->m_pQuote && ge->m_nBlink > 0 && ge->m_nBlink < 7;
+    }));
     const wxBitmap live = mon->Picture();
+    wxRect geBox;
+    ASSERT_TRUE(mon->GetVisibleCellRect(3, geBox));
+    EXPECT_EQ(Pixel(live, wxPoint(geBox.x + 6, geBox.y + geBox.height / 2)), mon->m_crUpText);  // inverted
     SavePicture(live, "monitor-window-live");
     // The blink timer counts the trade down to nothing.
     ASSERT_TRUE(uitest::PumpUntil([&] { return mon->m_cellMatrix.List(0)->m_entered.back()->m_nBlink == 0; }, 5000));
@@ -236,6 +251,16 @@ TEST_F(MonitorWndGui, ScrollingMovesPixelsAndTheSheetChangesPresetAndColours) {
     const wxPoint inside(cell.x + 6, cell.y + cell.height / 2);  // the alert-flag area
     OkOnModal<CQPropertySheet>([](CQPropertySheet& sheet) {
         EXPECT_EQ(sheet.PageCount(), 5);  // this monitor keeps its Alarms page
+        // A picture of each page as it shows.
+        if (std::getenv("PV_UI_IMAGES"))
+            for (int page = 0; page < sheet.PageCount(); ++page) {
+                sheet.GetBookCtrl()->SetSelection(static_cast<size_t>(page));
+                sheet.Update();
+                uitest::Pump(10);
+                const std::string name = "monitor-properties-" + std::to_string(page + 1);
+                uitest::SaveImageBox(uitest::ScreenImage(), sheet.GetScreenRect(), name.c_str());
+            }
+        sheet.GetBookCtrl()->SetSelection(1);
         sheet.m_preset->SetSelection(1);
         wxCommandEvent choose(wxEVT_CHOICE, sheet.m_preset->GetId());
         choose.SetEventObject(sheet.m_preset);
