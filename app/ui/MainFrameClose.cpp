@@ -1,8 +1,9 @@
 // Closing the main frame: the steps of app/ShutDown.h with this frame's
-// windows. The monitor bar and auto-browsing are not built yet; their steps
-// are left empty (the ticker sources and monitors are written once that bar
-// exists), and the server report descriptor is not built either. The market
-// watch writes its stock ticker's rows.
+// windows. The monitor bar saves its monitors (step 3) and lets go of the
+// hub's records before the hub stops; it keeps no ticker sources yet and
+// auto-browsing is not built, so those steps are left empty, and the server
+// report descriptor is not built either. The market watch writes its stock
+// ticker's rows.
 #include "app/ui/MainFrame.h"
 
 #include "app/KestroApp.h"

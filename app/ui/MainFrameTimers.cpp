@@ -200,7 +200,7 @@ pv::LRESULT CMainFrame::OnQuoteFactoryReady(pv::HWND hub) {
     if (m_timers)
         m_timers->BeginHubAnnouncement();
     // The hub's handle for every quote window; server polling starts where
-    // that is the mode. (DDE quotes, the monitor bar and the stock profile are
+    // that is the mode. (DDE quotes and the stock profile are
     // not part of the program yet.)
     QuoteHubReady(hub);
     // The intra-day bar's Dow chart, when it shows, follows the hub.
