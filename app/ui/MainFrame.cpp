@@ -3,6 +3,7 @@
 #include "app/ui/MarketWatch.h"
 #include "app/ui/TosSplit.h"
 #include "app/AppDde.h"
+#include "app/ui/MonitorBar.h"
 
 #include "app/QuoteHubStart.h"
 #include "quotes/QuoteHub.h"
@@ -259,6 +260,8 @@ bool CMainFrame::LoadFrame() {
     MakeMarketWatchBar(*this);
     // Time and sales in the stock profile's bar.
     MakeProfileTimeSales(*this);
+    // The Quote Monitors bar: a tab per saved monitor.
+    MakeMonitorBar(*this);
     // The active chart window's active view takes commands before the frame.
     m_router.activeTarget = [this]() -> pv::ui::CommandTarget* {
         auto* frame = m_mdi ? dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild()) : nullptr;

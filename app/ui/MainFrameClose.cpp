@@ -1,8 +1,9 @@
 // Closing the main frame: the steps of app/ShutDown.h with this frame's
-// windows. The monitor bar and auto-browsing are not built yet; their steps
-// are left empty (the ticker sources and monitors are written once that bar
-// exists), and the server report descriptor is not built either. The market
-// watch writes its stock ticker's rows.
+// windows. The monitor bar saves its monitors (step 3) and lets go of the
+// hub's records before the hub stops; it keeps no ticker sources yet and
+// auto-browsing is not built, so those steps are left empty, and the server
+// report descriptor is not built either. The market watch writes its stock
+// ticker's rows.
 #include "app/ui/MainFrame.h"
 
 #include "app/KestroApp.h"
@@ -12,10 +13,15 @@
 #include "app/FrameTimers.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MarketWatch.h"
+#include "app/ui/MonitorBar.h"
 #include "res/CommandIds.h"
 
 FRAME_CLOSE_STEPS CMainFrame::CloseSteps(bool canVeto) {
     FRAME_CLOSE_STEPS s;
+    s.saveMonitors = [this, canVeto] {
+        CMonitorBar* monitors = GetMonitorBar(*this);
+        return !monitors || monitors->SaveMonitors(canVeto);
+    };
     s.saveTickers = [this] {
         if (CMarketWatch* watch = GetMarketWatch(*this))
             watch->SaveTickers();
@@ -46,6 +52,8 @@ FRAME_CLOSE_STEPS CMainFrame::CloseSteps(bool canVeto) {
         // The tickers read the hub's records until it goes: they let go first.
         if (CMarketWatch* watch = GetMarketWatch(*this))
             watch->HubStopping();
+        if (CMonitorBar* monitors = GetMonitorBar(*this))
+            monitors->HubStopping();
         StopQuoteHub();
     };
     s.clearListHistory = [] { theApp.ClearListHistory(); };

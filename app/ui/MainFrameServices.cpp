@@ -9,6 +9,8 @@
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/ui/IStatusBar.h"
+#include "app/ui/MonitorBar.h"
+#include "libs/pricewall/PricewallWnd.h"
 #include "listbar/IListView.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/MessageWindow.h"
@@ -105,12 +107,18 @@ void CMainFrame::SetListViewTitle(const std::string& symbol, int index) {
         view->SelectItem(symbol, index);
 }
 
-// ----- quote monitors: the monitor bar (CMonitorBar) is not part of the
-// program yet, so each of these does nothing and reports no monitor. -----
+// ----- quote monitors: the monitor bar (CMonitorBar) -----
 
-void CMainFrame::ApplyMonitorOnTrade(int) {}
+void CMainFrame::ApplyMonitorOnTrade(int mode) {
+    if (CMonitorBar* bar = GetMonitorBar(*this))
+        for (int i = 0; i < bar->GetMonitorCount(); ++i)
+            bar->GetMonitor(i)->SetOnTrade(mode);
+}
 
-int CMainFrame::OpenQuoteMonitor(const std::string&) { return 0; }
+int CMainFrame::OpenQuoteMonitor(const std::string& file) {
+    CMonitorBar* bar = GetMonitorBar(*this);
+    return bar && bar->AddMonitorTab(file) ? 1 : 0;
+}
 
 int CMainFrame::ReloadMonitorLists() { return 1; }
 
@@ -122,11 +130,17 @@ void CMainFrame::GetMonitorTabs(std::vector<std::string>* names, std::vector<int
 }
 
 void CMainFrame::GetQuoteMonitorNames(std::vector<std::string>* names) {
-    if (names)
-        names->clear();
+    if (!names)
+        return;
+    names->clear();
+    if (CMonitorBar* bar = GetMonitorBar(*this))
+        bar->GetMonitorNames(*names);
 }
 
-int CMainFrame::AddSymbolToMonitor(int, const std::string&) { return 0; }
+int CMainFrame::AddSymbolToMonitor(int index, const std::string& symbol) {
+    CMonitorBar* bar = GetMonitorBar(*this);
+    return bar && bar->AddSymbolToMonitor(index, symbol) ? 1 : 0;
+}
 
 void CMainFrame::OnTickerSelect(int, int) {}
 

@@ -10,6 +10,7 @@
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/MarketWatch.h"
 #include "app/ui/TosSplit.h"
+#include "app/ui/MonitorBar.h"
 
 #include "app/AppDde.h"
 #include "app/FrameMessages.h"
@@ -203,7 +204,7 @@ pv::LRESULT CMainFrame::OnQuoteFactoryReady(pv::HWND hub) {
     // Quotes come from the hub now, no longer from a DDE provider.
     DisconnectDdeQuotes();
     // The hub's handle for every quote window; server polling starts where
-    // that is the mode. (DDE quotes, the monitor bar and the stock profile are
+    // that is the mode. (DDE quotes and the stock profile are
     // not part of the program yet.)
     QuoteHubReady(hub);
     // The intra-day bar's Dow chart, when it shows, follows the hub.
@@ -212,6 +213,9 @@ pv::LRESULT CMainFrame::OnQuoteFactoryReady(pv::HWND hub) {
     if (CMarketWatch* watch = GetMarketWatch(*this))
         watch->HubReady(hub);
     ProfileTimeSalesHub(*this, hub);
+    // The quote monitors take the hub and re-sort.
+    if (CMonitorBar* monitors = GetMonitorBar(*this))
+        monitors->HubReady(hub);
     if (g_pLocalData)
         g_pLocalData->AdvanceDates();
     // The relative-strength base security is kept current at the hub.

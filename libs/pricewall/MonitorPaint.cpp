@@ -183,8 +183,10 @@ void MonitorLayout::RecalcLayout(CPricewallCore& m, int cx, int cy) {
         r.hdr.code = PWN_SCROLLRANGE;
         m.m_pNotifyWnd->Notify(r.hdr);
     }
-    m.m_nFirstCol = std::min(m.m_nFirstCol, m.m_nCols - m.m_nFullCols);
-    m.m_nFirstRow = std::min(m.m_nFirstRow, m.m_nRows - m.m_nVisRows);
+    // Never below 0: a window larger than a fixed grid shows it from the
+    // top-left.
+    m.m_nFirstCol = std::max(0, std::min(m.m_nFirstCol, m.m_nCols - m.m_nFullCols));
+    m.m_nFirstRow = std::max(0, std::min(m.m_nFirstRow, m.m_nRows - m.m_nVisRows));
 }
 
 Rect MonitorLayout::CellRect(const CPricewallCore& m, int col, int row) const {

@@ -215,6 +215,14 @@ void CPricewallCore::SetQuoteFactory(pv::HWND hub) {
     m_view->UpdateNow();
 }
 
+void CPricewallCore::ReleaseQuoteFactory() {
+    m_hQuoteFactory = nullptr;
+    m_quoteIndex.clear();
+    m_pendingQuotes.clear();
+    m_cellMatrix.ForEachCell([](CQuoteCell* c) { c->m_pQuote = nullptr; });
+    m_view->InvalidateAll();
+}
+
 void CPricewallCore::ReactivateQuotes() {
     Bulk bulk(*this);
     m_symbolMap.clear();

@@ -103,6 +103,9 @@ public:
     virtual ~IPricewallView() = default;
     // RecalcLayout(0, 0): rows and columns for the current content.
     virtual void RecalcLayout() {}
+    // RecalcFormat(): the field list and the text metrics (font or fields
+    // changed).
+    virtual void RecalcFormat() {}
     // Invalidates the visible rectangle of a cell (nothing when not shown).
     virtual void InvalidateCell(const CQuoteCell*) {}
     // Invalidates the cell position of a flat index.
@@ -207,6 +210,8 @@ public:
     void SetDialogs(IPricewallDialogs* d) { m_dialogs = d; }
     void SetClipboard(IPricewallClipboard* c) { m_clipboard = c; }
     void SetProgress(IPricewallProgress* p) { m_progress = p; }
+    IPricewallView& View() const { return *m_view; }
+    IPricewallDialogs* Dialogs() const { return m_dialogs; }
     // Starts the blink timer (every 150 ms).
     void StartTimer();
     // The window goes: every subscription ends, the timer stops.
@@ -214,6 +219,9 @@ public:
 
     // ---- Live quotes and sorting
     void SetQuoteFactory(pv::HWND hub);
+    // The hub stops: its records are forgotten unread (no progress box, no
+    // messages to it).
+    void ReleaseQuoteFactory();
     void ReactivateQuotes();
     RTQUOTE* GetQuoteRef(const char* symbol) const;
     int DoFullSort(int col);

@@ -151,7 +151,10 @@ TEST(MainFrameTimersGui, StatusBarComboAndBarServices) {
     f->ShowChartQuote(0);
     EXPECT_EQ(f->IsChartQuoteVisible(), 0);
     EXPECT_EQ(f->ReloadMonitorLists(), 1);
-    EXPECT_EQ(f->AddSymbolToMonitor(0, "IBM"), 0);
+    // The first quote monitor of the Quote Monitors bar takes the symbol; an
+    // index past the monitors adds nothing.
+    EXPECT_EQ(f->AddSymbolToMonitor(0, "IBM"), 1);
+    EXPECT_EQ(f->AddSymbolToMonitor(5, "IBM"), 0);
 }
 
 } // namespace

@@ -20,12 +20,14 @@
 #include "app/ui/TickSplit.h"
 #include "app/ui/ListCombo.h"
 #include "app/ui/MainFrameIntraday.h"
+#include "app/ui/MonitorBar.h"
 #include "app/ui/SymbolDlg.h"
 #include "app/ui/WindowApp.h"
 #include "chartwnd/ChartContextMenu.h"
 #include "chartwnd/ChartDoc.h"
 #include "intraday/InterChartWnd.h"
 #include "intraday/TickChartWnd.h"
+#include "libs/pricewall/PricewallWnd.h"
 #include "listbar/FindDlg.h"
 #include "listbar/IListView.h"
 #include "lists/ISList.h"
@@ -337,6 +339,52 @@ TEST_F(Walk, IntradayMenu) {
     EXPECT_FALSE(Find(items, intraday_menu::kIdRemoveChart)->enabled);
     EXPECT_TRUE(Find(items, intraday_menu::kIdInterval5)->enabled);
     PrintTable("intra-day chart", items, {});
+}
+
+// The quote monitor's context menu in the Quote Monitors bar: its items
+// and states as the update passes leave them (an auto fill / sort monitor:
+// the column commands grayed, "Fixed Position" shown disabled), its
+// picture, and every enabled item that opens no dialog run once.
+class MonitorWalk : public Walk {};
+
+TEST_F(MonitorWalk, QuoteMonitorMenu) {
+    frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    uitest::KeysFollowPointer();
+    if (!frame->Docks().IsBarVisible(ids::kBarQuoteMonitors)) frame->Router().Execute(ids::kViewQuoteMonitors);
+    uitest::Pump(10);
+    CMonitorBar* bar = GetMonitorBar(*frame);
+    ASSERT_NE(bar, nullptr);
+    CPricewallWnd* mon = bar->GetMonitor(0);
+    ASSERT_NE(mon, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return mon->IsShownOnScreen(); }, 3000));
+    for (const char* s : {"ZEL", "TRIB"}) ASSERT_TRUE(bar->AddSymbolToMonitor(0, s));
+    mon->m_printPdfPath = pdf.empty() ? std::string() : pdf + ".monitor.pdf";
+    wxRect cell;
+    ASSERT_TRUE(mon->GetVisibleCellRect(0, cell));
+    const wxPoint at(cell.x + cell.width / 2, cell.y + cell.height / 2);
+    const std::vector<MenuItemState> items = RightClickMenu(mon, mon, at, "monitor-menu");
+    ASSERT_EQ(items.size(), 34u);
+    EXPECT_FALSE(Find(items, ID_CLEAR_COL)->enabled);
+    EXPECT_FALSE(Find(items, ID_COLUMN_PROPERTIES)->enabled);
+    EXPECT_FALSE(Find(items, ID_SORT_FIXED)->enabled);
+    EXPECT_TRUE(Find(items, ID_SORT_ENTERED)->checked);
+    // The items that open a dialog (file, font, properties) and Remove
+    // Monitor (this monitor) are the window and bar tests'; the rest run once.
+    const std::set<int> dialogs = {ID_MONITOR_LOAD, ID_MONITOR_SAVE, ID_SAVE_LIST, ID_SETFONT, ID_PROPERTIES,
+                                   ID_REMOVE_MONITOR};
+    std::set<int> run;
+    for (const MenuItemState& s : items) {
+        if (!s.enabled || dialogs.count(s.id) || (s.id == ID_PRINT_PRICEWALL && mon->m_printPdfPath.empty())) continue;
+        wxMenu* menu = mon->MakeContextMenu(at);
+        RunItem(mon, *menu, s.id);
+        delete menu;
+        run.insert(s.id);
+    }
+    EXPECT_TRUE(run.count(ID_SORTBY_FIRST + kSortPctGainers));
+    EXPECT_EQ(mon->m_cellMatrix.SortMode(0), kSortEntered);  // the last sort item run
+    EXPECT_TRUE(uitest::PumpUntil([&] { return bar->GetMonitorCount() >= 2; }));  // New > Quote Monitor
+    PrintTable("quote monitor", items, run);
 }
 
 // The bars' own pop-ups, opened by a right click on them: the status bar's

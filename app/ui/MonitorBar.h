@@ -1,0 +1,90 @@
+#pragma once
+// The "Quote Monitors" bar: one tab per quote monitor of libpricewall
+// (CPricewallWnd), as the settings [Quote Monitors] "Num Monitors", "Type %d"
+// and "Monitor %d" list them, and a horizontal scroll bar that the active
+// monitor drives (PWN_SCROLLRANGE, PWN_HSCROLL). The bar is every monitor's
+// notify window: the current symbol from the active cell ("Set Profile
+// Symbol", "Set Chart"), charts, hub batches around loads, the browse-list
+// commands against the active list's server work list, the monitor folder,
+// new labels, alarms (reported once: status bar and the ticker tape), new
+// and removed tabs. At exit the monitors are saved by "Load/Save Mode".
+// Detaching and position monitors are not part of the bar yet; their
+// commands answer in the status bar.
+#include "platform/ui/MessageWindow.h"
+
+#include <wx/panel.h>
+
+#include <string>
+#include <vector>
+
+class CITabWnd;
+class CMainFrame;
+class CPricewallWnd;
+class wxScrollBar;
+
+class CMonitorBar : public wxPanel {
+public:
+    static constexpr int kTabWndId = 59648;
+    static constexpr int kFirstMonitorId = 3100;
+
+    explicit CMonitorBar(wxWindow* parent);
+    ~CMonitorBar() override;
+
+    CITabWnd* GetTabWnd() const { return m_tabs; }
+    wxScrollBar* GetScrollBar() const { return m_scroll; }
+    pv::HWND GetMessageHwnd() const { return m_msg.GetSafeHwnd(); }
+    int GetMonitorCount() const { return static_cast<int>(m_monitors.size()); }
+    CPricewallWnd* GetMonitor(int i) const;
+    int ActiveMonitor() const;
+
+    // Reads the saved monitor files into the monitors (once, after start-up:
+    // at once in "Load/Save Mode" 0, after "Load Quote Monitors?" in 1).
+    void LoadMonitors();
+    // The hub announced itself: every monitor gets it and is registered.
+    void HubReady(pv::HWND hub);
+    // The hub stops: the monitors let go of its records.
+    void HubStopping();
+    // Saves the changed monitors by "Load/Save Mode" and writes the tab list;
+    // false when the user cancelled the question.
+    bool SaveMonitors(bool allowCancel);
+    // A new quote monitor tab (loading `file` when not empty).
+    CPricewallWnd* AddMonitorTab(const std::string& file);
+    // Adds a symbol to monitor `index` as the host does; false out of range.
+    bool AddSymbolToMonitor(int index, const std::string& symbol);
+    void GetMonitorNames(std::vector<std::string>& names) const;
+    void SortAllMonitors();
+    // The last alarm text the bar reported.
+    const std::string& LastAlarm() const { return m_lastAlarm; }
+
+private:
+    struct Tab {
+        int type = 0;              // 0 quote monitor; other kinds are kept as read
+        std::string file;          // "Monitor %d"
+        CPricewallWnd* monitor = nullptr;
+    };
+    CPricewallWnd* MakeMonitor(const std::string& title);
+    pv::LRESULT OnNotify(const void* header);
+    int IndexOf(pv::UINT_PTR id) const;
+    void RenumberTitles();
+    void ShowTitle(int index);
+    void ShowScroll(CPricewallWnd* m);
+    void RemoveMonitor(int index);
+    void Status(const std::string& text);
+    void LoadBrowseList(CPricewallWnd* m);
+    void CopyToBrowseList(CPricewallWnd* m);
+    std::string DefaultFile(int number) const;
+
+    pv::ui::MessageWindow m_msg;
+    CITabWnd* m_tabs = nullptr;
+    wxScrollBar* m_scroll = nullptr;
+    std::vector<Tab> m_all;  // in display order; quote monitors have a window
+    std::vector<CPricewallWnd*> m_monitors;
+    int m_nextId = kFirstMonitorId;
+    bool m_changed = false;
+    bool m_loaded = false;
+    std::string m_lastAlarm;
+};
+
+// The bar inside the main frame's "Quote Monitors" docking bar (made once).
+void MakeMonitorBar(CMainFrame& frame);
+CMonitorBar* GetMonitorBar(const CMainFrame& frame);

@@ -1,0 +1,316 @@
+// The quote monitor window under the test display, driven through real
+// input: a click and typed symbol becomes a cell, a double click edits, the
+// context menu opens with its items and states (mouse and menu key), Sort By
+// Pct Gainers re-sorts, the cells take their colours from live quotes and a
+// trade blinks, scrolling moves the picture's pixels, the property sheet
+// changes the preset and the colours (the pixels follow), Print writes a
+// PDF. The quotes come from a hub of the test's own. Pictures go to
+// PV_UI_IMAGES.
+#include "support/RealInput.h"
+#include "support/WxTestEnv.h"
+
+#include "libs/pricewall/PricewallDlgWnd.h"
+#include "libs/pricewall/PricewallWnd.h"
+#include "platform/ui/WxEventLoop.h"
+#include "tests/pricewall/support/MonitorFakes.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/bookctrl.h>
+#include <wx/choice.h>
+#include <wx/clrpicker.h>
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/uiaction.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using pricewall_test::FakeHub;
+using pricewall_test::MakeQuote;
+
+void SavePicture(const wxBitmap& picture, const char* name) {
+    const char* folder = std::getenv("PV_UI_IMAGES");
+    if (!folder) return;
+    EXPECT_TRUE(picture.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG));
+}
+
+template <class T>
+void OkOnModal(std::function<void(T&)> change) {
+    wxTheApp->CallAfter([change] {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* sheet = dynamic_cast<T*>(top); sheet && sheet->IsModal()) {
+                change(*sheet);
+                sheet->EndModal(wxID_OK);
+            }
+    });
+}
+
+struct MonitorWndGui : ::testing::Test {
+    uitest::ScratchProfile profile;
+    pv::ui::WxEventLoop loop;
+    std::unique_ptr<FakeHub> hub;
+    wxFrame* frame = nullptr;
+    CPricewallWnd* mon = nullptr;
+    pricewall_test::FakeNotify host;
+
+    void SetUp() override {
+        loop.MakeCurrent();
+        uitest::KeysFollowPointer();
+        hub = std::make_unique<FakeHub>();
+        frame = new wxFrame(nullptr, wxID_ANY, "Monitor", wxPoint(20, 20), wxSize(560, 300));
+        mon = new CPricewallWnd;
+        ASSERT_TRUE(mon->Create(frame, 3100, "Monitor 1"));
+        mon->SetNotify(&host);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(mon, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        ASSERT_TRUE(uitest::PumpUntil([&] { return mon->IsShownOnScreen() && mon->m_nVisRows > 1; }));
+        mon->SetQuoteFactory(hub->GetSafeHwnd());
+    }
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        uitest::Pump();
+        hub.reset();
+    }
+    wxPoint CellPoint(int flat) {
+        wxRect r;
+        EXPECT_TRUE(mon->GetVisibleCellRect(flat, r)) << flat;
+        return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+    }
+    // Types a symbol into the empty cell at `flat`.
+    void TypeInto(int flat, const std::string& text) {
+        const int before = mon->m_cellMatrix.TotalCount();
+        uitest::Click(mon, CellPoint(flat));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return mon->m_nActiveCell == flat && mon->m_bEntryArmed; })) << text;
+        uitest::TypeText(text);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return mon->GetEditor() != nullptr; })) << text;
+        uitest::PressKey(WXK_RETURN);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return mon->m_cellMatrix.TotalCount() == before + 1; })) << text;
+    }
+    void Quote(const std::string& s, float last, float change, unsigned trade = 0) {
+        hub->Quote(s) = MakeQuote(s, last, change, change == 0 ? 0.f : 250000.f, last - change);
+        pv::PostMessage(mon->GetSafeHwnd(), WM_QUOTE_CHANGE, trade, reinterpret_cast<pv::LPARAM>(&hub->Quote(s)));
+    }
+    COLORREF Pixel(const wxBitmap& b, wxPoint p) {
+        const wxImage image = b.ConvertToImage();
+        return RGB(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
+    }
+};
+
+TEST_F(MonitorWndGui, TypedSymbolsBecomeLiveCellsThatColourBlinkAndSort) {
+    for (const char* s : {"ibm", "msft", "intc", "ge"}) {
+        const int flat = mon->m_cellMatrix.TotalCount();
+        ASSERT_NO_FATAL_FAILURE(TypeInto(flat, s));
+    }
+    EXPECT_EQ(mon->GetCell(0)->m_strSymbol, "IBM");
+    EXPECT_EQ(mon->GetCell(3)->m_strSymbol, "GE");
+    EXPECT_EQ(hub->subscribes["MSFT"], 1);
+    // Live quotes: up, down, unchanged without volume; a trade on GE blinks.
+    Quote("IBM", 101.5f, 1.5f);
+    Quote("MSFT", 27.25f, -0.75f);
+    Quote("INTC", 20.0f, 0.0f);
+    // The trade shows inverted (the blink display hides the text half the time).
+    mon->SetOnTrade(1);
+    Quote("GE", 35.0f, 2.0f, 500);
+    // Every first quote moved its price: once those trade displays are over,
+    // one more trade on GE alone.
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        for (int i = 0; i < 4; ++i)
+            if (!(mon->GetCell(i)->m_fLast > 0) || mon->GetCell(i)->m_nBlink > 0) return false;
+        return true;
+    }, 5000));
+    Quote("GE", 35.5f, 2.5f, 300);
+    // The trade shows from the next blink pass on.
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        const CQuoteCell* ge = mon->GetCell(3);
+        return ge && ge->m_pQuote && ge->m_nBlink > 0 && ge->m_nBlink < 7;
+    }));
+    const wxBitmap live = mon->Picture();
+    wxRect geBox;
+    ASSERT_TRUE(mon->GetVisibleCellRect(3, geBox));
+    EXPECT_EQ(Pixel(live, wxPoint(geBox.x + 6, geBox.y + geBox.height / 2)), mon->m_crUpText);  // inverted
+    SavePicture(live, "monitor-window-live");
+    // The blink timer counts the trade down to nothing.
+    ASSERT_TRUE(uitest::PumpUntil([&] { return mon->m_cellMatrix.List(0)->m_entered.back()->m_nBlink == 0; }, 5000));
+
+    // Sort By > Pct Gainers through the real menu and its keys.
+    std::vector<uitest::MenuItemState> items;
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(mon, CellPoint(0), wxMOUSE_BTN_RIGHT); },
+                                    [&](wxMenu& menu) {
+                                        items = uitest::MenuItems(menu, mon);
+                                        return true;
+                                    }));
+    auto find = [&](const std::string& path) -> const uitest::MenuItemState* {
+        for (const auto& i : items)
+            if (i.path == path) return &i;
+        return nullptr;
+    };
+    ASSERT_NE(find("Kestro Chart"), nullptr);
+    ASSERT_NE(find("Sort By > Pct Gainers"), nullptr);
+    EXPECT_FALSE(find("Clear > Column Symbols")->enabled);  // auto fill / sort
+    EXPECT_FALSE(find("Column Properties")->enabled);
+    EXPECT_TRUE(find("Sort By > Entered Order")->checked);
+    EXPECT_TRUE(find("Edit > Show/Hide > Alert Flags")->checked);
+    EXPECT_NE(find("Edit > Disable Symbol Entry"), nullptr);
+    EXPECT_NE(find("Detach"), nullptr);
+    EXPECT_NE(find("P&roperties") ? find("P&roperties") : find("Properties"), nullptr);
+    // The menu key opens it 5 pixels into the window.
+    uitest::MovePointer(mon, wxPoint(200, 60));
+    mon->SetFocus();
+    uitest::Pump();
+    wxRect keyboardBox;
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::PressKey(WXK_MENU); },
+                                    [&](wxMenu&) {
+                                        keyboardBox = uitest::TopPopupBox();
+                                        return true;
+                                    }));
+    const wxPoint corner = mon->ClientToScreen(wxPoint(5, 5));
+    EXPECT_NEAR(keyboardBox.x, corner.x, 2);
+    EXPECT_NEAR(keyboardBox.y, corner.y, 2);
+    // Choose Pct Gainers: Sort By is the eighth item (separators are skipped).
+    uitest::EventWatch watch;
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(mon, CellPoint(0), wxMOUSE_BTN_RIGHT); },
+                                    [](wxMenu&) {
+                                        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+                                        uitest::Pump(2);
+                                        for (int i = 0; i < 8; ++i) uitest::PressKey(WXK_DOWN);
+                                        uitest::PressKey(WXK_RIGHT);
+                                        for (int i = 0; i < 3; ++i) uitest::PressKey(WXK_DOWN);
+                                        uitest::PressKey(WXK_RETURN);
+                                        return false;
+                                    }));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return watch.Reached(ID_SORTBY_FIRST + kSortPctGainers); }));
+    ASSERT_EQ(mon->m_cellMatrix.SortMode(0), kSortPctGainers);
+    EXPECT_EQ(mon->GetCell(0)->m_strSymbol, "GE");   // +6.06%
+    EXPECT_EQ(mon->GetCell(1)->m_strSymbol, "IBM");  // +1.50%
+    EXPECT_EQ(mon->GetCell(3)->m_strSymbol, "MSFT");
+    SavePicture(mon->Picture(), "monitor-window-sorted");
+}
+
+TEST_F(MonitorWndGui, DoubleClickEditsAndEscapeKeepsTheCell) {
+    ASSERT_NO_FATAL_FAILURE(TypeInto(0, "aapl"));
+    uitest::DoubleClick(mon, CellPoint(0));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return mon->GetEditor() != nullptr; }));
+    EXPECT_EQ(mon->GetEditor()->GetValue(), "AAPL");
+    uitest::PressKey(WXK_ESCAPE);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return mon->GetEditor() == nullptr; }));
+    EXPECT_EQ(mon->GetCell(0)->m_strSymbol, "AAPL");
+    Quote("AAPL", 100.f, 1.f);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return mon->GetCell(0)->m_pQuote && mon->GetCell(0)->m_pQuote->last > 99; }));
+    // A blank on the cell opens the editor after its text; a stop and a
+    // limit typed there set the cell's alarm and keep its symbol.
+    uitest::PressKey(WXK_SPACE);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return mon->GetEditor() != nullptr; }));
+    EXPECT_EQ(mon->GetEditor()->GetValue(), "AAPL ");
+    uitest::TypeText("90 120");
+    uitest::PressKey(WXK_RETURN);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return mon->GetEditor() == nullptr; }));
+    ASSERT_NE(mon->GetCell(0)->m_pAlarm, nullptr);
+    float v = 0;
+    EXPECT_TRUE(mon->GetCell(0)->m_pAlarm->GetUserLimit(v));
+    EXPECT_FLOAT_EQ(v, 120.f);
+}
+
+TEST_F(MonitorWndGui, ScrollingMovesPixelsAndTheSheetChangesPresetAndColours) {
+    for (int i = 0; i < 120; ++i) mon->AddSymbol("S" + std::to_string(i), -1);
+    mon->RecalcLayout(0, 0);
+    mon->Refresh();
+    uitest::Pump();
+    ASSERT_GT(mon->Layout().m_nHScrollMax, 1);
+    // The window's own scroll bar, a line to the right: the pixels move.
+    const int moves = mon->ColumnMoves();
+    wxScrollWinEvent line(wxEVT_SCROLLWIN_LINEDOWN, 0, wxHORIZONTAL);
+    mon->GetEventHandler()->ProcessEvent(line);
+    EXPECT_EQ(mon->m_nFirstCol, 1);
+    EXPECT_EQ(mon->ColumnMoves(), moves + 1);
+    // The moved picture equals a full paint.
+    const wxImage moved = mon->Picture().ConvertToImage();
+    mon->Refresh();
+    mon->RecalcLayout(0, 0);
+    wxSizeEvent resize(mon->GetSize());
+    mon->GetEventHandler()->ProcessEvent(resize);
+    uitest::Pump();
+    const wxImage full = mon->Picture().ConvertToImage();
+    ASSERT_EQ(moved.GetSize(), full.GetSize());
+    EXPECT_EQ(std::memcmp(moved.GetData(), full.GetData(), static_cast<size_t>(full.GetWidth() * full.GetHeight() * 3)), 0);
+
+    // The sheet: preset "Sym, Last" (combo 1) and a blue background for
+    // quoted cells without volume (these, whose hub has no trades yet).
+    wxRect cell;
+    ASSERT_TRUE(mon->GetVisibleCellRect(mon->m_nFirstCol * mon->m_nRows, cell));
+    const wxPoint inside(cell.x + 6, cell.y + cell.height / 2);  // the alert-flag area
+    OkOnModal<CQPropertySheet>([](CQPropertySheet& sheet) {
+        EXPECT_EQ(sheet.PageCount(), 5);  // this monitor keeps its Alarms page
+        // A picture of each page as it shows.
+        if (std::getenv("PV_UI_IMAGES"))
+            for (int page = 0; page < sheet.PageCount(); ++page) {
+                sheet.GetBookCtrl()->SetSelection(static_cast<size_t>(page));
+                sheet.Update();
+                uitest::Pump(10);
+                const std::string name = "monitor-properties-" + std::to_string(page + 1);
+                uitest::SaveImageBox(uitest::ScreenImage(), sheet.GetScreenRect(), name.c_str());
+            }
+        sheet.GetBookCtrl()->SetSelection(1);
+        sheet.m_preset->SetSelection(1);
+        wxCommandEvent choose(wxEVT_CHOICE, sheet.m_preset->GetId());
+        choose.SetEventObject(sheet.m_preset);
+        sheet.m_preset->ProcessWindowEvent(choose);
+        EXPECT_FALSE(sheet.m_selected->IsEnabled());
+        sheet.m_wells[8]->SetColour(wxColour(0, 0, 200));
+    });
+    mon->OnCommand(ID_PROPERTIES);
+    EXPECT_EQ(mon->m_nQuoteFormat, 1);
+    EXPECT_EQ(mon->m_crNoVolBack, RGB(0, 0, 200));
+    EXPECT_TRUE(mon->m_bModified);
+    EXPECT_EQ(host.Codes().back(), static_cast<unsigned>(PWN_PROPERTIES));
+    uitest::Pump();
+    const wxBitmap after = mon->Picture();
+    EXPECT_EQ(Pixel(after, inside), RGB(0, 0, 200));
+    SavePicture(after, "monitor-window-sheet-colours");
+}
+
+TEST_F(MonitorWndGui, APropertySheetWithoutAlarmsAndPrintingToPdf) {
+    mon->m_bAlarmsPage = false;
+    for (const char* s : {"IBM", "MSFT", "KES"}) mon->AddSymbol(s, -1);
+    Quote("IBM", 101.5f, 1.5f);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return mon->GetCell(0)->m_pQuote && mon->GetCell(0)->m_pQuote->last > 100; }));
+    const int alarmsBefore = mon->m_nGainerPct;
+    OkOnModal<CQPropertySheet>([](CQPropertySheet& sheet) {
+        EXPECT_EQ(sheet.PageCount(), 4);
+        EXPECT_EQ(sheet.m_alarmList, nullptr);
+        sheet.m_title->SetValue("Tech Leaders");
+    });
+    mon->OnCommand(ID_PROPERTIES);
+    EXPECT_EQ(mon->m_strTitle, "Tech Leaders");
+    EXPECT_EQ(mon->m_nGainerPct, alarmsBefore);
+
+    const std::string pdf = profile.Folder() + "/monitor.pdf";
+    mon->m_printPdfPath = pdf;
+    mon->m_bFieldHeadings = true;
+    mon->OnCommand(ID_PRINT_PRICEWALL);
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(5, '\0');
+    in.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+    EXPECT_TRUE(mon->m_lastMessage.empty());
+    if (const char* folder = std::getenv("PV_UI_IMAGES")) {
+        const std::string command = "pdftoppm -r 60 -png -singlefile '" + pdf + "' '" + folder + "/monitor-printed'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    // A PDF that cannot be written is told.
+    mon->m_printPdfPath = profile.Folder() + "/missing/folder/x.pdf";
+    mon->OnCommand(ID_PRINT_PRICEWALL);
+    EXPECT_EQ(mon->m_lastMessage, "Unable to print monitor");
+}
+
+} // namespace
