@@ -5,11 +5,17 @@
 #include <cstdlib>
 #include <strings.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "lists/ISList.h"
 #include "server/CallBuilder.h"
 #include "server/Escape.h"
 #include "server/KestroServer.h"
 #include "server/SessionText.h"
+#include "platform/base/FileIO.h"
+#include "platform/base/Paths.h"
 
 namespace docmgr {
 
@@ -364,6 +370,207 @@ int CDocCommands::LoadLists(CISList& active, const CResultSet& view, const std::
         ++loaded;
     }
     return loaded;
+}
+
+// ----- several filters
+
+namespace {
+
+// Loads filter `id` into the server's work filter and runs it over
+// `source` into `target`; false when the filter did not load.
+bool RunFilterInto(std::int32_t id, int source, int target) {
+    if (!Ask(CallBuilder("work_filter_load").Int(id).Text())) return false;
+    Ask(CallBuilder("work_filter_execute").Null().Str("N").Int(source).Int(target).Str("N").Text());
+    return true;
+}
+
+std::string PassedText(int count) {
+    return count == 1 ? "1 Stock passed the filter" : std::to_string(count) + " Stocks passed the filter";
+}
+
+}  // namespace
+
+FILTER_RUN RunFilters(CISList& active, const CResultSet& view, const std::vector<int>& rows, int option) {
+    FILTER_RUN run;
+    CISList result;
+    result.EnsureInstance();
+    active.EnsureInstance();
+    bool first = true;
+    for (int row : rows) {
+        if (!ValidRow(&view, row)) continue;
+        const std::int32_t id = DocumentId(view, row);
+        if (first) {
+            first = !RunFilterInto(id, active.m_instanceId, result.m_instanceId);
+            continue;
+        }
+        // Every later filter runs into a scratch instance of its own, which
+        // is then merged into the result or cut down to what both hold.
+        CISList scratch;
+        scratch.EnsureInstance();
+        if (!RunFilterInto(id, active.m_instanceId, scratch.m_instanceId)) continue;
+        if (option == kPassAllFilters)
+            result.Common(scratch.m_instanceId);
+        else
+            result.Merge(scratch.m_instanceId, 0);
+    }
+    std::unique_ptr<CResultSet> table = Ask(CallBuilder("work_list_clear").Int(0).Text());
+    const int at = CISList::FindInstanceRow(table.get(), result.m_instanceId);
+    run.count = at >= 0 ? std::atoi(table->GetField(at, "security_count").c_str()) : 0;
+    result.m_count = run.count;
+    result.m_modified = true;
+    if (option == kExtractFilters) {
+        CISList extracted;
+        extracted.EnsureInstance();
+        CKestroServer* server = CISList::GetServer();
+        if (!server) return run;
+        std::string copyCall = CallBuilder("work_list_copy").Int(extracted.m_instanceId).Int(active.m_instanceId).Text();
+        std::unique_ptr<CResultSet> copy(server->Query(copyCall, kServerData));
+        if (!copy) return run;
+        extracted.SetFromInstanceRow(copy.get(), -1);
+        std::string cutCall = CallBuilder("work_list_extract").Int(extracted.m_instanceId).Int(result.m_instanceId).Text();
+        std::unique_ptr<CResultSet> cut(server->Query(cutCall, kServerData));
+        if (!cut) return run;
+        extracted.SetFromInstanceRow(cut.get(), -1);
+        extracted.m_title.clear();
+        extracted.m_name.clear();
+        extracted.m_modified = true;
+        extracted.HandOver(&active);
+        run.changed = true;
+        if (run.count < 1)
+            run.message = "No stocks extracted from list";
+        else if (run.count == 1)
+            run.message = "1 Stock extracted from list, " + std::to_string(active.m_count) + " remaining";
+        else
+            run.message = std::to_string(run.count) + " Stocks extracted from list, " +
+                          std::to_string(active.m_count) + " remaining";
+        return run;
+    }
+    result.m_title = option == kPassAllFilters ? "Multiple Filter Results" : "Merged Filter Results";
+    result.HandOver(&active);
+    run.changed = true;
+    run.message = PassedText(run.count);
+    return run;
+}
+
+// ----- filter properties
+
+bool ReadFilterProperties(const CResultSet* reply, FILTER_PROPERTIES* out) {
+    if (!reply || reply->GetStoredRowCount() < 1) return false;
+    out->name = reply->GetField(0, "filter_user_name");
+    out->description = reply->GetField(0, "filter_user_desc");
+    out->access = std::atoi(reply->GetField(0, "access_id").c_str());
+    out->sell = EqualNoCase(reply->GetFieldView(0, "filter_type"), "sell");
+    out->readOnly = reply->FindColumn("write_access") < 0 || std::atoi(reply->GetField(0, "write_access").c_str()) == 0;
+    return true;
+}
+
+bool FilterPropertiesChanged(const FILTER_PROPERTIES& before, const FILTER_PROPERTIES& after) {
+    if (before.readOnly) return false;
+    return !EqualNoCase(before.name, after.name) || !EqualNoCase(before.description, after.description) ||
+           before.access != after.access || before.sell != after.sell;
+}
+
+// ----- filter models
+
+bool ReadModelRow(const CResultSet& view, int row, MODEL_DOCUMENT* out) {
+    if (!ValidRow(&view, row) || view.FindColumn("ID") < 0) return false;
+    out->id = static_cast<std::int32_t>(std::atol(view.GetField(row, "ID").c_str()));
+    out->name = view.GetField(row, "Name");
+    out->title = view.GetField(row, "Title");
+    out->cycle = view.GetField(row, "Cycle");
+    out->type = view.GetField(row, "Type");
+    out->rights = view.GetField(row, "Rights");
+    if (view.FindColumn("Stop Loss %") >= 0)
+        out->stopLoss = static_cast<float>(std::atof(view.GetField(row, "Stop Loss %").c_str()));
+    return true;
+}
+
+void RebuildTitleAndId(const CResultSet& view, int row, std::string* title, std::int32_t* id) {
+    *title = ValidRow(&view, row) ? view.GetField(row, "Title") : std::string();
+    if (title->empty() && ValidRow(&view, row)) *title = view.GetField(row, "Name");
+    *id = DocumentId(view, row);
+}
+
+std::string SendRebuildRequest(const std::string& folder, const std::string& title, std::int32_t modelId,
+                               long startDate) {
+    const std::string path = pv::JoinPath(folder, "model_rebuild.json");
+    std::string why;
+    if (!pv::SaveFileAtomic(path, ModelRebuildRequest(title, modelId, startDate), &why))
+        return "Unable to write " + path + ": " + why;
+    CKestroServer* server = CISList::GetServer();
+    if (!server || server->UploadFile(path, "model_rebuild.json", nullptr, "private_user", nullptr) != 0)
+        return "Unable to send the rebuild request to the server";
+    return {};
+}
+
+long FiveYearsBack(long today) {
+    const long year = today / 10000 - 5, month = today / 100 % 100;
+    long day = today % 100;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month == 2 && day == 29 && !leap) day = 28;
+    return year * 10000 + month * 100 + day;
+}
+
+// ----- attachments
+
+AttachmentAction AttachmentActionOf(std::string_view title) {
+    const std::string base = pv::SafeBaseName(title);
+    const std::size_t dot = base.rfind('.');
+    if (title.find('.') == std::string_view::npos || dot == std::string::npos) return AttachmentAction::Skip;
+    const std::string ext = base.substr(dot + 1);
+    if (EqualNoCase(ext, "chm")) return AttachmentAction::ChartMacro;
+    // Documents only: nothing that runs (programs, scripts, desktop entries,
+    // pages with scripts) is handed to the desktop's opener.
+    static const char* const documents[] = {"txt", "csv", "pdf", "png", "jpg", "jpeg", "gif", "bmp", "tif",
+                                            "tiff", "rtf", "doc", "docx", "xls", "xlsx", "ppt", "pptx", "odt",
+                                            "ods", "odp"};
+    for (const char* d : documents)
+        if (EqualNoCase(ext, d)) return AttachmentAction::Open;
+    return AttachmentAction::Keep;
+}
+
+std::string WriteNewAttachment(const std::string& folder, const std::string& title, std::string_view bytes) {
+    const std::string base = pv::SafeBaseName(title);
+    if (base.empty() || !pv::MakeDirs(folder)) return {};
+    const std::size_t dot = base.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+    const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : base.substr(dot);
+    for (int n = 1; n < 1000; ++n) {
+        const std::string path = pv::JoinPath(folder, n == 1 ? base : stem + " (" + std::to_string(n) + ")" + ext);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return {};
+        }
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) break;
+            done += static_cast<std::size_t>(w);
+        }
+        const bool whole = done == bytes.size() && ::fsync(fd) == 0;
+        if (::close(fd) != 0 || !whole) {
+            ::unlink(path.c_str());
+            return {};
+        }
+        return path;
+    }
+    return {};
+}
+
+std::string FetchAttachment(std::int32_t id, const std::string& title, const std::string& folder, bool* failed) {
+    *failed = false;
+    CKestroServer* server = CISList::GetServer();
+    if (!server) return {};
+    int size = 0;
+    const std::vector<char> bytes =
+        server->LoadAttachment(CallBuilder("attachment_view").Int(id).Text(), 0, &size, kServerData);
+    if (bytes.empty() || size <= 0) return {};
+    const std::string path =
+        WriteNewAttachment(folder, title, std::string_view(bytes.data(), static_cast<std::size_t>(size)));
+    *failed = path.empty();
+    return path;
 }
 
 }  // namespace docmgr
