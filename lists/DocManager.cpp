@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -178,31 +177,70 @@ std::string DocCellText(const CResultSet& view, int row, const DOC_COLUMN& colum
     }
 }
 
+namespace {
+
+// atoll of a cell: blanks and a sign, then digits (no copy: sorting reads
+// every cell many times).
+long long CellNumber(std::string_view cell) {
+    std::string_view piece = cell;
+    while (!piece.empty() && (piece.front() == ' ' || (piece.front() >= '\t' && piece.front() <= '\r')))
+        piece.remove_prefix(1);
+    bool negative = false;
+    if (!piece.empty() && (piece.front() == '-' || piece.front() == '+')) {
+        negative = piece.front() == '-';
+        piece.remove_prefix(1);
+    }
+    long long v = 0;
+    for (char c : piece) {
+        if (c < '0' || c > '9' || v > 100000000000000000LL) break;
+        v = v * 10 + (c - '0');
+    }
+    return negative ? -v : v;
+}
+
+}  // namespace
+
 int ReadDocDate(std::string_view cell) {
-    auto num = [&](std::size_t at, std::size_t n) {
-        return std::atoi(std::string(cell.substr(at, n)).c_str());
-    };
+    auto num = [&](std::size_t at, std::size_t n) { return static_cast<int>(CellNumber(cell.substr(at, n))); };
     if (cell.size() == 19 || (cell.size() > 9 && cell.find('-') != std::string_view::npos))
         return num(0, 4) * 10000 + num(5, 2) * 100 + num(8, 2);
     if (cell.size() > 7) return num(0, 4) * 10000 + num(4, 2) * 100 + num(6, 2);
     return 0;
 }
 
+namespace {
+
+// strcasecmp over two cells: -1, 0 or 1.
+int CompareNoCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : static_cast<int>(u);
+    };
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int x = lower(a[i]), y = lower(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+}  // namespace
+
 int CompareRows(const CResultSet* view, int kind, int column, bool ascending, int a, int b) {
     if (!ValidRow(view, a) || !ValidRow(view, b) || column < 0) return 0;
     const auto& columns = DocColumns(kind);
     if (column >= static_cast<int>(columns.size())) return 0;
     const DOC_COLUMN& c = columns[static_cast<std::size_t>(column)];
+    const int col = view->FindColumn(c.replyColumn);
+    const std::string_view x = view->GetCellView(a, col), y = view->GetCellView(b, col);
     int result = 0;
     if (c.compare == DOC_COLUMN::ByText) {
-        const std::string x = view->GetField(a, c.replyColumn), y = view->GetField(b, c.replyColumn);
-        const int r = strcasecmp(x.c_str(), y.c_str());
-        result = r < 0 ? -1 : r > 0 ? 1 : 0;
+        result = CompareNoCase(x, y);
     } else {
-        if (view->FindColumn(c.replyColumn) < 0) return 0;
-        const std::string x = view->GetField(a, c.replyColumn), y = view->GetField(b, c.replyColumn);
-        const long long vx = c.compare == DOC_COLUMN::ByNumber ? std::atoll(x.c_str()) : ReadDocDate(x);
-        const long long vy = c.compare == DOC_COLUMN::ByNumber ? std::atoll(y.c_str()) : ReadDocDate(y);
+        // a number or date column the reply lacks leaves the rows equal
+        if (col < 0) return 0;
+        const long long vx = c.compare == DOC_COLUMN::ByNumber ? CellNumber(x) : ReadDocDate(x);
+        const long long vy = c.compare == DOC_COLUMN::ByNumber ? CellNumber(y) : ReadDocDate(y);
         result = vx < vy ? -1 : vx > vy ? 1 : 0;
     }
     return ascending ? result : -result;

@@ -155,6 +155,17 @@ void BandsWithPrices(benchmark::State& state) {
 }
 BENCHMARK(BandsWithPrices)->Unit(benchmark::kMicrosecond);
 
+// The reply alone parsed: the share of the bands' time that is the reply's.
+void BandsReplyParsed(benchmark::State& state) {
+    static BandFixture fixture(2000, 40);
+    for (auto _ : state) {
+        std::string body = fixture.body;
+        std::unique_ptr<CResultSet> reply(ParseReplyBody(&body, 0));
+        benchmark::DoNotOptimize(reply.get());
+    }
+}
+BENCHMARK(BandsReplyParsed)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
