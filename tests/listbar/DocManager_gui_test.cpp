@@ -297,3 +297,60 @@ TEST_F(DocManagerMenuGui, AModelsMenuSendsARebuildRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocManagerMenuGui, AFilterShowsItsPropertiesAndAModelOpensInTheModelEditor) {
+    // The model editor stands in for the one of the filter models.
+    std::vector<docmgr::MODEL_DOCUMENT> edited;
+    auto previousEditor = theApp.m_frame.editFilterModel;
+    theApp.m_frame.editFilterModel = [&](const docmgr::MODEL_DOCUMENT& m) {
+        edited.push_back(m);
+        return true;
+    };
+    CIListLoad* dlg = nullptr;
+    auto steps = ChooseRow(dlg, "My Filters", docmgr::kFilter, "Volume Spike");
+    steps.insert(steps.end(),
+                 {[&] {
+                      if (dlg->SelectedRows().size() != 1 || !dlg->FindWindow(docmgr::kProperties)->IsEnabled())
+                          return false;
+                      ClickButton(dlg, docmgr::kProperties);
+                      return true;
+                  },
+                  [&] {
+                      wxDialog* save = DialogTitled("Save Filter");
+                      if (!save) return false;
+                      // the stand-in's work filter gives no write access: nothing to edit
+                      EXPECT_FALSE(save->FindWindow(1874)->IsEnabled());
+                      ClickButton(save, wxID_CANCEL);
+                      return true;
+                  },
+                  [&] {
+                      if (DialogTitled("Save Filter")) return false;
+                      return ClickSet(dlg, "My Models");
+                  },
+                  [&] {
+                      if (dlg->Kind() != docmgr::kModel || dlg->DocList()->GetItemCount() < 1) return false;
+                      return ClickRow(dlg->DocList(), "Momentum \"Swing\" Model");
+                  },
+                  [&] {
+                      if (dlg->SelectedRows().size() != 1 || !dlg->FindWindow(wxID_OK)->IsEnabled()) return false;
+                      EXPECT_TRUE(dlg->FindWindow(docmgr::kProperties)->IsEnabled());
+                      ClickButton(dlg, wxID_OK);
+                      return true;
+                  },
+                  [&] { return ShownDialog<CIListLoad>() == nullptr; }});
+    const bool done = Drive([&] { OpenManager(); }, steps);
+    theApp.m_frame.editFilterModel = previousEditor;
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(Sent("wp_work_filter_load(3)"));
+    bool stored = false;
+    for (const auto& r : standin_->Calls()) stored = stored || r.call.rfind("wp_filter_set_properties", 0) == 0;
+    EXPECT_FALSE(stored);
+    // after the manager closed, the chosen model went to the editor
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited[0].id, 80001);
+    EXPECT_EQ(edited[0].title, "Momentum \"Swing\" Model");
+}
+
+}  // namespace
