@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "filters/WorkFilter.h"
+#include "lists/DocManager.h"
 #include "lists/SaveList.h"
 
 // What the application object asks of the main frame. Every member may be
@@ -49,6 +50,14 @@ struct APP_FRAME_SERVICES {
     std::function<void(const std::string& title)> setFilterComboFile;
     // Redraws the chart windows after a change of kind `code`.
     std::function<void(int code)> updateChartWindows;
+    // The "Load Chart Macro" combo shows a macro's title.
+    std::function<void(const std::string& title)> setMacroComboFile;
+    // Opens a server report window on a report and one of its views (-1:
+    // the report's own); empty while the program has no report window.
+    std::function<void(std::int32_t reportId, std::int32_t viewId)> openServerReport;
+    // The filter model editor on a model (id 0: a new model), storing it on
+    // OK; true when stored. Empty while the program has no model editor.
+    std::function<bool(const docmgr::MODEL_DOCUMENT& model)> editFilterModel;
 };
 
 // Pane 136: "%d/%d" (position + 1, count) when the list has securities, the

@@ -2,6 +2,8 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "filters/WorkFilter.h"
+#include "listbar/ListDialogs.h"
 #include "listbar/SaveListDlg.h"
 #include "listbar/SelectListDlg.h"
 #include "lists/ISList.h"
@@ -11,11 +13,18 @@
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
 #include "server/CallBuilder.h"
+#include "platform/base/Paths.h"
+#include "quotes/QuoteRecords.h"
+#include "series/ChartMacro.h"
 #include "server/SessionText.h"
 
+#include <wx/datectrl.h>
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 #include <filesystem>
@@ -60,14 +69,15 @@ CIListLoad::CIListLoad(wxWindow* parent) {
                          "Stock List (*.LST)|*.lst|All Files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         return dlg.ShowModal() == wxID_OK ? ToCp(dlg.GetPath()) : std::string();
     };
-    // No monitors are built here: their buttons stay hidden.
-    FindWindow(kLoadQuoteMonitor)->Hide();
-    FindWindow(kLoadPositionMonitor)->Hide();
+    m_openFile = [](const std::string& path) { wxLaunchDefaultApplication(wxString::FromUTF8(path)); };
+    m_attachmentFolder = pv::JoinPath(ToCp(wxStandardPaths::Get().GetDocumentsDir()), "Kestro");
+    PlaceButtons();
     SetMinSize(GetSize());
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
         // the lists stretch; the buttons keep their distance from the bottom right
-        static const int buttons[] = {wxID_OK, kDelete, kExport, kProperties, wxID_CANCEL};
+        static const int buttons[] = {wxID_OK, kDelete, kExport, kProperties, kLoadQuoteMonitor,
+                                      kLoadPositionMonitor, wxID_CANCEL};
         const wxSize client = GetClientSize();
         wxWindow* close = FindWindow(wxID_CANCEL);
         const int dy = client.y - 8 - close->GetSize().y - close->GetPosition().y;
@@ -91,10 +101,37 @@ CIListLoad::CIListLoad(wxWindow* parent) {
     for (int id : {static_cast<int>(wxID_OK), static_cast<int>(kDelete), static_cast<int>(kExport),
                    static_cast<int>(kProperties)})
         Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { RunCommand(id == wxID_OK ? kLoad : id); }, id);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ClosePlaced(wxID_CANCEL); }, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { ClosePlaced(wxID_CANCEL); });
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId()); }, kHideList, kPropertiesCommand);
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId()); }, kClearSymbols);
+    for (int id : {static_cast<int>(kClearSymbols), static_cast<int>(kNewModel),
+                   static_cast<int>(kRebuildModelHistory)})
+        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId()); }, id);
     FillSetTree();
     UpdateButtons();
+    // The place the user left the window in last time.
+    int x = -1, y = -1, w = -1, h = -1;
+    g_config.ReadWindowPlacement("Settings", "DocMgr", &x, &y, &w, &h);
+    m_placed = x != -1 && y != -1 && w != -1 && h != -1;
+    if (m_placed) SetSize(x, y, std::max(w, GetMinSize().x), std::max(h, GetMinSize().y));
+}
+
+void CIListLoad::PlaceButtons() {
+    // Without a quote hub there is no "Load as Quote Monitor": the buttons
+    // before it close up against "Load as Position Monitor".
+    if (g_hQuoteFactory) return;
+    wxWindow* quote = FindWindow(kLoadQuoteMonitor);
+    const int dx = quote->GetRect().GetRight() - FindWindow(kProperties)->GetRect().GetRight();
+    quote->Hide();
+    for (int id : {static_cast<int>(kProperties), static_cast<int>(kDelete), static_cast<int>(kExport),
+                   static_cast<int>(wxID_OK)})
+        if (wxWindow* b = FindWindow(id)) b->Move(b->GetPosition() + wxPoint(dx, 0));
+}
+
+void CIListLoad::ClosePlaced(int result) {
+    const wxRect r = GetRect();
+    g_config.WriteWindowPlacement("Settings", "DocMgr", r.x, r.y, r.width, r.height);
+    EndModal(result);
 }
 
 CIListLoad::~CIListLoad() = default;
@@ -207,20 +244,42 @@ std::vector<int> CIListLoad::SelectedRows() const {
     return rows;
 }
 
+bool CIListLoad::SelectedReport(std::int32_t* reportId, std::int32_t* viewId, bool* isReport) const {
+    const wxTreeItemId item = m_reportTree->GetSelection();
+    if (!item.IsOk() || item == m_reportTree->GetRootItem()) return false;
+    auto* d = dynamic_cast<ReportData*>(m_reportTree->GetItemData(item));
+    if (!d) return false;
+    *isReport = m_reportTree->GetItemParent(item) == m_reportTree->GetRootItem();
+    *reportId = d->reportId;
+    *viewId = *isReport ? -1 : d->viewId;
+    return true;
+}
+
 void CIListLoad::UpdateButtons() {
     BUTTON_STATES s;
     if (m_kind == kReport) {
-        const wxTreeItemId item = m_reportTree->GetSelection();
-        const bool selected = item.IsOk() && item != m_reportTree->GetRootItem();
-        s = ReportButtonStates(selected, selected && m_reportTree->GetItemParent(item) == m_reportTree->GetRootItem());
+        std::int32_t report = 0, view = 0;
+        bool isReport = false;
+        const bool selected = SelectedReport(&report, &view, &isReport);
+        s = ReportButtonStates(selected, selected && isReport);
     } else {
         s = ButtonStates(m_kind, static_cast<int>(SelectedRows().size()));
     }
-    // Only lists load from here: the other kinds' windows are not part of this program yet.
-    FindWindow(wxID_OK)->Enable(s.load && m_kind == kList);
+    // Reports and models load into windows of their own: while the program
+    // has none, their Load stays off.
+    bool loads = s.load;
+    if (m_kind == kReport) loads = loads && theApp.m_frame.openServerReport;
+    if (m_kind == kModel) loads = loads && theApp.m_frame.editFilterModel;
+    bool properties = s.properties;
+    if (m_kind == kFilter) properties = properties && theApp.m_frame.saveFilterDialog;
+    if (m_kind == kModel) properties = properties && theApp.m_frame.editFilterModel;
+    FindWindow(wxID_OK)->Enable(loads);
     FindWindow(kDelete)->Enable(s.del);
     FindWindow(kExport)->Enable(s.exp);
-    FindWindow(kProperties)->Enable(s.properties && m_kind == kList);
+    FindWindow(kProperties)->Enable(properties);
+    // No monitor bar yet: lists cannot be loaded as monitors.
+    FindWindow(kLoadQuoteMonitor)->Enable(false);
+    FindWindow(kLoadPositionMonitor)->Enable(false);
 }
 
 void CIListLoad::SortBy(int column) {
@@ -249,6 +308,8 @@ void CIListLoad::RunCommand(int id) {
         case kExport: OnExport(); break;
         case kHideList: OnHide(); break;
         case kClearSymbols: OnClearSymbols(); break;
+        case kNewModel: OnNewModel(); break;
+        case kRebuildModelHistory: OnRebuildModelHistory(); break;
         case kShowHiddenLists:
             m_showHidden = !m_showHidden;
             g_config.m_showHiddenLists = m_showHidden;
@@ -265,7 +326,10 @@ void CIListLoad::ShowContextMenu(const wxPoint& at) {
     wxMenu menu;
     for (const MENU_ITEM& i : items) {
         wxMenuItem* item = i.id == kShowHiddenLists ? menu.AppendCheckItem(i.id, i.text) : menu.Append(i.id, i.text);
-        item->Enable(i.enabled);
+        bool enabled = i.enabled;
+        if ((i.id == kNewModel || (i.id == kPropertiesCommand && m_kind == kModel)) && !theApp.m_frame.editFilterModel)
+            enabled = false;
+        item->Enable(enabled);
         if (item->IsCheckable()) item->Check(i.checked);
     }
     PopupMenu(&menu, at);
@@ -274,19 +338,45 @@ void CIListLoad::ShowContextMenu(const wxPoint& at) {
 void CIListLoad::OnLoad() {
     wxBusyCursor wait;
     const std::vector<int> rows = SelectedRows();
-    if (m_kind != kList) return;
-    if (rows.empty()) {
+    std::int32_t reportId = 0, viewId = -1;
+    bool isReport = false;
+    const bool reportChosen = m_kind == kReport && SelectedReport(&reportId, &viewId, &isReport);
+    if (m_kind == kReport ? !reportChosen : rows.empty()) {
         pv::MessageBox("Please select a document to load", pv::MB_OK);
         return;
     }
-    if (!theApp.SaveModifiedFiles(1)) {
+    if ((m_kind == kList || m_kind == kFilter) && !theApp.SaveModifiedFiles(m_kind == kList ? 1 : 2)) {
         EndModal(wxID_OK);
         return;
     }
-    if (rows.size() == 1 && m_view && session_text::EqualNoCase(m_view->GetFieldView(rows[0], "History"), "y")) {
-        if (ShowHistory(rows[0])) EndModal(wxID_OK);
-        return;
+    switch (m_kind) {
+        case kList:
+            if (rows.size() == 1 && m_view &&
+                session_text::EqualNoCase(m_view->GetFieldView(rows[0], "History"), "y")) {
+                // A list with its history loads as one of its versions.
+                if (ShowHistory(rows[0])) EndModal(wxID_OK);
+                return;
+            }
+            LoadLists(rows);
+            break;
+        case kFilter:
+            if (!LoadFilters(rows)) return;
+            break;
+        case kReport:
+            if (!theApp.m_frame.openServerReport) return;
+            theApp.m_frame.openServerReport(reportId, viewId);
+            break;
+        case kAttachment: LoadAttachments(rows); break;
+        case kModel:
+            if (!m_view || !ReadModelRow(*m_view, rows[0], &m_model)) m_model = MODEL_DOCUMENT{};
+            break;
+        default: return;
     }
+    if (m_kind == kList && theApp.m_frame.showListViewer) theApp.m_frame.showListViewer();
+    ClosePlaced(wxID_OK);
+}
+
+void CIListLoad::LoadLists(const std::vector<int>& rows) {
     CISList& active = theApp.m_activeList;
     const int loaded = CDocCommands().LoadLists(active, *m_view, rows);
     if (loaded == 1 && active.m_position > 0 &&
@@ -298,8 +388,55 @@ void CIListLoad::OnLoad() {
     }
     if (loaded > 0) theApp.UpdateListCaptions(1, 1, 1);
     m_loadedLists = loaded > 0;
-    if (theApp.m_frame.showListViewer) theApp.m_frame.showListViewer();
-    EndModal(wxID_OK);
+}
+
+bool CIListLoad::LoadFilters(const std::vector<int>& rows) {
+    if (!m_view) return false;
+    if (rows.size() == 1) {
+        // One filter becomes the active filter and runs over the active list.
+        const int row = rows[0];
+        theApp.MakeFilterComboHost().loadAndRun(DocumentId(*m_view, row), m_view->GetField(row, "Filter Name"),
+                                                m_view->GetField(row, "Filter Title"),
+                                                AccessOfRights(m_view->GetFieldView(row, "Rights")));
+        theApp.UpdateListCaptions(1, 1, 1);
+        return true;
+    }
+    int option = kMergeFilters;
+    if (!RunMultiFilterDialog(this, &option)) return false;
+    Refresh();
+    const FILTER_RUN run = RunFilters(theApp.m_activeList, *m_view, rows, option);
+    if (run.changed) theApp.UpdateListCaptions(1, 0, 1);
+    if (!run.message.empty()) pv::MessageBox(run.message, pv::MB_OK);
+    return true;
+}
+
+void CIListLoad::LoadAttachments(const std::vector<int>& rows) {
+    for (int row : rows) {
+        if (!m_view || row < 0 || row >= m_view->GetStoredRowCount()) continue;
+        const std::string title = m_view->GetField(row, "Attachment Title");
+        const AttachmentAction action = AttachmentActionOf(title);
+        if (action == AttachmentAction::Skip) continue;
+        const std::int32_t id = DocumentId(*m_view, row);
+        bool failed = false;
+        const std::string path = FetchAttachment(id, title, m_attachmentFolder, &failed);
+        // Only a whole file is used.
+        if (failed) pv::MessageBox("Unable to save the attachment '" + title + "'", pv::MB_OK | pv::MB_ICONEXCLAMATION);
+        if (path.empty()) continue;
+        if (action == AttachmentAction::ChartMacro) {
+            if (!g_chartMacro.LoadFile(path)) continue;
+            g_chartMacro.m_serverFlag = 1;
+            g_chartMacro.m_attachmentId = id;
+            g_chartMacro.m_attachmentName = m_view->GetField(row, "Attachment Name");
+            g_chartMacro.m_titleFromFileName = false;
+            g_chartMacro.SetTitle(title);
+            g_chartMacro.m_sharingRights = AccessOfRights(m_view->GetFieldView(row, "Rights"));
+            g_chartMacro.m_ownerFlag = session_text::EqualNoCase(m_view->GetFieldView(row, "Owner"), "yes");
+            if (theApp.m_frame.setMacroComboFile) theApp.m_frame.setMacroComboFile(g_chartMacro.GetTitle());
+            if (theApp.m_frame.updateChartWindows) theApp.m_frame.updateChartWindows(0);
+        } else if (action == AttachmentAction::Open && m_openFile) {
+            m_openFile(path);
+        }
+    }
 }
 
 bool CIListLoad::ShowHistory(int row) {
@@ -373,7 +510,10 @@ void CIListLoad::OnClearSymbols() {
 
 void CIListLoad::OnProperties() {
     const std::vector<int> rows = SelectedRows();
-    if (m_kind != kList || rows.size() != 1 || !m_view) return;
+    if (rows.size() != 1 || !m_view) return;
+    if (m_kind == kFilter) return FilterProperties(rows[0]);
+    if (m_kind == kModel) return ModelProperties(rows[0]);
+    if (m_kind != kList) return;
     CISList list;
     if (!list.Load(DocumentId(*m_view, rows[0]), true)) return;
     TakeRowProperties(list, *m_view, rows[0]);
@@ -408,12 +548,89 @@ void CIListLoad::OnExport() {
     if (!file.SaveFile(path)) pv::MessageBox("Unable to save stock list " + path, pv::MB_OK | pv::MB_ICONEXCLAMATION);
 }
 
+void CIListLoad::FilterProperties(int row) {
+    const std::int32_t id = DocumentId(*m_view, row);
+    if (id <= 0 || !theApp.m_frame.saveFilterDialog) return;
+    // Loading the filter also makes it the server's work filter.
+    std::unique_ptr<CResultSet> reply(Ask(workfilter::LoadCall(id)));
+    FILTER_PROPERTIES before;
+    if (!ReadFilterProperties(reply.get(), &before)) return;
+    SAVE_FILTER_VALUES v;
+    v.name = before.name;
+    v.description = before.description;
+    v.access = before.access;
+    v.typeIndex = before.sell ? 1 : 0;
+    v.readOnly = before.readOnly;
+    if (!theApp.m_frame.saveFilterDialog(&v)) return;
+    FILTER_PROPERTIES after = before;
+    after.name = v.name;
+    after.description = v.description;
+    after.access = v.access;
+    after.sell = v.typeIndex == 1;
+    if (FilterPropertiesChanged(before, after))
+        Ask(workfilter::SetPropertiesCall(id, after.name, after.description, after.sell, after.access));
+}
+
+void CIListLoad::ModelProperties(int row) {
+    MODEL_DOCUMENT model;
+    if (!theApp.m_frame.editFilterModel || !ReadModelRow(*m_view, row, &model)) return;
+    theApp.m_frame.editFilterModel(model);
+}
+
+void CIListLoad::OnNewModel() {
+    if (!theApp.m_frame.editFilterModel) return;
+    if (theApp.m_frame.editFilterModel(MODEL_DOCUMENT{}) && m_kind == kModel) ShowView();
+}
+
+void CIListLoad::OnRebuildModelHistory() {
+    const std::vector<int> rows = SelectedRows();
+    if (m_kind != kModel || rows.size() != 1 || !m_view) return;
+    std::string title;
+    std::int32_t id = 0;
+    RebuildTitleAndId(*m_view, rows[0], &title, &id);
+    const wxDateTime today = wxDateTime::Today();
+    long start = FiveYearsBack(listdlg::ToYmd(today));
+    if (!RunRebuildModelDialog(this, title, &start)) return;
+    // The request is written whole, and only once the user said OK.
+    const std::string failure = SendRebuildRequest(g_config.m_userDownloadFolder, title, id, start);
+    if (!failure.empty()) pv::MessageBox(failure, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+}
+
+bool RunMultiFilterDialog(wxWindow* parent, int* option) {
+    wxDialog dlg;
+    pv::ui::LoadDialogTemplate(&dlg, parent, "3692");
+    static const int radios[] = {2049, 1016, 2051};
+    const int chosen = *option >= 0 && *option <= 2 ? *option : 0;
+    if (auto* r = dynamic_cast<wxRadioButton*>(dlg.FindWindow(radios[chosen]))) r->SetValue(true);
+    dlg.CentreOnParent();
+    if (dlg.ShowModal() != wxID_OK) return false;
+    *option = kMergeFilters;
+    for (int i = 0; i < 3; ++i)
+        if (auto* r = dynamic_cast<wxRadioButton*>(dlg.FindWindow(radios[i])); r && r->GetValue()) *option = i;
+    return true;
+}
+
+bool RunRebuildModelDialog(wxWindow* parent, const std::string& title, long* startDate) {
+    wxDialog dlg;
+    pv::ui::LoadDialogTemplate(&dlg, parent, "3724");
+    if (auto* t = dynamic_cast<wxStaticText*>(dlg.FindWindow(2141))) t->SetLabel(FromCp(title));
+    auto* date = dynamic_cast<wxDatePickerCtrl*>(dlg.FindWindow(1775));
+    if (date) date->SetValue(listdlg::FromYmd(static_cast<int>(*startDate)));
+    dlg.CentreOnParent();
+    if (dlg.ShowModal() != wxID_OK) return false;
+    if (date) *startDate = listdlg::ToYmd(date->GetValue());
+    return true;
+}
+
 void RunDocumentManager(wxWindow* parent) {
     if (theApp.m_server.CheckConnected() != 0) {
         pv::MessageBox("Unable to connect to Kestro Server", pv::MB_OK);
         return;
     }
     CIListLoad dlg(parent);
-    dlg.CentreOnParent();
-    dlg.ShowModal();
+    if (!dlg.m_placed) dlg.CentreOnParent();
+    if (dlg.ShowModal() != wxID_OK) return;
+    // A model chosen in the manager opens in the model editor.
+    if (dlg.m_kind == kModel && dlg.m_model.id > 0 && theApp.m_frame.editFilterModel)
+        theApp.m_frame.editFilterModel(dlg.m_model);
 }

@@ -7,7 +7,9 @@
 #include <wx/dialog.h>
 #include <wx/treectrl.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class wxListCtrl;
@@ -31,6 +33,12 @@ public:
 
     // File chooser of Export (replaced by tests): the path, empty when cancelled.
     std::function<std::string(const std::string& name)> m_choosePath;
+    // Hands a written attachment to the desktop's opener (replaced by tests).
+    std::function<void(const std::string& path)> m_openFile;
+    // Where attachments are written: "Kestro" in the user's documents.
+    std::string m_attachmentFolder;
+    // Which selected report-tree item Load and Delete act on.
+    bool SelectedReport(std::int32_t* reportId, std::int32_t* viewId, bool* isReport) const;
 
     int m_kind = docmgr::kList;
     int m_columnKind = -1;
@@ -39,6 +47,9 @@ public:
     bool m_sortAscending = true;
     bool m_showHidden = false;
     bool m_loadedLists = false;
+    bool m_placed = false;  // the window took its remembered place
+    // The model Load chose, for the model editor after the dialog closed.
+    docmgr::MODEL_DOCUMENT m_model;
 
 private:
     void FillSetTree();
@@ -54,6 +65,15 @@ private:
     void OnHide();
     void OnClearSymbols();
     bool ShowHistory(int row);
+    void LoadLists(const std::vector<int>& rows);
+    bool LoadFilters(const std::vector<int>& rows);
+    void LoadAttachments(const std::vector<int>& rows);
+    void FilterProperties(int row);
+    void ModelProperties(int row);
+    void OnNewModel();
+    void OnRebuildModelHistory();
+    void PlaceButtons();
+    void ClosePlaced(int result);
 
     wxTreeCtrl* m_setTree = nullptr;
     wxListCtrl* m_list = nullptr;
@@ -62,5 +82,13 @@ private:
     std::unique_ptr<CResultSet> m_view;
 };
 
-// File > Doc Manager: refused without a server connection.
+// "Multiple Filter Options" (template 3692): how several filters loaded at
+// once combine (docmgr::MultiFilterOption); false for Cancel.
+bool RunMultiFilterDialog(wxWindow* parent, int* option);
+// "Rebuild Model History" (template 3724): the model's title and a start
+// date (YYYYMMDD); false for Cancel.
+bool RunRebuildModelDialog(wxWindow* parent, const std::string& title, long* startDate);
+
+// File > Doc Manager: refused without a server connection; after Load of a
+// model, the model editor opens on it.
 void RunDocumentManager(wxWindow* parent);

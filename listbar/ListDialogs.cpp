@@ -6,6 +6,16 @@
 
 namespace listdlg {
 
+wxDateTime FromYmd(int ymd) {
+    if (ymd <= 0) return wxDateTime::Today();
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(ymd % 100),
+                      static_cast<wxDateTime::Month>(ymd / 100 % 100 - 1), ymd / 10000);
+}
+
+int ToYmd(const wxDateTime& d) {
+    return d.IsValid() ? d.GetYear() * 10000 + (d.GetMonth() + 1) * 100 + d.GetDay() : 0;
+}
+
 void FitPages(wxWindow* dlg, wxBookCtrlBase* book) {
     if (!book) return;
     wxSize need(0, 0);

@@ -3,6 +3,7 @@
 // put where the template keeps a placeholder panel, and the pages of a tab
 // control fitted like the dialog itself.
 #include <wx/bookctrl.h>
+#include <wx/datetime.h>
 #include <wx/window.h>
 
 namespace listdlg {
@@ -22,5 +23,9 @@ T* ReplacePlaceholder(wxWindow* dlg, int id, Make make) {
 // Fits the children of every page of `book` (as the template loader fits a
 // dialog's) and grows the book and the dialog when a page needs more room.
 void FitPages(wxWindow* dlg, wxBookCtrlBase* book);
+
+// A date picker's value from YYYYMMDD (today for 0) and back (0 for none).
+wxDateTime FromYmd(int ymd);
+int ToYmd(const wxDateTime& d);
 
 }  // namespace listdlg

@@ -1,5 +1,6 @@
 #include "listbar/SelectListDlg.h"
 
+#include "listbar/ListDialogs.h"
 #include "platform/ui/DialogTemplate.h"
 
 #include <wx/choice.h>
@@ -11,19 +12,8 @@
 
 using namespace listchanges;
 
-namespace {
-
-wxDateTime FromYmd(int ymd) {
-    if (ymd <= 0) return wxDateTime::Today();
-    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(ymd % 100),
-                      static_cast<wxDateTime::Month>(ymd / 100 % 100 - 1), ymd / 10000);
-}
-
-int ToYmd(const wxDateTime& d) {
-    return d.IsValid() ? d.GetYear() * 10000 + (d.GetMonth() + 1) * 100 + d.GetDay() : 0;
-}
-
-}  // namespace
+using listdlg::FromYmd;
+using listdlg::ToYmd;
 
 CGetListDlg::CGetListDlg(wxWindow* parent, CGetListModel& model) : m_model(model) {
     pv::ui::LoadDialogTemplate(this, parent, "3628");

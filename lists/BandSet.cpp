@@ -1,8 +1,11 @@
 #include "lists/BandSet.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
+#include "lists/DocManager.h"
 #include "lists/ISList.h"
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
@@ -13,17 +16,35 @@ namespace {
 
 using session_text::EqualNoCase;
 
+// "%02d/%02d/%02d" of month, day and year modulo 100 (empty for 0); made by
+// hand: the bands of a chart make thousands of these on each load.
 std::string DateText(int date) {
     if (date <= 0) return {};
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", date / 100 % 100, date % 100, date / 10000 % 100);
-    return buf;
+    const int parts[3] = {date / 100 % 100, date % 100, date / 10000 % 100};
+    std::string text;
+    for (int i = 0; i < 3; ++i) {
+        if (i) text += '/';
+        const int v = parts[i] < 0 ? -parts[i] : parts[i];
+        if (v >= 100) {
+            text += std::to_string(v);
+            continue;
+        }
+        text += static_cast<char>('0' + v / 10);
+        text += static_cast<char>('0' + v % 10);
+    }
+    return text;
 }
 
-std::string Trigger(const CResultSet& s, int row, const char* column) {
-    std::string t = s.GetField(row, column);
-    if (EqualNoCase(t, "Open") || EqualNoCase(t, "Unknown Code")) t.clear();
+std::string_view Trigger(std::string_view t) {
+    if (EqualNoCase(t, "Open") || EqualNoCase(t, "Unknown Code")) return {};
     return t;
+}
+
+std::string LowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
 }
 
 // The security's argument: its id, or fn_security_id of the symbol.
@@ -51,9 +72,15 @@ void AddPrices(BAND_ITEM& item, const BAND_SECURITY& s) {
     if (item.m_dateOff > 0 && off < 0) return;
     item.m_priceOff = s.closeAt(off);
     if (item.m_priceOn > 0.0001f && item.m_priceOff > 0.0001f) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, " %+0.1f%%", (item.m_priceOff - item.m_priceOn) / item.m_priceOn * 100);
-        item.m_text += buf;
+        // " %+0.1f%%", without the formatting machinery of printf
+        const float change = (item.m_priceOff - item.m_priceOn) / item.m_priceOn * 100;
+        char buf[48];
+        const auto [end, ec] =
+            std::to_chars(buf, buf + sizeof buf, static_cast<double>(change), std::chars_format::fixed, 1);
+        if (ec != std::errc()) return;
+        item.m_text += buf[0] == '-' ? " " : " +";
+        item.m_text.append(buf, end);
+        item.m_text += '%';
     }
 }
 
@@ -63,13 +90,7 @@ const BAND_ITEM* BAND_INFO::GetItem(int index) const {
     return index >= 0 && index < GetItemCount() ? &m_items[static_cast<std::size_t>(index)] : nullptr;
 }
 
-int CBandSet::ReadBandDate(std::string_view cell) {
-    auto num = [&](std::size_t at, std::size_t n) { return std::atol(std::string(cell.substr(at, n)).c_str()); };
-    if (cell.size() == 19 || (cell.size() > 9 && cell.find('-') != std::string_view::npos))
-        return static_cast<int>(num(0, 4) * 10000 + num(5, 2) * 100 + num(8, 2));
-    if (cell.size() >= 8) return static_cast<int>(num(0, 4) * 10000 + num(4, 2) * 100 + num(6, 2));
-    return 0;
-}
+int CBandSet::ReadBandDate(std::string_view cell) { return docmgr::ReadDocDate(cell); }
 
 std::string CBandSet::ListHistoryCall(const BAND_SECURITY& s) {
     CallBuilder call("view_list_history_by_security");
@@ -102,47 +123,67 @@ bool CBandSet::LoadListBands(const BAND_SECURITY& security) {
 void CBandSet::ReadListHistory(const CResultSet* reply, const BAND_SECURITY& security) {
     if (!reply) return;
     const CResultSet& s = *reply;
+    // The columns once, not by name for every cell.
+    const int nameCol = s.FindColumn("list_name"), stickyCol = s.FindColumn("sticky"),
+              colorCol = s.FindColumn("color"), idCol = s.FindColumn("list_id"),
+              stopCol = s.FindColumn("stop_loss_pct"), onCol = s.FindColumn("date_on"),
+              offCol = s.FindColumn("date_off"), triggerOnCol = s.FindColumn("Trigger On"),
+              triggerOffCol = s.FindColumn("Trigger Off");
+    // The bands by name without regard to case: the first of a name, as
+    // FindBandByName finds it.
+    std::unordered_map<std::string, BAND_INFO*> byName;
+    for (auto it = m_bands.rbegin(); it != m_bands.rend(); ++it) byName[LowerAscii((*it)->m_name)] = it->get();
     for (int r = 0; r < s.GetStoredRowCount(); ++r) {
-        const std::string name = s.GetField(r, "list_name");
-        const std::string sticky = s.GetField(r, "sticky");
-        BAND_INFO* band = FindBandByName(name);
+        const std::string_view name = s.GetCellView(r, nameCol);
+        const std::string_view sticky = s.GetCellView(r, stickyCol);
+        const std::string key = LowerAscii(name);
+        const auto found = byName.find(key);
+        BAND_INFO* band = found == byName.end() ? nullptr : found->second;
         if (band) {
             if (!sticky.empty()) band->m_sticky = !EqualNoCase(sticky, "n");
         } else {
             if (sticky.empty()) continue;
             auto made = std::make_unique<BAND_INFO>();
-            made->m_name = name;
+            made->m_name = std::string(name);
             made->m_row = m_rowCount++;
             made->m_sticky = !EqualNoCase(sticky, "n");
-            const long color = std::atol(s.GetField(r, "color").c_str());
+            const long color = std::atol(std::string(s.GetCellView(r, colorCol)).c_str());
             made->m_color = color >= 1 ? static_cast<std::uint32_t>(color) : 0x00FFFF00u;
-            const long id = std::atol(s.GetField(r, "list_id").c_str());
+            const long id = std::atol(std::string(s.GetCellView(r, idCol)).c_str());
             made->m_key = id > 0 ? static_cast<int>(id) : 0;
-            const std::string stop = s.GetField(r, "stop_loss_pct");
+            const std::string stop(s.GetCellView(r, stopCol));
             if (!stop.empty() && stop != "0" && std::atof(stop.c_str()) > 0.1) {
                 made->m_stopLossPct = static_cast<float>(std::atof(stop.c_str()));
                 made->m_hasStopLoss = true;
             }
             band = made.get();
+            byName.emplace(key, band);
             m_bands.push_back(std::move(made));
         }
         BAND_ITEM item;
-        item.m_dateOn = ReadBandDate(s.GetFieldView(r, "date_on"));
-        item.m_dateOff = ReadBandDate(s.GetFieldView(r, "date_off"));
+        item.m_dateOn = ReadBandDate(s.GetCellView(r, onCol));
+        item.m_dateOff = ReadBandDate(s.GetCellView(r, offCol));
         const std::string on = DateText(item.m_dateOn), off = DateText(item.m_dateOff);
-        const std::string triggerOn = item.m_dateOn > 0 ? Trigger(s, r, "Trigger On") : std::string();
-        const std::string triggerOff = item.m_dateOff > 0 ? Trigger(s, r, "Trigger Off") : std::string();
-        item.m_text = band->m_name;
+        const std::string_view triggerOn = item.m_dateOn > 0 ? Trigger(s.GetCellView(r, triggerOnCol)) : "";
+        const std::string_view triggerOff = item.m_dateOff > 0 ? Trigger(s.GetCellView(r, triggerOffCol)) : "";
+        std::string& text = item.m_text;
+        text.reserve(band->m_name.size() + 48);
+        text = band->m_name;
+        auto bracket = [&text](std::string_view trigger) {
+            if (trigger.empty()) return;
+            (text += " (") += trigger;
+            text += ')';
+        };
         if (item.m_dateOff <= 0) {
-            item.m_text += " Added - " + on;
-            if (!triggerOn.empty()) item.m_text += " (" + triggerOn + ")";
+            (text += " Added - ") += on;
+            bracket(triggerOn);
         } else if (!triggerOn.empty() || !triggerOff.empty()) {
-            item.m_text += " On - " + on;
-            if (!triggerOn.empty()) item.m_text += " (" + triggerOn + ")";
-            item.m_text += ", Off - " + off;
-            if (!triggerOff.empty()) item.m_text += " (" + triggerOff + ")";
+            (text += " On - ") += on;
+            bracket(triggerOn);
+            (text += ", Off - ") += off;
+            bracket(triggerOff);
         } else {
-            item.m_text += " " + on + " - " + off;
+            (((text += ' ') += on) += " - ") += off;
         }
         AddPrices(item, security);
         band->m_items.push_back(std::move(item));

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "lists/ISList.h"
 #include "server/CallBuilder.h"
 #include "server/Escape.h"
 #include "server/KestroServer.h"
 #include "server/SessionText.h"
+#include "platform/base/FileIO.h"
+#include "platform/base/Paths.h"
 
 namespace docmgr {
 
@@ -172,31 +177,70 @@ std::string DocCellText(const CResultSet& view, int row, const DOC_COLUMN& colum
     }
 }
 
+namespace {
+
+// atoll of a cell: blanks and a sign, then digits (no copy: sorting reads
+// every cell many times).
+long long CellNumber(std::string_view cell) {
+    std::string_view piece = cell;
+    while (!piece.empty() && (piece.front() == ' ' || (piece.front() >= '\t' && piece.front() <= '\r')))
+        piece.remove_prefix(1);
+    bool negative = false;
+    if (!piece.empty() && (piece.front() == '-' || piece.front() == '+')) {
+        negative = piece.front() == '-';
+        piece.remove_prefix(1);
+    }
+    long long v = 0;
+    for (char c : piece) {
+        if (c < '0' || c > '9' || v > 100000000000000000LL) break;
+        v = v * 10 + (c - '0');
+    }
+    return negative ? -v : v;
+}
+
+}  // namespace
+
 int ReadDocDate(std::string_view cell) {
-    auto num = [&](std::size_t at, std::size_t n) {
-        return std::atoi(std::string(cell.substr(at, n)).c_str());
-    };
+    auto num = [&](std::size_t at, std::size_t n) { return static_cast<int>(CellNumber(cell.substr(at, n))); };
     if (cell.size() == 19 || (cell.size() > 9 && cell.find('-') != std::string_view::npos))
         return num(0, 4) * 10000 + num(5, 2) * 100 + num(8, 2);
     if (cell.size() > 7) return num(0, 4) * 10000 + num(4, 2) * 100 + num(6, 2);
     return 0;
 }
 
+namespace {
+
+// strcasecmp over two cells: -1, 0 or 1.
+int CompareNoCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : static_cast<int>(u);
+    };
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int x = lower(a[i]), y = lower(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+}  // namespace
+
 int CompareRows(const CResultSet* view, int kind, int column, bool ascending, int a, int b) {
     if (!ValidRow(view, a) || !ValidRow(view, b) || column < 0) return 0;
     const auto& columns = DocColumns(kind);
     if (column >= static_cast<int>(columns.size())) return 0;
     const DOC_COLUMN& c = columns[static_cast<std::size_t>(column)];
+    const int col = view->FindColumn(c.replyColumn);
+    const std::string_view x = view->GetCellView(a, col), y = view->GetCellView(b, col);
     int result = 0;
     if (c.compare == DOC_COLUMN::ByText) {
-        const std::string x = view->GetField(a, c.replyColumn), y = view->GetField(b, c.replyColumn);
-        const int r = strcasecmp(x.c_str(), y.c_str());
-        result = r < 0 ? -1 : r > 0 ? 1 : 0;
+        result = CompareNoCase(x, y);
     } else {
-        if (view->FindColumn(c.replyColumn) < 0) return 0;
-        const std::string x = view->GetField(a, c.replyColumn), y = view->GetField(b, c.replyColumn);
-        const long long vx = c.compare == DOC_COLUMN::ByNumber ? std::atoll(x.c_str()) : ReadDocDate(x);
-        const long long vy = c.compare == DOC_COLUMN::ByNumber ? std::atoll(y.c_str()) : ReadDocDate(y);
+        // a number or date column the reply lacks leaves the rows equal
+        if (col < 0) return 0;
+        const long long vx = c.compare == DOC_COLUMN::ByNumber ? CellNumber(x) : ReadDocDate(x);
+        const long long vy = c.compare == DOC_COLUMN::ByNumber ? CellNumber(y) : ReadDocDate(y);
         result = vx < vy ? -1 : vx > vy ? 1 : 0;
     }
     return ascending ? result : -result;
@@ -364,6 +408,207 @@ int CDocCommands::LoadLists(CISList& active, const CResultSet& view, const std::
         ++loaded;
     }
     return loaded;
+}
+
+// ----- several filters
+
+namespace {
+
+// Loads filter `id` into the server's work filter and runs it over
+// `source` into `target`; false when the filter did not load.
+bool RunFilterInto(std::int32_t id, int source, int target) {
+    if (!Ask(CallBuilder("work_filter_load").Int(id).Text())) return false;
+    Ask(CallBuilder("work_filter_execute").Null().Str("N").Int(source).Int(target).Str("N").Text());
+    return true;
+}
+
+std::string PassedText(int count) {
+    return count == 1 ? "1 Stock passed the filter" : std::to_string(count) + " Stocks passed the filter";
+}
+
+}  // namespace
+
+FILTER_RUN RunFilters(CISList& active, const CResultSet& view, const std::vector<int>& rows, int option) {
+    FILTER_RUN run;
+    CISList result;
+    result.EnsureInstance();
+    active.EnsureInstance();
+    bool first = true;
+    for (int row : rows) {
+        if (!ValidRow(&view, row)) continue;
+        const std::int32_t id = DocumentId(view, row);
+        if (first) {
+            first = !RunFilterInto(id, active.m_instanceId, result.m_instanceId);
+            continue;
+        }
+        // Every later filter runs into a scratch instance of its own, which
+        // is then merged into the result or cut down to what both hold.
+        CISList scratch;
+        scratch.EnsureInstance();
+        if (!RunFilterInto(id, active.m_instanceId, scratch.m_instanceId)) continue;
+        if (option == kPassAllFilters)
+            result.Common(scratch.m_instanceId);
+        else
+            result.Merge(scratch.m_instanceId, 0);
+    }
+    std::unique_ptr<CResultSet> table = Ask(CallBuilder("work_list_clear").Int(0).Text());
+    const int at = CISList::FindInstanceRow(table.get(), result.m_instanceId);
+    run.count = at >= 0 ? std::atoi(table->GetField(at, "security_count").c_str()) : 0;
+    result.m_count = run.count;
+    result.m_modified = true;
+    if (option == kExtractFilters) {
+        CISList extracted;
+        extracted.EnsureInstance();
+        CKestroServer* server = CISList::GetServer();
+        if (!server) return run;
+        std::string copyCall = CallBuilder("work_list_copy").Int(extracted.m_instanceId).Int(active.m_instanceId).Text();
+        std::unique_ptr<CResultSet> copy(server->Query(copyCall, kServerData));
+        if (!copy) return run;
+        extracted.SetFromInstanceRow(copy.get(), -1);
+        std::string cutCall = CallBuilder("work_list_extract").Int(extracted.m_instanceId).Int(result.m_instanceId).Text();
+        std::unique_ptr<CResultSet> cut(server->Query(cutCall, kServerData));
+        if (!cut) return run;
+        extracted.SetFromInstanceRow(cut.get(), -1);
+        extracted.m_title.clear();
+        extracted.m_name.clear();
+        extracted.m_modified = true;
+        extracted.HandOver(&active);
+        run.changed = true;
+        if (run.count < 1)
+            run.message = "No stocks extracted from list";
+        else if (run.count == 1)
+            run.message = "1 Stock extracted from list, " + std::to_string(active.m_count) + " remaining";
+        else
+            run.message = std::to_string(run.count) + " Stocks extracted from list, " +
+                          std::to_string(active.m_count) + " remaining";
+        return run;
+    }
+    result.m_title = option == kPassAllFilters ? "Multiple Filter Results" : "Merged Filter Results";
+    result.HandOver(&active);
+    run.changed = true;
+    run.message = PassedText(run.count);
+    return run;
+}
+
+// ----- filter properties
+
+bool ReadFilterProperties(const CResultSet* reply, FILTER_PROPERTIES* out) {
+    if (!reply || reply->GetStoredRowCount() < 1) return false;
+    out->name = reply->GetField(0, "filter_user_name");
+    out->description = reply->GetField(0, "filter_user_desc");
+    out->access = std::atoi(reply->GetField(0, "access_id").c_str());
+    out->sell = EqualNoCase(reply->GetFieldView(0, "filter_type"), "sell");
+    out->readOnly = reply->FindColumn("write_access") < 0 || std::atoi(reply->GetField(0, "write_access").c_str()) == 0;
+    return true;
+}
+
+bool FilterPropertiesChanged(const FILTER_PROPERTIES& before, const FILTER_PROPERTIES& after) {
+    if (before.readOnly) return false;
+    return !EqualNoCase(before.name, after.name) || !EqualNoCase(before.description, after.description) ||
+           before.access != after.access || before.sell != after.sell;
+}
+
+// ----- filter models
+
+bool ReadModelRow(const CResultSet& view, int row, MODEL_DOCUMENT* out) {
+    if (!ValidRow(&view, row) || view.FindColumn("ID") < 0) return false;
+    out->id = static_cast<std::int32_t>(std::atol(view.GetField(row, "ID").c_str()));
+    out->name = view.GetField(row, "Name");
+    out->title = view.GetField(row, "Title");
+    out->cycle = view.GetField(row, "Cycle");
+    out->type = view.GetField(row, "Type");
+    out->rights = view.GetField(row, "Rights");
+    if (view.FindColumn("Stop Loss %") >= 0)
+        out->stopLoss = static_cast<float>(std::atof(view.GetField(row, "Stop Loss %").c_str()));
+    return true;
+}
+
+void RebuildTitleAndId(const CResultSet& view, int row, std::string* title, std::int32_t* id) {
+    *title = ValidRow(&view, row) ? view.GetField(row, "Title") : std::string();
+    if (title->empty() && ValidRow(&view, row)) *title = view.GetField(row, "Name");
+    *id = DocumentId(view, row);
+}
+
+std::string SendRebuildRequest(const std::string& folder, const std::string& title, std::int32_t modelId,
+                               long startDate) {
+    const std::string path = pv::JoinPath(folder, "model_rebuild.json");
+    std::string why;
+    if (!pv::SaveFileAtomic(path, ModelRebuildRequest(title, modelId, startDate), &why))
+        return "Unable to write " + path + ": " + why;
+    CKestroServer* server = CISList::GetServer();
+    if (!server || server->UploadFile(path, "model_rebuild.json", nullptr, "private_user", nullptr) != 0)
+        return "Unable to send the rebuild request to the server";
+    return {};
+}
+
+long FiveYearsBack(long today) {
+    const long year = today / 10000 - 5, month = today / 100 % 100;
+    long day = today % 100;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month == 2 && day == 29 && !leap) day = 28;
+    return year * 10000 + month * 100 + day;
+}
+
+// ----- attachments
+
+AttachmentAction AttachmentActionOf(std::string_view title) {
+    const std::string base = pv::SafeBaseName(title);
+    const std::size_t dot = base.rfind('.');
+    if (title.find('.') == std::string_view::npos || dot == std::string::npos) return AttachmentAction::Skip;
+    const std::string ext = base.substr(dot + 1);
+    if (EqualNoCase(ext, "chm")) return AttachmentAction::ChartMacro;
+    // Documents only: nothing that runs (programs, scripts, desktop entries,
+    // pages with scripts) is handed to the desktop's opener.
+    static const char* const documents[] = {"txt", "csv", "pdf", "png", "jpg", "jpeg", "gif", "bmp", "tif",
+                                            "tiff", "rtf", "doc", "docx", "xls", "xlsx", "ppt", "pptx", "odt",
+                                            "ods", "odp"};
+    for (const char* d : documents)
+        if (EqualNoCase(ext, d)) return AttachmentAction::Open;
+    return AttachmentAction::Keep;
+}
+
+std::string WriteNewAttachment(const std::string& folder, const std::string& title, std::string_view bytes) {
+    const std::string base = pv::SafeBaseName(title);
+    if (base.empty() || !pv::MakeDirs(folder)) return {};
+    const std::size_t dot = base.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+    const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : base.substr(dot);
+    for (int n = 1; n < 1000; ++n) {
+        const std::string path = pv::JoinPath(folder, n == 1 ? base : stem + " (" + std::to_string(n) + ")" + ext);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return {};
+        }
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) break;
+            done += static_cast<std::size_t>(w);
+        }
+        const bool whole = done == bytes.size() && ::fsync(fd) == 0;
+        if (::close(fd) != 0 || !whole) {
+            ::unlink(path.c_str());
+            return {};
+        }
+        return path;
+    }
+    return {};
+}
+
+std::string FetchAttachment(std::int32_t id, const std::string& title, const std::string& folder, bool* failed) {
+    *failed = false;
+    CKestroServer* server = CISList::GetServer();
+    if (!server) return {};
+    int size = 0;
+    const std::vector<char> bytes =
+        server->LoadAttachment(CallBuilder("attachment_view").Int(id).Text(), 0, &size, kServerData);
+    if (bytes.empty() || size <= 0) return {};
+    const std::string path =
+        WriteNewAttachment(folder, title, std::string_view(bytes.data(), static_cast<std::size_t>(size)));
+    *failed = path.empty();
+    return path;
 }
 
 }  // namespace docmgr

@@ -145,4 +145,78 @@ public:
 // The document id of a reply row (its first cell), 0 when unreadable.
 std::int32_t DocumentId(const CResultSet& view, int row);
 
+// ----- several filters loaded at once
+
+// How their results combine (the "Multiple Filter Options" choice).
+enum MultiFilterOption : int { kMergeFilters = 0, kPassAllFilters = 1, kExtractFilters = 2 };
+struct FILTER_RUN {
+    bool changed = false;  // the active list is a new version
+    int count = 0;         // securities that passed (or were extracted)
+    std::string message;   // what the user reads; empty: nothing is shown
+};
+// Runs each filter of `rows` over `active` into an instance of its own and
+// combines those: merged, common to all (the intersection), or taken out of
+// a copy of the active list. The scratch instances are released; the new
+// list, when there is one, is handed to `active`.
+FILTER_RUN RunFilters(CISList& active, const CResultSet& view, const std::vector<int>& rows, int option);
+
+// ----- filter properties
+
+struct FILTER_PROPERTIES {
+    std::string name, description;
+    int access = 0;
+    bool sell = false;
+    bool readOnly = true;
+};
+// From the first row of "work_filter_load": name, description, access,
+// type, and read-only unless "write_access" is there and not 0. False
+// without a row.
+bool ReadFilterProperties(const CResultSet* reply, FILTER_PROPERTIES* out);
+// Whether the edited values are to be stored: not read-only and the name,
+// description (both without regard to case), access or type changed.
+bool FilterPropertiesChanged(const FILTER_PROPERTIES& before, const FILTER_PROPERTIES& after);
+
+// ----- filter models
+
+// A model's row as the model editor takes it (texts as the server gave
+// them; the editor parses cycle, type and access).
+struct MODEL_DOCUMENT {
+    std::int32_t id = 0;
+    std::string title, name, cycle, type, rights;
+    float stopLoss = 0;
+};
+// False when the reply has no "ID" column or the row is not in it.
+bool ReadModelRow(const CResultSet& view, int row, MODEL_DOCUMENT* out);
+// The rebuild request for the model of `row`: its title ("Title", else
+// "Name") and id (first cell).
+void RebuildTitleAndId(const CResultSet& view, int row, std::string* title, std::int32_t* id);
+// Writes the rebuild request to "model_rebuild.json" in `folder` (whole,
+// through the atomic save) and uploads it into the user's private folder on
+// the server. Empty when sent, else what went wrong.
+std::string SendRebuildRequest(const std::string& folder, const std::string& title, std::int32_t modelId,
+                               long startDate);
+// Today (YYYYMMDD) five years back, the same month and day (29 February
+// becomes 28 February in a common year).
+long FiveYearsBack(long today);
+
+// ----- attachments
+
+enum class AttachmentAction {
+    Skip,        // no '.' in the title: not fetched
+    ChartMacro,  // ".chm": read as the current chart macro
+    Open,        // a document type the desktop's opener may show
+    Keep,        // written to the folder only
+};
+AttachmentAction AttachmentActionOf(std::string_view title);
+// Writes `bytes` as a new file in `folder` named by the safe base name of
+// `title` ("Notes (2).txt" and so on when that name is taken): no file is
+// ever replaced, and the folder is made when missing. The path written, or
+// empty when the title gives no safe name or the file could not be written
+// whole (nothing is left behind then).
+std::string WriteNewAttachment(const std::string& folder, const std::string& title, std::string_view bytes);
+// Fetches attachment `id` ("attachment_view") and writes it as above. The
+// path, or empty: no bytes came (`*failed` false) or they could not be
+// written (`*failed` true).
+std::string FetchAttachment(std::int32_t id, const std::string& title, const std::string& folder, bool* failed);
+
 }  // namespace docmgr

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/listctrl.h>
@@ -25,7 +26,9 @@
 #include "listbar/ThumbChart.h"
 #include "platform/base/Prompt.h"
 #include "tests/listbar/ListBarSuite.h"
+#include "platform/ui/DialogTemplate.h"
 #include "tests/ui/support/DialogChecks.h"
+#include "tests/ui/support/RealInput.h"
 #include "tests/ui/support/WxTestEnv.h"
 #include "listbar/ThumbProp.h"
 
@@ -185,6 +188,60 @@ TEST_F(ListBarGui, ThumbnailViewAndPasteSymbolList) {
     EXPECT_EQ(bar->GetList()->GetItemCount(), 2);
     ASSERT_EQ(answers.texts.size(), 1u);
     EXPECT_NE(answers.texts[0].find("bad symbol"), std::string::npos);
+}
+
+TEST_F(ListBarGui, ThePopUpMenuShowsItsStatesAndCopiesTheListThroughTheKeys) {
+    uitest::KeysFollowPointer();
+    ShowStoredList(12);
+    wxListCtrl* list = bar->GetList();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->Core().RowsLoaded() > 0; }, 15000));
+    wxRect r;
+    list->GetItemRect(0, r);
+    uitest::Click(list, r.GetPosition() + wxPoint(20, r.height / 2));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetSelectedItemCount() == 1; }));
+    uitest::EventWatch watch;
+    std::vector<uitest::MenuItemState> items;
+    // A right click on the bar's title line opens the bar's real pop-up;
+    // inside its own loop the keys walk to "Copy" over the enabled items
+    // and choose it.
+    wxWindow* title = bar->GetTitleLine();
+    const bool opened = uitest::InsidePopup(
+        [&] { uitest::Click(title, wxPoint(10, title->GetSize().y / 2), wxMOUSE_BTN_RIGHT); },
+        [&](wxMenu& menu) {
+            items = uitest::MenuItems(menu, bar);
+            int position = 0;
+            for (wxMenuItem* item : menu.GetMenuItems()) {
+                if (item->GetId() == listbar::kCopy) break;
+                position += !item->IsSeparator() && item->IsEnabled();
+            }
+            uitest::PressKey(WXK_HOME);
+            for (int i = 0; i < position; ++i) uitest::PressKey(WXK_DOWN);
+            uitest::PressKey(WXK_RETURN);
+            return false;
+        });
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return watch.Reached(listbar::kCopy); }, 5000));
+    auto state = [&](const std::string& path) {
+        for (const auto& i : items)
+            if (i.path == path) return i;
+        return uitest::MenuItemState{};
+    };
+    EXPECT_TRUE(state("Export to File").enabled);  // the list has securities
+    EXPECT_FALSE(state("Edit Conditions...").enabled);
+    EXPECT_TRUE(state("View > List").checked);
+    EXPECT_FALSE(state("View > Thumbnails").checked);
+    wxString copied;
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        if (!wxTheClipboard->Open()) return false;
+        wxTextDataObject text;
+        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) wxTheClipboard->GetData(text);
+        wxTheClipboard->Close();
+        copied = text.GetText();
+        return !copied.empty();
+    }, 5000));
+    // a line per security: symbol, tab, company
+    EXPECT_EQ(copied.Freq('\t'), static_cast<size_t>(theApp.m_activeList.m_count));
+    EXPECT_TRUE(copied.StartsWith(pv::ui::FromCp(bar->Core().GetRowSymbol(0) + "\t")));
 }
 
 TEST_F(ListBarGui, TypingASymbolIntoTheList) {

@@ -30,6 +30,7 @@
 #include "listbar/SelectListDlg.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/ColourWell.h"
+#include "tests/listbar/DialogDrive.h"
 #include "tests/listbar/ListBarSuite.h"
 #include "tests/ui/support/DialogChecks.h"
 #include "tests/ui/support/RealInput.h"
@@ -37,37 +38,7 @@
 
 namespace {
 
-template <class T>
-T* ShownDialog() {
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* t = dynamic_cast<T*>(w); t && t->IsShown()) return t;
-    return nullptr;
-}
-
-wxPoint Centre(wxWindow* w) { return wxPoint(w->GetSize().x / 2, w->GetSize().y / 2); }
-
-// Runs `steps` one after another from a timer while `start` runs (a modal
-// dialog's loop): a step returns true when done. False when steps are left.
-bool Drive(const std::function<void()>& start, std::vector<std::function<bool()>> steps, int ms = 20000) {
-    std::size_t next = 0;
-    wxTimer timer;
-    wxStopWatch running;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (running.Time() > ms) {
-            // out of time: the modal dialogs go, so the test ends and fails
-            for (wxWindow* w : wxTopLevelWindows)
-                if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) d->EndModal(wxID_CANCEL);
-            return;
-        }
-        if (next < steps.size() && steps[next]()) ++next;
-    });
-    timer.Start(150);
-    start();
-    wxStopWatch sw;
-    while (next < steps.size() && sw.Time() < ms) uitest::Pump(1);
-    timer.Stop();
-    return next == steps.size();
-}
+using namespace listtest;
 
 // The screen point of notebook tab `page`, found by the notebook's hit test.
 wxPoint TabPoint(wxNotebook* book, int page) {

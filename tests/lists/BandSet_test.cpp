@@ -2,6 +2,8 @@
 // stop losses, percentages from the closes, filter bands and HideBand rows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/lists/support/ListSets.h"
 
 #include "lists/BandSet.h"
@@ -69,6 +71,23 @@ TEST(BandSet, DatesAndPeriodTexts) {
     EXPECT_EQ(unknown->m_row, 2);
     EXPECT_EQ(bands.m_rowCount, 3);
     EXPECT_EQ(bands.GetBand(3), nullptr);
+}
+
+TEST(BandSet, ChangesReadAsPrintfWouldWriteThemAndNamesMatchInAnyCase) {
+    const float offs[] = {10.004f, 9.996f, 10.0f, 11.2345f, 0.5f, 1234.5f, 10.005f, 9.995f};
+    for (float off : offs) {
+        BAND_SECURITY s = Security();
+        s.closeAt = [off](int bar) { return bar == 0 ? 10.0f : off; };
+        auto reply = Set(kListColumns, {{"Leaders", "y", "", "", "", "2004-03-15", "", "", ""},
+                                        {"LEADERS", "", "", "", "", "2004-03-15", "", "", ""}});
+        CBandSet bands;
+        bands.ReadListHistory(reply.get(), s);
+        ASSERT_EQ(bands.GetBandCount(), 1);
+        char want[64];
+        std::snprintf(want, sizeof want, "Leaders Added - 03/15/04 %+0.1f%%", (off - 10.0f) / 10.0f * 100);
+        ASSERT_EQ(bands.GetBand(0)->GetItemCount(), 2);
+        EXPECT_EQ(bands.GetBand(0)->GetItem(1)->m_text, want) << off;
+    }
 }
 
 TEST(BandSet, APeriodOffTheRecordGetsNoPercentage) {

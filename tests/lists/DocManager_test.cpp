@@ -1,13 +1,20 @@
 // The document manager's core: the sort, report grouping, button and menu
-// states, the delete wordings, the rebuild request's bytes and the
-// commands' call texts.
+// states, the delete wordings, the rebuild request's bytes, the commands'
+// call texts, several filters combined, filter and model rows, and
+// attachments written under hostile titles.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
 
 #include "tests/lists/support/ListSets.h"
 
 #include "lists/DocManager.h"
 #include "lists/ISList.h"
 #include "tests/lists/support/FakeListServer.h"
+#include "tests/platform_base/support/TempDir.h"
 
 namespace {
 
@@ -173,6 +180,205 @@ TEST(DocManager, SetTreeRootsFollowTheReply) {
     EXPECT_FALSE(t.hasFilters || t.hasReports || t.hasOther);
     EXPECT_EQ(t.models.size(), 1u);
     EXPECT_FALSE(ReadDocSets(nullptr).replied);
+}
+
+// A server for filter runs: filters load (but filter 3), runs answer, and
+// the instance table is empty until the results are combined, so scratch
+// instances are numbered from 2; then it holds the result's count. A copy
+// or extraction answers its own instance with `listCount`.
+struct FilterServer {
+    explicit FilterServer(int resultCount, bool copyAnswers = true) {
+        fake.answer = [=, this](const std::string& call) -> std::string {
+            if (call == "work_filter_load(3)") return "";
+            if (call.rfind("work_filter", 0) == 0) return Reply({"filter_desc"}, {{"x"}});
+            if (call.rfind("work_list_merge", 0) == 0 || call.rfind("work_list_common", 0) == 0) combined = true;
+            if (call.rfind("work_list_copy", 0) == 0 && !copyAnswers) return "";
+            if (call.rfind("work_list_copy", 0) == 0 || call.rfind("work_list_extract", 0) == 0)
+                return InstanceTable({{std::atoi(call.c_str() + call.find('(') + 1), 30}});
+            if (call == "work_list_clear(0)" && !combined) return InstanceTable({});
+            return InstanceTable({{2, resultCount}, {3, 9}, {20, 40}});
+        };
+        CISList::s_nextInstanceId = 2;
+    }
+    // The calls but the instance-table reads and releases.
+    Calls Sent() const {
+        Calls out;
+        for (const auto& c : fake.calls)
+            if (c != "work_list_clear(0)" && c.rfind("work_list_reset", 0) != 0) out.push_back(c);
+        return out;
+    }
+    FakeListServer fake;
+    bool combined = false;
+};
+
+TEST(DocManager, SeveralFiltersCombineThroughInstancesOfTheirOwn) {
+    auto view = Set({"ID", "Filter Title"}, {{"1", "Highs"}, {"70001", "Dividend"}, {"3", "Broken"}});
+    struct Case {
+        int option;
+        const char* combine;
+        std::string title;
+    } cases[] = {{kMergeFilters, "work_list_merge(2,3)", "Merged Filter Results"},
+                 {kPassAllFilters, "work_list_common(2,3)", "Multiple Filter Results"}};
+    for (const auto& c : cases) {
+        FilterServer server(7);
+        CISList active;
+        active.m_instanceId = 20;
+        const FILTER_RUN run = RunFilters(active, *view, {0, 1, 2}, c.option);
+        EXPECT_TRUE(run.changed);
+        EXPECT_EQ(run.message, "7 Stocks passed the filter");
+        // filter 3 did not load: it is not run
+        EXPECT_EQ(server.Sent(), (Calls{"work_filter_load(1)", "work_filter_execute(NULL,'N',20,2,'N')",
+                                        "work_filter_load(70001)", "work_filter_execute(NULL,'N',20,3,'N')",
+                                        c.combine, "work_filter_load(3)"}))
+            << c.title;
+        // the scratch instance is released, the result handed over
+        EXPECT_EQ(server.fake.Count("work_list_reset(3)"), 1);
+        EXPECT_EQ(server.fake.Count("work_list_reset(2)"), 0);
+        EXPECT_EQ(active.m_instanceId, 2);
+        EXPECT_EQ(active.m_title, c.title);
+        EXPECT_EQ(active.m_count, 7);
+        EXPECT_TRUE(active.m_modified);
+        active.m_instanceId = -1;
+    }
+    FilterServer one(1);
+    CISList active;
+    active.m_instanceId = 20;
+    EXPECT_EQ(RunFilters(active, *view, {0}, kMergeFilters).message, "0 Stocks passed the filter");
+    active.m_instanceId = -1;
+}
+
+TEST(DocManager, ExtractingFiltersTakesTheirResultsOutOfACopy) {
+    auto view = Set({"ID"}, {{"1"}, {"2"}});
+    struct Case {
+        int resultCount;
+        bool copyAnswers;
+        std::string message;
+    } cases[] = {{0, true, "No stocks extracted from list"},
+                 {1, true, "1 Stock extracted from list, 30 remaining"},
+                 {6, true, "6 Stocks extracted from list, 30 remaining"},
+                 {6, false, ""}};
+    for (const auto& c : cases) {
+        FilterServer server(c.resultCount, c.copyAnswers);
+        CISList active;
+        active.m_instanceId = 20;
+        active.m_title = "Watch";
+        const FILTER_RUN run = RunFilters(active, *view, {0, 1}, kExtractFilters);
+        EXPECT_EQ(run.message, c.message);
+        EXPECT_EQ(run.changed, c.copyAnswers);
+        EXPECT_EQ(server.fake.Count("work_list_copy(4,20)"), 1);
+        EXPECT_EQ(server.fake.Count("work_list_extract(4,2)"), c.copyAnswers ? 1 : 0);
+        if (c.copyAnswers) {
+            EXPECT_EQ(active.m_instanceId, 4);
+            EXPECT_EQ(active.m_count, 30);
+            EXPECT_EQ(active.m_title, "");
+            EXPECT_TRUE(active.m_modified);
+        } else {
+            EXPECT_EQ(active.m_instanceId, 20);
+            EXPECT_EQ(active.m_title, "Watch");
+        }
+        // the result list lets its instance go
+        EXPECT_EQ(server.fake.Count("work_list_reset(2)"), 1);
+        active.m_instanceId = -1;
+    }
+}
+
+TEST(DocManager, FilterPropertiesAreStoredOnlyWhenChangedAndWritable) {
+    auto reply = Set({"filter_user_name", "filter_user_desc", "access_id", "filter_type", "write_access"},
+                     {{"HIGHS", "New highs", "1", "Sell", "1"}});
+    FILTER_PROPERTIES p;
+    ASSERT_TRUE(ReadFilterProperties(reply.get(), &p));
+    EXPECT_EQ(p.name, "HIGHS");
+    EXPECT_EQ(p.access, 1);
+    EXPECT_TRUE(p.sell);
+    EXPECT_FALSE(p.readOnly);
+    auto noWrite = Set({"filter_user_name", "filter_type"}, {{"x", "buy"}});
+    FILTER_PROPERTIES q;
+    ASSERT_TRUE(ReadFilterProperties(noWrite.get(), &q));
+    EXPECT_TRUE(q.readOnly);
+    EXPECT_FALSE(q.sell);
+    EXPECT_FALSE(ReadFilterProperties(nullptr, &q));
+    struct Case {
+        std::string name, description;
+        int access;
+        bool sell, readOnly, changed;
+    } cases[] = {{"highs", "NEW HIGHS", 1, true, false, false},  // case only
+                 {"HIGHS2", "New highs", 1, true, false, true},
+                 {"HIGHS", "New highs", 3, true, false, true},
+                 {"HIGHS", "New highs", 1, false, false, true},
+                 {"HIGHS2", "New highs", 1, true, true, false}};
+    for (const auto& c : cases) {
+        FILTER_PROPERTIES before = p;
+        before.readOnly = c.readOnly;
+        FILTER_PROPERTIES after = before;
+        after.name = c.name;
+        after.description = c.description;
+        after.access = c.access;
+        after.sell = c.sell;
+        EXPECT_EQ(FilterPropertiesChanged(before, after), c.changed) << c.name << c.access;
+    }
+}
+
+TEST(DocManager, ModelRowsAndTheRebuildStart) {
+    auto view = Set({"ID", "Title", "Name", "Cycle", "Type", "Rights", "Stop Loss %"},
+                    {{"80001", "Swing", "SWING", "Weekly", "short", "Shared D&E", "7.5"}, {"5", "", "MINE"}});
+    MODEL_DOCUMENT m;
+    ASSERT_TRUE(ReadModelRow(*view, 0, &m));
+    EXPECT_EQ(m.id, 80001);
+    EXPECT_EQ(m.cycle, "Weekly");
+    EXPECT_EQ(m.rights, "Shared D&E");
+    EXPECT_FLOAT_EQ(m.stopLoss, 7.5f);
+    EXPECT_FALSE(ReadModelRow(*view, 2, &m));
+    auto noId = Set({"Title"}, {{"x"}});
+    EXPECT_FALSE(ReadModelRow(*noId, 0, &m));
+    std::string title;
+    std::int32_t id = 0;
+    RebuildTitleAndId(*view, 1, &title, &id);
+    EXPECT_EQ(title, "MINE");
+    EXPECT_EQ(id, 5);
+    EXPECT_EQ(FiveYearsBack(20261213), 20211213);
+    EXPECT_EQ(FiveYearsBack(20240229), 20190228);
+    EXPECT_EQ(FiveYearsBack(20290301), 20240301);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(DocManager, AttachmentsStayInTheirFolderAndReplaceNothing) {
+    struct Case {
+        const char* title;
+        AttachmentAction action;
+    } cases[] = {{"Notes.txt", AttachmentAction::Open},     {"REPORT.PDF", AttachmentAction::Open},
+                 {"Momentum.CHM", AttachmentAction::ChartMacro}, {"run.sh", AttachmentAction::Keep},
+                 {"app.desktop", AttachmentAction::Keep},    {"page.html", AttachmentAction::Keep},
+                 {"README", AttachmentAction::Skip},         {"../../x", AttachmentAction::Skip},
+                 {"..\\evil.exe", AttachmentAction::Keep},    {"a/b.txt/", AttachmentAction::Skip}};
+    for (const auto& c : cases) EXPECT_EQ(AttachmentActionOf(c.title), c.action) << c.title;
+
+    pvtest::TempDir dir;
+    const std::string folder = dir / "docs/Kestro";
+    EXPECT_EQ(WriteNewAttachment(folder, "Notes.txt", "one"), folder + "/Notes.txt");
+    EXPECT_EQ(WriteNewAttachment(folder, "Notes.txt", "two"), folder + "/Notes (2).txt");
+    EXPECT_EQ(ReadAll(folder + "/Notes.txt"), "one");
+    EXPECT_EQ(ReadAll(folder + "/Notes (2).txt"), "two");
+    // a path in the title keeps only its last part, inside the folder
+    EXPECT_EQ(WriteNewAttachment(folder, "../../../etc/passwd.txt", "x"), folder + "/passwd.txt");
+    EXPECT_EQ(WriteNewAttachment(folder, "..\\..\\boot.ini", "x"), folder + "/boot.ini");
+    EXPECT_EQ(WriteNewAttachment(folder, "..", "x"), "");
+    // a link in the folder is not followed
+    ASSERT_EQ(::symlink((dir / "outside.txt").c_str(), (folder + "/link.txt").c_str()), 0);
+    EXPECT_EQ(WriteNewAttachment(folder, "link.txt", "x"), folder + "/link (2).txt");
+    struct stat st {};
+    EXPECT_NE(::stat((dir / "outside.txt").c_str(), &st), 0);
+    // a folder that cannot be written: nothing, and no error left behind
+    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+    if (::access(folder.c_str(), W_OK) != 0) {
+        EXPECT_EQ(WriteNewAttachment(folder, "More.txt", "x"), "");
+    }
+    ::chmod(folder.c_str(), 0700);
 }
 
 }  // namespace

@@ -205,3 +205,64 @@ TEST_F(ChartWindows, SymbolEntryOpensChartsThatTileCascadeAndClose) {
     frame->Close(true);
     uitest::Pump();
 }
+
+namespace {
+
+class ChartBands : public chartwnd_gui::ChartGuiSuite {};
+
+// The first security of the stand-in whose list history shows two lists or
+// more, one of them with a stop loss: its id (0 when none).
+int SecurityWithBands() {
+    for (int id = 1; id < 200; ++id) {
+        int unused = 0;
+        std::string call = "view_list_history_by_security(" + std::to_string(id) + ")";
+        std::unique_ptr<CResultSet> reply(theApp.m_server.QueryDataEx(call, &unused));
+        if (!reply) continue;
+        std::set<std::string> lists;
+        bool stop = false;
+        for (int r = 0; r < reply->GetStoredRowCount(); ++r) {
+            lists.insert(reply->GetField(r, "list_name"));
+            stop = stop || std::atof(reply->GetField(r, "stop_loss_pct").c_str()) > 0.1;
+        }
+        if (lists.size() >= 2 && stop) return id;
+    }
+    return 0;
+}
+
+TEST_F(ChartBands, AChartShowsItsListBandsShadingAndStopLine) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    const int id = SecurityWithBands();
+    ASSERT_GT(id, 0);
+    int unused = 0;
+    std::string call = "view_security_info_by_id(" + std::to_string(id) + ")";
+    std::unique_ptr<CResultSet> info(theApp.m_server.QueryDataEx(call, &unused));
+    ASSERT_TRUE(info && info->GetStoredRowCount() > 0);
+    const std::string symbol = info->GetField(0, "Ticker");
+    // The chart menu's "List Bands" and the stop-loss lines on, as the user sets them.
+    g_chartSettings.showRdglineShading = 1;
+    g_chartSettings.showStopLoss = 1;
+    CChartView* view = chartwnd_gui::OpenChart(frame, symbol);
+    ASSERT_NE(view, nullptr);
+    CListBands& bands = frame->GetTopChartFrame()->GetDocument()->m_chart.m_listBands;
+    ASSERT_GE(bands.GetCount(), 2);
+    bool stopLine = false;
+    for (int b = 0; b < bands.GetCount(); ++b) stopLine = stopLine || bands.GetBand(b)->m_stopLoss != 0;
+    EXPECT_TRUE(stopLine);
+    // the band rows are painted under the price panes, in their colours
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->ScreenBitmap().IsOk(); }));
+    const wxImage image = view->ScreenBitmap().ConvertToImage();
+    const CBandInfo* first = bands.GetBand(0);
+    const unsigned want = first->m_color;
+    bool seen = false;
+    for (int y = image.GetHeight() / 2; y < image.GetHeight() && !seen; ++y)
+        for (int x = 0; x < image.GetWidth() && !seen; x += 2)
+            seen = (unsigned(image.GetBlue(x, y)) << 16 | unsigned(image.GetGreen(x, y)) << 8 | image.GetRed(x, y)) ==
+                   want;
+    EXPECT_TRUE(seen) << std::hex << want;
+    chartwnd_gui::SavePicture(view->ScreenBitmap(), "chart-list-bands.png");
+    frame->Close(true);
+    uitest::Pump();
+}
+
+} // namespace

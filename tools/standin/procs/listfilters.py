@@ -2,7 +2,7 @@
 from procs import ResultSet, procedure
 
 _SETS = [(1, "My Lists", "list"), (2, "Sector Lists", "list"), (1, "My Filters", "filter"),
-         (1, "My Reports", "report")]
+         (1, "My Reports", "report"), (1, "My Models", "model"), (1, "My Attachments", "attachment")]
 
 
 @procedure("doc_view_sets")

@@ -82,6 +82,9 @@ def _ready(db):
         db.execute("INSERT INTO documents VALUES(?, 'ATTACHMENT', 1, ?, ?, ?, 'N', 'Private', 'N', "
                    "'2026-11-30 10:00:00', 'yes')", (doc_id, title, name, kind))
         db.execute("INSERT OR REPLACE INTO attachments VALUES(?, ?, ?)", (doc_id, kind, data))
+    # A filter model of the user's, for the document manager's model commands.
+    db.execute("INSERT OR IGNORE INTO documents VALUES(80001, 'MODEL', 1, 'Momentum \"Swing\" Model', 'MOMENTUM', '', "
+               "'N', 'Private', 'N', '2026-11-30 10:00:00', 'yes')")
     for filter_id, _, name, desc, _, _ in _FILTERS[:3]:
         db.execute("INSERT INTO documents VALUES(?, 'FILTER', 1, ?, ?, '', 'N', 'Private', 'N', "
                    "'2026-11-30 10:00:00', 'yes')", (filter_id, name, desc))

@@ -1,0 +1,48 @@
+#pragma once
+// Driving modal dialogs of the list windows from a timer: the dialog shown,
+// a window's centre, and steps run one after another while a modal loop
+// runs.
+#include <functional>
+#include <vector>
+
+#include <wx/dialog.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
+
+#include "tests/ui/support/WxTestEnv.h"
+
+namespace listtest {
+
+template <class T>
+T* ShownDialog() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* t = dynamic_cast<T*>(w); t && t->IsShown()) return t;
+    return nullptr;
+}
+
+inline wxPoint Centre(wxWindow* w) { return wxPoint(w->GetSize().x / 2, w->GetSize().y / 2); }
+
+// Runs `steps` one after another from a timer while `start` runs (a modal
+// dialog's loop): a step returns true when done. False when steps are left.
+inline bool Drive(const std::function<void()>& start, std::vector<std::function<bool()>> steps, int ms = 20000) {
+    std::size_t next = 0;
+    wxTimer timer;
+    wxStopWatch running;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (running.Time() > ms) {
+            // out of time: the modal dialogs go, so the test ends and fails
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) d->EndModal(wxID_CANCEL);
+            return;
+        }
+        if (next < steps.size() && steps[next]()) ++next;
+    });
+    timer.Start(150);
+    start();
+    wxStopWatch sw;
+    while (next < steps.size() && sw.Time() < ms) uitest::Pump(1);
+    timer.Stop();
+    return next == steps.size();
+}
+
+}  // namespace listtest
