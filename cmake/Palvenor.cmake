@@ -164,7 +164,9 @@ function(pv_test name)
   set(exe ${CMAKE_CURRENT_BINARY_DIR}/${name})
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
-  file(WRITE ${include}
+  # Written when the build is generated: the suites run in shards are a
+  # property of the target (pv_suite_shards), set after it is made.
+  file(GENERATE OUTPUT ${include} CONTENT
 "if(EXISTS [==[${exe}]==])
   if(NOT EXISTS [==[${suites}]==] OR NOT [==[${suites}]==] IS_NEWER_THAN [==[${exe}]==]
      OR NOT [==[${suites}]==] IS_NEWER_THAN \${CMAKE_CURRENT_LIST_FILE}
@@ -177,6 +179,8 @@ function(pv_test name)
     set(PV_TIMEOUT ${A_TIMEOUT})
     set(PV_ENV [==[PV_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==])
     set(PV_RESOURCES [==[${resources}]==])
+    set(PV_SUITE_SHARDS [==[$<TARGET_PROPERTY:${name},PV_SUITE_SHARDS>]==])
+    set(PV_CMAKE [==[${CMAKE_COMMAND}]==])
     set(PV_OUT [==[${suites}]==])
     include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
   endif()
@@ -187,6 +191,17 @@ endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
+# pv_suite_shards(TARGET Suite=N ...)
+# Test suites of a `gui` or `peer` program that run as N CTest tests
+# "TARGET/Suite.KofN" instead of one, each running every N-th case in a process
+# of its own (GoogleTest's shards of the suite's cases) and, for a window
+# program, on a display of its own. For the few suites whose cases together
+# take too long for one test: every process of a window program costs some
+# 2.5 CPU-seconds before its first case, so a suite is split only when slow.
+function(pv_suite_shards target)
+  set_property(TARGET ${target} APPEND PROPERTY PV_SUITE_SHARDS ${ARGN})
+endfunction()
+
 # How many shards a unit program runs in unless it says (see pv_test).
 set(PV_UNIT_SHARDS 4)
 

@@ -1,11 +1,14 @@
 # Run by CTest (not by the build): lists the test cases of one GoogleTest
 # program and writes a CTest file with one test per test suite, which runs
-# the suite's cases in one process (--gtest_filter=Suite.*). Disabled cases
-# are listed as disabled CTest tests, as they are not run.
+# the suite's cases in one process (--gtest_filter=Suite.*). A suite named in
+# PV_SUITE_SHARDS ("Suite=N") is N CTest tests "Suite.KofN" instead, each
+# running every N-th of its cases (GoogleTest's shards over the filtered
+# cases). Disabled cases are listed as disabled CTest tests, as they are not
+# run.
 #
 # The caller (the include file pv_test writes) sets PV_EXE, PV_EMULATOR,
 # PV_WORKDIR, PV_PROGRAM, PV_LABEL, PV_TIMEOUT (seconds per case), PV_ENV,
-# PV_RESOURCES and PV_OUT.
+# PV_RESOURCES, PV_SUITE_SHARDS, PV_CMAKE (the cmake program) and PV_OUT.
 
 function(pv_write_suite_tests)
   execute_process(COMMAND "${PV_EXE}" --gtest_list_tests
@@ -47,27 +50,63 @@ function(pv_write_suite_tests)
   endforeach()
   string(APPEND command " [==[${PV_EXE}]==]")
   set(properties "WORKING_DIRECTORY [==[${PV_WORKDIR}]==]")
-  foreach(e IN LISTS PV_ENV)
-    string(APPEND properties " ENVIRONMENT [==[${e}]==]")
-  endforeach()
   if(PV_RESOURCES)
     string(APPEND properties " RESOURCE_GROUPS ${PV_RESOURCES}")
   endif()
+
+  # "Suite=N" for the suites that run in N shards.
+  foreach(entry IN LISTS PV_SUITE_SHARDS)
+    if(NOT entry MATCHES "^(.+)=([1-9][0-9]*)$")
+      message(FATAL_ERROR "${PV_PROGRAM}: pv_suite_shards entry \"${entry}\" is not Suite=N")
+    endif()
+    set(shards_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+  endforeach()
 
   set(out "")
   foreach(suite IN LISTS suites)
     if(count_${suite} EQUAL 0)
       continue()
     endif()
-    set(name "${PV_PROGRAM}/${suite}")
-    math(EXPR timeout "${PV_TIMEOUT} * ${count_${suite}}")
     # A window suite named "...Peer" talks to a stand-in: it is a peer test too.
     set(labels "${PV_LABEL}")
     if(PV_LABEL STREQUAL "gui" AND suite MATCHES "Peer$")
       set(labels "[==[gui;peer]==]")
     endif()
-    string(APPEND out "add_test([==[${name}]==]${command} [==[--gtest_filter=${suite}.*]==])\n"
-                      "set_tests_properties([==[${name}]==] PROPERTIES ${properties} LABELS ${labels} TIMEOUT ${timeout})\n")
+    set(shards 1)
+    if(DEFINED shards_${suite})
+      set(shards ${shards_${suite}})
+      unset(shards_${suite})
+      if(shards GREATER count_${suite})
+        set(shards ${count_${suite}})
+      endif()
+    endif()
+    if(shards EQUAL 1)
+      set(name "${PV_PROGRAM}/${suite}")
+      math(EXPR timeout "${PV_TIMEOUT} * ${count_${suite}}")
+      string(APPEND out "add_test([==[${name}]==]${command} [==[--gtest_filter=${suite}.*]==])\n"
+                        "set_tests_properties([==[${name}]==] PROPERTIES ${properties} LABELS ${labels} TIMEOUT ${timeout}"
+                        " ENVIRONMENT [==[${PV_ENV}]==])\n")
+      continue()
+    endif()
+    # Shard K of N runs the cases K, K+N, K+2N... of the suite.
+    math(EXPR timeout "${PV_TIMEOUT} * ((${count_${suite}} + ${shards} - 1) / ${shards})")
+    foreach(k RANGE 1 ${shards})
+      math(EXPR index "${k} - 1")
+      set(name "${PV_PROGRAM}/${suite}.${k}of${shards}")
+      string(APPEND out "add_test([==[${name}]==]${command} [==[--gtest_filter=${suite}.*]==])\n"
+                        "set_tests_properties([==[${name}]==] PROPERTIES ${properties} LABELS ${labels} TIMEOUT ${timeout}"
+                        " ENVIRONMENT [==[${PV_ENV};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}]==])\n")
+    endforeach()
+  endforeach()
+  # A suite named for shards that the program does not have (renamed or
+  # gone): a test that fails under that name, so the stale name is seen.
+  foreach(entry IN LISTS PV_SUITE_SHARDS)
+    string(REGEX REPLACE "=.*$" "" suite "${entry}")
+    if(DEFINED shards_${suite})
+      set(name "${PV_PROGRAM}/${suite}.no-such-suite-to-shard")
+      string(APPEND out "add_test([==[${name}]==] [==[${PV_CMAKE}]==] -E false)\n"
+                        "set_tests_properties([==[${name}]==] PROPERTIES LABELS ${PV_LABEL})\n")
+    endif()
   endforeach()
   foreach(test IN LISTS disabled)
     set(name "${PV_PROGRAM}/${test}")

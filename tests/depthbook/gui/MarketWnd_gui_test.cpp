@@ -336,7 +336,11 @@ TEST_F(MarketWndGui, TheWatchListDialogEditsTheList) {
 }
 
 TEST_F(MarketWndGui, LiveRowsFromTheFeedsLevel2Port) {
-    pv::test::FeedSimProcess sim({"--rate", "20"});
+    // The feed stays quiet until the window is up and again once the rows
+    // have moved: a window that repaints for every record keeps the
+    // toolkit's loop from running dry, and the pointer's settling pumps that
+    // loop until it does (under load, for many seconds).
+    pv::test::FeedSimProcess sim({"--rate", "0"});
     ASSERT_TRUE(sim.Start()) << sim.Error();
     DepthHostOptions options;
     options.symbol = "IBM";
@@ -348,7 +352,9 @@ TEST_F(MarketWndGui, LiveRowsFromTheFeedsLevel2Port) {
     EXPECT_GE(loaded, 20);
     EXPECT_EQ(Book().m_nMakerCount, static_cast<int>(frame->Hub().m_makers["IBM"].size()));
     const wxBitmap before = wnd->Picture();
+    ASSERT_EQ(sim.Control("rate 20"), "OK");
     ASSERT_TRUE(uitest::PumpUntil([&] { return frame->FeedRecords() > loaded + 20; }, 10000));
+    ASSERT_EQ(sim.Control("rate 0"), "OK");
     uitest::Pump();
     EXPECT_TRUE(Sorted(Book()));
     EXPECT_FALSE(SamePicture(before, wnd->Picture()));
