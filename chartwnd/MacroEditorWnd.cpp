@@ -832,7 +832,6 @@ int SpinNumber(const wxSpinCtrl* spin) {
 bool RunMacroEditor(wxWindow* parent, const MacroEditorHooks& hooks) {
     MacroSheetWnd sheet(hooks);
     if (!sheet.Build(parent)) return false;
-    if (hooks.shown) sheet.CallAfter([&sheet, &hooks] { hooks.shown(sheet); });
     if (sheet.ShowModal() != wxID_OK) return false;
     sheet.m_sheet.Ok(g_chartMacro);
     if (hooks.updateCharts) hooks.updateCharts(0);

@@ -6,15 +6,12 @@
 
 class wxSpinCtrl;
 class wxWindow;
-class wxPropertySheetDialog;
 
 struct MacroEditorHooks {
     // Every chart window applies the change code (0: the macro changed).
     std::function<void(int code)> updateCharts;
     // The function-key command that shows a view in the active chart.
     std::function<void(int id)> functionKey;
-    // Called with the sheet once it shows (tests work it from here).
-    std::function<void(wxPropertySheetDialog&)> shown;
 };
 
 // Edit > Chart Macro: the sheet on a copy of g_chartMacro. Apply Now and OK
