@@ -456,7 +456,10 @@ bool EditPriceRequest(const CChartViewCore& view, EDIT_PRICE_REQUEST* out) {
     const int tf = layout.m_timeFrame;
     const int count = chart.GetBarCount(tf);
     if (count <= 0) return false;
-    const int bar = std::clamp(layout.XToBar(view.m_lastMouseX), 0, count - 1);
+    // the cursor bar, within the bars shown
+    const int first = std::clamp(layout.m_firstBar, 0, count - 1);
+    const int last = std::clamp(layout.m_lastBar, first, count - 1);
+    const int bar = std::clamp(layout.XToBar(view.m_lastMouseX), first, last);
     if (!FillEditPriceRecord(chart, tf, bar, out)) return false;
     out->firstBar = layout.m_firstBar;
     out->lastBar = layout.m_lastBar;

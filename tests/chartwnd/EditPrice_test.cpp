@@ -6,6 +6,7 @@
 
 #include "app/KestroApp.h"
 #include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartViewCore.h"
 #include "chartwnd/EditPrice.h"
 #include "tests/platform_base/support/TempDir.h"
 
@@ -164,4 +165,29 @@ TEST(EditPriceSteps, PrevAndNextStopAtTheShownBars) {
     EXPECT_EQ(d.m_bar, 12);
     EXPECT_TRUE(d.Prev());
     EXPECT_EQ(d.m_bar, 11);
+}
+
+TEST(EditPriceSteps, TheCursorBarIsTakenWithinTheShownBars) {
+    chartwnd_test::ChartWndScope scope;
+    pvtest::TempDir dir;
+    theApp.m_profile.Choose(dir.Path(), dir / "registry");
+    CChartDoc doc;
+    CChartViewCore view(&doc);
+    view.OnCreate();
+    view.Resize(640, 400);
+    ASSERT_TRUE(doc.LoadSymbol("ZEL", -1));
+    view.RecalcLayout();
+    CChartLayout& l = view.m_layout;
+    const int count = doc.m_chart.GetBarCount(0);
+    ASSERT_GT(count, 40);
+    l.m_firstBar = count - 30;
+    l.m_lastBar = count - 20;
+    EDIT_PRICE_REQUEST r;
+    view.m_lastMouseX = l.m_chartLeft; // not right of the chart's left edge
+    EXPECT_FALSE(EditPriceRequest(view, &r));
+    view.m_lastMouseX = 100000;        // far right of the last bar shown
+    ASSERT_TRUE(EditPriceRequest(view, &r));
+    EXPECT_EQ(r.bar, count - 20);
+    EXPECT_EQ(r.firstBar, count - 30);
+    EXPECT_EQ(r.lastBar, count - 20);
 }
