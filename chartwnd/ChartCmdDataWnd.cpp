@@ -11,6 +11,8 @@
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartServices.h"
 #include "chartwnd/ChartViewWnd.h"
+#include "chartwnd/EditPrice.h"
+#include "chartwnd/ChartViewCommands.h"
 #include "controls/SharedDialogsWnd.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/CommandIds.h"
@@ -205,7 +207,15 @@ void InstallDataCommands(CChartView& view, pv::ui::CommandTable& t) {
     t.On(ids::kChartEditPriceData, [core](int) {
         EDIT_PRICE_REQUEST request;
         if (!EditPriceRequest(*core, &request)) return;
-        ReportChartStatus("Edit Price Data cannot be opened in this version");
+        CEditPrice dlg;
+        dlg.Fill(request);
+        dlg.m_chart = &core->GetDocument()->m_chart;
+        dlg.m_exchange = dlg.m_chart->m_data.m_exchangeId;
+        dlg.m_firstBar = request.firstBar;
+        dlg.m_lastBar = request.lastBar;
+        dlg.m_server = ChartServer(*core);
+        dlg.m_reload = [core] { ReloadChart(*core); };
+        dlg.DoModal();
     }, [core](CommandState& s) { s.Enable(!core->GetDocument()->m_chart.m_symbol.empty()); });
     t.On(ids::kChartVsMarketGroup, [core](int) { CompareWithGroup(*core); }, hasSymbol);
     t.On(ids::kChartSplitAdjusted, [core](int) { ToggleSplitAdjusted(*core); }, [core](CommandState& s) {

@@ -8,6 +8,7 @@
 #include "chartwnd/ChartServices.h"
 #include "chartwnd/ChartViewCore.h"
 #include "chartwnd/DocTemplates.h"
+#include "chartwnd/EditPrice.h"
 #include "data/KestroBlock.h"
 #include "lists/ISList.h"
 #include "lists/ListBrowser.h"
@@ -455,39 +456,11 @@ bool EditPriceRequest(const CChartViewCore& view, EDIT_PRICE_REQUEST* out) {
     const int tf = layout.m_timeFrame;
     const int count = chart.GetBarCount(tf);
     if (count <= 0) return false;
-    const int bar = std::clamp(layout.XToBar(view.m_lastMouseX), 0, count - 1);
-    CHART_QUOTE_RECORD q{};
-    if (!chart.GetQuoteRecord(tf, bar, &q)) return false;
-    float reference = q.close;
-    if (tf == 0) {
-        if (q.gapFilled == 0) {
-            reference = q.split * q.close;
-        } else if (q.split > 0.0001f && std::fabs(q.split - 1.0f) > 0.0001f) {
-            q.open /= q.split;
-            q.high /= q.split;
-            q.low /= q.split;
-            q.close /= q.split;
-            q.volume *= q.split;
-        }
-    }
-    char text[32];
-    out->symbol = chart.m_symbol;
-    if (tf <= 2)
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", q.date / 10000, (q.date / 100) % 100, q.date % 100);
-    else
-        std::snprintf(text, sizeof text, "%02d:%02d", q.time / 100, q.time % 100);
-    out->dateText = text;
-    out->open = CKestroConfig::FormatPrice(q.open, 0);
-    out->high = CKestroConfig::FormatPrice(q.high, 0);
-    out->low = CKestroConfig::FormatPrice(q.low, 0);
-    out->close = CKestroConfig::FormatPrice(q.close, 0);
-    out->reference = CKestroConfig::FormatPrice(reference, 0);
-    std::snprintf(text, sizeof text, "%0.0f", static_cast<double>(q.volume));
-    out->volume = text;
-    out->date = q.date;
-    out->time = q.time;
-    out->bar = bar;
-    out->tf = tf;
+    // the cursor bar, within the bars shown
+    const int first = std::clamp(layout.m_firstBar, 0, count - 1);
+    const int last = std::clamp(layout.m_lastBar, first, count - 1);
+    const int bar = std::clamp(layout.XToBar(view.m_lastMouseX), first, last);
+    if (!FillEditPriceRecord(chart, tf, bar, out)) return false;
     out->firstBar = layout.m_firstBar;
     out->lastBar = layout.m_lastBar;
     return true;

@@ -57,6 +57,8 @@ SharedHistory& Shared() {
 
 } // namespace
 
+void ForgetSharedHistory() { Shared().valid = false; }
+
 CKestroLocal::CKestroLocal() {
     m_adminUserNumber = DataSettings().LegacyAdministrator();
     if (m_adminUserNumber > 255) m_adminUserNumber = -1;

@@ -128,3 +128,7 @@ private:
     // The directory of security k: read (and the position it came from).
     bool ReadDirectory(int k, unsigned char dir[55]);
 };
+
+// The next history request asks the server again, even within the moment
+// a reply is shared (a bar corrected on the server must show at once).
+void ForgetSharedHistory();

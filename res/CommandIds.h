@@ -76,6 +76,7 @@ inline constexpr int kCreateAtrTable = 36942;
 inline constexpr int kLogon = 34315;
 inline constexpr int kLogoff = 34316;
 inline constexpr int kEditChartMacro = 32896;
+inline constexpr int kEditPnFDefaults = 32939; // id only: no menu item or button
 inline constexpr int kRefreshQuotes = 34598;
 inline constexpr int kCheckProgramUpdates = 33979; // id only: no menu item or button
 inline constexpr int kEditQuoteServer = 36909;

@@ -1,5 +1,6 @@
 #include "app/ui/ListCombo.h"
 
+#include "platform/ui/ComboItems.h"
 #include "platform/ui/DialogTemplate.h"
 
 #include <wx/dcmemory.h>
@@ -139,15 +140,8 @@ wxCoord CListCombo::OnMeasureItem(size_t) const {
 void CListCombo::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const {
     if (item == wxNOT_FOUND)
         return;
-    const bool selected = (flags & wxODCB_PAINTING_SELECTED) != 0;
-    dc.SetTextForeground(wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_WINDOWTEXT));
-    wxRect r = rect;
-    r.x += 4;
-    r.width -= 6;
-    dc.DrawBitmap(m_icon, r.x, r.y + (r.height - m_icon.GetHeight()) / 2, true);
-    r.x += m_icon.GetWidth() + 2;
-    r.width -= m_icon.GetWidth() + 2;
-    dc.DrawLabel(GetString(static_cast<unsigned>(item)), r, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    pv::ui::DrawIconEntry(dc, rect, m_icon, GetString(static_cast<unsigned>(item)),
+                          (flags & wxODCB_PAINTING_SELECTED) != 0);
 }
 
 void CListCombo::PaintList(wxDC& dc, int width) const {

@@ -312,6 +312,13 @@ bool CMainFrame::CreateToolBars() {
                     bar->AddControl(list, b.tip);
                     continue;
                 }
+                if (b.id == ids::kComboLoadMacro) {
+                    // The built-in default and the documents folder's macros.
+                    wxControl* macros = MakeMacroCombo(bar, b.id, c->width);
+                    macros->SetToolTip(b.tip);
+                    bar->AddControl(macros, b.tip);
+                    continue;
+                }
                 if (b.id == ids::kComboLoadFilter) {
                     // The user's saved filters (filterwnd/FilterCombo).
                     wxControl* filters = filterwnd::MakeFilterCombo(bar, b.id, c->width);
@@ -560,6 +567,9 @@ void CMainFrame::BuildCommandTable() {
     t.On(ids::kCheckProgramUpdates, [](int) { RunUpdateCommand(); });
     // The quote source, taken at the next start.
     t.On(ids::kEditQuoteServer, [this](int) { RunQuoteServerCommand(this); });
+    // The chart macro editor and the P&F data defaults (no menu item).
+    t.On(ids::kEditChartMacro, [this](int) { RunChartMacroEditor(); });
+    t.On(ids::kEditPnFDefaults, [](int) { RunPnFDefaults(); });
     // The company search, then a chart of the chosen symbol.
     t.On(kEditSymbolSearch, [this](int) { RunSymbolSearchCommand(this); });
     // The toolbar combo buttons are always available.

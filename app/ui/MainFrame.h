@@ -23,6 +23,7 @@
 
 class wxAuiToolBar;
 class wxComboBox;
+class wxControl;
 class wxMenu;
 class CIMDIClient;
 class CIStatusBar;
@@ -105,6 +106,10 @@ public:
     void LoadSymbolInCharts(const std::string& symbol, int id);
     void SetChartBand(const std::string& symbol, int listId, int add, std::uint32_t colour);
     void OnFunctionKey(int id);
+    // Edit > Chart Macro (MainFrameMacro.cpp) and the P&F data defaults.
+    void RunChartMacroEditor();
+    static void RunPnFDefaults();
+    wxControl* MakeMacroCombo(wxWindow* bar, int id, int width);
     void OnTimeFrameKey(int id);
     // The symbol entry started by a typed character (0: the Create/Chart
     // command with nothing to open).

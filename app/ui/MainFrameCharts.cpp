@@ -18,6 +18,7 @@
 #include "chartwnd/ChartExportWnd.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartServices.h"
+#include "chartwnd/MacroEditorWnd.h"
 #include "chartwnd/ChartViewWnd.h"
 #include "chartwnd/DocTemplates.h"
 #include "res/CommandIds.h"
@@ -122,6 +123,7 @@ void CMainFrame::InstallChartServices() {
     };
     g_chartServices = s;
     InstallChartToolServices(*this);
+    InstallMacroDialogRunners();
 
     // What the frame's timers, snapshots and hand-overs ask of the charts.
     m_chartHooks.updateChartWindows = [this](int code) { UpdateChartWindows(code); };

@@ -1,8 +1,11 @@
-// The main frame's part of the server reports: Create > Report and the
-// "IReport" document template's opener.
+// The main frame's part of the server reports: Create > Report, the
+// "IReport" document template's opener and the application's service that
+// opens a stored report (the document manager's Load).
+#include "app/KestroApp.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "chartwnd/DocTemplates.h"
+#include "reports/Report.h"
 #include "reportwnd/ReportWnd.h"
 
 void CMainFrame::WireReports() {
@@ -15,4 +18,10 @@ void CMainFrame::WireReports() {
             if (!path.empty()) return false;
             return reportwnd::OpenReportWindow(client) != nullptr;
         };
+    // A stored report by id: view -1 opens every visible view.
+    theApp.m_frame.openServerReport = [client = m_mdi](std::int32_t reportId, std::int32_t viewId) {
+        g_reportRequest.Clear();
+        g_report.Load(theApp.m_server, reportId, viewId);
+        reportwnd::OpenReportWindow(client);
+    };
 }

@@ -8,11 +8,16 @@
 //       bars from an in-process data source (no server).
 //   ChangeCode0/charts:10          the chart broadcast's code 0 (studies
 //       recomputed, every view repainted) over ten open charts of 1,300 bars.
+//   ApplyNow/bars:N                the macro editor's Apply Now with ten open
+//       daily charts of N bars: the working macro copied back, code 0 to
+//       every chart, the function key of the current view to the active one,
+//       until every view is repainted.
 #include "app/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/ChartBroadcast.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartViewCore.h"
+#include "chartwnd/MacroEditor.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
 #include "series/ChartMacro.h"
@@ -157,8 +162,42 @@ void ChangeCode0(benchmark::State& state) {
     g_pServerSession = saved;
 }
 
+void ApplyNow(benchmark::State& state) {
+    CKestroServer* saved = g_pServerSession;
+    g_pServerSession = nullptr;
+    GeneratedLocal local;
+    local.bars = static_cast<int>(state.range(0));
+    ChartSetUp(local, local.bars);
+    std::vector<std::unique_ptr<CChartDoc>> docs;
+    std::vector<std::unique_ptr<CChartViewCore>> views;
+    for (int i = 0; i < 10; ++i) {
+        docs.push_back(std::make_unique<CChartDoc>());
+        views.push_back(std::make_unique<CChartViewCore>(docs.back().get()));
+        views.back()->OnCreate();
+        views.back()->Resize(600, 400);
+        docs.back()->LoadSymbol("GEN" + std::to_string(i), -1);
+    }
+    macroedit::CMacroEditSheet sheet(g_chartMacro);
+    int k = 0;
+    for (auto _ : state) {
+        sheet.m_macro.GetArray(0, 0)->m_period1 = static_cast<int16_t>(k++ & 1 ? 200 : 150);
+        const int command = sheet.Apply(g_chartMacro);
+        for (size_t i = 0; i < docs.size(); ++i) {
+            CHART_CHANGE_TARGET t;
+            t.doc = docs[i].get();
+            t.view = views[i].get();
+            ApplyChartChange(t, 0);
+            if (i == 0) ApplyChartChange(t, command);
+        }
+    }
+    state.counters["bars"] = docs[0]->m_chart.GetBarCount(0);
+    g_pLocalData = nullptr;
+    g_pServerSession = saved;
+}
+
 } // namespace
 
+BENCHMARK(ApplyNow)->Name("ApplyNow")->ArgName("bars")->Arg(1300)->Arg(7800)->Unit(benchmark::kMillisecond);
 BENCHMARK(SymbolToChartStandin)->Name("SymbolToChart/standin")->ArgName("bars")->Arg(1300)->Arg(7800)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(SymbolToChartGenerated)->Name("SymbolToChart/generated")->ArgName("bars")->Arg(1300)->Arg(7800)

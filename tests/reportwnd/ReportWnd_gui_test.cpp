@@ -326,4 +326,17 @@ TEST_F(QueryTablePeer, ACustomReportOpensAQueryTable) {
     uitest::Snapshot(table, "query-table");
 }
 
+// The document manager's Load hands the application a stored report by id:
+// the main frame opens it with every visible view.
+TEST_F(QueryTablePeer, AStoredReportOpensByIdThroughTheApplication) {
+    ASSERT_TRUE(theApp.m_frame.openServerReport);
+    theApp.m_frame.openServerReport(7, -1);  // "Momentum Leaders"
+    ASSERT_EQ(Reports().size(), 1u);
+    CReportFrame* report = Reports().front();
+    EXPECT_EQ(report->ViewCount(), 3);
+    CReportView* first = report->View(0);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return first->GetNumberRows() == 25; }, 8000));
+    EXPECT_EQ(report->GetTitle(), "Overview");
+}
+
 } // namespace

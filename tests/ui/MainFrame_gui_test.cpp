@@ -19,6 +19,7 @@
 #include "res/CommandIds.h"
 
 #include <gtest/gtest.h>
+#include <wx/odcombo.h>
 #include <wx/aui/auibar.h>
 #include <wx/combobox.h>
 #include <wx/bookctrl.h>
@@ -516,7 +517,8 @@ TEST(MainFrameGui, MacroComboShowsTheLoadedMacro) {
     OpenFrame f;
     ASSERT_TRUE(f.ok);
     f->SetMacroComboFile("Swing Trader");
-    auto* combo = dynamic_cast<wxComboBox*>(f->FindWindow(ids::kComboLoadMacro));
+    // an owner-drawn combo: a name that is no macro file shows as an entry of its own
+    auto* combo = dynamic_cast<wxOwnerDrawnComboBox*>(f->FindWindow(ids::kComboLoadMacro));
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->GetValue(), "Swing Trader");
 }

@@ -1,0 +1,289 @@
+// The chart macro editor, the toolbar's macro combo and Edit Price Data in
+// the running main frame against the stand-in, worked with the display's
+// pointer and keys: a period changed on the Indicators page reaches the
+// open chart on Apply Now and stays after Close; a macro picked in the
+// toolbar combo loads; a bar corrected in Edit Price Data is stored and the
+// chart reloads with it. Pictures of the pages, the P&F dialog, the open
+// combo and Edit Price Data over a chart go to PV_UI_SCREENSHOT_DIR (the
+// pictures of docs/images).
+#include "tests/chartwnd/gui/ChartGuiSuite.h"
+#include "tests/ui/support/DialogChecks.h"
+#include "tests/ui/support/RealInput.h"
+
+#include "chart/KestroChart.h"
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/MacroComboWnd.h"
+#include "platform/base/Paths.h"
+#include "res/CommandIds.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/aui/auibar.h>
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/propdlg.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/vlbox.h>
+
+#include <functional>
+
+namespace {
+
+class MacroEditorPeer : public chartwnd_gui::ChartGuiSuite {
+protected:
+    void SetUp() override {
+        ChartGuiSuite::SetUp();
+        uitest::KeysFollowPointer();
+    }
+};
+
+// The toolbar combo and Edit Price Data: a suite of their own, so each
+// suite stays short.
+class MacroComboAndPricePeer : public MacroEditorPeer {};
+
+// The modal dialog titled `title` once it shows; null when none comes.
+wxDialog* ModalDialog(const wxString& title) {
+    wxDialog* found = nullptr;
+    uitest::PumpUntil([&] {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && d->IsShownOnScreen() && d->GetTitle() == title)
+                found = d;
+        return found != nullptr;
+    }, 8000);
+    return found;
+}
+
+// Runs `inside` once a modal dialog titled `title` shows, from that
+// dialog's own loop (a timer looks for it, so the caller may open it with a
+// real click that runs the dialog before the click returns).
+class WhenModal : public wxTimer {
+public:
+    WhenModal(const wxString& title, std::function<void(wxDialog*)> inside)
+        : m_title(title), m_inside(std::move(inside)) {
+        Start(50);
+    }
+    void Notify() override {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && d->IsShownOnScreen() && d->GetTitle() == m_title) {
+                Stop();
+                auto inside = m_inside;
+                wxTheApp->CallAfter([inside, d] { inside(d); });
+                return;
+            }
+    }
+
+private:
+    wxString m_title;
+    std::function<void(wxDialog*)> m_inside;
+};
+
+// Clicks the middle of a control.
+void ClickCentre(wxWindow* w) {
+    ASSERT_NE(w, nullptr);
+    const wxSize s = w->GetClientSize();
+    uitest::Click(w, wxPoint(s.x / 2, s.y / 2));
+}
+
+// Replaces the text of an edit as a user does: click, select all, type.
+void Retype(wxTextCtrl* edit, const std::string& text) {
+    ASSERT_NE(edit, nullptr);
+    ClickCentre(edit);
+    uitest::PumpUntil([edit] { return edit->HasFocus(); }, 2000);
+    uitest::PressKey('A', wxMOD_CONTROL);
+    uitest::TypeText(text);
+    uitest::PumpUntil([edit, text] { return edit->GetValue() == text; }, 3000);
+}
+
+// The same in a number box with its spin arrows at the right.
+void Retype(wxSpinCtrl* spin, int value) {
+    ASSERT_NE(spin, nullptr);
+    uitest::Click(spin, wxPoint(spin->GetClientSize().x / 4, spin->GetClientSize().y / 2));
+    EXPECT_TRUE(uitest::PumpUntil([spin] { return spin->HasFocus(); }, 2000))
+        << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"none");
+    uitest::PressKey('A', wxMOD_CONTROL);
+    uitest::TypeText(std::to_string(value));
+    uitest::PumpUntil([spin, value] { return spin->GetValue() == value; }, 3000);
+}
+
+wxImage ViewImage(CChartView* view) { return view->ScreenBitmap().ConvertToImage(); }
+
+bool SameImage(const wxImage& a, const wxImage& b) {
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+}
+
+} // namespace
+
+TEST_F(MacroEditorPeer, ApplyNowChangesTheOpenChartAndCloseKeepsIt) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
+    ASSERT_NE(view, nullptr);
+    const wxImage before = ViewImage(view);
+    ASSERT_EQ(g_chartMacro.GetArray(0, 0)->m_period1, 200);
+
+    bool worked = false;
+    wxTheApp->CallAfter([&] {
+        wxDialog* sheet = ModalDialog("Edit Chart Macro");
+        ASSERT_NE(sheet, nullptr);
+        auto* book = dynamic_cast<wxPropertySheetDialog*>(sheet)->GetBookCtrl();
+        const char* names[4] = {"macro-views", "macro-sections", "macro-items", "macro-indicators"};
+        for (int page = 0; page < 4; ++page) {
+            book->SetSelection(page);
+            uitest::Pump();
+            uitest::Snapshot(sheet, names[page]);
+        }
+        // the section's Top moves by 50 a click on its up arrow
+        book->SetSelection(1);
+        auto* top = dynamic_cast<wxSpinCtrl*>(book->GetPage(1)->FindWindow(1046));
+        ASSERT_NE(top, nullptr);
+        ASSERT_EQ(top->GetValue(), 0);
+        uitest::Click(top, wxPoint(top->GetClientSize().x - 6, top->GetClientSize().y / 2));
+        EXPECT_TRUE(uitest::PumpUntil([top] { return top->GetValue() == 50; }, 3000));
+        book->SetSelection(3);
+        wxWindow* indicators = book->GetPage(3);
+        auto* list = dynamic_cast<wxListBox*>(indicators->FindWindow(1023));
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->GetCount(), 0u);
+        uitest::Click(list, wxPoint(20, list->GetCharHeight() / 2 + 2));
+        ASSERT_TRUE(uitest::PumpUntil([list] { return list->GetSelection() == 0; }, 3000));
+        auto* units = dynamic_cast<wxSpinCtrl*>(indicators->FindWindow(1030));
+        ASSERT_TRUE(units && units->IsEnabled());
+        EXPECT_EQ(units->GetValue(), 200);
+        Retype(units, 5);
+        EXPECT_EQ(units->GetTextValue(), "5");
+        EXPECT_EQ(g_chartMacro.GetArray(0, 0)->m_period1, 200);  // not before Apply
+        wxWindow* apply = sheet->FindWindow(wxID_APPLY);
+        ASSERT_TRUE(apply && apply->IsEnabled());
+        ClickCentre(apply);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return g_chartMacro.GetArray(0, 0)->m_period1 == 5; }, 3000));
+        EXPECT_TRUE(uitest::PumpUntil([&] { return !SameImage(before, ViewImage(view)); }, 5000));
+        EXPECT_FALSE(apply->IsEnabled());
+        wxWindow* close = sheet->FindWindow(wxID_CANCEL);
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->GetLabel(), "Close");
+        worked = true;
+        ClickCentre(close);
+    });
+    frame->RunChartMacroEditor();
+    EXPECT_TRUE(worked);
+    EXPECT_EQ(g_chartMacro.GetArray(0, 0)->m_period1, 5);
+    EXPECT_EQ(g_chartMacro.GetView(0, 0)->GetPane(0)->m_top, 50);
+    EXPECT_FALSE(g_chartMacro.m_modified);
+    frame->Destroy();
+    uitest::Pump();
+}
+
+TEST_F(MacroEditorPeer, ThePnFSettingsOfAViewOpenFromTheViewsPage) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    bool opened = false;
+    wxTheApp->CallAfter([&] {
+        wxDialog* sheet = ModalDialog("Edit Chart Macro");
+        ASSERT_NE(sheet, nullptr);
+        wxWindow* page = dynamic_cast<wxPropertySheetDialog*>(sheet)->GetBookCtrl()->GetPage(0);
+        auto* pnf = dynamic_cast<wxRadioButton*>(page->FindWindow(1744));
+        ASSERT_NE(pnf, nullptr);
+        ClickCentre(pnf);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return page->FindWindow(1312)->IsEnabled(); }, 3000));
+        WhenModal pnfShown("P&F Chart Settings", [&](wxDialog* dlg) {
+            opened = true;
+            uitest::ExpectNothingClipped(dlg);
+            uitest::Snapshot(dlg, "pnf-settings");
+            ClickCentre(dlg->FindWindow(wxID_CANCEL));
+        });
+        ClickCentre(page->FindWindow(1312));
+        EXPECT_TRUE(uitest::PumpUntil([&] { return opened; }, 8000));
+        ClickCentre(sheet->FindWindow(wxID_CANCEL));
+    });
+    frame->RunChartMacroEditor();
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(g_chartMacro.GetView(0, 0)->IsPointFigure());  // Cancel: nothing copied
+    frame->Destroy();
+    uitest::Pump();
+}
+
+TEST_F(MacroComboAndPricePeer, AMacroPickedInTheToolbarComboLoads) {
+    const std::string docs = g_config.GetDocumentsPath();
+    ASSERT_FALSE(docs.empty());
+    CChartMacro growth;
+    growth.GetView(0, 0)->m_name = "Growth View";
+    ASSERT_TRUE(growth.SaveFile(pv::JoinPath(docs, "Growth.chm")));
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->RefreshMacroCombo();
+    CMacroCombo* combo = nullptr;
+    for (wxWindow* w : frame->GetChildren())
+        if (auto* bar = dynamic_cast<wxAuiToolBar*>(w))
+            if (auto* c = dynamic_cast<CMacroCombo*>(bar->FindControl(ids::kComboLoadMacro))) combo = c;
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetCount(), 2u);
+    EXPECT_EQ(combo->GetString(0), " <kestro default>");
+    EXPECT_EQ(combo->GetString(1), "Growth");
+
+    const wxImage screen = uitest::ScreenImage();
+    ClickCentre(combo);
+    ASSERT_TRUE(uitest::PumpUntil([combo] { return combo->IsPopupShown(); }, 5000));
+    wxWindow* list = combo->GetPopupControl()->GetControl();
+    uitest::PumpUntil([list] { return list->IsShownOnScreen(); }, 2000);
+    const wxRect box = list->GetScreenRect();
+    uitest::SaveImageBox(uitest::ScreenImage(), wxRect(combo->GetScreenPosition(), box.GetBottomRight()),
+                         "macro-combo-open");
+    const int row = combo->GetCharHeight() + 2;
+    uitest::Click(list, wxPoint(30, row + row / 2));
+    ASSERT_TRUE(uitest::PumpUntil([] { return g_chartMacro.GetView(0, 0)->m_name == "Growth View"; }, 5000));
+    EXPECT_EQ(std::string(pv::FileNamePart(g_config.GetChartMacro())), "Growth.chm");
+    (void)screen;
+    frame->Destroy();
+    uitest::Pump();
+}
+
+TEST_F(MacroComboAndPricePeer, EditPriceDataStoresTheBarAndTheChartReloads) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
+    ASSERT_NE(view, nullptr);
+    CChartViewCore& core = view->Core();
+    const int count = core.GetDocument()->m_chart.GetBarCount(0);
+    const wxPoint at(core.m_layout.BarToX(count - 3), (core.m_layout.m_plotTop + core.m_layout.m_plotBottom) / 2);
+    uitest::MovePointer(view, at);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return core.m_lastMouseX == at.x; }, 3000));
+    const int bar = std::clamp(core.m_layout.XToBar(at.x), 0, count - 1);
+    CHART_QUOTE_RECORD before{};
+    ASSERT_TRUE(core.GetDocument()->m_chart.GetQuoteRecord(0, bar, &before));
+    standin_->ClearLog();
+    bool saved = false;
+    wxTheApp->CallAfter([&] {
+        wxDialog* dlg = ModalDialog("Edit Price Data");
+        ASSERT_NE(dlg, nullptr);
+        uitest::ExpectNothingClipped(dlg);
+        auto* high = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(1803));
+        const std::string target = std::to_string(static_cast<int>(before.high) + 7);
+        Retype(high, target);
+        ClickCentre(dlg->FindWindow(43075));
+        saved = uitest::PumpUntil([&] {
+            CHART_QUOTE_RECORD q{};
+            return core.GetDocument()->m_chart.GetQuoteRecord(0, bar, &q) &&
+                   static_cast<int>(q.high) == static_cast<int>(before.high) + 7;
+        }, 8000);
+        uitest::Pump();
+        wxRect box = frame->GetScreenRect();
+        uitest::SaveImageBox(uitest::ScreenImage(), box, "edit-price-data");
+        ClickCentre(dlg->FindWindow(wxID_CANCEL));
+    });
+    ASSERT_TRUE(view->Commands().Execute(ids::kChartEditPriceData));
+    EXPECT_TRUE(saved);
+    int fixes = 0, caches = 0;
+    for (const auto& c : standin_->Calls()) {
+        fixes += c.call.rfind("wp_insert_quote_fix(fn_security_id('ZEL',", 0) == 0;
+        caches += c.call == "wp_quotes_clear_interval_cache(fn_get_security_id('ZEL'))";
+    }
+    EXPECT_EQ(fixes, 1);
+    EXPECT_EQ(caches, 1);
+    frame->Destroy();
+    uitest::Pump();
+}
