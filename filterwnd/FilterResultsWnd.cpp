@@ -9,7 +9,7 @@
 #include <wx/colordlg.h>
 #include <wx/dc.h>
 #include <wx/menu.h>
-#include <wx/notebook.h>
+#include <wx/simplebook.h>
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
@@ -318,7 +318,8 @@ void CFilterResults::RunCommand(int id) {
 CFilterResults* MakeProfileFilterResults(wxWindow* bar) {
     if (!bar) return nullptr;
     if (CFilterResults* pane = GetProfileFilterResults(bar)) return pane;
-    auto* pages = new wxNotebook(bar, wxID_ANY);
+    // A book without tabs: a GTK notebook squeezed by a small bar complains.
+    auto* pages = new wxSimplebook(bar, wxID_ANY);
     auto* pane = new CFilterResults(
         pages, wxID_ANY, theApp.FilterQuery(), [](std::string& call) { theApp.m_server.Execute(call, 0); });
     pages->AddPage(pane, "Filter Results");
@@ -332,7 +333,7 @@ CFilterResults* MakeProfileFilterResults(wxWindow* bar) {
 CFilterResults* GetProfileFilterResults(wxWindow* bar) {
     if (!bar) return nullptr;
     for (wxWindow* child : bar->GetChildren())
-        if (auto* pages = dynamic_cast<wxNotebook*>(child))
+        if (auto* pages = dynamic_cast<wxSimplebook*>(child))
             for (size_t i = 0; i < pages->GetPageCount(); ++i)
                 if (auto* pane = dynamic_cast<CFilterResults*>(pages->GetPage(i))) return pane;
     return nullptr;

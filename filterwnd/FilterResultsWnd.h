@@ -33,7 +33,7 @@ public:
     };
 
 // The stock profile's "Filter Results" page in the docking bar `bar` (a
-// notebook of the profile's pages); null without a bar.
+// book of the profile's pages); null without a bar.
 CFilterResults* MakeProfileFilterResults(wxWindow* bar);
 CFilterResults* GetProfileFilterResults(wxWindow* bar);
     // Colour wells are windows 100 + n; they report a new colour here.
@@ -83,6 +83,6 @@ private:
 };
 
 // The stock profile's "Filter Results" page in the docking bar `bar` (a
-// notebook of the profile's pages); null without a bar.
+// book of the profile's pages); null without a bar.
 CFilterResults* MakeProfileFilterResults(wxWindow* bar);
 CFilterResults* GetProfileFilterResults(wxWindow* bar);

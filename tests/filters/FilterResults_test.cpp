@@ -1,6 +1,7 @@
 // The filter results pane's rows and its alarm calls over a fake server.
 #include "filters/FilterResults.h"
 #include "server/ResultSet.h"
+#include "tests/filters/ReplySets.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,6 @@
 namespace {
 
 using namespace filterresults;
-
-std::unique_ptr<CResultSet> Set(std::vector<const char*> names, std::vector<std::vector<const char*>> rows) {
-    auto rs = std::make_unique<CResultSet>(static_cast<int>(rows.size()), static_cast<int>(names.size()));
-    for (const char* n : names) rs->AddName(n);
-    for (const auto& row : rows) {
-        rs->BeginRow();
-        for (const char* c : row) rs->AddCell(c);
-    }
-    return rs;
-}
 
 struct FakeServer {
     std::vector<std::string> calls;

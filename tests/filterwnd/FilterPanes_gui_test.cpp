@@ -14,6 +14,7 @@
 #include "platform/ui/WxEventLoop.h"
 #include "res/CommandIds.h"
 #include "server/ResultSet.h"
+#include "tests/filterwnd/ModalWaits.h"
 #include "tests/support/StandinSuite.h"
 #include "tests/ui/support/DialogChecks.h"
 #include "tests/ui/support/RealInput.h"
@@ -33,41 +34,6 @@
 #include <memory>
 
 namespace {
-
-template <typename T>
-T* ModalDialog() {
-    for (wxWindow* top : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<T*>(top); d && d->IsModal()) return d;
-    return nullptr;
-}
-
-template <typename T>
-void WhenModal(std::function<void(T*)> inside) {
-    wxTheApp->CallAfter([inside] {
-        T* dlg = nullptr;
-        uitest::PumpUntil([&] { return (dlg = ModalDialog<T>()) != nullptr; }, 5000);
-        ASSERT_NE(dlg, nullptr);
-        inside(dlg);
-    });
-}
-
-// Runs `inside` once a modal dialog of type T is up, looking every 20 ms
-// without holding the event loop (so a dialog opened after another one
-// closes is found too). Gives up after 10 s.
-template <typename T>
-void WhenModalLater(std::function<void(T*)> inside) {
-    auto* timer = new wxTimer;
-    auto tries = std::make_shared<int>(0);
-    timer->Bind(wxEVT_TIMER, [timer, tries, inside](wxTimerEvent&) {
-        T* dlg = ModalDialog<T>();
-        if (!dlg && ++*tries < 500) return;
-        timer->Stop();
-        wxTheApp->CallAfter([timer] { delete timer; });
-        ASSERT_NE(dlg, nullptr);
-        inside(dlg);
-    });
-    timer->Start(20);
-}
 
 // A real click in the middle of a grid cell (0-based row and column).
 void ClickCell(wxGrid* grid, int row, int col, int button = wxMOUSE_BTN_LEFT) {

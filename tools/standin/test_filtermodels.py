@@ -1,40 +1,12 @@
 """The stand-in's filter results, filter models and list conditions over a
 generated database (python3 -m unittest)."""
-import os
-import shutil
-import sqlite3
-import tempfile
 import unittest
 
-import dbgen
 import procs
-from test_workfilter import _Ctx
+from test_workfilter import StandinDbTest
 
 
-class FilterModelsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        procs.load_all()
-        cls.dir = tempfile.mkdtemp()
-        source = dbgen.cached_database(os.path.join(tempfile.gettempdir(), "palvenor-standin-cache"), 1)
-        cls.path = os.path.join(cls.dir, "db.sqlite")
-        shutil.copy(source, cls.path)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.dir, ignore_errors=True)
-
-    def setUp(self):
-        self.db = sqlite3.connect(self.path)
-        self.ctx = _Ctx(self.db)
-
-    def tearDown(self):
-        self.db.rollback()
-        self.db.close()
-
-    def call(self, name, *args):
-        return procs.PROCEDURES[name](self.ctx, *args)
-
+class FilterModelsTest(StandinDbTest):
     def count(self, table, instance):
         row = [r for r in table.rows if r[0] == instance]
         return row[0][1] if row else 0
