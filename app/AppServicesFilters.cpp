@@ -3,6 +3,7 @@
 // Filter the Active List command and saving the active filter.
 #include "app/KestroApp.h"
 
+#include "app/FilterDialogHooks.h"
 #include "filters/FilterCatalog.h"
 #include "filters/WorkFilter.h"
 #include "platform/base/Prompt.h"
@@ -12,6 +13,8 @@
 #include <strings.h>
 
 #include <memory>
+
+FILTER_DIALOG_HOOKS g_filterDialogs;
 
 namespace {
 

@@ -126,6 +126,52 @@ void CEditFilterRange::FillConditions() {
     for (const std::string& line : m_model.ConditionLines()) m_conditions->Append(pv::ui::FromCp(line));
 }
 
+CCustomResultsDlg::CCustomResultsDlg(wxWindow* parent, const std::string& text) {
+    res::LoadResources();
+    pv::ui::LoadDialogTemplate(this, parent, "3593");
+    if (wxWindow* t = FindWindow(kText)) t->SetLabel(pv::ui::FromCp(text));
+    if (auto* items = dynamic_cast<wxRadioButton*>(FindWindow(kFilterItems))) items->SetValue(true);
+    // Server report windows are not part of the program yet.
+    if (wxWindow* report = FindWindow(kReportButton)) report->Disable();
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(kBrowse); }, kBrowseButton);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        auto* format = dynamic_cast<wxRadioButton*>(FindWindow(kReportFormat));
+        m_reportOption = format && format->GetValue() ? 1 : 0;
+        EndModal(kCreateReport);
+    }, kReportButton);
+}
+
+CMultiFilter::CMultiFilter(wxWindow* parent, int option) : m_option(option < 0 || option > 2 ? 0 : option) {
+    res::LoadResources();
+    pv::ui::LoadDialogTemplate(this, parent, "3692");
+    const int ids[3] = {kMerge, kAll, kExtract};
+    if (auto* b = dynamic_cast<wxRadioButton*>(FindWindow(ids[m_option]))) b->SetValue(true);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        auto on = [this](int id) {
+            auto* b = dynamic_cast<wxRadioButton*>(FindWindow(id));
+            return b && b->GetValue();
+        };
+        m_option = on(kAll) ? 1 : on(kExtract) ? 2 : 0;
+        EndModal(wxID_OK);
+    }, wxID_OK);
+}
+
+void ShowCustomFilterResults(wxWindow* parent, int count) {
+    const std::string text = workfilter::PassedMessage(count);
+    if (count < 1) {
+        pv::MessageBox(text, pv::MB_OK);
+        return;
+    }
+    int result = wxID_CANCEL;
+    {
+        CCustomResultsDlg dlg(parent, text);
+        dlg.CentreOnParent();
+        result = dlg.ShowModal();
+    }
+    if (result == CCustomResultsDlg::kBrowse && theApp.m_localList.GetCount() > 0 && theApp.m_frame.showSymbolInChart)
+        theApp.m_frame.showSymbolInChart(theApp.m_localList.GetSymbol(0), 0);
+}
+
 void RunEditCustomFilter(wxWindow* parent) {
     CCustomFilter& filter = theApp.m_activeCustomFilter;
     customedit::CEditFilterRangeModel model;
@@ -136,10 +182,13 @@ void RunEditCustomFilter(wxWindow* parent) {
         if (dlg.ShowModal() != wxID_OK) return;
     }
     model.ApplyTo(filter);
+    if (filter.GetItemCount() < 1) return;
+    if (!theApp.SaveModifiedFiles(1)) return;
     auto* local = dynamic_cast<CKestroLocal*>(g_pLocalData);
     if (!local || !local->RunIndexFilter(&theApp.m_localList, &filter)) {
         pv::MessageBox("Unable to run custom filter", pv::MB_OK | pv::MB_ICONEXCLAMATION);
         return;
     }
-    pv::MessageBox(workfilter::PassedMessage(theApp.m_localList.GetCount()), pv::MB_OK);
+    theApp.UpdateListCaptions(1, 1, 1);
+    ShowCustomFilterResults(parent, theApp.m_localList.GetCount());
 }

@@ -4,6 +4,8 @@
 #include "filterwnd/CustomFilterDlg.h"
 #include "filterwnd/FilterCombo.h"
 #include "filterwnd/FilterDlg.h"
+#include "filterwnd/FilterModelDlg.h"
+#include "filterwnd/ListConditionsDlg.h"
 #include "filterwnd/SaveFilterDlg.h"
 #include "platform/ui/CommandRouter.h"
 #include "server/CallBuilder.h"
@@ -50,6 +52,7 @@ void RegisterFilterCommands(pv::ui::CommandTable& table, wxWindow* frame) {
     table.On(kFilterActiveList, [](int) { theApp.OnFilterActiveList(); });
     table.On(kSaveFilter, [](int) { theApp.SaveActiveFilter(); });
     table.On(CEditFilterRange::kCommand, [frame](int) { RunEditCustomFilter(frame); });
+    table.On(kEditFilterModel, [frame](int) { RunEditFilterModel(frame); });
 }
 
 } // namespace filterwnd

@@ -23,6 +23,7 @@
 #include <wx/stattext.h>
 
 #include "app/FontSpec.h"
+#include "app/FilterDialogHooks.h"
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "listbar/FindDlg.h"
@@ -548,6 +549,9 @@ void CIListView::RunCommand(int id) {
         case kFont: OnFont(); return;
         case kThumbnailProperties: OnThumbnailProperties(); return;
         case kOpenSelected: m_core.OnOpenRow(SelectedRow()); return;
+        case kEditConditions:
+            if (g_filterDialogs.editListConditions) g_filterDialogs.editListConditions();
+            return;
         default: m_core.RunCommand(id, SelectedRow()); return;
     }
 }

@@ -438,11 +438,10 @@ std::vector<ListMenuEntry> CListBrowser::BuildPopupMenu() {
     menu.push_back(item("Paste Symbols", kPaste));
     menu.push_back(item("Copy", kCopy));
     menu.push_back(item("Font...", kFont));
-    // The list-conditions dialog is not part of this bar.
     menu.push_back(item("Save As...", kSaveAs));
     menu.push_back(item("Import File", kImportFile));
     menu.push_back(item("Export to File", kExportFile, m_host.ActiveList().m_count > 0));
-    menu.push_back(item("Edit Conditions...", kEditConditions, false));
+    menu.push_back(item("Edit Conditions...", kEditConditions));
     menu.push_back(item("", 0));
     menu.push_back(item("Properties", kProperties));
     return menu;

@@ -140,6 +140,9 @@ std::map<int, Painter>& Drawings() {
                   gc.SetPen(wxPen(kAmber, 1.6)); Line(gc, 10, 15, 15, 10); }},
         {32884, [](wxGraphicsContext& gc) { gc.SetPen(wxPen(kInk, 1)); gc.SetBrush(wxBrush(kTeal)); wxGraphicsPath p = gc.CreatePath();
                   p.MoveToPoint(1, 2); p.AddLineToPoint(15, 2); p.AddLineToPoint(9.5, 8); p.AddLineToPoint(9.5, 14); p.AddLineToPoint(6.5, 12); p.AddLineToPoint(6.5, 8); p.CloseSubpath(); gc.DrawPath(p); }},
+        {33611, [](wxGraphicsContext& gc) { gc.SetPen(wxPen(kInk, 1)); gc.SetBrush(wxBrush(kAmber)); wxGraphicsPath p = gc.CreatePath();
+                  p.MoveToPoint(1, 2); p.AddLineToPoint(15, 2); p.AddLineToPoint(9.5, 8); p.AddLineToPoint(9.5, 14); p.AddLineToPoint(6.5, 12); p.AddLineToPoint(6.5, 8); p.CloseSubpath(); gc.DrawPath(p);
+                  gc.SetPen(wxPen(kBlue, 1.6)); Line(gc, 10, 15, 15, 10); }},
         {32878, [](wxGraphicsContext& gc) { gc.SetPen(wxPen(kGreen, 2)); for (int i = 0; i < 3; ++i) { Line(gc, 1.5, 3.5 + i * 4.5, 3, 5 + i * 4.5); Line(gc, 3, 5 + i * 4.5, 5.5, 2 + i * 4.5); }
                   gc.SetPen(wxPen(kInk, 1)); for (int i = 0; i < 3; ++i) Line(gc, 7, 3.5 + i * 4.5, 15, 3.5 + i * 4.5); }},
         {32886, [](wxGraphicsContext& gc) { gc.SetPen(wxPen(kInk, 1)); for (int i = 0; i < 4; ++i) Line(gc, 1, 3 + i * 3.3, 10, 3 + i * 3.3);

@@ -102,13 +102,19 @@ inline constexpr ToolButton kChartGroupButtons[] = {
     {33868, "Area Stats"}, {34188, nullptr}, {34216, "Overlay EPS"}, {34292, nullptr},
     {36904, "Stop Loss"}, {33860, "Del Trends"}, {36970, "User Stop"}, {38005, "Price Only"}};
 
+// The "KESTRO Files" group also offers buttons that stand on no toolbar
+// until the user puts them there.
+inline constexpr ToolButton kDocsGroupButtons[] = {
+    {32930, "Load List"}, {32931, "Load Filter"}, {32932, "Load Report"},
+    {32933, "Load Chart Macro"}, {36905, "Custom Report"}, {33611, "Edit Custom Filter"}};
+
 struct CommandGroupDef {
     const char* name;
     std::span<const ToolButton> buttons;
 };
 
 inline constexpr CommandGroupDef kCommandGroups[] = {
-    {"Standard", kStandardButtons},     {"KESTRO Files", kDocsButtons},
+    {"Standard", kStandardButtons},     {"KESTRO Files", kDocsGroupButtons},
     {"Window", kWindowButtons},         {"Worklist", kWorklistButtons},
     {"Function Keys", kFunctionKeyButtons}, {"Chart", kChartGroupButtons},
     {"Markup", kMarkupButtons},         {"Chart Layout", kChartLayoutButtons},

@@ -16,6 +16,7 @@
 #include "chartwnd/ChartBroadcast.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartExportWnd.h"
+#include "filterwnd/FilterResultsWnd.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartServices.h"
 #include "chartwnd/MacroEditorWnd.h"
@@ -393,11 +394,14 @@ void CMainFrame::EnterSymbol(int ch) {
     SetFocus();
 }
 
-void CMainFrame::OnCurrentSymbolChanged(const std::string& symbol, int, CChartData*, int) {
-    // No stock profile exists yet; the status bar shows the symbol.
+void CMainFrame::OnCurrentSymbolChanged(const std::string& symbol, int id, CChartData*, int) {
+    // The status bar shows the symbol; of the stock profile only its filter
+    // results page exists yet.
     if (m_closing || symbol.empty()) return;
     if (m_statusBar) m_statusBar->SetCurrentSymbol(symbol);
     ProfileTimeSalesSymbol(*this, symbol);
+    if (CFilterResults* pane = GetProfileFilterResults(GetBar(ids::kBarStockProfile)))
+        pane->SetProfileSecurity(symbol, id, std::string());
 }
 
 void CMainFrame::UpdateProfileChartData(CChartData*) {

@@ -4,10 +4,12 @@
 #include "app/KestroConfig.h"
 #include "app/ui/ISplitterWnd.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ProfilePages.h"
 #include "intraday/TimeSalesWnd.h"
 #include "res/CommandIds.h"
 #include "server/PriceHistory.h"
 
+#include <wx/bookctrl.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
@@ -75,13 +77,12 @@ void LoadCurrent(CMainFrame& frame) {
 
 void MakeProfileTimeSales(CMainFrame& frame) {
     wxWindow* host = frame.GetBar(ids::kBarStockProfile);
-    if (!host || GetProfileTimeSales(frame)) return;
+    wxBookCtrlBase* pages = ProfilePages(frame);
+    if (!host || !pages || GetProfileTimeSales(frame)) return;
     auto* pane = new CTosSplit(MakeTosServices());
-    pane->Create(host);
+    pane->Create(pages);
     if (g_hQuoteFactory) pane->SetQuoteFactory(g_hQuoteFactory);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(pane, 1, wxEXPAND);
-    host->SetSizer(sizer);
+    pages->AddPage(pane, pane->GetLabel());
     // Shown, the bar loads the current security.
     host->Bind(wxEVT_SHOW, [&frame](wxShowEvent& e) {
         e.Skip();
@@ -95,7 +96,9 @@ CTosSplit* GetProfileTimeSales(const CMainFrame& frame) {
     wxWindow* host = frame.GetBar(ids::kBarStockProfile);
     if (!host) return nullptr;
     for (wxWindow* child : host->GetChildren())
-        if (auto* pane = dynamic_cast<CTosSplit*>(child)) return pane;
+        if (auto* pages = dynamic_cast<wxBookCtrlBase*>(child))
+            for (size_t i = 0; i < pages->GetPageCount(); ++i)
+                if (auto* pane = dynamic_cast<CTosSplit*>(pages->GetPage(i))) return pane;
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "filters/WorkFilter.h"
 #include "platform/base/EventLoop.h"
 #include "server/ResultSet.h"
+#include "tests/filters/ReplySets.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,6 @@
 namespace {
 
 using namespace workfilter;
-
-std::unique_ptr<CResultSet> Set(std::vector<const char*> names, std::vector<std::vector<const char*>> rows) {
-    auto rs = std::make_unique<CResultSet>(static_cast<int>(rows.size()), static_cast<int>(names.size()));
-    for (const char* n : names) rs->AddName(n);
-    for (const auto& row : rows) {
-        rs->BeginRow();
-        for (const char* c : row) rs->AddCell(c);
-    }
-    return rs;
-}
 
 CLocalFilter SizedFilter() {
     CLocalFilter f;

@@ -14,6 +14,7 @@
 #include "filterwnd/SaveFilterDlg.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/WxEventLoop.h"
+#include "tests/filterwnd/ModalWaits.h"
 #include "tests/support/StandinSuite.h"
 #include "tests/ui/support/DialogChecks.h"
 #include "tests/ui/support/RealInput.h"
@@ -32,24 +33,6 @@
 #include <functional>
 
 namespace {
-
-template <typename T>
-T* ModalDialog() {
-    for (wxWindow* top : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<T*>(top); d && d->IsModal()) return d;
-    return nullptr;
-}
-
-// Runs `inside` once a modal dialog of type T is up.
-template <typename T>
-void WhenModal(std::function<void(T*)> inside) {
-    wxTheApp->CallAfter([inside] {
-        T* dlg = nullptr;
-        uitest::PumpUntil([&] { return (dlg = ModalDialog<T>()) != nullptr; }, 5000);
-        ASSERT_NE(dlg, nullptr);
-        inside(dlg);
-    });
-}
 
 class FilterDlgGui : public pv::test::StandinSuite {
 protected:

@@ -25,7 +25,9 @@ class _Ctx:
         self.session = session
 
 
-class WorkFilterTest(unittest.TestCase):
+class StandinDbTest(unittest.TestCase):
+    """Procedures called directly over a copy of a generated database."""
+
     @classmethod
     def setUpClass(cls):
         procs.load_all()
@@ -49,6 +51,8 @@ class WorkFilterTest(unittest.TestCase):
     def call(self, name, *args):
         return procs.PROCEDURES[name](self.ctx, *args)
 
+
+class WorkFilterTest(StandinDbTest):
     def test_items_states_and_runs(self):
         self.call("work_filter_clear", 0)
         self.call("work_filter_set_state", 1, "Y")

@@ -14,6 +14,8 @@
 #include "lists/LocalList.h"
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <string>
@@ -203,14 +205,30 @@ TEST_F(ChartKeys, EveryContextMenuItemAndChartButtonIsRouted) {
     uitest::Pump();
 
     // the windows of other parts of the program tell the user so
-    view->Core().m_lastMouseX = view->Core().m_layout.m_plotRight - 5;  // Edit Price Data takes that bar
-    for (int id : {32912, 34317, 34443, 38008}) {
+    for (int id : {32912, 34443, 38008}) {
         quiet.shown.clear();
         frame->GetIStatusBar()->SetPaneText(0, "");
         EXPECT_TRUE(router.Execute(id)) << id;
         uitest::Pump();
         const std::string told = quiet.shown.empty() ? frame->GetIStatusBar()->GetPaneText(0) : quiet.shown.front();
         EXPECT_NE(told.find("cannot be opened in this version"), std::string::npos) << id << ": " << told;
+    }
+    // Edit Price Data opens its dialog on the bar under the cursor.
+    {
+        view->Core().m_lastMouseX = view->Core().m_layout.m_plotRight - 5;
+        std::string seen;
+        wxTimer closer;
+        closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) {
+                    seen = d->GetTitle().ToStdString();
+                    d->EndModal(wxID_CANCEL);
+                }
+        });
+        closer.Start(100);
+        EXPECT_TRUE(router.Execute(34317));
+        closer.Stop();
+        EXPECT_EQ(seen, "Edit Price Data");
     }
     EXPECT_EQ(view->GetDocument()->m_chart.m_symbol, "ZEL");
 

@@ -14,6 +14,7 @@ bulk securities carry their own.
 """
 from procs import ProcError, ResultSet, Update, function, procedure
 from procs.core import LOOKUPS
+from procs.dataarrays import PRESETS as _PRESETS
 from procs.listprops import properties, set_list_properties
 from procs.worklists import (_list_id, _owner, _ready, add_items, clear_items, instance_pairs, instance_table,
                              touch)
@@ -33,21 +34,9 @@ _QUICK_SORTS = [
     (3, "Price High to Low", "price", True, "price", "n"),
     (9, "Volume High to Low", "volume", True, "size", "n"),
 ]
-# Data arrays: (category, id, description, preset, r1, op1, r2, op2, sort, value key).
-_DATA_ARRAYS = [
-    ("Price", 1, "Last Price", "Above 50", "50", ">", "", "", "desc"),
-    ("Price", 1, "Last Price", "10 to 20", "10", ">=", "20", "<=", "asc"),
-    ("Price", 1, "Last Price", "Below 5", "5", "<", "", "", "asc"),
-    ("Volume", 2, "Daily Volume", "Above 1 Million", "1000000", ">", "", "", "desc"),
-    ("Volume", 2, "Daily Volume", "Below 100,000", "100000", "<", "", "", "asc"),
-]
-_ARRAY_KEYS = {1: "price", 2: "volume"}
-_OPERATORS = {">": lambda a, b: a > b, ">=": lambda a, b: a >= b, "<": lambda a, b: a < b,
-              "<=": lambda a, b: a <= b, "=": lambda a, b: a == b}
-
 LOOKUPS["data array"] = (["category", "data_array_id", "data_array_desc", "range_preset_name", "range_1_param",
-                          "range_1_operator", "range_2_param", "range_2_operator", "default_sort_order"],
-                         [list(r) for r in _DATA_ARRAYS])
+                          "range_1_operator", "range_2_param", "range_2_operator", "default_sort_order",
+                          "param_type"], [list(r) for r in _PRESETS])
 
 
 def _items(ctx, lid):
@@ -366,21 +355,7 @@ def work_list_filter(ctx, source, pattern, target=None):
 
 
 @procedure("data_array_list")
-def data_array_list(ctx, array_id, r1, op1, r2, op2, instance, mode, _sort=None, _flag=0):
+def data_array_list(ctx, array_id, r1, op1, r2, op2, instance, mode, sort=None, limit=0):
+    from procs.dataarrays import run
     _ready(ctx.db)
-    lid = _list_id(instance)
-    key = _ARRAY_KEYS.get(int(array_id or 0))
-    if key is None:
-        raise ProcError("Incorrect data array %s" % array_id)
-    if str(mode or "") != "Add":
-        raise ProcError("Incorrect mode '%s'" % mode)
-    tests = []
-    for value, op in ((r1, op1), (r2, op2)):
-        if value is None or op is None:
-            continue
-        if str(op) not in _OPERATORS:
-            raise ProcError("Incorrect operator '%s'" % op)
-        tests.append((float(value), _OPERATORS[str(op)]))
-    index = 4 if key == "price" else 5
-    _keep(ctx, lid, lambda item: item[index] is not None and all(f(item[index], v) for v, f in tests))
-    return instance_table(ctx)
+    return run(ctx, array_id, r1, op1, r2, op2, instance, mode, sort, limit)

@@ -101,7 +101,8 @@ def filter_alarm_view(ctx, owner_id, _unused, kind, digest=None, _a=None, _b=Non
     sql = ("SELECT a.filter_id, f.filter_name, a.filter_state, a.digest FROM filter_alarms a "
            "JOIN filter_columns f ON f.filter_id = a.filter_id WHERE a.alarm_kind = ? AND a.owner_id = ?")
     args = [kind, int(owner_id or 0)]
-    if digest is not None:
+    # 'ADHOC' asks for the alarms whatever their delivery.
+    if digest is not None and str(digest).upper() != "ADHOC":
         sql += " AND a.digest = ?"
         args.append(str(digest))
     rows = ctx.db.execute(sql + " ORDER BY a.filter_id", args).fetchall()
@@ -120,10 +121,17 @@ def filter_alarm_set_properties(ctx, owner_id, filter_id, kind, state, _unused, 
 
 @procedure("filter_alarm_delete")
 def filter_alarm_delete(ctx, owner_id, filter_id, kind):
-    """One alarm, or every alarm of the owner with a NULL filter."""
+    """One alarm, or every alarm of the owner with a NULL filter; a NULL kind
+    is every kind, a NULL owner every owner."""
     ready(ctx.db)
-    sql = "DELETE FROM filter_alarms WHERE alarm_kind = ? AND owner_id = ?"
-    args = [str(kind or "").upper(), int(owner_id or 0)]
+    sql = "DELETE FROM filter_alarms WHERE 1 = 1"
+    args = []
+    if kind is not None:
+        sql += " AND alarm_kind = ?"
+        args.append(str(kind).upper())
+    if owner_id is not None:
+        sql += " AND owner_id = ?"
+        args.append(int(owner_id))
     if filter_id is not None:
         sql += " AND filter_id = ?"
         args.append(int(filter_id))

@@ -212,8 +212,10 @@ def work_list_clear(ctx, list_id):
     _ready(ctx.db)
     lid = _list_id(list_id)
     if lid != 0:
+        from procs.dataarrays import forget
         touch(ctx, lid)
         clear_items(ctx, lid)
+        forget(ctx, lid)
         ctx.db.execute("UPDATE work_list_instances SET item_index = 0 WHERE owner = ? AND instance_id = ?",
                        (_owner(ctx), lid))
     return instance_table(ctx)
@@ -302,7 +304,11 @@ _DOC_COLUMNS = {
     "FILTER": (["ID", "Filter Title", "Filter Desc", "Filter Name", "Category", "Rights", "Last Edit", "Owner"],
                "doc_id, title, name, name, CASE set_id WHEN 1 THEN 'My Filters' ELSE 'Filter Library' END, rights, "
                "last_edit, owner"),
-    "MODEL": (["ID", "Title", "Rights", "Last Edit", "Owner"], "doc_id, title, rights, last_edit, owner"),
+    "MODEL": (["ID", "Title", "Rights", "Last Edit", "Owner", "Name", "Cycle", "Type", "Stop Loss %"],
+              "doc_id, title, rights, last_edit, owner, name, "
+              "COALESCE((SELECT m.cycle FROM filter_models m WHERE m.model_id = doc_id), 'DAILY'), "
+              "COALESCE((SELECT m.type FROM filter_models m WHERE m.model_id = doc_id), 'LONG'), "
+              "COALESCE((SELECT m.stop_loss FROM filter_models m WHERE m.model_id = doc_id), 0)"),
     "REPORT": (["ID", "Report Title", "Rights", "Last Edit", "Owner"], "doc_id, title, rights, last_edit, owner"),
 }
 
@@ -317,6 +323,9 @@ def doc_view(ctx, kind, set_id, hidden="N"):
     if kind == "LIST":
         from procs.listprops import ready
         ready(ctx.db)
+    if kind == "MODEL":
+        from procs.filtermodels import ready as models_ready
+        models_ready(ctx.db)
     # No set: the most recent documents of every set.
     sql = "SELECT %s FROM documents WHERE doc_type = ? AND (? IS NULL OR set_id = ?)" % fields
     if str(hidden or "N").upper() != "Y":
