@@ -9,7 +9,6 @@
 #include <wx/colordlg.h>
 #include <wx/dc.h>
 #include <wx/menu.h>
-#include <wx/bookctrl.h>
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
@@ -315,21 +314,18 @@ void CFilterResults::RunCommand(int id) {
     if (GetNumberRows() > 0) MakeCellVisible(0, 0);
 }
 
-CFilterResults* MakeProfileFilterResults(wxBookCtrlBase* pages) {
+CFilterResults* MakeProfileFilterResults(wxWindow* pages) {
     if (!pages) return nullptr;
-    for (size_t i = 0; i < pages->GetPageCount(); ++i)
-        if (auto* pane = dynamic_cast<CFilterResults*>(pages->GetPage(i))) return pane;
-    auto* pane = new CFilterResults(
+    for (wxWindow* child : pages->GetChildren())
+        if (auto* pane = dynamic_cast<CFilterResults*>(child)) return pane;
+    return new CFilterResults(
         pages, wxID_ANY, theApp.FilterQuery(), [](std::string& call) { theApp.m_server.Execute(call, 0); });
-    pages->AddPage(pane, "Filter Results");
-    return pane;
 }
 
 CFilterResults* GetProfileFilterResults(wxWindow* bar) {
     if (!bar) return nullptr;
     for (wxWindow* child : bar->GetChildren())
-        if (auto* pages = dynamic_cast<wxBookCtrlBase*>(child))
-            for (size_t i = 0; i < pages->GetPageCount(); ++i)
-                if (auto* pane = dynamic_cast<CFilterResults*>(pages->GetPage(i))) return pane;
+        for (wxWindow* page : child->GetChildren())
+            if (auto* pane = dynamic_cast<CFilterResults*>(page)) return pane;
     return nullptr;
 }

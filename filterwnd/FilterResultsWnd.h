@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-class wxBookCtrlBase;
 class wxMenu;
 
 class CFilterResults : public wxGrid {
@@ -79,8 +78,8 @@ private:
     std::vector<int> m_historyRows;      // grid row (0-based) of history row n
 };
 
-// The stock profile's "Filter Results" page, added to the profile's book of
-// pages; null without a book.
-CFilterResults* MakeProfileFilterResults(wxBookCtrlBase* pages);
-// The page in the docking bar `bar` (its book's), null when there is none.
+// The stock profile's "Filter Results" pane, made in the profile's panel of
+// panes (the caller lays it out); null without one.
+CFilterResults* MakeProfileFilterResults(wxWindow* pages);
+// The pane in the docking bar `bar` (in its panel), null when there is none.
 CFilterResults* GetProfileFilterResults(wxWindow* bar);

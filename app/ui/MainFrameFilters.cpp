@@ -47,5 +47,5 @@ void CMainFrame::WireFilters() {
         model.stopLoss = doc.stopLoss;
         return filterwnd::EditFilterModel(this, model);
     };
-    MakeProfileFilterResults(ProfilePages(*this));
+    AddProfilePage(ProfilePages(*this), MakeProfileFilterResults(ProfilePages(*this)));
 }

@@ -1,8 +1,11 @@
 #pragma once
-// The "Stock Profile" bar's pages: one book in the bar, made on first use,
-// with a tab per pane built so far (time and sales, filter results).
+// The "Stock Profile" bar's panes until the profile has its tabs: one panel
+// in the bar, made on first use, with the panes built so far (time and sales,
+// filter results) one above the other.
 class CMainFrame;
-class wxBookCtrlBase;
+class wxWindow;
 
 // Null when the frame has no such bar.
-wxBookCtrlBase* ProfilePages(CMainFrame& frame);
+wxWindow* ProfilePages(CMainFrame& frame);
+// Adds a pane (a child of ProfilePages) below the others.
+void AddProfilePage(wxWindow* pages, wxWindow* pane);

@@ -9,7 +9,6 @@
 #include "res/CommandIds.h"
 #include "server/PriceHistory.h"
 
-#include <wx/bookctrl.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
@@ -77,12 +76,12 @@ void LoadCurrent(CMainFrame& frame) {
 
 void MakeProfileTimeSales(CMainFrame& frame) {
     wxWindow* host = frame.GetBar(ids::kBarStockProfile);
-    wxBookCtrlBase* pages = ProfilePages(frame);
+    wxWindow* pages = ProfilePages(frame);
     if (!host || !pages || GetProfileTimeSales(frame)) return;
     auto* pane = new CTosSplit(MakeTosServices());
     pane->Create(pages);
     if (g_hQuoteFactory) pane->SetQuoteFactory(g_hQuoteFactory);
-    pages->AddPage(pane, pane->GetLabel());
+    AddProfilePage(pages, pane);
     // Shown, the bar loads the current security.
     host->Bind(wxEVT_SHOW, [&frame](wxShowEvent& e) {
         e.Skip();
@@ -96,9 +95,8 @@ CTosSplit* GetProfileTimeSales(const CMainFrame& frame) {
     wxWindow* host = frame.GetBar(ids::kBarStockProfile);
     if (!host) return nullptr;
     for (wxWindow* child : host->GetChildren())
-        if (auto* pages = dynamic_cast<wxBookCtrlBase*>(child))
-            for (size_t i = 0; i < pages->GetPageCount(); ++i)
-                if (auto* pane = dynamic_cast<CTosSplit*>(pages->GetPage(i))) return pane;
+        for (wxWindow* page : child->GetChildren())
+            if (auto* pane = dynamic_cast<CTosSplit*>(page)) return pane;
     return nullptr;
 }
 

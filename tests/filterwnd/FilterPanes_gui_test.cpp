@@ -22,7 +22,6 @@
 #include "tests/ui/support/WxTestEnv.h"
 
 #include <gtest/gtest.h>
-#include <wx/bookctrl.h>
 #include <wx/app.h>
 #include <wx/grid.h>
 #include <wx/listbox.h>
@@ -98,9 +97,6 @@ protected:
     CFilterResults* ShowPane() {
         CFilterResults* pane = GetProfileFilterResults(frame_->GetBar(ids::kBarStockProfile));
         if (pane && !pane->IsShownOnScreen()) frame_->Commands().Execute(ids::kViewStockProfile);
-        // the page of the profile's book that holds it
-        if (auto* pages = pane ? dynamic_cast<wxBookCtrlBase*>(pane->GetParent()) : nullptr)
-            pages->SetSelection(static_cast<size_t>(pages->FindPage(pane)));
         uitest::PumpUntil([&] { return pane && pane->IsShownOnScreen(); }, 3000);
         return pane;
     }

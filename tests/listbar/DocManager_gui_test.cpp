@@ -245,9 +245,9 @@ TEST_F(DocManagerMenuGui, AModelsMenuSendsARebuildRequest) {
                                  int position = 0;
                                  bool found = false;
                                  for (const auto& item : uitest::MenuItems(*watch.popup, dlg)) {
-                                     // no model editor in the program: no New Model
+                                     // the model editor is in the program: New Model
                                      if (item.id == docmgr::kNewModel) {
-                                         EXPECT_FALSE(item.enabled);
+                                         EXPECT_TRUE(item.enabled);
                                      }
                                      if (item.id == docmgr::kRebuildModelHistory) {
                                          EXPECT_TRUE(item.enabled);

@@ -227,7 +227,7 @@ TEST_F(ListBarGui, ThePopUpMenuShowsItsStatesAndCopiesTheListThroughTheKeys) {
         return uitest::MenuItemState{};
     };
     EXPECT_TRUE(state("Export to File").enabled);  // the list has securities
-    EXPECT_FALSE(state("Edit Conditions...").enabled);
+    EXPECT_TRUE(state("Edit Conditions...").enabled);  // the list conditions dialog
     EXPECT_TRUE(state("View > List").checked);
     EXPECT_FALSE(state("View > Thumbnails").checked);
     wxString copied;

@@ -167,7 +167,8 @@ TEST_F(DocManagerPeer, TheRebuildRequestReachesTheUsersFolder) {
     ASSERT_GT(models->GetStoredRowCount(), 0);
     std::string title;
     std::int32_t id = 0;
-    RebuildTitleAndId(*models, 0, &title, &id);
+    // the model whose id needs more than 16 bits
+    for (int r = 0; r < models->GetStoredRowCount() && id <= 65535; ++r) RebuildTitleAndId(*models, r, &title, &id);
     EXPECT_GT(id, 65535);
     pvtest::TempDir dir;
     EXPECT_EQ(SendRebuildRequest(dir.Path(), title, id, 20211213), "");
