@@ -941,7 +941,14 @@ TEST_P(ProgramStop, WithADialogOpenEndsCleanly) {
         uitest::Pump(2);
         sim.Char(WXK_RETURN);
     } else {
-        sim.Char('m');
+        // A busy machine may lose the first letter while the program's window
+        // is still settling: type again until Symbol Entry shows.
+        for (int tries = 0; tries < 4 && !windowShows(GetParam().title); ++tries) {
+            sim.MouseMove(main.GetPosition() + wxPoint(main.width / 2, main.height / 2));
+            uitest::Pump(2);
+            sim.Char('m');
+            uitest::PumpUntil([&] { return windowShows(GetParam().title); }, 4000);
+        }
     }
     const bool open = uitest::PumpUntil([&] { return windowShows(GetParam().title); }, 15000);
     std::string titles;
