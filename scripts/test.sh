@@ -8,8 +8,10 @@ bash scripts/setup-deps.sh
 # No benchmarks here: nothing runs them under the sanitizers (bench/README.md
 # measures an optimised build). Line tables only (-g1): the sanitizers'
 # reports keep file and line, and compiling takes a quarter less.
+# The libraries compile in batches of four sources (unity build): half their
+# compile time.
 bash scripts/build.sh build/test -DCMAKE_BUILD_TYPE=Debug -DPALVENOR_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DPALVENOR_BENCH=OFF
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DPALVENOR_BENCH=OFF -DPALVENOR_UNITY=ON
 # The fuzz build (clang) must still compile: the cheap check of what only it sees.
 bash scripts/fuzz-check.sh
 
