@@ -34,6 +34,8 @@
 
 namespace {
 
+using uitest::ClickButton;
+
 class FilterDlgGui : public pv::test::StandinSuite {
 protected:
     void SetUp() override {
@@ -65,11 +67,6 @@ protected:
         for (const auto& r : standin_->Calls())
             if (r.call.rfind(prefix, 0) == 0) out.push_back(r.call);
         return out;
-    }
-    void ClickButton(wxWindow* dlg, int id) {
-        wxWindow* b = dlg->FindWindow(id);
-        ASSERT_NE(b, nullptr);
-        uitest::Click(b, wxPoint(b->GetSize().x / 2, b->GetSize().y / 2));
     }
     std::string ListPane() {
         CIStatusBar* sb = frame_->GetIStatusBar();

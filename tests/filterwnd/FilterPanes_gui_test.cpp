@@ -35,6 +35,8 @@
 
 namespace {
 
+using uitest::ClickButton;
+
 // A real click in the middle of a grid cell (0-based row and column).
 void ClickCell(wxGrid* grid, int row, int col, int button = wxMOUSE_BTN_LEFT) {
     grid->MakeCellVisible(row, col);
@@ -43,12 +45,6 @@ void ClickCell(wxGrid* grid, int row, int col, int button = wxMOUSE_BTN_LEFT) {
     const wxRect cell = grid->CellToRect(row, col);
     const wxPoint at = grid->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
     uitest::Click(grid->GetGridWindow(), at, button);
-}
-
-void ClickButton(wxWindow* dlg, int id) {
-    wxWindow* b = dlg->FindWindow(id);
-    ASSERT_NE(b, nullptr);
-    uitest::Click(b, wxPoint(b->GetSize().x / 2, b->GetSize().y / 2));
 }
 
 class FramePeer : public pv::test::StandinSuite {

@@ -31,6 +31,8 @@
 
 namespace {
 
+using uitest::ClickButton;
+
 using namespace listtest;
 
 wxTreeItemId FindItem(wxTreeCtrl* tree, const wxTreeItemId& from, const wxString& text) {
@@ -85,11 +87,6 @@ std::vector<std::function<bool()>> ChooseRow(CIListLoad*& dlg, const wxString& s
                 if (dlg->Kind() != kind || dlg->DocList()->GetItemCount() < 1) return false;
                 return ClickRow(dlg->DocList(), row);
             }};
-}
-
-void ClickButton(wxWindow* dlg, int id) {
-    wxWindow* b = dlg->FindWindow(id);
-    uitest::Click(b, Centre(b));
 }
 
 class DocManagerGui : public ListBarSuite {

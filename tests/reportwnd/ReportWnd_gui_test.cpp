@@ -31,6 +31,8 @@
 
 namespace {
 
+using uitest::ClickButton;
+
 using reportwnd::CReportFrame;
 using reportwnd::CReportView;
 
@@ -48,12 +50,6 @@ void WhenModal(std::function<void(wxDialog*)> inside) {
         ASSERT_NE(dlg, nullptr);
         inside(dlg);
     });
-}
-
-void ClickButton(wxWindow* dlg, int id) {
-    wxWindow* b = dlg->FindWindow(id);
-    ASSERT_NE(b, nullptr);
-    uitest::Click(b, wxPoint(b->GetSize().x / 2, b->GetSize().y / 2));
 }
 
 class ReportWindowPeer : public pv::test::StandinSuite {

@@ -1,5 +1,7 @@
 #include "RealInput.h"
 
+#include <gtest/gtest.h>
+
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
@@ -57,6 +59,15 @@ void MovePointer(wxWindow* w, const wxPoint& client) {
 void Click(wxWindow* w, const wxPoint& client, int button) {
     MovePointer(w, client);
     wxUIActionSimulator().MouseClick(button);
+}
+
+void ClickButton(wxWindow* parent, int id) {
+    wxWindow* b = parent->FindWindow(id);
+    if (!b) {
+        ADD_FAILURE() << "no window " << id;
+        return;
+    }
+    Click(b, wxPoint(b->GetSize().x / 2, b->GetSize().y / 2));
 }
 
 void DoubleClick(wxWindow* w, const wxPoint& client) {

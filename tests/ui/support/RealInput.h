@@ -25,6 +25,9 @@ void KeysFollowPointer();
 void MovePointer(wxWindow* w, const wxPoint& client);
 void Click(wxWindow* w, const wxPoint& client, int button = wxMOUSE_BTN_LEFT);
 void DoubleClick(wxWindow* w, const wxPoint& client);
+// A click in the middle of the child window `id` of `parent` (a dialog's
+// button); a failure of the calling test when there is none.
+void ClickButton(wxWindow* parent, int id);
 // A key with modifiers (wxMOD_SHIFT, wxMOD_CONTROL, wxMOD_ALT).
 void PressKey(int keyCode, int modifiers = 0);
 // Types text as keys (letters, digits, blanks).
