@@ -1,5 +1,7 @@
 #include "listbar/DocManagerDlg.h"
 
+#include "app/FilterDialogHooks.h"
+
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "filters/WorkFilter.h"
@@ -596,29 +598,15 @@ void CIListLoad::OnRebuildModelHistory() {
     if (!failure.empty()) pv::MessageBox(failure, pv::MB_OK | pv::MB_ICONEXCLAMATION);
 }
 
-bool RunMultiFilterDialog(wxWindow* parent, int* option) {
-    wxDialog dlg;
-    pv::ui::LoadDialogTemplate(&dlg, parent, "3692");
-    static const int radios[] = {2049, 1016, 2051};
-    const int chosen = *option >= 0 && *option <= 2 ? *option : 0;
-    if (auto* r = dynamic_cast<wxRadioButton*>(dlg.FindWindow(radios[chosen]))) r->SetValue(true);
-    dlg.CentreOnParent();
-    if (dlg.ShowModal() != wxID_OK) return false;
-    *option = kMergeFilters;
-    for (int i = 0; i < 3; ++i)
-        if (auto* r = dynamic_cast<wxRadioButton*>(dlg.FindWindow(radios[i])); r && r->GetValue()) *option = i;
-    return true;
+// Both dialogs are the filter windows' (the main frame hands them over).
+bool RunMultiFilterDialog(wxWindow*, int* option) {
+    return g_filterDialogs.multiFilterOptions && g_filterDialogs.multiFilterOptions(option);
 }
 
-bool RunRebuildModelDialog(wxWindow* parent, const std::string& title, long* startDate) {
-    wxDialog dlg;
-    pv::ui::LoadDialogTemplate(&dlg, parent, "3724");
-    if (auto* t = dynamic_cast<wxStaticText*>(dlg.FindWindow(2141))) t->SetLabel(FromCp(title));
-    auto* date = dynamic_cast<wxDatePickerCtrl*>(dlg.FindWindow(1775));
-    if (date) date->SetValue(listdlg::FromYmd(static_cast<int>(*startDate)));
-    dlg.CentreOnParent();
-    if (dlg.ShowModal() != wxID_OK) return false;
-    if (date) *startDate = listdlg::ToYmd(date->GetValue());
+bool RunRebuildModelDialog(wxWindow*, const std::string& title, long* startDate) {
+    int date = static_cast<int>(*startDate);
+    if (!g_filterDialogs.rebuildModelDialog || !g_filterDialogs.rebuildModelDialog(title, &date)) return false;
+    *startDate = date;
     return true;
 }
 

@@ -82,11 +82,13 @@ private:
     std::unique_ptr<CResultSet> m_view;
 };
 
-// "Multiple Filter Options" (template 3692): how several filters loaded at
-// once combine (docmgr::MultiFilterOption); false for Cancel.
+// "Multiple Filter Options" (the filter windows' dialog 3692, through
+// g_filterDialogs): how several filters loaded at once combine
+// (docmgr::MultiFilterOption); false for Cancel or when no frame gave it.
 bool RunMultiFilterDialog(wxWindow* parent, int* option);
-// "Rebuild Model History" (template 3724): the model's title and a start
-// date (YYYYMMDD); false for Cancel.
+// "Rebuild Model History" (the filter windows' dialog 3724, through
+// g_filterDialogs): the model's title and a start date (YYYYMMDD); false for
+// Cancel or when no frame gave it.
 bool RunRebuildModelDialog(wxWindow* parent, const std::string& title, long* startDate);
 
 // File > Doc Manager: refused without a server connection; after Load of a
