@@ -2,11 +2,6 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
-#include "chartwnd/ChartDataWindow.h"
-#include "chartwnd/ChartDataWnd.h"
-#include "chartwnd/ChartPrintWnd.h"
-#include "chartwnd/ChartServices.h"
-#include "chartwnd/DocTemplates.h"
 #include "controls/SharedDialogsWnd.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/ColourWell.h"
@@ -19,13 +14,16 @@
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
+#include <wx/imagpng.h>
 #include <wx/menu.h>
 #include <wx/print.h>
+#include <wx/image.h>
 #include <wx/printdlg.h>
 #include <wx/app.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace multichart {
 
@@ -59,7 +57,7 @@ public:
         pv::gfx::ImageCanvas canvas(w, h, pv::gfx::kWhite, false, dpi);
         m_core.PrintPage(canvas);
         FitThisSizeToPage(wxSize(w, h));
-        dc->DrawBitmap(ChartCanvasPicture(canvas.GetBitmap()), 0, 0, false);
+        dc->DrawBitmap(CompositeBitmap(canvas.GetBitmap()), 0, 0, false);
         return true;
     }
 
@@ -74,6 +72,23 @@ wxPrintData CompositePrintData() {
 }
 
 } // namespace
+
+COMPOSITE_SERVICES g_compositeServices;
+
+wxBitmap CompositeBitmap(const pv::gfx::Bitmap& bitmap) {
+    const int w = std::max(1, bitmap.Width()), h = std::max(1, bitmap.Height());
+    wxImage image(w, h, false);
+    if (!bitmap.IsEmpty()) {
+        unsigned char* rgb = image.GetData();
+        const std::uint32_t* px = bitmap.Data();
+        for (int i = 0, n = bitmap.Width() * bitmap.Height(); i < n; ++i, rgb += 3) {
+            rgb[0] = static_cast<unsigned char>(px[i] >> 16);
+            rgb[1] = static_cast<unsigned char>(px[i] >> 8);
+            rgb[2] = static_cast<unsigned char>(px[i]);
+        }
+    }
+    return wxBitmap(image, 24);
+}
 
 std::function<std::string(wxWindow*, int*)> g_compositeExportChooser = [](wxWindow* parent, int* filterIndex) {
     wxFileDialog dlg(parent, "Export Composite Chart to Image File", FromCp(g_config.GetDocumentsPath()), wxString(),
@@ -210,7 +225,7 @@ std::unique_ptr<wxMenu> CCompositeView::MakeContextMenu() {
     return menu;
 }
 
-wxBitmap CCompositeView::Picture() { return ChartCanvasPicture(m_core.Paint()); }
+wxBitmap CCompositeView::Picture() { return CompositeBitmap(m_core.Paint()); }
 
 void CCompositeView::Repaint() {
     Refresh(false);
@@ -221,7 +236,7 @@ void CCompositeView::OnPaint() {
     wxPaintDC dc(this);
     if (!m_initialised) return;
     ++m_repaints;
-    dc.DrawBitmap(ChartCanvasPicture(m_core.Paint()), 0, 0, false);
+    dc.DrawBitmap(CompositeBitmap(m_core.Paint()), 0, 0, false);
     if (m_dragging) {
         // the band from pane 0's top to pane 1's bottom, border 2 by 2
         const COMPOSITE_LAYOUT& l = m_core.m_layout;
@@ -243,20 +258,13 @@ void CCompositeView::StopTracking() {
 }
 
 void CCompositeView::SendReadOut(const wxPoint& at, int onlyIfVisible) {
-    const COMPOSITE_READOUT r = m_core.ReadOut(at.x);
-    POPUP_TWO_VALUES record;
-    record.date = r.date;
-    record.symbol = r.label1;
-    record.text2 = r.label2;
-    record.value1 = r.value1;
-    record.value2 = r.value2;
-    if (g_chartServices.setPopupData) g_chartServices.setPopupData(7, &record, onlyIfVisible);
+    if (g_compositeServices.setPopupQuote) g_compositeServices.setPopupQuote(m_core.ReadOut(at.x), onlyIfVisible);
 }
 
 void CCompositeView::OnLeftDown(wxMouseEvent& e) {
     SetFocus();
     const wxPoint p = e.GetPosition();
-    if (m_popupShown && g_chartServices.showChartQuote) g_chartServices.showChartQuote(false);
+    if (m_popupShown && g_compositeServices.showChartQuote) g_compositeServices.showChartQuote(false);
     m_popupShown = m_popupPending = false;
     if (m_core.Tracking()) {
         m_core.StopTracking();
@@ -275,7 +283,7 @@ void CCompositeView::OnLeftDown(wxMouseEvent& e) {
     Repaint();
     if (!HasCapture()) CaptureMouse();
     m_clickPoint = ClientToScreen(wxPoint(std::min(p.x, l.pane[0].right), p.y));
-    if (!g_chartServices.isChartQuoteVisible || !g_chartServices.isChartQuoteVisible()) {
+    if (!g_compositeServices.isChartQuoteVisible || !g_compositeServices.isChartQuoteVisible()) {
         m_popupPending = true;
         m_popupTimer.StartOnce(500);
     }
@@ -293,7 +301,7 @@ void CCompositeView::OnMotion(wxMouseEvent& e) {
     if (m_popupPending && m_popupShown) {
         const wxPoint screen = ClientToScreen(wxPoint(std::min(p.x, l.pane[0].right), p.y));
         if (screen != m_clickPoint) {
-            if (g_chartServices.showChartQuote) g_chartServices.showChartQuote(false);
+            if (g_compositeServices.showChartQuote) g_compositeServices.showChartQuote(false);
             m_popupPending = m_popupShown = false;
         }
     }
@@ -322,15 +330,15 @@ void CCompositeView::OnLeftUp(wxMouseEvent& e) {
     }
     m_popupTimer.Stop();
     m_popupPending = false;
-    if (m_popupShown && g_chartServices.showChartQuote) g_chartServices.showChartQuote(false);
+    if (m_popupShown && g_compositeServices.showChartQuote) g_compositeServices.showChartQuote(false);
     m_popupShown = false;
 }
 
 void CCompositeView::OnPopupTimer() {
     if (!m_popupPending) return;
     SendReadOut(ScreenToClient(m_clickPoint), 0);
-    if (g_chartServices.moveChartQuote) g_chartServices.moveChartQuote(m_clickPoint.x, m_clickPoint.y);
-    if (g_chartServices.showChartQuote) g_chartServices.showChartQuote(true);
+    if (g_compositeServices.moveChartQuote) g_compositeServices.moveChartQuote(m_clickPoint.x, m_clickPoint.y);
+    if (g_compositeServices.showChartQuote) g_compositeServices.showChartQuote(true);
     m_popupShown = true;
 }
 
@@ -365,9 +373,11 @@ void CCompositeView::Properties() {
 void CCompositeView::Copy() {
     if (!wxTheClipboard->Open()) return;
     wxBusyCursor wait;
+    // the clipboard offers a bitmap as PNG too
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     const std::unique_ptr<pv::gfx::ImageCanvas> picture = m_core.Picture();
     wxTheClipboard->Clear();
-    wxTheClipboard->SetData(new wxBitmapDataObject(ChartCanvasPicture(picture->GetBitmap())));
+    wxTheClipboard->SetData(new wxBitmapDataObject(CompositeBitmap(picture->GetBitmap())));
     wxTheClipboard->Close();
 }
 
@@ -383,7 +393,9 @@ void CCompositeView::Export() {
 }
 
 void CCompositeView::Print(bool preview) {
-    const std::string pdf = ChartPrintPdfPath();
+    // PALVENOR_PRINT_PDF names a PDF file that every print goes into.
+    const char* env = std::getenv("PALVENOR_PRINT_PDF");
+    const std::string pdf = env ? env : "";
     if (!preview && !pdf.empty()) {
         std::string error;
         if (!PrintCompositeToPdf(m_core, pdf, g_config.GetChartLandscape() != 0, &error))
@@ -433,12 +445,6 @@ CCompositeFrame* OpenCompositeWindow(pv::ui::MdiClient* client, const std::strin
     auto* frame = new CCompositeFrame(client, std::move(doc));
     frame->Activate();
     return frame;
-}
-
-void RegisterCompositeTemplates(pv::ui::MdiClient* client) {
-    if (g_docTemplates.Templates().empty()) g_docTemplates.RegisterAll();
-    if (DOC_TEMPLATE* t = g_docTemplates.Find(134))
-        t->open = [client](const std::string& path) { return OpenCompositeWindow(client, path) != nullptr; };
 }
 
 } // namespace multichart

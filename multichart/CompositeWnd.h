@@ -9,6 +9,7 @@
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/MdiClient.h"
 
+#include <wx/bitmap.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -19,6 +20,21 @@
 class wxMenu;
 
 namespace multichart {
+
+// What the window needs of the main frame's "Chart Quote" bar (the main
+// frame fills them): the read-out of the bar under the mouse (only while the
+// bar shows when onlyIfVisible), the bar shown or hidden, whether it shows,
+// and moved to a screen point.
+struct COMPOSITE_SERVICES {
+    std::function<void(const COMPOSITE_READOUT& readOut, int onlyIfVisible)> setPopupQuote;
+    std::function<void(bool show)> showChartQuote;
+    std::function<bool()> isChartQuoteVisible;
+    std::function<void(int screenX, int screenY)> moveChartQuote;
+};
+extern COMPOSITE_SERVICES g_compositeServices;
+
+// The toolkit's picture of a canvas bitmap.
+wxBitmap CompositeBitmap(const pv::gfx::Bitmap& bitmap);
 
 // Where Export writes: the path and the chosen filter (1-5); "" when
 // cancelled. The save-file dialog unless a test puts its own.
@@ -88,7 +104,5 @@ private:
 // A new composite chart (empty path: the list dialog, then the server; null
 // when cancelled) or an opened ".cmp" file (an empty chart titled by it).
 CCompositeFrame* OpenCompositeWindow(pv::ui::MdiClient* client, const std::string& path);
-// The "Composite" template (134) opens through OpenCompositeWindow.
-void RegisterCompositeTemplates(pv::ui::MdiClient* client);
 
 } // namespace multichart

@@ -1,13 +1,11 @@
 #include "multichart/DataTableWnd.h"
 
 #include "app/KestroApp.h"
-#include "chartwnd/ChartDoc.h"
-#include "chartwnd/ChartFrameWnd.h"
-#include "chartwnd/DocTemplates.h"
 #include "data/ChartData.h"
-#include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/notebook.h>
 
 #include <algorithm>
@@ -21,6 +19,7 @@ DataTableProgressFactory g_dataTableProgress;
 namespace {
 
 constexpr int kDataTableSaveAs = 57604;
+constexpr int kDataTableCopy = 57634;
 
 std::string DataTableFileTitle(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -102,6 +101,30 @@ CDataTableView::CDataTableView(wxWindow* parent, int sheet)
     DisableDragRowSize();
 }
 
+std::string CDataTableView::SelectionText() const {
+    int r0 = GetGridCursorRow(), c0 = GetGridCursorCol(), r1 = r0, c1 = c0;
+    for (const wxGridBlockCoords& b : GetSelectedBlocks()) {
+        r0 = b.GetTopRow();
+        r1 = b.GetBottomRow();
+        c0 = b.GetLeftCol();
+        c1 = b.GetRightCol();
+        break;
+    }
+    r0 = std::max(r0, 0);
+    c0 = std::max(c0, 0);
+    r1 = std::min(r1, m_data.rows - 1);
+    c1 = std::min(c1, m_data.cols - 1);
+    std::string text;
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            if (c > c0) text += '\t';
+            text += m_data.Cell(r, c);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 void CDataTableView::Fill(CDataTableDoc& doc) {
     FillDataSheet(doc, GetId() - kDataTableFirstSheetId, &m_data, g_dataTableProgress);
     BeginBatch();
@@ -128,6 +151,16 @@ CDataTableFrame::CDataTableFrame(pv::ui::MdiClient* client, std::unique_ptr<CDat
     }
     // Save As keeps the active list, as in every window without a file of its own.
     m_commands.On(kDataTableSaveAs, [](int) { theApp.SaveActiveList(); });
+    // Copy: the selected cells (else the current one) as tab-separated text.
+    m_commands.On(kDataTableCopy, [this](int) {
+        const int at = m_tabs->GetSelection();
+        if (at < 0 || at >= kDataTableSheets) return;
+        const std::string text = m_views[at]->SelectionText();
+        if (!text.empty() && wxTheClipboard->Open()) {
+            wxTheClipboard->SetData(new wxTextDataObject(FromCp(text)));
+            wxTheClipboard->Close();
+        }
+    });
 }
 
 CDataTableView* CDataTableFrame::View(int sheet) const {
@@ -138,23 +171,17 @@ void CDataTableFrame::FillSheets() {
     for (CDataTableView* v : m_views) v->Fill(*m_doc);
 }
 
-CDataTableFrame* OpenDataTableWindow(pv::ui::MdiClient* client, const std::string& path) {
+CDataTableFrame* OpenDataTableWindow(pv::ui::MdiClient* client, const std::string& path, CChartData* chart,
+                                     const std::string& symbol) {
     if (!client) return nullptr;
     auto doc = std::make_unique<CDataTableDoc>();
     std::string title;
     if (path.empty()) {
-        CChartFrame* chart = nullptr;
-        for (pv::ui::MdiChildFrame* child : client->ZOrder())
-            if ((chart = dynamic_cast<CChartFrame*>(child)) != nullptr) break;
-        if (!chart) {
-            pv::MessageBox(kNoActiveChartWindow, pv::MB_OK);
-            return nullptr;
-        }
-        if (CChartDoc* d = chart->GetDocument()) {
+        if (chart) {
             // the weekly and monthly bars, when the chart has not shown them yet
-            d->m_chart.m_data.LoadTimeFrame(TF_WEEKLY);
-            d->m_chart.m_data.LoadTimeFrame(TF_MONTHLY);
-            doc->Attach(&d->m_chart.m_data, d->m_chart.m_symbol);
+            chart->LoadTimeFrame(TF_WEEKLY);
+            chart->LoadTimeFrame(TF_MONTHLY);
+            doc->Attach(chart, symbol);
         }
         title = doc->m_title.empty() ? std::string("Data Table") : doc->m_title;
     } else {
@@ -166,12 +193,6 @@ CDataTableFrame* OpenDataTableWindow(pv::ui::MdiClient* client, const std::strin
     // The grids keep their own text: the chart window may close.
     frame->Doc().m_chart = nullptr;
     return frame;
-}
-
-void RegisterDataTableTemplate(pv::ui::MdiClient* client) {
-    if (g_docTemplates.Templates().empty()) g_docTemplates.RegisterAll();
-    if (DOC_TEMPLATE* t = g_docTemplates.Find(137))
-        t->open = [client](const std::string& path) { return OpenDataTableWindow(client, path) != nullptr; };
 }
 
 } // namespace multichart

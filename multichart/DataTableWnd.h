@@ -13,6 +13,7 @@
 #include <string>
 
 class wxNotebook;
+class CChartData;
 
 namespace multichart {
 
@@ -27,6 +28,8 @@ public:
     void Fill(CDataTableDoc& doc);
     int Sheet() const { return m_sheet; }
     const DATA_SHEET& Data() const { return m_data; }
+    // The selected block (else the current cell) as tab-separated lines.
+    std::string SelectionText() const;
 
 private:
     class Table;
@@ -52,10 +55,11 @@ private:
     pv::ui::CommandTable m_commands;
 };
 
-// A new table of the topmost chart window (empty path; false with the user
-// told when there is none) or an opened ".cdt" file (empty sheets).
-CDataTableFrame* OpenDataTableWindow(pv::ui::MdiClient* client, const std::string& path);
-// The "Data Table" template (137) opens through OpenDataTableWindow.
-void RegisterDataTableTemplate(pv::ui::MdiClient* client);
+// A new table of a chart's data (the topmost chart window's; null: a chart
+// window without a document, empty sheets), the chart's weekly and monthly
+// bars loaded first when it never showed them; or, with a path, an opened
+// ".cdt" file (empty sheets).
+CDataTableFrame* OpenDataTableWindow(pv::ui::MdiClient* client, const std::string& path, CChartData* chart,
+                                     const std::string& symbol);
 
 } // namespace multichart

@@ -15,6 +15,7 @@
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartViewWnd.h"
+#include "chartwnd/DocTemplates.h"
 #include "data/ChartData.h"
 #include "multichart/CompositeWnd.h"
 #include "multichart/DataTableWnd.h"
@@ -46,8 +47,10 @@ class DataTableWindowPeer : public chartwnd_gui::ChartGuiSuite {};
 TEST_F(DataTableWindowPeer, OpensFromTheChartAndChangesSheets) {
     CMainFrame* frame = chartwnd_gui::ShowMainFrame();
     ASSERT_NE(frame, nullptr);
-    // Without a chart window the command is not the chart's: the opener tells the user.
-    ASSERT_TRUE(multichart::OpenDataTableWindow(frame->GetMdiClient(), "") == nullptr);
+    // Without a chart window the template's opener tells the user.
+    DOC_TEMPLATE* dataTable = g_docTemplates.Find(137);
+    ASSERT_TRUE(dataTable && dataTable->open);
+    EXPECT_FALSE(dataTable->open(std::string()));
     ASSERT_FALSE(quiet.shown.empty());
     EXPECT_EQ(quiet.shown.back(), "No Active Chart Window Found");
 
@@ -84,6 +87,12 @@ TEST_F(DataTableWindowPeer, OpensFromTheChartAndChangesSheets) {
     uitest::Click(tabs, tab);
     ASSERT_TRUE(uitest::PumpUntil([&] { return tabs->GetSelection() == 2; }));
     uitest::Snapshot(table, "datatable");
+    // Copy: the selected cells as tab-separated text
+    multichart::CDataTableView* monthly = table->View(2);
+    monthly->SelectBlock(0, 0, 1, 1);
+    ASSERT_TRUE(frame->Router().Execute(57634));
+    const std::string want = monthly->GetCellValue(0, 0).ToStdString() + "\t" + monthly->GetCellValue(0, 1).ToStdString();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return uitest::ClipboardData("UTF8_STRING").rfind(want, 0) == 0; }, 10000));
     table->Close(true);
     uitest::Pump();
 
@@ -168,6 +177,13 @@ TEST_F(CompositeWindowPeer, KeysMenuMouseZoomAndSeries) {
     EXPECT_EQ(doc.GetPaneTitle(1), "Advances - Declines");
     uitest::PressKey(WXK_F9);
     ASSERT_TRUE(uitest::PumpUntil([&] { return l.visibleCount == doc.m_barCount; }));
+    // Ctrl+C (a chart key while the composite is active): the picture on the clipboard
+    uitest::PressKey('C', wxMOD_CONTROL);
+    ASSERT_TRUE(uitest::PumpUntil([] {
+        for (const std::string& t : uitest::ClipboardTargets())
+            if (t.rfind("image/", 0) == 0) return true;
+        return false;
+    }, 10000));
 
     // the context menu: the server's series under "Composite Series"
     bool seen = false;
