@@ -256,6 +256,8 @@ void CCompositeDoc::BuildDateAxis() {
     m_yearBars.clear();
     m_years.clear();
     m_serials.clear();
+    m_smallestMonth = m_smallestQuarter = m_smallestYear = 32767;
+    if (m_barCount <= 0) return;
     CKestroDay day(m_lastDate);
     day.AddTradingDays(-(m_barCount - 1));
     int month = day.GetMonth(), year = day.GetYear();

@@ -6,6 +6,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/dcclient.h>
 #include <wx/notebook.h>
 
 #include <algorithm>
@@ -129,6 +130,21 @@ void CDataTableView::Fill(CDataTableDoc& doc) {
     FillDataSheet(doc, GetId() - kDataTableFirstSheetId, &m_data, g_dataTableProgress);
     BeginBatch();
     m_table->Sync();
+    // Each column as wide as its header and the longest of its first rows.
+    wxClientDC dc(GetGridWindow());
+    dc.SetFont(GetDefaultCellFont());
+    for (int c = 0; c < m_data.cols; ++c) {
+        std::size_t longest = 0;
+        const std::string* widest = &m_data.headers[static_cast<std::size_t>(c)];
+        for (int r = 0; r < std::min(m_data.rows, 200); ++r)
+            if (m_data.Cell(r, c).size() > longest) {
+                longest = m_data.Cell(r, c).size();
+                widest = &m_data.Cell(r, c);
+            }
+        const int text = std::max(dc.GetTextExtent(FromCp(*widest)).x,
+                                  dc.GetTextExtent(FromCp(m_data.headers[static_cast<std::size_t>(c)])).x);
+        SetColSize(c, std::max(GetDefaultColSize(), text + 16));
+    }
     EndBatch();
     ForceRefresh();
 }

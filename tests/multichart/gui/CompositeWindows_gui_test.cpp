@@ -227,12 +227,14 @@ TEST_F(CompositeWindowPeer, KeysMenuMouseZoomAndSeries) {
     frame->Router().Execute(composite_cmd::kZoomArea);
     uitest::PressKey(WXK_F9);
     ASSERT_TRUE(uitest::PumpUntil([&] { return l.fixedScale == 1 && l.visibleCount == doc.m_barCount; }));
-    uitest::Snapshot(view, "composite");
-    chartwnd_gui::SavePicture(view->Picture(), "composite.png");
+    uitest::Snapshot(ActiveOf<multichart::CCompositeFrame>(frame), "composite-window");
     EXPECT_TRUE(quiet.shown.empty()) << quiet.shown.front();
 }
 
-TEST_F(CompositeWindowPeer, PrintsExportsAndKeepsColours) {
+// Printing, export and the colours in a process of their own.
+class CompositeOutputPeer : public CompositeWindowPeer {};
+
+TEST_F(CompositeOutputPeer, PrintsExportsAndKeepsColours) {
     if (!chartwnd_test::HavePdfInfo()) GTEST_SKIP() << "pdfinfo is not installed";
     CMainFrame* frame = chartwnd_gui::ShowMainFrame();
     ASSERT_NE(frame, nullptr);
