@@ -29,7 +29,6 @@ namespace multichart {
 
 using pv::ui::FromCp;
 using pv::ui::ToCp;
-namespace cmd = composite_cmd;
 
 namespace {
 
@@ -177,24 +176,24 @@ CCompositeView::CCompositeView(wxWindow* parent, CCompositeDoc* doc)
         const int index = CompositeSeriesOfCommand(id);
         if (m_core.ChooseSeries(index)) Repaint();
     };
-    m_commands.OnRange(cmd::kSeriesF1, cmd::kSeriesF1 + 7, series);
-    m_commands.OnRange(cmd::kSeriesShiftF1, cmd::kSeriesShiftF1 + 3, series);
-    m_commands.OnRange(cmd::kSeriesShiftF5, cmd::kSeriesShiftF5 + 7, series);
-    m_commands.OnRange(cmd::kSeriesMenu, cmd::kSeriesMenuLast, series);
-    m_commands.OnRange(cmd::kSeriesShiftF1 + 4, cmd::kSeriesShiftF5 - 1, [](int) {});
+    m_commands.OnRange(composite_cmd::kSeriesF1, composite_cmd::kSeriesF1 + 7, series);
+    m_commands.OnRange(composite_cmd::kSeriesShiftF1, composite_cmd::kSeriesShiftF1 + 3, series);
+    m_commands.OnRange(composite_cmd::kSeriesShiftF5, composite_cmd::kSeriesShiftF5 + 7, series);
+    m_commands.OnRange(composite_cmd::kSeriesMenu, composite_cmd::kSeriesMenuLast, series);
+    m_commands.OnRange(composite_cmd::kSeriesShiftF1 + 4, composite_cmd::kSeriesShiftF5 - 1, [](int) {});
     m_commands.OnRange(33325, 33404, [](int) {});
-    m_commands.OnRange(cmd::kZoomAll, cmd::kZoom3, [this](int id) {
+    m_commands.OnRange(composite_cmd::kZoomAll, composite_cmd::kZoom3, [this](int id) {
         StopTracking();
         if (m_core.Zoom(id)) Repaint();
     });
-    m_commands.On(cmd::kAddOverlay, [this](int) { AddOverlay(); });
-    m_commands.On(cmd::kProperties, [this](int) { Properties(); });
-    m_commands.On(cmd::kCopy, [this](int) { Copy(); });
-    m_commands.On(cmd::kExport, [this](int) { Export(); });
-    m_commands.On(cmd::kPrint, [this](int) { Print(false); });
-    m_commands.On(cmd::kPrintPreview, [this](int) { Print(true); });
+    m_commands.On(composite_cmd::kAddOverlay, [this](int) { AddOverlay(); });
+    m_commands.On(composite_cmd::kProperties, [this](int) { Properties(); });
+    m_commands.On(composite_cmd::kCopy, [this](int) { Copy(); });
+    m_commands.On(composite_cmd::kExport, [this](int) { Export(); });
+    m_commands.On(composite_cmd::kPrint, [this](int) { Print(false); });
+    m_commands.On(composite_cmd::kPrintPreview, [this](int) { Print(true); });
     m_commands.On(
-        cmd::kZoomArea, [this](int) { m_core.m_zoomAreaMode = m_core.m_zoomAreaMode ? 0 : 4; },
+        composite_cmd::kZoomArea, [this](int) { m_core.m_zoomAreaMode = m_core.m_zoomAreaMode ? 0 : 4; },
         [this](pv::ui::CommandState& s) { s.SetCheck(m_core.m_zoomAreaMode != 0); });
     // Save As keeps the active list.
     m_commands.On(57604, [](int) { theApp.SaveActiveList(); });
@@ -207,21 +206,21 @@ CCompositeView::~CCompositeView() {
 
 std::unique_ptr<wxMenu> CCompositeView::MakeContextMenu() {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(cmd::kCopy, "&Copy");
-    menu->Append(cmd::kPrint, "&Print");
+    menu->Append(composite_cmd::kCopy, "&Copy");
+    menu->Append(composite_cmd::kPrint, "&Print");
     auto* series = new wxMenu;
     const CResultSet* lookup = m_core.m_doc->m_lookup.get();
     const int rows = lookup ? lookup->GetStoredRowCount() : 0;
-    series->Append(cmd::kSeriesMenu, rows > 0 ? FromCp(lookup->GetField(0, "series_desc")) : wxString("None"));
+    series->Append(composite_cmd::kSeriesMenu, rows > 0 ? FromCp(lookup->GetField(0, "series_desc")) : wxString("None"));
     for (int i = 1; i < rows; ++i) {
         // Items past the last id stay in the list but cannot be chosen.
-        const int id = cmd::kSeriesMenu + i;
-        series->Append(id <= cmd::kSeriesMenuLast ? id : wxID_ANY, FromCp(lookup->GetField(i, "series_desc")));
-        if (id > cmd::kSeriesMenuLast) series->FindItemByPosition(static_cast<std::size_t>(i))->Enable(false);
+        const int id = composite_cmd::kSeriesMenu + i;
+        series->Append(id <= composite_cmd::kSeriesMenuLast ? id : wxID_ANY, FromCp(lookup->GetField(i, "series_desc")));
+        if (id > composite_cmd::kSeriesMenuLast) series->FindItemByPosition(static_cast<std::size_t>(i))->Enable(false);
     }
     menu->AppendSubMenu(series, "Composite Series");
-    menu->Append(cmd::kAddOverlay, "Add Overlay");
-    menu->Append(cmd::kProperties, "P&roperties");
+    menu->Append(composite_cmd::kAddOverlay, "Add Overlay");
+    menu->Append(composite_cmd::kProperties, "P&roperties");
     return menu;
 }
 
