@@ -267,6 +267,7 @@ bool CMainFrame::LoadFrame() {
         auto* frame = m_mdi ? dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild()) : nullptr;
         return frame ? frame->GetActiveView() : nullptr;
     };
+    WireComposite();
     m_router.AddTarget(this);
     m_router.Attach(this);
     BindTextEntryEdits();

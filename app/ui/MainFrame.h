@@ -232,6 +232,11 @@ private:
     // (MainFrameFilters.cpp).
     void WireFilters();
     void WireReports();
+    // Multi-security charts: the composite trend chart and the chart data
+    // table (MainFrameComposite.cpp); after the router's active target is set.
+    void WireComposite();
+    // The active child takes the whole key table as a chart window does.
+    std::function<bool()> m_activeTakesChartKeys;
     // The chart data windows in their bars and the charts' feed to them.
     void MakeChartBars();
     CPopQuote* m_chartQuote = nullptr;

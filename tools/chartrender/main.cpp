@@ -20,6 +20,7 @@
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"
+#include "tools/chartrender/RenderCalendar.h"
 
 #include <cmath>
 #include <cstdio>
@@ -37,23 +38,6 @@ int FrameOf(const std::string& name) {
     for (int i = 0; i < 7; ++i)
         if (name == names[i]) return i;
     return -1;
-}
-
-bool LoadCalendar(CKestroServer& server) {
-    std::vector<uint32_t> dates, holidays;
-    std::string call = CallBuilder("get_dates").Int(13000).Null().Text();
-    std::unique_ptr<CResultSet> rs(server.Query(call, kServerData));
-    if (!rs) return false;
-    for (int r = 0; r < rs->GetStoredRowCount(); ++r)
-        dates.push_back(static_cast<uint32_t>(ParseDateText(rs->GetField(r, "trade_date"))));
-    call = CallBuilder("view_holidays").Null().Text();
-    rs.reset(server.Query(call, kServerData));
-    if (rs)
-        for (int r = 0; r < rs->GetStoredRowCount(); ++r)
-            holidays.push_back(static_cast<uint32_t>(ParseDateText(rs->GetField(r, "trade_date"))));
-    BuildTradingCalendar(dates);
-    AddHolidays(holidays);
-    return true;
 }
 
 // A generated security: a trend with waves, daily swings and volume bursts.
@@ -164,7 +148,7 @@ int main(int argc, char** argv) {
         server.m_password = "demo";
         server.m_loggedOn = 1;
         g_pServerSession = &server;
-        if (!LoadCalendar(server)) {
+        if (!LoadRenderCalendar(server)) {
             std::fprintf(stderr, "chartrender: no reply from %s\n", host.c_str());
             return 1;
         }

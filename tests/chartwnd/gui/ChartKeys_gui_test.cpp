@@ -5,6 +5,7 @@
 // of every view of the chart window.
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 
+#include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "chartwnd/ChartCmdDataWnd.h"
 #include "chartwnd/ChartContextMenu.h"
@@ -204,8 +205,19 @@ TEST_F(ChartKeys, EveryContextMenuItemAndChartButtonIsRouted) {
     EXPECT_TRUE(router.Execute(34298));
     uitest::Pump();
 
+    // Create Data Table opens the table of this chart
+    {
+        const std::string symbol = view->GetDocument()->m_chart.m_symbol;
+        EXPECT_TRUE(router.Execute(32912));
+        uitest::PumpUntil([&] { return frame->GetMdiClient()->GetActiveChild() != frame->GetTopChartFrame(); });
+        pv::ui::MdiChildFrame* table = frame->GetMdiClient()->GetActiveChild();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->GetTitle().ToStdString(), "Chart Data For " + symbol);
+        table->Close(true);
+        uitest::PumpUntil([&] { return frame->GetMdiClient()->GetActiveChild() == frame->GetTopChartFrame(); });
+    }
     // the windows of other parts of the program tell the user so
-    for (int id : {32912, 34443, 38008}) {
+    for (int id : {34443, 38008}) {
         quiet.shown.clear();
         frame->GetIStatusBar()->SetPaneText(0, "");
         EXPECT_TRUE(router.Execute(id)) << id;
