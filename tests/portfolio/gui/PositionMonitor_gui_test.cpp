@@ -1,0 +1,221 @@
+// A position monitor tab of the running program, logged on to the stand-in,
+// with the quote hub fed by tools/feedsim: a symbol typed into the sheet
+// goes live, a trade comes in through the context menu and the Add
+// Position dialog, quotes move the values, the sheet prints to a PDF file,
+// is saved by the close and comes back (and goes live again) after a
+// restart.
+#include "support/FeedHub.h"
+#include "support/RealInput.h"
+#include "support/StandinSession.h"
+#include "support/WxTestEnv.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/ui/ITabWnd.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MonitorBar.h"
+#include "lists/ISList.h"
+#include "platform/ui/DockHost.h"
+#include "platform/ui/WxEventLoop.h"
+#include "quotes/QuoteHub.h"
+#include "portfolio/PMonitorWnd.h"
+#include "portfolio/PositionDlgWnd.h"
+#include "res/CommandIds.h"
+#include "tests/support/FeedSimProcess.h"
+#include "tests/support/StandinSuite.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace pv::portfolio;
+
+namespace {
+
+void SavePicture(const wxBitmap& picture, const char* name) {
+    const char* folder = std::getenv("PV_UI_IMAGES");
+    if (!folder) return;
+    EXPECT_TRUE(picture.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG));
+}
+
+// Runs `fill` on the modal dialog of type T once it shows (from a timer of
+// the dialog's own loop).
+template <class T>
+class WhenModal : public wxTimer {
+public:
+    explicit WhenModal(std::function<void(T&)> fill) : m_fill(std::move(fill)) { Start(50); }
+    void Notify() override {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<T*>(top); d && d->IsModal() && d->IsShownOnScreen()) {
+                Stop();
+                auto fill = m_fill;
+                wxTheApp->CallAfter([fill, d] { fill(*d); });
+                return;
+            }
+    }
+    bool done() const { return !IsRunning(); }
+
+private:
+    std::function<void(T&)> m_fill;
+};
+
+// Types into a text field of a dialog as the user does: a click into it,
+// the old text removed, the new typed.
+void TypeInto(wxWindow* dialog, int id, const std::string& text) {
+    auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id));
+    ASSERT_NE(field, nullptr);
+    uitest::Click(field, wxPoint(field->GetClientSize().x / 2, field->GetClientSize().y / 2));
+    uitest::PumpUntil([field] { return field->HasFocus(); }, 2000);
+    uitest::PressKey('A', wxMOD_CONTROL);
+    uitest::TypeText(text);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return field->GetValue() == wxString(text); }));
+}
+
+class PositionMonitorPeer : public pv::test::StandinSuite {
+protected:
+    void SetUp() override {
+        loop.MakeCurrent();
+        uitest::KeysFollowPointer();
+        ASSERT_TRUE(sim.Start()) << sim.Error();
+        uitest::LogOnToStandin(*standin_);
+        CISList::SetServer(&theApp.m_server);
+        g_config.SetDocumentsPath(profile.Folder(), 1);
+    }
+    void TearDown() override {
+        Close();
+        g_config.m_qsDtn = 0;
+        theApp.m_server.Logoff();
+    }
+    bool Open() {
+        g_config.m_qsDtn = 1;  // live quotes from the feed (the simulator)
+        frame = new CMainFrame;
+        if (!frame->LoadFrame()) return false;
+        frame->ShowPlaced();
+        uitest::Pump();
+        theApp.m_pMainWnd = frame->GetSafeHwnd();
+        if (!frame->Docks().IsBarVisible(ids::kBarQuoteMonitors)) frame->Router().Execute(ids::kViewQuoteMonitors);
+        uitest::Pump();
+        bar = GetMonitorBar(*frame);
+        return bar && uitest::StartHubOn(sim);
+    }
+    void Close() {
+        if (!frame) return;
+        frame->Close(true);
+        uitest::Pump();
+        frame = nullptr;
+        bar = nullptr;
+        theApp.m_pMainWnd = nullptr;
+    }
+    // The middle of a cell in the grid's cell window.
+    static wxPoint CellPoint(CPMonitor* pm, int sheetRow, int sheetCol) {
+        const wxRect r = pm->CellToRect(sheetRow - 1, sheetCol - 1);
+        int x = 0, y = 0;
+        pm->CalcScrolledPosition(r.x + r.width / 2, r.y + r.height / 2, &x, &y);
+        return wxPoint(x, y);
+    }
+    static bool Live(CPMonitor* pm, int row) {
+        const auto* rows = pm->RowsOf(pm->m_grid.GetValue(row, kColSymbol));
+        return rows && rows->front().quote && pm->m_grid.GetNumber(row, kColLast) > 0;
+    }
+
+    uitest::ScratchProfile profile;
+    pv::ui::WxEventLoop loop;
+    pv::test::FeedSimProcess sim{{"--rate", "60"}};
+    CMainFrame* frame = nullptr;
+    CMonitorBar* bar = nullptr;
+};
+
+TEST_F(PositionMonitorPeer, ATradeGoesLivePrintsAndComesBackAfterARestart) {
+    ASSERT_TRUE(Open());
+    CPMonitor* pm = bar->NewPositionMonitor();
+    ASSERT_NE(pm, nullptr);
+    EXPECT_EQ(bar->GetTabWnd()->GetTabControl()->GetLabel(bar->GetMonitorCount()), "Position 1");
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->IsShownOnScreen(); }));
+
+    // A symbol typed into A3.
+    uitest::Click(pm->GetGridWindow(), CellPoint(pm, 3, kColSymbol));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->GetGridCursorRow() == 2 && pm->GetGridCursorCol() == 0; }));
+    uitest::TypeText("ibm");
+    uitest::PressKey(WXK_RETURN);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 3); }, 10000));
+    EXPECT_EQ(pm->m_grid.GetValue(3, kColSymbol), "IBM");
+    EXPECT_EQ(pm->m_grid.GetValue(3, kColShares), "1");
+    EXPECT_TRUE(pm->m_bModified);
+
+    // Add Trade through the context menu (the sixth item) and the dialog.
+    WhenModal<CAddPosDlg> fill([](CAddPosDlg& d) {
+        TypeInto(&d, pmdlg::kSymbol, "msft");
+        TypeInto(&d, pmdlg::kShares, "50");
+        TypeInto(&d, pmdlg::kPrice, "300");
+        SavePicture(uitest::ScreenImage().GetSubImage(d.GetScreenRect()), "position-add-trade");
+        uitest::ClickButton(&d, wxID_OK);
+    });
+    uitest::EventWatch watch;
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(pm->GetGridWindow(), CellPoint(pm, 5, kColName), wxMOUSE_BTN_RIGHT); },
+                                    [](wxMenu&) {
+                                        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+                                        uitest::Pump(2);
+                                        for (int i = 0; i < 5; ++i) uitest::PressKey(WXK_DOWN);
+                                        uitest::PressKey(WXK_RETURN);
+                                        return false;
+                                    }));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return watch.Reached(pmcmd::kAddTrade); }, 8000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->m_grid.GetValue(4, kColSymbol) == "MSFT"; }, 15000));
+    EXPECT_EQ(pm->m_grid.GetValue(4, kColShares), "50");
+    EXPECT_EQ(pm->m_grid.GetValue(4, kColTotalCost), "15000");  // cost mode 1
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 4); }, 10000));
+
+    // A trade from the feed changes the values and the totals: the sheet
+    // follows the hub's record once it moved.
+    const double before = pm->m_grid.GetNumber(4, kColLast);
+    char line[96];
+    std::snprintf(line, sizeof line, "quote MSFT last=%.2f size=100", before + 1.25);
+    sim.Control(line);
+    auto hubLast = [] {
+        const RTQUOTE* q = g_pQuoteFactory ? g_pQuoteFactory->FindQuote("MSFT") : nullptr;
+        return q ? static_cast<double>(q->last) : -1.0;
+    };
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        return std::fabs(hubLast() - before) > 0.001 && std::fabs(pm->m_grid.GetNumber(4, kColLast) - hubLast()) < 0.006;
+    }, 10000));
+    EXPECT_DOUBLE_EQ(pm->m_grid.GetNumber(4, kColMktVal), 50 * pm->m_grid.GetNumber(4, kColLast));
+    EXPECT_NEAR(pm->m_grid.GetNumber(1, kColMktVal),
+                pm->m_grid.GetNumber(3, kColMktVal) + pm->m_grid.GetNumber(4, kColMktVal), 1e-6);
+    SavePicture(pm->Picture(), "position-sheet-live");
+
+    // Printing to a PDF file.
+    const std::string pdf = profile.Folder() + "/positions.pdf";
+    ::setenv("PALVENOR_PRINT_PDF", pdf.c_str(), 1);
+    pm->OnCommand(pmcmd::kPrint);
+    ::unsetenv("PALVENOR_PRINT_PDF");
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+
+    // The close saves the sheet ("Load/Save Mode" 0) and the tab list.
+    Close();
+    const std::string file = profile.Folder() + "/Position 1.pmn";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    profile.Reload();
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(bar->GetPositionCount(), 1);
+    pm = bar->GetPosition(0);
+    EXPECT_EQ(pm->m_strFilePath, file);
+    EXPECT_EQ(pm->m_grid.GetValue(3, kColSymbol), "IBM");
+    EXPECT_EQ(pm->m_grid.GetValue(4, kColSymbol), "MSFT");
+    EXPECT_EQ(pm->m_grid.GetValue(4, kColShares), "50");
+    EXPECT_FALSE(pm->m_bModified);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 3) && Live(pm, 4); }, 10000));
+}
+
+} // namespace
