@@ -34,6 +34,9 @@ namespace pv::portfolio {
 namespace {
 
 constexpr int kPrintDpi = 300;
+// Landscape letter pages in printer dots.
+constexpr int kPageWidth = 11 * kPrintDpi;
+constexpr int kPageHeight = 17 * kPrintDpi / 2;
 
 wxColour GridColour(Colour c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -112,7 +115,8 @@ CPMonitor::~CPMonitor() {
 }
 
 bool CPMonitor::Create(wxWindow* parent, int id, const std::string& title) {
-    if (!wxGrid::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, pv::ui::FromCp(title)))
+    // A first size that holds the scroll bars until the host lays it out.
+    if (!wxGrid::Create(parent, id, wxDefaultPosition, wxSize(400, 200), wxWANTS_CHARS, pv::ui::FromCp(title)))
         return false;
     m_strTitle.clear();
     m_msg.Attach(this);
@@ -128,7 +132,7 @@ bool CPMonitor::Create(wxWindow* parent, int id, const std::string& title) {
     SetRowLabelSize(0);
     SetColLabelSize(22);
     SetDefaultRowSize(20, true);
-    const int widths[kPositionCols] = {64, 150, 70, 70, 70, 90, 90, 70, 90, 80, 70, 80, 90, 56, 70, 70};
+    const int widths[kPositionCols] = {64, 180, 70, 80, 75, 95, 90, 85, 90, 100, 80, 85, 95, 56, 80, 80};
     for (int c = 0; c < kPositionCols; ++c) {
         SetColSize(c, widths[c]);
         m_grid.Widths()[static_cast<std::size_t>(c + 1)] = widths[c];
@@ -581,13 +585,13 @@ wxBitmap CPMonitor::Picture() {
     wxMemoryDC dc(bitmap);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
-    // The column labels, then the cells as the grid draws them.
-    const wxPoint gridAt = GetGridWindow()->GetPosition();
-    dc.SetDeviceOrigin(gridAt.x, 0);
+    // The column labels, then the cells as the grid draws them (at their
+    // unscrolled places: the sheet from its top-left corner).
+    dc.SetDeviceOrigin(0, 0);
     wxArrayInt cols;
     for (int c = 0; c < GetNumberCols(); ++c) cols.push_back(c);
     DrawColLabels(dc, cols);
-    dc.SetDeviceOrigin(gridAt.x, gridAt.y);
+    dc.SetDeviceOrigin(0, GetColLabelSize());
     wxGridCellCoordsArray cells;
     for (int r = 0; r < GetNumberRows(); ++r) {
         if (GetRowTop(r) > size.y) break;
@@ -605,7 +609,7 @@ class PositionPrintout : public wxPrintout {
 public:
     PositionPrintout(const CPMonitorCore& m, const std::tm& when) : wxPrintout(pv::ui::FromCp(m.m_strTitle)), m_m(m), m_when(when) {}
     void OnPreparePrinting() override {
-        m_pages = PositionPageGeometry(m_m, static_cast<int>(8.5 * kPrintDpi), 11 * kPrintDpi, kPrintDpi).pages;
+        m_pages = PositionPageGeometry(m_m, kPageWidth, kPageHeight, kPrintDpi).pages;
     }
     bool HasPage(int page) override { return page >= 1 && page <= m_pages; }
     void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
@@ -618,7 +622,7 @@ public:
         if (!cr) return false;
         int ppiX = 0, ppiY = 0;
         GetPPIPrinter(&ppiX, &ppiY);
-        const int w = static_cast<int>(8.5 * kPrintDpi), h = 11 * kPrintDpi;
+        const int w = kPageWidth, h = kPageHeight;
         pv::gfx::PrinterCanvas canvas(cr, ppiY > 0 ? ppiY : 72, w, h, kPrintDpi, false);
         PrintPositionPages(m_m, canvas, w, h, kPrintDpi, m_when, page, page, nullptr);
         return canvas.Finish();
@@ -641,13 +645,13 @@ void CPMonitor::OnPrint() {
         if (const char* env = std::getenv("PALVENOR_PRINT_PDF")) pdfPath = env;
     if (!pdfPath.empty()) {
         std::string error;
-        auto pdf = pv::gfx::PrinterCanvas::CreatePdf(pdfPath, 8.5, 11.0, kPrintDpi, false, &error);
+        auto pdf = pv::gfx::PrinterCanvas::CreatePdf(pdfPath, 11.0, 8.5, kPrintDpi, false, &error);
         if (!pdf) {
             m_services.message("Unable to print the position monitor: " + error, 1);
             return;
         }
-        const int pages = PositionPageGeometry(*this, static_cast<int>(8.5 * kPrintDpi), 11 * kPrintDpi, kPrintDpi).pages;
-        PrintPositionPages(*this, *pdf, static_cast<int>(8.5 * kPrintDpi), 11 * kPrintDpi, kPrintDpi, when, 1, pages,
+        const int pages = PositionPageGeometry(*this, kPageWidth, kPageHeight, kPrintDpi).pages;
+        PrintPositionPages(*this, *pdf, kPageWidth, kPageHeight, kPrintDpi, when, 1, pages,
                            [&] { return pdf->NewPage(); });
         if (!pdf->Finish(&error)) m_services.message("Unable to print the position monitor: " + error, 1);
         return;

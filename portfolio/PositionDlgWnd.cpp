@@ -116,7 +116,7 @@ CPositionProp::CPositionProp(wxWindow* owner, const PositionPropValues& values,
     auto* colours = new wxPanel(book);
     auto* c = new wxBoxSizer(wxVERTICAL);
     c->Add(new wxStaticText(colours, wxID_ANY, "Color Type"), 0, wxLEFT | wxTOP, 6);
-    m_colourType = new wxListBox(colours, pmdlg::kColorType);
+    m_colourType = new wxListBox(colours, pmdlg::kColorType, wxDefaultPosition, wxSize(160, 90));
     for (const char* t : {"Positive", "Negative", "Unchanged", "Totals"}) m_colourType->Append(t);
     c->Add(m_colourType, 1, wxEXPAND | wxALL, 6);
     auto* wells = new wxFlexGridSizer(2, wxSize(4, 4));

@@ -11,13 +11,24 @@ int PointsToDots(int points, int dpi) { return points * dpi / 72; }
 
 pv::gfx::LogFont PrintFont(int dpi, bool bold) {
     pv::gfx::LogFont f;
-    f.height = -std::max(1, dpi * 8 / 72);  // 8 points
+    f.height = -std::max(1, dpi * 7 / 72);  // 7 points
     f.weight = bold ? pv::gfx::FW_BOLD : pv::gfx::FW_NORMAL;
     f.faceName = "Arial";
     return f;
 }
 
 } // namespace
+
+int PrintedRows(const CPMonitorCore& m) {
+    // TOTALS, CASH and the rows up to the last that holds a symbol.
+    int last = std::min(kCashRow, m.m_grid.RowCount());
+    for (int r = m.m_grid.RowCount(); r > last; --r)
+        if (!m.m_grid.GetValue(r, kColSymbol).empty()) {
+            last = r;
+            break;
+        }
+    return std::max(last, 1);
+}
 
 std::string ExpandPrintTokens(const std::string& text, int page, const std::tm& when) {
     std::string out;
@@ -51,7 +62,7 @@ PositionPrintGeometry PositionPageGeometry(const CPMonitorCore& m, int pageW, in
     const int top = PointsToDots(l.margins[0], dpi), bottom = PointsToDots(l.margins[2], dpi);
     const int body = pageH - top - bottom - 2 * g.rowHeight;  // the column headers and a gap
     g.rowsPerPage = std::max(1, body / g.rowHeight - 1);
-    const int rows = std::max(1, m.m_grid.RowCount());
+    const int rows = PrintedRows(m);
     g.pages = (rows + g.rowsPerPage - 1) / g.rowsPerPage;
     return g;
 }
@@ -116,15 +127,19 @@ int PrintPositionPages(const CPMonitorCore& m, pv::gfx::Canvas& dc, int pageW, i
                 const unsigned align = cell.style.align == CellAlign::Right    ? DT_RIGHT
                                        : cell.style.align == CellAlign::Centre ? DT_CENTER
                                                                                : DT_LEFT;
+                // A text wider than its column is cut at the column's edge.
+                const int saved = dc.SaveDC();
+                dc.IntersectClipRect(box);
                 dc.DrawTextUtf8(grid.DisplayText(row, c), text,
                                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (row == 0 ? DT_CENTER : align));
+                dc.RestoreDC(saved);
             }
         };
         drawRow(0, top);
         const int first = 1 + (page - 1) * g.rowsPerPage;
         for (int i = 0; i < g.rowsPerPage; ++i) {
             const int row = first + i;
-            if (row > grid.RowCount()) break;
+            if (row > PrintedRows(m)) break;
             drawRow(row, top + (i + 1) * g.rowHeight);
         }
         if (page == to) break;

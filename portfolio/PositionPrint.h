@@ -4,7 +4,7 @@
 // headers and the rows of the sheet in their colours, page after page, and
 // the footer line (the date and "Page n" when the print layout holds their
 // tokens). Columns are scaled to the page width between the margins; the
-// margins are in points (1/72 inch).
+// margins are in points (1/72 inch). The program prints landscape.
 #include "platform/gfx/Canvas.h"
 #include "portfolio/PMonitorCore.h"
 
@@ -16,6 +16,10 @@ namespace pv::portfolio {
 
 // "$d{FORMAT}" becomes the date by the strftime format, "$p" the page.
 std::string ExpandPrintTokens(const std::string& text, int page, const std::tm& when);
+
+// The rows a print shows: TOTALS, CASH and the rows up to the last that
+// holds a symbol.
+int PrintedRows(const CPMonitorCore& m);
 
 struct PositionPrintGeometry {
     int rowHeight = 0;

@@ -19,7 +19,10 @@
 #include "platform/ui/WxEventLoop.h"
 #include "quotes/QuoteHub.h"
 #include "portfolio/PMonitorWnd.h"
+#include "platform/gfx/ImageCanvas.h"
+#include "platform/gfx/ImageWriter.h"
 #include "portfolio/PositionDlgWnd.h"
+#include "portfolio/PositionPrint.h"
 #include "res/CommandIds.h"
 #include "tests/support/FeedSimProcess.h"
 #include "tests/support/StandinSuite.h"
@@ -27,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -156,7 +161,6 @@ TEST_F(PositionMonitorPeer, ATradeGoesLivePrintsAndComesBackAfterARestart) {
         TypeInto(&d, pmdlg::kSymbol, "msft");
         TypeInto(&d, pmdlg::kShares, "50");
         TypeInto(&d, pmdlg::kPrice, "300");
-        SavePicture(uitest::ScreenImage().GetSubImage(d.GetScreenRect()), "position-add-trade");
         uitest::ClickButton(&d, wxID_OK);
     });
     uitest::EventWatch watch;
@@ -190,7 +194,6 @@ TEST_F(PositionMonitorPeer, ATradeGoesLivePrintsAndComesBackAfterARestart) {
     EXPECT_DOUBLE_EQ(pm->m_grid.GetNumber(4, kColMktVal), 50 * pm->m_grid.GetNumber(4, kColLast));
     EXPECT_NEAR(pm->m_grid.GetNumber(1, kColMktVal),
                 pm->m_grid.GetNumber(3, kColMktVal) + pm->m_grid.GetNumber(4, kColMktVal), 1e-6);
-    SavePicture(pm->Picture(), "position-sheet-live");
 
     // Printing to a PDF file.
     const std::string pdf = profile.Folder() + "/positions.pdf";
@@ -216,6 +219,112 @@ TEST_F(PositionMonitorPeer, ATradeGoesLivePrintsAndComesBackAfterARestart) {
     EXPECT_EQ(pm->m_grid.GetValue(4, kColShares), "50");
     EXPECT_FALSE(pm->m_bModified);
     ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 3) && Live(pm, 4); }, 10000));
+}
+
+} // namespace
+
+// The pictures of docs/images (PV_UI_IMAGES): a sheet with long and short
+// rows, TOTALS and CASH; the property sheet; Add Position; a printed page.
+namespace {
+
+struct PositionPicturesGui : ::testing::Test {
+    uitest::ScratchProfile profile;
+    pv::ui::WxEventLoop loop;
+    wxFrame* frame = nullptr;
+    CPMonitor* pm = nullptr;
+
+    void SetUp() override {
+        loop.MakeCurrent();
+        frame = new wxFrame(nullptr, wxID_ANY, "Positions", wxPoint(10, 10), wxSize(1420, 260));
+        pm = new CPMonitor;
+        ASSERT_TRUE(pm->Create(frame, CPMonitor::kFirstId, "Position 1"));
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(pm, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        uitest::Pump();
+    }
+    void TearDown() override {
+        frame->Destroy();
+        uitest::Pump();
+    }
+    // A row as a user keeps it: shares, total cost, last and change typed,
+    // then the symbol, then (for a short row) the Type.
+    void Row(int row, const char* symbol, const char* name, const char* shares, const char* cost, const char* last,
+             const char* change, bool isShort) {
+        auto& g = pm->m_grid;
+        g.SetNumberText(row, kColShares, shares);
+        g.SetNumberText(row, kColTotalCost, cost);
+        g.SetNumberText(row, kColLast, last);
+        g.SetNumberText(row, kColChange, change);
+        g.SetText(row, kColName, name);
+        g.SetText(row, kColSymbol, symbol);
+        pm->SetupPositionRow(row);
+        if (isShort) {
+            g.SetText(row, kColType, "Short");
+            pm->OnCellValidate(row, kColType);
+        }
+    }
+};
+
+TEST_F(PositionPicturesGui, SheetPropertiesAddTradeAndAPrintedPage) {
+    Row(3, "IBM", "International Business Machines", "200", "21450", "118.25", "1.35", false);
+    Row(4, "MSFT", "Microsoft Corp", "150", "39900", "281.40", "-2.10", false);
+    Row(5, "KO", "Coca-Cola Co", "300", "18600", "59.80", "0.05", false);
+    Row(6, "XOM", "Exxon Mobil Corp", "100", "11200", "104.10", "0.95", true);
+    Row(7, "GE", "General Electric", "250", "24500", "96.20", "-1.15", true);
+    pm->m_grid.SetNumberText(kCashRow, kColShares, "12500");
+    pm->OnCellValidate(kCashRow, kColShares);
+    pm->m_grid.Recalc();
+    pm->ColorRows();
+    pm->RedrawAll();
+    uitest::Pump();
+    EXPECT_EQ(pm->m_grid.DisplayText(6, kColShares), "(100)");
+    EXPECT_EQ(pm->m_grid.DisplayText(kTotalsRow, kColTotalCost).back(), ' ');
+    SavePicture(pm->Picture(), "position-sheet");
+
+    // The property sheet on its Colors page, and Add Position.
+    PositionPropValues v;
+    v.rows = 52;
+    v.costMode = 1;
+    v.name = "Trading Book";
+    v.colours = {pm->m_clrPositiveBack, pm->m_clrPositiveText, pm->m_clrNegativeBack, pm->m_clrNegativeText,
+                 pm->m_clrUnchangedBack, pm->m_clrUnchangedText, pm->m_clrTotalsBack, pm->m_clrTotalsText};
+    v.cash = "12500";
+    auto* sheet = new CPositionProp(frame, v, nullptr);
+    sheet->Show();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return sheet->IsShownOnScreen(); }));
+    uitest::Pump(10);
+    SavePicture(uitest::ScreenImage().GetSubImage(sheet->GetScreenRect()), "position-properties");
+    EXPECT_EQ(sheet->Values().costMode, 1);
+    EXPECT_EQ(sheet->Values().name, "Trading Book");
+    sheet->Destroy();
+    TradeRequest preset;
+    preset.symbol = "IBM";
+    preset.shares = 100;
+    preset.price = "118.25";
+    preset.commission = "0.01";
+    auto* trade = new CAddPosDlg(frame, preset);
+    trade->Show();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return trade->IsShownOnScreen(); }));
+    uitest::Pump(10);
+    SavePicture(uitest::ScreenImage().GetSubImage(trade->GetScreenRect()), "position-add-trade");
+    EXPECT_EQ(trade->Values().commission, "0.01");
+    trade->Destroy();
+
+    // Page 1 as the printer gets it (landscape), at 100 dots an inch.
+    pm->m_strTitle = "Trading Book";
+    pm->InstallPrintLayout();
+    pm->m_grid.Layout().footer[2][0] = "$d{%m/%d/%y}";
+    pm->m_grid.Layout().footer[2][2] = "Page $p";
+    pv::gfx::ImageCanvas page(1100, 850, pv::gfx::kWhite, false, 100);
+    std::tm when{};
+    when.tm_year = 126;
+    when.tm_mon = 11;
+    when.tm_mday = 11;
+    EXPECT_EQ(PrintPositionPages(*pm, page, 1100, 850, 100, when, 1, 1, nullptr), 1);
+    if (const char* folder = std::getenv("PV_UI_IMAGES"))
+        EXPECT_TRUE(pv::gfx::WritePng(page.GetBitmap(), std::string(folder) + "/position-printed.png"));
 }
 
 } // namespace
