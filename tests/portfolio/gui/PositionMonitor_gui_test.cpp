@@ -1,9 +1,9 @@
 // A position monitor tab of the running program, logged on to the stand-in,
 // with the quote hub fed by tools/feedsim: a symbol typed into the sheet
 // goes live, a trade comes in through the context menu and the Add
-// Position dialog, quotes move the values, the sheet prints to a PDF file,
-// is saved by the close and comes back (and goes live again) after a
-// restart.
+// Position dialog, quotes move the values, the sheet prints to a PDF file;
+// a changed sheet is saved by the close and comes back (and goes live
+// again) after a restart. Then the pictures of docs/images.
 #include "support/FeedHub.h"
 #include "support/RealInput.h"
 #include "support/StandinSession.h"
@@ -120,12 +120,16 @@ protected:
         bar = nullptr;
         theApp.m_pMainWnd = nullptr;
     }
-    // The middle of a cell in the grid's cell window.
+    // The cell window that shows a position cell (the Symbol column of the
+    // rows below TOTALS and CASH has a window of its own) and the cell's
+    // middle in it, the sheet not scrolled.
+    static wxWindow* CellWindow(CPMonitor* pm, int, int sheetCol) {
+        return sheetCol == kColSymbol ? pm->GetFrozenColGridWindow() : pm->GetGridWindow();
+    }
     static wxPoint CellPoint(CPMonitor* pm, int sheetRow, int sheetCol) {
         const wxRect r = pm->CellToRect(sheetRow - 1, sheetCol - 1);
-        int x = 0, y = 0;
-        pm->CalcScrolledPosition(r.x + r.width / 2, r.y + r.height / 2, &x, &y);
-        return wxPoint(x, y);
+        const int left = sheetCol == kColSymbol ? 0 : pm->CellToRect(0, 1).x;
+        return wxPoint(r.x - left + r.width / 2, r.y - pm->CellToRect(2, 0).y + r.height / 2);
     }
     static bool Live(CPMonitor* pm, int row) {
         const auto* rows = pm->RowsOf(pm->m_grid.GetValue(row, kColSymbol));
@@ -139,7 +143,7 @@ protected:
     CMonitorBar* bar = nullptr;
 };
 
-TEST_F(PositionMonitorPeer, ATradeGoesLivePrintsAndComesBackAfterARestart) {
+TEST_F(PositionMonitorPeer, ATypedSymbolAndATradeGoLiveAndPrint) {
     ASSERT_TRUE(Open());
     CPMonitor* pm = bar->NewPositionMonitor();
     ASSERT_NE(pm, nullptr);
@@ -147,7 +151,7 @@ TEST_F(PositionMonitorPeer, ATradeGoesLivePrintsAndComesBackAfterARestart) {
     ASSERT_TRUE(uitest::PumpUntil([&] { return pm->IsShownOnScreen(); }));
 
     // A symbol typed into A3.
-    uitest::Click(pm->GetGridWindow(), CellPoint(pm, 3, kColSymbol));
+    uitest::Click(CellWindow(pm, 3, kColSymbol), CellPoint(pm, 3, kColSymbol));
     ASSERT_TRUE(uitest::PumpUntil([&] { return pm->GetGridCursorRow() == 2 && pm->GetGridCursorCol() == 0; }));
     uitest::TypeText("ibm");
     uitest::PressKey(WXK_RETURN);
@@ -164,7 +168,7 @@ TEST_F(PositionMonitorPeer, ATradeGoesLivePrintsAndComesBackAfterARestart) {
         uitest::ClickButton(&d, wxID_OK);
     });
     uitest::EventWatch watch;
-    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(pm->GetGridWindow(), CellPoint(pm, 5, kColName), wxMOUSE_BTN_RIGHT); },
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(CellWindow(pm, 5, kColName), CellPoint(pm, 5, kColName), wxMOUSE_BTN_RIGHT); },
                                     [](wxMenu&) {
                                         wxUIActionSimulator().MouseMove(wxPoint(2, 2));
                                         uitest::Pump(2);
@@ -205,7 +209,27 @@ TEST_F(PositionMonitorPeer, ATradeGoesLivePrintsAndComesBackAfterARestart) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
 
-    // The close saves the sheet ("Load/Save Mode" 0) and the tab list.
+}
+
+// A changed sheet is saved by the close ("Load/Save Mode" 0) with the tab
+// list, and comes back, live again, after a restart.
+class PositionRestartPeer : public PositionMonitorPeer {};
+
+TEST_F(PositionRestartPeer, TheCloseSavesTheSheetAndARestartBringsItBack) {
+    ASSERT_TRUE(Open());
+    CPMonitor* pm = bar->NewPositionMonitor();
+    ASSERT_NE(pm, nullptr);
+    pm->m_strTitle = "Book";
+    TradeRequest buy;
+    buy.symbol = "IBM";
+    buy.shares = 10;
+    buy.price = "100";
+    pm->AddTrade(buy);
+    buy.symbol = "MSFT";
+    buy.shares = 50;
+    buy.price = "300";
+    pm->AddTrade(buy);
+    ASSERT_TRUE(pm->m_bModified);
     Close();
     const std::string file = profile.Folder() + "/Position 1.pmn";
     ASSERT_TRUE(std::filesystem::exists(file));
@@ -214,9 +238,12 @@ TEST_F(PositionMonitorPeer, ATradeGoesLivePrintsAndComesBackAfterARestart) {
     ASSERT_EQ(bar->GetPositionCount(), 1);
     pm = bar->GetPosition(0);
     EXPECT_EQ(pm->m_strFilePath, file);
+    EXPECT_EQ(pm->m_strTitle, "Book");
+    EXPECT_EQ(bar->GetTabWnd()->GetTabControl()->GetLabel(bar->GetMonitorCount()), "Book");
     EXPECT_EQ(pm->m_grid.GetValue(3, kColSymbol), "IBM");
     EXPECT_EQ(pm->m_grid.GetValue(4, kColSymbol), "MSFT");
     EXPECT_EQ(pm->m_grid.GetValue(4, kColShares), "50");
+    EXPECT_EQ(pm->m_grid.GetValue(4, kColTotalCost), "15000");
     EXPECT_FALSE(pm->m_bModified);
     ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 3) && Live(pm, 4); }, 10000));
 }
