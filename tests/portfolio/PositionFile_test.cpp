@@ -13,14 +13,22 @@ using pvtest::FakeMonitor;
 
 namespace {
 
-std::string ScratchFolder() {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("pv-positions-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
+// A folder of the test's own, removed at its end.
+struct ScratchDir {
+    ScratchDir() {
+        static int counter = 0;
+        path = (std::filesystem::temp_directory_path() /
+                ("pv-positions-" + std::to_string(::getpid()) + "-" + std::to_string(++counter)))
+                   .string();
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -62,7 +70,8 @@ TEST(PositionFile, HeaderIsWrittenByteForByte) {
 }
 
 TEST(PositionFile, RoundTripAndResubscription) {
-    const std::string dir = ScratchFolder();
+    const ScratchDir scratch;
+    const std::string& dir = scratch.path;
     FakeMonitor f;
     FillSample(f);
     f.m.m_strTitle = "Trading";
@@ -130,7 +139,8 @@ TEST(PositionFile, HeaderVersions) {
         {header(1000, false, false) + grid, false, "Kept", 0, 0x008000},
     };
     for (const Case& c : cases) {
-        const std::string dir = ScratchFolder();
+        const ScratchDir scratch;
+        const std::string& dir = scratch.path;
         WriteAll(dir + "/v.pmn", c.bytes);
         FakeMonitor g;
         g.m.m_strTitle = "Kept";
@@ -144,7 +154,8 @@ TEST(PositionFile, HeaderVersions) {
 }
 
 TEST(PositionFile, ADamagedFileLeavesTheSheetAsItWas) {
-    const std::string dir = ScratchFolder();
+    const ScratchDir scratch;
+    const std::string& dir = scratch.path;
     FakeMonitor f;
     FillSample(f);
     const std::string bytes = f.m.PositionFileBytes();
@@ -170,7 +181,8 @@ TEST(PositionFile, ADamagedFileLeavesTheSheetAsItWas) {
 }
 
 TEST(PositionFile, SavesThatCannotWriteSaySo) {
-    const std::string dir = ScratchFolder();
+    const ScratchDir scratch;
+    const std::string& dir = scratch.path;
     FakeMonitor f;
     FillSample(f);
     f.m.m_strFilePath = dir + "/no-such-folder/x.pmn";
@@ -191,7 +203,8 @@ TEST(PositionFile, SavesThatCannotWriteSaySo) {
 }
 
 TEST(PositionFile, SaveAsOnlyWritesPmn) {
-    const std::string dir = ScratchFolder();
+    const ScratchDir scratch;
+    const std::string& dir = scratch.path;
     FakeMonitor f;
     FillSample(f);
     f.m.m_strFilePath = dir + "/a.pmn";
