@@ -250,8 +250,9 @@ TEST_F(PositionRestartPeer, TheCloseSavesTheSheetAndARestartBringsItBack) {
 
 } // namespace
 
-// The pictures of docs/images (PV_UI_IMAGES): a sheet with long and short
-// rows, TOTALS and CASH; the property sheet; Add Position; a printed page.
+// A sheet in a frame of its own: the pictures of docs/images (PV_UI_IMAGES:
+// a sheet with long and short rows, TOTALS and CASH; the property sheet; Add
+// Position; a printed page) and the property sheet through real input.
 namespace {
 
 struct PositionPicturesGui : ::testing::Test {
@@ -262,6 +263,7 @@ struct PositionPicturesGui : ::testing::Test {
 
     void SetUp() override {
         loop.MakeCurrent();
+        uitest::KeysFollowPointer();
         frame = new wxFrame(nullptr, wxID_ANY, "Positions", wxPoint(10, 10), wxSize(1420, 260));
         pm = new CPMonitor;
         ASSERT_TRUE(pm->Create(frame, CPMonitor::kFirstId, "Position 1"));
@@ -352,6 +354,32 @@ TEST_F(PositionPicturesGui, SheetPropertiesAddTradeAndAPrintedPage) {
     EXPECT_EQ(PrintPositionPages(*pm, page, 1100, 850, 100, when, 1, 1, nullptr), 1);
     if (const char* folder = std::getenv("PV_UI_IMAGES"))
         EXPECT_TRUE(pv::gfx::WritePng(page.GetBitmap(), std::string(folder) + "/position-printed.png"));
+}
+
+// Properties through the context menu's last item (chosen by keys) and a
+// new name typed into the sheet's General page.
+TEST_F(PositionPicturesGui, PropertiesThroughTheMenuRenameTheSheet) {
+    WhenModal<CPositionProp> fill([](CPositionProp& d) {
+        TypeInto(&d, pmdlg::kName, "book two");
+        uitest::ClickButton(&d, wxID_OK);
+    });
+    const wxRect cell = pm->CellToRect(4, 1);
+    const wxPoint at(cell.x - pm->CellToRect(0, 1).x + cell.width / 2, cell.y - pm->CellToRect(2, 0).y + cell.height / 2);
+    uitest::EventWatch watch;
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(pm->GetGridWindow(), at, wxMOUSE_BTN_RIGHT); },
+                                    [](wxMenu&) {
+                                        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+                                        uitest::Pump(2);
+                                        uitest::PressKey(WXK_UP);
+                                        uitest::PressKey(WXK_RETURN);
+                                        return false;
+                                    }));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return watch.Reached(pmcmd::kProperties); }, 8000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->m_strTitle == "book two"; }, 15000));
+    EXPECT_EQ(pm->GetLabel(), "book two");
+    EXPECT_TRUE(pm->m_bModified);
+    EXPECT_EQ(pm->m_nMenuRow, 5);
+    EXPECT_EQ(pm->m_nMenuCol, kColName);
 }
 
 } // namespace
