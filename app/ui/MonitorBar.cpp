@@ -73,6 +73,7 @@ CMonitorBar::CMonitorBar(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
         tab.type = g_config.GetMonitorType(i);
         tab.file = g_config.GetMonitor(i);
         if (tab.type == 0) tab.monitor = MakeMonitor(pv::Printf("Monitor %d", static_cast<int>(m_monitors.size()) + 1));
+        if (tab.type == kPositionType) ReadPositionTab(tab, i);
         m_all.push_back(tab);
     }
     if (m_monitors.empty()) {
@@ -109,7 +110,8 @@ CPricewallWnd* CMonitorBar::MakeMonitor(const std::string& title) {
         if (e.IsShown()) ShowScroll(m);
     });
     m_monitors.push_back(m);
-    m_tabs->AddTab(m, title);
+    // Quote monitors come first, position monitors after them.
+    m_tabs->InsertTab(static_cast<int>(m_monitors.size()) - 1, m, title);
     return m;
 }
 
@@ -131,7 +133,8 @@ void CMonitorBar::LoadMonitors() {
     const int mode = g_config.GetLoadSaveMode();
     if (mode == 1 && pv::MessageBox("Load Quote Monitors?", pv::MB_YESNO | pv::MB_ICONQUESTION) != pv::IDYES) return;
     if (mode != 0 && mode != 1) return;
-    for (const Tab& tab : m_all) {
+    for (Tab& tab : m_all) {
+        if (tab.position) LoadPositionTab(tab);
         if (!tab.monitor || tab.file.empty()) continue;
         if (g_hQuoteFactory) tab.monitor->SetQuoteFactory(g_hQuoteFactory);
         if (tab.monitor->LoadMonitor(tab.file) && !tab.monitor->m_strTitle.empty())
@@ -146,10 +149,12 @@ void CMonitorBar::HubReady(pv::HWND hub) {
         pv::SendMessage(hub, WM_QF_REGISTER, reinterpret_cast<pv::WPARAM>(m->GetSafeHwnd()), 0);
     }
     SortAllMonitors();
+    HubReadyPositions(hub);
 }
 
 void CMonitorBar::HubStopping() {
     for (CPricewallWnd* m : m_monitors) m->ReleaseQuoteFactory();
+    ReleasePositions();
 }
 
 void CMonitorBar::SortAllMonitors() {
@@ -170,6 +175,7 @@ std::string CMonitorBar::DefaultFile(int number) const {
 bool CMonitorBar::SaveMonitors(bool allowCancel) {
     bool modified = m_changed;
     for (const CPricewallWnd* m : m_monitors) modified = modified || m->m_bModified;
+    modified = modified || PositionsModified();
     if (!modified) return true;
     const int mode = g_config.GetLoadSaveMode();
     if (mode == 1) {
@@ -180,8 +186,9 @@ bool CMonitorBar::SaveMonitors(bool allowCancel) {
     } else if (mode != 0) {
         return true;
     }
-    int number = 0;
+    int number = 0, positionNumber = 0;
     for (Tab& tab : m_all) {
+        if (tab.position) SavePositionTab(tab, ++positionNumber);
         if (!tab.monitor) continue;
         ++number;
         CPricewallWnd* m = tab.monitor;
@@ -201,6 +208,7 @@ bool CMonitorBar::SaveMonitors(bool allowCancel) {
         g_config.SetMonitorType(n, m_all[i].type);
         g_config.SetMonitor(n, m_all[i].file);
         g_config.SetMonitorID(n, 0);
+        WritePositionKeys(m_all[i], n);
     }
     m_changed = false;
     return true;
@@ -320,6 +328,7 @@ void CMonitorBar::CopyToBrowseList(CPricewallWnd* m) {
 pv::LRESULT CMonitorBar::OnNotify(const void* header) {
     const auto* hdr = static_cast<const pv::NMHDR*>(header);
     if (!hdr) return 0;
+    if (hdr->idFrom >= 3200 && hdr->idFrom <= 3299) return OnPositionNotify(header);
     const int index = IndexOf(hdr->idFrom);
     CPricewallWnd* m = GetMonitor(index);
     switch (hdr->code) {
@@ -362,7 +371,7 @@ pv::LRESULT CMonitorBar::OnNotify(const void* header) {
                 if (CTickerWnd* tape = watch->GetTape()) tape->AddAlarm(symbol.c_str(), text, r->type == 0 ? 1 : 2);
         break;
     }
-    case PWN_NEWPOSITIONMONITOR: Status("Position monitors are not available in this version"); break;
+    case PWN_NEWPOSITIONMONITOR: CallAfter([this] { NewPositionMonitor(); }); break;
     case PWN_DETACH:
     case PWN_REATTACH: Status("Quote monitors cannot be detached in this version"); break;
     case PWN_COPYTOBROWSELIST: CopyToBrowseList(m); break;

@@ -8,8 +8,9 @@
 // commands against the active list's server work list, the monitor folder,
 // new labels, alarms (reported once: status bar and the ticker tape), new
 // and removed tabs. At exit the monitors are saved by "Load/Save Mode".
-// Detaching and position monitors are not part of the bar yet; their
-// commands answer in the status bar.
+// Position monitors (CPMonitor) are "Position %d" tabs after the quote
+// monitors (MonitorBarPositions.cpp). Detaching is not part of the bar yet;
+// its commands answer in the status bar.
 #include "platform/ui/MessageWindow.h"
 
 #include <wx/panel.h>
@@ -19,6 +20,10 @@
 
 class CITabWnd;
 class CMainFrame;
+class CProgressDlg;
+namespace pv::portfolio {
+class CPMonitor;
+}
 class CPricewallWnd;
 class wxScrollBar;
 
@@ -56,12 +61,44 @@ public:
     // The last alarm text the bar reported.
     const std::string& LastAlarm() const { return m_lastAlarm; }
 
+    // ---- Position monitors: "Position %d" tabs after the quote monitors
+    // (MonitorBarPositions.cpp).
+    static constexpr int kPositionType = 1;  // [Quote Monitors] "Type %d"
+    // A new position tab, or an empty one reused.
+    pv::portfolio::CPMonitor* NewPositionMonitor();
+    // A new position tab loading `file`, or the server list `listId`.
+    pv::portfolio::CPMonitor* AddPositionTab(const std::string& file, int serverDoc = 0, int listId = 0);
+    int GetPositionCount() const { return static_cast<int>(m_positions.size()); }
+    pv::portfolio::CPMonitor* GetPosition(int i) const;
+    // Every position sheet refreshes its quotes.
+    void RefreshPositionMonitors();
+
 private:
     struct Tab {
         int type = 0;              // 0 quote monitor; other kinds are kept as read
         std::string file;          // "Monitor %d"
         CPricewallWnd* monitor = nullptr;
+        // A position monitor and its server list ("Server Doc %d",
+        // "Server List ID %d").
+        pv::portfolio::CPMonitor* position = nullptr;
+        int serverDoc = 0;
+        int listId = 0;
     };
+    // Position monitors (MonitorBarPositions.cpp).
+    pv::portfolio::CPMonitor* MakePosition(const std::string& title);
+    void ReadPositionTab(Tab& tab, int number);
+    bool PositionsModified() const;
+    void LoadPositionTab(Tab& tab);
+    bool SavePositionTab(Tab& tab, int number);
+    void WritePositionKeys(const Tab& tab, int number);
+    void HubReadyPositions(pv::HWND hub);
+    void ReleasePositions();
+    pv::LRESULT OnPositionNotify(const void* header);
+    void RemovePosition(pv::portfolio::CPMonitor* m);
+    void ShowPositionTitle(pv::portfolio::CPMonitor* m);
+    int PositionTabIndex(const pv::portfolio::CPMonitor* m) const;
+    std::vector<pv::portfolio::CPMonitor*> m_positions;
+    int m_nextPositionId = 3200;
     CPricewallWnd* MakeMonitor(const std::string& title);
     pv::LRESULT OnNotify(const void* header);
     int IndexOf(pv::UINT_PTR id) const;

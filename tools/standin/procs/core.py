@@ -25,6 +25,9 @@ def date_number(value):
 def fn_security_id(ctx, symbol, exchange=None):
     if symbol is None:
         return None
+    # The cash entry of a portfolio list (procs/portfolio.py).
+    if str(symbol).strip().lower() == "-cash-":
+        return 0
     row = ctx.db.execute("SELECT security_id FROM securities WHERE symbol = ? COLLATE NOCASE",
                          (str(symbol).strip(),)).fetchone()
     return row[0] if row else None
