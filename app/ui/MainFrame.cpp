@@ -1,4 +1,5 @@
 #include "app/ui/MainFrame.h"
+#include "app/ui/MainFrameMultiChart.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/MarketWatch.h"
 #include "app/ui/TosSplit.h"
@@ -267,6 +268,8 @@ bool CMainFrame::LoadFrame() {
         auto* frame = m_mdi ? dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild()) : nullptr;
         return frame ? frame->GetActiveView() : nullptr;
     };
+    // Comparison and group membership charts (their windows take commands first when active).
+    WireMultiChart(*this);
     m_router.AddTarget(this);
     m_router.Attach(this);
     BindTextEntryEdits();
