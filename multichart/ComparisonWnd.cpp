@@ -17,6 +17,7 @@
 #include <wx/datectrl.h>
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
+#include <wx/imagpng.h>
 #include <wx/menu.h>
 #include <wx/print.h>
 #include <wx/xrc/xmlres.h>
@@ -158,11 +159,11 @@ CCompareDoc::Sources CompareAppSources() {
 // ---- view ----
 
 CCompareView::CCompareView(wxWindow* parent, CCompareDoc* doc)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS),
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(600, 400), wxBORDER_NONE | wxWANTS_CHARS),
       m_doc(doc),
       m_core(doc) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_legend = new CIListBox(this, 1, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxVSCROLL);
+    m_legend = new CIListBox(this, 1, wxPoint(500, 40), wxSize(100, 300), wxBORDER_NONE | wxVSCROLL);
     m_legend->SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     m_legend->SetSelectionColors(CompareWx(m_core.m_background), CompareWx(m_core.m_textColor));
     m_legend->m_columnCount = 2;
@@ -176,6 +177,15 @@ CCompareView::CCompareView(wxWindow* parent, CCompareDoc* doc)
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
         const wxPoint p = e.GetPosition() == wxDefaultPosition ? wxPoint(5, 5) : ScreenToClient(e.GetPosition());
         ShowContextMenu(p);
+    });
+    // Ctrl+C and Ctrl+Insert copy the chart's picture, also from the legend.
+    m_legend->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        const bool control = e.ControlDown() || e.RawControlDown();
+        if (control && !e.ShiftDown() && !e.AltDown() && (e.GetKeyCode() == 'C' || e.GetKeyCode() == WXK_INSERT)) {
+            CopyPicture();
+            return;
+        }
+        e.Skip();
     });
     m_legend->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) {
         const int row = e.GetSelection();
@@ -252,8 +262,11 @@ void CCompareView::Relayout() {
     const wxSize size = GetClientSize();
     if (size.x <= 0 || size.y <= 0) return;
     m_core.Layout(CompareMeasureCanvas(), size.x, size.y);
+    // The list keeps room for its scroll bar (a squeezed one upsets the toolkit).
     const int width = std::min(m_core.LegendWidth(), size.x);
-    m_legend->SetSize(size.x - width, m_core.LegendTop(), width, std::max(1, size.y - m_core.LegendTop()));
+    const int height = size.y - m_core.LegendTop();
+    m_legend->Show(width >= 40 && height >= 40);
+    if (m_legend->IsShown()) m_legend->SetSize(size.x - width, m_core.LegendTop(), width, height);
     Refresh(false);
 }
 
@@ -344,6 +357,8 @@ void CCompareView::RunProperties() {
 }
 
 void CCompareView::CopyPicture() {
+    // The desktop's clipboard carries pictures as PNG.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     if (!wxTheClipboard->Open()) return;
     wxBusyCursor wait;
     const wxSize size = GetClientSize();

@@ -24,7 +24,7 @@ GROUP_SERVICES g_groupServices;
 // ---- view ----
 
 CGroupView::CGroupView(wxWindow* parent, CGroupFrame* frame, int kind)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxVSCROLL | wxHSCROLL | wxWANTS_CHARS),
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(400, 300), wxBORDER_NONE | wxVSCROLL | wxHSCROLL | wxWANTS_CHARS),
       m_frame(frame),
       m_core(kind, g_config.m_groupByMkt != 0),
       m_tipTimer(this, kGroupTipTimer) {
@@ -117,13 +117,18 @@ void CGroupView::OnScroll(wxScrollWinEvent& e) {
     Refresh(false);
 }
 
+wxBitmap CGroupView::Picture() {
+    const wxSize size = GetClientSize();
+    pv::gfx::ImageCanvas canvas(std::max(1, size.x), std::max(1, size.y));
+    PaintGroupView(canvas, m_core, size.x, size.y, &m_geometry, m_tip.text.empty() ? nullptr : &m_tip);
+    return ChartCanvasPicture(canvas.GetBitmap());
+}
+
 void CGroupView::OnPaint() {
     wxPaintDC dc(this);
     const wxSize size = GetClientSize();
     if (size.x <= 0 || size.y <= 0) return;
-    pv::gfx::ImageCanvas canvas(size.x, size.y);
-    PaintGroupView(canvas, m_core, size.x, size.y, &m_geometry, m_tip.text.empty() ? nullptr : &m_tip);
-    dc.DrawBitmap(ChartCanvasPicture(canvas.GetBitmap()), 0, 0, false);
+    dc.DrawBitmap(Picture(), 0, 0, false);
     ++m_paints;
 }
 
@@ -253,7 +258,9 @@ void CGroupView::RunSliceCommand(int id) {
 
 CGroupFrame::CGroupFrame(pv::ui::MdiClient* client, std::unique_ptr<CGroupDoc> doc)
     : pv::ui::MdiChildFrame(client, "Group Breakdown"), m_doc(std::move(doc)) {
-    m_tabs = new wxNotebook(GetBody(), 59648, wxDefaultPosition, wxDefaultSize, wxNB_BOTTOM);
+    // A size of its own from the start: a notebook or scroll bar laid out
+    // in nothing upsets the toolkit.
+    m_tabs = new wxNotebook(GetBody(), 59648, wxDefaultPosition, wxSize(480, 360), wxNB_BOTTOM);
     m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& e) {
         const int index = e.GetSelection();
         if (index < 0) return;

@@ -10,6 +10,7 @@
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/MdiClient.h"
 
+#include <wx/bitmap.h>
 #include <wx/timer.h>
 
 #include <functional>
@@ -52,6 +53,8 @@ public:
     void ShowContextMenu(const wxPoint& at);
     const std::string& TipShown() const { return m_tip.text; }
     int PaintCount() const { return m_paints; }
+    // The picture the view shows.
+    wxBitmap Picture();
 
 private:
     void InstallCommands();
