@@ -2,8 +2,7 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
-#include "app/ui/ProgressDlg.h"
-#include "chartwnd/ChartDataWnd.h"
+#include "multichart/ComparisonPictureWnd.h"
 #include "controls/ListBoxesWnd.h"
 #include "data/KestroLocal.h"
 #include "platform/base/Prompt.h"
@@ -27,9 +26,11 @@
 
 namespace multichart {
 
+std::function<std::unique_ptr<ICompareProgress>(wxWindow* owner)> g_compareProgress;
+
 namespace {
 
-constexpr int kComparePrintDpi = 150;
+constexpr int kComparePrintDpi = 96;
 
 pv::gfx::ImageCanvas& CompareMeasureCanvas() {
     static pv::gfx::ImageCanvas canvas(8, 8);
@@ -38,30 +39,6 @@ pv::gfx::ImageCanvas& CompareMeasureCanvas() {
 
 wxColour CompareWx(COLORREF c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 COLORREF CompareRef(const wxColour& c) { return pv::gfx::RGB(c.Red(), c.Green(), c.Blue()); }
-
-// The "Loading Comparison Data" box of a daily load or recompute.
-class CCompareProgressBox : public ICompareProgress {
-public:
-    explicit CCompareProgressBox(wxWindow* owner) : m_owner(owner), m_dlg(123) {}
-    void Begin(int count) override {
-        m_shown = m_dlg.Create(m_owner);
-        m_dlg.SetRange(0, count);
-    }
-    bool Cancelled() override { return m_shown && m_dlg.CheckCancelButton(); }
-    void Step() override {
-        if (m_shown) m_dlg.StepIt();
-    }
-    void End() override {
-        if (m_shown) m_dlg.DestroyWindow();
-        m_shown = false;
-    }
-    CProgressDlg& Dialog() { return m_dlg; }
-
-private:
-    wxWindow* m_owner;
-    CProgressDlg m_dlg;
-    bool m_shown = false;
-};
 
 // Comparison Chart Properties (template 3542).
 class CComparePropDlg : public wxDialog {
@@ -124,7 +101,7 @@ public:
         pv::gfx::ImageCanvas canvas(w, h, pv::gfx::kWhite, false, kComparePrintDpi);
         m_paint(canvas, w, h, true);
         FitThisSizeToPage(wxSize(w, h));
-        dc->DrawBitmap(ChartCanvasPicture(canvas.GetBitmap()), 0, 0, false);
+        dc->DrawBitmap(MultiChartPicture(canvas.GetBitmap()), 0, 0, false);
         return true;
     }
 
@@ -282,12 +259,12 @@ wxBitmap CCompareView::Picture() {
     const wxSize size = GetClientSize();
     pv::gfx::ImageCanvas canvas(std::max(1, size.x), std::max(1, size.y));
     m_core.PaintScreen(canvas, size.x, size.y);
-    return ChartCanvasPicture(canvas.GetBitmap());
+    return MultiChartPicture(canvas.GetBitmap());
 }
 
 std::unique_ptr<ICompareProgress> CCompareView::MakeProgress() {
     if (m_progressFactory) return m_progressFactory();
-    return std::make_unique<CCompareProgressBox>(this);
+    return g_compareProgress ? g_compareProgress(this) : nullptr;
 }
 
 void CCompareView::SetCompareDateAt(int x) {
@@ -364,7 +341,7 @@ void CCompareView::CopyPicture() {
     const wxSize size = GetClientSize();
     pv::gfx::ImageCanvas canvas(std::max(1, size.x), std::max(1, size.y));
     m_core.PaintPicture(canvas, size.x, size.y);
-    wxTheClipboard->SetData(new wxBitmapDataObject(ChartCanvasPicture(canvas.GetBitmap())));
+    wxTheClipboard->SetData(new wxBitmapDataObject(MultiChartPicture(canvas.GetBitmap())));
     wxTheClipboard->Close();
 }
 
@@ -399,7 +376,16 @@ void PrintMultiChartPage(wxWindow* parent, const std::string& name, bool landsca
         auto* frame = new wxPreviewFrame(p, wxGetTopLevelParent(parent), "Print Preview", wxDefaultPosition, wxSize(900, 700));
         frame->Centre();
         frame->Initialize();
+        // Escape closes the preview wherever its focus is.
+        frame->Bind(wxEVT_CHAR_HOOK, [frame](wxKeyEvent& e) {
+            if (e.GetKeyCode() == WXK_ESCAPE) {
+                frame->Close(true);
+                return;
+            }
+            e.Skip();
+        });
         frame->Show();
+        frame->Raise();
         return;
     }
     wxPrintDialogData dialogData(data);
@@ -422,8 +408,8 @@ CCompareFrame* OpenComparisonWindow(pv::ui::MdiClient* client, const std::string
     const std::array<int, 3> dates{g_config.GetCompareDate(0), g_config.GetCompareDate(1), g_config.GetCompareDate(2)};
     auto doc = std::make_unique<CCompareDoc>(path.empty() ? g_compareRequest : COMPARE_REQUEST{}, CompareAppSources(), dates);
     if (path.empty()) {
-        CCompareProgressBox progress(client);
-        if (!doc->OnNewDocument(&progress)) return nullptr;
+        std::unique_ptr<ICompareProgress> progress = g_compareProgress ? g_compareProgress(client) : nullptr;
+        if (!doc->OnNewDocument(progress.get())) return nullptr;
     } else {
         const size_t slash = path.find_last_of('/');
         doc->SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));

@@ -23,6 +23,10 @@ inline constexpr int kSetCompareDate = 33612, kCompareProperties = 33613, kHighl
                      kFirstRange = 32871, kFirstTimeFrame = 33025, kCopy = 57634, kPrint = 57607,
                      kPrintPreview = 57609, kSaveAs = 57604;
 
+// The "Loading Comparison Data" progress box over an owner; the main frame
+// fills it (empty: no box, no Cancel).
+extern std::function<std::unique_ptr<ICompareProgress>(wxWindow* owner)> g_compareProgress;
+
 class CCompareView : public wxWindow, public pv::ui::CommandTarget {
 public:
     CCompareView(wxWindow* parent, CCompareDoc* doc);

@@ -2,7 +2,7 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
-#include "chartwnd/ChartDataWnd.h"
+#include "multichart/ComparisonPictureWnd.h"
 #include "platform/base/Prompt.h"
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/ui/DialogTemplate.h"
@@ -121,7 +121,7 @@ wxBitmap CGroupView::Picture() {
     const wxSize size = GetClientSize();
     pv::gfx::ImageCanvas canvas(std::max(1, size.x), std::max(1, size.y));
     PaintGroupView(canvas, m_core, size.x, size.y, &m_geometry, m_tip.text.empty() ? nullptr : &m_tip);
-    return ChartCanvasPicture(canvas.GetBitmap());
+    return MultiChartPicture(canvas.GetBitmap());
 }
 
 void CGroupView::OnPaint() {

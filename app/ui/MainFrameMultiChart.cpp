@@ -4,6 +4,7 @@
 #include "app/KestroConfig.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ProgressDlg.h"
 #include "chartwnd/ChartServices.h"
 #include "chartwnd/DocTemplates.h"
 #include "data/KestroData.h"
@@ -16,6 +17,29 @@
 #include <string>
 
 namespace {
+
+// The "Loading Comparison Data" box of a daily load or recompute.
+class CCompareProgressBox : public ICompareProgress {
+public:
+    explicit CCompareProgressBox(wxWindow* owner) : m_owner(owner), m_dlg(123) {}
+    void Begin(int count) override {
+        m_shown = m_dlg.Create(m_owner);
+        m_dlg.SetRange(0, count);
+    }
+    bool Cancelled() override { return m_shown && m_dlg.CheckCancelButton(); }
+    void Step() override {
+        if (m_shown) m_dlg.StepIt();
+    }
+    void End() override {
+        if (m_shown) m_dlg.DestroyWindow();
+        m_shown = false;
+    }
+
+private:
+    wxWindow* m_owner;
+    CProgressDlg m_dlg;
+    bool m_shown = false;
+};
 
 // Opens a comparison for the request and empties it again.
 bool OpenComparisonFor(pv::ui::MdiClient* client, const COMPARE_REQUEST& request) {
@@ -50,6 +74,9 @@ void WireMultiChart(CMainFrame& frame) {
     pv::ui::MdiClient* client = frame.GetMdiClient();
     pv::ui::CommandTable& t = frame.Commands();
     using namespace multichart;
+    g_compareProgress = [](wxWindow* owner) -> std::unique_ptr<ICompareProgress> {
+        return std::make_unique<CCompareProgressBox>(owner);
+    };
     auto hasList = [](pv::ui::CommandState& s) { s.Enable(theApp.GetActiveListCount() > 0); };
     t.On(kRelCompareList, [client](int) { CompareActiveList(client, true); }, hasList);
     t.On(kAbsCompareList, [client](int) { CompareActiveList(client, false); }, hasList);

@@ -48,6 +48,24 @@ struct CancelFirst : ICompareProgress {
     void End() override {}
 };
 
+// Chooses item `id` of an open pop-up as a user does with the keys (the
+// pointer off the menu; Down over the enabled items, then Enter); true while
+// the pop-up stays because the item is not there.
+bool ChooseByKeys(wxMenu& menu, int id) {
+    int downs = 0;
+    for (wxMenuItem* it : menu.GetMenuItems()) {
+        if (it->IsSeparator() || !it->IsEnabled()) continue;
+        ++downs;
+        if (it->GetId() != id) continue;
+        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+        uitest::Pump(2);
+        for (int k = 0; k < downs; ++k) uitest::PressKey(WXK_DOWN);
+        uitest::PressKey(WXK_RETURN);
+        return false;
+    }
+    return true;
+}
+
 class MultiChartGui : public chartwnd_gui::ChartGuiSuite {
 protected:
     void SetUp() override {
@@ -97,6 +115,9 @@ TEST_F(CompareWindowPeer, OpensFromTheChartAndWorksByKeysAndMenu) {
     uitest::PressKey(WXK_F12);
     ASSERT_TRUE(uitest::PumpUntil([&] { return view->Core().TimeRange() == 3; }));
     EXPECT_EQ(view->Core().m_layout.m_firstBar, cmp->Doc().m_barCount[0] - 50);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->Legend()->GetItemCount() == 2; }));
+    uitest::Pump();
+    uitest::SaveImageBox(uitest::ScreenImage(), wxRect(view->GetScreenPosition(), view->GetSize()), "comparison-window");
     // The context menu names the lengths; Highlight Mode is chosen by keys.
     const wxPoint at(view->GetClientSize().x / 3, view->GetClientSize().y / 2);
     std::vector<std::string> ranges;
@@ -105,12 +126,7 @@ TEST_F(CompareWindowPeer, OpensFromTheChartAndWorksByKeysAndMenu) {
                                     [&](wxMenu& menu) {
                                         for (const auto& item : uitest::MenuItems(menu, view))
                                             if (item.id >= 32871 && item.id <= 32874) ranges.push_back(item.path);
-                                        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
-                                        uitest::Pump(2);
-                                        // Set Compare Date, Time Frame, Highlight Mode
-                                        for (int k = 0; k < 3; ++k) uitest::PressKey(WXK_DOWN);
-                                        uitest::PressKey(WXK_RETURN);
-                                        return false;
+                                        return ChooseByKeys(menu, multichart::kHighlightMode);
                                     }));
     ASSERT_EQ(ranges.size(), 4u);
     EXPECT_NE(ranges[0].find("5 Years"), std::string::npos) << ranges[0];
@@ -127,7 +143,6 @@ TEST_F(CompareWindowPeer, OpensFromTheChartAndWorksByKeysAndMenu) {
     const int bar = cmp->Doc().m_compareBar[0];
     EXPECT_GE(bar, cmp->Doc().m_barCount[0] - 50);
     EXPECT_EQ(g_config.GetCompareDate(0), cmp->Doc().BarToDate(0, bar).GetYmd());
-    chartwnd_gui::SavePicture(view->Picture(), "comparison-window.png");
     EXPECT_TRUE(quiet.shown.empty());
 }
 
@@ -212,22 +227,10 @@ TEST_F(GroupWindowPeer, TabsSlicesWeightsAndTips) {
     uitest::EventWatch watch;
     ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(groups, wxPoint(x, y), wxMOUSE_BTN_RIGHT); },
                                     [&](wxMenu& menu) {
-                                        int downs = 0;
-                                        for (const auto& it : uitest::MenuItems(menu, groups)) {
+                                        for (const auto& it : uitest::MenuItems(menu, groups))
                                             if (it.id == multichart::kKestroGroupChart)
                                                 chartText = menu.FindItem(it.id)->GetItemLabelText().ToStdString();
-                                        }
-                                        for (wxMenuItem* it : menu.GetMenuItems()) {
-                                            if (it->IsSeparator() || !it->IsEnabled()) continue;
-                                            ++downs;
-                                            if (it->GetId() != multichart::kWeightVsMarket) continue;
-                                            wxUIActionSimulator().MouseMove(wxPoint(2, 2));
-                                            uitest::Pump(2);
-                                            for (int k = 0; k < downs; ++k) uitest::PressKey(WXK_DOWN);
-                                            uitest::PressKey(WXK_RETURN);
-                                            return false;
-                                        }
-                                        return true;
+                                        return ChooseByKeys(menu, multichart::kWeightVsMarket);
                                     }));
     EXPECT_EQ(chartText, "Display " + items[static_cast<size_t>(item)].label + " Chart");
     ASSERT_TRUE(uitest::PumpUntil([&] { return groups->Core().m_weightMode; }, 5000));
@@ -270,20 +273,7 @@ TEST_F(GroupWindowPeer, RecalcRebuildsTheBarChartAndTheReportOpensAGroupPie) {
     const wxPoint on = cell.GetPosition() + wxPoint(4, 4);
     uitest::EventWatch watch;
     ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(grid->GetGridWindow(), on, wxMOUSE_BTN_RIGHT); },
-                                    [&](wxMenu& menu) {
-                                        int downs = 0;
-                                        for (wxMenuItem* it : menu.GetMenuItems()) {
-                                            if (it->IsSeparator() || !it->IsEnabled()) continue;
-                                            ++downs;
-                                            if (it->GetId() != reportwnd::kGroupPie) continue;
-                                            wxUIActionSimulator().MouseMove(wxPoint(2, 2));
-                                            uitest::Pump(2);
-                                            for (int k = 0; k < downs; ++k) uitest::PressKey(WXK_DOWN);
-                                            uitest::PressKey(WXK_RETURN);
-                                            return false;
-                                        }
-                                        return true;
-                                    }));
+                                    [&](wxMenu& menu) { return ChooseByKeys(menu, reportwnd::kGroupPie); }));
     ASSERT_TRUE(uitest::PumpUntil([&] { return Active<CGroupFrame>() && Active<CGroupFrame>() != group; }, 8000));
     CGroupFrame* pie = Active<CGroupFrame>();
     EXPECT_FALSE(pie->View(0)->Core().m_byMktCap);
