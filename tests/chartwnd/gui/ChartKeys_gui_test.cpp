@@ -5,6 +5,7 @@
 // of every view of the chart window.
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 
+#include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "chartwnd/ChartCmdDataWnd.h"
 #include "chartwnd/ChartContextMenu.h"
@@ -205,7 +206,20 @@ TEST_F(ChartKeys, EveryContextMenuItemAndChartButtonIsRouted) {
     uitest::Pump();
 
     // the windows of other parts of the program tell the user so
-    for (int id : {32912, 34443, 38008}) {
+    // vs Mkt & Group opens a comparison of the chart's security in front of it
+    {
+        pv::ui::MdiChildFrame* chartFrame = frame->GetMdiClient()->GetActiveChild();
+        EXPECT_TRUE(router.Execute(34443));
+        uitest::Pump();
+        pv::ui::MdiChildFrame* compare = frame->GetMdiClient()->GetActiveChild();
+        ASSERT_NE(compare, chartFrame);
+        EXPECT_EQ(compare->GetTitle().ToStdString().rfind("Comparison Relative to ", 0), 0u) << compare->GetTitle();
+        compare->Close(true);
+        uitest::Pump();
+        chartFrame->Activate();
+        uitest::Pump();
+    }
+    for (int id : {32912, 38008}) {
         quiet.shown.clear();
         frame->GetIStatusBar()->SetPaneText(0, "");
         EXPECT_TRUE(router.Execute(id)) << id;
