@@ -225,6 +225,31 @@ TEST_F(CompareDocTest, CancelDuringRecomputeKeepsTheEarlierComparison) {
     EXPECT_FALSE(cancelled->OnNewDocument(&first));
 }
 
+TEST_F(CompareDocTest, AWeeklyCompareBarLeavesTheDailySeriesAndTheOtherWay) {
+    std::vector<float> c(1300);
+    for (int i = 0; i < 1300; ++i) c[static_cast<size_t>(i)] = 10.0f + static_cast<float>(i % 37);
+    closes.bySymbol = {{"A", c}};
+    auto doc = Make(1300, {"A"});
+    ASSERT_TRUE(doc->OnNewDocument(nullptr));
+    ASSERT_TRUE(doc->LoadWeeklyMonthly());
+    const std::vector<float> daily(doc->GetSeries(0, 0), doc->GetSeries(0, 0) + 1300);
+    const std::vector<float> weekly(doc->GetSeries(1, 0), doc->GetSeries(1, 0) + 520);
+    const int loads = closes.loads;
+    ASSERT_TRUE(doc->SetCompareBar(1, 300, nullptr));
+    EXPECT_EQ(std::vector<float>(doc->GetSeries(0, 0), doc->GetSeries(0, 0) + 1300), daily);
+    EXPECT_NEAR(doc->GetSeries(1, 0)[300], 0.0f, 1e-4);
+    const std::vector<float> weeklyAt300(doc->GetSeries(1, 0), doc->GetSeries(1, 0) + 520);
+    EXPECT_NE(weeklyAt300, weekly);
+    ASSERT_TRUE(doc->SetCompareBar(0, 900, nullptr));
+    EXPECT_EQ(std::vector<float>(doc->GetSeries(1, 0), doc->GetSeries(1, 0) + 520), weeklyAt300);
+    EXPECT_NEAR(doc->GetSeries(0, 0)[900], 0.0f, 1e-4);
+    // Histories come once; later changes only recompute.
+    EXPECT_EQ(closes.loads, loads);
+    // A compare bar outside the window is clamped into it.
+    ASSERT_TRUE(doc->SetCompareBar(2, 999, nullptr));
+    EXPECT_EQ(doc->m_compareBar[2], 239);
+}
+
 TEST_F(CompareDocTest, TitlesAndTheSymbolsOfARequest) {
     COMPARE_REQUEST req;
     req.relative = true;
