@@ -1,4 +1,5 @@
 #include "app/ui/MainFrame.h"
+#include "app/ui/MainFrameMultiChart.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/MarketWatch.h"
 #include "app/ui/TosSplit.h"
@@ -268,6 +269,8 @@ bool CMainFrame::LoadFrame() {
         return frame ? frame->GetActiveView() : nullptr;
     };
     WireComposite();
+    // Comparison and group membership charts (their windows take commands first when active).
+    WireMultiChart(*this);
     m_router.AddTarget(this);
     m_router.Attach(this);
     BindTextEntryEdits();

@@ -161,7 +161,7 @@ TEST(MainFrameGui, OpensWithToolbarsBarsMenusAndStatusBar) {
     EXPECT_EQ(sb->GetPaneText(sb->CommandToIndex(34091)), "I:DJI");
     EXPECT_EQ(sb->GetPaneText(sb->CommandToIndex(36921)), "Homepage");
 
-    // A command nobody handles yet is disabled; the frame's own are not.
+    // A comparison of the empty active list is disabled; the frame's own commands are not.
     EXPECT_FALSE(f->Router().QueryState(32922).enabled);  // Create > Rel Comparison Chart
     EXPECT_TRUE(f->Router().QueryState(32877).enabled);   // Create > KESTRO Chart
     EXPECT_FALSE(f->Router().QueryState(ids::kWindowTileVert).enabled); // no windows yet

@@ -6,6 +6,7 @@
 //               [--view N] [--bars N] [--size WxH] [--png OUT] [--svg OUT]
 //               [--candles] [--semilog] [--save-ich FILE]
 //               [--pnf-box SIZE] [--pnf-reversal N] [--pnf-dots] [--overlays]
+//   chartrender --compare SYM,SYM,... --host H [...]  (CompareRender.cpp)
 #include "app/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chart/KestroChart.h"
@@ -80,7 +81,11 @@ void FillDemo(CKestroChart& chart, const std::string& symbol, int n) {
 
 } // namespace
 
+int RenderComparison(int argc, char** argv);
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--compare") == 0) return RenderComparison(argc, argv);
     std::string host, symbol, ich, demo, png, svg, saveIch, frameName = "daily";
     int view = 0, bars = 0, width = 1200, height = 700, candles = 0, semilog = 0, overlays = 0;
     // point and figure views: a custom box size (0 = by price band) and reversal

@@ -217,7 +217,20 @@ TEST_F(ChartKeys, EveryContextMenuItemAndChartButtonIsRouted) {
         uitest::PumpUntil([&] { return frame->GetMdiClient()->GetActiveChild() == frame->GetTopChartFrame(); });
     }
     // the windows of other parts of the program tell the user so
-    for (int id : {34443, 38008}) {
+    // vs Mkt & Group opens a comparison of the chart's security in front of it
+    {
+        pv::ui::MdiChildFrame* chartFrame = frame->GetMdiClient()->GetActiveChild();
+        EXPECT_TRUE(router.Execute(34443));
+        uitest::PumpUntil([&] { return frame->GetMdiClient()->GetActiveChild() != chartFrame; });
+        pv::ui::MdiChildFrame* compare = frame->GetMdiClient()->GetActiveChild();
+        ASSERT_NE(compare, chartFrame);
+        EXPECT_EQ(compare->GetTitle().ToStdString().rfind("Comparison Relative to ", 0), 0u) << compare->GetTitle();
+        compare->Close(true);
+        uitest::Pump();
+        chartFrame->Activate();
+        uitest::PumpUntil([&] { return frame->GetMdiClient()->GetActiveChild() == chartFrame; });
+    }
+    for (int id : {38008}) {
         quiet.shown.clear();
         frame->GetIStatusBar()->SetPaneText(0, "");
         EXPECT_TRUE(router.Execute(id)) << id;

@@ -176,8 +176,8 @@ def report_open(ctx, report_id, view_id, list_instance, result_instance, mode=1,
             raise ProcError("Incorrect view id %s" % view_id)
     owner = _owner(ctx)
     # The symbols: the named instance, else the view's stored list.
-    touch(ctx, result)
-    clear_items(ctx, result)
+    # The symbols are read before the result is emptied: the list and the
+    # result may be one instance.
     if list_instance is not None:
         pairs = instance_pairs(ctx, _int(list_instance, "list instance"))
     elif view is not None and view[0]:
@@ -185,6 +185,8 @@ def report_open(ctx, report_id, view_id, list_instance, result_instance, mode=1,
                                "ORDER BY position", (view[0],)).fetchall()
     else:
         pairs = []
+    touch(ctx, result)
+    clear_items(ctx, result)
     add_items(ctx, result, pairs)
     ctx.db.execute("DELETE FROM rpt_instance_columns WHERE owner = ? AND instance_id = ?", (owner, result))
     ctx.db.execute("INSERT OR REPLACE INTO rpt_instances VALUES(?, ?, ?, ?, ?)",
