@@ -285,6 +285,41 @@ TEST_F(ProfileDynamicPeer, LinksOpenOnlyWebAddresses) {
     ASSERT_EQ(messages_.size(), 1u);
 }
 
+TEST_F(ProfileQuoteLinePeer, TypingASymbolInAChartChangesTheProfile) {
+    frame_->ShowSymbolInChart("OLBE", -1);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return profile_->Loader().Symbol() == "OLBE"; }, 8000));
+    CChartView* view = frame_->GetTopChartFrame()->GetActiveView();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->IsShownOnScreen(); }));
+    // The symbol box that a key over the chart opens: the rest typed, Enter.
+    bool typed = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* dlg = dynamic_cast<CSymbolDlg*>(top);
+            if (!dlg || !dlg->IsRunning() || !dlg->SymbolEdit()->IsShownOnScreen()) continue;
+            timer.Stop();
+            wxTextCtrl* edit = dlg->SymbolEdit();
+            uitest::MovePointer(edit, wxPoint(edit->GetSize().x - 5, edit->GetSize().y / 2));
+            uitest::PumpUntil([&] { return edit->GetValue().Upper() == "Z"; });
+            uitest::TypeText("EL");
+            uitest::PumpUntil([&] { return edit->GetValue().Upper() == "ZEL"; });
+            typed = edit->GetValue().Upper() == "ZEL";
+            uitest::PressKey(WXK_RETURN);
+            return;
+        }
+    });
+    timer.Start(20);
+    // A click gives the chart the keys; then a letter.
+    uitest::Click(view, wxPoint(view->GetSize().x / 2, view->GetSize().y / 2));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return wxWindow::FindFocus() == view; }));
+    uitest::TypeText("Z");
+    EXPECT_TRUE(uitest::PumpUntil([&] { return profile_->Loader().Symbol() == "ZEL"; }, 10000))
+        << profile_->Loader().Symbol();
+    timer.Stop();
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(frame_->GetTopChartSymbol(), "ZEL");
+}
+
 // ---- the quote line
 
 TEST_F(ProfileQuoteLinePeer, TheQuoteLineAtThreeWidths) {
