@@ -16,6 +16,7 @@
 #include "tests/support/StandinSuite.h"
 
 #include <wx/dcmemory.h>
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 
@@ -56,6 +57,7 @@ struct BenchView : profile::IProfileView {
 
 
 int main(int argc, char** argv) {
+    wxApp::SetInstance(new wxApp);
     wxInitializer init(argc, argv);
     if (!init.IsOk()) {
         std::fprintf(stderr, "profile_bench: no display\n");
