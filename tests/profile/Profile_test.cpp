@@ -179,6 +179,27 @@ TEST(ProfileLoader, TheSubscriptionFollowsTheExchangeCodeAndTheOldSymbolLeaves) 
     EXPECT_EQ(rig.hub.unregistered, 1);
 }
 
+TEST(ProfileLoader, AChartsRecordIsTakenOverAndAForeignListingIsNotQuoted) {
+    LoaderRig rig;
+    CKestroBlock chart;
+    chart.m_ticker = "BMW";
+    chart.m_companyName = "Bavarian Motor";
+    chart.m_securityId = 77;
+    chart.m_countryName = "DE";
+    rig.loader.LoadSymbol("bmw", 77, &chart, false);
+    EXPECT_EQ(rig.loader.Symbol(), "BMW");  // the record's ticker
+    EXPECT_EQ(rig.loader.DisplayName(), "Bavarian Motor");
+    EXPECT_TRUE(rig.hub.subscribed.empty());
+    // The same record again is the same security: nothing reloads.
+    rig.view.log.clear();
+    rig.loader.LoadSymbol("BMW", 77, &chart, false);
+    EXPECT_TRUE(rig.view.log.empty());
+    // Another id under the same symbol is a change.
+    chart.m_securityId = 78;
+    rig.loader.LoadSymbol("BMW", 78, &chart, false);
+    EXPECT_EQ(rig.view.Count("fill-snap"), 1);
+}
+
 TEST(ProfileLoader, AnUnknownSymbolWithoutAQuoteIsShownBare) {
     LoaderRig rig;
     rig.withHub = false;

@@ -279,6 +279,21 @@ TEST_F(ProfileDynamicPeer, LinksOpenOnlyWebAddresses) {
     ASSERT_TRUE(uitest::PumpUntil([&] { return !opened_.empty(); }));
     EXPECT_EQ(opened_[0], std::string(profile::kDefaultCikLink).replace(std::string(profile::kDefaultCikLink).find("~cik~"), 5,
                                                                          "0000001001"));
+    // The snap quote's own menu shows which boxes are on; "Rank Data" from
+    // it hides the Rank box.
+    const bool shown = uitest::InsidePopup([&] { uitest::Click(snap, wxPoint(5, 5), wxMOUSE_BTN_RIGHT); },
+                                           [&](wxMenu& menu) {
+                                               EXPECT_TRUE(menu.IsChecked(CStockProfile::kDividendData));
+                                               EXPECT_TRUE(menu.IsChecked(CStockProfile::kRankData));
+                                               EXPECT_FALSE(menu.IsChecked(CStockProfile::kClassification));
+                                               EXPECT_TRUE(menu.IsEnabled(CStockProfile::kProperties));
+                                               return true;
+                                           });
+    EXPECT_TRUE(shown);
+    profile_->RunCommand(CStockProfile::kRankData);
+    EXPECT_FALSE(snap->m_flags.rank);
+    EXPECT_EQ(g_config.GetProfileInt("Snap Quote", "Show Rank", 1), 0);
+    profile_->RunCommand(CStockProfile::kRankData);
     snap->m_figiLink = "file:///etc/passwd#~figi~";
     EXPECT_TRUE(snap->ClickLink(snap->m_figiRect.GetPosition() + wxPoint(2, 2)));
     EXPECT_EQ(opened_.size(), 1u);
