@@ -6,6 +6,7 @@
 // with Apply and OK, through the display's real input.
 #include "tests/intraday/gui/RunningFrame.h"
 #include "tests/filterwnd/ModalWaits.h"
+#include "support/FeedHub.h"
 #include "support/RealInput.h"
 
 #include "app/ui/ITabWnd.h"
@@ -99,6 +100,7 @@ class ProfileTabsPeer : public ProfileSuite {};
 class ProfileDynamicPeer : public ProfileSuite {};
 class ProfileQuoteLinePeer : public ProfileSuite {};
 class ProfilePropertiesPeer : public ProfileSuite {};
+class ProfileLivePeer : public ProfileSuite {};
 
 } // namespace
 
@@ -443,4 +445,23 @@ TEST_F(ProfilePropertiesPeer, ThePropertiesSheetAppliesAndKeepsColoursAndFields)
     EXPECT_EQ(again->Line()->m_style.back, 0x1E140Au);
     EXPECT_EQ(again->Line()->m_style.upText, 0x030201u);
     EXPECT_EQ(again->Line()->m_style.fields, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// ---- live quotes
+
+TEST_F(ProfileLivePeer, TheFeedsQuotesReachTheQuoteLine) {
+    pv::test::FeedSimProcess sim({"--rate", "100"});
+    ASSERT_TRUE(sim.Start()) << sim.Error();
+    ASSERT_TRUE(uitest::StartHubOn(sim));
+    // A symbol only the feed knows: no record, the live quote alone.
+    Show("IBM");
+    EXPECT_FALSE(profile_->Loader().RecordLoaded());
+    ASSERT_NE(profile_->Loader().LiveQuote(), nullptr);
+    CQuoteLine* line = profile_->Line();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return line->ShownText().rfind("IBM ", 0) == 0; })) << line->ShownText();
+    const std::string first = line->ShownText();
+    EXPECT_TRUE(uitest::PumpUntil([&] { return line->ShownText() != first; }, 15000)) << first;
+    // Another symbol: the first leaves the hub, the new one is the live quote.
+    Show("MSFT");
+    EXPECT_TRUE(profile_->Loader().IsLiveQuote(theApp.m_quoteFactory->FindQuote("MSFT")));
 }
