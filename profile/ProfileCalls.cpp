@@ -109,7 +109,7 @@ std::optional<std::string> PasteSummaryCall(const std::string& cik, const std::s
 }
 
 std::string SummaryText(const CResultSet* f, std::string* website) {
-    if (!f || f->GetRowCount() < 1) return std::string();
+    if (!f || f->GetStoredRowCount() < 1) return std::string();
     auto field = [f](const char* name) { return f->GetField(0, name); };
     auto isFF = [](const std::string& s) {
         return s.size() == 2 && std::tolower(static_cast<unsigned char>(s[0])) == 'f' &&

@@ -35,7 +35,7 @@ bool EqualsNoCase(const std::string& a, const char* b) {
 
 // A column of row 0 of a reply; empty when absent.
 std::string Column(const CResultSet* rs, const char* name) {
-    if (!rs || rs->GetRowCount() < 1 || rs->FindColumn(name) < 0) return std::string();
+    if (!rs || rs->GetStoredRowCount() < 1 || rs->FindColumn(name) < 0) return std::string();
     return rs->GetField(0, name);
 }
 
@@ -288,7 +288,7 @@ void CSnapQuoteData::Fill(const std::string& symbol, const CKestroBlock& record,
     const float lastTrade = Number(lastTradeText);
     // Dividend.
     CDataBox& div = m_boxes[kDividend];
-    if (dividend && dividend->GetRowCount() > 0) {
+    if (dividend && dividend->GetStoredRowCount() > 0) {
         const std::string annual = Column(dividend, "Dividend");
         if (!annual.empty()) {
             if (m_last > 0.0001f)

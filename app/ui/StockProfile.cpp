@@ -46,7 +46,7 @@ std::unique_ptr<CResultSet> Owned(CResultSet* rs) { return std::unique_ptr<CResu
 // numbered columns formatted with their places.
 void FillProfileGrid(wxGrid* grid, const CResultSet* rs, bool holdings) {
     grid->BeginBatch();
-    const int cols = rs->GetColCount(), rows = rs->GetRowCount();
+    const int cols = rs->GetColCount(), rows = rs->GetStoredRowCount();
     if (grid->GetNumberCols() != cols) {
         if (grid->GetNumberCols() > cols)
             grid->DeleteCols(cols, grid->GetNumberCols() - cols);
@@ -446,7 +446,7 @@ void CStockProfile::SettleReference() {
     std::unique_ptr<CResultSet> rs;
     if (m_services.queryData) rs = Owned(m_services.queryData(profile::ReferenceCall(m_loader->SecurityId(), m_loader->Symbol())));
     int id = 0;
-    if (rs && rs->GetRowCount() > 0 && rs->GetIntField(0, "ID", &id) && id >= 1) {
+    if (rs && rs->GetStoredRowCount() > 0 && rs->GetIntField(0, "ID", &id) && id >= 1) {
         m_referenceLabel = rs->GetField(0, "Reference Name");
         m_reference->m_header = rs->GetField(0, "Reference Desc");
         m_loader->SetReferenceId(id);
@@ -466,7 +466,7 @@ void CStockProfile::LoadReferenceChart() {
     if (id < 1 || !m_services.queryData) return;
     auto rs = Owned(m_services.queryData(profile::ReferenceDataCall(id)));
     if (!rs) return;
-    const int rows = rs->GetRowCount();
+    const int rows = rs->GetStoredRowCount();
     m_reference->m_reference.assign(static_cast<std::size_t>(rows), 0);
     m_reference->m_closes.assign(static_cast<std::size_t>(rows), 0);
     m_reference->m_labels.assign(static_cast<std::size_t>(rows), std::string());
