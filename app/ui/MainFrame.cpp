@@ -2,6 +2,7 @@
 #include "app/ui/MainFrameMultiChart.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/MarketWatch.h"
+#include "app/ui/StockProfile.h"
 #include "app/ui/TosSplit.h"
 #include "app/AppDde.h"
 #include "app/ui/MonitorBar.h"
@@ -259,8 +260,8 @@ bool CMainFrame::LoadFrame() {
     MakeIntradayBar(*this);
     // The Market Watch: the ticker tape and the stock ticker.
     MakeMarketWatchBar(*this);
-    // Time and sales in the stock profile's bar.
-    MakeProfileTimeSales(*this);
+    // The stock profile's bar: quote line, snap quote and panes.
+    MakeStockProfile(*this);
     // The Quote Monitors bar: a tab per saved monitor.
     MakeMonitorBar(*this);
     // The active chart window's active view takes commands before the frame.
