@@ -1,4 +1,5 @@
 #include "app/ui/MainFrame.h"
+#include "commands/AppCommandsWnd.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/MarketWatch.h"
 #include "app/ui/TosSplit.h"
@@ -122,6 +123,7 @@ CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
     m_closing = true;
+    StopAppCommands();
     theApp.m_serverPrompt.m_setStatusText = nullptr;
     theApp.m_frame = APP_FRAME_SERVICES();
     g_ddeFrame = DDE_FRAME_HOOKS();
@@ -268,6 +270,7 @@ bool CMainFrame::LoadFrame() {
         return frame ? frame->GetActiveView() : nullptr;
     };
     m_router.AddTarget(this);
+    InstallAppCommands();
     m_router.Attach(this);
     BindTextEntryEdits();
 
