@@ -19,6 +19,8 @@ constexpr const char* kWaitExports = "exports of the application";
 constexpr const char* kWaitUserCommands = "help, feedback, user profile, web links and server-side commands";
 constexpr const char* kWaitScans = "built-in scans";
 constexpr const char* kWaitListHistory = "list history reports";
+// Printing here takes no printer set-up of the user's: nothing would read one.
+constexpr const char* kWaitPrinterSetup = "printer settings that printing reads";
 
 #define ROW(first, last, reached, status, tip, owner, rule, effect, waits) \
     COMMAND_ROW { first, last, reached, status, tip, owner, Rule::rule, effect, waits }
@@ -206,7 +208,7 @@ constexpr std::array kRows = {
     ROW(57604, 57604, "button image only", "Save one of the active KESTRO file types", "Save As", kApp, None,
         "saves the active list", nullptr),
     ROW(57606, 57606, "File, Print Setup...", "Change the printer and printing options", "Print Setup", kApp, None,
-        "the printer set-up", nullptr),
+        "the printer set-up", kWaitPrinterSetup),
     ROW(57664, 57664, "Help, About KESTRO...; Standard toolbar", "", "About", kFrame, None, "about box", nullptr),
     ROW(57666, 57666, "Help, Index...", "", "", kApp, None, "help index", kWaitUserCommands),
 };

@@ -9,21 +9,12 @@
 #include "reports/Report.h"
 #include "series/ChartMacro.h"
 
-#include <wx/clipbrd.h>
-#include <wx/cmndata.h>
 #include <wx/filedlg.h>
-#include <wx/generic/prntdlgg.h>
 #include <wx/window.h>
 
 #include <utility>
 
 namespace {
-
-// What the printer set-up keeps for the run.
-wxPageSetupDialogData& AppPageSetup() {
-    static wxPageSetupDialogData data;
-    return data;
-}
 
 // The update of one row: its rule over the facts of the moment.
 void ApplyRowState(const appcmd::COMMAND_ROW& row, pv::ui::CommandState& s) {
@@ -93,7 +84,6 @@ void CAppCommands::Bind() {
     Handler(34593, [this](int) { SaveChartMacro(); });
     Handler(57601, [this](int) { OpenChartMacro(); });
     Handler(57604, [](int) { theApp.SaveActiveList(); });
-    Handler(57606, [this](int) { PrintSetup(); });
     // Windows of other areas, asked for by their template names.
     Handler(32901, [docs](int) { appcmd::OpenGroupChart(false, docs); });
     Handler(34400, [docs](int) { appcmd::OpenGroupChart(false, docs); });
@@ -173,9 +163,4 @@ void CAppCommands::SaveChartMacro() {
     if (dlg.ShowModal() != wxID_OK) return;
     appcmd::SaveChartMacroTo(pv::ui::ToCp(dlg.GetPath()));
     if (m_windows.refreshMacroCombo) m_windows.refreshMacroCombo();
-}
-
-void CAppCommands::PrintSetup() {
-    wxGenericPageSetupDialog dlg(m_windows.parent, &AppPageSetup());
-    if (dlg.ShowModal() == wxID_OK) AppPageSetup() = dlg.GetPageSetupDialogData();
 }

@@ -49,7 +49,6 @@ public:
     void StopAutoBrowse() { appcmd::StopAutoBrowse(m_windows.browse); }
     void OpenChartMacro();
     void SaveChartMacro();
-    void PrintSetup();
 
 private:
     void Bind();
