@@ -1,5 +1,6 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameMultiChart.h"
+#include "commands/AppCommandsWnd.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/MarketWatch.h"
 #include "app/ui/StockProfile.h"
@@ -124,6 +125,7 @@ CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
     m_closing = true;
+    StopAppCommands();
     theApp.m_serverPrompt.m_setStatusText = nullptr;
     theApp.m_frame = APP_FRAME_SERVICES();
     g_ddeFrame = DDE_FRAME_HOOKS();
@@ -273,6 +275,7 @@ bool CMainFrame::LoadFrame() {
     // Comparison and group membership charts (their windows take commands first when active).
     WireMultiChart(*this);
     m_router.AddTarget(this);
+    InstallAppCommands();
     m_router.Attach(this);
     BindTextEntryEdits();
 
