@@ -183,7 +183,7 @@ TEST(OptionsGui, CancelStoresNothing) {
 
 // Edit > Time Frames: Weekly chosen, a count typed, OK stores it in the table
 // and the settings.
-TEST(OptionsGui, TimeFramesKeepTheirCountsAfterOk) {
+TEST(TimeFramesGui, TimeFramesKeepTheirCountsAfterOk) {
     uitest::ScratchProfile profile;
     uitest::OpenFrame f;
     ASSERT_TRUE(f.ok);
@@ -217,7 +217,7 @@ TEST(OptionsGui, TimeFramesKeepTheirCountsAfterOk) {
 
 // Every page of both sheets and the two dialogs: nothing clipped, and their
 // pictures.
-TEST(OptionsGui, PicturesOfEveryPageAndDialog) {
+TEST(OptionsPicturesGui, PicturesOfEveryPageAndDialog) {
     uitest::ScratchProfile profile;
     uitest::OpenFrame f;
     ASSERT_TRUE(f.ok);
