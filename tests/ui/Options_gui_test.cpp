@@ -222,7 +222,9 @@ TEST(OptionsPicturesGui, PicturesOfEveryPageAndDialog) {
     uitest::OpenFrame f;
     ASSERT_TRUE(f.ok);
     {
-        OPTIONS_PAGES pages = LoadOptionsPages(g_config, theApp.m_server, STATUS_BAR_OPTIONS{});
+        STATUS_BAR_OPTIONS status;
+        f->GetStatusBarOptions(&status);
+        OPTIONS_PAGES pages = LoadOptionsPages(g_config, theApp.m_server, status);
         OPTIONS_SHEET_SERVICES services;
         services.snapshotLink = "http://upload.example/000042/myscreen.html";
         COptions sheet(f.frame, pages, services);
