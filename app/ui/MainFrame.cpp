@@ -17,6 +17,7 @@
 #include "app/ProfileBatch.h"
 #include "app/KestroConfig.h"
 #include "app/QuickButtonTip.h"
+#include "app/ui/MainFrameOptions.h"
 #include "app/Updates.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/CustomizeSheet.h"
@@ -266,6 +267,8 @@ bool CMainFrame::LoadFrame() {
     MakeStockProfile(*this);
     // The Quote Monitors bar: a tab per saved monitor.
     MakeMonitorBar(*this);
+    // Options: Tools > Options, time frames, quick buttons, file lists.
+    WireOptions(*this);
     // The active chart window's active view takes commands before the frame.
     m_router.activeTarget = [this]() -> pv::ui::CommandTarget* {
         auto* frame = m_mdi ? dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild()) : nullptr;
