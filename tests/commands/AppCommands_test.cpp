@@ -71,8 +71,9 @@ TEST(AppCommandTable, EveryCommandHasOneRowInIdOrder) {
         }
         if (r.waitsFor) waiting.insert(r.first);
     }
-    EXPECT_TRUE(waiting.count(32922));  // the comparison windows
-    EXPECT_TRUE(waiting.count(32974));  // the options sheet
+    EXPECT_TRUE(waiting.count(36942));  // the application's exports
+    EXPECT_TRUE(waiting.count(33743));  // the trendline tools
+    EXPECT_FALSE(waiting.count(32974)); // the options sheet is built
     EXPECT_FALSE(waiting.count(32878));
     EXPECT_EQ(appcmd::PromptOf(*appcmd::FindCommandRow(32878)), "Load all symbols into the Active List\nTag All");
     EXPECT_EQ(appcmd::PromptOf(*appcmd::FindCommandRow(33585)), "Look for stocks with Trendline breaks");
@@ -115,8 +116,9 @@ TEST(AppCommandTable, UpdateRulesFollowTheState) {
         {34318, owned, true, false, false},   {34316, none, false, false, false},
         {32878, none, true, false, false},    {3007, none, true, false, false},
         // rows that wait are disabled whatever the state
-        {32922, listed, false, false, false}, {33606, listed, false, false, false},
-        {32974, listed, false, false, false},
+        {32922, none, false, false, false},   {32922, listed, true, false, false},
+        {33606, none, true, false, false},    {32974, none, true, false, false},
+        {36942, listed, false, false, false}, {33743, listed, false, false, false},
     };
     for (const Case& c : cases) {
         const appcmd::RULE_STATE s = appcmd::StateOf(*appcmd::FindCommandRow(c.id), c.facts);

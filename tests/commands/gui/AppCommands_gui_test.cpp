@@ -95,7 +95,7 @@ TEST_F(AppCommandsGui, EveryRowIsRoutedWithItsRule) {
     ASSERT_GT(theApp.m_activeList.m_count, 2);
     EXPECT_TRUE(frame->Router().QueryState(32884).enabled);   // Filter
     EXPECT_TRUE(frame->Router().QueryState(34096).enabled);   // Save List
-    EXPECT_FALSE(frame->Router().QueryState(32922).enabled);  // waits for the comparison chart
+    EXPECT_TRUE(frame->Router().QueryState(32922).enabled);   // a comparison of the list
     WalkRows("three securities:");
 
     // Rows that do nothing run and change nothing; none falls through.
@@ -111,9 +111,9 @@ TEST_F(AppCommandsGui, EveryRowIsRoutedWithItsRule) {
     EXPECT_NE(g_config.GetChartsLinked(), before);
     EXPECT_EQ(frame->Router().QueryState(32911).checked, g_config.GetChartsLinked() != 0);
     // A waiting row that is run anyway says what it waits for.
-    EXPECT_TRUE(frame->Router().Execute(32974));
+    EXPECT_TRUE(frame->Router().Execute(36942));
     ASSERT_EQ(quiet.shown.size(), 1u);
-    EXPECT_NE(quiet.shown[0].find("options"), std::string::npos);
+    EXPECT_NE(quiet.shown[0].find("exports"), std::string::npos);
 }
 
 // The chart windows' cases (each opens and loads charts): a suite of their own.
@@ -267,7 +267,7 @@ TEST_F(AppCommandsGui, MenuBarMenusOpenedByTheKeys) {
     wxMenu* edit = bar->GetMenu(1);
     EXPECT_TRUE(edit->IsEnabled(32904));   // Work List > Merge
     wxMenu* create = bar->GetMenu(2);
-    EXPECT_FALSE(create->IsEnabled(32922));  // waits for the comparison chart
+    EXPECT_EQ(create->IsEnabled(32922), frame->Router().QueryState(32922).enabled);  // as the list allows
     EXPECT_TRUE(create->IsEnabled(32877));
 }
 
