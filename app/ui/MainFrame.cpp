@@ -1,4 +1,5 @@
 #include "app/ui/MainFrame.h"
+#include "app/ui/MainFrameAlerts.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/MarketWatch.h"
 #include "app/ui/TosSplit.h"
@@ -262,6 +263,8 @@ bool CMainFrame::LoadFrame() {
     MakeProfileTimeSales(*this);
     // The Quote Monitors bar: a tab per saved monitor.
     MakeMonitorBar(*this);
+    // Alerts: the "KESTRO Alerts" bar, fed by the hub and the monitors.
+    MakeAlertsBoard(*this);
     // The active chart window's active view takes commands before the frame.
     m_router.activeTarget = [this]() -> pv::ui::CommandTarget* {
         auto* frame = m_mdi ? dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild()) : nullptr;
