@@ -1,6 +1,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameMultiChart.h"
 #include "commands/AppCommandsWnd.h"
+#include "app/ui/MainFrameAlerts.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/MarketWatch.h"
 #include "app/ui/StockProfile.h"
@@ -269,6 +270,8 @@ bool CMainFrame::LoadFrame() {
     MakeMonitorBar(*this);
     // Options: Tools > Options, time frames, quick buttons, file lists.
     WireOptions(*this);
+    // Alerts: the "KESTRO Alerts" bar, fed by the hub and the monitors.
+    MakeAlertsBoard(*this);
     // The active chart window's active view takes commands before the frame.
     m_router.activeTarget = [this]() -> pv::ui::CommandTarget* {
         auto* frame = m_mdi ? dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild()) : nullptr;

@@ -7,6 +7,7 @@
 #include "app/ui/IMDIClient.h"
 #include "reportwnd/QueryWnd.h"
 #include "app/ui/ProgressDlg.h"
+#include "app/ui/MainFrameAlerts.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/MarketWatch.h"
 #include "app/ui/TosSplit.h"
@@ -207,6 +208,7 @@ pv::LRESULT CMainFrame::OnQuoteFactoryReady(pv::HWND hub) {
     // The hub's handle for every quote window; server polling starts where
     // that is the mode. (DDE quotes are not part of the program yet; the
     // stock profile reads the hub's handle at each load.)
+    AlertsHubReady(*this);
     QuoteHubReady(hub);
     // The intra-day bar's Dow chart, when it shows, follows the hub.
     SubscribeIntradayDow(*this);

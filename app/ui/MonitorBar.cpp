@@ -369,6 +369,7 @@ pv::LRESULT CMonitorBar::OnNotify(const void* header) {
         if (auto* frame = dynamic_cast<CMainFrame*>(wxGetTopLevelParent(this)))
             if (CMarketWatch* watch = GetMarketWatch(*frame))
                 if (CTickerWnd* tape = watch->GetTape()) tape->AddAlarm(symbol.c_str(), text, r->type == 0 ? 1 : 2);
+        if (onUserAlarm) onUserAlarm(m, text, r->type == 0 ? 1 : 2, r->quote);
         break;
     }
     case PWN_NEWPOSITIONMONITOR: CallAfter([this] { NewPositionMonitor(); }); break;

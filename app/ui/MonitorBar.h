@@ -15,9 +15,11 @@
 
 #include <wx/panel.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+struct RTQUOTE;
 class CITabWnd;
 class CMainFrame;
 class CProgressDlg;
@@ -60,6 +62,10 @@ public:
     void SortAllMonitors();
     // The last alarm text the bar reported.
     const std::string& LastAlarm() const { return m_lastAlarm; }
+    // Alerts: a user limit (direction 1) or stop (2) of a monitor went off,
+    // with the monitor's quote (the alerts board and the monitor alerts).
+    std::function<void(CPricewallWnd* monitor, const std::string& text, int direction, const RTQUOTE& quote)>
+        onUserAlarm;
 
     // ---- Position monitors: "Position %d" tabs after the quote monitors
     // (MonitorBarPositions.cpp).
