@@ -65,6 +65,10 @@ private:
 class CCompareFrame : public pv::ui::MdiChildFrame {
 public:
     CCompareFrame(pv::ui::MdiClient* client, std::unique_ptr<CCompareDoc> doc);
+    // The windows go before the document they show: closing the frame can
+    // activate another window, and the paint that brings must not reach a
+    // view whose document is gone.
+    ~CCompareFrame() override { DestroyChildren(); }
     CCompareDoc& Doc() { return *m_doc; }
     CCompareView* View() const { return m_view; }
 

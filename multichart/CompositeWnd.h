@@ -92,6 +92,8 @@ private:
 class CCompositeFrame : public pv::ui::MdiChildFrame, public pv::ui::CommandTarget {
 public:
     CCompositeFrame(pv::ui::MdiClient* client, std::unique_ptr<CCompositeDoc> doc);
+    // The windows go before the document they show (as CCompareFrame's).
+    ~CCompositeFrame() override { DestroyChildren(); }
     CCompositeDoc& Doc() { return *m_doc; }
     CCompositeView* View() const { return m_view; }
     pv::ui::CommandTable& Commands() override { return m_view->Commands(); }

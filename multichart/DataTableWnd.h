@@ -41,6 +41,8 @@ private:
 class CDataTableFrame : public pv::ui::MdiChildFrame, public pv::ui::CommandTarget {
 public:
     CDataTableFrame(pv::ui::MdiClient* client, std::unique_ptr<CDataTableDoc> doc, const std::string& title);
+    // The windows go before the document they show (as CCompareFrame's).
+    ~CDataTableFrame() override { DestroyChildren(); }
     CDataTableDoc& Doc() { return *m_doc; }
     wxNotebook* Tabs() const { return m_tabs; }
     CDataTableView* View(int sheet) const;

@@ -81,6 +81,8 @@ private:
 class CGroupFrame : public pv::ui::MdiChildFrame {
 public:
     CGroupFrame(pv::ui::MdiClient* client, std::unique_ptr<CGroupDoc> doc);
+    // The windows go before the document they show (as CCompareFrame's).
+    ~CGroupFrame() override { DestroyChildren(); }
     CGroupDoc& Doc() { return *m_doc; }
     wxNotebook* Tabs() const { return m_tabs; }
     CGroupView* View(int index) const;

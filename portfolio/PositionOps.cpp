@@ -221,7 +221,7 @@ void CPMonitorCore::LoadFromServerList(const PositionServerList* source) {
     if (m_services.query)
         rs = m_services.query(BuildCall("work_list_view_format", m_ServerList.instanceId, 0, 0, "QUOTE", kSqlNull));
     if (rs) {
-        const int count = rs->GetRowCount();
+        const int count = rs->GetStoredRowCount();
         if (m_grid.RowCount() - 2 < count) m_grid.SetRowCount(count + 2);
         const int n = m_grid.RowCount();
         FormatRows(1, n, true);

@@ -2,11 +2,13 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "app/ui/AlarmOptions.h"
 #include "app/ui/AlarmSplit.h"
 #include "app/ui/AlertsBoard.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MarketWatch.h"
 #include "app/ui/MonitorBar.h"
+#include "app/ui/OptionsSheet.h"
 #include "libs/pricewall/PricewallWnd.h"
 #include "quotes/QuoteHub.h"
 #include "platform/ui/DockHost.h"
@@ -16,7 +18,37 @@
 #include <wx/sizer.h>
 #include <wx/weakref.h>
 
+namespace {
+
+// The Options sheet's "Alarm Notify" page is the alarm windows' panel over
+// the hub's alarm kinds; the sheet's three switches go in and come back.
+void HookAlarmNotifyPage() {
+    static ALARM_PAGE* shownValues = nullptr;
+    g_alarmNotifyPage.make = [](wxWindow* book, ALARM_PAGE* values) -> wxWindow* {
+        const CResultSet* kinds = theApp.m_quoteFactory ? theApp.m_quoteFactory->AlarmKinds() : nullptr;
+        auto* page = new CAlarmOptions(book, kinds);
+        page->m_alarmsEnabled = values->enableAlarms;
+        page->m_soundsEnabled = values->enableSounds;
+        page->m_monitoredOnly = values->monitoredOnly;
+        page->ShowSwitches();
+        shownValues = values;
+        return page;
+    };
+    g_alarmNotifyPage.store = [](wxWindow* window) {
+        auto* page = dynamic_cast<CAlarmOptions*>(window);
+        if (!page) return;
+        page->OnOK();
+        if (!shownValues) return;
+        shownValues->enableAlarms = page->m_alarmsEnabled;
+        shownValues->enableSounds = page->m_soundsEnabled;
+        shownValues->monitoredOnly = page->m_monitoredOnly;
+    };
+}
+
+} // namespace
+
 void MakeAlertsBoard(CMainFrame& frame) {
+    HookAlarmNotifyPage();
     wxWindow* host = frame.GetBar(ids::kBarAlerts);
     if (!host || GetAlertsBoard(frame)) return;
     auto* board = new CMsgBoard(host);

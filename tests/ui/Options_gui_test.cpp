@@ -229,10 +229,12 @@ TEST(OptionsPicturesGui, PicturesOfEveryPageAndDialog) {
         services.snapshotLink = "http://upload.example/000042/myscreen.html";
         COptions sheet(f.frame, pages, services);
         sheet.Show();
+        // The alerts board's Alarm Notify page is tab 4.
         const char* names[] = {"options-general", "options-chart", "options-monitors", "options-report",
-                               "options-pnf", "options-status-bar", "options-snapshot"};
+                               "options-alarm-notify", "options-pnf", "options-status-bar", "options-snapshot"};
         wxBookCtrlBase* book = sheet.GetBookCtrl();
-        ASSERT_EQ(book->GetPageCount(), 7u);
+        ASSERT_EQ(book->GetPageCount(), 8u);
+        EXPECT_EQ(book->GetPageText(4), "Alarm Notify");
         for (size_t i = 0; i < book->GetPageCount(); ++i) {
             sheet.ShowPage(static_cast<int>(i));
             uitest::Pump();
