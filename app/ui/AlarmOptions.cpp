@@ -50,7 +50,7 @@ CAlarmOptions::CAlarmOptions(wxWindow* parent, const CResultSet* kinds) : wxPane
     for (wxRadioButton* r : {m_noSound, m_beep, m_file}) sound->Add(r, 0, wxALL, 3);
     auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
     m_soundFile = new wxTextCtrl(soundBox, kIdSoundFile, "", wxDefaultPosition, wxSize(260, -1));
-    m_browse = new wxButton(soundBox, kIdBrowse, "...", wxDefaultPosition, wxSize(30, -1));
+    m_browse = new wxButton(soundBox, kIdBrowse, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     fileRow->Add(m_soundFile, 1, wxRIGHT, 3);
     fileRow->Add(m_browse, 0);
     sound->Add(fileRow, 0, wxEXPAND | wxALL, 3);
