@@ -262,6 +262,7 @@ bool CMainFrame::LoadFrame() {
     MakeProfileTimeSales(*this);
     // The Quote Monitors bar: a tab per saved monitor.
     MakeMonitorBar(*this);
+    WireQuoteMonitors(*this);
     // The active chart window's active view takes commands before the frame.
     m_router.activeTarget = [this]() -> pv::ui::CommandTarget* {
         auto* frame = m_mdi ? dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild()) : nullptr;
