@@ -139,10 +139,21 @@ bool CKESTROApp::SaveActiveFilter() {
         }
     } else {
         std::string call = workfilter::SaveCall(0);
-        delete query(call);
+        std::unique_ptr<CResultSet> reply(query(call));
+        // A save the server refused leaves the filter changed.
+        if (!reply && (m_server.m_lastQueryFailed || call != workfilter::SaveCall(0))) {
+            pv::MessageBox("Unable to save the filter on the server", pv::MB_OK | pv::MB_ICONEXCLAMATION);
+            return false;
+        }
     }
     std::string call = workfilter::SetPropertiesCall(f.m_serverId, v.name, v.description, shortType, v.access);
-    delete query(call);
+    const std::string sent = call;
+    std::unique_ptr<CResultSet> props(query(call));
+    if (!props && (m_server.m_lastQueryFailed || call != sent)) {
+        pv::MessageBox("Unable to save the filter on the server", pv::MB_OK | pv::MB_ICONEXCLAMATION);
+        return false;
+    }
+    props.reset();
     f.m_name = v.name;
     if (!v.description.empty()) f.m_title = v.description;
     f.m_type = v.typeIndex;

@@ -190,6 +190,13 @@ bool CKESTROApp::SaveActiveList() {
     if (!out.failure.empty()) pv::MessageBox(out.failure, pv::MB_OK | pv::MB_ICONEXCLAMATION);
     if (out.showTitle && m_frame.setListComboFile) m_frame.setListComboFile(ListCaption(list));
     UpdateListCaptions(0, 0, 0);
+    // A save the server refused (no list id came back) is no save: the
+    // question that asked for it stops its action, so nothing is lost.
+    if (out.written && !out.showTitle) {
+        if (out.failure.empty())
+            pv::MessageBox("Unable to save the stock list on the server", pv::MB_OK | pv::MB_ICONEXCLAMATION);
+        return false;
+    }
     return true;
 }
 
@@ -197,10 +204,12 @@ void CKESTROApp::OnResetFiles() {
     if (!SaveModifiedFiles(0)) return;
     m_activeList.Reset(2);
     m_localList.ResetContents();
+    m_reportFormat.ResetContents();
     m_activeFilter.ResetContents();
     std::string call = BuildCall("work_filter_clear", 1);
     int unused = 0;
     delete m_server.QueryDataEx(call, &unused);
+    m_activeCustomFilter.ResetContents();
     if (m_frame.refreshMacroCombo) m_frame.refreshMacroCombo();
     OnCloseAll();
     if (m_frame.setListComboFile) m_frame.setListComboFile("");

@@ -181,6 +181,12 @@ bool LoadHandedOverList(const std::string& path, const ListHandOverServices& s) 
         tell(kTextNoSymbolsInList);
         return false;
     }
+    return MakeActiveList(list, s);
+}
+
+bool MakeActiveList(const CLocalList& list, const ListHandOverServices& s) {
+    if (!s.server || !s.activeList)
+        return false;
     // A new version of the active list in an instance of its own: the old
     // one may be held by the list history (or another handle) and is never
     // emptied under it.

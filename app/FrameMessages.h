@@ -109,6 +109,10 @@ inline constexpr const char* kTextNoSymbolsInList = "No symbols found in list fi
 // when anything refused, failed or was cancelled: the active list is then
 // left as it was and the fresh instance is released.
 bool LoadHandedOverList(const std::string& path, const ListHandOverServices& services);
+// The upload and hand-over of LoadHandedOverList for a list already in
+// memory (its title names the new active list).
+class CLocalList;
+bool MakeActiveList(const CLocalList& list, const ListHandOverServices& services);
 
 // ----- the chart quote bar and the status bar's options -----
 // Where the floating "Chart Quote" bar goes for a point (x, y): its right

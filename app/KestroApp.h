@@ -14,6 +14,7 @@
 #include "lists/ISList.h"
 #include "lists/ListHistory.h"
 #include "lists/LocalList.h"
+#include "reports/ReportFormat.h"
 #include "platform/base/Messages.h"
 #include "server/KestroServer.h"
 
@@ -233,6 +234,24 @@ public:
         int x = 0;
         int y = 0;
     } m_popupQuote;
+
+    // ---- application commands (commands/) ----
+    // The active local report format (".rpt").
+    CKestroReportFormat m_reportFormat;
+    // Handed to a new document: set just before its template creates it and
+    // read by the new document as it is made.
+    int m_compareRelative = 0;         // 1 relative comparison, 0 absolute
+    int m_compareIndices = 0;          // 1 the market indices, 0 a list
+    std::string m_compareListPath;     // a list file to compare; empty: the active list
+    std::string m_compareSymbol;       // the chart's symbol and its related group security
+    std::string m_compareGroupSymbol;
+    std::string m_compareGroupName;
+    int m_groupListMode = 0;           // 1 while the group chart opens in list mode
+    std::string m_htmlUrl;             // the address of a new HTML window without a path
+    std::string m_htmlTitle;
+    // Auto-browse: running, and the chart frame it steps (its message handle).
+    int m_autoBrowsing = 0;
+    pv::HWND m_autoBrowseFrame = nullptr;
 };
 
 extern CKESTROApp theApp;

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CResultSet;
@@ -58,6 +59,13 @@ struct ALARM_NOTIFY_ENTRY {
 // Applies an [Alarm Notify] value ("Enable=%d,Popup=%d,Sound=~file~" or
 // "Sound=%d") to an entry; an empty value changes nothing.
 void ApplyAlarmNotifyValue(ALARM_NOTIFY_ENTRY& entry, const std::string& value);
+// The [Alarm Notify] value of an entry: "Enable=%d,Popup=%d," and
+// "Sound=~file~" or "Sound=%d".
+std::string FormatAlarmNotifyValue(const ALARM_NOTIFY_ENTRY& entry);
+// An alarm kind's description as its [Alarm Notify] key: "=", "[", "]",
+// "%", control characters, a leading ";" and blanks at either end written
+// as %XX, so that no description can break the settings file.
+std::string AlarmNotifyKey(std::string_view description);
 
 class CKestroConfig {
 public:
@@ -257,6 +265,8 @@ public:
     void LoadAlarmNotify(const CResultSet* rs);
     // 1 when there is no table or the id is outside it.
     int IsAlarmEnabled(int id) const;
+    // Writes a kind's entry under its description.
+    void WriteAlarmNotify(const std::string& description, const ALARM_NOTIFY_ENTRY& entry);
 
     // ---- chart templates ----
     void LoadChartTemplate(int number, CHART_TEMPLATE* tmpl, int isDefault);

@@ -236,6 +236,18 @@ void ApplyAlarmNotifyValue(ALARM_NOTIFY_ENTRY& entry, const std::string& value) 
     while (start <= value.size()) {
         size_t comma = value.find(',', start);
         size_t end = comma == std::string::npos ? value.size() : comma;
+        // A sound file between tildes may hold commas: its pair runs to the
+        // closing tilde, the first one at a comma or at the end.
+        const size_t eqAt = value.find('=', start);
+        if (eqAt != std::string::npos && eqAt < end && eqAt > start &&
+            EqualsNoCase(TrimBlanks(std::string_view(value).substr(start, eqAt - start)), "sound") &&
+            eqAt + 1 < value.size() && value[eqAt + 1] == '~') {
+            for (size_t k = eqAt + 2; k < value.size(); ++k)
+                if (value[k] == '~' && (k + 1 == value.size() || value[k + 1] == ',')) {
+                    end = k + 1;
+                    break;
+                }
+        }
         std::string_view piece(value.data() + start, end - start);
         start = end + 1;
         size_t eq = piece.find('=');
@@ -258,6 +270,39 @@ void ApplyAlarmNotifyValue(ALARM_NOTIFY_ENTRY& entry, const std::string& value) 
             }
         }
     }
+}
+
+std::string FormatAlarmNotifyValue(const ALARM_NOTIFY_ENTRY& entry) {
+    std::string value = "Enable=" + std::to_string(entry.m_enable ? 1 : 0) + ",Popup=" +
+                        std::to_string(entry.m_popup ? 1 : 0) + ",";
+    if (entry.m_soundMode == 2)
+        value += "Sound=~" + entry.m_soundFile + "~";
+    else
+        value += "Sound=" + std::to_string(entry.m_soundMode == 1 ? 1 : 0);
+    return value;
+}
+
+std::string AlarmNotifyKey(std::string_view description) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string key;
+    for (size_t i = 0; i < description.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(description[i]);
+        const bool edge = i == 0 || i + 1 == description.size();
+        const bool unsafe = c == '=' || c == '[' || c == ']' || c == '%' || c < 0x20 || c == 0x7F ||
+                            (i == 0 && c == ';') || (edge && c == ' ');
+        if (unsafe) {
+            key += '%';
+            key += kHex[c >> 4];
+            key += kHex[c & 15];
+        } else {
+            key += static_cast<char>(c);
+        }
+    }
+    return key;
+}
+
+void CKestroConfig::WriteAlarmNotify(const std::string& description, const ALARM_NOTIFY_ENTRY& entry) {
+    WriteProfileString("Alarm Notify", AlarmNotifyKey(description), FormatAlarmNotifyValue(entry));
 }
 
 // ---------------------------------------------------------------------------
@@ -518,7 +563,7 @@ void CKestroConfig::LoadAlarmNotify(const CResultSet* rs) {
     for (int row = 0; row < rows; ++row) {
         int id = 0;
         if (!rowId(row, &id)) continue;
-        std::string value = GetProfileString("Alarm Notify", rs->GetField(row, "alarm_desc"), "");
+        std::string value = GetProfileString("Alarm Notify", AlarmNotifyKey(rs->GetField(row, "alarm_desc")), "");
         ApplyAlarmNotifyValue(m_alarmNotify[id], value);
     }
 }

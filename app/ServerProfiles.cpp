@@ -51,7 +51,7 @@ std::string ServerProfilePath(const std::string& programFolder) {
     return path + kServerProfileFile;
 }
 
-std::vector<SERVER_PROFILE> ReadServerProfiles(const std::string& path) {
+std::vector<SERVER_PROFILE> ReadServerProfiles(const std::string& path, bool withPasswords) {
     std::vector<SERVER_PROFILE> out;
     std::string text;
     if (!pv::ReadFileBounded(path, text, kMaxFileBytes) || text.empty())
@@ -62,7 +62,7 @@ std::vector<SERVER_PROFILE> ReadServerProfiles(const std::string& path) {
         SERVER_PROFILE p;
         p.name = name;
         p.user = ReadKey(ini, name, "user", "");
-        if (!p.user.empty())
+        if (!p.user.empty() && withPasswords)
             p.password = ReadKey(ini, name, "password", "");
         p.ip_address = ReadKey(ini, name, "ip_address", "");
         p.eod = IsYes(ReadKey(ini, name, "eod", "no")) ? 1 : 0;

@@ -24,8 +24,9 @@ inline constexpr const char* kServerProfileFile = "palvenor.cfg";
 std::string ServerProfilePath(const std::string& programFolder);
 
 // Every section of the file, in file order; empty when the file cannot be
-// read or is empty. Each key is read as at most 255 characters.
-std::vector<SERVER_PROFILE> ReadServerProfiles(const std::string& path);
+// read or is empty. Each key is read as at most 255 characters. Without
+// `withPasswords` no password is read (readers that need only the hosts).
+std::vector<SERVER_PROFILE> ReadServerProfiles(const std::string& path, bool withPasswords = true);
 
 // The host text of a profile: the address alone when the port is 80 or not
 // above 0, else "address:port".

@@ -8,6 +8,7 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "app/QuickButtons.h"
 #include "app/QuoteHubStart.h"
 #include "app/SavedPassword.h"
 #include "app/Updates.h"
@@ -315,29 +316,7 @@ void CStartup::LoadBookmarks() {
     }
 }
 
-void CStartup::LoadQuickButtons() {
-    for (int k = 1; k <= 9; ++k) {
-        char section[32];
-        std::snprintf(section, sizeof section, "Quick Button %d", k);
-        QUICK_BUTTON& b = theApp.m_quickButtons[static_cast<size_t>(k - 1)];
-        b.listCode = g_config.GetProfileInt(section, "List Code", 0);
-        b.listPath = g_config.GetProfileString(section, "List Path", "");
-        b.reportPath = g_config.GetProfileString(section, "Report Path", "");
-        b.filterPath = g_config.GetProfileString(section, "Filter Path", "");
-        b.customPath = g_config.GetProfileString(section, "Custom Path", "");
-        b.quantPath = g_config.GetProfileString(section, "Quant Path", "");
-        b.actionCode = g_config.GetProfileInt(section, "Action Code", 0);
-        b.title = g_config.GetProfileString(section, "Title", "");
-        b.reportNames.clear();
-        const int count = g_config.GetProfileInt(section, "Report Count", 0);
-        // A count beyond any real list is a damaged profile; read what is there.
-        for (int i = 0; i < count && i < 1000; ++i) {
-            char key[32];
-            std::snprintf(key, sizeof key, "Report %d", i + 1);
-            b.reportNames.push_back(g_config.GetProfileString(section, key, ""));
-        }
-    }
-}
+void CStartup::LoadQuickButtons() { ::LoadQuickButtons(g_config, theApp.m_quickButtons); }
 
 void CStartup::LoadDefaultMacro() {
     std::string path = g_config.GetChartMacro();

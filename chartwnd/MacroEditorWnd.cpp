@@ -7,6 +7,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/ui/ColourWell.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/PanelTemplate.h"
 #include "res/Resources.h"
 
 #include <wx/bookctrl.h>
@@ -48,19 +49,7 @@ class MacroSheetWnd;
 class MacroPage : public wxPanel {
 public:
     MacroPage(MacroSheetWnd& sheet, Page page) : m_sheetWnd(sheet), m_page(page) {}
-    bool Load(wxWindow* parent, const char* name) {
-        if (!wxXmlResource::Get()->LoadPanel(this, parent, name)) return false;
-        pv::ui::FitTemplateLayout(this);
-        // a margin right and below the controls that reach the template's edge
-        wxSize extent = GetClientSize();
-        for (wxWindow* c : GetChildren()) {
-            const wxRect r = c->GetRect();
-            extent.x = std::max(extent.x, r.GetRight() + 1);
-            extent.y = std::max(extent.y, r.GetBottom() + 1);
-        }
-        SetMinClientSize(extent + wxSize(8, 8));
-        return true;
-    }
+    bool Load(wxWindow* parent, const char* name) { return pv::ui::LoadPanelTemplate(this, parent, name); }
     virtual void Activate() = 0;
 
 protected:
@@ -71,12 +60,7 @@ protected:
         return dynamic_cast<T*>(FindWindow(id));
     }
     // Puts `w` where the template's placeholder "place_N" stands.
-    void Place(wxWindow* w, int id) {
-        wxWindow* p = FindWindow(wxXmlResource::GetXRCID(wxString::Format("place_%d", id)));
-        if (!p) return;
-        w->SetSize(p->GetRect());
-        p->Destroy();
-    }
+    void Place(wxWindow* w, int id) { pv::ui::PlaceAtPlaceholder(this, w, id); }
     void FillChoice(int id, const std::vector<std::string>& entries) {
         if (auto* c = Ctl<wxChoice>(id)) {
             c->Clear();

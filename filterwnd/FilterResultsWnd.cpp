@@ -324,8 +324,9 @@ CFilterResults* MakeProfileFilterResults(wxWindow* pages) {
 
 CFilterResults* GetProfileFilterResults(wxWindow* bar) {
     if (!bar) return nullptr;
-    for (wxWindow* child : bar->GetChildren())
-        for (wxWindow* page : child->GetChildren())
-            if (auto* pane = dynamic_cast<CFilterResults*>(page)) return pane;
+    for (wxWindow* child : bar->GetChildren()) {
+        if (auto* pane = dynamic_cast<CFilterResults*>(child)) return pane;
+        if (CFilterResults* pane = GetProfileFilterResults(child)) return pane;
+    }
     return nullptr;
 }

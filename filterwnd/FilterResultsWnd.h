@@ -78,8 +78,8 @@ private:
     std::vector<int> m_historyRows;      // grid row (0-based) of history row n
 };
 
-// The stock profile's "Filter Results" pane, made in the profile's panel of
-// panes (the caller lays it out); null without one.
+// The stock profile's "Filter Results" pane, made in the profile's tab
+// window (the caller adds it as a tab); null without one.
 CFilterResults* MakeProfileFilterResults(wxWindow* pages);
-// The pane in the docking bar `bar` (in its panel), null when there is none.
+// The pane anywhere in the docking bar `bar`, null when there is none.
 CFilterResults* GetProfileFilterResults(wxWindow* bar);

@@ -9,6 +9,8 @@ void CListHistory::Push(const CISList& active) {
         CISList& dropped = *m_entries[i];
         bool held = dropped.m_instanceId == active.m_instanceId;
         for (size_t k = 0; k < keep && !held; ++k) held = m_entries[k]->m_instanceId == dropped.m_instanceId;
+        // Two dropped entries of one instance release it once.
+        for (size_t k = keep; k < i && !held; ++k) held = m_entries[k]->m_instanceId == dropped.m_instanceId;
         if (held) dropped.m_instanceId = -1;
     }
     if (keep < m_entries.size()) m_entries.resize(keep);

@@ -2,6 +2,8 @@
 // the feed connections.
 #include "quotes/QuoteHub.h"
 
+#include "quotes/NewsItems.h"
+
 #include "server/ResultSet.h"
 
 #include <spawn.h>
@@ -703,15 +705,10 @@ void CQuoteFactoryWnd::OnLookupReply() {
             if (request->lines.empty()) break;
             std::string text;
             for (const auto& l : request->lines) text += l;
-            std::string story;
-            for (const char c : text) {
-                if (c == '\n')
-                    story += "<br>";
-                else
-                    story += c;
-            }
+            // The feed's text is shown as text: escaped, then its line
+            // feeds become line breaks.
             if (request->target) {
-                request->storyText = std::move(story);
+                request->storyText = StoryTextToHtml(text);
                 pv::SendMessage(request->target, WM_NEWS_REPLY, 0, reinterpret_cast<pv::LPARAM>(request.get()));
             }
             break;

@@ -165,6 +165,8 @@ public:
     std::size_t PendingCount() const { return m_pending.size(); }
     bool IsImmediate(std::string_view symbol) const;
     const std::vector<std::unique_ptr<ALARM_EVENT>>& AlarmEvents() const { return m_alarmEvents; }
+    // The alarm kinds of the server ("lookup('Alarms')"), null until fetched.
+    const CResultSet* AlarmKinds() const { return m_alarmKinds.get(); }
     const FeedFieldPositions& FieldPositions() const { return m_fieldPos; }
 
     // The one-second pass (also run by the timer).

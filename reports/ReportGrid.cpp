@@ -3,9 +3,9 @@
 #include "reports/Report.h"
 #include "server/ResultSet.h"
 
-#include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -50,8 +50,6 @@ std::string Grouped(double value, int places) {
     }
     return out + frac;
 }
-
-int CompareNoCase(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()); }
 
 // A date text (MM/DD/YYYY or YYYY-MM-DD) as YYYYMMDD.
 bool ParseDate(const std::string& s, long* out) {
@@ -270,26 +268,46 @@ void CReportGrid::Sort(int col, bool ascending) {
     if (col < 0 || col >= Columns()) return;
     const SortKind kind = DetectSortKind(col);
     const std::size_t c = static_cast<std::size_t>(col);
-    auto less = [&](const ROW& a, const ROW& b) {
-        // Empty cells come first.
-        if (a.raw[c].empty() || b.raw[c].empty()) return a.raw[c].empty() && !b.raw[c].empty();
+    // Each row's key is worked out once (a date or number parsed, a text
+    // folded to lower case as the case-blind compare sees it), then the row
+    // order is sorted over the keys.
+    const std::size_t n = m_rows.size();
+    std::vector<char> empty(n);
+    std::vector<double> numbers(kind == SortKind::Text ? 0 : n);
+    std::vector<std::string> texts(kind == SortKind::Text ? n : 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const ROW& row = m_rows[i];
+        empty[i] = row.raw[c].empty();
+        if (empty[i]) continue;
         switch (kind) {
         case SortKind::Date: {
-            long x = 0, y = 0;
-            ParseDate(a.shown[c], &x);
-            ParseDate(b.shown[c], &y);
-            return x < y;
+            long d = 0;
+            ParseDate(row.shown[c], &d);
+            numbers[i] = static_cast<double>(d);
+            break;
         }
-        case SortKind::Number:
-            return NumberOf(a.raw[c]) < NumberOf(b.raw[c]);
-        default:
-            return CompareNoCase(a.raw[c], b.raw[c]) < 0;
+        case SortKind::Number: numbers[i] = NumberOf(row.raw[c]); break;
+        default: {
+            const char* p = row.raw[c].c_str(); // the compare stops at a NUL
+            for (; *p; ++p) texts[i] += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
         }
+        }
+    }
+    auto less = [&](std::size_t a, std::size_t b) {
+        // Empty cells come first.
+        if (empty[a] || empty[b]) return empty[a] && !empty[b];
+        return kind == SortKind::Text ? texts[a] < texts[b] : numbers[a] < numbers[b];
     };
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
     if (ascending)
-        std::stable_sort(m_rows.begin(), m_rows.end(), less);
+        std::stable_sort(order.begin(), order.end(), less);
     else
-        std::stable_sort(m_rows.begin(), m_rows.end(), [&](const ROW& a, const ROW& b) { return less(b, a); });
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return less(b, a); });
+    std::vector<ROW> sorted;
+    sorted.reserve(n);
+    for (std::size_t i : order) sorted.push_back(std::move(m_rows[i]));
+    m_rows.swap(sorted);
 }
 
 void CReportGrid::DeleteRows(std::vector<int> rows) {

@@ -128,6 +128,8 @@ bool RunReportFilterDialog(wxWindow* parent, const std::vector<std::string>& col
     return true;
 }
 
+std::function<bool(wxWindow*, int*, std::string*)> g_reportListChooser;
+
 bool RunSaveViewDialog(wxWindow* parent, const std::vector<std::string>& columnNames,
                        CReportTab::SAVE_VALUES* values) {
     res::LoadResources();
@@ -156,8 +158,22 @@ bool RunSaveViewDialog(wxWindow* parent, const std::vector<std::string>& columnN
     } else {
         useActive->SetValue(true);
     }
-    // The list chooser belongs to the list windows; a view keeps the list it has.
-    if (wxWindow* browse = dlg.FindWindow(1832)) browse->Disable();
+    // A list chosen in the chooser replaces the view's list; Cancel keeps it.
+    auto chooseList = [&] {
+        int id = -1;
+        std::string chosen;
+        if (!g_reportListChooser || !g_reportListChooser(&dlg, &id, &chosen)) return;
+        values->listId = id;
+        listEdit->SetValue(FromCp(chosen));
+    };
+    if (wxWindow* browse = dlg.FindWindow(1832)) {
+        if (!g_reportListChooser) browse->Disable();
+        browse->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
+            if (!loadList->GetValue()) loadList->SetValue(true);
+            chooseList();
+        });
+    }
+    loadList->Bind(wxEVT_RADIOBUTTON, [&](wxCommandEvent&) { chooseList(); });
     useActive->Bind(wxEVT_RADIOBUTTON, [&](wxCommandEvent&) {
         listEdit->Clear();
         values->listId = -1;

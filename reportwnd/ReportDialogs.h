@@ -3,6 +3,7 @@
 // "Report Add Columns", "Edit Report Filter" and "Save Report View Format".
 #include "reports/ReportDoc.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ bool RunAddColumnDialog(wxWindow* parent, int instance, std::vector<int>* column
 // Cancel.
 bool RunReportFilterDialog(wxWindow* parent, const std::vector<std::string>& columns,
                            std::vector<FILTER_CONDITION>* conditions);
+// The list chooser of the save-view dialog ("Select List", a list window the
+// main frame supplies): true on OK with the chosen list's id (-1 for none)
+// and title. Unset, the dialog's "..." button is disabled.
+extern std::function<bool(wxWindow* parent, int* listId, std::string* title)> g_reportListChooser;
 // The save-view dialog over `values`: sort keys index `columnNames`.
 bool RunSaveViewDialog(wxWindow* parent, const std::vector<std::string>& columnNames, CReportTab::SAVE_VALUES* values);
 

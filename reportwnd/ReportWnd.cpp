@@ -26,6 +26,7 @@ namespace reportwnd {
 using pv::ui::FromCp;
 using pv::ui::ToCp;
 
+std::function<void(int)> g_openGroupPie;
 std::function<std::string(wxWindow*)> g_exportPathChooser = [](wxWindow* parent) {
     wxFileDialog dlg(parent, "Export to Text File", wxString(), wxString(),
                      "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
@@ -279,8 +280,10 @@ std::unique_ptr<wxMenu> CReportView::MakePopup(int row, int col) {
     menu->Append(kPrint, "Print...");
     if (row == 0 || col == 0) menu->Enable(kChart, false);
     if (col == 0) menu->Enable(kSortMenu, false);
-    // The group chart, the font and printing are not part of this window.
-    for (int id : {kGroupPie, kFont, kPrint}) menu->Enable(id, false);
+    // The font and printing are not part of this window; the group chart
+    // opens where the program has group windows.
+    for (int id : {kFont, kPrint}) menu->Enable(id, false);
+    menu->Enable(kGroupPie, static_cast<bool>(g_openGroupPie));
     const bool instance = m_tab.ResultInstance() > 0;
     for (int id : {kAddColumn, kRemoveColumn, kEditFilter, kSaveView}) menu->Enable(id, instance);
     const bool views = m_frame->Doc().m_views.several;
@@ -317,6 +320,10 @@ void CReportView::RunCommand(int id) {
     switch (id) {
     case kChart:
         ChartRow(m_clickedRow);
+        break;
+    case kGroupPie:
+        // The report's securities grouped by count.
+        if (g_openGroupPie) g_openGroupPie(m_tab.ResultInstance());
         break;
     case kSortAscending:
     case kSortDescending:

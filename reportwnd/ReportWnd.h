@@ -35,6 +35,9 @@ inline constexpr int kChart = 32956, kSortAscending = 32958, kSortDescending = 3
 // Where the export goes: asks for a path ("" when cancelled). The program's
 // own asks with the save-file dialog; tests put theirs.
 extern std::function<std::string(wxWindow* parent)> g_exportPathChooser;
+// "Group Pie Chart": a group window over the report's result instance (0:
+// the active list); empty where the program has no group windows.
+extern std::function<void(int resultInstance)> g_openGroupPie;
 
 class CReportFrame;
 

@@ -19,6 +19,9 @@ inline constexpr StringEntry kStrings[] = {
     {3001, "Loading Daily Data"},
     {3002, "Loading Weekly Data"},
     {3003, "Loading Monthly Data"},
+    // multi-security charts: the chart data table
+    {3004, "Initializing Interval Data"},
+    {3053, "No Active Chart Window Found"},
     {3007, "Filtering for Lower Highs"},
     {3231, "Building ATR Table"},
     {5180, "Loading Indices"},

@@ -51,6 +51,7 @@ public:
     void SizePanesToText();
     // The alert indicator's state (0..3).
     void SetAlertState(int state);
+    int GetAlertState() const { return m_alertState; }
     // The address and placeholder marker of web-link pane k (from 0); false
     // when there is no such link.
     bool GetWebLink(int k, std::string* url, std::string* marker) const;

@@ -1,6 +1,10 @@
 #include "app/ui/MainFrame.h"
+#include "app/ui/MainFrameMultiChart.h"
+#include "commands/AppCommandsWnd.h"
+#include "app/ui/MainFrameAlerts.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/MarketWatch.h"
+#include "app/ui/StockProfile.h"
 #include "app/ui/TosSplit.h"
 #include "app/AppDde.h"
 #include "app/ui/MonitorBar.h"
@@ -14,6 +18,7 @@
 #include "app/ProfileBatch.h"
 #include "app/KestroConfig.h"
 #include "app/QuickButtonTip.h"
+#include "app/ui/MainFrameOptions.h"
 #include "app/Updates.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/CustomizeSheet.h"
@@ -122,6 +127,7 @@ CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
     m_closing = true;
+    StopAppCommands();
     theApp.m_serverPrompt.m_setStatusText = nullptr;
     theApp.m_frame = APP_FRAME_SERVICES();
     g_ddeFrame = DDE_FRAME_HOOKS();
@@ -258,17 +264,25 @@ bool CMainFrame::LoadFrame() {
     MakeIntradayBar(*this);
     // The Market Watch: the ticker tape and the stock ticker.
     MakeMarketWatchBar(*this);
-    // Time and sales in the stock profile's bar.
-    MakeProfileTimeSales(*this);
+    // The stock profile's bar: quote line, snap quote and panes.
+    MakeStockProfile(*this);
     // The Quote Monitors bar: a tab per saved monitor.
     MakeMonitorBar(*this);
     WireQuoteMonitors(*this);
+    // Options: Tools > Options, time frames, quick buttons, file lists.
+    WireOptions(*this);
+    // Alerts: the "KESTRO Alerts" bar, fed by the hub and the monitors.
+    MakeAlertsBoard(*this);
     // The active chart window's active view takes commands before the frame.
     m_router.activeTarget = [this]() -> pv::ui::CommandTarget* {
         auto* frame = m_mdi ? dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild()) : nullptr;
         return frame ? frame->GetActiveView() : nullptr;
     };
+    WireComposite();
+    // Comparison and group membership charts (their windows take commands first when active).
+    WireMultiChart(*this);
     m_router.AddTarget(this);
+    InstallAppCommands();
     m_router.Attach(this);
     BindTextEntryEdits();
 

@@ -37,6 +37,7 @@ class MdiChildFrame;
 }
 class CIListView;
 class CListCombo;
+class CAppCommands;
 struct FRAME_CLOSE_STEPS;
 
 class CMainFrame : public wxFrame, public pv::ui::CommandTarget {
@@ -221,6 +222,12 @@ public:
     CListCombo* MakeListCombo(wxWindow* parent, int id, int width);
     FRAME_CLOSE_STEPS CloseSteps(bool canVeto);
     CListCombo* m_listCombo = nullptr;
+    // ----- the application's commands (MainFrameCommands.cpp) -----
+    // The application's target joins the chain after the frame; it leaves
+    // (auto-browse stopped) as the frame closes.
+    void InstallAppCommands();
+    void StopAppCommands();
+    std::unique_ptr<CAppCommands> m_appCommands;
 
 private:
     bool CreateToolBars();
@@ -232,6 +239,11 @@ private:
     // (MainFrameFilters.cpp).
     void WireFilters();
     void WireReports();
+    // Multi-security charts: the composite trend chart and the chart data
+    // table (MainFrameComposite.cpp); after the router's active target is set.
+    void WireComposite();
+    // The active child takes the whole key table as a chart window does.
+    std::function<bool()> m_activeTakesChartKeys;
     // The chart data windows in their bars and the charts' feed to them.
     void MakeChartBars();
     CPopQuote* m_chartQuote = nullptr;

@@ -133,7 +133,7 @@ void CMainFrame::SyncChartMenu() {
         if (!m_chartMenu) return;
     }
     const bool chart = dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild()) != nullptr;
-    SyncChartKeys(chart);
+    SyncChartKeys(chart || (m_activeTakesChartKeys && m_activeTakesChartKeys()));
     if (chart && at == wxNOT_FOUND) {
         // after "View", else before the last two ("Window", "Help")
         int view = bar->FindMenu("View");

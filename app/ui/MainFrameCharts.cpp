@@ -12,6 +12,7 @@
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrameChartTools.h"
 #include "app/ui/SymbolDlg.h"
+#include "app/ui/StockProfile.h"
 #include "app/ui/TosSplit.h"
 #include "chartwnd/ChartBroadcast.h"
 #include "chartwnd/ChartDoc.h"
@@ -395,13 +396,11 @@ void CMainFrame::EnterSymbol(int ch) {
 }
 
 void CMainFrame::OnCurrentSymbolChanged(const std::string& symbol, int id, CChartData*, int) {
-    // The status bar shows the symbol; of the stock profile only its filter
-    // results page exists yet.
+    // The status bar shows the symbol; the stock profile loads it (or keeps
+    // it for when it is shown).
     if (m_closing || symbol.empty()) return;
     if (m_statusBar) m_statusBar->SetCurrentSymbol(symbol);
-    ProfileTimeSalesSymbol(*this, symbol);
-    if (CFilterResults* pane = GetProfileFilterResults(GetBar(ids::kBarStockProfile)))
-        pane->SetProfileSecurity(symbol, id, std::string());
+    if (CStockProfile* profile = GetStockProfile(*this)) profile->LoadSymbol(symbol, id, nullptr, false);
 }
 
 void CMainFrame::UpdateProfileChartData(CChartData*) {

@@ -3,7 +3,6 @@
 #include "app/FilterDialogHooks.h"
 #include "app/KestroApp.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/ProfilePages.h"
 #include "filterwnd/FilterCommands.h"
 #include "filterwnd/CustomFilterDlg.h"
 #include "filterwnd/FilterModelDlg.h"
@@ -47,5 +46,4 @@ void CMainFrame::WireFilters() {
         model.stopLoss = doc.stopLoss;
         return filterwnd::EditFilterModel(this, model);
     };
-    AddProfilePage(ProfilePages(*this), MakeProfileFilterResults(ProfilePages(*this)));
 }

@@ -5,7 +5,9 @@
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "chartwnd/DocTemplates.h"
+#include "listbar/SelectListDlg.h"
 #include "reports/Report.h"
+#include "reportwnd/ReportDialogs.h"
 #include "reportwnd/ReportWnd.h"
 
 void CMainFrame::WireReports() {
@@ -18,6 +20,14 @@ void CMainFrame::WireReports() {
             if (!path.empty()) return false;
             return reportwnd::OpenReportWindow(client) != nullptr;
         };
+    // Save Report View Format picks its list in "Select List", every category.
+    reportwnd::g_reportListChooser = [](wxWindow* parent, int* listId, std::string* title) {
+        CGetListModel pick;
+        if (!CGetListDlg::Run(parent, &pick)) return false;
+        *listId = pick.m_listId;
+        *title = pick.m_title;
+        return true;
+    };
     // A stored report by id: view -1 opens every visible view.
     theApp.m_frame.openServerReport = [client = m_mdi](std::int32_t reportId, std::int32_t viewId) {
         g_reportRequest.Clear();

@@ -8,6 +8,7 @@
 #include "app/FrameMessages.h"
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "app/ui/MainFrameAlerts.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MonitorBar.h"
 #include "libs/pricewall/PricewallWnd.h"
@@ -62,8 +63,8 @@ void SendToToolbarCombos(const std::map<int, wxAuiToolBar*>& bars, int id, pv::U
 void CMainFrame::ShowAlertsBar() {
     m_docks->ShowBar(ids::kBarAlerts, true);
     m_docks->Update();
-    // The alerts are sorted the first time the bar shows; the alerts board
-    // (CMsgBoard) is not part of the program yet.
+    // The alerts are sorted the first time the bar shows.
+    AlertsBarShown(*this);
 }
 
 void CMainFrame::ShowChartQuote(int show) {

@@ -7,6 +7,7 @@
 #include "app/ui/IMDIClient.h"
 #include "reportwnd/QueryWnd.h"
 #include "app/ui/ProgressDlg.h"
+#include "app/ui/MainFrameAlerts.h"
 #include "app/ui/MainFrameIntraday.h"
 #include "app/ui/MarketWatch.h"
 #include "app/ui/TosSplit.h"
@@ -27,6 +28,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageWriter.h"
+#include "app/ui/StockProfile.h"
 #include "platform/ui/DialogTemplate.h"
 #include "quotes/QuoteHub.h"
 #include "res/CommandIds.h"
@@ -39,10 +41,6 @@
 #include <ctime>
 
 namespace {
-
-// The stock profile's "Srv Msgs" list box. The stock profile is not part of
-// the program yet: until it is, the server log's lines stay in the log.
-IServerLogList* ServerLogList() { return nullptr; }
 
 // The part of the screen under `rect` as a bitmap.
 pv::gfx::Bitmap GrabScreen(const wxRect& rect) {
@@ -95,7 +93,11 @@ void CMainFrame::StartFrameTimers() {
     };
     s.server = &theApp.m_server;
     s.takeLogLines = [](std::vector<std::string>* lines) { theApp.m_server.m_msgLog.TakeMessages(lines); };
-    s.serverLogList = &ServerLogList;
+    // The stock profile's "Srv Msgs" list box.
+    s.serverLogList = [this]() -> IServerLogList* {
+        CStockProfile* profile = GetStockProfile(*this);
+        return profile ? profile->ServerLog() : nullptr;
+    };
     m_timers = std::make_unique<CFrameTimers>(GetSafeHwnd(), s);
 
     m_msg.On(pv::WM_TIMER, [this](pv::WPARAM id, pv::LPARAM) -> pv::LRESULT {
@@ -204,8 +206,9 @@ pv::LRESULT CMainFrame::OnQuoteFactoryReady(pv::HWND hub) {
     // Quotes come from the hub now, no longer from a DDE provider.
     DisconnectDdeQuotes();
     // The hub's handle for every quote window; server polling starts where
-    // that is the mode. (DDE quotes and the stock profile are
-    // not part of the program yet.)
+    // that is the mode. (DDE quotes are not part of the program yet; the
+    // stock profile reads the hub's handle at each load.)
+    AlertsHubReady(*this);
     QuoteHubReady(hub);
     // The intra-day bar's Dow chart, when it shows, follows the hub.
     SubscribeIntradayDow(*this);

@@ -2,7 +2,9 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "app/ui/AlarmSplit.h"
 #include "app/ui/ITabWnd.h"
+#include "app/ui/NewsCatWnd.h"
 #include "app/ui/IndicesWnd.h"
 #include "app/ui/TopTenWnd.h"
 #include "app/ui/MainFrame.h"
@@ -85,9 +87,9 @@ CMarketWatch::CMarketWatch(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     });
     m_tabs = new CITabWnd(this, kTabWndId, kTabStyle);
     CreateTape();
-    m_news = new wxPanel(m_tabs, kNewsId, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+    m_news = new CNewsCatWnd(m_tabs, kNewsId);
     CreateStockTicker();
-    m_alarms = new wxPanel(m_tabs, kAlarmsId, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "Alarms");
+    m_alarms = new CAlarmSplit(m_tabs, kAlarmsId);
     m_leaders = new CTopTenWnd(m_tabs, kLeaderBoardId);
     m_leaders->SetName("Leaderboard");
     m_indices = new CIndicesWnd(m_tabs, kIndicesId, "Index / ETF");

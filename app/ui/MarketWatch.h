@@ -8,6 +8,8 @@
 // their options back when the user changes them, hands the tape to the
 // quote hub, gives the stock ticker the hub and its saved rows when the hub
 // announces itself, and writes the rows at exit (SaveTickers).
+#include "app/ui/AlarmSplit.h"
+#include "app/ui/NewsCatWnd.h"
 #include "platform/ui/MessageWindow.h"
 
 #include <wx/panel.h>
@@ -41,8 +43,8 @@ public:
     CITabWnd* GetTabWnd() const { return m_tabs; }
     CTopTenWnd* GetLeaderBoard() const { return m_leaders; }
     CIndicesWnd* GetIndices() const { return m_indices; }
-    wxWindow* GetNewsPane() const { return m_news; }
-    wxWindow* GetAlarmsPane() const { return m_alarms; }
+    CNewsCatWnd* GetNewsPane() const { return m_news; }
+    CAlarmSplit* GetAlarmsPane() const { return m_alarms; }
     // A tab was selected: the indices board connects to the hub the first
     // time its tab shows after the hub exists.
     void OnTabSelected(int index);
@@ -78,10 +80,9 @@ private:
     CStockTicker* m_stockTicker = nullptr;
     CTopTenWnd* m_leaders = nullptr;
     CIndicesWnd* m_indices = nullptr;
-    // The news categories and the monitors' alarm list stay empty panes
-    // until the windows that fill them are part of the program.
-    wxWindow* m_news = nullptr;
-    wxWindow* m_alarms = nullptr;
+    // The news categories with their headlines, and the quote monitors' alerts.
+    CNewsCatWnd* m_news = nullptr;
+    CAlarmSplit* m_alarms = nullptr;
 };
 
 // The bar inside the main frame's "Market Watch" docking bar (made once).

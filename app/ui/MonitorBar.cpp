@@ -14,6 +14,7 @@
 #include "platform/base/Printf.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DockHost.h"
+#include "portfolio/PMonitorWnd.h"
 #include "quotes/QuoteHub.h"
 #include "res/CommandIds.h"
 #include "server/CallBuilder.h"
@@ -85,6 +86,9 @@ CMonitorBar::CMonitorBar(wxWindow* parent, CMainFrame* frame) : wxPanel(parent, 
     m_leaders->SetName("Leaderboard");
     m_leaders->SetLabel("Leaderboard");
     m_tabs->AddTab(m_leaders, "Leaderboard");
+    m_makePositionMonitor = [this](wxWindow* parent, int id, const std::string& title) -> wxWindow* {
+        return MakePosition(parent, id, title);
+    };
     for (const SAVED_TAB& tab : ReadSavedTabs(g_config)) {
         if (tab.type == kPositionMonitor && !m_makePositionMonitor) {
             m_keptTabs.push_back(tab);
@@ -101,6 +105,7 @@ CMonitorBar::CMonitorBar(wxWindow* parent, CMainFrame* frame) : wxPanel(parent, 
         }
         if (record < 0) continue;
         m_files[static_cast<std::size_t>(record)] = tab.file;
+        m_serverLists[static_cast<std::size_t>(record)] = {tab.serverDoc, tab.serverListId};
         InsertTab(record, m_model.AttachedPosition(record));
         if (tab.barId != 0 && m_frame) {
             // Back in a floating bar of its own, as it was left.
@@ -170,6 +175,7 @@ int CMonitorBar::AddRecord(int kind, wxWindow* window, bool detached, int ticker
     if (record < 0) return -1;
     m_windows.resize(static_cast<std::size_t>(m_model.RecordCount()), nullptr);
     m_files.resize(static_cast<std::size_t>(m_model.RecordCount()));
+    m_serverLists.resize(static_cast<std::size_t>(m_model.RecordCount()));
     m_windows[static_cast<std::size_t>(record)] = window;
     // A detached window goes with its floating bar when the frame closes.
     window->Bind(wxEVT_DESTROY, &CMonitorBar::OnTabWindowDestroy, this);
@@ -222,6 +228,7 @@ int CMonitorBar::RecordOfWindow(const wxWindow* window) const {
 
 std::string CMonitorBar::OwnTitle(int record) const {
     if (CPricewallWnd* m = QuoteMonitorOf(record)) return m->m_strTitle;
+    if (const pv::portfolio::CPMonitor* pm = PositionMonitorOf(record)) return pm->m_strTitle;
     wxWindow* w = GetTabWindow(record);
     return w ? pv::Utf8ToCp1252(w->GetLabel().ToStdString(wxConvUTF8)) : std::string();
 }
@@ -242,6 +249,10 @@ void CMonitorBar::LoadMonitors() {
     if (mode != 0 && mode != 1) return;
     for (int i = 0; i < m_model.DisplayCount(); ++i) {
         const int record = m_model.DisplayRecord(i);
+        if (PositionMonitorOf(record)) {
+            LoadPositionTab(record);
+            continue;
+        }
         CPricewallWnd* m = QuoteMonitorOf(record);
         const std::string& file = m_files[static_cast<std::size_t>(record)];
         if (!m || file.empty()) continue;
@@ -264,10 +275,12 @@ void CMonitorBar::HubReady(pv::HWND hub) {
                             tab->tickerSource);
     }
     SortAllMonitors();
+    HubReadyPositions(hub);
 }
 
 void CMonitorBar::HubStopping() {
     for (CPricewallWnd* m : m_monitors) m->ReleaseQuoteFactory();
+    ReleasePositions();
 }
 
 void CMonitorBar::SortAllMonitors() {
@@ -288,6 +301,7 @@ std::string CMonitorBar::DefaultFile(int number) const {
 bool CMonitorBar::SaveMonitors(bool allowCancel) {
     bool modified = m_model.m_changed;
     for (const CPricewallWnd* m : m_monitors) modified = modified || m->m_bModified;
+    modified = modified || PositionsModified();
     if (!modified) return true;
     const int mode = g_config.GetLoadSaveMode();
     if (mode == 1) {
@@ -300,7 +314,7 @@ bool CMonitorBar::SaveMonitors(bool allowCancel) {
     }
     std::vector<SAVED_TAB> tabs;
     std::vector<std::string> refused;
-    int number = 0;
+    int number = 0, positionNumber = 0;
     for (int i = 0; i < m_model.DisplayCount(); ++i) {
         const int record = m_model.DisplayRecord(i);
         const MONITOR_TAB* tab = m_model.Record(record);
@@ -317,6 +331,8 @@ bool CMonitorBar::SaveMonitors(bool allowCancel) {
             }
             if (!m->m_bModified) saved.file = m->m_strFileName;
             if (modified) UploadStopsAndLimits(*m, refused);
+        } else if (PositionMonitorOf(record)) {
+            SavePositionTab(record, ++positionNumber, saved);
         }
         tabs.push_back(saved);
     }
@@ -460,6 +476,7 @@ void CMonitorBar::RemoveTab(int record) {
     const MONITOR_TAB* tab = m_model.Record(record);
     if (!w || !tab) return;
     CPricewallWnd* m = QuoteMonitorOf(record);
+    pv::portfolio::CPMonitor* pm = PositionMonitorOf(record);
     int position = -1;
     if (!m_model.Remove(record, &position)) return;
     if (position >= 0) m_tabs->RemoveTab(position);
@@ -467,8 +484,12 @@ void CMonitorBar::RemoveTab(int record) {
     ClearUnboundHandlers(w);
     m_windows[static_cast<std::size_t>(record)] = nullptr;
     std::erase(m_monitors, m);
-    // A detached window's floating bar goes with it.
-    w->Destroy();
+    // A detached window's floating bar goes with it. A sheet in a pass with
+    // a progress box goes once the pass ends.
+    if (pm)
+        pm->SafeDestroy();
+    else
+        w->Destroy();
     RenumberTitles();
 }
 
@@ -492,6 +513,7 @@ bool CMonitorBar::DetachActive() {
     }
     m_model.SetDetachBar(record, bar->GetId());
     if (m) m->m_bDetached = true;
+    if (pv::portfolio::CPMonitor* pm = PositionMonitorOf(record)) pm->m_bDetached = true;
     m_frame->Docks().Pane(bar->GetId()).Caption(MonitorBarText(GetTabTitle(m_model.DisplayPosition(record))));
     m_frame->Docks().Update();
     return true;
@@ -516,6 +538,7 @@ void CMonitorBar::ReattachMonitor(wxWindow* window) {
         m->m_bDetached = false;
         m->ActivateScroll(0, 0);
     }
+    if (pv::portfolio::CPMonitor* pm = PositionMonitorOf(record)) pm->m_bDetached = false;
     const int position = m_model.Reattach(record);
     InsertTab(record, position);
     if (m_frame && barId) {
@@ -608,6 +631,17 @@ void CMonitorBar::RenumberTitles() {
         m->SetLabel(label);
         SetLabelOf(record, label);
     }
+    int positionNumber = 0;
+    for (int i = 0; i < m_model.DisplayCount(); ++i) {
+        const int record = m_model.DisplayRecord(i);
+        pv::portfolio::CPMonitor* pm = PositionMonitorOf(record);
+        if (!pm) continue;
+        ++positionNumber;
+        if (!pm->m_strTitle.empty()) continue;
+        const std::string label = DefaultTitle(kPositionMonitor, positionNumber);
+        pm->SetLabel(label);
+        SetLabelOf(record, label);
+    }
 }
 
 void CMonitorBar::ShowScroll(CPricewallWnd* m) {
@@ -653,6 +687,8 @@ pv::LRESULT CMonitorBar::OnNotify(const void* header) {
     const auto* hdr = static_cast<const pv::NMHDR*>(header);
     if (!hdr) return 0;
     const int record = RecordOfId(hdr->idFrom);
+    if (const MONITOR_TAB* tab = m_model.Record(record); tab && tab->kind == kPositionMonitor)
+        return OnPositionNotify(header, record);
     CPricewallWnd* m = QuoteMonitorOf(record);
     switch (hdr->code) {
     case PWN_SCROLLRANGE:
@@ -693,10 +729,13 @@ pv::LRESULT CMonitorBar::OnNotify(const void* header) {
         if (m_frame)
             if (CMarketWatch* watch = GetMarketWatch(*m_frame))
                 if (CTickerWnd* tape = watch->GetTape()) tape->AddAlarm(symbol.c_str(), text, r->type == 0 ? 1 : 2);
+        if (onUserAlarm) onUserAlarm(m, text, r->type == 0 ? 1 : 2, r->quote);
         break;
     }
     case PWN_NEWPOSITIONMONITOR:
-        if (!m_makePositionMonitor) Status("Position monitors are not available in this version");
+        CallAfter([this] {
+            if (!NewPositionMonitor()) Status("No more position monitors can be opened");
+        });
         break;
     case PWN_DETACH: CallAfter([this] { DetachActive(); }); break;
     case PWN_REATTACH:

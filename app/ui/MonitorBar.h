@@ -13,8 +13,11 @@
 // detached and re-attached tabs. Each tab has a ticker source: a monitor
 // whose source is set has its trades sent to the tape by the hub. At exit
 // the monitors are saved by "Load/Save Mode" and the sources are written.
-// Position monitor tabs have their kind in the bookkeeping; their window
-// comes from `m_makePositionMonitor` once the program has one.
+// Position monitors (CPMonitor) are a tab kind of the bookkeeping: "Position
+// %d" tabs with ids of their own range, saved with their file or server list
+// ("Server Doc %d", "Server List ID %d"), detached and re-attached like the
+// quote monitors (MonitorBarPositions.cpp). Their window comes from
+// `m_makePositionMonitor`.
 #include "app/MonitorTabs.h"
 #include "platform/ui/MessageWindow.h"
 
@@ -22,14 +25,19 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+struct RTQUOTE;
 class CITabWnd;
 class CMainFrame;
 class CPricewallWnd;
 class CTopTenWnd;
 class wxScrollBar;
 class wxWindowDestroyEvent;
+namespace pv::portfolio {
+class CPMonitor;
+}
 
 class CMonitorBar : public wxPanel {
 public:
@@ -100,9 +108,25 @@ public:
     // The last alarm text the bar reported.
     const std::string& LastAlarm() const { return m_lastAlarm; }
 
+    // Alerts: a user limit (direction 1) or stop (2) of a monitor went off,
+    // with the monitor's quote (the alerts board and the monitor alerts).
+    std::function<void(CPricewallWnd* monitor, const std::string& text, int direction, const RTQUOTE& quote)>
+        onUserAlarm;
+
     // Makes a position monitor window for a tab (parent, child id, title);
-    // empty until the program has a position monitor.
+    // the bar's own CPMonitor sheets unless replaced.
     std::function<wxWindow*(wxWindow* parent, int id, const std::string& title)> m_makePositionMonitor;
+
+    // ---- Position monitors (MonitorBarPositions.cpp).
+    // A new position tab, or an empty one reused.
+    pv::portfolio::CPMonitor* NewPositionMonitor();
+    // A new position tab loading `file`, or the server list `listId`.
+    pv::portfolio::CPMonitor* AddPositionTab(const std::string& file, bool serverDoc = false, int listId = 0);
+    // Position monitors in creation order.
+    int GetPositionCount() const;
+    pv::portfolio::CPMonitor* GetPosition(int i) const;
+    // Every position sheet refreshes its quotes.
+    void RefreshPositionMonitors();
 
 private:
     CPricewallWnd* MakeMonitor(const std::string& title, wxWindow* parent);
@@ -128,6 +152,17 @@ private:
     // symbols whose call the server refused are added to `refused`.
     void UploadStopsAndLimits(CPricewallWnd& m, std::vector<std::string>& refused);
 
+    // Position monitors (MonitorBarPositions.cpp).
+    pv::portfolio::CPMonitor* MakePosition(wxWindow* parent, int id, const std::string& title);
+    pv::portfolio::CPMonitor* PositionMonitorOf(int record) const;
+    void LoadPositionTab(int record);
+    void SavePositionTab(int record, int number, monitortabs::SAVED_TAB& saved);
+    void ShowPositionTitle(int record);
+    void HubReadyPositions(pv::HWND hub);
+    void ReleasePositions();
+    bool PositionsModified() const;
+    pv::LRESULT OnPositionNotify(const void* header, int record);
+
     CMainFrame* m_frame;
     pv::ui::MessageWindow m_msg;
     CITabWnd* m_tabs = nullptr;
@@ -136,6 +171,8 @@ private:
     monitortabs::TabModel m_model;
     std::vector<wxWindow*> m_windows;      // by record; null once removed
     std::vector<std::string> m_files;      // by record, from the saved tabs
+    // By record: a position monitor's server list (server doc, list id).
+    std::vector<std::pair<bool, int>> m_serverLists;
     std::vector<CPricewallWnd*> m_monitors;
     // Saved position tabs kept as read while the program has no position
     // monitor, written back after the others.

@@ -4,7 +4,6 @@
 #include "app/KestroConfig.h"
 #include "app/ui/ISplitterWnd.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/ProfilePages.h"
 #include "intraday/TimeSalesWnd.h"
 #include "res/CommandIds.h"
 #include "server/PriceHistory.h"
@@ -64,49 +63,19 @@ TOS_SERVICES MakeTosServices() {
 
 namespace {
 
-bool ProfileBarShows(CMainFrame& frame) { return frame.Docks().IsBarVisible(ids::kBarStockProfile); }
-
-void LoadCurrent(CMainFrame& frame) {
-    CTosSplit* pane = GetProfileTimeSales(frame);
-    if (!pane || theApp.m_currentSymbol.symbol.empty()) return;
-    pane->SetSymbol(g_config.GetFeedSymbol(theApp.m_currentSymbol.symbol));
+CTosSplit* FindTosSplit(wxWindow* w) {
+    for (wxWindow* child : w->GetChildren()) {
+        if (auto* pane = dynamic_cast<CTosSplit*>(child)) return pane;
+        if (CTosSplit* pane = FindTosSplit(child)) return pane;
+    }
+    return nullptr;
 }
 
 } // namespace
 
-void MakeProfileTimeSales(CMainFrame& frame) {
-    wxWindow* host = frame.GetBar(ids::kBarStockProfile);
-    wxWindow* pages = ProfilePages(frame);
-    if (!host || !pages || GetProfileTimeSales(frame)) return;
-    auto* pane = new CTosSplit(MakeTosServices());
-    pane->Create(pages);
-    if (g_hQuoteFactory) pane->SetQuoteFactory(g_hQuoteFactory);
-    AddProfilePage(pages, pane);
-    // Shown, the bar loads the current security.
-    host->Bind(wxEVT_SHOW, [&frame](wxShowEvent& e) {
-        e.Skip();
-        if (e.IsShown()) frame.CallAfter([&frame] {
-            if (ProfileBarShows(frame)) LoadCurrent(frame);
-        });
-    });
-}
-
 CTosSplit* GetProfileTimeSales(const CMainFrame& frame) {
     wxWindow* host = frame.GetBar(ids::kBarStockProfile);
-    if (!host) return nullptr;
-    for (wxWindow* child : host->GetChildren())
-        for (wxWindow* page : child->GetChildren())
-            if (auto* pane = dynamic_cast<CTosSplit*>(page)) return pane;
-    return nullptr;
-}
-
-void ProfileTimeSalesSymbol(CMainFrame& frame, const std::string&) {
-    CTosSplit* pane = GetProfileTimeSales(frame);
-    if (!pane) return;
-    if (ProfileBarShows(frame))
-        LoadCurrent(frame);
-    else
-        pane->Clear();
+    return host ? FindTosSplit(host) : nullptr;
 }
 
 void ProfileTimeSalesHub(CMainFrame& frame, pv::HWND hub) {

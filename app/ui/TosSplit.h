@@ -1,9 +1,7 @@
 #pragma once
 // The time and sales pane (window text "Time & Sales"): the trades grid on
 // the left and the per-minute summary grid on the right, in a splitter. The
-// stock profile's "Time & Sales" tab is its place; until the profile is
-// built, the "Stock Profile" docking bar hosts the pane alone and shows the
-// current security in it (MakeProfileTimeSales and its companions below).
+// stock profile's "Time & Sales" tab is its place (app/ui/StockProfile.h).
 // A host needs only Create, SetSymbol, Clear and SetQuoteFactory.
 #include "intraday/TimeSales.h"
 #include "platform/base/Messages.h"
@@ -46,13 +44,8 @@ private:
 // the settings' price format, the session's (empty) tick history.
 TOS_SERVICES MakeTosServices();
 
-// ---- the pane in the "Stock Profile" docking bar
-// Puts the pane into the bar (once, with the bars).
-void MakeProfileTimeSales(CMainFrame& frame);
-// The pane; null before it is made.
+// ---- the pane in the "Stock Profile" docking bar (its "Time & Sales" tab)
+// The pane; null before the profile is made.
 CTosSplit* GetProfileTimeSales(const CMainFrame& frame);
-// The current security changed: the pane loads its feed symbol while the
-// bar shows, and is cleared while it is hidden (it loads when shown).
-void ProfileTimeSalesSymbol(CMainFrame& frame, const std::string& symbol);
 // The quote hub announced itself: the trades grid subscribes there.
 void ProfileTimeSalesHub(CMainFrame& frame, pv::HWND hub);

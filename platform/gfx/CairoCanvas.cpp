@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "platform/gfx/FontMap.h"
 
@@ -106,7 +108,17 @@ struct CairoCanvas::FontEntry {
     PangoFontDescription* desc = nullptr;
     PangoAttrList* attrs = nullptr;
     TextMetrics tm;
+    // The laid-out texts of this font, by their bytes: a window that paints
+    // the same labels frame after frame (the tickers, the monitors) measures
+    // and shapes each once. Emptied whole when it reaches kMaxLayouts.
+    static constexpr std::size_t kMaxLayouts = 256;
+    std::unordered_map<std::string, PangoLayout*> layouts;
+    void DropLayouts() {
+        for (auto& [text, layout] : layouts) g_object_unref(layout);
+        layouts.clear();
+    }
     ~FontEntry() {
+        DropLayouts();
         if (desc) pango_font_description_free(desc);
         if (attrs) pango_attr_list_unref(attrs);
     }
@@ -897,6 +909,9 @@ CairoCanvas::FontEntry& CairoCanvas::CurrentFont() {
 }
 
 PangoLayout* CairoCanvas::MakeLayout(std::string_view utf8, FontEntry& font) {
+    std::string key(utf8);
+    if (auto it = font.layouts.find(key); it != font.layouts.end()) return it->second;
+    if (font.layouts.size() >= FontEntry::kMaxLayouts) font.DropLayouts();
     PangoLayout* layout = pango_layout_new(m_pango);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
     pango_layout_set_font_description(layout, font.desc);
@@ -910,6 +925,7 @@ PangoLayout* CairoCanvas::MakeLayout(std::string_view utf8, FontEntry& font) {
         g_free(fixed);
     }
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    font.layouts.emplace(std::move(key), layout);
     return layout;
 }
 
@@ -924,7 +940,6 @@ Size CairoCanvas::GetTextExtentUtf8(std::string_view utf8) {
     PangoLayout* layout = MakeLayout(utf8, font);
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
-    g_object_unref(layout);
     return Size{logical.width, font.tm.tmHeight};
 }
 
@@ -974,7 +989,6 @@ bool CairoCanvas::ExtTextOutUtf8(int x, int y, unsigned options, const Rect* rec
     cairo_move_to(m_cr, p.x, p.y + tm.tmAscent - baseline);
     pango_cairo_show_layout(m_cr, layout);
     cairo_restore(m_cr);
-    g_object_unref(layout);
     if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)
         m_state.current.x += (align & TA_RIGHT) ? -w : w;
     return true;

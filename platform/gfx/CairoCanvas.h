@@ -117,6 +117,7 @@ private:
     bool EllipseShape(int l, int t, int r, int b, int kind, int x1, int y1, int x2, int y2);
 
     FontEntry& CurrentFont();
+    // The layout of `utf8` in `font`, kept by the font entry (not to be unref'd).
     PangoLayout* MakeLayout(std::string_view utf8, FontEntry& font);
 
     cairo_t* m_cr;

@@ -1,9 +1,10 @@
-// The filter results page of the stock profile, the filter model dialogs and
+// The filter results tab of the stock profile, the filter model dialogs and
 // the list conditions in the running main frame against the stand-in,
 // through real clicks, keys and pop-ups.
 #include "app/FilterDialogHooks.h"
 #include "app/KestroApp.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/StockProfile.h"
 #include "filters/FilterModel.h"
 #include "filterwnd/CustomFilterDlg.h"
 #include "filterwnd/FilterCommands.h"
@@ -16,6 +17,7 @@
 #include "server/ResultSet.h"
 #include "tests/filterwnd/ModalWaits.h"
 #include "tests/support/StandinSuite.h"
+#include "tests/ui/support/ChartDataScope.h"
 #include "tests/ui/support/DialogChecks.h"
 #include "tests/ui/support/RealInput.h"
 #include "tests/ui/support/StandinSession.h"
@@ -32,6 +34,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -88,14 +91,28 @@ protected:
 
 // ----- the filter results page
 
+// The profile shows securities it finds through the program's local data
+// object (history and record from the stand-in); the pane is its "Filter
+// Results" tab.
 class FilterResultsPeer : public FramePeer {
 protected:
+    void SetUp() override {
+        FramePeer::SetUp();
+        data_.emplace(*standin_);
+    }
+    void TearDown() override {
+        FramePeer::TearDown();
+        data_.reset();
+    }
     CFilterResults* ShowPane() {
         CFilterResults* pane = GetProfileFilterResults(frame_->GetBar(ids::kBarStockProfile));
-        if (pane && !pane->IsShownOnScreen()) frame_->Commands().Execute(ids::kViewStockProfile);
+        if (pane && !frame_->Docks().IsBarVisible(ids::kBarStockProfile))
+            frame_->Commands().Execute(ids::kViewStockProfile);
+        if (CStockProfile* profile = GetStockProfile(*frame_)) profile->ActivateTab(profile::Tab::FilterResults);
         uitest::PumpUntil([&] { return pane && pane->IsShownOnScreen(); }, 3000);
         return pane;
     }
+    std::optional<uitest::ChartDataScope> data_;
     // The row (0-based) of an item, -1 when not shown.
     static int RowOf(CFilterResults* pane, int item) {
         for (int r = 0; r < pane->GetNumberRows(); ++r)
@@ -113,7 +130,7 @@ TEST_F(FilterResultsPeer, FollowsTheSecurityAndKeepsItsAlarms) {
         bands.emplace_back(s, item, show, colour);
     };
     frame_->OnCurrentSymbolChanged("ZEL", 0, nullptr, 0);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return Sent("filter_view_security(fn_security_id('ZEL',NULL),-1,NULL,'PASS_ONLY')"); }));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Sent("filter_view_security(1,-1,NULL,'PASS_ONLY')"); }));
     // Every item; the real context menu shows the mode.
     pane->RunCommand(CFilterResults::kAll);
     ASSERT_GT(pane->GetNumberRows(), 0);
@@ -134,12 +151,12 @@ TEST_F(FilterResultsPeer, FollowsTheSecurityAndKeepsItsAlarms) {
     // Alarm - TRUE, then Alarm - FALSE on the same item: one alarm, 'N'.
     ClickCell(pane, row, filterresults::kColAlarmTrue - 1);
     ASSERT_TRUE(uitest::PumpUntil([&] {
-        return Sent("filter_alarm_set_properties(fn_security_id('ZEL',NULL),3,'FILTER_ITEM','Y',0,'DAILY_DIGEST')");
+        return Sent("filter_alarm_set_properties(1,3,'FILTER_ITEM','Y',0,'DAILY_DIGEST')");
     }));
     EXPECT_EQ(pane->GetCellValue(row, filterresults::kColAlarmTrue - 1), "1");
     ClickCell(pane, row, filterresults::kColAlarmFalse - 1);
     ASSERT_TRUE(uitest::PumpUntil([&] {
-        return Sent("filter_alarm_set_properties(fn_security_id('ZEL',NULL),3,'FILTER_ITEM','N',0,'DAILY_DIGEST')");
+        return Sent("filter_alarm_set_properties(1,3,'FILTER_ITEM','N',0,'DAILY_DIGEST')");
     }));
     EXPECT_EQ(pane->GetCellValue(row, filterresults::kColAlarmTrue - 1), "0");
     auto reply = Ask("filter_view_security(fn_security_id('ZEL',NULL),-1,NULL,'ALL')");

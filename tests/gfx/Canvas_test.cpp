@@ -545,6 +545,34 @@ TEST(CanvasText, TextOutAlignmentAndBackground) {
     }
 }
 
+TEST(CanvasText, RepeatedTextDrawsAlikeAfterManyOthers) {
+    // A canvas keeps the texts it has laid out; a text drawn again, after
+    // more other texts than it keeps, in another colour or font in between,
+    // must come out as on a fresh canvas.
+    LogFont lf;
+    lf.height = 16;
+    LogFont bold = lf;
+    bold.weight = FW_BOLD;
+    ImageCanvas fresh(120, 30);
+    fresh.SelectFont(lf);
+    fresh.TextOut(4, 4, "Mg 12.50");
+    ImageCanvas dc(120, 30);
+    dc.SelectFont(lf);
+    dc.TextOut(4, 4, "Mg 12.50");
+    for (int i = 0; i < 700; ++i) {
+        dc.SelectFont(i % 2 ? bold : lf);
+        dc.SetTextColor(i % 3 ? kRed : kBlack);
+        dc.TextOut(0, 0, std::to_string(i));
+        EXPECT_EQ(dc.GetTextExtent(std::to_string(i)).cy, dc.GetTextExtent("0").cy);
+    }
+    dc.FillRect(Rect{0, 0, 120, 30}, Brush::Solid(kWhite));
+    dc.SelectFont(lf);
+    dc.SetTextColor(kBlack);
+    EXPECT_EQ(dc.GetTextExtent("Mg 12.50"), fresh.GetTextExtent("Mg 12.50"));
+    dc.TextOut(4, 4, "Mg 12.50");
+    EXPECT_EQ(Picture(dc), Picture(fresh));
+}
+
 TEST(CanvasText, TextAtTheCurrentPositionMovesIt) {
     for (bool recording : {false, true}) {
         std::unique_ptr<Canvas> dc;

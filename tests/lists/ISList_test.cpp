@@ -416,4 +416,23 @@ TEST_F(ISListTest, HistoryKeepsInstancesStillInUse) {
     active.m_instanceId = -1;
 }
 
+TEST_F(ISListTest, HistoryReleasesAnInstanceOfTwoDroppedEntriesOnce) {
+    fake.answer = [](const std::string&) { return Reply({"r"}, {{"1"}}); };
+    CListHistory history;
+    CISList active;
+    for (int instance : {2, 5, 5}) {
+        active.m_instanceId = instance;
+        history.Push(active);
+    }
+    history.Back();
+    history.Back();
+    active.m_instanceId = 7;
+    history.Push(active);  // drops both entries of instance 5
+    EXPECT_EQ(fake.calls, (Calls{"work_list_reset(5)"}));
+    fake.calls.clear();
+    history.Clear(active);
+    EXPECT_EQ(fake.calls, (Calls{"work_list_reset(2)"}));
+    active.m_instanceId = -1;
+}
+
 }  // namespace

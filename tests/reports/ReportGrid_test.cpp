@@ -124,9 +124,9 @@ TEST(ReportGrid, SortDetectsDateNumberAndText) {
         g.Sort(0, false);
         EXPECT_EQ(g.Cell(0, 0), c.ascending.back());
     }
-    // Equal rows keep their order.
+    // Equal rows keep their order; text compares blind to case.
     CReportGrid g;
-    g.Fill(*MakeSet({"id", "v"}, {{"1", "x"}, {"2", "x"}, {"3", "a"}}), nullptr);
+    g.Fill(*MakeSet({"id", "v"}, {{"1", "x"}, {"2", "X"}, {"3", "a"}}), nullptr);
     g.Sort(0, false);
     EXPECT_EQ(g.Key(0), "1");
     EXPECT_EQ(g.Key(1), "2");

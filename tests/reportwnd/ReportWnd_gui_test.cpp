@@ -26,6 +26,9 @@
 #include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 
@@ -36,9 +39,10 @@ using uitest::ClickButton;
 using reportwnd::CReportFrame;
 using reportwnd::CReportView;
 
-wxDialog* ModalDialog() {
+// The first modal dialog other than `except`.
+wxDialog* ModalDialog(const wxDialog* except = nullptr) {
     for (wxWindow* top : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<wxDialog*>(top); d && d->IsModal()) return d;
+        if (auto* d = dynamic_cast<wxDialog*>(top); d && d != except && d->IsModal()) return d;
     return nullptr;
 }
 
@@ -257,6 +261,44 @@ TEST_F(ReportCommandsPeer, TheDialogsAddAndFilterColumns) {
         ClickButton(dlg, wxID_CANCEL);
     });
     view->RunCommand(reportwnd::kSaveView);
+    EXPECT_TRUE(Sent("wp_report_save(").empty());
+
+    // "..." checks "Load List" and opens "Select List"; a double-clicked list
+    // shows in the list box's edit.
+    std::string chosen;
+    wxString shown;
+    bool loadChecked = false;
+    WhenModal([&](wxDialog* dlg) {
+        // "Select List" opens inside the click: a timer looks for it from the
+        // chooser's own loop.
+        wxTimer watch;
+        bool busy = false;
+        watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxDialog* pick = ModalDialog(dlg);
+            if (!pick || busy) return;
+            busy = true;
+            watch.Stop();
+            auto* lists = dynamic_cast<wxListBox*>(pick->FindWindow(1794));
+            if (lists && uitest::PumpUntil([&] { return lists->GetCount() > 0; }, 3000)) {
+                chosen = lists->GetString(0).ToStdString();
+                uitest::DoubleClick(lists, wxPoint(20, 6));
+            }
+            // Never leave the chooser open: a missed double click shows as a wrong title.
+            if (!uitest::PumpUntil([&] { return ModalDialog(dlg) != pick; }, 3000)) ClickButton(pick, wxID_CANCEL);
+        });
+        watch.Start(50);
+        ClickButton(dlg, 1832);
+        auto* edit = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(1951));
+        ASSERT_NE(edit, nullptr);
+        uitest::PumpUntil([&] { return !edit->GetValue().empty(); }, 3000);
+        shown = edit->GetValue();
+        if (auto* load = dynamic_cast<wxRadioButton*>(dlg->FindWindow(1953))) loadChecked = load->GetValue();
+        ClickButton(dlg, wxID_CANCEL);
+    });
+    view->RunCommand(reportwnd::kSaveView);
+    EXPECT_FALSE(chosen.empty());
+    EXPECT_EQ(shown.ToStdString(), chosen);
+    EXPECT_TRUE(loadChecked);
     EXPECT_TRUE(Sent("wp_report_save(").empty());
 }
 

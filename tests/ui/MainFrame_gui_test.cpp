@@ -10,6 +10,7 @@
 #include "app/ui/IStatusBar.h"
 #include "app/QuickButtonTip.h"
 #include "app/ui/MainFrame.h"
+#include "commands/AppCommandTable.h"
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
 #include "platform/net/HttpClient.h"
@@ -161,7 +162,7 @@ TEST(MainFrameGui, OpensWithToolbarsBarsMenusAndStatusBar) {
     EXPECT_EQ(sb->GetPaneText(sb->CommandToIndex(34091)), "I:DJI");
     EXPECT_EQ(sb->GetPaneText(sb->CommandToIndex(36921)), "Homepage");
 
-    // A command nobody handles yet is disabled; the frame's own are not.
+    // A comparison of the empty active list is disabled; the frame's own commands are not.
     EXPECT_FALSE(f->Router().QueryState(32922).enabled);  // Create > Rel Comparison Chart
     EXPECT_TRUE(f->Router().QueryState(32877).enabled);   // Create > KESTRO Chart
     EXPECT_FALSE(f->Router().QueryState(ids::kWindowTileVert).enabled); // no windows yet
@@ -524,7 +525,9 @@ TEST(MainFrameGui, MacroComboShowsTheLoadedMacro) {
 }
 
 // Commands with nothing built behind them yet show disabled, in the menus and
-// on the toolbars: Edit > Work List > Merge, Load, Clear and Extract.
+// on the toolbars: every row of the application's command table that waits
+// for windows not built yet (Tools > Options, Help > Contents, the quick
+// buttons...).
 TEST(MainFrameGui, CommandsWithNothingBehindThemAreDisabled) {
     uitest::ScratchProfile profile;
     OpenFrame f;
@@ -534,11 +537,17 @@ TEST(MainFrameGui, CommandsWithNothingBehindThemAreDisabled) {
     bar->UpdateMenus();
     f->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     uitest::Pump();
-    for (int id : {32904, 32906, 32903, 32905}) {
+    std::vector<int> waiting;
+    for (const appcmd::COMMAND_ROW& row : appcmd::CommandRows())
+        if (row.waitsFor) waiting.push_back(row.first);
+    ASSERT_FALSE(waiting.empty());
+    int inMenus = 0;
+    for (int id : waiting) {
         SCOPED_TRACE(id);
-        wxMenuItem* item = bar->FindItem(id);
-        ASSERT_NE(item, nullptr);
-        EXPECT_FALSE(item->IsEnabled());
+        if (wxMenuItem* item = bar->FindItem(id)) {
+            ++inMenus;
+            EXPECT_FALSE(item->IsEnabled());
+        }
         EXPECT_FALSE(f->Router().QueryState(id).enabled);
         for (int toolbar : f->Docks().ToolBarIds()) {
             wxAuiToolBar* tb = f->GetToolBarById(toolbar);
@@ -547,6 +556,7 @@ TEST(MainFrameGui, CommandsWithNothingBehindThemAreDisabled) {
             }
         }
     }
+    EXPECT_GT(inMenus, 5);
     // A command of the frame's own stays enabled.
     EXPECT_TRUE(bar->FindItem(ids::kAppExit)->IsEnabled());
 }

@@ -6,6 +6,7 @@
 //               [--view N] [--bars N] [--size WxH] [--png OUT] [--svg OUT]
 //               [--candles] [--semilog] [--save-ich FILE]
 //               [--pnf-box SIZE] [--pnf-reversal N] [--pnf-dots] [--overlays]
+//   chartrender --compare SYM,SYM,... --host H [...]  (CompareRender.cpp)
 #include "app/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chart/KestroChart.h"
@@ -20,6 +21,7 @@
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"
+#include "tools/chartrender/RenderCalendar.h"
 
 #include <cmath>
 #include <cstdio>
@@ -37,23 +39,6 @@ int FrameOf(const std::string& name) {
     for (int i = 0; i < 7; ++i)
         if (name == names[i]) return i;
     return -1;
-}
-
-bool LoadCalendar(CKestroServer& server) {
-    std::vector<uint32_t> dates, holidays;
-    std::string call = CallBuilder("get_dates").Int(13000).Null().Text();
-    std::unique_ptr<CResultSet> rs(server.Query(call, kServerData));
-    if (!rs) return false;
-    for (int r = 0; r < rs->GetStoredRowCount(); ++r)
-        dates.push_back(static_cast<uint32_t>(ParseDateText(rs->GetField(r, "trade_date"))));
-    call = CallBuilder("view_holidays").Null().Text();
-    rs.reset(server.Query(call, kServerData));
-    if (rs)
-        for (int r = 0; r < rs->GetStoredRowCount(); ++r)
-            holidays.push_back(static_cast<uint32_t>(ParseDateText(rs->GetField(r, "trade_date"))));
-    BuildTradingCalendar(dates);
-    AddHolidays(holidays);
-    return true;
 }
 
 // A generated security: a trend with waves, daily swings and volume bursts.
@@ -96,7 +81,11 @@ void FillDemo(CKestroChart& chart, const std::string& symbol, int n) {
 
 } // namespace
 
+int RenderComparison(int argc, char** argv);
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--compare") == 0) return RenderComparison(argc, argv);
     std::string host, symbol, ich, demo, png, svg, saveIch, frameName = "daily";
     int view = 0, bars = 0, width = 1200, height = 700, candles = 0, semilog = 0, overlays = 0;
     // point and figure views: a custom box size (0 = by price band) and reversal
@@ -164,7 +153,7 @@ int main(int argc, char** argv) {
         server.m_password = "demo";
         server.m_loggedOn = 1;
         g_pServerSession = &server;
-        if (!LoadCalendar(server)) {
+        if (!LoadRenderCalendar(server)) {
             std::fprintf(stderr, "chartrender: no reply from %s\n", host.c_str());
             return 1;
         }

@@ -34,6 +34,14 @@ OLD_FIELDS = ["Symbol", "Exchange ID", "Last", "Change", "Percent Change", "Tota
 
 # As the feed writes it: type, code, description (which may hold commas), then
 # two fields of its own.
+# The symbol whose headlines are hostile, and the stories behind them.
+HOSTILE_NEWS = "HOSTILE"
+HOSTILE_STORIES = {
+    "31001": lambda: ("<script>alert('x')</script>\n<a href=\"javascript:alert(1)\">click</a>\n"
+                      "<iframe src=\"file:///etc/passwd\"></iframe>\n<img src=x onerror=alert(1)>"),
+    "31003": lambda: "M" * (1024 * 1024) + "\nend of the megabyte story",
+}
+
 NEWS_CONFIG = ["category,Markets", "major,DJ,Dow Jones News,1D,10", "minor,DJN,Dow Jones Newswires,1D,10",
                "minor,DT5,Treasuries, Most Actives, Gainers, Losers,1D,10", "category,Companies",
                "major,BW,Business Wire,1D,10", "minor,BWT,Business Wire Technology,1D,10",
@@ -403,9 +411,9 @@ class FeedSim:
 
     def headline(self, clients):
         for c in clients:
-            if c.news and c.watches:
+            if c.news:
                 self.story_id += 1
-                symbol = self.rnd.choice(c.watches)
+                symbol = self.rnd.choice(c.watches) if c.watches else "IBM"
                 c.send("N,DTN,%d,%s,%s,%s shares move on volume\n" % (
                     self.story_id, symbol, datetime.datetime.now().strftime("%Y%m%d %H%M%S"), symbol))
 
@@ -482,6 +490,8 @@ class FeedSim:
             return "\r\n".join(NEWS_CONFIG) + "\r\n!ENDMSG!\r\n"
         if request.startswith("SNT:") or request.startswith("NHT:"):
             key = request.split(":")[1]
+            if key == HOSTILE_NEWS:
+                return self.hostile_headlines()
             symbols = [key] if request.startswith("SNT:") and key else list(self.quotes)[:3]
             lines = []
             for i, symbol in enumerate(symbols * 2):
@@ -489,13 +499,30 @@ class FeedSim:
                 lines.append("N,DTN,%d,%s:,%s,%s headline %d" % (20000 + i, symbol, stamp, symbol, i + 1))
             return "\r\n".join(lines) + "\r\n!ENDMSG!\r\n"
         if request.startswith("NNT:"):
+            # The story id is the numeric key; the program sends the keys in
+            # either order.
             parts = request.split(":")
-            story_id = parts[2] if len(parts) > 2 else ""
+            keys = [p for p in parts[1:3] if p.isdigit()]
+            story_id = keys[0] if keys else (parts[2] if len(parts) > 2 else "")
+            if story_id in HOSTILE_STORIES:
+                return "<BEGIN>" + HOSTILE_STORIES[story_id]() + "<END>\r\n!ENDMSG!\r\n"
             return ("<BEGIN>Story %s\nFirst paragraph of the story.\nSecond paragraph.<END>\r\n!ENDMSG!\r\n"
                     % story_id)
         if request.startswith("HID,") or request.startswith("HIX,") or request.startswith("HIT,"):
             return self.history_reply(request)
         return "E,!SYNTAX_ERROR!,\r\n!ENDMSG!\r\n"
+
+    @staticmethod
+    def hostile_headlines():
+        """Headlines of the symbol HOSTILE: markup, a script, missing fields,
+        a date of the wrong length and a very long headline."""
+        stamp = datetime.datetime.now().strftime("%Y%m%d%H%M%S")
+        lines = ["N,DTN,31001,HOSTILE:,%s,<script>alert('x')</script><b>Bold</b> & more" % stamp,
+                 "N,DTN,31002",
+                 "N,DTN,31003,HOSTILE:,%s,A megabyte story" % stamp,
+                 "N,DTN,31004,HOSTILE:,2026,Short date",
+                 "N,DTN,31005,HOSTILE:,%s,%s" % (stamp, "L" * 200000)]
+        return "\r\n".join(lines) + "\r\n!ENDMSG!\r\n"
 
     def history_reply(self, request):
         p = request.split(",")

@@ -5,6 +5,7 @@
 // of every view of the chart window.
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 
+#include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "chartwnd/ChartCmdDataWnd.h"
 #include "chartwnd/ChartContextMenu.h"
@@ -204,8 +205,32 @@ TEST_F(ChartKeys, EveryContextMenuItemAndChartButtonIsRouted) {
     EXPECT_TRUE(router.Execute(34298));
     uitest::Pump();
 
+    // Create Data Table opens the table of this chart
+    {
+        const std::string symbol = view->GetDocument()->m_chart.m_symbol;
+        EXPECT_TRUE(router.Execute(32912));
+        uitest::PumpUntil([&] { return frame->GetMdiClient()->GetActiveChild() != frame->GetTopChartFrame(); });
+        pv::ui::MdiChildFrame* table = frame->GetMdiClient()->GetActiveChild();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->GetTitle().ToStdString(), "Chart Data For " + symbol);
+        table->Close(true);
+        uitest::PumpUntil([&] { return frame->GetMdiClient()->GetActiveChild() == frame->GetTopChartFrame(); });
+    }
     // the windows of other parts of the program tell the user so
-    for (int id : {32912, 34443, 38008}) {
+    // vs Mkt & Group opens a comparison of the chart's security in front of it
+    {
+        pv::ui::MdiChildFrame* chartFrame = frame->GetMdiClient()->GetActiveChild();
+        EXPECT_TRUE(router.Execute(34443));
+        uitest::PumpUntil([&] { return frame->GetMdiClient()->GetActiveChild() != chartFrame; });
+        pv::ui::MdiChildFrame* compare = frame->GetMdiClient()->GetActiveChild();
+        ASSERT_NE(compare, chartFrame);
+        EXPECT_EQ(compare->GetTitle().ToStdString().rfind("Comparison Relative to ", 0), 0u) << compare->GetTitle();
+        compare->Close(true);
+        uitest::Pump();
+        chartFrame->Activate();
+        uitest::PumpUntil([&] { return frame->GetMdiClient()->GetActiveChild() == chartFrame; });
+    }
+    for (int id : {38008}) {
         quiet.shown.clear();
         frame->GetIStatusBar()->SetPaneText(0, "");
         EXPECT_TRUE(router.Execute(id)) << id;

@@ -1,10 +1,12 @@
-// Time and sales in the running program: the "Stock Profile" bar holds the
-// pane; while the bar shows, the current security loads into it (summary
-// from the stand-in, live trades from the hub the frame was announced);
-// hidden, it is cleared, and shown again it loads the current security.
+// Time and sales in the running program: the "Stock Profile" bar's
+// "Time & Sales" tab; while it is the active tab and the bar shows, the
+// current security loads into it (summary from the stand-in, live trades
+// from the hub the frame was announced); a security that comes while the bar
+// is hidden waits, and loads when the bar is shown again.
 #include "support/FeedHub.h"
 #include "RunningFrame.h"
 
+#include "app/ui/StockProfile.h"
 #include "app/ui/TosSplit.h"
 #include "intraday/TimeSalesWnd.h"
 #include "platform/ui/DockHost.h"
@@ -34,6 +36,9 @@ TEST_F(TimeSalesProfilePeer, TheStockProfileBarShowsTheCurrentSecuritysTimeAndSa
 
     frame.Docks().ShowBar(ids::kBarStockProfile, true);
     uitest::Pump();
+    CStockProfile* profile = GetStockProfile(frame);
+    ASSERT_NE(profile, nullptr);
+    profile->ActivateTab(profile::Tab::TimeSales);
     theApp.SetCurrentSymbol("ZEL", -1, nullptr);
     CTosGrid* summary = pane->GetSummaryGrid();
     CTosGrid* trades = pane->GetTradesGrid();
@@ -43,13 +48,12 @@ TEST_F(TimeSalesProfilePeer, TheStockProfileBarShowsTheCurrentSecuritysTimeAndSa
     EXPECT_TRUE(trades->Core().IsLive());
     EXPECT_NE(theApp.m_quoteFactory->FindQuote("ZEL"), nullptr);
 
-    // Hidden, the pane lets go of the security when another comes.
+    // Hidden, the bar keeps the next security for later and loads nothing.
     frame.Docks().ShowBar(ids::kBarStockProfile, false);
     uitest::Pump();
     theApp.SetCurrentSymbol("OLBE", -1, nullptr);
-    EXPECT_TRUE(summary->Core().Symbol().empty());
-    EXPECT_EQ(summary->Grid()->GetNumberRows(), 0);
-    EXPECT_FALSE(trades->Core().IsLive());
+    EXPECT_EQ(profile->Loader().PendingSymbol(), "OLBE");
+    EXPECT_EQ(summary->Core().Symbol(), "ZEL");
 
     // Shown again, it loads the current security.
     frame.Docks().ShowBar(ids::kBarStockProfile, true);

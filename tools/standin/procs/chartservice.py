@@ -9,6 +9,7 @@ security is refused with the error reply.
 import math
 
 from procs import ProcError, ResultSet, procedure
+from procs import profile
 from procs.records import cik_of
 from procs.worklists import _owner, add_items, clear_items, instance_table, _list_id, _ready
 
@@ -175,5 +176,6 @@ def view_variant_fundamentals(ctx, cik):
     sid = int(text) - 1000
     row = ctx.db.execute("SELECT symbol, company_name, shares_outstanding FROM securities WHERE security_id = ?",
                          (sid,)).fetchone()
-    rows = [[cik_of(sid), row[1], row[0], row[2]]] if row else []
-    return ResultSet(["CIK", "Company Name", "Ticker", "shares_outstanding"], rows)
+    # the stock profile's columns follow (procs/profile.py)
+    return profile.fundamentals_reply(ctx, text, ["CIK", "Company Name", "Ticker", "shares_outstanding"],
+                                      [cik_of(sid), row[1], row[0], row[2]] if row else None)

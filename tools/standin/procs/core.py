@@ -25,18 +25,29 @@ def date_number(value):
 def fn_security_id(ctx, symbol, exchange=None):
     if symbol is None:
         return None
+    # The cash entry of a portfolio list (procs/portfolio.py).
+    if str(symbol).strip().lower() == "-cash-":
+        return 0
     row = ctx.db.execute("SELECT security_id FROM securities WHERE symbol = ? COLLATE NOCASE",
                          (str(symbol).strip(),)).fetchone()
     return row[0] if row else None
 
 
+# A code table's columns; the news views also read a code's category, id and
+# name (procs/news.py), which follow the four columns of the table.
+_CODE_COLUMNS = ["code", "value", "code_text", "code_desc", "category_id", "code_id", "code_name"]
+
+
 @procedure("get_codes")
 def get_codes(ctx, table):
+    from procs import news
     if table is None:
-        return ResultSet(["code", "value", "code_text", "code_desc"], [])
+        return ResultSet(_CODE_COLUMNS, [])
     rows = ctx.db.execute(
         "SELECT code, value, text, text2 FROM codes WHERE table_no = ? ORDER BY code", (int(table),)).fetchall()
-    return ResultSet(["code", "value", "code_text", "code_desc"], rows)
+    out = [list(r) + list(news.news_columns(table, r[0], r[2])) for r in rows]
+    out += [[code_id, 0, name, desc, category, code_id, name] for category, code_id, name, desc in news.extra_rows(table)]
+    return ResultSet(_CODE_COLUMNS, out)
 
 
 @procedure("get_dates")

@@ -189,6 +189,12 @@ def list_set_properties(ctx, list_id, name, title, _folder=None, list_type=1, ac
     switches and stop loss; the list id back."""
     _ready(ctx.db)
     doc_id = int(list_id or 0)
+    if doc_id <= 0:
+        # A new list (a portfolio saved to the server for the first time).
+        doc_id = max(100, ctx.db.execute("SELECT COALESCE(MAX(doc_id), 0) + 1 FROM documents WHERE doc_type = 'LIST' "
+                                         "AND doc_id < 70000").fetchone()[0])
+        ctx.db.execute("INSERT INTO documents VALUES(?, 'LIST', 1, ?, ?, '', 'N', 'Private', 'N', "
+                       "'2026-11-30 10:00:00', 'yes')", (doc_id, str(title or ""), str(name or "")))
     if ctx.db.execute("SELECT 1 FROM documents WHERE doc_type = 'LIST' AND doc_id = ?", (doc_id,)).fetchone() is None:
         raise ProcError("Incorrect list id %d" % doc_id)
     access = int(access or 0)

@@ -174,4 +174,8 @@ def list_clear_detail(ctx, kind, list_id):
     lid = int(list_id or 0)
     _stored_list(ctx.db, lid)
     ctx.db.execute("DELETE FROM stored_list_items WHERE list_id = ?", (lid,))
+    # A portfolio list's positions go with it (procs/portfolio.py).
+    ctx.db.execute("CREATE TABLE IF NOT EXISTS portfolio_items(list_id INTEGER, position INTEGER, ticker TEXT, "
+                   "shares TEXT, basis TEXT, PRIMARY KEY(list_id, position))")
+    ctx.db.execute("DELETE FROM portfolio_items WHERE list_id = ?", (lid,))
     return ResultSet(["result"], [[1]])

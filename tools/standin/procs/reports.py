@@ -16,6 +16,7 @@ instance's layout into a saved view. Every value reaches SQL as a parameter.
 """
 from procs import ProcError, ResultSet, Update, procedure
 from procs.core import LOOKUPS
+from procs import profile
 from procs.records import cik_of
 from procs.worklists import _owner, _ready as _lists_ready, instance_pairs, touch, clear_items, add_items
 
@@ -176,8 +177,8 @@ def report_open(ctx, report_id, view_id, list_instance, result_instance, mode=1,
             raise ProcError("Incorrect view id %s" % view_id)
     owner = _owner(ctx)
     # The symbols: the named instance, else the view's stored list.
-    touch(ctx, result)
-    clear_items(ctx, result)
+    # The symbols are read before the result is emptied: the list and the
+    # result may be one instance.
     if list_instance is not None:
         pairs = instance_pairs(ctx, _int(list_instance, "list instance"))
     elif view is not None and view[0]:
@@ -185,6 +186,8 @@ def report_open(ctx, report_id, view_id, list_instance, result_instance, mode=1,
                                "ORDER BY position", (view[0],)).fetchall()
     else:
         pairs = []
+    touch(ctx, result)
+    clear_items(ctx, result)
     add_items(ctx, result, pairs)
     ctx.db.execute("DELETE FROM rpt_instance_columns WHERE owner = ? AND instance_id = ?", (owner, result))
     ctx.db.execute("INSERT OR REPLACE INTO rpt_instances VALUES(?, ?, ?, ?, ?)",
@@ -513,7 +516,10 @@ def custom_report_view(ctx, report_id=None, security_id=None, list_id=None, inst
 @procedure("view_institutional_holdings")
 def view_institutional_holdings(ctx, institution_id, security_id=None, as_of=None):
     """The holdings of one institution: a generated stake in every fifth
-    stock, from the institution number."""
+    stock, from the institution number. Without an institution, the
+    institutions holding the company of a CIK (procs/profile.py)."""
+    if institution_id is None and security_id is not None:
+        return profile.holders(ctx, security_id)
     inst = _int(institution_id, "institution id")
     rows = ctx.db.execute("SELECT security_id, symbol, company_name, shares_outstanding FROM securities "
                           "WHERE security_type = 'stock' AND (security_id + ?) % 5 = 0 ORDER BY symbol LIMIT 40",

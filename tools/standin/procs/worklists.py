@@ -50,6 +50,8 @@ _BULK_WORDS = ["Amber", "Birch", "Cobalt", "Delta", "Ember", "Fjord", "Granite",
                "Krypton", "Lumen", "Maple", "Nimbus", "Onyx", "Pioneer", "Quarry", "Ridge", "Summit", "Tundra"]
 _BULK_KINDS = ["Holdings", "Industries", "Systems", "Partners", "Labs", "Works", "Trust", "Group"]
 
+# Stored lists other modules add when the documents are made: f(db).
+SEEDERS = []
 # Document lists: (id, title, send to, rights, hidden).
 _LISTS = [(12, "Watch List", "Y", "Private", "N"), (14, "Tech Leaders", "y", "Shared", "N"),
           (15, "Old Ideas", "N", "Private", "N"), (16, "Hidden Picks", "Y", "Private", "Y"),
@@ -91,6 +93,8 @@ def _ready(db):
     db.executemany("INSERT INTO filter_categories VALUES(?, ?)", _CATEGORIES)
     db.executemany("INSERT INTO filter_columns VALUES(?, ?, ?, ?, ?, ?)", _FILTERS)
     _seed_lists(db)
+    for seed in SEEDERS:
+        seed(db)
     db.execute("INSERT INTO worklists_meta VALUES('seeded', '1')")
 
 

@@ -1,0 +1,146 @@
+#include "app/ui/MainFrameAlerts.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/ui/AlarmOptions.h"
+#include "app/ui/AlarmSplit.h"
+#include "app/ui/AlertsBoard.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MarketWatch.h"
+#include "app/ui/MonitorBar.h"
+#include "app/ui/OptionsSheet.h"
+#include "libs/pricewall/PricewallWnd.h"
+#include "quotes/QuoteHub.h"
+#include "platform/ui/DockHost.h"
+#include "res/CommandIds.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/sizer.h>
+#include <wx/weakref.h>
+
+namespace {
+
+// The Options sheet's "Alarm Notify" page is the alarm windows' panel over
+// the hub's alarm kinds; the sheet's three switches go in and come back.
+void HookAlarmNotifyPage() {
+    static ALARM_PAGE* shownValues = nullptr;
+    g_alarmNotifyPage.make = [](wxWindow* book, ALARM_PAGE* values) -> wxWindow* {
+        const CResultSet* kinds = theApp.m_quoteFactory ? theApp.m_quoteFactory->AlarmKinds() : nullptr;
+        auto* page = new CAlarmOptions(book, kinds);
+        page->m_alarmsEnabled = values->enableAlarms;
+        page->m_soundsEnabled = values->enableSounds;
+        page->m_monitoredOnly = values->monitoredOnly;
+        page->ShowSwitches();
+        shownValues = values;
+        return page;
+    };
+    g_alarmNotifyPage.store = [](wxWindow* window) {
+        auto* page = dynamic_cast<CAlarmOptions*>(window);
+        if (!page) return;
+        page->OnOK();
+        if (!shownValues) return;
+        shownValues->enableAlarms = page->m_alarmsEnabled;
+        shownValues->enableSounds = page->m_soundsEnabled;
+        shownValues->monitoredOnly = page->m_monitoredOnly;
+    };
+}
+
+} // namespace
+
+void MakeAlertsBoard(CMainFrame& frame) {
+    HookAlarmNotifyPage();
+    wxWindow* host = frame.GetBar(ids::kBarAlerts);
+    if (!host || GetAlertsBoard(frame)) return;
+    auto* board = new CMsgBoard(host);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(board, 1, wxEXPAND);
+    host->SetSizer(sizer);
+    board->setIndicator = [&frame](int state) { frame.SetAlertIndicator(state); };
+    board->showBoard = [&frame] {
+        if (frame.IsIconized()) frame.Iconize(false);
+        frame.ShowAlertsBar();
+    };
+    board->notifyEntry = [](int alarmId, ALARM_NOTIFY& scratch) -> const ALARM_NOTIFY* {
+        if (alarmId < 0 || alarmId >= g_config.m_alarmNotifyCount) return nullptr;
+        const ALARM_NOTIFY_ENTRY& e = g_config.m_alarmNotify[static_cast<std::size_t>(alarmId)];
+        scratch = ALARM_NOTIFY{e.m_enable, e.m_popup, e.m_soundMode, e.m_soundFile, 0};
+        return &scratch;
+    };
+    // Hiding the bar puts the alert pane out; the first showing sorts.
+    // (The docking host hides and shows a bar's window while it moves it
+    // between docked and floating: only a bar that stays hidden counts.)
+    host->Bind(wxEVT_SHOW, [&frame, host](wxShowEvent& e) {
+        e.Skip();
+        if (e.IsShown()) {
+            AlertsBarShown(frame);
+            return;
+        }
+        wxWeakRef<wxWindow> alive(host);
+        host->CallAfter([&frame, alive] {
+            if (alive && !frame.Docks().IsBarVisible(ids::kBarAlerts)) frame.SetAlertIndicator(0);
+        });
+    });
+    // View / Alerts Window and the bar's close box: a hidden bar puts the
+    // alert pane out.
+    frame.Commands().On(
+        ids::kViewAlerts,
+        [&frame](int) {
+            frame.Docks().ToggleBar(ids::kBarAlerts);
+            if (frame.Docks().IsBarVisible(ids::kBarAlerts))
+                AlertsBarShown(frame);
+            else
+                frame.SetAlertIndicator(0);
+        },
+        [&frame](pv::ui::CommandState& s) { s.SetCheck(frame.Docks().IsBarVisible(ids::kBarAlerts)); });
+    frame.Bind(wxEVT_AUI_PANE_CLOSE, [&frame, host](wxAuiManagerEvent& e) {
+        e.Skip();
+        if (e.GetPane() && e.GetPane()->window == host) frame.SetAlertIndicator(0);
+    });
+    // The quote monitors' user limits and stops.
+    if (CMonitorBar* monitors = GetMonitorBar(frame)) {
+        CMarketWatch* watch = GetMarketWatch(frame);
+        if (watch)
+            for (int i = 0; i < monitors->GetMonitorCount(); ++i) {
+                std::vector<std::string> names;
+                monitors->GetMonitorNames(names);
+                watch->GetAlarmsPane()->AddMonitor(monitors->GetMonitor(i),
+                                                   i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)]
+                                                                                      : std::string());
+            }
+        monitors->onUserAlarm = [&frame, monitors](CPricewallWnd* m, const std::string& text, int direction,
+                                                   const RTQUOTE& quote) {
+            const std::string symbol(quote.symbol, strnlen(quote.symbol, sizeof quote.symbol));
+            if (CMsgBoard* b = GetAlertsBoard(frame)) b->AddMonitorAlarm(symbol, text, direction, &quote);
+            CMarketWatch* w = GetMarketWatch(frame);
+            if (!w || !m) return;
+            std::vector<std::string> names;
+            monitors->GetMonitorNames(names);
+            std::string name;
+            for (int i = 0; i < monitors->GetMonitorCount(); ++i)
+                if (monitors->GetMonitor(i) == m && i < static_cast<int>(names.size()))
+                    name = names[static_cast<std::size_t>(i)];
+            w->GetAlarmsPane()->UpdateMonitorName(m, name);
+            w->GetAlarmsPane()->AddAlarm(direction == 1 ? kUserLimitAlarm : kUserStopAlarm, m, &quote, direction, text);
+        };
+    }
+}
+
+CMsgBoard* GetAlertsBoard(const CMainFrame& frame) {
+    wxWindow* host = frame.GetBar(ids::kBarAlerts);
+    if (!host) return nullptr;
+    for (wxWindow* child : host->GetChildren())
+        if (auto* board = dynamic_cast<CMsgBoard*>(child)) return board;
+    return nullptr;
+}
+
+void AlertsHubReady(CMainFrame& frame) {
+    CMsgBoard* board = GetAlertsBoard(frame);
+    if (board && theApp.m_quoteFactory) theApp.m_quoteFactory->m_alertsBoard = board->GetSafeHwnd();
+}
+
+void AlertsBarShown(CMainFrame& frame) {
+    CMsgBoard* board = GetAlertsBoard(frame);
+    if (!board || board->m_sortedOnce) return;
+    board->m_sortedOnce = true;
+    board->SortAlarms();
+}

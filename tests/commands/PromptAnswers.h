@@ -1,0 +1,23 @@
+#pragma once
+// Message boxes of the commands' tests become answers: questions get
+// `answer`, every other box OK; the texts are kept in order.
+#include "platform/base/Prompt.h"
+
+#include <string>
+#include <vector>
+
+namespace cmdtest {
+
+class Answers : public pv::Prompt {
+public:
+    explicit Answers(int questions = pv::IDYES) : answer(questions) {}
+    int Show(const std::string& text, const std::string&, unsigned type) override {
+        shown.push_back(text);
+        const unsigned buttons = type & pv::kMbButtonMask;
+        return buttons == pv::MB_YESNO || buttons == pv::MB_YESNOCANCEL ? answer : pv::IDOK;
+    }
+    std::vector<std::string> shown;
+    int answer;
+};
+
+} // namespace cmdtest

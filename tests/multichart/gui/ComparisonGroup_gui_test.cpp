@@ -1,0 +1,285 @@
+// The comparison and group membership windows in the running main frame
+// against the stand-in, worked through real input: a comparison opens from
+// the chart's "vs Mkt & Group" and from the Create menu's commands, F12
+// shows the last 50 days, its context menu reads the range lengths and turns
+// highlight mode on, a double click moves the compare date (a cancelled
+// recompute keeps the earlier chart), Ctrl+C copies a picture and printing
+// writes a PDF page. The group window opens from its command with a tab per
+// breakdown, a click on another tab loads it, the context menu names the
+// slice under the mouse and switches to the weight bar chart, a still mouse
+// shows a tip, and the report window's "Group Pie Chart" opens one too.
+#include "support/RealInput.h"
+#include "support/WxTestEnv.h"
+
+#include "app/KestroApp.h"
+#include "app/ui/IMDIClient.h"
+#include "app/ui/MainFrame.h"
+#include "controls/ListBoxesWnd.h"
+#include "multichart/ComparisonWnd.h"
+#include "multichart/GroupWnd.h"
+#include "reports/Report.h"
+#include "reportwnd/ReportWnd.h"
+#include "tests/chartwnd/gui/ChartGuiSuite.h"
+#include "tests/chartwnd/support/PdfPages.h"
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using multichart::CCompareFrame;
+using multichart::CCompareView;
+using multichart::CGroupFrame;
+using multichart::CGroupView;
+
+// Cancels the first recompute at its first check.
+struct CancelFirst : ICompareProgress {
+    void Begin(int) override {}
+    bool Cancelled() override { return true; }
+    void Step() override {}
+    void End() override {}
+};
+
+// Chooses item `id` of an open pop-up as a user does with the keys (the
+// pointer off the menu; Down over the enabled items, then Enter); true while
+// the pop-up stays because the item is not there.
+bool ChooseByKeys(wxMenu& menu, int id) {
+    int downs = 0;
+    for (wxMenuItem* it : menu.GetMenuItems()) {
+        if (it->IsSeparator() || !it->IsEnabled()) continue;
+        ++downs;
+        if (it->GetId() != id) continue;
+        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+        uitest::Pump(2);
+        for (int k = 0; k < downs; ++k) uitest::PressKey(WXK_DOWN);
+        uitest::PressKey(WXK_RETURN);
+        return false;
+    }
+    return true;
+}
+
+class MultiChartGui : public chartwnd_gui::ChartGuiSuite {
+protected:
+    void SetUp() override {
+        ChartGuiSuite::SetUp();
+        previousList = CISList::SetServer(&theApp.m_server);
+        std::vector<std::string> symbols{"ZEL", "OLBE", "KALF", "XAN"};
+        ASSERT_TRUE(theApp.m_activeList.AddSymbols(&symbols, true));
+        theApp.m_activeList.m_title = "Gui List";
+        frame = chartwnd_gui::ShowMainFrame();
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override {
+        if (frame) {
+            frame->CloseAllChildren();
+            frame->Destroy();
+            uitest::Pump();
+        }
+        theApp.m_activeList.ReleaseInstance();
+        theApp.m_activeList.m_count = 0;
+        CISList::SetServer(previousList);
+        ChartGuiSuite::TearDown();
+    }
+    template <typename T>
+    T* Active() {
+        return dynamic_cast<T*>(frame->GetMdiClient()->GetActiveChild());
+    }
+    CMainFrame* frame = nullptr;
+    CKestroServer* previousList = nullptr;
+};
+
+class CompareWindowPeer : public MultiChartGui {};
+class GroupWindowPeer : public MultiChartGui {};
+
+TEST_F(CompareWindowPeer, OpensFromTheChartAndWorksByKeysAndMenu) {
+    ASSERT_NE(chartwnd_gui::OpenChart(frame, "ZEL"), nullptr);
+    ASSERT_TRUE(frame->Router().Execute(34443));
+    CCompareFrame* cmp = Active<CCompareFrame>();
+    ASSERT_NE(cmp, nullptr);
+    CCompareView* view = cmp->View();
+    EXPECT_EQ(cmp->Doc().m_symbols.front(), "ZEL");
+    EXPECT_TRUE(cmp->Doc().m_relative);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->PaintCount() > 0; }));
+    cmp->Maximise();
+    uitest::Pump();
+    // F12: the last 50 days.
+    view->SetFocus();
+    uitest::PressKey(WXK_F12);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->Core().TimeRange() == 3; }));
+    EXPECT_EQ(view->Core().m_layout.m_firstBar, cmp->Doc().m_barCount[0] - 50);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->Legend()->GetItemCount() == 2; }));
+    uitest::Pump();
+    uitest::SaveImageBox(uitest::ScreenImage(), wxRect(view->GetScreenPosition(), view->GetSize()), "comparison-window");
+    // The context menu names the lengths; Highlight Mode is chosen by keys.
+    const wxPoint at(view->GetClientSize().x / 3, view->GetClientSize().y / 2);
+    std::vector<std::string> ranges;
+    uitest::EventWatch watch;
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(view, at, wxMOUSE_BTN_RIGHT); },
+                                    [&](wxMenu& menu) {
+                                        for (const auto& item : uitest::MenuItems(menu, view))
+                                            if (item.id >= 32871 && item.id <= 32874) ranges.push_back(item.path);
+                                        return ChooseByKeys(menu, multichart::kHighlightMode);
+                                    }));
+    ASSERT_EQ(ranges.size(), 4u);
+    EXPECT_NE(ranges[0].find("5 Years"), std::string::npos) << ranges[0];
+    EXPECT_NE(ranges[3].find("50 Days"), std::string::npos) << ranges[3];
+    ASSERT_TRUE(uitest::PumpUntil([&] { return watch.Reached(multichart::kHighlightMode); }, 5000));
+    EXPECT_FALSE(view->Core().m_colorMode);
+    EXPECT_EQ(g_config.GetCompareHighlight(), 1);
+    // A double click on the plot moves the compare date there.
+    const int before = cmp->Doc().m_compareBar[0];
+    const wxPoint plot(view->Core().m_layout.m_plotLeft + (view->Core().m_layout.m_plotRight - view->Core().m_layout.m_plotLeft) / 2,
+                       (view->Core().m_layout.m_plotTop + view->Core().m_layout.m_plotBottom) / 2);
+    uitest::DoubleClick(view, plot);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return cmp->Doc().m_compareBar[0] != before; }));
+    const int bar = cmp->Doc().m_compareBar[0];
+    EXPECT_GE(bar, cmp->Doc().m_barCount[0] - 50);
+    EXPECT_EQ(g_config.GetCompareDate(0), cmp->Doc().BarToDate(0, bar).GetYmd());
+    EXPECT_TRUE(quiet.shown.empty());
+}
+
+TEST_F(CompareWindowPeer, CancelKeepsTheEarlierComparisonAndItPrintsAndCopies) {
+    if (!chartwnd_test::HavePdfInfo()) GTEST_SKIP() << "pdfinfo is not installed";
+    ASSERT_TRUE(frame->Router().Execute(multichart::kAbsCompareList));
+    CCompareFrame* cmp = Active<CCompareFrame>();
+    ASSERT_NE(cmp, nullptr);
+    EXPECT_EQ(cmp->GetTitle(), "Comparison of Gui List");
+    EXPECT_EQ(cmp->Doc().m_symbolCount, 4);
+    CCompareView* view = cmp->View();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->PaintCount() > 0; }));
+    EXPECT_EQ(view->Legend()->GetItemCount(), 4u);
+    const int before = cmp->Doc().m_compareBar[0];
+    const float last = cmp->Doc().GetLastValue(0, 0);
+    view->m_progressFactory = [] { return std::make_unique<CancelFirst>(); };
+    const wxPoint plot((view->Core().m_layout.m_plotLeft + view->Core().m_layout.m_plotRight) / 2,
+                       (view->Core().m_layout.m_plotTop + view->Core().m_layout.m_plotBottom) / 2);
+    uitest::EventWatch watch;
+    uitest::DoubleClick(view, plot);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->PaintCount() > 0 && watch.popupsOpened == 0; }));
+    uitest::Pump();
+    EXPECT_EQ(cmp->Doc().m_compareBar[0], before);
+    EXPECT_EQ(cmp->Doc().m_symbolCount, 4);
+    EXPECT_FLOAT_EQ(cmp->Doc().GetLastValue(0, 0), last);
+    EXPECT_EQ(view->Legend()->GetItemCount(), 4u);
+    view->m_progressFactory = nullptr;
+    // Ctrl+C: a picture on the clipboard.
+    view->Legend()->SetFocus();
+    uitest::PressKey('C', wxMOD_CONTROL);
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        for (const std::string& t : uitest::ClipboardTargets())
+            if (t.rfind("image/", 0) == 0) return true;
+        return false;
+    }, 5000));
+    // Printing into a PDF file: one page.
+    const std::string pdf = profile->Folder() + "/comparison.pdf";
+    ::setenv("PALVENOR_PRINT_PDF", pdf.c_str(), 1);
+    EXPECT_TRUE(frame->Router().Execute(multichart::kPrint));
+    ::unsetenv("PALVENOR_PRINT_PDF");
+    EXPECT_EQ(chartwnd_test::PdfPages(pdf), 1);
+    // The weekly frame loads on first use.
+    uitest::PressKey(WXK_F2);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->Core().TimeFrame() == 1; }));
+    EXPECT_TRUE(cmp->Doc().m_loaded[1]);
+    EXPECT_TRUE(quiet.shown.empty());
+}
+
+TEST_F(GroupWindowPeer, TabsSlicesWeightsAndTips) {
+    ASSERT_TRUE(frame->Router().Execute(multichart::kGroupChart));
+    CGroupFrame* group = Active<CGroupFrame>();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->ViewCount(), 5);
+    CGroupView* sectors = group->View(0);
+    ASSERT_TRUE(sectors->Core().m_loaded);
+    EXPECT_FALSE(group->View(1)->Core().m_loaded);
+    EXPECT_EQ(group->GetTitle(), "Group Breakdown for Gui List");
+    // A click on the "Groups" tab loads it.
+    wxNotebook* tabs = group->Tabs();
+    group->Maximise();
+    uitest::Pump();
+    wxRect tabRect;
+    for (int x = 2; x < tabs->GetClientSize().x; x += 4) {
+        const wxPoint p(x, tabs->GetClientSize().y - 8);
+        long flags = 0;
+        if (tabs->HitTest(p, &flags) == 2) {
+            uitest::Click(tabs, p);
+            break;
+        }
+    }
+    ASSERT_TRUE(uitest::PumpUntil([&] { return group->View(2)->Core().m_loaded; }, 5000));
+    CGroupView* groups = group->View(2);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return groups->PaintCount() > 0 && !groups->Geometry().starts.empty(); }));
+    chartwnd_gui::SavePicture(groups->Picture(), "group-pie.png");
+    // The slice under the mouse names the menu's items.
+    int x = 0, y = 0;
+    int item = 0;
+    const std::vector<GROUP_ITEM> items = groups->Core().PieItems();
+    while (item < static_cast<int>(items.size()) && items[static_cast<size_t>(item)].value <= 0) ++item;
+    ASSERT_TRUE(GroupItemPoint(groups->Geometry(), item, &x, &y));
+    std::string chartText;
+    uitest::EventWatch watch;
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(groups, wxPoint(x, y), wxMOUSE_BTN_RIGHT); },
+                                    [&](wxMenu& menu) {
+                                        for (const auto& it : uitest::MenuItems(menu, groups))
+                                            if (it.id == multichart::kKestroGroupChart)
+                                                chartText = menu.FindItem(it.id)->GetItemLabelText().ToStdString();
+                                        return ChooseByKeys(menu, multichart::kWeightVsMarket);
+                                    }));
+    EXPECT_EQ(chartText, "Display " + items[static_cast<size_t>(item)].label + " Chart");
+    ASSERT_TRUE(uitest::PumpUntil([&] { return groups->Core().m_weightMode; }, 5000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !groups->Geometry().pie && !groups->Geometry().bars.empty(); }));
+    chartwnd_gui::SavePicture(groups->Picture(), "group-bars.png");
+    // A still mouse over a bar shows its tip after a moment.
+    ASSERT_TRUE(GroupItemPoint(groups->Geometry(), 0, &x, &y));
+    uitest::MovePointer(groups, wxPoint(x, y));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !groups->TipShown().empty(); }, 6000));
+    EXPECT_NE(groups->TipShown().find(groups->Core().Bars()[0].label), std::string::npos);
+    EXPECT_TRUE(quiet.shown.empty());
+}
+
+TEST_F(GroupWindowPeer, RecalcRebuildsTheBarChartAndTheReportOpensAGroupPie) {
+    ASSERT_TRUE(frame->Router().Execute(multichart::kGroupChart));
+    CGroupFrame* group = Active<CGroupFrame>();
+    ASSERT_NE(group, nullptr);
+    CGroupView* sectors = group->View(0);
+    ASSERT_TRUE(sectors->Core().m_loaded);
+    const bool byCap = sectors->Core().m_byMktCap;
+    ASSERT_TRUE(sectors->Commands().Execute(multichart::kWeightVsMarket));
+    ASSERT_TRUE(sectors->Core().m_weightMode);
+    ASSERT_TRUE(sectors->Commands().Execute(multichart::kRecalcMktCap));
+    EXPECT_NE(sectors->Core().m_byMktCap, byCap);
+    EXPECT_TRUE(sectors->Core().m_weightMode);
+    EXPECT_FALSE(sectors->Core().Bars().empty());
+    sectors->Commands().Execute(multichart::kRecalcMktCap);
+    // The report window's "Group Pie Chart": the report's securities by count.
+    g_report.Reset();
+    g_report.m_reportId = -1;
+    g_report.m_viewId = -1;
+    reportwnd::CReportFrame* report = reportwnd::OpenReportWindow(frame->GetMdiClient());
+    ASSERT_NE(report, nullptr);
+    reportwnd::CReportView* grid = report->View(0);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return grid->GetNumberRows() > 0; }, 5000));
+    report->Maximise();
+    uitest::Pump();
+    const wxRect cell = grid->CellToRect(0, 0);
+    const wxPoint on = cell.GetPosition() + wxPoint(4, 4);
+    uitest::EventWatch watch;
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(grid->GetGridWindow(), on, wxMOUSE_BTN_RIGHT); },
+                                    [&](wxMenu& menu) { return ChooseByKeys(menu, reportwnd::kGroupPie); }));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Active<CGroupFrame>() && Active<CGroupFrame>() != group; }, 8000));
+    CGroupFrame* pie = Active<CGroupFrame>();
+    EXPECT_FALSE(pie->View(0)->Core().m_byMktCap);
+    EXPECT_EQ(g_groupReportListInstance, 0);
+    EXPECT_EQ(g_config.m_groupByMkt != 0, byCap);
+    EXPECT_TRUE(quiet.shown.empty());
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// The position sheet's cells and formula engine, without a window.
+#include "portfolio/SheetGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace pv::portfolio;
+
+namespace {
+
+SheetGrid MakeGrid(int rows) {
+    SheetGrid g;
+    g.SetColCount(16);
+    g.SetRowCount(rows);
+    return g;
+}
+
+} // namespace
+
+TEST(SheetFormula, EvaluatesTheCatalogue) {
+    struct Case {
+        const char* formula;
+        double c, m, f, l;
+        double expected;
+    };
+    // Columns C (3), F (6), L (12), M (13) of row 3.
+    const Case cases[] = {
+        {"=IF(ABS(C3)<=0,0,(M3-L3)/C3)", 100, 1000, 0, 10, 9.9},
+        {"=IF(ABS(C3)<=0,0,(M3-L3)/C3)", 0, 1000, 0, 10, 0},
+        {"=IF(ABS(C3)<=0,0,(ABS(M3)-ABS(L3))/ABS(C3))", -100, -1205, 0, 5, 12},
+        {"=IF(C3<0,IF(M3<0,-(M3-F3),M3-ABS(F3)),M3-F3)", -100, -1205, -1000, 0, 205},
+        {"=IF(C3<0,IF(M3>0,M3-ABS(F3),-(M3-F3)),M3-F3)", -100, -1205, -1000, 0, 205},
+        {"=IF(C3<0,IF(M3<0,-(M3-F3),M3-ABS(F3)),M3-F3)", -100, 0, 1000, 0, -1000},  // text A at M = 0
+        {"=IF(C3<0,IF(M3>0,M3-ABS(F3),-(M3-F3)),M3-F3)", -100, 0, 1000, 0, 1000},   // text B at M = 0
+        {"=(K3*C3)-L3", -100, 0, 0, 5, -5},
+        {"=-C3+2*(3-1)/4", 7, 0, 0, 0, -6},
+        {"=C3<>M3", 1, 2, 0, 0, 1},
+        {"=C3=M3", 2, 2, 0, 0, 1},
+        {"=C3>=M3", 1, 2, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SheetGrid g = MakeGrid(3);
+        g.SetNumberText(3, 3, FormatG(c.c, 13));
+        g.SetNumberText(3, 13, FormatG(c.m, 13));
+        g.SetNumberText(3, 6, FormatG(c.f, 13));
+        g.SetNumberText(3, 12, FormatG(c.l, 13));
+        g.SetValue(3, 16, c.formula);
+        EXPECT_EQ(g.GetStored(3, 16), c.formula);
+        EXPECT_NEAR(g.GetNumber(3, 16), c.expected, 1e-9) << c.formula;
+    }
+}
+
+TEST(SheetFormula, RefusesWhatIsNotAFormula) {
+    for (const char* text : {"=", "=C3*", "=IF(C3,1)", "=SUM(", "=FOO(1)", "=C3 C4", "=(1"}) {
+        SheetGrid g = MakeGrid(3);
+        g.SetValue(3, 6, text);
+        EXPECT_EQ(g.Cell(3, 6).kind, CellKind::Text) << text;
+        EXPECT_EQ(g.GetValue(3, 6), text);
+    }
+}
+
+TEST(SheetFormula, DivisionByZeroShowsAnError) {
+    SheetGrid g = MakeGrid(3);
+    g.SetValue(3, 6, "=1/C3");
+    EXPECT_EQ(g.DisplayText(3, 6), "Error");
+    EXPECT_EQ(g.GetValue(3, 6), "");
+    EXPECT_EQ(g.GetNumber(3, 6), 0);
+}
+
+TEST(SheetFormula, ACycleReadsAsAnError) {
+    SheetGrid g = MakeGrid(3);
+    g.SetValue(3, 6, "=G3+1");
+    g.SetValue(3, 7, "=F3+1");
+    EXPECT_EQ(g.DisplayText(3, 6), "Error");
+}
+
+TEST(SheetGrid, CommaFormat) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {{-1234.5, 2, "(1,234.50)"}, {1234.5, 2, "1,234.50 "}, {0, 2, "0.00 "},
+                          {-0.0001, 2, "0.00 "},      {1234567.891, 3, "1,234,567.891 "},
+                          {999.96, 1, "1,000.0 "},    {-100, 0, "(100)"}, {12, 0, "12 "}};
+    for (const Case& c : cases) EXPECT_EQ(CommaFormat(c.value, c.decimals), c.text) << c.value;
+}
+
+TEST(SheetGrid, InsertAndRemoveMoveTheReferences) {
+    SheetGrid g = MakeGrid(6);
+    for (int r = 2; r <= 6; ++r) {
+        g.SetNumberText(r, 3, std::to_string(r));
+        g.SetValue(r, 6, "=C" + std::to_string(r) + "*2");
+    }
+    g.SetValue(1, 6, "=SUM(F2..F6)");
+    EXPECT_EQ(g.GetNumber(1, 6), 2 * (2 + 3 + 4 + 5 + 6));
+    g.InsertRows(4, 1);
+    EXPECT_EQ(g.GetStored(1, 6), "=SUM(F2..F7)");
+    EXPECT_EQ(g.GetStored(5, 6), "=C5*2");
+    EXPECT_EQ(g.GetValue(4, 6), "");
+    g.RemoveRows(7, 7);
+    EXPECT_EQ(g.GetStored(1, 6), "=SUM(F2..F6)");
+    EXPECT_EQ(g.GetNumber(1, 6), 2 * (2 + 3 + 4 + 5));
+    g.RemoveRows(2, 2);
+    EXPECT_EQ(g.GetStored(1, 6), "=SUM(F2..F5)");
+    EXPECT_EQ(g.GetStored(2, 6), "=C2*2");
+    EXPECT_EQ(g.GetNumber(2, 6), 6);
+}
+
+TEST(SheetGrid, SortMovesRowsWithTheirFormulas) {
+    SheetGrid g = MakeGrid(6);
+    const char* names[] = {"delta", "Alpha", "charlie", "Bravo"};
+    const double shares[] = {5, 30, 10, 20};
+    for (int i = 0; i < 4; ++i) {
+        const int r = 3 + i;
+        g.SetText(r, 1, names[i]);
+        g.SetNumberText(r, 3, FormatG(shares[i], 13));
+        g.SetValue(r, 6, "=C" + std::to_string(r) + "*F1");
+    }
+    g.SetNumberText(1, 6, "2");
+    g.SortRows(3, 6, 1, false, true);
+    EXPECT_EQ(g.GetValue(3, 1), "Alpha");
+    EXPECT_EQ(g.GetValue(4, 1), "Bravo");
+    EXPECT_EQ(g.GetValue(5, 1), "charlie");
+    EXPECT_EQ(g.GetStored(3, 6), "=C3*F1");
+    EXPECT_EQ(g.GetNumber(3, 6), 60);
+    g.SortRows(3, 6, 3, true, false);
+    EXPECT_EQ(g.GetValue(3, 3), "30");
+    EXPECT_EQ(g.GetValue(6, 3), "5");
+    EXPECT_EQ(g.GetNumber(6, 6), 10);
+}
+
+TEST(SheetGrid, RecalcOnlyAfterAChange) {
+    SheetGrid g = MakeGrid(3);
+    g.SetValue(3, 6, "=C3*2");
+    g.GetNumber(3, 6);
+    const long passes = g.RecalcCount();
+    g.GetNumber(3, 6);
+    g.DisplayText(3, 6);
+    EXPECT_EQ(g.RecalcCount(), passes);
+    g.SetNumberText(3, 3, "4");
+    EXPECT_EQ(g.GetNumber(3, 6), 8);
+    EXPECT_EQ(g.RecalcCount(), passes + 1);
+}
+
+TEST(SheetGrid, GridPartRoundTripsAndRefusesDamage) {
+    SheetGrid g = MakeGrid(8);
+    g.SetText(0, 1, "Symbol");
+    g.SetText(3, 1, "IBM");
+    g.SetNumberText(3, 3, "100");
+    g.SetValue(1, 6, "=SUM(F2..F8)");
+    StyleChange s;
+    s.decimals = 2;
+    s.setBack = true;
+    s.back = 0x123456;
+    g.ApplyStyle(3, 6, 3, 6, s);
+    g.Layout().header[0][0] = "My Stocks";
+    std::string bytes;
+    g.Write(bytes);
+    SheetGrid back;
+    std::size_t pos = 0;
+    ASSERT_TRUE(back.Read(bytes, pos));
+    EXPECT_EQ(pos, bytes.size());
+    EXPECT_EQ(back.RowCount(), 8);
+    EXPECT_EQ(back.GetStored(1, 6), "=SUM(F2..F8)");
+    EXPECT_EQ(back.GetValue(3, 3), "100");
+    EXPECT_EQ(back.Cell(3, 6).style.back, 0x123456u);
+    EXPECT_EQ(back.Layout().header[0][0], "My Stocks");
+    std::string again;
+    back.Write(again);
+    EXPECT_EQ(again, bytes);
+    // Every cut is refused and leaves the grid as it was.
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        std::size_t p = 0;
+        ASSERT_FALSE(back.Read(std::string_view(bytes).substr(0, cut), p)) << cut;
+        EXPECT_EQ(back.RowCount(), 8);
+    }
+}

@@ -1,0 +1,429 @@
+// A position monitor tab of the running program, logged on to the stand-in,
+// with the quote hub fed by tools/feedsim: a symbol typed into the sheet
+// goes live, a trade comes in through the context menu and the Add
+// Position dialog, quotes move the values, the sheet prints to a PDF file;
+// a changed sheet is saved by the close and comes back (and goes live
+// again) after a restart. Then the pictures of docs/images.
+#include "support/FeedHub.h"
+#include "support/RealInput.h"
+#include "support/StandinSession.h"
+#include "support/WxTestEnv.h"
+
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/ui/ITabWnd.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MonitorBar.h"
+#include "lists/ISList.h"
+#include "platform/ui/DockHost.h"
+#include "platform/ui/WxEventLoop.h"
+#include "quotes/QuoteHub.h"
+#include "portfolio/PMonitorWnd.h"
+#include "platform/gfx/ImageCanvas.h"
+#include "platform/gfx/ImageWriter.h"
+#include "portfolio/PositionDlgWnd.h"
+#include "portfolio/PositionPrint.h"
+#include "res/CommandIds.h"
+#include "tests/support/FeedSimProcess.h"
+#include "tests/support/StandinSuite.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace pv::portfolio;
+
+namespace {
+
+void SavePicture(const wxBitmap& picture, const char* name) {
+    const char* folder = std::getenv("PV_UI_IMAGES");
+    if (!folder) return;
+    EXPECT_TRUE(picture.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG));
+}
+
+// Runs `fill` on the modal dialog of type T once it shows (from a timer of
+// the dialog's own loop).
+template <class T>
+class WhenModal : public wxTimer {
+public:
+    explicit WhenModal(std::function<void(T&)> fill) : m_fill(std::move(fill)) { Start(50); }
+    void Notify() override {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<T*>(top); d && d->IsModal() && d->IsShownOnScreen()) {
+                Stop();
+                auto fill = m_fill;
+                wxTheApp->CallAfter([fill, d] { fill(*d); });
+                return;
+            }
+    }
+    bool done() const { return !IsRunning(); }
+
+private:
+    std::function<void(T&)> m_fill;
+};
+
+// Types into a text field of a dialog as the user does: a click into it,
+// the old text removed, the new typed.
+void TypeInto(wxWindow* dialog, int id, const std::string& text) {
+    auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id));
+    ASSERT_NE(field, nullptr);
+    uitest::Click(field, wxPoint(field->GetClientSize().x / 2, field->GetClientSize().y / 2));
+    uitest::PumpUntil([field] { return field->HasFocus(); }, 2000);
+    uitest::PressKey('A', wxMOD_CONTROL);
+    uitest::TypeText(text);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return field->GetValue() == wxString(text); }));
+}
+
+class PositionMonitorPeer : public pv::test::StandinSuite {
+protected:
+    void SetUp() override {
+        loop.MakeCurrent();
+        uitest::KeysFollowPointer();
+        ASSERT_TRUE(sim.Start()) << sim.Error();
+        uitest::LogOnToStandin(*standin_);
+        CISList::SetServer(&theApp.m_server);
+        g_config.SetDocumentsPath(profile.Folder(), 1);
+    }
+    void TearDown() override {
+        Close();
+        g_config.m_qsDtn = 0;
+        theApp.m_server.Logoff();
+    }
+    bool Open() {
+        g_config.m_qsDtn = 1;  // live quotes from the feed (the simulator)
+        frame = new CMainFrame;
+        if (!frame->LoadFrame()) return false;
+        frame->ShowPlaced();
+        uitest::Pump();
+        theApp.m_pMainWnd = frame->GetSafeHwnd();
+        if (!frame->Docks().IsBarVisible(ids::kBarQuoteMonitors)) frame->Router().Execute(ids::kViewQuoteMonitors);
+        uitest::Pump();
+        bar = GetMonitorBar(*frame);
+        return bar && uitest::StartHubOn(sim);
+    }
+    void Close() {
+        if (!frame) return;
+        frame->Close(true);
+        uitest::Pump();
+        frame = nullptr;
+        bar = nullptr;
+        theApp.m_pMainWnd = nullptr;
+    }
+    // The cell window that shows a position cell (the Symbol column of the
+    // rows below TOTALS and CASH has a window of its own) and the cell's
+    // middle in it, the sheet not scrolled.
+    static wxWindow* CellWindow(CPMonitor* pm, int, int sheetCol) {
+        return sheetCol == kColSymbol ? pm->GetFrozenColGridWindow() : pm->GetGridWindow();
+    }
+    static wxPoint CellPoint(CPMonitor* pm, int sheetRow, int sheetCol) {
+        const wxRect r = pm->CellToRect(sheetRow - 1, sheetCol - 1);
+        const int left = sheetCol == kColSymbol ? 0 : pm->CellToRect(0, 1).x;
+        return wxPoint(r.x - left + r.width / 2, r.y - pm->CellToRect(2, 0).y + r.height / 2);
+    }
+    static bool Live(CPMonitor* pm, int row) {
+        const auto* rows = pm->RowsOf(pm->m_grid.GetValue(row, kColSymbol));
+        return rows && rows->front().quote && pm->m_grid.GetNumber(row, kColLast) > 0;
+    }
+
+    uitest::ScratchProfile profile;
+    pv::ui::WxEventLoop loop;
+    pv::test::FeedSimProcess sim{{"--rate", "60"}};
+    CMainFrame* frame = nullptr;
+    CMonitorBar* bar = nullptr;
+};
+
+TEST_F(PositionMonitorPeer, ATypedSymbolAndATradeGoLiveAndPrint) {
+    ASSERT_TRUE(Open());
+    CPMonitor* pm = bar->NewPositionMonitor();
+    ASSERT_NE(pm, nullptr);
+    EXPECT_EQ(bar->GetTabWnd()->GetTabControl()->GetLabel(bar->GetMonitorCount()), "Position 1");
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->IsShownOnScreen(); }));
+
+    // A symbol typed into A3.
+    uitest::Click(CellWindow(pm, 3, kColSymbol), CellPoint(pm, 3, kColSymbol));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->GetGridCursorRow() == 2 && pm->GetGridCursorCol() == 0; }));
+    uitest::TypeText("ibm");
+    uitest::PressKey(WXK_RETURN);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 3); }, 10000));
+    EXPECT_EQ(pm->m_grid.GetValue(3, kColSymbol), "IBM");
+    EXPECT_EQ(pm->m_grid.GetValue(3, kColShares), "1");
+    EXPECT_TRUE(pm->m_bModified);
+
+    // Add Trade through the context menu (the sixth item) and the dialog.
+    WhenModal<CAddPosDlg> fill([](CAddPosDlg& d) {
+        TypeInto(&d, pmdlg::kSymbol, "msft");
+        TypeInto(&d, pmdlg::kShares, "50");
+        TypeInto(&d, pmdlg::kPrice, "300");
+        uitest::ClickButton(&d, wxID_OK);
+    });
+    uitest::EventWatch watch;
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(CellWindow(pm, 5, kColName), CellPoint(pm, 5, kColName), wxMOUSE_BTN_RIGHT); },
+                                    [](wxMenu&) {
+                                        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+                                        uitest::Pump(2);
+                                        for (int i = 0; i < 5; ++i) uitest::PressKey(WXK_DOWN);
+                                        uitest::PressKey(WXK_RETURN);
+                                        return false;
+                                    }));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return watch.Reached(pmcmd::kAddTrade); }, 8000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->m_grid.GetValue(4, kColSymbol) == "MSFT"; }, 15000));
+    EXPECT_EQ(pm->m_grid.GetValue(4, kColShares), "50");
+    EXPECT_EQ(pm->m_grid.GetValue(4, kColTotalCost), "15000");  // cost mode 1
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 4); }, 10000));
+
+    // A trade from the feed changes the values and the totals: the sheet
+    // follows the hub's record once it moved.
+    const double before = pm->m_grid.GetNumber(4, kColLast);
+    char line[96];
+    std::snprintf(line, sizeof line, "quote MSFT last=%.2f size=100", before + 1.25);
+    sim.Control(line);
+    auto hubLast = [] {
+        const RTQUOTE* q = g_pQuoteFactory ? g_pQuoteFactory->FindQuote("MSFT") : nullptr;
+        return q ? static_cast<double>(q->last) : -1.0;
+    };
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        return std::fabs(hubLast() - before) > 0.001 && std::fabs(pm->m_grid.GetNumber(4, kColLast) - hubLast()) < 0.006;
+    }, 10000));
+    EXPECT_DOUBLE_EQ(pm->m_grid.GetNumber(4, kColMktVal), 50 * pm->m_grid.GetNumber(4, kColLast));
+    EXPECT_NEAR(pm->m_grid.GetNumber(1, kColMktVal),
+                pm->m_grid.GetNumber(3, kColMktVal) + pm->m_grid.GetNumber(4, kColMktVal), 1e-6);
+
+    // Printing to a PDF file.
+    const std::string pdf = profile.Folder() + "/positions.pdf";
+    ::setenv("PALVENOR_PRINT_PDF", pdf.c_str(), 1);
+    pm->OnCommand(pmcmd::kPrint);
+    ::unsetenv("PALVENOR_PRINT_PDF");
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+
+}
+
+// A changed sheet is saved by the close ("Load/Save Mode" 0) with the tab
+// list, and comes back, live again, after a restart.
+class PositionRestartPeer : public PositionMonitorPeer {};
+
+TEST_F(PositionRestartPeer, TheCloseSavesTheSheetAndARestartBringsItBack) {
+    ASSERT_TRUE(Open());
+    CPMonitor* pm = bar->NewPositionMonitor();
+    ASSERT_NE(pm, nullptr);
+    pm->m_strTitle = "Book";
+    TradeRequest buy;
+    buy.symbol = "IBM";
+    buy.shares = 10;
+    buy.price = "100";
+    pm->AddTrade(buy);
+    buy.symbol = "MSFT";
+    buy.shares = 50;
+    buy.price = "300";
+    pm->AddTrade(buy);
+    ASSERT_TRUE(pm->m_bModified);
+    Close();
+    const std::string file = profile.Folder() + "/Position 1.pmn";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    profile.Reload();
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(bar->GetPositionCount(), 1);
+    pm = bar->GetPosition(0);
+    EXPECT_EQ(pm->m_strFilePath, file);
+    EXPECT_EQ(pm->m_strTitle, "Book");
+    EXPECT_EQ(bar->GetTabWnd()->GetTabControl()->GetLabel(bar->GetMonitorCount()), "Book");
+    EXPECT_EQ(pm->m_grid.GetValue(3, kColSymbol), "IBM");
+    EXPECT_EQ(pm->m_grid.GetValue(4, kColSymbol), "MSFT");
+    EXPECT_EQ(pm->m_grid.GetValue(4, kColShares), "50");
+    EXPECT_EQ(pm->m_grid.GetValue(4, kColTotalCost), "15000");
+    EXPECT_FALSE(pm->m_bModified);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 3) && Live(pm, 4); }, 10000));
+}
+
+// A position monitor is a tab of the bar like a quote monitor: its Detach
+// command floats it in a bar of its own, a restart brings it back floating
+// with its sheet, and Re-Attach puts it back after the quote monitors.
+class PositionDetachPeer : public PositionMonitorPeer {
+protected:
+    void Command(CPMonitor* pm, int id) {
+        wxCommandEvent e(wxEVT_MENU, id);
+        e.SetEventObject(pm);
+        pm->ProcessWindowEvent(e);
+    }
+    int TabCount() const { return bar->GetTabWnd()->GetTabControl()->GetTabCount(); }
+};
+
+TEST_F(PositionDetachPeer, ADetachedSheetFloatsAcrossARestartAndComesBackInItsPlace) {
+    ASSERT_TRUE(Open());
+    CPMonitor* pm = bar->NewPositionMonitor();
+    ASSERT_NE(pm, nullptr);
+    EXPECT_EQ(bar->GetTabWnd()->GetTabControl()->GetLabel(bar->GetMonitorCount()), "Position 1");
+    TradeRequest buy;
+    buy.symbol = "IBM";
+    buy.shares = 10;
+    buy.price = "100";
+    pm->AddTrade(buy);
+    const int docked = TabCount();
+    Command(pm, pmcmd::kDetach);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->m_bDetached && TabCount() == docked - 1; }));
+    EXPECT_NE(pm->GetParent(), bar->GetTabWnd());
+    EXPECT_EQ(bar->GetPositionCount(), 1);
+    Close();
+
+    profile.Reload();
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(bar->GetPositionCount(), 1);
+    pm = bar->GetPosition(0);
+    EXPECT_TRUE(pm->m_bDetached);
+    EXPECT_EQ(pm->m_grid.GetValue(3, kColSymbol), "IBM");
+    const int before = TabCount();
+    Command(pm, pmcmd::kDetach);  // now "Re-Attach"
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !pm->m_bDetached && TabCount() == before + 1; }));
+    EXPECT_EQ(pm->GetParent(), bar->GetTabWnd());
+    EXPECT_EQ(bar->GetTabWnd()->GetTabControl()->GetLabel(bar->GetMonitorCount()), "Position 1");
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 3); }, 10000));
+}
+
+} // namespace
+
+// A sheet in a frame of its own: the pictures of docs/images (PV_UI_IMAGES:
+// a sheet with long and short rows, TOTALS and CASH; the property sheet; Add
+// Position; a printed page) and the property sheet through real input.
+namespace {
+
+struct PositionPicturesGui : ::testing::Test {
+    uitest::ScratchProfile profile;
+    pv::ui::WxEventLoop loop;
+    wxFrame* frame = nullptr;
+    CPMonitor* pm = nullptr;
+
+    void SetUp() override {
+        loop.MakeCurrent();
+        uitest::KeysFollowPointer();
+        frame = new wxFrame(nullptr, wxID_ANY, "Positions", wxPoint(10, 10), wxSize(1420, 260));
+        pm = new CPMonitor;
+        ASSERT_TRUE(pm->Create(frame, CPMonitor::kFirstId, "Position 1"));
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(pm, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        uitest::Pump();
+    }
+    void TearDown() override {
+        frame->Destroy();
+        uitest::Pump();
+    }
+    // A row as a user keeps it: shares, total cost, last and change typed,
+    // then the symbol, then (for a short row) the Type.
+    void Row(int row, const char* symbol, const char* name, const char* shares, const char* cost, const char* last,
+             const char* change, bool isShort) {
+        auto& g = pm->m_grid;
+        g.SetNumberText(row, kColShares, shares);
+        g.SetNumberText(row, kColTotalCost, cost);
+        g.SetNumberText(row, kColLast, last);
+        g.SetNumberText(row, kColChange, change);
+        g.SetText(row, kColName, name);
+        g.SetText(row, kColSymbol, symbol);
+        pm->SetupPositionRow(row);
+        if (isShort) {
+            g.SetText(row, kColType, "Short");
+            pm->OnCellValidate(row, kColType);
+        }
+    }
+};
+
+TEST_F(PositionPicturesGui, SheetPropertiesAddTradeAndAPrintedPage) {
+    Row(3, "IBM", "International Business Machines", "200", "21450", "118.25", "1.35", false);
+    Row(4, "MSFT", "Microsoft Corp", "150", "39900", "281.40", "-2.10", false);
+    Row(5, "KO", "Coca-Cola Co", "300", "18600", "59.80", "0.05", false);
+    Row(6, "XOM", "Exxon Mobil Corp", "100", "11200", "104.10", "0.95", true);
+    Row(7, "GE", "General Electric", "250", "24500", "96.20", "-1.15", true);
+    pm->m_grid.SetNumberText(kCashRow, kColShares, "12500");
+    pm->OnCellValidate(kCashRow, kColShares);
+    pm->m_grid.Recalc();
+    pm->ColorRows();
+    pm->RedrawAll();
+    uitest::Pump();
+    EXPECT_EQ(pm->m_grid.DisplayText(6, kColShares), "(100)");
+    EXPECT_EQ(pm->m_grid.DisplayText(kTotalsRow, kColTotalCost).back(), ' ');
+    SavePicture(pm->Picture(), "position-sheet");
+
+    // The property sheet on its Colors page, and Add Position.
+    PositionPropValues v;
+    v.rows = 52;
+    v.costMode = 1;
+    v.name = "Trading Book";
+    v.colours = {pm->m_clrPositiveBack, pm->m_clrPositiveText, pm->m_clrNegativeBack, pm->m_clrNegativeText,
+                 pm->m_clrUnchangedBack, pm->m_clrUnchangedText, pm->m_clrTotalsBack, pm->m_clrTotalsText};
+    v.cash = "12500";
+    auto* sheet = new CPositionProp(frame, v, nullptr);
+    sheet->Show();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return sheet->IsShownOnScreen(); }));
+    uitest::Pump(10);
+    SavePicture(uitest::ScreenImage().GetSubImage(sheet->GetScreenRect()), "position-properties");
+    EXPECT_EQ(sheet->Values().costMode, 1);
+    EXPECT_EQ(sheet->Values().name, "Trading Book");
+    sheet->Destroy();
+    TradeRequest preset;
+    preset.symbol = "IBM";
+    preset.shares = 100;
+    preset.price = "118.25";
+    preset.commission = "0.01";
+    auto* trade = new CAddPosDlg(frame, preset);
+    trade->Show();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return trade->IsShownOnScreen(); }));
+    uitest::Pump(10);
+    SavePicture(uitest::ScreenImage().GetSubImage(trade->GetScreenRect()), "position-add-trade");
+    EXPECT_EQ(trade->Values().commission, "0.01");
+    trade->Destroy();
+
+    // Page 1 as the printer gets it (landscape), at 100 dots an inch.
+    pm->m_strTitle = "Trading Book";
+    pm->InstallPrintLayout();
+    pm->m_grid.Layout().footer[2][0] = "$d{%m/%d/%y}";
+    pm->m_grid.Layout().footer[2][2] = "Page $p";
+    pv::gfx::ImageCanvas page(1100, 850, pv::gfx::kWhite, false, 100);
+    std::tm when{};
+    when.tm_year = 126;
+    when.tm_mon = 11;
+    when.tm_mday = 11;
+    EXPECT_EQ(PrintPositionPages(*pm, page, 1100, 850, 100, when, 1, 1, nullptr), 1);
+    if (const char* folder = std::getenv("PV_UI_IMAGES"))
+        EXPECT_TRUE(pv::gfx::WritePng(page.GetBitmap(), std::string(folder) + "/position-printed.png"));
+}
+
+// Properties through the context menu's last item (chosen by keys) and a
+// new name typed into the sheet's General page.
+TEST_F(PositionPicturesGui, PropertiesThroughTheMenuRenameTheSheet) {
+    WhenModal<CPositionProp> fill([](CPositionProp& d) {
+        TypeInto(&d, pmdlg::kName, "book two");
+        uitest::ClickButton(&d, wxID_OK);
+    });
+    const wxRect cell = pm->CellToRect(4, 1);
+    const wxPoint at(cell.x - pm->CellToRect(0, 1).x + cell.width / 2, cell.y - pm->CellToRect(2, 0).y + cell.height / 2);
+    uitest::EventWatch watch;
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(pm->GetGridWindow(), at, wxMOUSE_BTN_RIGHT); },
+                                    [](wxMenu&) {
+                                        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+                                        uitest::Pump(2);
+                                        uitest::PressKey(WXK_UP);
+                                        uitest::PressKey(WXK_RETURN);
+                                        return false;
+                                    }));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return watch.Reached(pmcmd::kProperties); }, 8000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->m_strTitle == "book two"; }, 15000));
+    EXPECT_EQ(pm->GetLabel(), "book two");
+    EXPECT_TRUE(pm->m_bModified);
+    EXPECT_EQ(pm->m_nMenuRow, 5);
+    EXPECT_EQ(pm->m_nMenuCol, kColName);
+}
+
+} // namespace

@@ -1,0 +1,384 @@
+// Tools > Options, Edit File Lists, the quick buttons and Edit Chart Time
+// Frames in the running main frame: the sheet opens from the menu on
+// General, a change clicked on a page is written by OK and is there after a
+// restart, Cancel changes nothing, a quick button runs its recipe against the
+// stand-in, and pictures of every page and dialog.
+#include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "app/OptionsCore.h"
+#include "app/QuickButtons.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/OptionsDialogs.h"
+#include "app/ui/OptionsSheet.h"
+#include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartFrameWnd.h"
+#include "data/ViewBars.h"
+#include "platform/ui/DockHost.h"
+#include "res/CommandIds.h"
+#include "support/DialogChecks.h"
+#include "support/OpenFrame.h"
+#include "support/RealInput.h"
+#include "support/StandinSession.h"
+#include "support/WxTestEnv.h"
+#include "tests/chartwnd/gui/ChartGuiSuite.h"
+#include "tests/platform_base/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
+#include <wx/bookctrl.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+
+#include <functional>
+
+namespace {
+
+// Drives the dialog titled `title` once it shows, one step a tick (so the
+// input of a step arrives before the next looks): `step` gets the dialog and
+// the step number and returns true when it is done.
+class DialogDriver : public wxTimer {
+public:
+    DialogDriver(std::string title, std::function<bool(wxDialog*, int)> step)
+        : m_title(std::move(title)), m_step(std::move(step)) {
+        Start(60);
+    }
+    void Notify() override {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsShown() && d->GetTitle() == m_title) {
+                seen = true;
+                if (m_step(d, m_count++)) Stop();
+                return;
+            }
+    }
+    bool seen = false;
+
+private:
+    std::string m_title;
+    std::function<bool(wxDialog*, int)> m_step;
+    int m_count = 0;
+};
+
+int TabOf(wxDialog* sheet, const char* caption) {
+    wxBookCtrlBase* book = static_cast<wxPropertySheetDialog*>(sheet)->GetBookCtrl();
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        if (book->GetPageText(i) == caption) return static_cast<int>(i);
+    return -1;
+}
+
+wxWindow* ShowTab(wxDialog* sheet, const char* caption) {
+    wxBookCtrlBase* book = static_cast<wxPropertySheetDialog*>(sheet)->GetBookCtrl();
+    const int tab = TabOf(sheet, caption);
+    if (tab < 0) return nullptr;
+    book->SetSelection(static_cast<size_t>(tab));
+    return book->GetPage(static_cast<size_t>(tab));
+}
+
+bool Checked(wxWindow* page, int id) {
+    auto* c = dynamic_cast<wxCheckBox*>(page->FindWindow(id));
+    return c && c->GetValue();
+}
+
+// Tools > Options through the menu bar's keys, over the frame.
+void OpenOptionsByKeys(CMainFrame* frame) {
+    uitest::KeysFollowPointer();
+    uitest::MovePointer(frame, wxPoint(frame->GetClientSize().x / 2, frame->GetClientSize().y / 2));
+    uitest::PressKey('T', wxMOD_ALT);
+    uitest::Pump(5);
+    uitest::PressKey('O');
+}
+
+} // namespace
+
+TEST(OptionsGui, ToolsOptionsOpensOnGeneralAndOkKeepsTheChangesAfterARestart) {
+    uitest::ScratchProfile profile;
+    const int grid = g_config.GetChartOption(2);
+    {
+        uitest::OpenFrame f;
+        ASSERT_TRUE(f.ok);
+        STATUS_BAR_OPTIONS before;
+        f->GetStatusBarOptions(&before);
+        ASSERT_EQ(before.switches.listPos, 0);
+        int startTab = -1;
+        bool done = false;
+        wxWindow* chart = nullptr;
+        wxWindow* status = nullptr;
+        // A click the display loses (the sheet still settling) is clicked again.
+        int phase = 0, clickedAt = 0;
+        DialogDriver driver("Options", [&](wxDialog* sheet, int step) {
+            if (phase == 0) {
+                startTab = static_cast<wxPropertySheetDialog*>(sheet)->GetBookCtrl()->GetSelection();
+                chart = ShowTab(sheet, "Chart");
+                phase = 1;
+            } else if (phase == 1) { // "Horizontal Grid Lines"
+                if (Checked(chart, 1552) != (grid != 0)) {
+                    status = ShowTab(sheet, "Status Bar");
+                    phase = 2;
+                } else if (step - clickedAt >= 8 || clickedAt == 0) {
+                    uitest::ClickButton(chart, 1552);
+                    clickedAt = step;
+                }
+            } else if (phase == 2) { // "Show List Position"
+                if (Checked(status, 1714)) {
+                    uitest::ClickButton(sheet, wxID_OK);
+                    done = true;
+                    return true;
+                }
+                if (step - clickedAt >= 8) {
+                    uitest::ClickButton(status, 1714);
+                    clickedAt = step;
+                }
+            }
+            return step > 200;
+        });
+        OpenOptionsByKeys(f.frame);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return done && !uitest::ModalWindowShows(); }, 20000));
+        EXPECT_EQ(startTab, 0);
+        uitest::PumpUntil([&] { return g_config.GetChartOption(2) != grid; }, 3000);
+        EXPECT_NE(g_config.GetChartOption(2), grid);
+        STATUS_BAR_OPTIONS after;
+        f->GetStatusBarOptions(&after);
+        EXPECT_EQ(after.switches.listPos, 1);
+        EXPECT_EQ(g_config.GetProfileInt("Status Bar", "List Pos", 0), 1);
+    }
+    profile.Reload();
+    EXPECT_NE(g_config.GetChartOption(2), grid);
+    uitest::OpenFrame again;
+    ASSERT_TRUE(again.ok);
+    STATUS_BAR_OPTIONS restarted;
+    again->GetStatusBarOptions(&restarted);
+    EXPECT_EQ(restarted.switches.listPos, 1);
+}
+
+TEST(OptionsGui, CancelStoresNothing) {
+    uitest::ScratchProfile profile;
+    uitest::OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    const int mode = g_config.GetLoadSaveMode();
+    wxWindow* monitors = nullptr;
+    DialogDriver driver("Options", [&](wxDialog* sheet, int step) {
+        if (step == 0) {
+            monitors = ShowTab(sheet, "Monitors");
+            return false;
+        }
+        if (step == 1) {
+            uitest::ClickButton(monitors, 1365); // "Manual Load/Save Monitors"
+            return false;
+        }
+        auto* manual = dynamic_cast<wxRadioButton*>(monitors->FindWindow(1365));
+        if (!manual->GetValue() && step < 60) return false;
+        uitest::ClickButton(sheet, wxID_CANCEL);
+        return true;
+    });
+    f->Router().Execute(32974);
+    uitest::PumpUntil([] { return !uitest::ModalWindowShows(); });
+    EXPECT_TRUE(driver.seen);
+    EXPECT_EQ(g_config.GetLoadSaveMode(), mode);
+    EXPECT_EQ(g_config.GetProfileString("Quote Monitors", "Load/Save Mode", "<absent>"), "<absent>");
+}
+
+// Edit > Time Frames: Weekly chosen, a count typed, OK stores it in the table
+// and the settings.
+TEST(TimeFramesGui, TimeFramesKeepTheirCountsAfterOk) {
+    uitest::ScratchProfile profile;
+    uitest::OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    bool shownDaily = false;
+    DialogDriver driver("Edit Chart Time Frames", [&](wxDialog* dlg, int step) {
+        auto* interval = dynamic_cast<wxChoice*>(dlg->FindWindow(1318));
+        auto* first = dynamic_cast<wxSpinCtrl*>(dlg->FindWindow(1329));
+        if (step == 0) {
+            shownDaily = first->GetValue() == 1300 && interval->GetSelection() == 0;
+            interval->SetSelection(1);
+            wxCommandEvent choose(wxEVT_CHOICE, 1318);
+            choose.SetInt(1);
+            choose.SetEventObject(interval);
+            interval->GetEventHandler()->ProcessEvent(choose);
+            return false;
+        }
+        if (step == 1) {
+            EXPECT_EQ(dynamic_cast<wxStaticText*>(dlg->FindWindow(1338))->GetLabel(), "Units: Weeks");
+            EXPECT_FALSE(dlg->FindWindow(1330)->IsShown());
+            first->SetValue(700);
+            return false;
+        }
+        uitest::ClickButton(dlg, wxID_OK);
+        return true;
+    });
+    f->Router().Execute(32937);
+    uitest::PumpUntil([] { return !uitest::ModalWindowShows(); });
+    EXPECT_TRUE(shownDaily);
+    EXPECT_EQ(g_config.GetProfileInt("Time Frames", "Weekly 4", 0), 700);
+}
+
+// Every page of both sheets and the two dialogs: nothing clipped, and their
+// pictures.
+TEST(OptionsPicturesGui, PicturesOfEveryPageAndDialog) {
+    uitest::ScratchProfile profile;
+    uitest::OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    {
+        STATUS_BAR_OPTIONS status;
+        f->GetStatusBarOptions(&status);
+        OPTIONS_PAGES pages = LoadOptionsPages(g_config, theApp.m_server, status);
+        OPTIONS_SHEET_SERVICES services;
+        services.snapshotLink = "http://upload.example/000042/myscreen.html";
+        COptions sheet(f.frame, pages, services);
+        sheet.Show();
+        // The alerts board's Alarm Notify page is tab 4.
+        const char* names[] = {"options-general", "options-chart", "options-monitors", "options-report",
+                               "options-alarm-notify", "options-pnf", "options-status-bar", "options-snapshot"};
+        wxBookCtrlBase* book = sheet.GetBookCtrl();
+        ASSERT_EQ(book->GetPageCount(), 8u);
+        EXPECT_EQ(book->GetPageText(4), "Alarm Notify");
+        for (size_t i = 0; i < book->GetPageCount(); ++i) {
+            sheet.ShowPage(static_cast<int>(i));
+            uitest::Pump();
+            uitest::ExpectNothingClipped(book->GetPage(i));
+            uitest::Snapshot(&sheet, names[i]);
+        }
+        sheet.Hide();
+    }
+    {
+        std::array<QUICK_BUTTON, 9> buttons{};
+        buttons[2].title = "Morning scan";
+        buttons[2].listCode = 1;
+        buttons[2].listPath = "/home/user/Documents/Leaders.lst";
+        buttons[2].reportPath = "Default";
+        buttons[2].actionCode = 1;
+        CEditQuickDlg dlg(f.frame, buttons, 2);
+        dlg.Show();
+        uitest::Pump();
+        EXPECT_EQ(dynamic_cast<wxStaticText*>(dlg.FindWindow(1527))->GetLabel(), "Configuration For Quick Button 3");
+        EXPECT_FALSE(dlg.FindWindow(1519)->IsEnabled());
+        uitest::ExpectNothingClipped(&dlg);
+        uitest::Snapshot(&dlg, "quick-buttons");
+        dlg.Hide();
+    }
+    {
+        CViewBars bars;
+        g_config.LoadTimeFrames(&bars);
+        CTimeFrameDlg dlg(f.frame, bars);
+        dlg.Show();
+        uitest::Pump();
+        uitest::ExpectNothingClipped(&dlg);
+        uitest::Snapshot(&dlg, "time-frames");
+        dlg.Hide();
+    }
+    g_config.m_comparisonListFiles = {"/home/user/Documents/Leaders.lst", "/home/user/Documents/Laggards.lst"};
+    g_config.m_patternMatchFiles = {"/home/user/Documents/_PatternMatch (Tight).flt"};
+    const char* lists[] = {"file-lists-send-to", "file-lists-pattern-match", "file-lists-comparison"};
+    DialogDriver driver("Edit File Lists", [&](wxDialog* sheet, int step) {
+        wxBookCtrlBase* book = static_cast<wxPropertySheetDialog*>(sheet)->GetBookCtrl();
+        if (step < 3) {
+            book->SetSelection(static_cast<size_t>(step));
+            uitest::Pump();
+            uitest::ExpectNothingClipped(book->GetPage(static_cast<size_t>(step)));
+            uitest::Snapshot(sheet, lists[step]);
+            return false;
+        }
+        uitest::ClickButton(sheet, wxID_CANCEL);
+        return true;
+    });
+    f->Router().Execute(33876);
+    uitest::PumpUntil([] { return !uitest::ModalWindowShows(); }, 10000);
+    EXPECT_TRUE(driver.seen);
+}
+
+namespace {
+
+class QuickButtonsPeer : public chartwnd_gui::ChartGuiSuite {
+protected:
+    void SetUp() override {
+        ChartGuiSuite::SetUp();
+        uitest::LogOnToStandin(*standin_);
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame());
+        frame->ShowPlaced();
+        uitest::Pump();
+        alive = frame;
+        saved = theApp.m_quickButtons;
+    }
+    void TearDown() override {
+        theApp.m_quickButtons = saved;
+        if (alive) {
+            theApp.m_activeList.m_modified = false;
+            frame->Close(true);
+            uitest::PumpUntil([this] { return !alive; });
+        }
+        theApp.m_activeList = CISList();
+        theApp.m_listHistory.DeleteAll();
+        theApp.m_server.Logoff();
+        ChartGuiSuite::TearDown();
+    }
+    // A real click on quick button n of the "Quick Buttons" toolbar.
+    void ClickQuick(int n) {
+        wxAuiToolBar* bar = frame->GetToolBarById(ids::kTbQuickButtons);
+        ASSERT_NE(bar, nullptr);
+        // The toolbar is hidden until the user shows it.
+        frame->Docks().ShowBar(ids::kTbQuickButtons, true);
+        ASSERT_TRUE(uitest::PumpUntil([bar] { return bar->IsShownOnScreen(); }));
+        uitest::Pump();
+        const wxRect r = bar->GetToolRect(kQuickButtonFirst + n - 1);
+        ASSERT_FALSE(r.IsEmpty());
+        uitest::Click(bar, wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    }
+    CMainFrame* frame = nullptr;
+    wxWeakRef<CMainFrame> alive;
+    std::array<QUICK_BUTTON, 9> saved;
+    pvtest::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(QuickButtonsPeer, AButtonRunsItsListAndShowsTheFirstSymbolInAChart) {
+    const std::string path = dir.Path() + "/Picks.lst";
+    pvtest::WriteFile(path, "TRIB\r\nAJZ\r\n");
+    theApp.m_quickButtons[0] = QUICK_BUTTON{};
+    theApp.m_quickButtons[0].listCode = 1;
+    theApp.m_quickButtons[0].listPath = path;
+    theApp.m_quickButtons[0].actionCode = 1;
+    frame->UpdateQuickButtonTips();
+    EXPECT_EQ(frame->GetToolBarById(ids::kTbQuickButtons)->FindTool(kQuickButtonFirst)->GetShortHelp(), "Picks.lst ");
+    ClickQuick(1);
+    ASSERT_TRUE(uitest::PumpUntil([this] { return frame->GetTopChartFrame() != nullptr; }, 15000));
+    EXPECT_EQ(theApp.m_activeList.m_name, "Picks");
+    EXPECT_EQ(theApp.m_activeList.m_count, 2);
+    std::string symbol;
+    frame->GetTopChartFrame()->GetDocument()->GetSymbol(symbol);
+    EXPECT_EQ(symbol, "TRIB");
+}
+
+// An unconfigured button opens "Configure Quick Buttons" at itself; OK keeps
+// what was typed, in the running program and in the profile.
+TEST_F(QuickButtonsPeer, AnUnconfiguredButtonOpensItsConfiguration) {
+    theApp.m_quickButtons[4] = QUICK_BUTTON{};
+    theApp.m_quickButtons[4].quantPath = "/q.rnk"; // a quant rank alone is no recipe
+    std::string heading;
+    int selected = -1;
+    DialogDriver driver("Configure Quick Buttons", [&](wxDialog* dlg, int step) {
+        if (step == 0) {
+            heading = dynamic_cast<wxStaticText*>(dlg->FindWindow(1527))->GetLabel().ToStdString();
+            selected = dynamic_cast<wxListBox*>(dlg->FindWindow(1512))->GetSelection();
+            uitest::ClickButton(dlg, 1528); // "Display First KESTRO Chart ..."
+            return false;
+        }
+        if (!dynamic_cast<wxCheckBox*>(dlg->FindWindow(1528))->GetValue() && step < 60) {
+            if (step % 10 == 0) uitest::ClickButton(dlg, 1528); // a click the display lost
+            return false;
+        }
+        uitest::ClickButton(dlg, wxID_OK);
+        return true;
+    });
+    ClickQuick(5);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return driver.seen && !uitest::ModalWindowShows(); }, 15000));
+    EXPECT_EQ(heading, "Configuration For Quick Button 5");
+    EXPECT_EQ(selected, 4);
+    EXPECT_EQ(theApp.m_quickButtons[4].actionCode, 1);
+    EXPECT_EQ(g_config.GetProfileInt("Quick Button 5", "Action Code", 0), 1);
+    EXPECT_EQ(g_config.GetProfileString("Quick Button 5", "Quant Path", ""), "/q.rnk");
+}
