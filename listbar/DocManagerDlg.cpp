@@ -1,5 +1,8 @@
 #include "listbar/DocManagerDlg.h"
 
+#include "listbar/MultiListMonDlg.h"
+#include "lists/DocMonitorLists.h"
+
 #include "app/FilterDialogHooks.h"
 
 #include "app/KestroApp.h"
@@ -104,6 +107,8 @@ CIListLoad::CIListLoad(wxWindow* parent) {
                    static_cast<int>(kProperties)})
         Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { RunCommand(id == wxID_OK ? kLoad : id); }, id);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ClosePlaced(wxID_CANCEL); }, wxID_CANCEL);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLoadMonitor(true); }, kLoadQuoteMonitor);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLoadMonitor(false); }, kLoadPositionMonitor);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { ClosePlaced(wxID_CANCEL); });
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId()); }, kHideList, kPropertiesCommand);
     for (int id : {static_cast<int>(kClearSymbols), static_cast<int>(kNewModel),
@@ -279,9 +284,10 @@ void CIListLoad::UpdateButtons() {
     FindWindow(kDelete)->Enable(s.del);
     FindWindow(kExport)->Enable(s.exp);
     FindWindow(kProperties)->Enable(properties);
-    // No monitor bar yet: lists cannot be loaded as monitors.
-    FindWindow(kLoadQuoteMonitor)->Enable(false);
-    FindWindow(kLoadPositionMonitor)->Enable(false);
+    // Lists load as monitors while the program has the window that takes
+    // them (the position monitor fills its service once it is built).
+    FindWindow(kLoadQuoteMonitor)->Enable(s.quoteMonitor && g_monitorLists.reloadMonitorLists);
+    FindWindow(kLoadPositionMonitor)->Enable(s.positionMonitor && g_monitorLists.newPositionMonitor);
 }
 
 void CIListLoad::SortBy(int column) {
@@ -390,6 +396,23 @@ void CIListLoad::LoadLists(const std::vector<int>& rows) {
     }
     if (loaded > 0) theApp.UpdateListCaptions(1, 1, 1);
     m_loadedLists = loaded > 0;
+}
+
+void CIListLoad::OnLoadMonitor(bool quoteMonitor) {
+    const std::vector<int> rows = SelectedRows();
+    if (!m_view || rows.empty() || m_kind != kList) return;
+    CISList& scratch = theApp.m_monitorList;
+    // A quote monitor empties the scratch list before asking.
+    if (quoteMonitor) scratch.Reset(2);
+    bool merge = true;
+    std::string tabName;
+    if (rows.size() > 1 && !RunMultiListMonitorDialog(this, &merge, &tabName)) return;
+    if (!merge) g_monitorLists.perList = true;
+    if (!quoteMonitor) scratch.Reset(2);
+    LoadMonitorLists(scratch, g_monitorLists.lists, *m_view, rows, !merge, tabName);
+    (quoteMonitor ? m_loadAsQuoteMonitor : m_loadAsPositionMonitor) = true;
+    // The window's place is not written on this way out.
+    EndModal(wxID_OK);
 }
 
 bool CIListLoad::LoadFilters(const std::vector<int>& rows) {
@@ -615,9 +638,20 @@ void RunDocumentManager(wxWindow* parent) {
         pv::MessageBox("Unable to connect to Kestro Server", pv::MB_OK);
         return;
     }
+    // The monitor lists of an earlier load go (their server instances too).
+    g_monitorLists.lists.clear();
+    g_monitorLists.perList = false;
     CIListLoad dlg(parent);
     if (!dlg.m_placed) dlg.CentreOnParent();
     if (dlg.ShowModal() != wxID_OK) return;
+    if (dlg.m_loadAsQuoteMonitor) {
+        if (g_monitorLists.reloadMonitorLists) g_monitorLists.reloadMonitorLists();
+        return;
+    }
+    if (dlg.m_loadAsPositionMonitor) {
+        if (g_monitorLists.newPositionMonitor) g_monitorLists.newPositionMonitor();
+        return;
+    }
     // A model chosen in the manager opens in the model editor.
     if (dlg.m_kind == kModel && dlg.m_model.id > 0 && theApp.m_frame.editFilterModel)
         theApp.m_frame.editFilterModel(dlg.m_model);

@@ -50,6 +50,10 @@ public:
     bool m_placed = false;  // the window took its remembered place
     // The model Load chose, for the model editor after the dialog closed.
     docmgr::MODEL_DOCUMENT m_model;
+    // The lists were loaded as a quote or a position monitor (the
+    // application's monitor lists hold them).
+    bool m_loadAsQuoteMonitor = false;
+    bool m_loadAsPositionMonitor = false;
 
 private:
     void FillSetTree();
@@ -72,6 +76,7 @@ private:
     void ModelProperties(int row);
     void OnNewModel();
     void OnRebuildModelHistory();
+    void OnLoadMonitor(bool quoteMonitor);
     void PlaceButtons();
     void ClosePlaced(int result);
 

@@ -5,9 +5,22 @@
 
 #include <algorithm>
 
+namespace {
+wxDEFINE_EVENT(PV_EVT_CLEAR_UNBOUND, wxCommandEvent);
+}  // namespace
+
+void ClearUnboundHandlers(wxWindow* window) {
+    if (!window) return;
+    wxCommandEvent nobody(PV_EVT_CLEAR_UNBOUND);
+    window->GetEventHandler()->ProcessEventLocally(nobody);
+}
+
 CDetachBar::CDetachBar(CMainFrame* frame, int id)
     : wxPanel(frame, (pv::ui::AllowClassicCommandIds(), id), wxDefaultPosition, wxSize(300, 200), wxTAB_TRAVERSAL | wxBORDER_NONE),
       m_frame(frame) {
+    // Never squeezed below what a hosted window with scroll bars can take
+    // (a floating pane starts out tiny).
+    SetMinSize(wxSize(160, 100));
     Bind(wxEVT_SIZE, &CDetachBar::OnSize, this);
 }
 
@@ -42,8 +55,10 @@ void CDetachBar::OnHostedDestroy(wxWindowDestroyEvent& e) {
 
 wxWindow* CDetachBar::Release() {
     wxWindow* w = m_hosted;
-    if (w)
+    if (w) {
         w->Unbind(wxEVT_DESTROY, &CDetachBar::OnHostedDestroy, this);
+        ClearUnboundHandlers(w);
+    }
     m_hosted = nullptr;
     return w;
 }
@@ -58,7 +73,8 @@ bool CDetachBar::OnHide() {
 }
 
 void CDetachBar::OnSize(wxSizeEvent& event) {
-    if (m_hosted)
-        m_hosted->SetSize(GetClientSize());
+    const wxSize size = GetClientSize();
+    if (m_hosted && size.x >= 40 && size.y >= 40)
+        m_hosted->SetSize(size);
     event.Skip();
 }

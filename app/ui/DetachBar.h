@@ -6,6 +6,13 @@
 
 class CMainFrame;
 
+// After an Unbind from a window, its handler table holds an empty slot until
+// the next event it sees; an event dispatched to it inside another one (a
+// focus change while it moves to a new parent) then trips the toolkit's own
+// check. This lets the window see one event nobody handles, which clears
+// the slot at once.
+void ClearUnboundHandlers(wxWindow* window);
+
 class CDetachBar : public wxPanel {
 public:
     CDetachBar(CMainFrame* frame, int id);

@@ -268,6 +268,7 @@ bool CMainFrame::LoadFrame() {
     MakeStockProfile(*this);
     // The Quote Monitors bar: a tab per saved monitor.
     MakeMonitorBar(*this);
+    WireQuoteMonitors(*this);
     // Options: Tools > Options, time frames, quick buttons, file lists.
     WireOptions(*this);
     // Alerts: the "KESTRO Alerts" bar, fed by the hub and the monitors.

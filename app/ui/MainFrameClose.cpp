@@ -1,7 +1,7 @@
 // Closing the main frame: the steps of app/ShutDown.h with this frame's
 // windows. The monitor bar saves its monitors (step 3) and lets go of the
-// hub's records before the hub stops; it keeps no ticker sources yet and
-// auto-browsing is not built, so those steps are left empty, and the server
+// hub's records before the hub stops and writes its tabs' ticker sources;
+// auto-browsing is not built, so that step is left empty, and the server
 // report descriptor is not built either. The market watch writes its stock
 // ticker's rows.
 #include "app/ui/MainFrame.h"
@@ -18,6 +18,10 @@
 
 FRAME_CLOSE_STEPS CMainFrame::CloseSteps(bool canVeto) {
     FRAME_CLOSE_STEPS s;
+    s.saveTickerSources = [this] {
+        if (CMonitorBar* monitors = GetMonitorBar(*this))
+            monitors->SaveTickerSources();
+    };
     s.saveMonitors = [this, canVeto] {
         CMonitorBar* monitors = GetMonitorBar(*this);
         return !monitors || monitors->SaveMonitors(canVeto);

@@ -118,16 +118,27 @@ void CMainFrame::ApplyMonitorOnTrade(int mode) {
 
 int CMainFrame::OpenQuoteMonitor(const std::string& file) {
     CMonitorBar* bar = GetMonitorBar(*this);
-    return bar && bar->AddMonitorTab(file) ? 1 : 0;
+    return bar && bar->NewMonitor(file) ? 1 : 0;
 }
 
-int CMainFrame::ReloadMonitorLists() { return 1; }
+int CMainFrame::ReloadMonitorLists() {
+    if (CMonitorBar* bar = GetMonitorBar(*this))
+        bar->LoadMonitorsFromServerLists();
+    return 1;
+}
 
 void CMainFrame::GetMonitorTabs(std::vector<std::string>* names, std::vector<int>* sources) {
     if (names)
         names->clear();
     if (sources)
         sources->clear();
+    CMonitorBar* bar = GetMonitorBar(*this);
+    for (int i = 0; bar && i < bar->GetTabCount(); ++i) {
+        if (names)
+            names->push_back(bar->GetTabTitle(i));
+        if (sources)
+            sources->push_back(bar->GetTabTickerSource(i));
+    }
 }
 
 void CMainFrame::GetQuoteMonitorNames(std::vector<std::string>* names) {
@@ -143,9 +154,15 @@ int CMainFrame::AddSymbolToMonitor(int index, const std::string& symbol) {
     return bar && bar->AddSymbolToMonitor(index, symbol) ? 1 : 0;
 }
 
-void CMainFrame::OnTickerSelect(int, int) {}
+void CMainFrame::OnTickerSelect(int index, int source) {
+    if (CMonitorBar* bar = GetMonitorBar(*this))
+        bar->SetTabTickerSource(index, source);
+}
 
-void CMainFrame::ClearTickerLinks() {}
+void CMainFrame::ClearTickerLinks() {
+    if (CMonitorBar* bar = GetMonitorBar(*this))
+        bar->ClearTickerLinks();
+}
 
 // ----- toolbar combos -----
 

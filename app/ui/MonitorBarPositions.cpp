@@ -1,9 +1,10 @@
-// The Quote Monitors bar's position monitors: "Position %d" tabs (control
-// ids 3200 to 3299) after the quote monitors, each a CPMonitor sheet. The bar
-// is each sheet's host: it creates, loads (a .pmn file or a server portfolio
-// list), registers at the hub, retitles and removes the tabs, gives the
-// sheets its progress box, the Save List dialog and the top chart's symbol,
-// and saves the changed sheets at exit with the tab list.
+// The Quote Monitors bar's position monitors: "Position %d" tabs of the tab
+// model's position kind (control ids 3200 to 3299), each a CPMonitor sheet.
+// The bar is each sheet's host: it creates, loads (a .pmn file or a server
+// portfolio list), registers at the hub, retitles, detaches, re-attaches and
+// removes the tabs, gives the sheets its progress box, the Save List dialog
+// and the top chart's symbol, and saves the changed sheets at exit with the
+// tab list.
 #include "app/ui/MonitorBar.h"
 
 #include "app/KestroApp.h"
@@ -24,10 +25,9 @@
 #include <memory>
 
 using pv::portfolio::CPMonitor;
+using namespace monitortabs;
 
 namespace {
-
-constexpr const char* kPositionSection = "Quote Monitors";
 
 std::string PositionFolder() {
     std::string folder = g_config.GetDocumentsPath();
@@ -37,23 +37,32 @@ std::string PositionFolder() {
 
 } // namespace
 
+
+CPMonitor* CMonitorBar::PositionMonitorOf(int record) const {
+    const MONITOR_TAB* tab = m_model.Record(record);
+    return tab && tab->kind == kPositionMonitor ? dynamic_cast<CPMonitor*>(GetTabWindow(record)) : nullptr;
+}
+
+int CMonitorBar::GetPositionCount() const {
+    int count = 0;
+    for (int r = 0; r < m_model.RecordCount(); ++r)
+        if (PositionMonitorOf(r)) ++count;
+    return count;
+}
+
 CPMonitor* CMonitorBar::GetPosition(int i) const {
-    return i >= 0 && i < static_cast<int>(m_positions.size()) ? m_positions[static_cast<std::size_t>(i)] : nullptr;
+    for (int r = 0; r < m_model.RecordCount() && i >= 0; ++r)
+        if (CPMonitor* m = PositionMonitorOf(r); m && i-- == 0) return m;
+    return nullptr;
 }
 
-int CMonitorBar::PositionTabIndex(const CPMonitor* m) const {
-    for (int i = 0; i < m_tabs->GetTabControl()->GetTabCount(); ++i)
-        if (m_tabs->GetPage(i) == m) return i;
-    return -1;
-}
-
-CPMonitor* CMonitorBar::MakePosition(const std::string& title) {
-    if (m_nextPositionId > CPMonitor::kLastId) return nullptr;
+CPMonitor* CMonitorBar::MakePosition(wxWindow* parent, int id, const std::string& title) {
     auto* m = new CPMonitor;
-    if (!m->Create(m_tabs, m_nextPositionId++, title)) {
+    if (!m->Create(parent, id, title)) {
         delete m;
         return nullptr;
     }
+    m->SetLabel(wxString::FromUTF8(pv::Cp1252ToUtf8(title)));
     m->SetNotifyWnd(m_msg.GetSafeHwnd());
     // The host's progress box: one at a time per sheet.
     auto box = std::make_shared<std::unique_ptr<CProgressDlg>>();
@@ -109,158 +118,141 @@ CPMonitor* CMonitorBar::MakePosition(const std::string& title) {
     };
     if (g_hQuoteFactory)
         pv::SendMessage(g_hQuoteFactory, WM_QF_REGISTER, reinterpret_cast<pv::WPARAM>(m->GetSafeHwnd()), 0);
-    m_positions.push_back(m);
-    m_tabs->AddTab(m, wxString::FromUTF8(pv::Cp1252ToUtf8(title)));
     return m;
 }
 
 bool CMonitorBar::PositionsModified() const {
-    for (const CPMonitor* m : m_positions)
-        if (m->m_bModified) return true;
+    for (int r = 0; r < m_model.RecordCount(); ++r)
+        if (const CPMonitor* m = PositionMonitorOf(r); m && m->m_bModified) return true;
     return false;
 }
 
-void CMonitorBar::ReadPositionTab(Tab& tab, int number) {
-    tab.serverDoc = g_config.GetProfileInt(kPositionSection, pv::Printf("Server Doc %d", number), 0);
-    tab.listId = g_config.GetProfileInt(kPositionSection, pv::Printf("Server List ID %d", number), 0);
-    tab.position = MakePosition(pv::Printf("Position %d", static_cast<int>(m_positions.size()) + 1));
-}
-
-void CMonitorBar::LoadPositionTab(Tab& tab) {
-    CPMonitor* m = tab.position;
+void CMonitorBar::LoadPositionTab(int record) {
+    CPMonitor* m = PositionMonitorOf(record);
     if (!m) return;
-    if (tab.serverDoc && tab.listId > 0) {
+    const auto [serverDoc, listId] = m_serverLists[static_cast<std::size_t>(record)];
+    const std::string& file = m_files[static_cast<std::size_t>(record)];
+    if (serverDoc && listId > 0) {
         CISList list;
-        if (list.Load(tab.listId, true)) {
+        if (list.Load(listId, true)) {
             pv::portfolio::PositionServerList source;
-            source.listId = tab.listId;
+            source.listId = listId;
             source.instanceId = list.m_instanceId;
             source.title = list.m_title;
             source.name = list.m_name;
             m->LoadFromServerList(&source);
         } else {
             m->m_bServerList = 1;
-            m->m_ServerList.listId = tab.listId;
+            m->m_ServerList.listId = listId;
         }
-    } else if (!tab.file.empty()) {
-        m->LoadPositions(tab.file);
+    } else if (!file.empty()) {
+        m->LoadPositions(file);
     }
-    ShowPositionTitle(m);
+    ShowPositionTitle(record);
 }
 
-CPMonitor* CMonitorBar::AddPositionTab(const std::string& file, int serverDoc, int listId) {
-    Tab tab;
-    tab.type = kPositionType;
-    tab.file = file;
-    tab.serverDoc = serverDoc;
-    tab.listId = listId;
-    tab.position = MakePosition(pv::Printf("Position %d", static_cast<int>(m_positions.size()) + 1));
-    if (!tab.position) return nullptr;
-    LoadPositionTab(tab);
-    m_all.push_back(tab);
-    m_tabs->ActivateTab(PositionTabIndex(tab.position));
-    m_changed = true;
-    return tab.position;
+CPMonitor* CMonitorBar::AddPositionTab(const std::string& file, bool serverDoc, int listId) {
+    const int id = m_model.NextId(kPositionMonitor);
+    if (id < 0 || !m_makePositionMonitor) return nullptr;
+    wxWindow* w = m_makePositionMonitor(m_tabs, id, DefaultTitle(kPositionMonitor, m_model.CountOf(kPositionMonitor) + 1));
+    if (!w) return nullptr;
+    const int record = AddRecord(kPositionMonitor, w, false, 0);
+    if (record < 0) {
+        w->Destroy();
+        return nullptr;
+    }
+    m_files[static_cast<std::size_t>(record)] = file;
+    m_serverLists[static_cast<std::size_t>(record)] = {serverDoc, listId};
+    InsertTab(record, m_model.AttachedPosition(record));
+    LoadPositionTab(record);
+    m_tabs->ActivateTab(m_model.AttachedPosition(record));
+    return PositionMonitorOf(record);
 }
 
 CPMonitor* CMonitorBar::NewPositionMonitor() {
-    for (CPMonitor* m : m_positions)
-        if (m->IsEmptySheet() && !m->m_bModified && m->m_strFilePath.empty() && !m->m_bServerList) {
-            m_tabs->ActivateTab(PositionTabIndex(m));
+    for (int p = 0; p < m_model.AttachedCount(); ++p) {
+        CPMonitor* m = PositionMonitorOf(m_model.AttachedRecord(p));
+        if (m && m->IsEmptySheet() && !m->m_bModified && m->m_strFilePath.empty() && !m->m_bServerList) {
+            m_tabs->ActivateTab(p);
             return m;
         }
+    }
     return AddPositionTab("");
 }
 
-void CMonitorBar::ShowPositionTitle(CPMonitor* m) {
-    const int index = PositionTabIndex(m);
-    if (index < 0) return;
-    const int number = static_cast<int>(std::find(m_positions.begin(), m_positions.end(), m) - m_positions.begin()) + 1;
-    const wxString label = wxString::FromUTF8(
-        pv::Cp1252ToUtf8(m->m_strTitle.empty() ? pv::Printf("Position %d", number) : m->m_strTitle));
-    if (m_tabs->GetTabControl()->GetLabel(index) == label) return;
-    const int current = m_tabs->GetTabControl()->GetCurrent();
-    m_tabs->RemoveTab(index);
-    m_tabs->InsertTab(index, m, label);
-    m_tabs->ActivateTab(current);
+void CMonitorBar::ShowPositionTitle(int record) {
+    CPMonitor* m = PositionMonitorOf(record);
+    if (!m) return;
+    if (m->m_strTitle.empty()) {
+        RenumberTitles();
+        return;
+    }
+    m->SetLabel(wxString::FromUTF8(pv::Cp1252ToUtf8(m->m_strTitle)));
+    SetLabelOf(record, m->m_strTitle);
 }
 
-void CMonitorBar::RemovePosition(CPMonitor* m) {
-    const int index = PositionTabIndex(m);
-    if (index < 0) return;
-    m_tabs->RemoveTab(index);
-    m_positions.erase(std::remove(m_positions.begin(), m_positions.end(), m), m_positions.end());
-    m_all.erase(std::remove_if(m_all.begin(), m_all.end(), [m](const Tab& t) { return t.position == m; }), m_all.end());
-    m->SafeDestroy();
-    m_changed = true;
-    m_tabs->ActivateTab(std::max(0, index - 1));
-    for (CPMonitor* p : m_positions) ShowPositionTitle(p);
-}
-
-bool CMonitorBar::SavePositionTab(Tab& tab, int number) {
-    CPMonitor* m = tab.position;
-    tab.serverDoc = m->m_bServerList ? 1 : 0;
-    tab.listId = m->m_bServerList ? m->m_ServerList.listId : 0;
+void CMonitorBar::SavePositionTab(int record, int number, SAVED_TAB& saved) {
+    CPMonitor* m = PositionMonitorOf(record);
+    saved.serverDoc = m->m_bServerList != 0;
+    saved.serverListId = m->m_bServerList ? m->m_ServerList.listId : 0;
     if (!m->m_bModified) {
-        if (!m->m_bServerList) tab.file = m->m_strFilePath;
-        return true;
+        if (!m->m_bServerList) saved.file = m->m_strFilePath;
+        return;
     }
     // A sheet that was never saved gets a file of its own in the folder.
-    const bool saved = m->SavePositions([&](std::string& path) {
+    const bool done = m->SavePositions([&](std::string& path) {
         for (int n = number;; ++n) {
             path = PositionFolder() + pv::Printf("Position %d.pmn", n);
             bool taken = std::filesystem::exists(path);
-            for (const CPMonitor* p : m_positions) taken = taken || p->m_strFilePath == path;
+            for (int r = 0; r < m_model.RecordCount(); ++r)
+                if (const CPMonitor* p = PositionMonitorOf(r)) taken = taken || p->m_strFilePath == path;
             if (!taken) return true;
         }
     });
-    if (saved && !m->m_bServerList) {
-        tab.file = m->m_strFilePath;
+    if (done && !m->m_bServerList) {
+        saved.file = m->m_strFilePath;
         m->m_bModified = false;
     }
-    if (!saved) Status("The position monitor \"" + m->m_strTitle + "\" could not be saved");
-    return saved;
-}
-
-void CMonitorBar::WritePositionKeys(const Tab& tab, int number) {
-    g_config.WriteProfileInt(kPositionSection, pv::Printf("Server Doc %d", number), tab.position ? tab.serverDoc : 0);
-    g_config.WriteProfileInt(kPositionSection, pv::Printf("Server List ID %d", number), tab.position ? tab.listId : 0);
+    if (!done) Status("The position monitor \"" + m->m_strTitle + "\" could not be saved");
 }
 
 void CMonitorBar::HubReadyPositions(pv::HWND hub) {
-    for (CPMonitor* m : m_positions) {
-        pv::SendMessage(hub, WM_QF_REGISTER, reinterpret_cast<pv::WPARAM>(m->GetSafeHwnd()), 0);
-        // Rows loaded before the hub was there subscribe now.
-        m->ResubscribeAll();
-    }
+    for (int r = 0; r < m_model.RecordCount(); ++r)
+        if (CPMonitor* m = PositionMonitorOf(r)) {
+            pv::SendMessage(hub, WM_QF_REGISTER, reinterpret_cast<pv::WPARAM>(m->GetSafeHwnd()), 0);
+            // Rows loaded before the hub was there subscribe now.
+            m->ResubscribeAll();
+        }
 }
 
 void CMonitorBar::RefreshPositionMonitors() {
-    for (CPMonitor* m : m_positions) m->UpdateQuotes(false);
+    for (int r = 0; r < m_model.RecordCount(); ++r)
+        if (CPMonitor* m = PositionMonitorOf(r)) m->UpdateQuotes(false);
 }
 
 void CMonitorBar::ReleasePositions() {
-    for (CPMonitor* m : m_positions) m->ReleaseQuotes();
+    for (int r = 0; r < m_model.RecordCount(); ++r)
+        if (CPMonitor* m = PositionMonitorOf(r)) m->ReleaseQuotes();
 }
 
-pv::LRESULT CMonitorBar::OnPositionNotify(const void* header) {
+pv::LRESULT CMonitorBar::OnPositionNotify(const void* header, int record) {
     const auto* r = static_cast<const pv::portfolio::PMN_RECORD*>(header);
-    CPMonitor* m = nullptr;
-    for (CPMonitor* p : m_positions)
-        if (p->GetId() == static_cast<int>(r->hdr.idFrom)) m = p;
-    if (!m) return 0;
+    if (!PositionMonitorOf(record)) return 0;
+    const pv::UINT_PTR id = r->hdr.idFrom;
     switch (r->hdr.code) {
-    case pv::portfolio::PMN_TITLECHANGED: ShowPositionTitle(m); break;
-    case pv::portfolio::PMN_FILECHANGED: m_changed = true; break;
-    case pv::portfolio::kPwnNewPositionMonitor: CallAfter([this] { NewPositionMonitor(); }); break;
-    case pv::portfolio::kPwnNewMonitor: CallAfter([this] { AddMonitorTab(""); }); break;
-    case pv::portfolio::kPwnRemoveMonitor:
-        CallAfter([this, m] {
-            if (std::find(m_positions.begin(), m_positions.end(), m) != m_positions.end()) RemovePosition(m);
+    case pv::portfolio::PMN_TITLECHANGED: ShowPositionTitle(record); break;
+    case pv::portfolio::PMN_FILECHANGED: m_model.m_changed = true; break;
+    case pv::portfolio::kPwnNewPositionMonitor:
+        CallAfter([this] {
+            if (!NewPositionMonitor()) Status("No more position monitors can be opened");
         });
         break;
-    case pv::portfolio::kPwnDetach:
-    case pv::portfolio::kPwnReattach: Status("Position monitors cannot be detached in this version"); break;
+    case pv::portfolio::kPwnNewMonitor: CallAfter([this] { AddMonitorTab(""); }); break;
+    case pv::portfolio::kPwnRemoveMonitor: CallAfter([this, id] { RemoveTab(RecordOfId(id)); }); break;
+    case pv::portfolio::kPwnDetach: CallAfter([this] { DetachActive(); }); break;
+    case pv::portfolio::kPwnReattach:
+        if (wxWindow* w = GetTabWindow(record)) CallAfter([this, w] { ReattachMonitor(w); });
+        break;
     default: break;
     }
     return 0;

@@ -494,7 +494,11 @@ void CPricewallWnd::OnContextMenu(wxContextMenuEvent& e) {
     // From the keyboard: 5 pixels into the client area.
     at = at == wxDefaultPosition ? wxPoint(5, 5) : ScreenToClient(at);
     std::unique_ptr<wxMenu> menu(MakeContextMenu(at));
-    PopupMenu(menu.get(), at);
+    // The chosen command runs once the menu has closed: what it starts (a
+    // monitor moved into a bar of its own) must not run inside the menu's
+    // own loop.
+    const int id = GetPopupMenuSelectionFromUser(*menu, at);
+    if (id != wxID_NONE) OnCommand(static_cast<unsigned>(id));
 }
 
 void CPricewallWnd::OnCommand(unsigned id) {

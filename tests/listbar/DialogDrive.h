@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <wx/dialog.h>
+#include <wx/treectrl.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
@@ -18,6 +19,16 @@ T* ShownDialog() {
     for (wxWindow* w : wxTopLevelWindows)
         if (auto* t = dynamic_cast<T*>(w); t && t->IsShown()) return t;
     return nullptr;
+}
+
+// The first item below `from` (at any depth) whose text is `text`.
+inline wxTreeItemId FindItem(wxTreeCtrl* tree, const wxTreeItemId& from, const wxString& text) {
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree->GetFirstChild(from, cookie); c.IsOk(); c = tree->GetNextChild(from, cookie)) {
+        if (tree->GetItemText(c) == text) return c;
+        if (wxTreeItemId inner = FindItem(tree, c, text); inner.IsOk()) return inner;
+    }
+    return {};
 }
 
 inline wxPoint Centre(wxWindow* w) { return wxPoint(w->GetSize().x / 2, w->GetSize().y / 2); }

@@ -35,15 +35,6 @@ using uitest::ClickButton;
 
 using namespace listtest;
 
-wxTreeItemId FindItem(wxTreeCtrl* tree, const wxTreeItemId& from, const wxString& text) {
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId c = tree->GetFirstChild(from, cookie); c.IsOk(); c = tree->GetNextChild(from, cookie)) {
-        if (tree->GetItemText(c) == text) return c;
-        if (wxTreeItemId inner = FindItem(tree, c, text); inner.IsOk()) return inner;
-    }
-    return {};
-}
-
 // Clicks a set of the tree (its root opened first, as a user would).
 bool ClickSet(CIListLoad* dlg, const wxString& text) {
     wxTreeCtrl* tree = dlg->SetTree();

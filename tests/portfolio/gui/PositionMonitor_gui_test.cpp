@@ -248,6 +248,50 @@ TEST_F(PositionRestartPeer, TheCloseSavesTheSheetAndARestartBringsItBack) {
     ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 3) && Live(pm, 4); }, 10000));
 }
 
+// A position monitor is a tab of the bar like a quote monitor: its Detach
+// command floats it in a bar of its own, a restart brings it back floating
+// with its sheet, and Re-Attach puts it back after the quote monitors.
+class PositionDetachPeer : public PositionMonitorPeer {
+protected:
+    void Command(CPMonitor* pm, int id) {
+        wxCommandEvent e(wxEVT_MENU, id);
+        e.SetEventObject(pm);
+        pm->ProcessWindowEvent(e);
+    }
+    int TabCount() const { return bar->GetTabWnd()->GetTabControl()->GetTabCount(); }
+};
+
+TEST_F(PositionDetachPeer, ADetachedSheetFloatsAcrossARestartAndComesBackInItsPlace) {
+    ASSERT_TRUE(Open());
+    CPMonitor* pm = bar->NewPositionMonitor();
+    ASSERT_NE(pm, nullptr);
+    EXPECT_EQ(bar->GetTabWnd()->GetTabControl()->GetLabel(bar->GetMonitorCount()), "Position 1");
+    TradeRequest buy;
+    buy.symbol = "IBM";
+    buy.shares = 10;
+    buy.price = "100";
+    pm->AddTrade(buy);
+    const int docked = TabCount();
+    Command(pm, pmcmd::kDetach);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->m_bDetached && TabCount() == docked - 1; }));
+    EXPECT_NE(pm->GetParent(), bar->GetTabWnd());
+    EXPECT_EQ(bar->GetPositionCount(), 1);
+    Close();
+
+    profile.Reload();
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(bar->GetPositionCount(), 1);
+    pm = bar->GetPosition(0);
+    EXPECT_TRUE(pm->m_bDetached);
+    EXPECT_EQ(pm->m_grid.GetValue(3, kColSymbol), "IBM");
+    const int before = TabCount();
+    Command(pm, pmcmd::kDetach);  // now "Re-Attach"
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !pm->m_bDetached && TabCount() == before + 1; }));
+    EXPECT_EQ(pm->GetParent(), bar->GetTabWnd());
+    EXPECT_EQ(bar->GetTabWnd()->GetTabControl()->GetLabel(bar->GetMonitorCount()), "Position 1");
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 3); }, 10000));
+}
+
 } // namespace
 
 // A sheet in a frame of its own: the pictures of docs/images (PV_UI_IMAGES:

@@ -2,7 +2,10 @@
 // with the quote hub fed by tools/feedsim: a saved monitor shows in its tab
 // and goes live, a typed symbol becomes a live cell, the close saves the
 // monitor and a restart brings it back; Copy To Browse List and Load Browse
-// List go through the active list's server work list (request log).
+// List go through the active list's server work list (request log). Tabs
+// detach into floating bars and come back in their place, untitled monitors
+// renumber, a tab chosen as the ticker tape's data source feeds the tape,
+// and saving sends the user stops and limits to the server.
 #include "support/FeedHub.h"
 #include "support/RealInput.h"
 #include "support/StandinSession.h"
@@ -12,7 +15,15 @@
 #include "app/KestroConfig.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/MarketWatch.h"
 #include "app/ui/MonitorBar.h"
+#include "app/ui/TopTenWnd.h"
+#include "libs/tapeline/TickerWnd.h"
+#include "listbar/DocManagerDlg.h"
+#include "listbar/MultiListMonDlg.h"
+#include "lists/DocManager.h"
+#include "lists/DocMonitorLists.h"
+#include "tests/listbar/DialogDrive.h"
 #include "libs/pricewall/PricewallWnd.h"
 #include "lists/ISList.h"
 #include "platform/ui/DockHost.h"
@@ -20,8 +31,15 @@
 #include "res/CommandIds.h"
 #include "tests/support/FeedSimProcess.h"
 #include "tests/support/StandinSuite.h"
+#include "tests/ui/support/DialogChecks.h"
+#include "platform/base/Prompt.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,6 +65,9 @@ protected:
         // The browse list the test changed is not the user's to save.
         theApp.m_activeList.m_modified = false;
         Close();
+        g_monitorLists.lists.clear();
+        theApp.m_monitorList.ReleaseInstance();
+        g_monitorLists.perList = false;
         theApp.m_activeList.ReleaseInstance();
         theApp.m_server.Logoff();
     }
@@ -78,6 +99,45 @@ protected:
         std::vector<std::string> out;
         for (CQuoteCell* c : m->m_cellMatrix.List(0)->m_entered) out.push_back(c->m_strSymbol);
         return out;
+    }
+
+    std::vector<std::string> Labels() {
+        std::vector<std::string> out;
+        CITabCtrl* strip = bar->GetTabWnd()->GetTabControl();
+        for (int i = 0; i < strip->GetTabCount(); ++i) out.push_back(strip->GetLabel(i).ToStdString());
+        return out;
+    }
+    void ClickTab(int index) {
+        CITabCtrl* strip = bar->GetTabWnd()->GetTabControl();
+        uitest::Click(strip, strip->TabRect(index).GetPosition() + wxPoint(8, 4));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return strip->GetCurrent() == index; }));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetTabWnd()->GetPage(index)->IsShownOnScreen(); }));
+    }
+    // Chooses an item of a monitor's context menu from the keyboard: the
+    // `downs`-th item, and in its submenu the `subDowns`-th when not -1.
+    void ChooseFromMenu(CPricewallWnd* m, int downs, int subDowns = -1) {
+        ASSERT_TRUE(uitest::PumpUntil([&] { return m->IsShownOnScreen(); }));
+        ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(m, wxPoint(30, 30), wxMOUSE_BTN_RIGHT); },
+                                        [&](wxMenu&) {
+                                            wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+                                            uitest::Pump(2);
+                                            for (int i = 0; i < downs; ++i) uitest::PressKey(WXK_DOWN);
+                                            if (subDowns >= 0) {
+                                                uitest::PressKey(WXK_RIGHT);
+                                                for (int i = 0; i < subDowns; ++i) uitest::PressKey(WXK_DOWN);
+                                            }
+                                            uitest::PressKey(WXK_RETURN);
+                                            return false;
+                                        }));
+    }
+    // The bar's docking bar as it shows on the screen.
+    void SaveBarPicture(const char* name) {
+        wxWindow* host = bar->GetParent();
+        uitest::Pump(3);
+        const wxRect box(host->GetScreenPosition(), host->GetSize());
+        const wxImage screen = uitest::ScreenImage();
+        if (box.width > 0 && box.height > 0 && wxRect(screen.GetSize()).Contains(box))
+            SavePicture(wxBitmap(screen.GetSubImage(box)), name);
     }
 
     uitest::ScratchProfile profile;
@@ -167,6 +227,231 @@ TEST_F(MonitorBarPeer, CopyToAndLoadFromTheBrowseList) {
     EXPECT_EQ(bar->GetTabWnd()->GetTabControl()->GetLabel(1), "Monitor 2");
     bar->GetMonitor(1)->OnCommand(ID_REMOVE_MONITOR);
     ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetMonitorCount() == 1; }));
+}
+
+// Menu 999 from the keyboard: "New" is the tenth item, "Remove Monitor"
+// the eleventh, "Detach" / "Re-Attach" the twelfth.
+constexpr int kMenuNew = 10, kMenuRemove = 11, kMenuDetach = 12;
+
+class MonitorTabsPeer : public MonitorBarPeer {};
+
+TEST_F(MonitorTabsPeer, ADetachedMonitorComesBackInItsPlaceAndTheRestRenumber) {
+    ASSERT_TRUE(Open());
+    frame->Docks().Pane(ids::kBarQuoteMonitors).FloatingSize(900, 260);
+    frame->Docks().FloatBar(ids::kBarQuoteMonitors, wxPoint(10, 10));
+    frame->Docks().Update();
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Monitor 1", "Leaderboard"}));
+    EXPECT_EQ(bar->GetLeaderBoard()->GetId(), 3300);
+    ChooseFromMenu(bar->GetMonitor(0), kMenuNew, 0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetMonitorCount() == 2; }));
+    ChooseFromMenu(bar->GetMonitor(1), kMenuNew, 0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetMonitorCount() == 3; }));
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Monitor 1", "Monitor 2", "Monitor 3", "Leaderboard"}));
+    EXPECT_EQ(bar->GetMonitor(2)->GetId(), 3102);
+    for (const char* s : {"IBM", "MSFT", "INTC"}) bar->AddSymbolToMonitor(1, s);
+
+    // Detach "Monitor 2": it floats in a bar of its own with its own scroll bar.
+    CPricewallWnd* second = bar->GetMonitor(1);
+    ClickTab(1);
+    ChooseFromMenu(second, kMenuDetach);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return second->m_bDetached && Labels().size() == 3; }));
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Monitor 1", "Monitor 3", "Leaderboard"}));
+    const int detachBar = second->GetParent()->GetId();
+    EXPECT_TRUE(frame->Docks().HasBar(detachBar));
+    EXPECT_TRUE(frame->Docks().IsBarFloating(detachBar));
+    EXPECT_EQ(frame->Docks().GetBarTitle(detachBar), "Monitor 2");
+    ASSERT_TRUE(uitest::PumpUntil([&] { return second->IsShownOnScreen() && Live(second, "IBM"); }, 10000));
+    uitest::Pump(3);
+    SavePicture(second->Picture(), "monitor-detached");
+
+    // "Monitor 3" is the active tab when "Monitor 2" comes back between the two.
+    ClickTab(1);
+    ChooseFromMenu(second, kMenuDetach);  // now "Re-Attach"
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !second->m_bDetached && Labels().size() == 4; }));
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Monitor 1", "Monitor 2", "Monitor 3", "Leaderboard"}));
+    EXPECT_EQ(bar->GetTabWnd()->GetTabControl()->GetCurrent(), 2);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !frame->Docks().HasBar(detachBar); }));
+    EXPECT_EQ(second->GetParent(), bar->GetTabWnd());
+
+    // The leader board, always last, loads when its tab is chosen.
+    ClickTab(3);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetLeaderBoard()->GetList()->GetItemCount() > 0; }, 10000));
+    ClickTab(1);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Live(second, "MSFT"); }, 10000));
+    SaveBarPicture("monitor-bar-tabs");
+
+    // Removing "Monitor 2": the third monitor becomes "Monitor 2".
+    CPricewallWnd* third = bar->GetMonitor(2);
+    ChooseFromMenu(second, kMenuRemove);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetMonitorCount() == 2; }));
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Monitor 1", "Monitor 2", "Leaderboard"}));
+    EXPECT_EQ(third->GetLabel(), "Monitor 2");
+    // The freed id goes to the next monitor.
+    ChooseFromMenu(third, kMenuNew, 0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetMonitorCount() == 3; }));
+    EXPECT_EQ(bar->GetMonitor(2)->GetId(), 3101);
+
+    // A detached tab is saved with its bar and floats again after a restart.
+    ClickTab(1);
+    ChooseFromMenu(third, kMenuDetach);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return third->m_bDetached; }));
+    frame->Docks().DockAtInitialPlace(ids::kBarQuoteMonitors);
+    Close();
+    EXPECT_EQ(g_config.GetNumMonitors(), 3);
+    EXPECT_EQ(g_config.GetMonitorID(1), 0);
+    EXPECT_NE(g_config.GetMonitorID(2), 0);
+    EXPECT_EQ(g_config.GetMonitorID(3), 0);
+    profile.Reload();
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(bar->GetMonitorCount(), 3);
+    EXPECT_TRUE(bar->GetMonitor(1)->m_bDetached);
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Monitor 1", "Monitor 3", "Leaderboard"}));
+}
+
+class MonitorPicturesPeer : public MonitorBarPeer {};
+
+TEST_F(MonitorPicturesPeer, AFixedAndASeparateListMonitorLiveFromTheFeed) {
+    const std::string fixedFile = profile.Folder() + "/fixed.qmn";
+    const std::string separateFile = profile.Folder() + "/separate.qmn";
+    {
+        // Fixed places with labels, two columns of five rows.
+        CPricewallCore fixed;
+        fixed.m_strTitle = "Sectors";
+        fixed.m_cellMatrix.SetLayout(1, 0);
+        fixed.m_cellMatrix.List(0)->m_nFixedRows = 5;
+        fixed.m_nRows = 5;
+        fixed.m_bColHeadings = true;
+        fixed.m_bFieldHeadings = true;
+        const char* cells[] = {"*Tech", "IBM", "MSFT", "INTC", "AAPL", "*Energy", "XOM", "*Net", "EBAY", "AMZN"};
+        for (int i = 0; i < 10; ++i) fixed.AddSymbol(cells[i], i);
+        ASSERT_TRUE(fixed.SaveMonitor(fixedFile));
+        // A list per column, each with its heading.
+        CPricewallCore separate;
+        separate.m_strTitle = "Lists";
+        separate.m_cellMatrix.m_bSeparate = separate.m_bSeparateLists = true;
+        separate.m_bColHeadings = true;
+        const char* columns[3][4] = {{"IBM", "MSFT", "INTC", "CSCO"}, {"GE", "XOM", nullptr, nullptr},
+                                     {"GOOG", "NVDA", "QCOM", nullptr}};
+        const char* headings[] = {"Hardware", "Industry", "Chips"};
+        for (int c = 0; c < 3; ++c) {
+            separate.m_nCurCol = c;
+            for (const char* sym : columns[c])
+                if (sym) separate.AddSymbol(sym, -1);
+            separate.m_cellMatrix.SetHeading(c, headings[c]);
+        }
+        ASSERT_TRUE(separate.SaveMonitor(separateFile));
+    }
+    g_config.SetNumMonitors(2);
+    g_config.SetMonitorType(1, 0);
+    g_config.SetMonitor(1, fixedFile);
+    g_config.SetMonitorType(2, 0);
+    g_config.SetMonitor(2, separateFile);
+    ASSERT_TRUE(Open());
+    frame->Docks().Pane(ids::kBarQuoteMonitors).FloatingSize(760, 240);
+    frame->Docks().FloatBar(ids::kBarQuoteMonitors, wxPoint(10, 10));
+    frame->Docks().Update();
+    ASSERT_EQ(bar->GetMonitorCount(), 2);
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Sectors", "Lists", "Leaderboard"}));
+    CPricewallWnd* fixed = bar->GetMonitor(0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return fixed->IsShownOnScreen() && Live(fixed, "IBM") && Live(fixed, "AMZN"); },
+                                  10000));
+    uitest::Pump(3);
+    SavePicture(fixed->Picture(), "monitor-fixed-live");
+    ClickTab(1);
+    CPricewallWnd* separate = bar->GetMonitor(1);
+    ASSERT_TRUE(separate->m_bSeparateLists);
+    auto liveIn = [&](int column, const std::string& symbol) {
+        for (CQuoteCell* c : separate->m_cellMatrix.List(column)->m_entered)
+            if (c->m_strSymbol == symbol) return c->m_pQuote && c->m_pQuote->last > 0;
+        return false;
+    };
+    ASSERT_TRUE(uitest::PumpUntil([&] { return liveIn(0, "CSCO") && liveIn(1, "XOM") && liveIn(2, "QCOM"); }, 10000));
+    uitest::Pump(3);
+    SavePicture(separate->Picture(), "monitor-separate-live");
+}
+
+// Trades go to the tape in feed mode.
+class MonitorTickerPeer : public MonitorBarPeer {
+protected:
+    void SetUp() override {
+        g_config.m_qsDtn = 1;
+        MonitorBarPeer::SetUp();
+    }
+    void TearDown() override {
+        MonitorBarPeer::TearDown();
+        g_config.m_qsDtn = 0;
+    }
+};
+
+TEST_F(MonitorTickerPeer, AMonitorChosenAsTheTapesSourceSendsItsTrades) {
+    ASSERT_TRUE(Open());
+    if (!frame->Docks().IsBarVisible(ids::kBarMarketWatch)) frame->Router().Execute(ids::kViewMarketWatch);
+    CMarketWatch* watch = GetMarketWatch(*frame);
+    ASSERT_NE(watch, nullptr);
+    frame->Docks().Pane(ids::kBarMarketWatch).FloatingSize(700, 200);
+    frame->Docks().FloatBar(ids::kBarMarketWatch, wxPoint(20, 400));
+    frame->Docks().Update();
+    CITabCtrl* strip = watch->GetTabWnd()->GetTabControl();
+    uitest::Click(strip, strip->TabRect(CMarketWatch::kTabSelectTicker).GetPosition() + wxPoint(8, 4));
+    CTickerWnd* tape = watch->GetTape();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return tape->IsShownOnScreen(); }));
+    for (const char* s : {"IBM", "MSFT"}) ASSERT_TRUE(bar->AddSymbolToMonitor(0, s));
+    CPricewallWnd* mon = bar->GetMonitor(0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Live(mon, "IBM") && Live(mon, "MSFT"); }, 10000));
+    auto tradesOf = [&](const std::string& symbol) {
+        int n = 0;
+        for (int i = 0; i < tape->GetPage()->GetLineCount(); ++i)
+            for (const CTickerItem* item : tape->GetPage()->GetLine(i)->m_items)
+                n += item->m_nKind == 0 && item->m_strSymbol == symbol;
+        return n;
+    };
+    EXPECT_EQ(bar->GetTabTickerSource(0), 0);
+    // "Data Source" > "Monitor 1" from the tape's own menu.
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(tape, wxPoint(40, 10), wxMOUSE_BTN_RIGHT); },
+                                    [](wxMenu&) {
+                                        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+                                        uitest::Pump(2);
+                                        uitest::PressKey(WXK_DOWN);
+                                        uitest::PressKey(WXK_RIGHT);
+                                        uitest::PressKey(WXK_RETURN);
+                                        return false;
+                                    }));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetTabTickerSource(0) == 1; }));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return tradesOf("IBM") > 0 && tradesOf("MSFT") > 0; }, 15000));
+    // The menu shows the tab checked now.
+    std::vector<uitest::MenuItemState> items;
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(tape, wxPoint(40, 10), wxMOUSE_BTN_RIGHT); },
+                                    [&](wxMenu& menu) {
+                                        items = uitest::MenuItems(menu, tape);
+                                        return true;
+                                    }));
+    const auto source = std::find_if(items.begin(), items.end(),
+                                     [](const uitest::MenuItemState& i) { return i.path == "Data Source > Monitor 1"; });
+    ASSERT_NE(source, items.end());
+    EXPECT_TRUE(source->checked);
+    Close();
+    EXPECT_EQ(g_config.GetProfileInt("Quote Monitors", "Ticker Src 1", 0), 1);
+}
+
+class MonitorListsPeer : public MonitorBarPeer {};
+
+TEST_F(MonitorListsPeer, SavingUploadsTheUserStopsAndLimits) {
+    uitest::RecordingPrompt answers;
+    pv::Prompt* previous = pv::SetPrompt(&answers);
+    ASSERT_TRUE(Open());
+    CPricewallWnd* mon = bar->GetMonitor(0);
+    for (const char* s : {"IBM s=10", "MSFT l=50 s=20", "INTC"}) mon->AddSymbol(s, -1);
+    ASSERT_TRUE(mon->m_bModified);
+    standin_->ClearLog();
+    Close();
+    pv::SetPrompt(previous);
+    const auto calls = uitest::CallTexts(*standin_);
+    auto sent = [&](const std::string& text) {
+        return std::any_of(calls.begin(), calls.end(), [&](const std::string& c) { return c.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(sent("user_stop_limit_set_properties(fn_get_security_id('IBM'),10.00,0.00,0,0,0)"));
+    EXPECT_TRUE(sent("user_stop_limit_set_properties(fn_get_security_id('MSFT'),20.00,50.00,0,0,0)"));
+    EXPECT_FALSE(sent("fn_get_security_id('INTC')"));
 }
 
 } // namespace

@@ -145,7 +145,8 @@ TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
                                     }));
     std::vector<std::string> paths;
     for (const auto& item : items) paths.push_back(item.path);
-    EXPECT_EQ(paths, (std::vector<std::string>{"Data Source >  ", "Clear", "Symbol Font...", "Font...", "Properties"}));
+    // The data sources are the Quote Monitors bar's tabs.
+    EXPECT_EQ(paths, (std::vector<std::string>{"Data Source > Monitor 1", "Clear", "Symbol Font...", "Font...", "Properties"}));
     for (const auto& item : items)
         if (item.id != CTickerWnd::kFirstSourceId - 1) {
             EXPECT_TRUE(item.enabled) << item.path;
