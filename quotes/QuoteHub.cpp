@@ -71,6 +71,14 @@ CQuoteFactoryWnd::CQuoteFactoryWnd(QuoteHubServices services, pv::EventLoop* loo
 
 CQuoteFactoryWnd::~CQuoteFactoryWnd() {
     DestroyTarget();
+    // Alarm records posted to the alerts board may still wait in the queue
+    // (the program stopping, the hub made again): they stay readable until the
+    // program ends, without the quotes that go with this hub.
+    static std::vector<std::unique_ptr<ALARM_EVENT>> s_retiredAlarms;
+    for (auto& event : m_alarmEvents) {
+        event->quote = nullptr;
+        s_retiredAlarms.push_back(std::move(event));
+    }
     StopWorker();
     if (m_admin) m_admin->Close();
     if (m_lookup) m_lookup->Close();

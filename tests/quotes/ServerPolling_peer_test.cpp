@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -108,6 +109,19 @@ TEST_F(ServerPollingPeer, StartRefreshesWaitingSymbolsAndTheTickPollsUpdates) {
     EXPECT_EQ(Calls(), (std::vector<std::string>{
                            "wp_work_list_view_qs(" + std::to_string(list) + ",'ALARM_UPDATES')",
                            "wp_work_list_view_qs(" + std::to_string(list) + ",'QUOTE_UPDATES')"}));
+}
+
+TEST_F(ServerPollingPeer, AlarmsPostedBeforeTheHubGoesStayReadable) {
+    ASSERT_EQ(hub->StartServerPolling(), 1);
+    hub.reset();  // the program stops with the board's messages still queued
+    loop.RunPending();
+    const auto events = board.Of(WM_ALARM_EVENT);
+    ASSERT_GE(events.size(), 1u);
+    for (const auto& e : events) {
+        const auto* alarm = reinterpret_cast<const ALARM_EVENT*>(e.lParam);
+        EXPECT_GT(std::strlen(alarm->symbol), 0u);
+        EXPECT_EQ(alarm->quote, nullptr);  // the hub's quotes went with it
+    }
 }
 
 TEST_F(ServerPollingPeer, PricesMoveBetweenPollsAndNewSymbolsArePolledAtOnce) {
