@@ -18,7 +18,7 @@
 namespace {
 
 // Message boxes become answers; their texts are kept.
-class Answers : public pv::Prompt {
+class ServiceAnswers : public pv::Prompt {
 public:
     int Show(const std::string& text, const std::string&, unsigned type) override {
         shown.push_back(text);
@@ -72,7 +72,7 @@ protected:
         for (const auto& r : standin_->Calls()) out.push_back(r.call);
         return out;
     }
-    Answers answers_;
+    ServiceAnswers answers_;
     pv::Prompt* old_ = nullptr;
     std::map<int, std::string> panes_;
     std::string comboName_;

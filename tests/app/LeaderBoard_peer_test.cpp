@@ -14,7 +14,7 @@
 
 namespace {
 
-class Answers : public pv::Prompt {
+class BoardAnswers : public pv::Prompt {
 public:
     int Show(const std::string&, const std::string&, unsigned) override { return pv::IDNO; }
 };
@@ -45,7 +45,7 @@ protected:
             if (r.call.rfind(start, 0) == 0) out.push_back(r.call);
         return out;
     }
-    Answers answers_;
+    BoardAnswers answers_;
     pv::Prompt* old_ = nullptr;
     std::vector<std::pair<std::string, int>> opened_;
 };

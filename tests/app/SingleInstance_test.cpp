@@ -38,13 +38,13 @@ const bool kRanAsSecondCopy = [] {
     std::_Exit(static_cast<int>(outcome));
 }();
 
-class TempDir {
+class InstanceDir {
 public:
-    TempDir() {
+    InstanceDir() {
         char pattern[] = "/tmp/pv-single-XXXXXX";
         m_path = ::mkdtemp(pattern);
     }
-    ~TempDir() {
+    ~InstanceDir() {
         if (!m_path.empty()) std::system(("rm -rf '" + m_path + "'").c_str());
     }
     const std::string& Path() const { return m_path; }
@@ -139,7 +139,7 @@ void LeaveStaleSocket(const std::string& path) {
 
 // The program's runtime, settings and home folders, all in `dir` (made
 // private, so that it serves as the runtime folder).
-std::map<std::string, std::string> ProgramEnv(const TempDir& dir) {
+std::map<std::string, std::string> ProgramEnv(const InstanceDir& dir) {
     ::chmod(dir.Path().c_str(), 0700);
     return {{"XDG_RUNTIME_DIR", dir.Path()}, {"XDG_CONFIG_HOME", dir.Path() + "/config"}, {"HOME", dir.Path()}};
 }
@@ -151,7 +151,7 @@ const int kNoCopy = static_cast<int>(SingleInstance::HandOver::NoCopy);
 
 TEST(SingleInstance, SecondProcessHandsItsCommandLineToTheFirst) {
     ASSERT_FALSE(kRanAsSecondCopy);
-    TempDir dir;
+    InstanceDir dir;
     const std::string socket = dir.Path() + "/palvenor.sock";
     pv::FakeEventLoop loop;
     MainWindow window(&loop);
@@ -182,7 +182,7 @@ TEST(SingleInstance, SecondProcessHandsItsCommandLineToTheFirst) {
 }
 
 TEST(SingleInstance, NoCopyWhenNothingAnswers) {
-    TempDir dir;
+    InstanceDir dir;
     const std::string socket = dir.Path() + "/palvenor.sock";
     std::string error;
     EXPECT_EQ(SingleInstance::HandOverCommandLine(socket, "/home/x/a.lst", 1000, &error),
@@ -213,7 +213,7 @@ TEST(SingleInstance, NoCopyWhenNothingAnswers) {
 // A command line longer than a running copy takes is not sent at all: the
 // caller starts on its own instead of ending.
 TEST(SingleInstance, ACommandLineTooLongToHandOverIsNotSent) {
-    TempDir dir;
+    InstanceDir dir;
     const std::string socket = dir.Path() + "/palvenor.sock";
     pv::FakeEventLoop loop;
     MainWindow window(&loop);
@@ -238,7 +238,7 @@ TEST(SingleInstance, PeerUidIsChecked) {
 }
 
 TEST(SingleInstance, StopAbandonsARequestTheWindowNeverHandles) {
-    TempDir dir;
+    InstanceDir dir;
     const std::string socket = dir.Path() + "/palvenor.sock";
     pv::FakeEventLoop loop; // never pumped
     MainWindow window(&loop);
@@ -252,7 +252,7 @@ TEST(SingleInstance, StopAbandonsARequestTheWindowNeverHandles) {
 }
 
 TEST(SingleInstance, FolderIsPrivate) {
-    TempDir dir;
+    InstanceDir dir;
     const char* saved = std::getenv("XDG_RUNTIME_DIR");
     const std::string savedText = saved ? saved : "";
     ::chmod(dir.Path().c_str(), 0700);
@@ -284,7 +284,7 @@ static int CountOf(const std::string& text, const std::string& part) {
 TEST(SingleInstance, ProgramHandsOverToItsRunningCopy) {
     const std::string program = std::string(PV_BINARY_DIR) + "/app/palvenor";
     if (::access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "palvenor is not built";
-    TempDir dir;
+    InstanceDir dir;
     const std::map<std::string, std::string> env = ProgramEnv(dir);
     const std::string firstOut = dir.Path() + "/first.txt";
     const pid_t first = Spawn(program, {"--wait"}, env, firstOut);
@@ -338,7 +338,7 @@ TEST(SingleInstance, ProgramHandsOverToItsRunningCopy) {
 TEST(SingleInstance, ASocketLeftByAKilledCopyIsTakenOver) {
     const std::string program = std::string(PV_BINARY_DIR) + "/app/palvenor";
     if (::access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "palvenor is not built";
-    TempDir dir;
+    InstanceDir dir;
     const std::map<std::string, std::string> env = ProgramEnv(dir);
     const auto waitFor = [](const std::string& file, const char* text) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -23,11 +23,7 @@ using namespace pv::gfx;
 
 namespace {
 
-int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-    return n;
-}
+using chart_test::Count;
 
 int YmdOf(int serial) {
     CKestroDay d;

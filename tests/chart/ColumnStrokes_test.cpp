@@ -16,7 +16,7 @@ struct StrokeCase {
     COLORREF colour;
 };
 
-std::vector<COLORREF> Pixels(ImageCanvas& dc) {
+std::vector<COLORREF> StrokePixels(ImageCanvas& dc) {
     std::vector<COLORREF> out;
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 6; ++x) out.push_back(dc.GetBitmap().GetPixel(x, y));
@@ -51,7 +51,7 @@ TEST(ColumnStrokes, GatheredStrokesPaintWhatEachStrokePaints) {
                 strokesOf.Stroke(s.x, s.from, s.to);
             }
             strokesOf.Flush();
-            EXPECT_EQ(Pixels(gathered), Pixels(each));
+            EXPECT_EQ(StrokePixels(gathered), StrokePixels(each));
         }
     }
 }

@@ -23,6 +23,8 @@ using chartwnd_test::ChartWndScope;
 using pv::gfx::Point;
 using pv::gfx::Rect;
 
+using chartwnd_test::SameRgb;
+
 namespace {
 
 class FakeHost : public IChartToolHost {
@@ -72,13 +74,6 @@ struct Outcomes {
     int feeds = 0;
 };
 
-// The colours of two pictures (the raster operations keep no alpha).
-bool SameRgb(const pv::gfx::Bitmap& a, const pv::gfx::Bitmap& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int i = 0; i < a.Width() * a.Height(); ++i)
-        if ((a.Data()[i] ^ b.Data()[i]) & 0xFFFFFF) return false;
-    return true;
-}
 
 // A loaded chart in one 640 x 400 view whose tools run on a fake window.
 struct ToolChart {

@@ -23,6 +23,8 @@
 
 using chartwnd_test::ChartWndScope;
 
+using chartwnd_test::SameRgb;
+
 namespace {
 
 // A frame core with one 640 x 400 view, loaded with a symbol, and settings
@@ -400,13 +402,6 @@ public:
     bool captured = false;
 };
 
-// The colours of two pictures (the raster operations keep no alpha).
-bool SameRgb(const pv::gfx::Bitmap& a, const pv::gfx::Bitmap& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int i = 0; i < a.Width() * a.Height(); ++i)
-        if ((a.Data()[i] ^ b.Data()[i]) & 0xFFFFFF) return false;
-    return true;
-}
 
 } // namespace
 

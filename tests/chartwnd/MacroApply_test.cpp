@@ -25,13 +25,13 @@ using chartwnd_test::ChartWndScope;
 
 namespace {
 
-struct OpenChart {
+struct MacroChart {
     ChartWndScope scope;
     pvtest::TempDir dir;
     CChartDoc doc;
     CChartFrameCore frame;
     CChartViewCore view{&doc};
-    OpenChart() {
+    MacroChart() {
         theApp.m_profile.Choose(dir.Path(), dir / "registry");
         g_chartMacro.ResetContents();
         doc.m_frame = &frame;
@@ -41,7 +41,7 @@ struct OpenChart {
         view.Resize(640, 400);
         EXPECT_TRUE(doc.LoadSymbol("ZEL", -1));
     }
-    ~OpenChart() {
+    ~MacroChart() {
         doc.m_frame = nullptr;
         g_chartMacro.ResetContents();
     }
@@ -73,7 +73,7 @@ CMacroSpec PnFView(int16_t reversal, float box) {
 } // namespace
 
 TEST(MacroApply, PeriodZeroOfEveryKindPaints) {
-    OpenChart chart;
+    MacroChart chart;
     chart.Apply([](CChartMacro& m) {
         for (int kind = 0; kind < 54; ++kind) {
             CArraySpec a;
@@ -94,7 +94,7 @@ TEST(MacroApply, PeriodZeroOfEveryKindPaints) {
 }
 
 TEST(MacroApply, PaneTopBelowItsBottomAndPlotStylesFiveAndSix) {
-    OpenChart chart;
+    MacroChart chart;
     chart.Apply([](CChartMacro& m) {
         CMacroSpec* v = m.GetView(0, 0);
         v->GetPane(0)->m_top = 900;
@@ -113,7 +113,7 @@ TEST(MacroApply, PointAndFigureViewsWithReversalZeroAndOddBoxSizes) {
                            std::numeric_limits<float>::infinity(), 0.0001f};
     for (float box : boxes) {
         for (int16_t reversal : {int16_t(0), int16_t(3)}) {
-            OpenChart chart;
+            MacroChart chart;
             chart.Apply([&](CChartMacro& m) { m.m_views[0].push_back(PnFView(reversal, box)); }, 0,
                         static_cast<int>(g_chartMacro.m_views[0].size()));
             EXPECT_EQ(chart.view.m_layout.m_viewIndex, g_chartMacro.GetViewCount(0) - 1) << box;
@@ -122,7 +122,7 @@ TEST(MacroApply, PointAndFigureViewsWithReversalZeroAndOddBoxSizes) {
 }
 
 TEST(MacroApply, ATimeFrameWithoutViewsShowsAnEmptyChart) {
-    OpenChart chart;
+    MacroChart chart;
     chart.view.m_layout.m_viewIndex = 3;
     chart.Apply([](CChartMacro& m) {
         while (m.GetViewCount(0) > 0) macroedit::ApplyListEdit(m, 0, 1125, 0, 0, "");

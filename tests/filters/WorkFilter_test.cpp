@@ -37,7 +37,7 @@ TEST(WorkFilter, StatesWordsAndCalls) {
     EXPECT_EQ(SetStateCall(70001, kTrue), "work_filter_set_state(70001,'Y')");
     EXPECT_EQ(ViewDetailCall(3), "work_filter_view_detail(3)");
     EXPECT_EQ(ViewDetailCall(std::nullopt), "work_filter_view_detail(NULL)");
-    EXPECT_EQ(ClearCall(0), "work_filter_clear(0)");
+    EXPECT_EQ(workfilter::ClearCall(0), "work_filter_clear(0)");
     EXPECT_EQ(LoadCall(70001), "work_filter_load(70001)");
     EXPECT_EQ(SaveCall(-1), "work_filter_save(-1)");
     EXPECT_EQ(SetPropertiesCall(12, "Hi'Yield", "Yield above 5", true, 1),
@@ -118,7 +118,7 @@ TEST(WorkFilter, PassedMessages) {
 }
 
 // A fake server: canned replies by call text, every call recorded.
-struct FakeServer {
+struct WorkFilterServer {
     std::vector<std::string> calls;
     std::map<std::string, std::function<std::unique_ptr<CResultSet>()>> replies;
     Query query() {
@@ -131,7 +131,7 @@ struct FakeServer {
 };
 
 TEST(WorkFilterSession, OpensCyclesAndSendsOnlyChanges) {
-    FakeServer server;
+    WorkFilterServer server;
     server.replies["filter_view_cat()"] = [] {
         return Set({"filter_cat_id", "filter_cat_name"}, {{"1", "Price"}, {"-2", "Broken"}});
     };
@@ -170,7 +170,7 @@ TEST(WorkFilterSession, OpensCyclesAndSendsOnlyChanges) {
 }
 
 TEST(WorkFilterSession, EmptyWorkFilterStaysOnSetupAndNoReplyChangesNothing) {
-    FakeServer server;
+    WorkFilterServer server;
     CLocalFilter f = SizedFilter();
     CWorkFilterSession s(server.query(), f);
     EXPECT_FALSE(s.Open());

@@ -10,7 +10,7 @@
 
 namespace {
 
-RTQUOTE Quote(float last, float bid, float ask, int hour = 10, int minute = 5) {
+RTQUOTE TosQuote(float last, float bid, float ask, int hour = 10, int minute = 5) {
     RTQUOTE q{};
     std::strcpy(q.symbol, "IBM");
     q.last = last;
@@ -35,9 +35,9 @@ TOS_TRADE Trade(float price, float bid, float ask) {
 
 // A hub stand-in that answers every subscription with its one record and
 // counts what it is asked.
-struct FakeHub : pv::MessageTarget {
-    explicit FakeHub(RTQUOTE* r) : record(r) {}
-    ~FakeHub() override { DestroyTarget(); }
+struct TosHub : pv::MessageTarget {
+    explicit TosHub(RTQUOTE* r) : record(r) {}
+    ~TosHub() override { DestroyTarget(); }
     RTQUOTE* record;
     int subscribed = 0, unsubscribed = 0, type = -1;
     pv::LRESULT WndProc(pv::UINT message, pv::WPARAM, pv::LPARAM lParam) override {
@@ -183,8 +183,8 @@ TEST(TimeSales, SymbolRules) {
 }
 
 TEST(TimeSales, LiveTradesOnlyFromTheGridsOwnUpdatedRecordWithASize) {
-    RTQUOTE record = Quote(10.05f, 10.00f, 10.10f);
-    FakeHub hub(&record);
+    RTQUOTE record = TosQuote(10.05f, 10.00f, 10.10f);
+    TosHub hub(&record);
     Sink self;
 
     CTosCore core(false);
@@ -227,8 +227,8 @@ TEST(TimeSales, LiveTradesOnlyFromTheGridsOwnUpdatedRecordWithASize) {
 }
 
 TEST(TimeSales, ChoosingAMinuteStopsLiveTradesAndShowCurrentResumes) {
-    RTQUOTE record = Quote(10.05f, 10.00f, 10.10f);
-    FakeHub hub(&record);
+    RTQUOTE record = TosQuote(10.05f, 10.00f, 10.10f);
+    TosHub hub(&record);
     Sink self;
 
     auto summaryReply = [](const std::string&) {

@@ -24,10 +24,10 @@ using pv::test::InstanceTable;
 using pv::test::Reply;
 using Calls = std::vector<std::string>;
 
-const auto& Set = pv::test::MakeSet;
+const auto& DocSet = pv::test::MakeSet;
 
 TEST(DocManager, CompareRowsByTextNumberAndDate) {
-    auto lists = Set({"ID", "List Title", "Count", "Last Edit"},
+    auto lists = DocSet({"ID", "List Title", "Count", "Last Edit"},
                      {{"9", "beta", "9", "2004-03-15 00:00:00"},
                       {"10", "Alpha", "10", "20040315"},
                       {"70000", "ALPHA", "x", "2004-03-16"}});
@@ -53,7 +53,7 @@ TEST(DocManager, CompareRowsByTextNumberAndDate) {
 }
 
 TEST(DocManager, ScatteredReportRowsEndUnderOneNode) {
-    auto reply = Set({"Report Title", "ID", "View ID"}, {{"Sales", "70001", "0"},
+    auto reply = DocSet({"Report Title", "ID", "View ID"}, {{"Sales", "70001", "0"},
                                                          {"Margins", "5", "0"},
                                                          {"Sales by Sector", "70001", "70002"},
                                                          {"Margins Weekly", "5", "3"}});
@@ -63,7 +63,7 @@ TEST(DocManager, ScatteredReportRowsEndUnderOneNode) {
     ASSERT_EQ(nodes[0].views.size(), 1u);
     EXPECT_EQ(nodes[0].views[0].viewId, 70002);
     EXPECT_EQ(nodes[1].views[0].title, "Margins Weekly");
-    auto noId = Set({"Report Title"}, {{"x"}});
+    auto noId = DocSet({"Report Title"}, {{"x"}});
     EXPECT_TRUE(GroupReportRows(noId.get()).empty());
 }
 
@@ -90,7 +90,7 @@ TEST(DocManager, ButtonStatesPerKindAndSelection) {
 }
 
 TEST(DocManager, ListMenuNamesHideOrShowAndFollowsOwnership) {
-    auto view = Set({"ID", "Hidden", "Owner"}, {{"1", "y", "yes"}, {"2", "Y", "no"}, {"3", "N", "yes"}});
+    auto view = DocSet({"ID", "Hidden", "Owner"}, {{"1", "y", "yes"}, {"2", "Y", "no"}, {"3", "N", "yes"}});
     auto find = [](const std::vector<MENU_ITEM>& items, int id) {
         for (const auto& i : items)
             if (i.id == id) return i;
@@ -118,11 +118,11 @@ TEST(DocManager, ListMenuNamesHideOrShowAndFollowsOwnership) {
 }
 
 TEST(DocManager, TheThreeDeleteWordings) {
-    auto lists = Set({"ID", "List Title"}, {{"1", "Watch"}, {"2", ""}});
+    auto lists = DocSet({"ID", "List Title"}, {{"1", "Watch"}, {"2", ""}});
     EXPECT_EQ(DeleteQuestion(kList, lists.get(), {0}), "Are you sure you want to delete 'Watch'?");
     EXPECT_EQ(DeleteQuestion(kList, lists.get(), {1}), "Are you sure you want to delete the selected list?");
     EXPECT_EQ(DeleteQuestion(kList, lists.get(), {0, 1}), "Are you sure you want to delete the selected lists?");
-    auto models = Set({"ID", "Title"}, {{"4", "Momentum"}});
+    auto models = DocSet({"ID", "Title"}, {{"4", "Momentum"}});
     EXPECT_EQ(DeleteQuestion(kModel, models.get(), {0}), "Are you sure you want to delete 'Momentum'?");
     EXPECT_EQ(DeleteQuestion(kAttachment, models.get(), {0, 0}),
               "Are you sure you want to delete the selected attachments?");
@@ -149,7 +149,7 @@ TEST(DocManager, CommandsSendTheirCallsWithThirtyTwoBitIds) {
         if (call.rfind("work_list", 0) == 0) return InstanceTable({{2, 7}});
         return Reply({"result"}, {{"1"}});
     };
-    auto view = Set({"ID", "List Title", "List Name", "Rights", "Owner"},
+    auto view = DocSet({"ID", "List Title", "List Name", "Rights", "Owner"},
                     {{"70000", "Big", "big", "Shared", "no"}, {"12", "Watch", "watch", "Private", "yes"}});
     CDocCommands c;
     EXPECT_EQ(c.Delete(kList, *view, {1, 0, 5}), (std::vector<int>{1, 0}));
@@ -172,7 +172,7 @@ TEST(DocManager, CommandsSendTheirCallsWithThirtyTwoBitIds) {
 }
 
 TEST(DocManager, SetTreeRootsFollowTheReply) {
-    auto reply = Set({"set_id", "set_desc", "doc_type"}, {{"1", "My Lists", "list"}, {"2", "Sector", "LIST"},
+    auto reply = DocSet({"set_id", "set_desc", "doc_type"}, {{"1", "My Lists", "list"}, {"2", "Sector", "LIST"},
                                                           {"1", "Models", "model"}, {"9", "x", "other"}});
     const SET_TREE t = ReadDocSets(reply.get());
     EXPECT_EQ(t.lists.size(), 2u);
@@ -212,7 +212,7 @@ struct FilterServer {
 };
 
 TEST(DocManager, SeveralFiltersCombineThroughInstancesOfTheirOwn) {
-    auto view = Set({"ID", "Filter Title"}, {{"1", "Highs"}, {"70001", "Dividend"}, {"3", "Broken"}});
+    auto view = DocSet({"ID", "Filter Title"}, {{"1", "Highs"}, {"70001", "Dividend"}, {"3", "Broken"}});
     struct Case {
         int option;
         const char* combine;
@@ -248,7 +248,7 @@ TEST(DocManager, SeveralFiltersCombineThroughInstancesOfTheirOwn) {
 }
 
 TEST(DocManager, ExtractingFiltersTakesTheirResultsOutOfACopy) {
-    auto view = Set({"ID"}, {{"1"}, {"2"}});
+    auto view = DocSet({"ID"}, {{"1"}, {"2"}});
     struct Case {
         int resultCount;
         bool copyAnswers;
@@ -283,7 +283,7 @@ TEST(DocManager, ExtractingFiltersTakesTheirResultsOutOfACopy) {
 }
 
 TEST(DocManager, FilterPropertiesAreStoredOnlyWhenChangedAndWritable) {
-    auto reply = Set({"filter_user_name", "filter_user_desc", "access_id", "filter_type", "write_access"},
+    auto reply = DocSet({"filter_user_name", "filter_user_desc", "access_id", "filter_type", "write_access"},
                      {{"HIGHS", "New highs", "1", "Sell", "1"}});
     FILTER_PROPERTIES p;
     ASSERT_TRUE(ReadFilterProperties(reply.get(), &p));
@@ -291,7 +291,7 @@ TEST(DocManager, FilterPropertiesAreStoredOnlyWhenChangedAndWritable) {
     EXPECT_EQ(p.access, 1);
     EXPECT_TRUE(p.sell);
     EXPECT_FALSE(p.readOnly);
-    auto noWrite = Set({"filter_user_name", "filter_type"}, {{"x", "buy"}});
+    auto noWrite = DocSet({"filter_user_name", "filter_type"}, {{"x", "buy"}});
     FILTER_PROPERTIES q;
     ASSERT_TRUE(ReadFilterProperties(noWrite.get(), &q));
     EXPECT_TRUE(q.readOnly);
@@ -319,7 +319,7 @@ TEST(DocManager, FilterPropertiesAreStoredOnlyWhenChangedAndWritable) {
 }
 
 TEST(DocManager, ModelRowsAndTheRebuildStart) {
-    auto view = Set({"ID", "Title", "Name", "Cycle", "Type", "Rights", "Stop Loss %"},
+    auto view = DocSet({"ID", "Title", "Name", "Cycle", "Type", "Rights", "Stop Loss %"},
                     {{"80001", "Swing", "SWING", "Weekly", "short", "Shared D&E", "7.5"}, {"5", "", "MINE"}});
     MODEL_DOCUMENT m;
     ASSERT_TRUE(ReadModelRow(*view, 0, &m));
@@ -328,7 +328,7 @@ TEST(DocManager, ModelRowsAndTheRebuildStart) {
     EXPECT_EQ(m.rights, "Shared D&E");
     EXPECT_FLOAT_EQ(m.stopLoss, 7.5f);
     EXPECT_FALSE(ReadModelRow(*view, 2, &m));
-    auto noId = Set({"Title"}, {{"x"}});
+    auto noId = DocSet({"Title"}, {{"x"}});
     EXPECT_FALSE(ReadModelRow(*noId, 0, &m));
     std::string title;
     std::int32_t id = 0;

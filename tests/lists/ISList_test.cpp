@@ -14,7 +14,7 @@ using pv::test::InstanceTable;
 using pv::test::Reply;
 using Calls = std::vector<std::string>;
 
-struct RecordingPrompt : pv::Prompt {
+struct ISListPrompt : pv::Prompt {
     std::vector<std::string> shown;
     int Show(const std::string& text, const std::string&, unsigned) override {
         shown.push_back(text);
@@ -24,7 +24,7 @@ struct RecordingPrompt : pv::Prompt {
 
 struct ISListTest : ::testing::Test {
     FakeListServer fake;
-    RecordingPrompt prompt;
+    ISListPrompt prompt;
     pv::Prompt* previousPrompt = nullptr;
     void SetUp() override {
         CISList::s_nextInstanceId = 2;

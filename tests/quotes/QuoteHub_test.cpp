@@ -12,7 +12,7 @@ namespace {
 using pv::test::RecorderWnd;
 using pv::test::Request;
 
-constexpr const char* kNames =
+constexpr const char* kHubNames =
     "S,CURRENT UPDATE FIELDNAMES,Symbol,Last,Total Volume,Incremental Volume,High,Low,Bid,Ask,Bid Size,Ask "
     "Size,Last Trade Time,Open,Close";
 
@@ -27,7 +27,7 @@ class QuoteHubTest : public ::testing::Test {
 protected:
     QuoteHubTest() : hub(QuoteHubServices{}, &loop), a(&loop), b(&loop) {
         hub.m_feedMode = 1;
-        hub.HandleLevel1Line(kNames);
+        hub.HandleLevel1Line(kHubNames);
     }
     pv::LRESULT Send(pv::UINT msg, pv::HWND hwnd, const void* lParam) {
         return pv::SendMessage(hub.GetSafeHwnd(), msg, reinterpret_cast<pv::WPARAM>(hwnd),

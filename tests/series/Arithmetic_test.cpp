@@ -6,7 +6,6 @@
 #include <limits>
 
 using namespace seriestest;
-constexpr float U = kUntouched;
 
 TEST(SeriesArithmetic, ElementWiseFunctions)
 {

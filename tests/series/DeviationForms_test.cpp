@@ -19,8 +19,6 @@
 #include <vector>
 
 using namespace seriestest;
-using pv::series::In;
-using pv::series::Out;
 using pv::series::VectorForm;
 
 namespace {
@@ -149,16 +147,16 @@ TEST(DeviationForms, BollingerBandsEqualTheirDefinition)
                     const float* a = alone ? src.data() : other.data();
                     Series typical(kLength);
                     for (int i = 0; i < kLength; ++i) {
-                        const double sum = static_cast<double>(In(a[i])) + In(src[i]) + In(alone ? src[i] : 0.5f * other[i]);
-                        typical[i] = Out(sum * 0.33333334f);
+                        const double sum = static_cast<double>(pv::series::In(a[i])) + pv::series::In(src[i]) + pv::series::In(alone ? src[i] : 0.5f * other[i]);
+                        typical[i] = pv::series::Out(sum * 0.33333334f);
                     }
                     Series middle(kLength, kUntouched);
                     CalcMovingAverage(typical.data(), middle.data(), p, kLength, 0);
                     Series up(kLength, kUntouched), down(kLength, kUntouched);
                     for (int i = p - 1; i < kLength; ++i) {
                         const double band = 2.0 * CalcStdDev(typical.data(), i - p + 1, i);
-                        up[i] = Out(middle[i] + band);
-                        down[i] = Out(middle[i] - band);
+                        up[i] = pv::series::Out(middle[i] + band);
+                        down[i] = pv::series::Out(middle[i] - band);
                     }
                     Series third(kLength);
                     for (int i = 0; i < kLength; ++i)

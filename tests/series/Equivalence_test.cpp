@@ -41,8 +41,8 @@ private:
     testing::ScopedTrace m_trace;
 };
 
-constexpr int kBars = 6000;
-constexpr int kPeriods[] = {1, 2, 3, 14, 21, 50, 200};
+constexpr int kEqBars = 6000;
+constexpr int kEqPeriods[] = {1, 2, 3, 14, 21, 50, 200};
 
 int Mismatches(const Series& a, const Series& b)
 {
@@ -53,7 +53,7 @@ int Mismatches(const Series& a, const Series& b)
 }
 
 // The first bar where two series differ, with both values (for messages).
-std::string FirstMismatch(const Series& a, const Series& b)
+std::string FirstMismatchText(const Series& a, const Series& b)
 {
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
@@ -66,10 +66,10 @@ struct Bars {
     Series high, low, close;
     Bars()
     {
-        close = Generated(kBars, 21);
-        high.resize(kBars);
-        low.resize(kBars);
-        for (int i = 0; i < kBars; ++i) {
+        close = Generated(kEqBars, 21);
+        high.resize(kEqBars);
+        low.resize(kEqBars);
+        for (int i = 0; i < kEqBars; ++i) {
             high[i] = close[i] * 1.013f + (i % 11 == 0 ? 2.0f : 0.0f);
             low[i] = close[i] * (i % 5 == 0 ? 0.95f : 0.992f);
         }
@@ -83,8 +83,8 @@ TEST(Equivalence, MacdEqualsTwoExponentialAverages)
     // Generated prices (with gaps, zeros and prices below 0.0001, where the
     // output repeats), and prices with values that are not finite and runs at
     // the end of the float range, where an average can overflow.
-    Series wild = Generated(kBars, 4);
-    for (int i = 37; i < kBars; i += 97)
+    Series wild = Generated(kEqBars, 4);
+    for (int i = 37; i < kEqBars; i += 97)
         wild[i] = (i % 2) ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
     for (int i = 0; i < 5; ++i)
         wild[i] = std::numeric_limits<float>::max();   // from the first bar: beyond it at once
@@ -92,28 +92,28 @@ TEST(Equivalence, MacdEqualsTwoExponentialAverages)
         wild[i] = std::numeric_limits<float>::max();
     for (int i = 3000; i < 3600; ++i)
         wild[i] = -std::numeric_limits<float>::max();
-    const std::pair<const char*, Series> sources[] = {{"generated", Generated(kBars, 5)}, {"wild", wild}};
+    const std::pair<const char*, Series> sources[] = {{"generated", Generated(kEqBars, 5)}, {"wild", wild}};
     for (const VectorForm form : Forms()) {
         const UsingForm use(form);
         for (const auto& [what, src] : sources) {
-            for (int p : kPeriods) {
-                Series fast(kBars), slow(kBars), expected(kBars, kUntouched);
-                CalcExponentialAverage(src.data(), fast.data(), p, kBars, 0);
-                CalcExponentialAverage(src.data(), slow.data(), 2 * p + 1, kBars, 0);
+            for (int p : kEqPeriods) {
+                Series fast(kEqBars), slow(kEqBars), expected(kEqBars, kUntouched);
+                CalcExponentialAverage(src.data(), fast.data(), p, kEqBars, 0);
+                CalcExponentialAverage(src.data(), slow.data(), 2 * p + 1, kEqBars, 0);
                 float prev = 0.0f;
-                for (int i = 1; i < kBars; ++i) {
+                for (int i = 1; i < kEqBars; ++i) {
                     if (static_cast<double>(src[i]) > 0.0001) {
                         const double q = (static_cast<double>(fast[i]) - slow[i]) / src[i] * 100;
                         prev = std::fabs(q) <= std::numeric_limits<float>::max() ? static_cast<float>(q) : 0.0f;
                     }
                     expected[i] = prev;
                 }
-                for (int count : {kBars, kBars - 7}) {
-                    Series out(kBars, kUntouched), want = expected;
+                for (int count : {kEqBars, kEqBars - 7}) {
+                    Series out(kEqBars, kUntouched), want = expected;
                     std::fill(want.begin() + count, want.end(), kUntouched);
                     ASSERT_TRUE(CalcMacd(src.data(), out.data(), p, 2 * p + 1, count));
                     EXPECT_EQ(Mismatches(out, want), 0) << what << " period " << p << " count " << count << " "
-                                                        << FirstMismatch(out, want);
+                                                        << FirstMismatchText(out, want);
                 }
             }
         }
@@ -122,21 +122,21 @@ TEST(Equivalence, MacdEqualsTwoExponentialAverages)
 
 TEST(Equivalence, TsiEqualsFourExponentialAveragesAndARatio)
 {
-    const Series src = Generated(kBars, 6);
-    for (int p : kPeriods) {
+    const Series src = Generated(kEqBars, 6);
+    for (int p : kEqPeriods) {
         const int q = p / 2 + 1;
-        Series m(kBars, 0.0f), am(kBars, 0.0f), t(kBars), e(kBars), a(kBars), expected(kBars);
-        for (int i = 1; i < kBars; ++i) {
+        Series m(kEqBars, 0.0f), am(kEqBars, 0.0f), t(kEqBars), e(kEqBars), a(kEqBars), expected(kEqBars);
+        for (int i = 1; i < kEqBars; ++i) {
             m[i] = src[i] - src[i - 1];
             am[i] = std::fabs(m[i]);
         }
-        CalcExponentialAverage(m.data(), t.data(), p, kBars, 0);
-        CalcExponentialAverage(t.data(), e.data(), q, kBars, 0);
-        CalcExponentialAverage(am.data(), t.data(), p, kBars, 0);
-        CalcExponentialAverage(t.data(), a.data(), q, kBars, 0);
-        CalcRatio(e.data(), a.data(), expected.data(), kBars);
-        Series out(kBars, kUntouched);
-        CalcTsi(src.data(), out.data(), p, q, kBars);
+        CalcExponentialAverage(m.data(), t.data(), p, kEqBars, 0);
+        CalcExponentialAverage(t.data(), e.data(), q, kEqBars, 0);
+        CalcExponentialAverage(am.data(), t.data(), p, kEqBars, 0);
+        CalcExponentialAverage(t.data(), a.data(), q, kEqBars, 0);
+        CalcRatio(e.data(), a.data(), expected.data(), kEqBars);
+        Series out(kEqBars, kUntouched);
+        CalcTsi(src.data(), out.data(), p, q, kEqBars);
         EXPECT_EQ(Mismatches(out, expected), 0) << "period " << p;
     }
 }
@@ -148,24 +148,24 @@ TEST(Equivalence, DxAndAdxEqualDiThenWilderAverage)
     const Bars bars;
     for (const VectorForm form : Forms()) {
         const UsingForm use(form);
-        for (int p : kPeriods) {
-            Series plus(kBars), minus(kBars), dx(kBars, 0.0f), adx(kBars, kUntouched);
+        for (int p : kEqPeriods) {
+            Series plus(kEqBars), minus(kEqBars), dx(kEqBars, 0.0f), adx(kEqBars, kUntouched);
             ASSERT_TRUE(CalcDirectionalIndicators(bars.high.data(), bars.low.data(), bars.close.data(),
-                                                  plus.data(), minus.data(), p, kBars));
-            for (int i = p; i < kBars; ++i) {
+                                                  plus.data(), minus.data(), p, kEqBars));
+            for (int i = p; i < kEqBars; ++i) {
                 const double sum = static_cast<double>(plus[i]) + minus[i];
                 if (std::fabs(sum) > 0.00001)
                     dx[i] = static_cast<float>(std::fabs(static_cast<double>(plus[i]) - minus[i]) * 100 / sum);
             }
-            CalcWilderAverage(dx.data(), adx.data(), p, kBars, 0);
+            CalcWilderAverage(dx.data(), adx.data(), p, kEqBars, 0);
 
-            Series outDx(kBars, kUntouched), outAdx(kBars, kUntouched);
-            ASSERT_TRUE(CalcDx(bars.high.data(), bars.low.data(), bars.close.data(), outDx.data(), p, kBars));
-            ASSERT_TRUE(CalcAdx(bars.high.data(), bars.low.data(), bars.close.data(), outAdx.data(), p, kBars));
+            Series outDx(kEqBars, kUntouched), outAdx(kEqBars, kUntouched);
+            ASSERT_TRUE(CalcDx(bars.high.data(), bars.low.data(), bars.close.data(), outDx.data(), p, kEqBars));
+            ASSERT_TRUE(CalcAdx(bars.high.data(), bars.low.data(), bars.close.data(), outAdx.data(), p, kEqBars));
             EXPECT_EQ(Mismatches(outDx, dx), 0) << "period " << p;
             EXPECT_EQ(Mismatches(outAdx, adx), 0) << "period " << p;
-            for (int count = p; count < p + 70 && count < kBars; count += 3) {
-                Series shortAdx(kBars, kUntouched), want(kBars, kUntouched);
+            for (int count = p; count < p + 70 && count < kEqBars; count += 3) {
+                Series shortAdx(kEqBars, kUntouched), want(kEqBars, kUntouched);
                 CalcWilderAverage(dx.data(), want.data(), p, count, 0);
                 ASSERT_TRUE(CalcAdx(bars.high.data(), bars.low.data(), bars.close.data(), shortAdx.data(), p, count));
                 EXPECT_EQ(Mismatches(shortAdx, want), 0) << "period " << p << " count " << count;
@@ -180,20 +180,20 @@ TEST(Equivalence, AdxOverWildBarsEqualsDxThenWilderAverage)
     // step's range tests matter.
     Bars bars;
     const float inf = std::numeric_limits<float>::infinity();
-    for (int i = 41; i < kBars; i += 113) {
+    for (int i = 41; i < kEqBars; i += 113) {
         bars.high[i] = (i % 3 == 0) ? inf : std::numeric_limits<float>::quiet_NaN();
         bars.low[i + 3] = 3e38f;
         bars.close[i + 5] = -2e37f;
     }
     for (const VectorForm form : Forms()) {
         const UsingForm use(form);
-        for (int p : kPeriods) {
-            Series dx(kBars, kUntouched), adx(kBars, kUntouched);
-            ASSERT_TRUE(CalcDx(bars.high.data(), bars.low.data(), bars.close.data(), dx.data(), p, kBars));
-            CalcWilderAverage(dx.data(), adx.data(), p, kBars, 0);
-            Series out(kBars, kUntouched);
-            ASSERT_TRUE(CalcAdx(bars.high.data(), bars.low.data(), bars.close.data(), out.data(), p, kBars));
-            EXPECT_EQ(Mismatches(out, adx), 0) << "period " << p << " " << FirstMismatch(out, adx);
+        for (int p : kEqPeriods) {
+            Series dx(kEqBars, kUntouched), adx(kEqBars, kUntouched);
+            ASSERT_TRUE(CalcDx(bars.high.data(), bars.low.data(), bars.close.data(), dx.data(), p, kEqBars));
+            CalcWilderAverage(dx.data(), adx.data(), p, kEqBars, 0);
+            Series out(kEqBars, kUntouched);
+            ASSERT_TRUE(CalcAdx(bars.high.data(), bars.low.data(), bars.close.data(), out.data(), p, kEqBars));
+            EXPECT_EQ(Mismatches(out, adx), 0) << "period " << p << " " << FirstMismatchText(out, adx);
         }
     }
 }
@@ -205,18 +205,18 @@ namespace {
 // (the windows are then summed afresh).
 std::vector<std::pair<const char*, Series>> WindowSources(unsigned seed)
 {
-    Series plain = Generated(kBars, seed);
+    Series plain = Generated(kEqBars, seed);
     Series tiny = plain;
-    tiny[kBars / 2] = 1e-30f;
+    tiny[kEqBars / 2] = 1e-30f;
     Series steps = plain;
     for (float& v : steps)
         v = std::round(v * 100.0f) / 100.0f;   // prices in cents
     // A stock between about 20 and 80 in cents: running sums of squares are
     // exact there too.
-    Series stock(kBars);
+    Series stock(kEqBars);
     double price = 45.0;
     unsigned state = seed;
-    for (int i = 0; i < kBars; ++i) {
+    for (int i = 0; i < kEqBars; ++i) {
         state = state * 1664525u + 1013904223u;
         price += ((state >> 8) / 16777216.0 - 0.5) * 1.2;
         price = std::min(80.0, std::max(20.0, price));
@@ -226,12 +226,12 @@ std::vector<std::pair<const char*, Series>> WindowSources(unsigned seed)
         stock[i] = 0.0f;   // a gap
     // Values around zero whose windows' means are much finer than the values:
     // those windows are summed afresh.
-    Series zigzag(kBars);
-    for (int i = 0; i < kBars; ++i)
+    Series zigzag(kEqBars);
+    for (int i = 0; i < kEqBars; ++i)
         zigzag[i] = (i % 2 ? 50.0f : -49.99f) + (i % 7 == 0 ? 0.25f : 0.0f);
     // Huge values beside ordinary ones, and a stretch of values of about 1e-20.
     Series huge = plain;
-    for (int i = 0; i < kBars; i += 97)
+    for (int i = 0; i < kEqBars; i += 97)
         huge[i] = (i % 2 ? 3e37f : -1e30f);
     for (int i = 2000; i < 2400; ++i)
         huge[i] = plain[i] * 1e-20f;
@@ -246,12 +246,12 @@ TEST(Equivalence, MovingStdDevEqualsStdDevOfEachWindow)
     for (const VectorForm form : Forms()) {
         const UsingForm use(form);
         for (const auto& [what, src] : WindowSources(8)) {
-            for (int p : kPeriods) {
-                Series expected(kBars, 0.0f);
-                for (int i = p - 1; i < kBars; ++i)
+            for (int p : kEqPeriods) {
+                Series expected(kEqBars, 0.0f);
+                for (int i = p - 1; i < kEqBars; ++i)
                     expected[i] = CalcStdDev(src.data(), i - p + 1, i);
-                Series out(kBars, kUntouched);
-                CalcMovingStdDev(src.data(), out.data(), p, kBars);
+                Series out(kEqBars, kUntouched);
+                CalcMovingStdDev(src.data(), out.data(), p, kEqBars);
                 EXPECT_EQ(Mismatches(out, expected), 0) << what << " period " << p;
             }
         }
@@ -271,10 +271,10 @@ TEST(Equivalence, LeastSquaresAverageEqualsRegressionOfEachWindow)
     // with values that are not finite.
     auto sources = WindowSources(9);
     auto walk = [](float unit, unsigned seed, int start, int range) {
-        Series s(kBars);
+        Series s(kEqBars);
         int k = start;
         unsigned state = seed;
-        for (int i = 0; i < kBars; ++i) {
+        for (int i = 0; i < kEqBars; ++i) {
             state = state * 1664525u + 1013904223u;
             if (i % 500 >= 40)   // else a flat stretch
                 k = std::clamp(k + static_cast<int>(state >> 28) - 7, -range, range);
@@ -287,10 +287,10 @@ TEST(Equivalence, LeastSquaresAverageEqualsRegressionOfEachWindow)
         eighths[i] = i % 3 ? -0.0f : 0.0f;
     Series subnormal = walk(0x1p-149f, 6, 1 << 20, (1 << 23) - 1);
     Series nearMax = walk(0x1p104f, 7, (1 << 24) - 2000, (1 << 24) - 1);
-    for (int i = 0; i < kBars; i += 2)
+    for (int i = 0; i < kEqBars; i += 2)
         nearMax[i] = 0.0f;
-    Series ramps(kBars);
-    for (int i = 0; i < kBars; ++i) {
+    Series ramps(kEqBars);
+    for (int i = 0; i < kEqBars; ++i) {
         const double scale = 0.7 + (i / 60) * 0.0137, noise = ((i * 7919) % 5 - 2) * 0x1p-21;
         ramps[i] = static_cast<float>(scale * ((i % 60 ? i % 60 : 60) + noise));
     }
@@ -309,18 +309,18 @@ TEST(Equivalence, LeastSquaresAverageEqualsRegressionOfEachWindow)
     for (const VectorForm form : Forms()) {
         const UsingForm use(form);
         for (const auto& [what, src] : sources) {
-            for (int p : kPeriods) {
-                Series expected(kBars, 0.0f);
-                for (int i = p - 1; i < kBars; ++i) {
+            for (int p : kEqPeriods) {
+                Series expected(kEqBars, 0.0f);
+                for (int i = p - 1; i < kEqBars; ++i) {
                     float slope = 0, intercept = 0;
                     CalcLinearRegression(src.data(), &slope, &intercept, i - p + 1, i);
                     const double line = intercept + static_cast<double>(p + 1) * slope;
                     expected[i] = std::fabs(line) <= 3.4028234663852886e38 ? static_cast<float>(line) : 0.0f;
                 }
-                Series out(kBars, kUntouched);
-                CalcLeastSquaresAverage(src.data(), out.data(), p, kBars);
+                Series out(kEqBars, kUntouched);
+                CalcLeastSquaresAverage(src.data(), out.data(), p, kEqBars);
                 EXPECT_EQ(Mismatches(out, expected), 0) << what << " period " << p << " first at "
-                                                        << FirstMismatch(out, expected);
+                                                        << FirstMismatchText(out, expected);
             }
         }
     }
@@ -333,7 +333,7 @@ TEST(Equivalence, CciWindowExtremesEqualAPlainScan)
     // values that are not finite, and over a series long enough to take its
     // typical price in pieces.
     Bars wild;
-    for (int i = 53; i < kBars; i += 127) {
+    for (int i = 53; i < kEqBars; i += 127) {
         wild.high[i] = std::numeric_limits<float>::infinity();
         wild.low[i + 2] = std::numeric_limits<float>::quiet_NaN();
     }
@@ -350,7 +350,7 @@ TEST(Equivalence, CciWindowExtremesEqualAPlainScan)
         const UsingForm use(form);
         for (const auto& [what, bars] : sources) {
             const int n = static_cast<int>(bars.close.size());
-            for (int p : kPeriods) {
+            for (int p : kEqPeriods) {
                 int f = 0;
                 while (f < n && !(static_cast<double>(bars.close[f]) >= 0.0001))
                     ++f;
@@ -382,7 +382,7 @@ TEST(Equivalence, CciWindowExtremesEqualAPlainScan)
                     std::fill(want.begin() + count, want.end(), kUntouched);
                     ASSERT_TRUE(CalcCci(bars.high.data(), bars.low.data(), bars.close.data(), out.data(), p, count));
                     EXPECT_EQ(Mismatches(out, want), 0) << what << " period " << p << " count " << count << " "
-                                                        << FirstMismatch(out, want);
+                                                        << FirstMismatchText(out, want);
                 }
             }
         }
@@ -395,22 +395,22 @@ TEST(Equivalence, BollingerBandsEqualTheAverageAndDeviationOfTheTypicalPrice)
         const UsingForm use(form);
         const Bars bars;
         for (const auto& [what, src] : WindowSources(10)) {
-            for (int p : kPeriods) {
-                Series typical(kBars);
-                for (int i = 0; i < kBars; ++i)
+            for (int p : kEqPeriods) {
+                Series typical(kEqBars);
+                for (int i = 0; i < kEqBars; ++i)
                     typical[i] = static_cast<float>((static_cast<double>(bars.high[i]) + bars.low[i] + src[i]) * 0.33333334f);
-                Series middle(kBars, kUntouched), deviation(kBars);
-                CalcMovingAverage(typical.data(), middle.data(), p, kBars, 0);
-                CalcMovingStdDev(typical.data(), deviation.data(), p, kBars);
-                Series up(kBars, kUntouched), down(kBars, kUntouched);
-                for (int i = p - 1; i < kBars; ++i) {
+                Series middle(kEqBars, kUntouched), deviation(kEqBars);
+                CalcMovingAverage(typical.data(), middle.data(), p, kEqBars, 0);
+                CalcMovingStdDev(typical.data(), deviation.data(), p, kEqBars);
+                Series up(kEqBars, kUntouched), down(kEqBars, kUntouched);
+                for (int i = p - 1; i < kEqBars; ++i) {
                     const double band = static_cast<double>(2) * deviation[i];
                     up[i] = static_cast<float>(middle[i] + band);
                     down[i] = static_cast<float>(middle[i] - band);
                 }
-                Series outUp(kBars, kUntouched), outMiddle(kBars, kUntouched), outDown(kBars, kUntouched);
+                Series outUp(kEqBars, kUntouched), outMiddle(kEqBars, kUntouched), outDown(kEqBars, kUntouched);
                 ASSERT_TRUE(CalcBollingerBands(bars.high.data(), bars.low.data(), src.data(), outUp.data(),
-                                               outMiddle.data(), outDown.data(), p, 2, kBars));
+                                               outMiddle.data(), outDown.data(), p, 2, kEqBars));
                 EXPECT_EQ(Mismatches(outMiddle, middle), 0) << what << " period " << p;
                 EXPECT_EQ(Mismatches(outUp, up), 0) << what << " period " << p;
                 EXPECT_EQ(Mismatches(outDown, down), 0) << what << " period " << p;
@@ -448,9 +448,9 @@ TEST(Equivalence, MovingSumAndWeightedAverageEqualTheirDefinitions)
         const UsingForm use(form);
         // Weights: whole volumes with gaps, and the generated sources themselves
         // (negative, tiny and huge weights).
-        Series volume(kBars);
+        Series volume(kEqBars);
         unsigned state = 77;
-        for (int i = 0; i < kBars; ++i) {
+        for (int i = 0; i < kEqBars; ++i) {
             state = state * 1664525u + 1013904223u;
             volume[i] = (i % 50 < 3) ? 0.0f : static_cast<float>(1000 + (state >> 12) % 50000);
         }
@@ -458,14 +458,14 @@ TEST(Equivalence, MovingSumAndWeightedAverageEqualTheirDefinitions)
         weightSets.insert(weightSets.begin(), {"volume", volume});
         const auto valueSets = WindowSources(11);
         for (const auto& [weightName, weights] : weightSets) {
-            for (int p : kPeriods) {
+            for (int p : kEqPeriods) {
                 const Series sums = PlainMovingSum(weights, p);
-                Series outSums(kBars, kUntouched);
-                CalcMovingSum(weights.data(), outSums.data(), p, kBars);
+                Series outSums(kEqBars, kUntouched);
+                CalcMovingSum(weights.data(), outSums.data(), p, kEqBars);
                 EXPECT_EQ(Mismatches(outSums, sums), 0) << weightName << " period " << p;
                 for (const auto& [valueName, values] : valueSets) {
-                    Series expected(kBars, 0.0f);
-                    for (int j = p - 1; j < kBars; ++j) {
+                    Series expected(kEqBars, 0.0f);
+                    for (int j = p - 1; j < kEqBars; ++j) {
                         const float w = sums[j];
                         if (!(std::fabs(static_cast<double>(w)) > 0.0001))
                             continue;
@@ -474,11 +474,11 @@ TEST(Equivalence, MovingSumAndWeightedAverageEqualTheirDefinitions)
                             acc += static_cast<double>(weights[k]) / w * values[k];
                         expected[j] = std::fabs(acc) <= 3.4028234663852886e38 ? static_cast<float>(acc) : 0.0f;
                     }
-                    Series out(kBars, kUntouched);
-                    CalcWeightedAverage(values.data(), weights.data(), out.data(), p, kBars);
+                    Series out(kEqBars, kUntouched);
+                    CalcWeightedAverage(values.data(), weights.data(), out.data(), p, kEqBars);
                     EXPECT_EQ(Mismatches(out, expected), 0)
                         << valueName << " weighted by " << weightName << " period " << p << " first at "
-                        << FirstMismatch(out, expected);
+                        << FirstMismatchText(out, expected);
                 }
             }
         }
@@ -524,30 +524,30 @@ TEST(Equivalence, MomentumAndTrueRangeEqualTheBarByBarDefinition)
 {
     Bars bars;
     const float inf = std::numeric_limits<float>::infinity();
-    for (int i = 37; i < kBars; i += 101) {
+    for (int i = 37; i < kEqBars; i += 101) {
         bars.high[i] = (i % 3 == 0) ? inf : std::numeric_limits<float>::quiet_NaN();
         bars.close[i + 1] = -inf;
         bars.low[i + 2] = 3e38f;
     }
     auto in = [](float v) { return std::isfinite(v) ? v : 0.0f; };
     auto out = [](float v) { return std::isfinite(v) ? v : 0.0f; };
-    Series range(kBars, kUntouched);
-    CalcTrueRange(bars.high.data(), bars.low.data(), bars.close.data(), range.data(), kBars);
-    Series expected(kBars);
+    Series range(kEqBars, kUntouched);
+    CalcTrueRange(bars.high.data(), bars.low.data(), bars.close.data(), range.data(), kEqBars);
+    Series expected(kEqBars);
     expected[0] = std::fabs(out(in(bars.high[0]) - in(bars.low[0])));
-    for (int i = 1; i < kBars; ++i) {
+    for (int i = 1; i < kEqBars; ++i) {
         const float h = in(bars.high[i]), l = in(bars.low[i]), c = in(bars.close[i - 1]);
         float r = std::fabs(out(h - l));
         r = std::max(r, std::fabs(out(h - c)));
         expected[i] = std::max(r, std::fabs(out(l - c)));
     }
-    EXPECT_EQ(Mismatches(range, expected), 0) << FirstMismatch(range, expected);
-    for (int p : kPeriods) {
-        Series momentum(kBars, kUntouched), want(kBars, 0.0f);
-        CalcMomentum(bars.high.data(), momentum.data(), p, kBars);
-        for (int j = p; j < kBars; ++j)
+    EXPECT_EQ(Mismatches(range, expected), 0) << FirstMismatchText(range, expected);
+    for (int p : kEqPeriods) {
+        Series momentum(kEqBars, kUntouched), want(kEqBars, 0.0f);
+        CalcMomentum(bars.high.data(), momentum.data(), p, kEqBars);
+        for (int j = p; j < kEqBars; ++j)
             want[j] = out(bars.high[j] - bars.high[j - p]);
-        EXPECT_EQ(Mismatches(momentum, want), 0) << "period " << p << " " << FirstMismatch(momentum, want);
+        EXPECT_EQ(Mismatches(momentum, want), 0) << "period " << p << " " << FirstMismatchText(momentum, want);
     }
 }
 
@@ -556,27 +556,27 @@ TEST(Equivalence, OnBalanceVolumeEqualsItsDefinition)
     // Closes with repeats and gaps; volumes with zeros, a negative zero first
     // total (close below 0, volume 0) and overflowing volumes.
     for (unsigned seed : {13u, 14u}) {
-        Series close = Generated(kBars, seed), volume = Generated(kBars, seed + 1, 20000.0f);
-        for (int i = 0; i < kBars; i += 7)
+        Series close = Generated(kEqBars, seed), volume = Generated(kEqBars, seed + 1, 20000.0f);
+        for (int i = 0; i < kEqBars; i += 7)
             close[i] = close[i > 0 ? i - 1 : 0];
         close[0] = -5.0f;
         volume[0] = 0.0f;
         for (int i = 3000; i < 3010; ++i)
             volume[i] = 3e38f;
-        Series expected(kBars);
+        Series expected(kEqBars);
         float prev = close[0] > 0.0001f ? volume[0] : (close[0] < -0.0001f ? -volume[0] : 0.0f);
         expected[0] = prev;
         auto out = [](float v) { return std::isfinite(v) ? v : 0.0f; };
-        for (int i = 1; i < kBars; ++i) {
+        for (int i = 1; i < kEqBars; ++i) {
             if (close[i] > close[i - 1])
                 prev = out(prev + volume[i]);
             else if (close[i] < close[i - 1])
                 prev = out(prev - volume[i]);
             expected[i] = prev;
         }
-        Series got(kBars, kUntouched);
-        CalcOnBalanceVolume(close.data(), volume.data(), got.data(), kBars);
-        EXPECT_EQ(Mismatches(got, expected), 0) << FirstMismatch(got, expected);
+        Series got(kEqBars, kUntouched);
+        CalcOnBalanceVolume(close.data(), volume.data(), got.data(), kEqBars);
+        EXPECT_EQ(Mismatches(got, expected), 0) << FirstMismatchText(got, expected);
     }
 }
 
@@ -585,12 +585,12 @@ TEST(Equivalence, RsiEqualsItsDefinition)
     // Generated series, one whose changes sit at the 0.0001 threshold and near
     // zero, where gains and losses overlap, and one with values that are not
     // finite and changes that overflow the float range.
-    Series edge(kBars);
-    for (int i = 0; i < kBars; ++i)
+    Series edge(kEqBars);
+    for (int i = 0; i < kEqBars; ++i)
         edge[i] = 1.0f + static_cast<float>(i % 13) * 0.0001f - static_cast<float>(i % 7) * 0.00004f;
-    Series wild = Generated(kBars, 16);
+    Series wild = Generated(kEqBars, 16);
     const float inf = std::numeric_limits<float>::infinity();
-    for (int i = 29; i < kBars; i += 89) {
+    for (int i = 29; i < kEqBars; i += 89) {
         wild[i] = (i % 3 == 0) ? inf : std::numeric_limits<float>::quiet_NaN();
         wild[i + 2] = (i % 2 ? 3e38f : -3e38f);
         wild[i + 3] = (i % 2 ? -3e38f : 2e38f);
@@ -604,11 +604,11 @@ TEST(Equivalence, RsiEqualsItsDefinition)
     for (const VectorForm form : Forms()) {
         const UsingForm use(form);
         for (const auto& [what, src] : sources) {
-            for (int p : kPeriods) {
+            for (int p : kEqPeriods) {
                 const double alpha = static_cast<float>(2.0 / (p + 1)), rest = 1 - alpha;
                 double g = 0, l = 0;
-                Series expected(kBars, kUntouched);
-                for (int i = 1; i < kBars; ++i) {
+                Series expected(kEqBars, kUntouched);
+                for (int i = 1; i < kEqBars; ++i) {
                     const float d = out(in(src[i]) - in(src[i - 1]));
                     g = rest * g + alpha * (static_cast<double>(d) >= 0.0001 ? d : 0.0f);
                     l = rest * l + alpha * (static_cast<double>(d) <= 0.0001 ? d : 0.0f);
@@ -619,12 +619,12 @@ TEST(Equivalence, RsiEqualsItsDefinition)
                                           ? static_cast<float>(whole) + 0.0f : 0.0f;
                     }
                 }
-                for (int count : {kBars, kBars - 5}) {
-                    Series got(kBars, kUntouched), want = expected;
+                for (int count : {kEqBars, kEqBars - 5}) {
+                    Series got(kEqBars, kUntouched), want = expected;
                     std::fill(want.begin() + count, want.end(), kUntouched);
                     CalcRsi(src.data(), got.data(), p, count);
                     EXPECT_EQ(Mismatches(got, want), 0) << what << " period " << p << " count " << count
-                                                        << " " << FirstMismatch(got, want);
+                                                        << " " << FirstMismatchText(got, want);
                 }
             }
         }

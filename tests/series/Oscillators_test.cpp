@@ -4,7 +4,6 @@
 #include "SeriesTestUtil.h"
 
 using namespace seriestest;
-constexpr float U = kUntouched;
 
 TEST(OnBalanceVolume, AddsSubtractsOrRepeats)
 {

@@ -13,6 +13,8 @@ namespace seriestest {
 
 // Outputs a function must leave untouched are pre-filled with this value.
 constexpr float kUntouched = -777.0f;
+// Short for kUntouched in expected series.
+constexpr float U = kUntouched;
 
 using Series = std::vector<float>;
 

@@ -21,7 +21,7 @@ bool Control(const StandinServer& s, const std::string& what, const std::string&
     return pv::net::DefaultHttpClient().Post(s.BaseUrl() + "/_standin/" + what, body, o).status == 200;
 }
 
-void PointAt(CKestroServer& s, const std::string& host) {
+void PointLogonAt(CKestroServer& s, const std::string& host) {
     for (auto* h : {&s.m_logonHost, &s.m_dataHost, &s.m_headlineHost, &s.m_intervalHost, &s.m_newsHost,
                     &s.m_host13, &s.m_host22, &s.m_edgarHost})
         *h = host;
@@ -38,7 +38,7 @@ protected:
                             "13 127.0.0.1 " + std::to_string(standin_->Port()) + "\n19 127.0.0.1 " +
                                 std::to_string(standin_->Port()) + "\n"));
         standin_->ClearLog();
-        PointAt(server, standin_->Host());
+        PointLogonAt(server, standin_->Host());
         server.SetPrompt(&prompt);
     }
     ScriptedPrompt prompt;
@@ -64,7 +64,7 @@ TEST_F(LogonPeer, ThreeSortsOfReply) {
         SCOPED_TRACE(std::string(c.sets) + " / " + c.password);
         ASSERT_TRUE(Control(*standin_, "logon-sets", c.sets));
         CKestroServer s;
-        PointAt(s, "localhost:" + std::to_string(standin_->Port()));
+        PointLogonAt(s, "localhost:" + std::to_string(standin_->Port()));
         std::string message = "-";
         EXPECT_EQ(s.Logon("demo", c.password, &message, 0), c.result);
         EXPECT_EQ(s.m_loggedOn, c.result == 1 ? 1 : 0);
@@ -135,7 +135,7 @@ TEST(LogonPeerHosts, TableMovesTheLogonHostOnceAndKeepHostsHoldsIt) {
         CKestroServer s;
         ScriptedPrompt prompt;
         s.SetPrompt(&prompt);
-        PointAt(s, first.Host());
+        PointLogonAt(s, first.Host());
         std::string saved;
         s.SetLogonHostSaver([&](const std::string& host) { saved = host; });
         std::string message;
@@ -157,7 +157,7 @@ TEST(LogonPeerHosts, TableMovesTheLogonHostOnceAndKeepHostsHoldsIt) {
         CKestroServer s;
         ScriptedPrompt prompt;
         s.SetPrompt(&prompt);
-        PointAt(s, first.Host());
+        PointLogonAt(s, first.Host());
         std::string message;
         EXPECT_EQ(s.Logon("demo", "demo", &message, 1), 1);
         EXPECT_EQ(first.Logons().size(), 1u);
@@ -295,7 +295,7 @@ TEST(LogonPeerBackup, ReturnToPrimaryAfterThePrimaryRecovers) {
     CKestroServer server;
     ScriptedPrompt prompt;
     server.SetPrompt(&prompt);
-    PointAt(server, primary.Host());
+    PointLogonAt(server, primary.Host());
     server.m_backupHost = backup.Host();
     int switched = 0;
     server.SetSwitchNotify([&] { ++switched; });
@@ -338,7 +338,7 @@ TEST(LogonPeerBackup, LogonFallsBackToTheBackupHost) {
     CKestroServer server;
     ScriptedPrompt prompt;
     server.SetPrompt(&prompt);
-    PointAt(server, primary.Host());
+    PointLogonAt(server, primary.Host());
     server.m_backupHost = backup.Host();
     std::string message;
     // The primary answers without any result set: the backup question; the
@@ -356,7 +356,7 @@ TEST(LogonPeerBackup, LogonFallsBackToTheBackupHost) {
     // A backup host whose POST fails gives no logon: its GET form is not tried.
     CKestroServer third;
     third.SetPrompt(&prompt);
-    PointAt(third, primary.Host());
+    PointLogonAt(third, primary.Host());
     third.m_backupHost = backup.Host();
     ASSERT_TRUE(backup.AddFault("login:status=404:method=POST:count=1"));
     backup.ClearLog();
@@ -368,7 +368,7 @@ TEST(LogonPeerBackup, LogonFallsBackToTheBackupHost) {
     ScriptedPrompt no;
     no.answer = false;
     other.SetPrompt(&no);
-    PointAt(other, primary.Host());
+    PointLogonAt(other, primary.Host());
     other.m_backupHost = backup.Host();
     EXPECT_EQ(other.Logon("demo", "demo", &message, 0), -1);
     EXPECT_TRUE(backup.Requests().empty());

@@ -17,7 +17,7 @@ using pv::test::RecordingHttp;
 using pv::test::ReplySet;
 using pv::test::ScriptedPrompt;
 
-pv::net::HttpResult Reply(unsigned status, std::string body = "") {
+pv::net::HttpResult LogonReply(unsigned status, std::string body = "") {
     pv::net::HttpResult r;
     r.status = status;
     r.body = std::move(body);
@@ -97,7 +97,7 @@ TEST_F(LogonFixture, CredentialsGoOnlyOverHttpsOrToLoopback) {
 }
 
 TEST_F(LogonFixture, FormsAreEncodedAndOnlyPosted) {
-    http.script = [](const RecordedRequest& r) { return r.method == "POST" ? Reply(200, kSession) : Reply(500); };
+    http.script = [](const RecordedRequest& r) { return r.method == "POST" ? LogonReply(200, kSession) : LogonReply(500); };
     std::string message;
     server.m_pathPrefix = "/api";
     server.m_logonByPost = 0;

@@ -37,7 +37,7 @@
 
 namespace {
 
-class Answers : public pv::Prompt {
+class ListAnswers : public pv::Prompt {
 public:
     int Show(const std::string& text, const std::string&, unsigned) override {
         shown.push_back(text);
@@ -90,7 +90,7 @@ protected:
     std::vector<std::string> Calls() const { return uitest::CallTexts(*standin_); }
 
     pvtest::TempDir dir;
-    Answers answers;
+    ListAnswers answers;
     pv::Prompt* old = nullptr;
     CMainFrame* frame = nullptr;
     wxWeakRef<CMainFrame> alive;

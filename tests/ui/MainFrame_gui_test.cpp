@@ -43,10 +43,10 @@ namespace {
 
 // A frame made, laid out and shown as start-up does; closed (which saves the
 // layout) and gone at the end.
-struct OpenFrame {
+struct ShownFrame {
     CMainFrame* frame = new CMainFrame;
     bool ok = false;
-    OpenFrame() {
+    ShownFrame() {
         ok = frame->LoadFrame();
         if (ok) {
             frame->ShowPlaced();
@@ -60,7 +60,7 @@ struct OpenFrame {
         uitest::Pump();
         frame = nullptr;
     }
-    ~OpenFrame() { Close(); }
+    ~ShownFrame() { Close(); }
     CMainFrame* operator->() { return frame; }
 };
 
@@ -112,7 +112,7 @@ public:
 
 TEST(MainFrameGui, OpensWithToolbarsBarsMenusAndStatusBar) {
     uitest::ScratchProfile profile;
-    OpenFrame f;
+    ShownFrame f;
     ASSERT_TRUE(f.ok);
 
     const std::vector<int> toolbars = f->Docks().ToolBarIds();
@@ -177,7 +177,7 @@ TEST(MainFrameGui, OpensWithToolbarsBarsMenusAndStatusBar) {
 TEST(MainFrameGui, PlacementAndMenuVersionAtFirstStart) {
     uitest::ScratchProfile profile;
     {
-        OpenFrame f;
+        ShownFrame f;
         ASSERT_TRUE(f.ok);
         EXPECT_EQ(f->m_placement, (FRAME_PLACEMENT{0, 0, 800, 600, 1}));
         EXPECT_EQ(g_config.m_menuVersion, 1001);
@@ -186,7 +186,7 @@ TEST(MainFrameGui, PlacementAndMenuVersionAtFirstStart) {
     // A saved placement with only its top above -25 is used.
     g_config.SetMainWindowPlacement(-30, 10, 700, 500, 0);
     profile.Reload();
-    OpenFrame f;
+    ShownFrame f;
     ASSERT_TRUE(f.ok);
     EXPECT_EQ(f->m_placement, (FRAME_PLACEMENT{-30, 10, 700, 500, 0}));
 }
@@ -197,7 +197,7 @@ TEST(MainFrameGui, SavedSizeBeyondTheScreenIsCutToIt) {
     uitest::ScratchProfile profile;
     g_config.SetMainWindowPlacement(20, 30, 2147483647, 40000, 0);
     profile.Reload();
-    OpenFrame f;
+    ShownFrame f;
     ASSERT_TRUE(f.ok);
     const wxRect screen = wxDisplay(0u).GetGeometry();
     EXPECT_EQ(f->m_placement, (FRAME_PLACEMENT{20, 30, screen.width, screen.height, 0}));
@@ -208,7 +208,7 @@ TEST(MainFrameGui, SavedSizeBeyondTheScreenIsCutToIt) {
 TEST(MainFrameGui, MovedAndFloatedBarsComeBackAfterRestart) {
     uitest::ScratchProfile profile;
     {
-        OpenFrame f;
+        ShownFrame f;
         ASSERT_TRUE(f.ok);
         // The market watch floats, the stock profile moves to the right side,
         // the markup toolbar is shown and the chart toolbar hidden.
@@ -221,7 +221,7 @@ TEST(MainFrameGui, MovedAndFloatedBarsComeBackAfterRestart) {
         uitest::Pump();
     }
     profile.Reload();
-    OpenFrame f;
+    ShownFrame f;
     ASSERT_TRUE(f.ok);
     EXPECT_TRUE(f->Docks().IsBarFloating(116));
     EXPECT_TRUE(f->Docks().IsBarVisible(116));
@@ -237,7 +237,7 @@ TEST(MainFrameGui, MovedAndFloatedBarsComeBackAfterRestart) {
 
 TEST(MainFrameGui, ChildWindowsTileSideBySideAndCascade) {
     uitest::ScratchProfile profile;
-    OpenFrame f;
+    ShownFrame f;
     ASSERT_TRUE(f.ok);
     CIMDIClient* mdi = f->GetMdiClient();
     auto* a = new pv::ui::MdiChildFrame(mdi, "IBM");
@@ -304,7 +304,7 @@ TEST(MainFrameGui, Screenshot) {
     if (!path)
         GTEST_SKIP() << "PV_UI_SCREENSHOT not set";
     uitest::ScratchProfile profile;
-    OpenFrame f;
+    ShownFrame f;
     ASSERT_TRUE(f.ok);
     f->SetSize(0, 0, 1280, 1024);
     auto* c1 = new pv::ui::MdiChildFrame(f->GetMdiClient(), "IBM - Daily");
@@ -333,7 +333,7 @@ TEST(MainFrameGui, MenuAdditionsAndCustomReports) {
     session.m_useSessions = 0;
     session.m_connected = 1;
     session.m_dataHost = "127.0.0.1:9";
-    OpenFrame f;
+    ShownFrame f;
     session.SetHttpClient(nullptr);
     session.m_dataHost.clear();
     ASSERT_TRUE(f.ok);
@@ -392,7 +392,7 @@ TEST(MainFrameGui, StatusBarStyleProgressAndQuickTips) {
     theApp.m_quickButtons[1].title = "Morning scan";
     theApp.m_quickButtons[2].listCode = 1;
     theApp.m_quickButtons[2].listPath = "/home/x/movers.lst";
-    OpenFrame f;
+    ShownFrame f;
     ASSERT_TRUE(f.ok);
     CIStatusBar* sb = f->GetIStatusBar();
     // The context menu's two commands switch the index panes' style.
@@ -455,7 +455,7 @@ TEST(MainFrameGui, StatusBarStyleProgressAndQuickTips) {
 
 TEST(MainFrameGui, LogoffFollowsTheSession) {
     uitest::ScratchProfile profile;
-    OpenFrame f;
+    ShownFrame f;
     ASSERT_TRUE(f.ok);
     EXPECT_TRUE(f->Router().QueryState(ids::kLogon).enabled);
     EXPECT_FALSE(f->Router().QueryState(ids::kLogoff).enabled);
@@ -466,7 +466,7 @@ TEST(MainFrameGui, LogoffFollowsTheSession) {
 
 TEST(MainFrameGui, CustomizeSheetPages) {
     uitest::ScratchProfile profile;
-    OpenFrame f;
+    ShownFrame f;
     ASSERT_TRUE(f.ok);
     CCustomizeSheet sheet(f.frame);
     EXPECT_EQ(sheet.GetTitle(), "Customize");
@@ -492,7 +492,7 @@ TEST(MainFrameGui, CustomizeSheetPages) {
 
 TEST(MainFrameGui, UpdateCommandRunsTheProgramUpdateCheck) {
     uitest::ScratchProfile profile;
-    OpenFrame f;
+    ShownFrame f;
     ASSERT_TRUE(f.ok);
     uitest::PromptScope prompts;
     // Without a data host the check finds nothing newer.
@@ -515,7 +515,7 @@ TEST(MainFrameGui, UpdateCommandRunsTheProgramUpdateCheck) {
 
 TEST(MainFrameGui, MacroComboShowsTheLoadedMacro) {
     uitest::ScratchProfile profile;
-    OpenFrame f;
+    ShownFrame f;
     ASSERT_TRUE(f.ok);
     f->SetMacroComboFile("Swing Trader");
     // an owner-drawn combo: a name that is no macro file shows as an entry of its own
@@ -530,7 +530,7 @@ TEST(MainFrameGui, MacroComboShowsTheLoadedMacro) {
 // buttons...).
 TEST(MainFrameGui, CommandsWithNothingBehindThemAreDisabled) {
     uitest::ScratchProfile profile;
-    OpenFrame f;
+    ShownFrame f;
     ASSERT_TRUE(f.ok);
     wxMenuBar* bar = f->GetMenuBar();
     ASSERT_NE(bar, nullptr);
@@ -563,7 +563,7 @@ TEST(MainFrameGui, CommandsWithNothingBehindThemAreDisabled) {
 
 TEST(MainFrameGui, HandedOverCommandLineBringsTheWindowBack) {
     uitest::ScratchProfile profile;
-    OpenFrame f;
+    ShownFrame f;
     ASSERT_TRUE(f.ok);
     f->Hide();
     uitest::Pump();
@@ -588,7 +588,7 @@ TEST(MainFrameGui, HandedOverCommandLineBringsTheWindowBack) {
 
 TEST(MainFrameGui, ServerSessionStatusTextReachesTheMessagePane) {
     uitest::ScratchProfile profile;
-    OpenFrame f;
+    ShownFrame f;
     ASSERT_TRUE(f.ok);
     // What the session sets when it moves to the backup host.
     theApp.m_serverPrompt.SetStatusText("CONNECTED TO BACKUP SERVER");

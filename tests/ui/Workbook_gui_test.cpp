@@ -67,18 +67,18 @@ TEST(WorkbookLayout, NextActiveAndStatesAfterTheTabs) {
 
 namespace {
 
-struct OpenFrame {
+struct WorkbookFrame {
     uitest::ScratchProfile profile;
     CMainFrame* frame = new CMainFrame;
     bool ok = false;
-    OpenFrame() {
+    WorkbookFrame() {
         ok = frame->LoadFrame();
         if (ok) {
             frame->ShowPlaced();
             uitest::Pump();
         }
     }
-    ~OpenFrame() {
+    ~WorkbookFrame() {
         frame->Close(true);
         uitest::Pump();
     }
@@ -103,7 +103,7 @@ std::vector<wxString> Labels(std::initializer_list<const char*> l) {
 } // namespace
 
 TEST(WorkbookGui, TabsFollowTheWindowsAndTheCommandToggles) {
-    OpenFrame f;
+    WorkbookFrame f;
     ASSERT_TRUE(f.ok);
     CIMDIClient* mdi = f->GetMdiClient();
     auto& router = f->Router();
@@ -193,7 +193,7 @@ TEST(WorkbookGui, TabsFollowTheWindowsAndTheCommandToggles) {
 }
 
 TEST(WorkbookGui, MaximisedWindowAndLastClose) {
-    OpenFrame f;
+    WorkbookFrame f;
     ASSERT_TRUE(f.ok);
     CIMDIClient* mdi = f->GetMdiClient();
     auto* a = new pv::ui::MdiChildFrame(mdi, "A", wxRect(10, 10, 300, 200));

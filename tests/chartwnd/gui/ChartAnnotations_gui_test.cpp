@@ -78,7 +78,7 @@ void Click(wxDialog& d, int id) {
     button->GetEventHandler()->ProcessEvent(e);
 }
 
-void SavePicture(const wxBitmap& bitmap, const char* name) {
+void SaveAnnotationPicture(const wxBitmap& bitmap, const char* name) {
     if (const char* folder = std::getenv("PV_UI_IMAGES")) {
         EXPECT_TRUE(bitmap.SaveFile(std::string(folder) + "/" + name, wxBITMAP_TYPE_PNG));
     }
@@ -94,7 +94,7 @@ void SaveWindowPicture(wxWindow& w, const char* name) {
         wxMemoryDC mem(shot);
         mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
     }
-    SavePicture(shot, name);
+    SaveAnnotationPicture(shot, name);
 }
 
 int DifferentPixels(const wxImage& a, const wxImage& b, const wxRect& r) {
@@ -159,7 +159,7 @@ TEST_F(ChartAnnotations, CommandsThroughTheRouterAndDialogsAnsweredInTheirWindow
     EXPECT_EQ(chart.m_markups.back()->m_note, "5");
     EXPECT_EQ(chart.m_markups.back()->m_saved, 0);
     EXPECT_GT(DifferentPixels(before, view->ScreenBitmap().ConvertToImage(), wxRect(p.x - 20, p.y - 20, 40, 40)), 5);
-    SavePicture(view->ScreenBitmap(), "chart-annotations.png");
+    SaveAnnotationPicture(view->ScreenBitmap(), "chart-annotations.png");
 
     // Save Markups: stored and reloaded
     router.Execute(34649);

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <memory>
 
+using chartwnd_gui::SavePicture;
+
 namespace {
 
 // The active list's calls go to the stand-in too.
@@ -44,13 +46,6 @@ protected:
     CKestroServer* savedList = nullptr;
 };
 
-// Saves a picture for the documentation when PV_SAVE_PICTURES names a folder.
-void SavePicture(const wxBitmap& picture, const char* name) {
-    const char* folder = std::getenv("PV_SAVE_PICTURES");
-    if (!folder || !*folder) return;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    picture.ConvertToImage().SaveFile(std::string(folder) + "/" + name, wxBITMAP_TYPE_PNG);
-}
 
 } // namespace
 

@@ -111,7 +111,7 @@ void Retype(wxSpinCtrl* spin, int value) {
 
 wxImage ViewImage(CChartView* view) { return view->ScreenBitmap().ConvertToImage(); }
 
-bool SameImage(const wxImage& a, const wxImage& b) {
+bool SameMacroImage(const wxImage& a, const wxImage& b) {
     return a.GetSize() == b.GetSize() &&
            std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
 }
@@ -161,7 +161,7 @@ TEST_F(MacroEditorPeer, ApplyNowChangesTheOpenChartAndCloseKeepsIt) {
         ASSERT_TRUE(apply && apply->IsEnabled());
         ClickCentre(apply);
         EXPECT_TRUE(uitest::PumpUntil([&] { return g_chartMacro.GetArray(0, 0)->m_period1 == 5; }, 3000));
-        EXPECT_TRUE(uitest::PumpUntil([&] { return !SameImage(before, ViewImage(view)); }, 5000));
+        EXPECT_TRUE(uitest::PumpUntil([&] { return !SameMacroImage(before, ViewImage(view)); }, 5000));
         EXPECT_FALSE(apply->IsEnabled());
         wxWindow* close = sheet->FindWindow(wxID_CANCEL);
         ASSERT_NE(close, nullptr);

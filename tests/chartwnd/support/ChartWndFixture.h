@@ -8,6 +8,7 @@
 #include "data/KestroData.h"
 #include "data/ViewBars.h"
 #include "platform/base/Prompt.h"
+#include "platform/gfx/Bitmap.h"
 
 #include <set>
 #include <string>
@@ -50,5 +51,13 @@ private:
     CKestroData* savedData_ = nullptr;
     pv::Prompt* savedPrompt_ = nullptr;
 };
+
+// The colours of two pictures (the raster operations keep no alpha).
+inline bool SameRgb(const pv::gfx::Bitmap& a, const pv::gfx::Bitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int i = 0; i < a.Width() * a.Height(); ++i)
+        if ((a.Data()[i] ^ b.Data()[i]) & 0xFFFFFF) return false;
+    return true;
+}
 
 } // namespace chartwnd_test

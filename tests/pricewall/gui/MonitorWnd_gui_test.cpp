@@ -37,7 +37,7 @@ namespace {
 using pricewall_test::FakeHub;
 using pricewall_test::MakeQuote;
 
-void SavePicture(const wxBitmap& picture, const char* name) {
+void SaveMonitorPicture(const wxBitmap& picture, const char* name) {
     const char* folder = std::getenv("PV_UI_IMAGES");
     if (!folder) return;
     EXPECT_TRUE(picture.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG));
@@ -139,7 +139,7 @@ TEST_F(MonitorWndGui, TypedSymbolsBecomeLiveCellsThatColourBlinkAndSort) {
     wxRect geBox;
     ASSERT_TRUE(mon->GetVisibleCellRect(3, geBox));
     EXPECT_EQ(Pixel(live, wxPoint(geBox.x + 6, geBox.y + geBox.height / 2)), mon->m_crUpText);  // inverted
-    SavePicture(live, "monitor-window-live");
+    SaveMonitorPicture(live, "monitor-window-live");
     // The blink timer counts the trade down to nothing.
     ASSERT_TRUE(uitest::PumpUntil([&] { return mon->m_cellMatrix.List(0)->m_entered.back()->m_nBlink == 0; }, 5000));
 
@@ -194,7 +194,7 @@ TEST_F(MonitorWndGui, TypedSymbolsBecomeLiveCellsThatColourBlinkAndSort) {
     EXPECT_EQ(mon->GetCell(0)->m_strSymbol, "GE");   // +6.06%
     EXPECT_EQ(mon->GetCell(1)->m_strSymbol, "IBM");  // +1.50%
     EXPECT_EQ(mon->GetCell(3)->m_strSymbol, "MSFT");
-    SavePicture(mon->Picture(), "monitor-window-sorted");
+    SaveMonitorPicture(mon->Picture(), "monitor-window-sorted");
 }
 
 TEST_F(MonitorWndGui, DoubleClickEditsAndEscapeKeepsTheCell) {
@@ -276,7 +276,7 @@ TEST_F(MonitorWndGui, ScrollingMovesPixelsAndTheSheetChangesPresetAndColours) {
     uitest::Pump();
     const wxBitmap after = mon->Picture();
     EXPECT_EQ(Pixel(after, inside), RGB(0, 0, 200));
-    SavePicture(after, "monitor-window-sheet-colours");
+    SaveMonitorPicture(after, "monitor-window-sheet-colours");
 }
 
 TEST_F(MonitorWndGui, APropertySheetWithoutAlarmsAndPrintingToPdf) {

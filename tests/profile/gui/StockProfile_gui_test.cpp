@@ -78,7 +78,12 @@ protected:
         const wxRect r = strip->TabRect(index);
         ASSERT_LT(r.GetRight(), strip->GetClientSize().x) << "tab " << index << " is off the strip";
         uitest::Click(strip, wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-        ASSERT_TRUE(uitest::PumpUntil([&] { return profile_->ActiveTab() == tab; }));
+        const bool ok = uitest::PumpUntil([&] { return profile_->ActiveTab() == tab; });
+        const wxPoint at = strip->ClientToScreen(wxPoint(0, 0));
+        ASSERT_TRUE(ok) << "tab " << index << " at x " << r.x << ".." << r.GetRight() << " of a strip at screen "
+                        << at.x << "," << at.y << " sized " << strip->GetClientSize().x << "; active tab "
+                        << static_cast<int>(profile_->ActiveTab()) << ", pointer at " << wxGetMousePosition().x << ","
+                        << wxGetMousePosition().y;
     }
     // The bar floats large enough for every tab.
     void Enlarge() {
