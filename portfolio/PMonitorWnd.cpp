@@ -2,6 +2,7 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "controls/CanvasPrintoutWnd.h"
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
 #include "lists/LocalList.h"
@@ -22,8 +23,6 @@
 #include <wx/menu.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
-
-#include <cairo.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -602,40 +601,6 @@ wxBitmap CPMonitor::Picture() {
     return bitmap;
 }
 
-namespace {
-
-// The printer's pages of the sheet (the toolkit's print loop).
-class PositionPrintout : public wxPrintout {
-public:
-    PositionPrintout(const CPMonitorCore& m, const std::tm& when) : wxPrintout(pv::ui::FromCp(m.m_strTitle)), m_m(m), m_when(when) {}
-    void OnPreparePrinting() override {
-        m_pages = PositionPageGeometry(m_m, kPageWidth, kPageHeight, kPrintDpi).pages;
-    }
-    bool HasPage(int page) override { return page >= 1 && page <= m_pages; }
-    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
-        *minPage = *from = 1;
-        *maxPage = *to = m_pages;
-    }
-    bool OnPrintPage(int page) override {
-        wxDC* dc = GetDC();
-        auto* cr = dc ? static_cast<cairo_t*>(dc->GetImpl()->GetCairoContext()) : nullptr;
-        if (!cr) return false;
-        int ppiX = 0, ppiY = 0;
-        GetPPIPrinter(&ppiX, &ppiY);
-        const int w = kPageWidth, h = kPageHeight;
-        pv::gfx::PrinterCanvas canvas(cr, ppiY > 0 ? ppiY : 72, w, h, kPrintDpi, false);
-        PrintPositionPages(m_m, canvas, w, h, kPrintDpi, m_when, page, page, nullptr);
-        return canvas.Finish();
-    }
-
-private:
-    const CPMonitorCore& m_m;
-    std::tm m_when;
-    int m_pages = 1;
-};
-
-} // namespace
-
 void CPMonitor::OnPrint() {
     const std::time_t now = std::time(nullptr);
     std::tm when{};
@@ -658,7 +623,12 @@ void CPMonitor::OnPrint() {
     }
     wxPrintDialogData data;
     wxPrinter printer(&data);
-    PositionPrintout printout(*this, when);
+    CCanvasPrintout printout(
+        pv::ui::FromCp(m_strTitle), kPrintDpi, wxSize(kPageWidth, kPageHeight),
+        [this](int w, int h) { return PositionPageGeometry(*this, w, h, kPrintDpi).pages; },
+        [this, when](pv::gfx::Canvas& dc, int w, int h, int page) {
+            PrintPositionPages(*this, dc, w, h, kPrintDpi, when, page, page, nullptr);
+        });
     if (!printer.Print(this, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
         m_services.message("Unable to print the position monitor", 1);
 }

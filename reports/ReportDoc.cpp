@@ -192,6 +192,11 @@ void CReportTab::RemoveColumns(std::vector<int> columns) {
 }
 
 void CReportTab::MoveColumns(int from, int to, int dest) {
+    if (from < 0 || to < from || to >= m_grid.Columns() || dest < 0 || dest + (to - from) >= m_grid.Columns() ||
+        dest == from)
+        return;
+    // The grid's move counts its destination before the block is taken out.
+    m_grid.MoveColumns(from, to, dest > from ? dest + (to - from) + 1 : dest);
     if (!m_defs || ResultInstance() < 1) return;
     const int rows = m_defs->GetStoredRowCount();
     // Grid columns count from 1 there: the predecessor 0 puts the block first.

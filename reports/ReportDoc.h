@@ -64,7 +64,9 @@ public:
     void AddColumns(const std::vector<int>& columnIds);
     // Removes the columns from the rightmost to the leftmost.
     void RemoveColumns(std::vector<int> columns);
-    // After the grid moved columns from..to to dest (0-based, counted before).
+    // Moves grid columns from..to so that the block starts at column `dest`
+    // (0-based, counted after the move), then on the server: each moved
+    // column after the column that now stands left of the block.
     void MoveColumns(int from, int to, int dest);
     // The filter dialog's conditions; the definitions are fetched first when
     // the tab holds none.

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,38 +17,50 @@ namespace {
 
 const std::string kEmpty;
 
-// The whole text as a finite number.
-bool ParseNumber(std::string_view text, double* out) {
-    std::string s(text);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    std::size_t lead = 0;
-    while (lead < s.size() && s[lead] == ' ') ++lead;
-    s.erase(0, lead);
+// The characters a number of a report cell is written with.
+bool NumberChar(char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+}
+
+// The whole text (blanks around it aside) as a finite number, as strtod reads
+// it without hexadecimal, infinity or NaN forms.
+bool ParseNumber(std::string_view s, double* out) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v)) return false;
-    // No hexadecimal, infinity or NaN forms of strtod.
     for (char c : s)
-        if (!std::strchr("0123456789.-+eE", c)) return false;
+        if (!NumberChar(c)) return false;
+    const char* b = s.data();
+    const char* e = b + s.size();
+    // A sign is read once; from_chars takes no plus.
+    if (*b == '+' && ++b != e && (*b == '-' || *b == '+')) return false;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(b, e, v);
+    if (ec != std::errc() || end != e || !std::isfinite(v)) return false;
     *out = v;
     return true;
 }
 
-std::string Grouped(double value, int places) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", places, std::fabs(value));
-    std::string digits(buf);
-    const std::size_t dot = digits.find('.');
-    std::string whole = digits.substr(0, dot);
-    const std::string frac = dot == std::string::npos ? std::string() : digits.substr(dot);
-    std::string out;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) out += ',';
-        out += whole[i];
+// The number with `places` decimals ("%.*f"); its length, 0 when it does not fit.
+std::size_t FixedDigits(double value, int places, char* buf, std::size_t size) {
+    const auto [end, ec] = std::to_chars(buf, buf + size, value, std::chars_format::fixed, places);
+    if (ec != std::errc()) return 0;
+    return static_cast<std::size_t>(end - buf);
+}
+
+// |value| with `places` decimals and a comma between thousands, appended.
+void AppendGrouped(std::string& out, double value, int places) {
+    char buf[400];
+    std::size_t n = FixedDigits(std::fabs(value), places, buf, sizeof buf);
+    if (n == 0) n = static_cast<std::size_t>(std::max(0, std::snprintf(buf, sizeof buf, "%.*f", places, std::fabs(value))));
+    n = std::min(n, sizeof buf - 1);
+    std::size_t whole = 0;
+    while (whole < n && buf[whole] != '.') ++whole;
+    for (std::size_t i = 0; i < whole; ++i) {
+        if (i > 0 && (whole - i) % 3 == 0) out += ',';
+        out += buf[i];
     }
-    return out + frac;
+    out.append(buf + whole, n - whole);
 }
 
 // A date text (MM/DD/YYYY or YYYY-MM-DD) as YYYYMMDD.
@@ -110,9 +122,16 @@ std::string DateOfSerial(long serial) {
     const long d = doy - (153 * mp + 2) / 5 + 1;
     const long m = mp < 10 ? mp + 3 : mp - 9;
     if (m <= 2) ++y;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02ld/%02ld/%04ld", m, d, y);
-    return buf;
+    if (y < 0 || y > 9999) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%02ld/%02ld/%04ld", m, d, y);
+        return buf;
+    }
+    const char text[] = {static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10), '/',
+                         static_cast<char>('0' + d / 10), static_cast<char>('0' + d % 10), '/',
+                         static_cast<char>('0' + y / 1000), static_cast<char>('0' + y / 100 % 10),
+                         static_cast<char>('0' + y / 10 % 10), static_cast<char>('0' + y % 10)};
+    return std::string(text, sizeof text);
 }
 
 COLUMN_FORMAT COLUMN_FORMAT::FromDefinition(const CResultSet& defs, int row) {
@@ -149,27 +168,51 @@ COLUMN_FORMAT COLUMN_FORMAT::FromDefinition(const CResultSet& defs, int row) {
 }
 
 std::string COLUMN_FORMAT::Show(std::string_view text) const {
+    std::string out;
+    ShowInto(text, out);
+    return out;
+}
+
+void COLUMN_FORMAT::ShowInto(std::string_view text, std::string& out) const {
     double v = 0;
-    if (kind == None || kind == Text || kind == Centred || !ParseNumber(text, &v)) return std::string(text);
+    if (kind == None || kind == Text || kind == Centred || !ParseNumber(text, &v)) {
+        out.assign(text);
+        return;
+    }
+    out.clear();
     char buf[96];
     switch (kind) {
     case Thousands:
-        return v < 0 ? "(" + Grouped(v, places) + ")" : Grouped(v, places) + " ";
+        if (v < 0) out += '(';
+        AppendGrouped(out, v, places);
+        out += v < 0 ? ')' : ' ';
+        return;
     case Dollars:
     case Currency:
-        return v < 0 ? "($" + Grouped(v, places) + ")" : "$" + Grouped(v, places) + " ";
+        out += v < 0 ? "($" : "$";
+        AppendGrouped(out, v, places);
+        out += v < 0 ? ')' : ' ';
+        return;
     case Fixed:
     case Float:
-        std::snprintf(buf, sizeof buf, "%.*f", places, v);
-        return buf;
-    case Percent:
-        std::snprintf(buf, sizeof buf, "%.*f%%", places, v * 100);
-        return buf;
+    case Percent: {
+        const double shown = kind == Percent ? v * 100 : v;
+        std::size_t n = FixedDigits(shown, places, buf, sizeof buf - 1);
+        // What does not fit is cut as the C library cuts it.
+        if (n == 0) n = std::min<std::size_t>(std::max(0, std::snprintf(buf, sizeof buf, "%.*f", places, shown)), sizeof buf - 1);
+        out.assign(buf, n);
+        if (kind == Percent && out.size() < sizeof buf - 1) out += '%';
+        return;
+    }
     case Date:
-        if (v < 1 || v > 2958465) return std::string(text);  // 9999-12-31
-        return DateOfSerial(static_cast<long>(v));
+        if (v < 1 || v > 2958465) {  // 9999-12-31
+            out.assign(text);
+            return;
+        }
+        out = DateOfSerial(static_cast<long>(v));
+        return;
     default:
-        return std::string(text);
+        out.assign(text);
     }
 }
 
@@ -191,13 +234,12 @@ bool CReportGrid::Fill(const CResultSet& reply, const CResultSet* defs, const st
     for (int r = 0; r < n; ++r) {
         ROW row;
         row.key = reply.GetCell(r, 0);
-        row.raw.resize(static_cast<std::size_t>(visible));
-        row.shown.resize(static_cast<std::size_t>(visible));
+        row.cells.resize(2 * static_cast<std::size_t>(visible));
         for (int j = 1; j < m; ++j) {
             const std::string_view cell = reply.GetCellView(r, j);
             if (cell == "<null>") continue;  // an empty cell, also on a refill
-            row.raw[static_cast<std::size_t>(j - 1)] = std::string(cell);
-            row.shown[static_cast<std::size_t>(j - 1)] = m_formats[static_cast<std::size_t>(j - 1)].Show(cell);
+            row.Raw(static_cast<std::size_t>(j - 1)).assign(cell);
+            m_formats[static_cast<std::size_t>(j - 1)].ShowInto(cell, row.Shown(static_cast<std::size_t>(j - 1)));
         }
         m_rows.push_back(std::move(row));
         if (progress && step && !step(r + 1)) break;
@@ -214,8 +256,8 @@ void CReportGrid::FillGroupSymbols(const CResultSet& table) {
     m_rows.clear();
     for (int r = 0; r < table.GetStoredRowCount(); ++r) {
         ROW row;
-        for (const char* f : kFields) row.raw.push_back(table.GetField(r, f));
-        row.shown = row.raw;
+        for (const char* f : kFields) row.cells.push_back(table.GetField(r, f));
+        for (std::size_t c = 0; c < std::size(kFields); ++c) row.cells.push_back(row.cells[c]);
         row.key = table.GetField(r, "security_id");
         m_rows.push_back(std::move(row));
     }
@@ -223,12 +265,12 @@ void CReportGrid::FillGroupSymbols(const CResultSet& table) {
 
 const std::string& CReportGrid::Cell(int row, int col) const {
     if (row < 0 || row >= Rows() || col < 0 || col >= Columns()) return kEmpty;
-    return m_rows[static_cast<std::size_t>(row)].shown[static_cast<std::size_t>(col)];
+    return m_rows[static_cast<std::size_t>(row)].Shown(static_cast<std::size_t>(col));
 }
 
 const std::string& CReportGrid::Raw(int row, int col) const {
     if (row < 0 || row >= Rows() || col < 0 || col >= Columns()) return kEmpty;
-    return m_rows[static_cast<std::size_t>(row)].raw[static_cast<std::size_t>(col)];
+    return m_rows[static_cast<std::size_t>(row)].Raw(static_cast<std::size_t>(col));
 }
 
 int CReportGrid::LongestCell(int col) const {
@@ -251,12 +293,12 @@ int CReportGrid::FindTickerColumn() const {
 CReportGrid::SortKind CReportGrid::DetectSortKind(int col) const {
     bool dates = true, numbers = true, any = false;
     for (const ROW& row : m_rows) {
-        const std::string& s = row.shown[static_cast<std::size_t>(col)];
+        const std::string& s = row.Shown(static_cast<std::size_t>(col));
         if (s.empty()) continue;
         any = true;
         long d = 0;
         if (dates && !ParseDate(s, &d)) dates = false;
-        if (numbers && !NumberLike(row.raw[static_cast<std::size_t>(col)])) numbers = false;
+        if (numbers && !NumberLike(row.Raw(static_cast<std::size_t>(col)))) numbers = false;
         if (!dates && !numbers) break;
     }
     if (any && dates) return SortKind::Date;
@@ -277,18 +319,18 @@ void CReportGrid::Sort(int col, bool ascending) {
     std::vector<std::string> texts(kind == SortKind::Text ? n : 0);
     for (std::size_t i = 0; i < n; ++i) {
         const ROW& row = m_rows[i];
-        empty[i] = row.raw[c].empty();
+        empty[i] = row.Raw(c).empty();
         if (empty[i]) continue;
         switch (kind) {
         case SortKind::Date: {
             long d = 0;
-            ParseDate(row.shown[c], &d);
+            ParseDate(row.Shown(c), &d);
             numbers[i] = static_cast<double>(d);
             break;
         }
-        case SortKind::Number: numbers[i] = NumberOf(row.raw[c]); break;
+        case SortKind::Number: numbers[i] = NumberOf(row.Raw(c)); break;
         default: {
-            const char* p = row.raw[c].c_str(); // the compare stops at a NUL
+            const char* p = row.Raw(c).c_str(); // the compare stops at a NUL
             for (; *p; ++p) texts[i] += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
         }
         }
@@ -322,25 +364,25 @@ void CReportGrid::RemoveColumn(int col) {
     m_headers.erase(m_headers.begin() + col);
     m_formats.erase(m_formats.begin() + col);
     for (ROW& row : m_rows) {
-        row.raw.erase(row.raw.begin() + col);
-        row.shown.erase(row.shown.begin() + col);
+        row.cells.erase(row.cells.begin() + static_cast<std::ptrdiff_t>(row.Half()) + col);
+        row.cells.erase(row.cells.begin() + col);
     }
 }
 
 void CReportGrid::MoveColumns(int from, int to, int dest) {
     if (from < 0 || to < from || to >= Columns() || dest < 0 || dest > Columns()) return;
-    auto move = [&](auto& v) {
-        auto first = v.begin() + from, last = v.begin() + to + 1, at = v.begin() + dest;
+    auto move = [&](auto begin) {
+        auto first = begin + from, last = begin + to + 1, at = begin + dest;
         if (dest < from)
             std::rotate(at, first, last);
         else if (dest > to + 1)
             std::rotate(first, last, at);
     };
-    move(m_headers);
-    move(m_formats);
+    move(m_headers.begin());
+    move(m_formats.begin());
     for (ROW& row : m_rows) {
-        move(row.raw);
-        move(row.shown);
+        move(row.cells.begin());
+        move(row.cells.begin() + static_cast<std::ptrdiff_t>(row.Half()));
     }
 }
 
@@ -356,16 +398,16 @@ std::string CReportGrid::ExportText() const {
         return out;
     };
     std::string out;
-    auto line = [&](const std::vector<std::string>& cells) {
-        for (std::size_t i = 0; i < cells.size(); ++i) {
+    auto line = [&](const std::string* cells, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
             if (i) out += '\t';
             out += cell(cells[i]);
         }
     };
-    line(m_headers);
+    line(m_headers.data(), m_headers.size());
     for (const ROW& row : m_rows) {
         out += "\r\n";
-        line(row.shown);
+        line(row.cells.data() + row.Half(), row.Half());
     }
     return out;
 }

@@ -26,6 +26,8 @@ struct COLUMN_FORMAT {
     // The cell as the column shows it: a number in the column's format, any
     // other text as it was sent.
     std::string Show(std::string_view text) const;
+    // The same into `out` (its room kept).
+    void ShowInto(std::string_view text, std::string& out) const;
 };
 
 // Days since 30 December 1899 as MM/DD/YYYY.
@@ -79,10 +81,16 @@ public:
     std::string Html(int r0, int c0, int r1, int c1) const;
 
 private:
+    // A row's cells in one block (one allocation a row): the texts as sent,
+    // then the texts as shown.
     struct ROW {
-        std::vector<std::string> raw;
-        std::vector<std::string> shown;
+        std::vector<std::string> cells;
         std::string key;
+        std::size_t Half() const { return cells.size() / 2; }
+        std::string& Raw(std::size_t c) { return cells[c]; }
+        const std::string& Raw(std::size_t c) const { return cells[c]; }
+        std::string& Shown(std::size_t c) { return cells[Half() + c]; }
+        const std::string& Shown(std::size_t c) const { return cells[Half() + c]; }
     };
     std::vector<std::string> m_headers;
     std::string m_keyHeader;

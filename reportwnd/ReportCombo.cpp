@@ -1,6 +1,6 @@
 // The "Load Report" combo (32932): the model of reports/ReportCombo.h shown
 // in a read-only combo; messages 1025 (show a text) and 1026 (reload) reach
-// it through its handle.
+// it through its handle. Typing in it starts a symbol entry.
 #include "reportwnd/ReportWnd.h"
 
 #include "app/KestroApp.h"
@@ -41,6 +41,17 @@ public:
             return 0;
         });
         Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { Choose(e.GetSelection()); });
+        // A typed character starts a symbol entry; the combo is not searched.
+        // The read-only entry makes no character events: the key is read here.
+        Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& e) {
+            int c = e.GetKeyCode();
+            if (c < 32 || c > 126 || e.ControlDown() || e.AltDown() || e.MetaDown()) {
+                e.Skip();
+                return;
+            }
+            if (c >= 'A' && c <= 'Z' && !e.ShiftDown()) c += 'a' - 'A';
+            theApp.EnterSymbol(c);
+        });
         Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
             // A list that could not be read when the combo was made is read again.
             if (GetCount() <= 2) {

@@ -1,11 +1,17 @@
 #include "reportwnd/ReportWnd.h"
 
 #include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "controls/CanvasPrintoutWnd.h"
+#include "data/KestroData.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/Prompt.h"
+#include "platform/gfx/PrinterCanvas.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DialogTemplate.h"
 #include "reportwnd/ReportDialogs.h"
+#include "reports/ReportPrint.h"
+#include "server/KestroDay.h"
 #include "server/ResultSet.h"
 
 #include <wx/clipbrd.h>
@@ -14,11 +20,14 @@
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/print.h>
 #include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <set>
 
 namespace reportwnd {
@@ -122,6 +131,37 @@ CReportView::CReportView(wxWindow* parent, CReportFrame* frame, CISReportDoc* do
     SetRowLabelSize(40);
     SetDefaultCellOverflow(false);
     DisableDragRowSize();
+    // A column dragged by its header moves on the server too; the key column stays last.
+    EnableDragColMove(true);
+    Bind(wxEVT_GRID_COL_MOVE, [this](wxGridEvent& e) {
+        const int col = e.GetCol();
+        if (col < 0 || col >= m_tab.m_grid.Columns()) {
+            e.Veto();
+            return;
+        }
+        // The grid places the column after this event: the model takes the
+        // move then and the grid shows the model's order again.
+        CallAfter([this, col, life = std::weak_ptr<bool>(m_life)] {
+            if (life.expired()) return;
+            const int at = std::min(GetColPos(col), m_tab.m_grid.Columns() - 1);
+            ResetColPos();
+            MoveColumns(col, col, at);
+        });
+    });
+    // With columns movable the grid leaves a header's click alone: it selects
+    // the column here (Ctrl adds to the selection, Shift extends it), then the
+    // grid goes on to a drag.
+    Bind(wxEVT_GRID_LABEL_LEFT_CLICK, [this](wxGridEvent& e) {
+        e.Skip();
+        const int col = e.GetCol();
+        if (e.GetRow() >= 0 || col < 0 || col >= m_tab.m_grid.Columns() || GetNumberRows() == 0) return;
+        const int anchor = GetGridCursorCol();
+        if (e.ShiftDown() && anchor >= 0) {
+            SelectBlock(0, std::min(anchor, col), GetNumberRows() - 1, std::max(anchor, col), e.ControlDown());
+            return;
+        }
+        SelectCol(col, e.ControlDown());
+    });
     Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this](wxGridEvent& e) { OnRightClick(e.GetRow() + 1, e.GetCol() + 1, e.GetPosition()); });
     Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, [this](wxGridEvent& e) {
         OnRightClick(e.GetRow() + 1, e.GetCol() + 1, e.GetPosition());
@@ -277,12 +317,12 @@ std::unique_ptr<wxMenu> CReportView::MakePopup(int row, int col) {
     menu->Append(kSelectAll, "Select All", "Select the entire document");
     menu->AppendSeparator();
     menu->Append(kExport, "Export to Text File...", "Export report results to a tab delimited text file");
-    menu->Append(kPrint, "Print...");
+    menu->Append(kPrint, "Print...", "Print the active document");
     if (row == 0 || col == 0) menu->Enable(kChart, false);
     if (col == 0) menu->Enable(kSortMenu, false);
-    // The font and printing are not part of this window; the group chart
-    // opens where the program has group windows.
-    for (int id : {kFont, kPrint}) menu->Enable(id, false);
+    // The font has no command here; the group chart opens where the program
+    // has group windows.
+    menu->Enable(kFont, false);
     menu->Enable(kGroupPie, static_cast<bool>(g_openGroupPie));
     const bool instance = m_tab.ResultInstance() > 0;
     for (int id : {kAddColumn, kRemoveColumn, kEditFilter, kSaveView}) menu->Enable(id, instance);
@@ -342,6 +382,9 @@ void CReportView::RunCommand(int id) {
         break;
     case kExport:
         Export();
+        break;
+    case kPrint:
+        Print();
         break;
     case kCopy: {
         const std::string text = g.ExportText();
@@ -429,6 +472,69 @@ void CReportView::Export() {
     // The whole path chosen, saved atomically; a failure is told.
     if (!pv::SaveFileAtomic(path, m_tab.m_grid.ExportText()))
         pv::MessageBox("Unable to open file " + path + ".", pv::MB_OK);
+}
+
+void CReportView::MoveColumns(int from, int to, int dest) {
+    if (from < 0 || to < from || dest == from) return;
+    m_tab.MoveColumns(from, to, dest);
+    ClearSelection();
+    Sync();
+}
+
+namespace {
+
+constexpr int kReportPrintDpi = 300;
+
+// The settings' report print options, today's date and the last update.
+REPORT_PRINT_SETUP ReportPrintSetup(const std::string& title) {
+    REPORT_PRINT_SETUP setup = REPORT_PRINT_SETUP::FromOptions([](int option) {
+        return g_config.GetReportPrintOption(option) != 0;
+    });
+    setup.title = title;
+    if (g_config.GetReportPrintOption(2) && g_pLocalData && g_pLocalData->GetLastDate()) {
+        CKestroDay day;
+        day.SetYmd(static_cast<int>(g_pLocalData->GetLastDate()));
+        setup.lastUpdate = "Last Update: " + day.Format();
+    }
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &setup.when);
+    return setup;
+}
+
+} // namespace
+
+void CReportView::Print() {
+    const CReportGrid& g = m_tab.m_grid;
+    std::vector<int> widths;
+    for (int c = 0; c < g.Columns(); ++c) widths.push_back(GetColSize(c));
+    REPORT_PRINT_SETUP setup = ReportPrintSetup(ToCp(m_frame->GetTitle()));
+    // PALVENOR_PRINT_PDF names a file that takes the pages instead of the printer.
+    if (const char* pdfPath = std::getenv("PALVENOR_PRINT_PDF"); pdfPath && *pdfPath) {
+        const double inchesW = 8.5, inchesH = 11.0;
+        std::string error;
+        auto pdf = pv::gfx::PrinterCanvas::CreatePdf(pdfPath, inchesW, inchesH, kReportPrintDpi, false, &error);
+        const int w = static_cast<int>(inchesW * kReportPrintDpi), h = static_cast<int>(inchesH * kReportPrintDpi);
+        if (pdf) {
+            const REPORT_PAGE_LAYOUT layout = LayoutReportPages(g, widths, w, h, kReportPrintDpi, setup.rowNumbers);
+            PrintReportPages(g, layout, setup, *pdf, w, h, 1, layout.Pages(), [&] { return pdf->NewPage(); });
+            if (pdf->Finish(&error)) return;
+        }
+        pv::MessageBox("Unable to print the report: " + error, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+        return;
+    }
+    wxPrintDialogData data;
+    data.SetAllPages(true);
+    wxPrinter printer(&data);
+    REPORT_PAGE_LAYOUT layout;
+    CCanvasPrintout printout(
+        FromCp(setup.title), kReportPrintDpi, wxSize(),
+        [&](int w, int h) {
+            layout = LayoutReportPages(g, widths, w, h, kReportPrintDpi, setup.rowNumbers);
+            return layout.Pages();
+        },
+        [&](pv::gfx::Canvas& dc, int w, int h, int page) { PrintReportPages(g, layout, setup, dc, w, h, page, page, nullptr); });
+    if (!printer.Print(this, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
+        pv::MessageBox("Unable to print the report.", pv::MB_OK | pv::MB_ICONEXCLAMATION);
 }
 
 void CReportView::CopyHtml() {

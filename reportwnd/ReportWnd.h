@@ -56,6 +56,9 @@ public:
     // labels), as shown at the point.
     std::unique_ptr<wxMenu> MakePopup(int row, int col);
     void RunCommand(int id);
+    // After the grid moved columns from..to so that the block starts at
+    // column `dest` (0-based): the model and the server follow.
+    void MoveColumns(int from, int to, int dest);
     int ClickedRow() const { return m_clickedRow; }
     int ClickedColumn() const { return m_clickedCol; }
 
@@ -66,6 +69,8 @@ private:
     void CopyToBrowseList();
     void Export();
     void CopyHtml();
+    // To the printer, or to the PDF file PALVENOR_PRINT_PDF names.
+    void Print();
     void AddColumns();
     void EditFilter();
     void SaveView();

@@ -4,6 +4,8 @@
 // descriptor's views and "report_open" calls.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +150,32 @@ TEST(ReportGrid, HtmlEscapesEveryCell) {
     EXPECT_NE(html.find("<th>&lt;b&gt;</th>"), std::string::npos);
     EXPECT_NE(html.find("<td>A&amp;B</td><td>&lt;script&gt;&#39;&quot;</td>"), std::string::npos);
     EXPECT_EQ(html.find("<script>"), std::string::npos);
+}
+
+// Numbers are read as strtod reads the whole text and written with the digits
+// of "%.*f"; anything else is shown as sent.
+TEST(ReportGrid, NumbersFormatAsTheCLibraryWritesThem) {
+    const char* const texts[] = {"0.125", "0.375", "-2.5", "1e5", "+5", " 7 ", "-0", "123456789.987654321",
+                                 "1e300", "2.675", "-1234.5678", ".5", "5."};
+    for (const char* t : texts)
+        for (int places : {0, 2, 4, 15}) {
+            COLUMN_FORMAT f;
+            f.kind = COLUMN_FORMAT::Fixed;
+            f.places = places;
+            char want[512];
+            std::snprintf(want, sizeof want, "%.*f", places, std::strtod(t, nullptr));
+            EXPECT_EQ(f.Show(t), std::string(want).substr(0, 95)) << t << " " << places;
+            f.kind = COLUMN_FORMAT::Percent;
+            std::snprintf(want, sizeof want, "%.*f%%", places, std::strtod(t, nullptr) * 100);
+            EXPECT_EQ(f.Show(t), std::string(want).substr(0, 95)) << t << " " << places;
+        }
+    COLUMN_FORMAT f;
+    f.kind = COLUMN_FORMAT::Dollars;
+    f.places = 2;
+    EXPECT_EQ(f.Show("-1234567.125"), "($1,234,567.12)");
+    EXPECT_EQ(f.Show("999.999"), "$1,000.00 ");
+    for (const char* text : {"1e400", "0x10", "nan", "inf", "+-1", "1,234", "12 5", "", "e5", "1e"})
+        EXPECT_EQ(f.Show(text), text);
 }
 
 TEST(ReportGrid, RowsAndColumnsAreRemovedAndMoved) {

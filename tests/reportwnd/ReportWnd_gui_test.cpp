@@ -2,7 +2,9 @@
 // picked in the "Load Report" combo opens a tab per view, a tab loads when it
 // is first shown, the popup sorts by the clicked column, a double click
 // charts the row, the rows export and copy to the browse list, and closing a
-// changed view asks to save it.
+// changed view asks to save it. A column header dragged with the mouse moves
+// the column on the server, typing in the combo starts a symbol entry, and
+// the popup's "Print..." prints the tab (to a PDF file here).
 #include "app/KestroApp.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
@@ -12,6 +14,8 @@
 #include "platform/ui/WxEventLoop.h"
 #include "reportwnd/QueryWnd.h"
 #include "reportwnd/ReportWnd.h"
+#include "reports/ReportPrint.h"
+#include "tests/chartwnd/support/PdfPages.h"
 #include "tests/platform_base/support/TempDir.h"
 #include "tests/support/StandinSuite.h"
 #include "tests/ui/support/ChartDataScope.h"
@@ -29,8 +33,11 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -337,6 +344,170 @@ TEST_F(ReportCommandsPeer, ExportCopyAndCloseThroughTheSaveQuestion) {
     uitest::Pump();
     ASSERT_FALSE(prompt_.texts.empty());
     EXPECT_EQ(prompt_.texts.back(), "Save changes to Report View 'Tech Leaders'");
+}
+
+// Mouse and keys on a report and its combo, in a suite of their own.
+class ReportInputPeer : public ReportCommandsPeer {
+protected:
+    // The point of a column's header in the header window, `dx` from its left edge.
+    static wxPoint HeaderPoint(CReportView* v, int col, int dx) {
+        const wxRect r = v->CellToRect(0, col);
+        const wxWindow* labels = v->GetGridColLabelWindow();
+        return wxPoint(v->CalcScrolledPosition(r.GetPosition()).x + dx, labels->GetSize().y / 2);
+    }
+    // Presses on a header, drags it to `to` and lets go, each step once the
+    // header window saw it.
+    static void DragHeader(CReportView* v, const wxPoint& from, const wxPoint& to) {
+        wxWindow* labels = v->GetGridColLabelWindow();
+        wxPoint seen(-1, -1);
+        int downs = 0;
+        auto motion = [&](wxMouseEvent& e) {
+            seen = e.GetPosition();
+            e.Skip();
+        };
+        auto down = [&](wxMouseEvent& e) {
+            ++downs;
+            e.Skip();
+        };
+        labels->Bind(wxEVT_MOTION, motion);
+        labels->Bind(wxEVT_LEFT_DOWN, down);
+        wxUIActionSimulator sim;
+        sim.MouseMove(labels->ClientToScreen(from));
+        EXPECT_TRUE(uitest::PumpUntil([&] { return seen == from; }, 3000));
+        sim.MouseDown();
+        EXPECT_TRUE(uitest::PumpUntil([&] { return downs == 1; }, 3000));
+        // The grid takes the column under the first drag step: a small one first.
+        const wxPoint start = from + wxPoint(to.x < from.x ? -3 : 3, 0);
+        sim.MouseMove(labels->ClientToScreen(start));
+        EXPECT_TRUE(uitest::PumpUntil([&] { return seen == start; }, 3000));
+        for (int step = 1; step <= 4; ++step) {
+            const wxPoint at = from + (to - from) * step / 4;
+            sim.MouseMove(labels->ClientToScreen(at));
+            EXPECT_TRUE(uitest::PumpUntil([&] { return seen == at; }, 3000));
+        }
+        sim.MouseUp();
+        uitest::PumpUntil([&] { return !labels->HasCapture(); }, 3000);
+        labels->Unbind(wxEVT_MOTION, motion);
+        labels->Unbind(wxEVT_LEFT_DOWN, down);
+    }
+    static std::string PdfText(const std::string& path) {
+        std::string out;
+        if (FILE* p = ::popen(("pdftotext -layout '" + path + "' - 2>/dev/null").c_str(), "r")) {
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+            ::pclose(p);
+        }
+        return out;
+    }
+};
+
+TEST_F(ReportInputPeer, DraggingAHeaderMovesTheColumnOnTheServer) {
+    CReportView* view = OpenDefault();
+    ASSERT_NE(view, nullptr);
+    const CReportGrid& g = view->Tab().m_grid;
+    ASSERT_GE(g.Columns(), 4);
+    const int result = view->Tab().ResultInstance();
+    const std::string third = g.Header(3), first = g.Header(0), second = g.Header(1);
+
+    // The fourth column to the first place: the block goes first.
+    standin_->ClearLog();
+    DragHeader(view, HeaderPoint(view, 3, view->GetColSize(3) / 2), HeaderPoint(view, 0, 4));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !Sent("wp_report_move_column(").empty(); }, 5000));
+    const std::vector<std::string> moved = Sent("wp_report_move_column(");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].rfind("wp_report_move_column(" + std::to_string(result) + ",", 0), 0u);
+    EXPECT_NE(moved[0].find(",NULL)"), std::string::npos) << moved[0];
+    EXPECT_EQ(g.Header(0), third);
+    EXPECT_EQ(pv::ui::ToCp(view->GetColLabelValue(0)), third);
+    EXPECT_EQ(pv::ui::ToCp(view->GetColLabelValue(1)), first);
+    EXPECT_EQ(view->GetColPos(0), 0);  // the grid shows the model's order
+    EXPECT_EQ(view->GetColSize(view->GetNumberCols() - 1), 0);
+    EXPECT_TRUE(view->Tab().m_changed);
+    ASSERT_NE(view->Tab().Definitions(), nullptr);
+    EXPECT_EQ(view->Tab().Definitions()->GetField(0, "report_column_desc"), third);
+
+    // The first column dropped on the right half of the third: after it.
+    standin_->ClearLog();
+    DragHeader(view, HeaderPoint(view, 0, view->GetColSize(0) / 2), HeaderPoint(view, 2, view->GetColSize(2) - 4));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !Sent("wp_report_move_column(").empty(); }, 5000));
+    EXPECT_EQ(g.Header(0), first);
+    EXPECT_EQ(g.Header(1), second);
+    EXPECT_EQ(g.Header(2), third);
+    EXPECT_EQ(Sent("wp_report_move_column(").at(0).find(",NULL)"), std::string::npos);
+
+    // A click on a header without a drag selects its column.
+    uitest::Click(view->GetGridColLabelWindow(), HeaderPoint(view, 1, view->GetColSize(1) / 2));
+    EXPECT_TRUE(uitest::PumpUntil([&] {
+        const wxArrayInt cols = view->GetSelectedCols();
+        return cols.size() == 1 && cols[0] == 1;
+    }, 3000));
+
+    // The stand-in holds the new order: the report run again shows it.
+    view->Tab().Run();
+    view->Sync();
+    EXPECT_EQ(g.Header(0), first);
+    EXPECT_EQ(g.Header(2), third);
+}
+
+TEST_F(ReportInputPeer, TypingInTheReportComboStartsASymbolEntry) {
+    auto* combo = dynamic_cast<wxComboBox*>(frame_->FindWindow(reportwnd::kLoadReport));
+    ASSERT_NE(combo, nullptr);
+    std::vector<int> typed;
+    frame_->m_runSymbolDialog = [&](int ch, SYMBOL_ENTRY&) {
+        typed.push_back(ch);
+        return false;
+    };
+    const int shown = combo->GetSelection();
+    const std::size_t windows = Reports().size();
+    uitest::MovePointer(combo, wxPoint(combo->GetSize().x / 2, combo->GetSize().y / 2));
+    combo->SetFocus();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return wxWindow::FindFocus() == combo; }, 3000));
+    uitest::TypeText("m");
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !typed.empty(); }, 5000));
+    EXPECT_EQ(typed, std::vector<int>{'m'});
+    // The combo is not searched: "Momentum Leaders" is not chosen.
+    uitest::Pump();
+    EXPECT_EQ(combo->GetSelection(), shown);
+    EXPECT_EQ(Reports().size(), windows);
+}
+
+TEST_F(ReportInputPeer, PrintFromThePopupWritesThePages) {
+    if (!chartwnd_test::HavePdfInfo()) GTEST_SKIP() << "pdfinfo is not installed";
+    CReportView* view = OpenDefault();
+    ASSERT_NE(view, nullptr);
+    pvtest::TempDir dir;
+    const std::string pdf = dir / "report.pdf";
+    ::setenv("PALVENOR_PRINT_PDF", pdf.c_str(), 1);
+    uitest::EventWatch watch;
+    // "Print..." is the popup's last entry: Up from the top, then Return.
+    EXPECT_TRUE(uitest::InsidePopup([&] { uitest::Click(view->GetGridWindow(), CellCentre(view, 2, 1), wxMOUSE_BTN_RIGHT); },
+                                    [&](wxMenu& menu) {
+                                        EXPECT_TRUE(menu.IsEnabled(reportwnd::kPrint));
+                                        EXPECT_FALSE(menu.IsEnabled(reportwnd::kFont));
+                                        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+                                        uitest::Pump(2);
+                                        uitest::PressKey(WXK_UP);
+                                        uitest::PressKey(WXK_RETURN);
+                                        return false;
+                                    }));
+    const bool printed = uitest::PumpUntil([&] { return watch.Reached(reportwnd::kPrint); }, 8000);
+    ::unsetenv("PALVENOR_PRINT_PDF");
+    ASSERT_TRUE(printed);
+    // Letter at 300 dots to the inch, the columns as wide as on screen.
+    std::vector<int> widths;
+    for (int c = 0; c < view->Tab().m_grid.Columns(); ++c) widths.push_back(view->GetColSize(c));
+    const REPORT_PAGE_LAYOUT layout = LayoutReportPages(view->Tab().m_grid, widths, 2550, 3300, 300, true);
+    EXPECT_EQ(layout.rowPages, 1);
+    ASSERT_EQ(chartwnd_test::PdfPages(pdf), layout.Pages());
+    const std::string text = PdfText(pdf);
+    const std::string title = pv::ui::ToCp(Reports().front()->GetTitle());
+    EXPECT_NE(text.find(title), std::string::npos) << text;
+    EXPECT_NE(text.find("Page 1"), std::string::npos);
+    EXPECT_NE(text.find(view->Tab().m_grid.Header(0)), std::string::npos);
+    EXPECT_NE(text.find(view->Tab().m_grid.Cell(24, 0)), std::string::npos);
+    // The first page as a picture beside the window's.
+    if (const char* shots = std::getenv("PV_UI_SCREENSHOT_DIR"))
+        EXPECT_EQ(std::system(("pdftoppm -png -r 90 -x 0 -y 0 -W 765 -H 520 -singlefile '" + pdf + "' '" + shots + "/report-print'").c_str()), 0);
 }
 
 // The custom report combo and the query table, in a suite of their own.
