@@ -266,6 +266,12 @@ CIListView::CIListView(wxWindow* dockBar, IListBrowserHost& host)
     ApplyListFont(g_config.GetProfileFont("Settings", "List View Font", &spec) ? FontOfSpec(spec, m_list->GetFont())
                                                                                : m_list->GetFont());
 
+    // A symbol dropped on the bar joins the active list.
+    m_msg.Attach(this);
+    m_msg.On(kWmListDropSymbol, [this](pv::WPARAM, pv::LPARAM lParam) -> pv::LRESULT {
+        if (const char* symbol = reinterpret_cast<const char*>(lParam)) m_core.AddDroppedSymbol(symbol);
+        return 0;
+    });
     m_back->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_core.OnHistoryBack(); });
     m_forward->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_core.OnHistoryForward(); });
     // The list asks for its cache hint while it paints: a fetch that finds
@@ -322,6 +328,8 @@ CIListView::CIListView(wxWindow* dockBar, IListBrowserHost& host)
 }
 
 CIListView::~CIListView() {
+    m_msg.Attach(nullptr);
+    m_msg.DestroyTarget();
     if (m_findDlg) m_findDlg->Destroy();
     if (g_listBar == this) g_listBar = nullptr;
     if (GetListBarHost().m_view == this) GetListBarHost().m_view = nullptr;

@@ -14,6 +14,12 @@
 
 #include "lists/ListBrowser.h"
 #include "platform/ui/CommandRouter.h"
+#include "platform/ui/MessageWindow.h"
+
+// The message a symbol dragged from the stock profile's quote line arrives
+// by (lParam the symbol text, valid during the send): the bar adds it to the
+// active list.
+inline constexpr pv::UINT kWmListDropSymbol = pv::WM_APP + 4;
 
 class wxBitmapButton;
 class wxListCtrl;
@@ -90,6 +96,7 @@ private:
     void OnSaveListDialog(bool saveAs);
 
     CListBrowser m_core;
+    pv::ui::MessageWindow m_msg;
     CListCtrl* m_list = nullptr;
     CThumbnailView* m_thumbs = nullptr;
     wxStaticText* m_title = nullptr;

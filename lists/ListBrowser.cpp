@@ -290,28 +290,49 @@ void CListBrowser::EndSymbolEntry(const std::string& text, bool cancelled) {
         m_addingSymbols = false;
         return;
     }
+    if (AddToActiveList(text)) {
+        m_entering = false;
+        // The first symbol of an empty list: entry rows follow until one is cancelled.
+        if (ShowAddedRow()) m_addingSymbols = true;
+    } else {
+        removeExtraRow();
+    }
+    if (m_addingSymbols) m_view.PostAddSymbol();
+}
+
+bool CListBrowser::AddToActiveList(const std::string& text) {
     CISList& active = m_host.ActiveList();
     active.EnsureInstance();
     std::unique_ptr<CResultSet> reply(Query(BuildCall("work_list_add", active.m_instanceId, "~", text)));
     if (reply) active.UpdateFromInstanceTable(reply.get());
     m_host.UpdateListCaptions(false, false, false);
-    if (active.m_count > m_rowCount) {
-        m_rowCount = std::min(active.m_count, kMaxRows);
-        active.m_modified = true;
-        m_entering = false;
-        if (static_cast<int>(m_rows.size()) > m_rowCount) m_rows.resize(static_cast<size_t>(m_rowCount));
-        if (m_rowCount == 1) {
-            Refresh(true);
-            m_addingSymbols = true;
-        } else {
-            m_view.SetItemCount(m_rowCount);
-            FetchRows(m_rowCount - 1, 1);
-            m_view.RedrawRows();
-        }
-    } else {
-        removeExtraRow();
+    if (active.m_count <= m_rowCount) return false;
+    m_rowCount = std::min(active.m_count, kMaxRows);
+    active.m_modified = true;
+    return true;
+}
+
+bool CListBrowser::ShowAddedRow() {
+    if (static_cast<int>(m_rows.size()) > m_rowCount) m_rows.resize(static_cast<size_t>(m_rowCount));
+    if (m_rowCount == 1) {
+        Refresh(true);
+        return true;
     }
-    if (m_addingSymbols) m_view.PostAddSymbol();
+    m_view.SetItemCount(m_rowCount);
+    FetchRows(m_rowCount - 1, 1);
+    m_view.RedrawRows();
+    return false;
+}
+
+bool CListBrowser::AddDroppedSymbol(const std::string& symbol) {
+    if (m_entering || !IsListSymbol(symbol)) return false;
+    if (!m_hasCache) Refresh(false);
+    if (!AddToActiveList(symbol)) return false;
+    ShowAddedRow();
+    // The new last row shows the symbol.
+    m_view.EnsureVisible(m_rowCount - 1);
+    m_view.SelectOnly(m_rowCount - 1);
+    return true;
 }
 
 void CListBrowser::UpdateHistoryButtons() {

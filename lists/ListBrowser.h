@@ -192,6 +192,11 @@ public:
     // The editor closed: with `cancelled` or an empty text nothing is added.
     void EndSymbolEntry(const std::string& text, bool cancelled);
     bool IsEntering() const { return m_entering; }
+    // A symbol dropped on the bar (the stock profile's quote line) joins the
+    // active list as a typed one does, and its new row is selected. False
+    // (nothing sent) for a text that is no symbol or while a symbol is being
+    // typed, and when the server added nothing.
+    bool AddDroppedSymbol(const std::string& symbol);
     bool IsAddingSymbols() const { return m_addingSymbols; }
 
     // ----- history buttons -----
@@ -260,6 +265,12 @@ private:
     CISList& PlainSource();
     CResultSet* Query(std::string call);
     void UpdateHistoryButtons();
+    // work_list_add of one text; true when the active list grew (the row
+    // count then follows it and the list is marked changed).
+    bool AddToActiveList(const std::string& text);
+    // The list grew by one row: the first row refreshes the bar (true),
+    // a later one is fetched and drawn.
+    bool ShowAddedRow();
     void CreateThumbnails();
     void DropThumbnailIndex();
     void LoadMenuReplies();

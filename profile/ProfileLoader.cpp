@@ -53,8 +53,16 @@ void CProfileLoader::Unsubscribe(const std::string& feedSymbol) {
                     reinterpret_cast<pv::LPARAM>(feedSymbol.c_str()));
 }
 
-void CProfileLoader::LoadSymbol(const std::string& symbolIn, long securityId, const CKestroBlock* chartRecord,
+void CProfileLoader::LoadSymbol(const std::string& symbol, long securityId, const CKestroBlock* chartRecord,
                                 bool force) {
+    PROFILE_CHART chart;
+    chart.record = chartRecord;
+    LoadSymbol(symbol, securityId, chart, force);
+}
+
+void CProfileLoader::LoadSymbol(const std::string& symbolIn, long securityId, const PROFILE_CHART& chart,
+                                bool force) {
+    const CKestroBlock* chartRecord = chart.record;
     std::string symbol = symbolIn;
     // 1. A hidden bar only keeps the symbol.
     m_pending.clear();
@@ -77,7 +85,12 @@ void CProfileLoader::LoadSymbol(const std::string& symbolIn, long securityId, co
     // 4. The same symbol again.
     const bool same = SameNoCase(symbol, m_symbol) && !changed;
     if (same && !force) {
-        if (!hub && m_recordLoaded && m_record->m_hasQuote) {
+        if (chartRecord && m_recordLoaded) {
+            // The same security from a chart: the chart's record is the newer
+            // copy (its bars and the quotes merged into them).
+            m_record->CopyFrom(const_cast<CKestroBlock*>(chartRecord));
+            m_view.RepaintQuoteLine();
+        } else if (!hub && m_recordLoaded && m_record->m_hasQuote) {
             if (m_services.refreshQuote) m_services.refreshQuote(*m_record);
             m_view.RepaintQuoteLine();
         }
@@ -150,6 +163,16 @@ void CProfileLoader::LoadSymbol(const std::string& symbolIn, long securityId, co
     } else {
         m_view.ClearTab(Tab::StockNews);
     }
+    // The notes: the chart's, else the local files' (shown when there are any).
+    if (found) {
+        if (chartRecord) {
+            if (chart.annotations) m_view.ShowAnnotations(*chart.annotations);
+        } else if (m_services.loadLocalAnnotations) {
+            CAnnotationList local;
+            m_services.loadLocalAnnotations(*m_record, &local);
+            if (!local.empty()) m_view.ShowAnnotations(local);
+        }
+    }
     // 12. Fundamentals.
     if (!m_fundamentals && found && m_services.queryFundamentals) {
         ++m_fundamentalsAsked;
@@ -187,6 +210,17 @@ void CProfileLoader::LoadSymbol(const std::string& symbolIn, long securityId, co
     if (active != Tab::Lists) m_view.ClearTab(Tab::Lists);
     m_view.SettleReference();
     m_view.RepaintQuoteLine();
+}
+
+bool CProfileLoader::TakeChartData(const std::string& chartSymbol, const PROFILE_CHART& chart) {
+    if (!chart.record || m_symbol.empty() || !SameNoCase(chartSymbol, m_symbol)) return false;
+    m_record->CopyFrom(const_cast<CKestroBlock*>(chart.record));
+    m_recordLoaded = true;
+    if (!m_record->m_companyName.empty()) m_displayName = m_record->m_companyName;
+    m_view.FillSnapQuote();
+    if (chart.annotations) m_view.ShowAnnotations(*chart.annotations);
+    m_view.RepaintQuoteLine();
+    return true;
 }
 
 void CProfileLoader::TakePending() {

@@ -9,6 +9,7 @@
 #include "platform/base/Messages.h"
 #include "quotes/QuoteRecords.h"
 #include "server/ResultSet.h"
+#include "store/Annotation.h"
 
 #include <array>
 #include <functional>
@@ -48,6 +49,8 @@ public:
     virtual void ClearTab(Tab tab) = 0;
     // The reference tab is added, relabelled or removed for the security.
     virtual void SettleReference() = 0;
+    // The "Annotations" tree shows these notes (ClearPanes empties it).
+    virtual void ShowAnnotations(const CAnnotationList& /*notes*/) {}
 };
 
 struct PROFILE_SERVICES {
@@ -61,6 +64,15 @@ struct PROFILE_SERVICES {
     std::function<void(CKestroBlock&)> refreshQuote;
     // The quote hub, null while none is announced.
     std::function<pv::HWND()> hub;
+    // The security's notes of the local annotation files; none when empty.
+    std::function<void(CKestroBlock& record, CAnnotationList* out)> loadLocalAnnotations;
+};
+
+// A chart that shows the security already: its record (identity, quote and
+// the bars it loaded) and its notes are taken over.
+struct PROFILE_CHART {
+    const CKestroBlock* record = nullptr;
+    const CAnnotationList* annotations = nullptr;
 };
 
 class CProfileLoader {
@@ -77,6 +89,12 @@ public:
     // given, is the record of a chart that shows the security already; force
     // reloads the shown symbol (keeping its fundamentals).
     void LoadSymbol(const std::string& symbol, long securityId, const CKestroBlock* chartRecord, bool force);
+    void LoadSymbol(const std::string& symbol, long securityId, const PROFILE_CHART& chart, bool force);
+    // A chart's data changed (its notes, its bars): when it shows the shown
+    // symbol (without case), the record becomes a copy of the chart's, the
+    // snap quote is filled again and the tree shows the chart's notes. False
+    // when the chart shows another symbol.
+    bool TakeChartData(const std::string& chartSymbol, const PROFILE_CHART& chart);
     // The bar became visible: the pending symbol loads.
     void TakePending();
     // A tab was selected: its pane loads once per symbol ("Lists" every time).

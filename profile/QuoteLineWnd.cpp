@@ -136,6 +136,7 @@ void CQuoteLine::OnMotion(wxMouseEvent& e) {
         m_dragging = true;
     }
     if (m_dragImage) m_dragImage->Move(e.GetPosition());
+    m_lastDragPoint = ClientToScreen(e.GetPosition());
 }
 
 void CQuoteLine::EndDrag() {

@@ -44,6 +44,9 @@ public:
     const std::string& ShownText() const { return m_shown; }
     // The symbol last dropped and the window it went to (for tests).
     wxWindow* m_lastDropTarget = nullptr;
+    // While a drag goes on, the screen point of the last move the line saw.
+    bool IsDragging() const { return m_dragging; }
+    wxPoint LastDragPoint() const { return m_lastDragPoint; }
 
 private:
     void OnPaint(wxPaintEvent&);
@@ -61,4 +64,5 @@ private:
     bool m_dragging = false;
     std::string m_dragSymbol;
     wxDragImage* m_dragImage = nullptr;
+    wxPoint m_lastDragPoint;
 };

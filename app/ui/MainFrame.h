@@ -117,6 +117,8 @@ public:
     void EnterSymbol(int ch);
     void OnCurrentSymbolChanged(const std::string& symbol, int id, CChartData* data, int flag);
     void UpdateProfileChartData(CChartData* data);
+    // Stock profile: the chart showing `symbol` changed its notes (MainFrameProfile.cpp).
+    void OnChartAnnotationsChanged(const std::string& symbol);
     // Create/Chart: a new chart window for the symbol the application proposes.
     void OnCreateChart();
     // Fills the chart windows' services and the chart commands.

@@ -69,6 +69,8 @@ bool RunSymbolDialog(wxWindow* parent, int ch, SYMBOL_ENTRY& entry) {
 
 void CMainFrame::InstallChartServices() {
     ChartServices s;
+    // A note added on a chart reaches the stock profile's tree.
+    s.annotationsChanged = [this](const std::string& symbol) { OnChartAnnotationsChanged(symbol); };
     s.setCurrentSymbol = [this](const std::string& symbol, int id, CChartData* data) {
         theApp.m_currentSymbol.symbol = symbol;
         theApp.m_currentSymbol.id = id;
@@ -393,16 +395,4 @@ void CMainFrame::EnterSymbol(int ch) {
     if (!last.empty()) OnCurrentSymbolChanged(last, plan.steps.size() > 1 ? 0 : lastId, nullptr, 0);
     if (m_snapshotOnLoad) TakeSnapshot();
     SetFocus();
-}
-
-void CMainFrame::OnCurrentSymbolChanged(const std::string& symbol, int id, CChartData*, int) {
-    // The status bar shows the symbol; the stock profile loads it (or keeps
-    // it for when it is shown).
-    if (m_closing || symbol.empty()) return;
-    if (m_statusBar) m_statusBar->SetCurrentSymbol(symbol);
-    if (CStockProfile* profile = GetStockProfile(*this)) profile->LoadSymbol(symbol, id, nullptr, false);
-}
-
-void CMainFrame::UpdateProfileChartData(CChartData*) {
-    // The stock profile that would copy the chart's series is not built yet.
 }

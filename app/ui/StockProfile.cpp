@@ -4,8 +4,11 @@
 #include "app/KestroConfig.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/NewsView.h"
+#include "app/ui/StockProfileNews.h"
 #include "app/ui/TosSplit.h"
 #include "data/KestroData.h"
+#include "data/KestroLocal.h"
 #include "filterwnd/FilterResultsWnd.h"
 #include "platform/ui/DockHost.h"
 #include "profile/ProfileCalls.h"
@@ -163,6 +166,9 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
     ls.queryFundamentals = m_services.queryMultiline;
     ls.refreshQuote = [](CKestroBlock& b) { b.RefreshQuote(); };
     ls.hub = [] { return g_hQuoteFactory; };
+    ls.loadLocalAnnotations = [](CKestroBlock& record, CAnnotationList* out) {
+        if (auto* local = dynamic_cast<CKestroLocal*>(g_pLocalData)) local->LoadLegacyAnnotations(&record, out);
+    };
     profile::IProfileView& view = *this;
     m_loader = std::make_unique<profile::CProfileLoader>(view, std::move(ls));
     m_msg.Attach(this);
@@ -193,7 +199,16 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
     m_snap->m_onChar = m_line->m_onChar;
     AddPage(Tab::Quote, m_snap);
     // Panes whose content comes later stand empty.
-    for (Tab t : {Tab::Fundamentals, Tab::StockNews, Tab::Annotations, Tab::Group}) {
+    for (Tab t : {Tab::Fundamentals}) {
+        auto* pane = new wxPanel(m_tabs, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
+                                 profile::TabLabel(t));
+        AddPage(t, pane);
+    }
+    m_news = MakeProfileNewsPage(m_tabs);
+    AddPage(Tab::StockNews, m_news);
+    m_annotationTree = MakeProfileAnnotationsPage(m_tabs);
+    AddPage(Tab::Annotations, m_annotationTree);
+    for (Tab t : {Tab::Group}) {
         auto* pane = new wxPanel(m_tabs, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
                                  profile::TabLabel(t));
         AddPage(t, pane);
@@ -369,6 +384,11 @@ void CStockProfile::LoadSymbol(const std::string& symbol, long securityId, const
     m_loader->LoadSymbol(symbol, securityId, chartRecord, force);
 }
 
+void CStockProfile::LoadSymbol(const std::string& symbol, long securityId, const profile::PROFILE_CHART& chart,
+                               bool force) {
+    m_loader->LoadSymbol(symbol, securityId, chart, force);
+}
+
 // ---- the loader's view
 
 bool CStockProfile::IsBarShown() const {
@@ -392,7 +412,10 @@ void CStockProfile::ClearPanes() {
     m_snap->SummaryPane()->Clear();
     ClearGridCells(m_positions);
     ClearGridCells(m_holdings);
+    m_annotationTree->Clear();
 }
+
+void CStockProfile::ShowAnnotations(const CAnnotationList& notes) { m_annotationTree->ShowAnnotations(notes); }
 
 void CStockProfile::FillSnapQuote() {
     const CKestroBlock& record = m_loader->Record();
@@ -418,12 +441,17 @@ void CStockProfile::LoadTab(Tab tab) {
     case Tab::Positions: LoadPositions(); break;
     case Tab::InstHoldings: LoadHoldings(); break;
     case Tab::Reference: LoadReferenceChart(); break;
-    default: break;  // the fundamentals, news, group and list panes come later
+    case Tab::StockNews:
+        LoadProfileNews(*m_news, m_loader->FeedSymbol(),
+                        m_loader->RecordLoaded() ? m_loader->Record().m_exchangeCode : 0);
+        break;
+    default: break;  // the fundamentals, group and list panes come later
     }
 }
 
 void CStockProfile::ClearTab(Tab tab) {
     if (tab == Tab::TimeSales) m_tos->Clear();
+    if (tab == Tab::StockNews) m_news->Clear();
 }
 
 void CStockProfile::LoadPositions() {

@@ -25,6 +25,8 @@ class CSnapQuote;
 class CTosSplit;
 class CFilterResults;
 class CReferenceChart;
+class CNewsView;
+class CAnnotationTree;
 class wxGrid;
 class wxListBox;
 class wxTextCtrl;
@@ -60,6 +62,7 @@ public:
     ~CStockProfile() override;
 
     void LoadSymbol(const std::string& symbol, long securityId, const CKestroBlock* chartRecord, bool force);
+    void LoadSymbol(const std::string& symbol, long securityId, const profile::PROFILE_CHART& chart, bool force);
     // The bar was shown: the symbol that came while it was hidden loads.
     void TakePending() { m_loader->TakePending(); }
     // The "Srv Msgs" tab is added (nonzero) or removed (0).
@@ -84,6 +87,8 @@ public:
     wxGrid* HoldingsGrid() const { return m_holdings; }
     wxListBox* ServerMessages() const { return m_serverMessages; }
     CReferenceChart* ReferenceChart() const { return m_reference; }
+    CNewsView* News() const { return m_news; }
+    CAnnotationTree* AnnotationTree() const { return m_annotationTree; }
     IServerLogList* ServerLog();
     int ServerMessagesValue() const { return m_serverMessagesValue; }
     STOCK_PROFILE_SERVICES& Services() { return m_services; }
@@ -106,6 +111,7 @@ private:
     void LoadTab(profile::Tab tab) override;
     void ClearTab(profile::Tab tab) override;
     void SettleReference() override;
+    void ShowAnnotations(const CAnnotationList& notes) override;
 
     void AddPage(profile::Tab tab, wxWindow* page);
     void RemoveDynamicTab(profile::Tab tab);
@@ -129,6 +135,8 @@ private:
     wxGrid* m_positions = nullptr;
     wxGrid* m_holdings = nullptr;
     CReferenceChart* m_reference = nullptr;
+    CNewsView* m_news = nullptr;
+    CAnnotationTree* m_annotationTree = nullptr;
     wxListBox* m_serverMessages = nullptr;
     std::array<wxWindow*, profile::kTabCount> m_pages{};
     std::string m_referenceLabel;

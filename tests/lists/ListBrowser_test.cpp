@@ -222,6 +222,39 @@ TEST_F(ListBrowserTest, SelectingAndOpeningRows) {
     EXPECT_EQ(fake.calls.back(), "work_list_set_index(2,fn_get_security_id('NOID'))");
 }
 
+TEST_F(ListBrowserTest, ASymbolDroppedOnTheBarJoinsTheListAsItsLastRow) {
+    ShowList(3);
+    EXPECT_TRUE(browser.AddDroppedSymbol("ZEL"));
+    EXPECT_EQ(fake.calls.front(), "work_list_add(2,'~','ZEL')");
+    EXPECT_EQ(browser.RowCount(), 4);
+    EXPECT_EQ(view.itemCount, 4);
+    EXPECT_EQ(browser.GetRowSymbol(3), "ZEL");
+    EXPECT_EQ(view.selected, (std::vector<int>{3}));
+    EXPECT_TRUE(host.active.m_modified);
+    // Text that is no symbol is not sent; one the server refuses adds nothing.
+    fake.calls.clear();
+    for (const char* text : {"", "two words", "X'); drop", "ABCDEFGHIJKLMNOP"}) EXPECT_FALSE(browser.AddDroppedSymbol(text));
+    EXPECT_TRUE(fake.calls.empty());
+    EXPECT_FALSE(browser.AddDroppedSymbol("BAD"));
+    EXPECT_EQ(browser.RowCount(), 4);
+    EXPECT_EQ(view.itemCount, 4);
+    // While a symbol is typed into the entry row, a drop waits for nothing.
+    browser.StartSymbolEntry();
+    fake.calls.clear();
+    EXPECT_FALSE(browser.AddDroppedSymbol("QQQ"));
+    EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST_F(ListBrowserTest, ASymbolDroppedOnAnEmptyListRefreshesTheBar) {
+    ShowList(0);
+    EXPECT_TRUE(browser.AddDroppedSymbol("ZEL"));
+    EXPECT_EQ(browser.RowCount(), 1);
+    EXPECT_EQ(browser.GetRowSymbol(0), "ZEL");
+    EXPECT_EQ(view.selected, (std::vector<int>{0}));
+    EXPECT_FALSE(browser.IsAddingSymbols());  // no entry rows follow a drop
+    EXPECT_EQ(view.posts, 0);
+}
+
 TEST_F(ListBrowserTest, TypingSymbolsIntoAnEmptyList) {
     ShowList(0);
     browser.StartSymbolEntry();

@@ -1,6 +1,7 @@
 // The stock profile's cores: what a symbol change loads, the snap quote's
 // figures, the quote line's texts, the summary text, links and calls, and
 // the Format page's field moves.
+#include "profile/ProfileAnnotations.h"
 #include "profile/ProfileCalls.h"
 #include "profile/ProfileLoader.h"
 #include "profile/QuoteLine.h"
@@ -71,8 +72,13 @@ struct FakeView : IProfileView {
     void FillSnapQuote() override { log.push_back("fill-snap"); }
     void SetSummary(const std::string&) override {}
     void LoadTab(Tab t) override { log.push_back(std::string("load ") + TabLabel(t)); }
-    void ClearTab(Tab) override {}
+    void ClearTab(Tab t) override { log.push_back(std::string("clear ") + TabLabel(t)); }
     void SettleReference() override {}
+    void ShowAnnotations(const CAnnotationList& notes) override {
+        std::string texts;
+        for (const auto& n : notes) texts += (texts.empty() ? "" : "|") + n->m_text;
+        log.push_back("notes " + texts);
+    }
     int Count(const std::string& entry) const { return static_cast<int>(std::count(log.begin(), log.end(), entry)); }
 };
 
@@ -103,6 +109,7 @@ struct LoaderRig {
     bool withHub = true;
     std::map<std::string, int> exchange{{"ZEL", 7}, {"I:SPX", 10}, {"OLBE", 3}};
     int refreshed = 0;
+    std::map<std::string, std::vector<std::string>> localNotes;
     CProfileLoader loader{view, Services()};
     PROFILE_SERVICES Services() {
         PROFILE_SERVICES s;
@@ -121,6 +128,12 @@ struct LoaderRig {
         s.queryFundamentals = [](const std::string&) { return Row({{"CIK", "1007"}}).release(); };
         s.refreshQuote = [this](CKestroBlock&) { ++refreshed; };
         s.hub = [this] { return withHub ? hub.GetSafeHwnd() : nullptr; };
+        s.loadLocalAnnotations = [this](CKestroBlock& record, CAnnotationList* out) {
+            for (const std::string& text : localNotes[record.m_ticker]) {
+                out->push_back(std::make_unique<CAnnotation>());
+                out->back()->m_text = text;
+            }
+        };
         return s;
     }
 };
@@ -228,6 +241,109 @@ TEST(ProfileLoader, EachTabLoadsOncePerSymbolAndListsEveryTime) {
     rig.loader.LoadSymbol("OLBE", -1, nullptr, false);
     rig.loader.OnTabSelected(Tab::Group);
     EXPECT_EQ(rig.view.Count("load Group"), 2);
+}
+
+TEST(ProfileLoader, NewsLoadsWithItsTabOncePerSymbol) {
+    LoaderRig rig;
+    rig.loader.LoadSymbol("ZEL", -1, nullptr, false);
+    EXPECT_EQ(rig.view.Count("clear Stock News"), 1);  // another tab shows: the list empties
+    EXPECT_EQ(rig.view.Count("load Stock News"), 0);
+    rig.loader.OnTabSelected(Tab::StockNews);
+    rig.loader.OnTabSelected(Tab::StockNews);
+    EXPECT_EQ(rig.view.Count("load Stock News"), 1);
+    // While the tab shows, the next symbol's headlines are asked at once.
+    rig.view.active = Tab::StockNews;
+    rig.loader.LoadSymbol("OLBE", -1, nullptr, false);
+    EXPECT_EQ(rig.view.Count("load Stock News"), 2);
+    rig.loader.OnTabSelected(Tab::StockNews);
+    EXPECT_EQ(rig.view.Count("load Stock News"), 2);
+    // A symbol nobody knows keeps the list until the tab is selected again.
+    rig.withHub = false;
+    rig.loader.LoadSymbol("NOSUCH", -1, nullptr, false);
+    EXPECT_EQ(rig.view.Count("load Stock News"), 2);
+    rig.loader.OnTabSelected(Tab::StockNews);
+    EXPECT_EQ(rig.view.Count("load Stock News"), 3);
+}
+
+TEST(ProfileLoader, TheNotesAreTheChartsElseTheLocalFilesWhenThereAreAny) {
+    LoaderRig rig;
+    rig.localNotes["OLBE"] = {"Local one", "Local two"};
+    CAnnotationList chartNotes;
+    chartNotes.push_back(std::make_unique<CAnnotation>());
+    chartNotes.back()->m_text = "On the chart";
+    CKestroBlock record;
+    record.m_ticker = "ZEL";
+    record.m_securityId = 3;
+    FillBars(record, 20240315, 300, [](int i) { return 10.0f + static_cast<float>(i % 7); });
+    PROFILE_CHART chart;
+    chart.record = &record;
+    chart.annotations = &chartNotes;
+    rig.loader.LoadSymbol("ZEL", 3, chart, false);
+    EXPECT_EQ(rig.view.Count("notes On the chart"), 1);
+    EXPECT_EQ(rig.loader.Record().GetBarCount(), 300);  // the chart's bars
+    rig.loader.LoadSymbol("OLBE", -1, nullptr, false);
+    EXPECT_EQ(rig.view.Count("notes Local one|Local two"), 1);
+    rig.loader.LoadSymbol("I:SPX", -1, nullptr, false);  // no local notes: the tree stays empty
+    EXPECT_EQ(std::count_if(rig.view.log.begin(), rig.view.log.end(),
+                            [](const std::string& e) { return e.rfind("notes", 0) == 0; }),
+              2);
+}
+
+TEST(ProfileLoader, TheSameSecurityFromAChartTakesItsRecordAndChangedChartDataReachesTheShownSymbol) {
+    LoaderRig rig;
+    rig.loader.LoadSymbol("ZEL", -1, nullptr, false);
+    ASSERT_EQ(rig.loader.SecurityId(), 3);
+    CKestroBlock record;
+    record.m_ticker = "ZEL";
+    record.m_companyName = "ZEL Corp";
+    record.m_securityId = 3;
+    FillBars(record, 20240315, 260, [](int i) { return 20.0f + static_cast<float>(i); });
+    CAnnotationList notes;
+    PROFILE_CHART chart;
+    chart.record = &record;
+    chart.annotations = &notes;
+    // The chart of the shown security: its record (bars) without a reload.
+    rig.view.log.clear();
+    rig.loader.LoadSymbol("ZEL", 3, chart, false);
+    EXPECT_TRUE(rig.view.log.empty());
+    EXPECT_EQ(rig.loader.Record().GetBarCount(), 260);
+    EXPECT_EQ(rig.loader.FundamentalsAsked(), 1);
+    // A note added on that chart: the tree and the snap quote follow.
+    notes.push_back(std::make_unique<CAnnotation>());
+    notes.back()->m_text = "Added";
+    record.m_barCount = 250;
+    EXPECT_TRUE(rig.loader.TakeChartData("zel", chart));
+    EXPECT_EQ(rig.view.Count("notes Added"), 1);
+    EXPECT_EQ(rig.view.Count("fill-snap"), 1);
+    EXPECT_EQ(rig.loader.Record().GetBarCount(), 250);
+    // A chart of another symbol changes nothing.
+    EXPECT_FALSE(rig.loader.TakeChartData("OLBE", chart));
+    EXPECT_EQ(rig.view.Count("fill-snap"), 1);
+}
+
+// ---- the annotations tree's rows
+
+TEST(ProfileAnnotations, RowTexts) {
+    struct Case {
+        int date;
+        const char* text;
+        const char* comment;
+        const char* want;
+    } cases[] = {
+        {20030415, "Split", "", "04/15/03, Split"},
+        {20030415, "3/4 typed date", "", "3/4 typed date"},
+        {20100105, "Gap", "A\r\n\r\nB", "01/05/10, Gap:  A\r\nB"},
+        {19991231, "Note", "one line", "12/31/99, Note:  one line"},
+        {20200101, "Runs", "x\r\n\r\n\r\ny\r\n\r\n\r\n\r\nz", "01/01/20, Runs:  x\r\n\r\ny\r\n\r\nz"},
+        {20200101, "Lone", "a\nb\r\n", "01/01/20, Lone:  a\nb\r\n"},
+    };
+    for (const Case& c : cases) {
+        CAnnotation note;
+        note.m_date = c.date;
+        note.m_text = c.text;
+        note.m_comment = c.comment;
+        EXPECT_EQ(AnnotationRowText(note), c.want) << c.text;
+    }
 }
 
 // ---- snap quote figures

@@ -10,12 +10,20 @@
 #include "support/RealInput.h"
 
 #include "app/ui/ITabWnd.h"
+#include "app/ui/NewsView.h"
 #include "app/ui/StockProfile.h"
+#include "app/ui/StockProfileNews.h"
 #include "app/ui/SymbolDlg.h"
 #include "app/ui/TosSplit.h"
+#include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/ChartServices.h"
 #include "chartwnd/ChartViewWnd.h"
 #include "intraday/TimeSalesWnd.h"
+#include "listbar/IListView.h"
+#include "lists/ISList.h"
+#include "platform/gfx/GlyphLibrary.h"
+#include "profile/ProfileAnnotations.h"
 #include "profile/ProfileCalls.h"
 #include "filterwnd/FilterResultsWnd.h"
 #include "platform/ui/DockHost.h"
@@ -86,6 +94,25 @@ protected:
                         << wxGetMousePosition().y;
     }
     // The bar floats large enough for every tab.
+    // A real drag of the quote line's symbol to the screen point `to`: each
+    // move waits until the line saw it, so the release comes after the last.
+    void DragSymbolTo(const wxPoint& to) {
+        CQuoteLine* line = profile_->Line();
+        const wxPoint from = line->ClientToScreen(wxPoint(line->GetSize().x / 2, line->GetSize().y / 2));
+        wxUIActionSimulator sim;
+        sim.MouseMove(from);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return wxGetMousePosition() == from; }));
+        sim.MouseDown();
+        ASSERT_TRUE(uitest::PumpUntil([&] { return line->HasCapture(); }));
+        for (int step = 1; step <= 8; ++step) {
+            const wxPoint p = from + (to - from) * step / 8;
+            sim.MouseMove(p);
+            ASSERT_TRUE(uitest::PumpUntil([&] { return line->IsDragging() && line->LastDragPoint() == p; }))
+                << "move " << step << " not seen";
+        }
+        sim.MouseUp();
+        ASSERT_TRUE(uitest::PumpUntil([&] { return !line->IsDragging(); }));
+    }
     void Enlarge() {
         frame_->Docks().FloatBar(ids::kBarStockProfile, wxPoint(20, 20));
         frame_->Docks().Pane(ids::kBarStockProfile).FloatingSize(wxSize(1250, 330));
@@ -106,6 +133,9 @@ class ProfileDynamicPeer : public ProfileSuite {};
 class ProfileQuoteLinePeer : public ProfileSuite {};
 class ProfilePropertiesPeer : public ProfileSuite {};
 class ProfileLivePeer : public ProfileSuite {};
+class ProfileNewsPeer : public ProfileSuite {};
+class ProfileNotesPeer : public ProfileSuite {};
+class ProfileDropPeer : public ProfileSuite {};
 
 } // namespace
 
@@ -370,19 +400,7 @@ TEST_F(ProfileQuoteLinePeer, TheQuoteLinesSymbolDraggedOntoAChartOpensThere) {
     CChartFrame* chart = frame_->GetTopChartFrame();
     ASSERT_NE(chart, nullptr);
     wxWindow* view = chart->GetActiveView();
-    const wxPoint from = line->ClientToScreen(wxPoint(line->GetSize().x / 2, line->GetSize().y / 2));
-    const wxPoint to = view->ClientToScreen(wxPoint(view->GetSize().x / 2, view->GetSize().y / 2));
-    wxUIActionSimulator sim;
-    sim.MouseMove(from);
-    uitest::PumpUntil([] { return false; }, 50);
-    sim.MouseDown();
-    ASSERT_TRUE(uitest::PumpUntil([&] { return line->HasCapture(); }));
-    for (int step = 1; step <= 8; ++step) {
-        sim.MouseMove(from + (to - from) * step / 8);
-        uitest::PumpUntil([] { return false; }, 20);
-    }
-    ASSERT_TRUE(uitest::PumpUntil([&] { return wxGetMousePosition() == to; }));
-    sim.MouseUp();
+    DragSymbolTo(view->ClientToScreen(wxPoint(view->GetSize().x / 2, view->GetSize().y / 2)));
     ASSERT_TRUE(uitest::PumpUntil([&] { return frame_->GetTopChartSymbol() == "ZEL"; }, 8000));
     EXPECT_NE(line->m_lastDropTarget, nullptr);
 }
@@ -469,4 +487,83 @@ TEST_F(ProfileLivePeer, TheFeedsQuotesReachTheQuoteLine) {
     // Another symbol: the first leaves the hub, the new one is the live quote.
     Show("MSFT");
     EXPECT_TRUE(profile_->Loader().IsLiveQuote(theApp.m_quoteFactory->FindQuote("MSFT")));
+}
+
+// ---- the "Stock News" and "Annotations" tabs
+
+TEST_F(ProfileNewsPeer, TheStockNewsTabShowsTheSymbolsHeadlines) {
+    pv::test::FeedSimProcess sim({"--rate", "20"});
+    ASSERT_TRUE(sim.Start()) << sim.Error();
+    ASSERT_TRUE(uitest::StartHubOn(sim));
+    Enlarge();
+    Show("ZEL");
+    CNewsView* news = profile_->News();
+    ASSERT_NE(news, nullptr);
+    EXPECT_EQ(news->GetItemCount(), 0);  // asked for only when its tab shows
+    ClickTab(Tab::StockNews);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return news->GetItemCount() == 2; }, 10000));
+    EXPECT_EQ(news->Headlines().At(0)->text, "ZEL headline 1");
+    uitest::Snapshot(profile_, "profile-news");
+    // While the tab shows, the next symbol's headlines come at once.
+    Show("OLBE");
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        return news->GetItemCount() == 2 && news->Headlines().At(0)->text == "OLBE headline 1";
+    }, 10000));
+    // With another tab in front, a symbol change empties the list.
+    ClickTab(Tab::Summary);
+    Show("ZEL");
+    EXPECT_EQ(news->GetItemCount(), 0);
+}
+
+TEST_F(ProfileNotesPeer, TheAnnotationsTabShowsTheNotesOfTheChartThatShowsTheSymbol) {
+    g_hGlyphLib = std::shared_ptr<pv::gfx::GlyphLibrary>(pv::gfx::GlyphLibrary::Open());
+    Enlarge();
+    frame_->ShowSymbolInChart("OLBE", -1);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return frame_->GetTopChartSymbol() == "OLBE"; }, 8000));
+    CChartDoc* doc = frame_->GetTopChartFrame()->GetDocument();
+    CKestroChart& chart = doc->m_chart;
+    ASSERT_FALSE(chart.m_annotations.empty());
+    CAnnotationTree* tree = profile_->AnnotationTree();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return tree->RowTexts().size() == chart.m_annotations.size(); }, 8000))
+        << tree->RowTexts().size();
+    EXPECT_EQ(tree->RowTexts().front(), profile::AnnotationRowText(*chart.m_annotations.front()));
+    // The profile's record is the chart's: the bars it loaded.
+    EXPECT_EQ(profile_->Loader().Record().GetBarCount(), chart.m_record->GetBarCount());
+    ClickTab(Tab::Annotations);
+    // A note added on the chart reaches the tree.
+    auto note = std::make_unique<CAnnotation>();
+    note->m_date = chart.GetLastDate();
+    note->m_text = "Added on the chart";
+    note->m_bitmap = 3;
+    const std::size_t before = chart.m_annotations.size();
+    InsertAnnotationByDate(chart.m_annotations, std::move(note));
+    ASSERT_TRUE(g_chartServices.annotationsChanged);
+    g_chartServices.annotationsChanged("olbe");
+    const std::vector<std::string> rows = tree->RowTexts();
+    EXPECT_EQ(rows.size(), before + 1);
+    EXPECT_NE(std::find_if(rows.begin(), rows.end(),
+                           [](const std::string& r) { return r.find("Added on the chart") != std::string::npos; }),
+              rows.end());
+    uitest::Snapshot(profile_, "profile-annotations");
+    g_hGlyphLib.reset();
+}
+
+TEST_F(ProfileDropPeer, TheQuoteLinesSymbolDroppedOnTheListViewerJoinsTheActiveList) {
+    Show("ZEL");
+    frame_->Docks().ShowBar(ids::kBarListViewer, true);
+    CIListView* bar = frame_->GetListView();
+    ASSERT_NE(bar, nullptr);
+    wxListCtrl* list = bar->GetList();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->IsShownOnScreen(); }));
+    const int before = bar->Core().RowCount();
+    DragSymbolTo(list->ClientToScreen(wxPoint(list->GetClientSize().x / 2, list->GetClientSize().y / 2)));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->Core().RowCount() == before + 1; }));
+    EXPECT_EQ(bar->Core().GetRowSymbol(before), "ZEL");
+    EXPECT_EQ(list->GetItemCount(), before + 1);
+    EXPECT_EQ(bar->SelectedRow(), before);
+    EXPECT_EQ(profile_->Line()->m_lastDropTarget, bar);
+    // The active list goes back to how the suite found it.
+    theApp.m_listHistory.Clear(theApp.m_activeList);
+    theApp.m_activeList.ReleaseInstance();
+    theApp.m_activeList.ClearProperties();
 }
