@@ -7,6 +7,7 @@
 #include "app/ui/TosSplit.h"
 #include "data/KestroData.h"
 #include "filterwnd/FilterResultsWnd.h"
+#include "fundamentals/FundSplitWnd.h"
 #include "platform/ui/DockHost.h"
 #include "profile/ProfileCalls.h"
 #include "profile/QuoteLineWnd.h"
@@ -192,8 +193,10 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
     };
     m_snap->m_onChar = m_line->m_onChar;
     AddPage(Tab::Quote, m_snap);
+    m_fund = MakeProfileFundamentalsPage(m_tabs, [this] { return std::make_pair(m_loader->Symbol(), m_loader->SecurityId()); });
+    AddPage(Tab::Fundamentals, m_fund);
     // Panes whose content comes later stand empty.
-    for (Tab t : {Tab::Fundamentals, Tab::StockNews, Tab::Annotations, Tab::Group}) {
+    for (Tab t : {Tab::StockNews, Tab::Annotations, Tab::Group}) {
         auto* pane = new wxPanel(m_tabs, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
                                  profile::TabLabel(t));
         AddPage(t, pane);
@@ -418,12 +421,17 @@ void CStockProfile::LoadTab(Tab tab) {
     case Tab::Positions: LoadPositions(); break;
     case Tab::InstHoldings: LoadHoldings(); break;
     case Tab::Reference: LoadReferenceChart(); break;
-    default: break;  // the fundamentals, news, group and list panes come later
+    case Tab::Fundamentals:
+        m_fund->LoadForProfile(m_loader->Symbol(), m_loader->SecurityId(),
+                               m_loader->RecordLoaded() ? m_loader->Record().m_cik : std::string(), m_loader->DisplayName());
+        break;
+    default: break;  // the news, group and list panes come later
     }
 }
 
 void CStockProfile::ClearTab(Tab tab) {
     if (tab == Tab::TimeSales) m_tos->Clear();
+    if (tab == Tab::Fundamentals && !m_fund->Cleared()) m_fund->Clear();
 }
 
 void CStockProfile::LoadPositions() {

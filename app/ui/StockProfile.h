@@ -24,6 +24,7 @@ class CQuoteLine;
 class CSnapQuote;
 class CTosSplit;
 class CFilterResults;
+class CFundSplit;
 class CReferenceChart;
 class wxGrid;
 class wxListBox;
@@ -84,6 +85,7 @@ public:
     wxGrid* HoldingsGrid() const { return m_holdings; }
     wxListBox* ServerMessages() const { return m_serverMessages; }
     CReferenceChart* ReferenceChart() const { return m_reference; }
+    CFundSplit* Fundamentals() const { return m_fund; }
     IServerLogList* ServerLog();
     int ServerMessagesValue() const { return m_serverMessagesValue; }
     STOCK_PROFILE_SERVICES& Services() { return m_services; }
@@ -126,6 +128,7 @@ private:
     wxTextCtrl* m_summary = nullptr;
     CTosSplit* m_tos = nullptr;
     CFilterResults* m_filter = nullptr;
+    CFundSplit* m_fund = nullptr;
     wxGrid* m_positions = nullptr;
     wxGrid* m_holdings = nullptr;
     CReferenceChart* m_reference = nullptr;
