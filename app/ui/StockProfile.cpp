@@ -10,6 +10,7 @@
 #include "data/KestroData.h"
 #include "data/KestroLocal.h"
 #include "filterwnd/FilterResultsWnd.h"
+#include "fundamentals/FundSplitWnd.h"
 #include "platform/ui/DockHost.h"
 #include "profile/ProfileCalls.h"
 #include "profile/QuoteLineWnd.h"
@@ -198,16 +199,13 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
     };
     m_snap->m_onChar = m_line->m_onChar;
     AddPage(Tab::Quote, m_snap);
-    // Panes whose content comes later stand empty.
-    for (Tab t : {Tab::Fundamentals}) {
-        auto* pane = new wxPanel(m_tabs, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
-                                 profile::TabLabel(t));
-        AddPage(t, pane);
-    }
+    m_fund = MakeProfileFundamentalsPage(m_tabs, [this] { return std::make_pair(m_loader->Symbol(), m_loader->SecurityId()); });
+    AddPage(Tab::Fundamentals, m_fund);
     m_news = MakeProfileNewsPage(m_tabs);
     AddPage(Tab::StockNews, m_news);
     m_annotationTree = MakeProfileAnnotationsPage(m_tabs);
     AddPage(Tab::Annotations, m_annotationTree);
+    // Panes whose content comes later stand empty.
     for (Tab t : {Tab::Group}) {
         auto* pane = new wxPanel(m_tabs, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
                                  profile::TabLabel(t));
@@ -445,13 +443,18 @@ void CStockProfile::LoadTab(Tab tab) {
         LoadProfileNews(*m_news, m_loader->FeedSymbol(),
                         m_loader->RecordLoaded() ? m_loader->Record().m_exchangeCode : 0);
         break;
-    default: break;  // the fundamentals, group and list panes come later
+    case Tab::Fundamentals:
+        m_fund->LoadForProfile(m_loader->Symbol(), m_loader->SecurityId(),
+                               m_loader->RecordLoaded() ? m_loader->Record().m_cik : std::string(), m_loader->DisplayName());
+        break;
+    default: break;  // the group and list panes come later
     }
 }
 
 void CStockProfile::ClearTab(Tab tab) {
     if (tab == Tab::TimeSales) m_tos->Clear();
     if (tab == Tab::StockNews) m_news->Clear();
+    if (tab == Tab::Fundamentals && !m_fund->Cleared()) m_fund->Clear();
 }
 
 void CStockProfile::LoadPositions() {

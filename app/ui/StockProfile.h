@@ -24,6 +24,7 @@ class CQuoteLine;
 class CSnapQuote;
 class CTosSplit;
 class CFilterResults;
+class CFundSplit;
 class CReferenceChart;
 class CNewsView;
 class CAnnotationTree;
@@ -89,6 +90,7 @@ public:
     CReferenceChart* ReferenceChart() const { return m_reference; }
     CNewsView* News() const { return m_news; }
     CAnnotationTree* AnnotationTree() const { return m_annotationTree; }
+    CFundSplit* Fundamentals() const { return m_fund; }
     IServerLogList* ServerLog();
     int ServerMessagesValue() const { return m_serverMessagesValue; }
     STOCK_PROFILE_SERVICES& Services() { return m_services; }
@@ -132,6 +134,7 @@ private:
     wxTextCtrl* m_summary = nullptr;
     CTosSplit* m_tos = nullptr;
     CFilterResults* m_filter = nullptr;
+    CFundSplit* m_fund = nullptr;
     wxGrid* m_positions = nullptr;
     wxGrid* m_holdings = nullptr;
     CReferenceChart* m_reference = nullptr;
