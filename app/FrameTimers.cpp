@@ -42,25 +42,27 @@ void CFrameTimers::SetRefreshTimer(int seconds) {
     }
 }
 
-void CFrameTimers::RunTrendlineOnce() {
+void CFrameTimers::RunTrendlineOnce(bool fromTimer) {
     m_trendlineDone = true;
     if (m_services.trendlineAtStartup && m_services.trendlineAtStartup()) {
         ++m_trendlineRuns;
-        if (m_services.runTrendlineAnalysis)
+        if (fromTimer && m_services.runStartupTrendlineAnalysis)
+            m_services.runStartupTrendlineAnalysis();
+        else if (m_services.runTrendlineAnalysis)
             m_services.runTrendlineAnalysis();
     }
 }
 
 void CFrameTimers::EndHubAnnouncement() {
     if (!m_trendlineDone)
-        RunTrendlineOnce();
+        RunTrendlineOnce(false);
     m_hubState = 2;
 }
 
 void CFrameTimers::OnTimer(pv::UINT_PTR id) {
     if (id == kTrendlineTimer) {
         if (!m_trendlineDone && m_hubState != 1)
-            RunTrendlineOnce();
+            RunTrendlineOnce(true);
         pv::KillTimer(m_frame, kTrendlineTimer);
         m_trendlineTimer = false;
     } else if (m_refreshTimer && id == m_refreshTimer) {

@@ -42,9 +42,11 @@ public:
 struct FrameTimerServices {
     // Start-up option 1 "Run Trendline Analysis At Startup".
     std::function<bool()> trendlineAtStartup;
-    // The application's start-up trendline analysis (its command); null
-    // while that command is not part of the program.
+    // The application's trendline analysis: the command's form when the quote
+    // hub announced itself first, the start-up form from timer 2 (null: the
+    // command's form there too).
     std::function<void()> runTrendlineAnalysis;
+    std::function<void()> runStartupTrendlineAnalysis;
     // The application's DDE chart-quote flag.
     std::function<bool()> ddeChartQuotes;
     // CMainFrame::UpdateChartWindows (the chart windows' operation).
@@ -106,7 +108,7 @@ public:
     int m_trendlineRuns = 0;
 
 private:
-    void RunTrendlineOnce();
+    void RunTrendlineOnce(bool fromTimer);
     void CheckBackupReturn();
     void MoveServerLog();
 

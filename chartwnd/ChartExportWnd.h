@@ -21,7 +21,3 @@ bool RunTrendAnalysisDialog(wxWindow* parent, TREND_ANALYSIS_OPTIONS& options);
 // "Analysis Results" (dialog 3732): wxID_OK, kTrendResultsBrowse or
 // kTrendResultsReport; the check boxes are read back in every case.
 int RunTrendResultsDialog(wxWindow* parent, TREND_RESULTS& results);
-// Tools > "Run Trendline Analysis": the last analysis date, the options
-// dialog, the server's analysis into the active and work lists, and the
-// results; "Browse Charts" runs `browse`.
-void RunTrendlineAnalysis(wxWindow* parent, const std::function<void()>& browse);

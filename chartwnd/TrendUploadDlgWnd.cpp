@@ -2,12 +2,8 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
-#include "chartwnd/ChartServices.h"
-#include "lists/ISList.h"
-#include "server/ResultSet.h"
 #include "data/KestroData.h"
 #include "platform/base/Prompt.h"
-#include "platform/ui/BusyGuard.h"
 #include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"
@@ -120,35 +116,4 @@ int RunTrendResultsDialog(wxWindow* parent, TREND_RESULTS& r) {
     const int code = dlg.ShowModal();
     take();
     return code;
-}
-
-void RunTrendlineAnalysis(wxWindow* parent, const std::function<void()>& browse) {
-    TREND_ANALYSIS_OPTIONS o;
-    o.since = LastTrendlineDate(theApp.m_server);
-    o.updateDate = 1;
-    CISList& active = theApp.m_activeList;
-    CISList& work = theApp.m_workList;
-    active.Reset(2);
-    work.Reset(active.m_instanceId < 2 ? 3 : active.m_instanceId + 1);
-    if (!RunTrendAnalysisDialog(parent, o)) return;
-    {
-        pv::ui::BusyGuard busy(parent);
-        std::string call = TrendAnalysisCall(o, work.m_instanceId, active.m_instanceId);
-        std::unique_ptr<CResultSet> rs(theApp.m_server.QueryData(call));
-        if (rs) {
-            active.UpdateFromInstanceTable(rs.get());
-            work.UpdateFromInstanceTable(rs.get());
-        }
-    }
-    if (g_chartServices.updateListCaptions) g_chartServices.updateListCaptions();
-    TREND_RESULTS r;
-    r.violationsText = ViolationsText(active.m_count);
-    r.stockCount = active.m_count;
-    r.haveViolations = active.m_count > 0 ? 1 : 0;
-    const int code = RunTrendResultsDialog(parent, r);
-    if (code == kTrendResultsBrowse && browse)
-        browse();
-    else if (code == kTrendResultsReport)
-        pv::MessageBox("The report \"Trendline Report\" cannot be opened: server report windows are not available yet.",
-                       pv::MB_OK | pv::MB_ICONEXCLAMATION);
 }

@@ -12,8 +12,6 @@ constexpr Owner kNone = Owner::NoEffect;
 
 // Areas whose windows or dialogs are built elsewhere; a row naming one waits.
 constexpr const char* kWaitCompare = "the group chart's list mode";
-constexpr const char* kWaitTrendTools = "trendline and alarm tools";
-constexpr const char* kWaitExports = "exports of the application";
 constexpr const char* kWaitUserCommands = "help, feedback, user profile, web links and server-side commands";
 constexpr const char* kWaitScans = "built-in scans";
 constexpr const char* kWaitListHistory = "list history reports";
@@ -25,8 +23,8 @@ constexpr const char* kWaitPrinterSetup = "printer settings that printing reads"
 
 constexpr std::array kRows = {
     ROW(3007, 3007, "id only", "", "", kNone, None, "no effect (a progress caption)", nullptr),
-    ROW(3044, 3044, "Tools, Ridgeline Comparison (run-time item)", "", "", kApp, None,
-        "writes and opens the weekly comparison report", kWaitExports),
+    ROW(3044, 3044, "Tools, Ridgeline Comparison (run-time item)", "", "", kFrame, None,
+        "writes and opens the weekly comparison report", nullptr),
     ROW(32877, 32877, "Create, KESTRO Chart; Standard toolbar", "Create a new Chart window", "New Chart", kFrame, None,
         "new chart window", nullptr),
     ROW(32878, 32878, "Standard toolbar", "Load all symbols into the Active List", "Tag All", kApp, None,
@@ -96,8 +94,8 @@ constexpr std::array kRows = {
     ROW(33733, 33733, "id only", "", "", kFrame, None, "file-lists sheet at page 1", nullptr),
     ROW(33740, 33740, "id only", "", "", kApp, None, "built-in scan: RSI shorts", kWaitScans),
     ROW(33741, 33741, "id only", "", "", kApp, None, "built-in scan: RSI longs", kWaitScans),
-    ROW(33743, 33743, "id only", "Import trendlines from previous format", "", kApp, None,
-        "imports trendlines of the previous local format", kWaitTrendTools),
+    ROW(33743, 33743, "id only", "Import trendlines from previous format", "", kFrame, None,
+        "imports trendlines of the previous local format", nullptr),
     ROW(33748, 33748, "id only", "", "", kApp, None, "built-in scan: lower highs", kWaitScans),
     ROW(33749, 33749, "id only", "", "", kApp, None, "built-in scan: higher lows", kWaitScans),
     ROW(33750, 33750, "id only", "", "", kApp, None, "built-in scan: above average", kWaitScans),
@@ -113,8 +111,8 @@ constexpr std::array kRows = {
         "DDE quote settings", nullptr),
     ROW(33869, 33869, "Edit, DDE Quotes, Chart Quote Active", "Enable/Disable DDE quote", "", kApp, DdeState,
         "toggles [DDE Settings] Active", nullptr),
-    ROW(33870, 33870, "Help, Contents", "", "", kApp, None, "help contents", kWaitUserCommands),
-    ROW(33871, 33871, "Help, Search...", "", "", kApp, None, "help full-text search", kWaitUserCommands),
+    ROW(33870, 33870, "Help, Contents", "", "", kFrame, None, "help contents", nullptr),
+    ROW(33871, 33871, "Help, Search...", "", "", kFrame, None, "help full-text search", nullptr),
     ROW(33872, 33872, "Edit, Search; Standard toolbar", "Search company names or descriptions for ticker symbols", "",
         kFrame, None, "symbol search, then a chart", nullptr),
     ROW(33873, 33873, "Create, Rel Comparison Chart, Mkt Indices", "", "", kFrame, None,
@@ -151,20 +149,20 @@ constexpr std::array kRows = {
     ROW(34316, 34316, "File, Logoff", "Log off of Kestro Server", "", kFrame, LoggedOn, "logoff", nullptr),
     ROW(34318, 34318, "id only", "", "", kNone, ReportOwnerOrShared, "no effect", nullptr),
     ROW(34319, 34319, "id only", "", "", kApp, None, "new IReport window", nullptr),
-    ROW(34320, 34320, "id only", "", "", kApp, None, "creates a list security and charts it", kWaitUserCommands),
+    ROW(34320, 34320, "id only", "", "", kFrame, None, "creates a list security and charts it", nullptr),
     ROW(34400, 34400, "the IReport view's Group Pie Chart", "", "", kFrame, None, "new group membership window", nullptr),
     ROW(34405, 34405, "id only", "", "", kNone, None, "no effect", nullptr),
     ROW(34406, 34406, "Tools, Trendlines - Upload Legacy", "", "", kFrame, None, "uploads the locally stored trendlines",
         nullptr),
     ROW(34407, 34407, "id only", "", "", kNone, None, "no effect", nullptr),
-    ROW(34408, 34408, "id only", "", "", kApp, None, "sets a flag word of the settings object", kWaitTrendTools),
-    ROW(34409, 34409, "id only", "", "", kApp, None, "clears a flag word of the settings object", kWaitTrendTools),
-    ROW(34410, 34410, "Tools, Trendlines - Default Access, Private", "", "", kApp, None,
-        "default access of new trendlines", kWaitTrendTools),
-    ROW(34411, 34411, "Tools, Trendlines - Default Access, Shared", "", "", kApp, None,
-        "default access of new trendlines", kWaitTrendTools),
-    ROW(34412, 34412, "Tools, Trendlines - Default Access, Read Only", "", "", kApp, None,
-        "default access of new trendlines", kWaitTrendTools),
+    ROW(34408, 34408, "id only", "", "", kFrame, None, "sets a flag word of the settings object", nullptr),
+    ROW(34409, 34409, "id only", "", "", kFrame, None, "clears a flag word of the settings object", nullptr),
+    ROW(34410, 34410, "Tools, Trendlines - Default Access, Private", "", "", kFrame, None,
+        "default access of new trendlines", nullptr),
+    ROW(34411, 34411, "Tools, Trendlines - Default Access, Shared", "", "", kFrame, None,
+        "default access of new trendlines", nullptr),
+    ROW(34412, 34412, "Tools, Trendlines - Default Access, Read Only", "", "", kFrame, None,
+        "default access of new trendlines", nullptr),
     ROW(34414, 34414, "id only", "", "", kApp, None, "annotation options dialog", kWaitUserCommands),
     ROW(34420, 34420, "id only", "", "", kApp, None, "chart editor dialog", kWaitUserCommands),
     ROW(34437, 34437, "Help, Send Feedback...", "", "", kApp, None, "feedback dialog and its upload", kWaitUserCommands),
@@ -188,13 +186,13 @@ constexpr std::array kRows = {
     ROW(34593, 34593, "File, Save, Chart Macro", "Save current chart macro", "", kApp, None, "saves the chart macro",
         nullptr),
     ROW(34595, 34595, "Edit, User Profile", "", "", kApp, None, "user profile", kWaitUserCommands),
-    ROW(34597, 34597, "View, Ridgeline", "", "", kApp, None, "the Ridgeline page in an HTML window", kWaitExports),
+    ROW(34597, 34597, "View, Ridgeline", "", "", kFrame, None, "the Ridgeline page in an HTML window", nullptr),
     ROW(36909, 36909, "Edit, Quote Server", "Configure Quote Server", "Set QS", kFrame, None, "quote server choice",
         nullptr),
-    ROW(36920, 36920, "Tools, Check Filter Alarms", "Get Stocks with triggered Filter Alarms", "", kApp, None,
-        "triggered filter alarms into the active and work lists", kWaitTrendTools),
-    ROW(36942, 36942, "Help, Create ATR Table (run-time item)", "", "", kApp, None, "writes the ATR table",
-        kWaitExports),
+    ROW(36920, 36920, "Tools, Check Filter Alarms", "Get Stocks with triggered Filter Alarms", "", kFrame, None,
+        "triggered filter alarms into the active and work lists", nullptr),
+    ROW(36942, 36942, "Help, Create ATR Table (run-time item)", "", "", kFrame, None, "writes the ATR table",
+        nullptr),
     ROW(36945, 36945, "id only", "", "", kApp, None, "new group membership window in list mode", kWaitCompare),
     ROW(36947, 36947, "Edit, Web Links", "", "", kApp, None, "web links dialog", kWaitUserCommands),
     ROW(57600, 57600, "button image only; Ctrl+N", "Create a new document", "New", kNone, None, "no effect", nullptr),
@@ -205,7 +203,7 @@ constexpr std::array kRows = {
     ROW(57606, 57606, "File, Print Setup...", "Change the printer and printing options", "Print Setup", kApp, None,
         "the printer set-up", kWaitPrinterSetup),
     ROW(57664, 57664, "Help, About KESTRO...; Standard toolbar", "", "About", kFrame, None, "about box", nullptr),
-    ROW(57666, 57666, "Help, Index...", "", "", kApp, None, "help index", kWaitUserCommands),
+    ROW(57666, 57666, "Help, Index...", "", "", kFrame, None, "help index", nullptr),
 };
 
 #undef ROW

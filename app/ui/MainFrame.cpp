@@ -19,6 +19,7 @@
 #include "app/KestroConfig.h"
 #include "app/QuickButtonTip.h"
 #include "app/ui/MainFrameOptions.h"
+#include "app/ui/MainFrameTools.h"
 #include "app/Updates.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/CustomizeSheet.h"
@@ -271,6 +272,8 @@ bool CMainFrame::LoadFrame() {
     WireQuoteMonitors(*this);
     // Options: Tools > Options, time frames, quick buttons, file lists.
     WireOptions(*this);
+    // Application tools: trendline analysis and alarms, exports, help.
+    WireAppTools(*this);
     // Alerts: the "KESTRO Alerts" bar, fed by the hub and the monitors.
     MakeAlertsBoard(*this);
     // The active chart window's active view takes commands before the frame.

@@ -181,19 +181,9 @@ void CMainFrame::InstallChartServices() {
         if (CChartFrame* f = GetTopChartFrame())
             if (CChartView* v = f->GetActiveView()) v->Core().Browse(true);
     });
-    // Tools > "Trendlines - Upload Legacy" and "Run Trendline Analysis"; the
-    // results' "Browse Charts" browses the topmost chart, or opens one.
+    // Tools > "Trendlines - Upload Legacy" ("Run Trendline Analysis" is one
+    // of the application's tools, MainFrameTools.cpp).
     t.On(ids::kUploadTrendlines, [this](int) { UploadLegacyTrendlines(this); });
-    t.On(ids::kRunTrendlineAnalysis, [this](int) {
-        RunTrendlineAnalysis(this, [this] {
-            if (CChartFrame* f = GetTopChartFrame()) {
-                f->Activate();
-                m_router.Execute(kBrowseNext);
-            } else {
-                OnCreateChart();
-            }
-        });
-    });
     // Keys typed over the empty workspace start the symbol entry; with Alt
     // or Ctrl they are the menus' (Alt+H opens Help).
     m_mdi->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {

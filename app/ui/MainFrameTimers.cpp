@@ -12,6 +12,7 @@
 #include "app/ui/MarketWatch.h"
 #include "app/ui/TosSplit.h"
 #include "app/ui/MonitorBar.h"
+#include "app/ui/MainFrameTools.h"
 
 #include "app/AppDde.h"
 #include "app/FrameMessages.h"
@@ -83,9 +84,13 @@ void CMainFrame::StartFrameTimers() {
 
     FrameTimerServices s;
     s.trendlineAtStartup = [] { return g_config.GetStartupOption(1) != 0; };
-    // The application's start-up trendline analysis command is not part of
-    // the program yet; the timer still marks the analysis done.
-    s.runTrendlineAnalysis = nullptr;
+    // The start-up trendline analysis asks the server: only in a session.
+    s.runTrendlineAnalysis = [this] {
+        if (theApp.m_server.IsLoggedOn()) RunTrendlineTool(*this, false);
+    };
+    s.runStartupTrendlineAnalysis = [this] {
+        if (theApp.m_server.IsLoggedOn()) RunTrendlineTool(*this, true);
+    };
     s.ddeChartQuotes = [] { return theApp.m_ddeChartQuoteActive != 0; };
     s.updateChartWindows = [this](int code) {
         if (m_chartHooks.updateChartWindows)

@@ -113,6 +113,24 @@ TEST_F(FrameTimersTest, HubAnnouncementFirstRunsTheAnalysisTimerOnlyStops) {
     EXPECT_EQ(analyses, 0);
 }
 
+// With both forms given, the timer runs the start-up form and the hub's
+// announcement the command's form.
+TEST_F(FrameTimersTest, TimerRunsTheStartupFormHubTheCommand) {
+    int startups = 0;
+    services.runStartupTrendlineAnalysis = [&startups] { ++startups; };
+    Make();
+    loop.AdvanceTime(1000);
+    EXPECT_EQ(startups, 1);
+    EXPECT_EQ(analyses, 0);
+    startups = 0;
+    Make();
+    timers->BeginHubAnnouncement();
+    timers->EndHubAnnouncement();
+    loop.AdvanceTime(2000);
+    EXPECT_EQ(analyses, 1);
+    EXPECT_EQ(startups, 0);
+}
+
 TEST_F(FrameTimersTest, DdeRefreshEveryIntervalWhileChartQuotesAreOn) {
     Make();
     timers->SetRefreshTimer(5);

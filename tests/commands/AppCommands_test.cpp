@@ -71,8 +71,10 @@ TEST(AppCommandTable, EveryCommandHasOneRowInIdOrder) {
         }
         if (r.waitsFor) waiting.insert(r.first);
     }
-    EXPECT_TRUE(waiting.count(36942));  // the application's exports
-    EXPECT_TRUE(waiting.count(33743));  // the trendline tools
+    EXPECT_TRUE(waiting.count(33740));  // the built-in scans
+    EXPECT_TRUE(waiting.count(34445));  // the list history reports
+    EXPECT_FALSE(waiting.count(36942)); // the application's exports are built
+    EXPECT_FALSE(waiting.count(33743)); // the trendline tools are built
     EXPECT_FALSE(waiting.count(32974)); // the options sheet is built
     EXPECT_FALSE(waiting.count(32878));
     EXPECT_EQ(appcmd::PromptOf(*appcmd::FindCommandRow(32878)), "Load all symbols into the Active List\nTag All");
@@ -118,7 +120,7 @@ TEST(AppCommandTable, UpdateRulesFollowTheState) {
         // rows that wait are disabled whatever the state
         {32922, none, false, false, false},   {32922, listed, true, false, false},
         {33606, none, true, false, false},    {32974, none, true, false, false},
-        {36942, listed, false, false, false}, {33743, listed, false, false, false},
+        {33740, listed, false, false, false}, {34445, listed, false, false, false},
     };
     for (const Case& c : cases) {
         const appcmd::RULE_STATE s = appcmd::StateOf(*appcmd::FindCommandRow(c.id), c.facts);

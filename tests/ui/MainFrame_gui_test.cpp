@@ -556,7 +556,8 @@ TEST(MainFrameGui, CommandsWithNothingBehindThemAreDisabled) {
             }
         }
     }
-    EXPECT_GT(inMenus, 5);
+    // (File > Print Setup waits for the printer settings whatever else is built.)
+    EXPECT_GE(inMenus, 1);
     // A command of the frame's own stays enabled.
     EXPECT_TRUE(bar->FindItem(ids::kAppExit)->IsEnabled());
 }

@@ -111,9 +111,9 @@ TEST_F(AppCommandsGui, EveryRowIsRoutedWithItsRule) {
     EXPECT_NE(g_config.GetChartsLinked(), before);
     EXPECT_EQ(frame->Router().QueryState(32911).checked, g_config.GetChartsLinked() != 0);
     // A waiting row that is run anyway says what it waits for.
-    EXPECT_TRUE(frame->Router().Execute(36942));
+    EXPECT_TRUE(frame->Router().Execute(33740));
     ASSERT_EQ(quiet.shown.size(), 1u);
-    EXPECT_NE(quiet.shown[0].find("exports"), std::string::npos);
+    EXPECT_NE(quiet.shown[0].find("scans"), std::string::npos);
 }
 
 // The chart windows' cases (each opens and loads charts): a suite of their own.

@@ -97,6 +97,11 @@ def set_default(ctx, name, value):
 @procedure("filter_alarm_view")
 def filter_alarm_view(ctx, owner_id, _unused, kind, digest=None, _a=None, _b=None):
     ready(ctx.db)
+    # With two work-list instances: the securities whose alarms triggered go
+    # into both (the daily digest of the trendline and alarm tools).
+    if owner_id is None and _a is not None and _b is not None:
+        from procs.apptools import filter_alarm_digest
+        return filter_alarm_digest(ctx, kind, digest, _a, _b)
     kind = str(kind or "").upper()
     sql = ("SELECT a.filter_id, f.filter_name, a.filter_state, a.digest FROM filter_alarms a "
            "JOIN filter_columns f ON f.filter_id = a.filter_id WHERE a.alarm_kind = ? AND a.owner_id = ?")
