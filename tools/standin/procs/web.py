@@ -126,7 +126,7 @@ def record_report(ctx, category, subject, comment, security_id, priority, produc
     """Files a feedback report of the caller; its id."""
     _schema(ctx)
     uid = int(ctx.user["user_id"]) if ctx.user else 0
-    filed = datetime.datetime.now().strftime("%Y-%m-%d %H:%M")
+    filed = datetime.datetime.now().strftime("%Y-%m-%d")
     cur = ctx.db.execute("INSERT INTO feedback_reports(user_id, filed, category, subject, comment, security_id, "
                          "priority, product, status, response, assignee) VALUES(?, ?, ?, ?, ?, ?, ?, ?, 'Open', '', 0)",
                          (uid, filed, int(category or 0), str(subject or ""), str(comment or ""),
