@@ -64,7 +64,7 @@ def _seed_bookmarks(ctx, uid):
         row = dict(zip(json.loads(columns), json.loads(values)))
         ctx.db.execute("INSERT INTO user_bookmarks(user_id, caption, url, delimit, on_browse, display) "
                        "VALUES(?, ?, ?, ?, ?, ?)",
-                       (uid, row.get("name", ""), row.get("url", ""), row.get("delimit", "") or "~",
+                       (uid, row.get("name", ""), row.get("url", ""), row.get("delimit", ""),
                         _switch(row.get("on_browse")), _switch(row.get("display"))))
 
 
