@@ -1,6 +1,7 @@
 // The application object's services over the server work lists, the main
 // frame and the current security.
 #include "app/KestroApp.h"
+#include "app/WebLinkOpen.h"
 
 #include "app/FrameMessages.h"
 #include "app/KestroConfig.h"
@@ -243,14 +244,20 @@ void CKESTROApp::SetCurrentSymbol(const std::string& symbol, int id, const CURRE
     if (id > 0) m_currentSymbol.id = id;
     if (m_frame.onCurrentSymbolChanged) m_frame.onCurrentSymbolChanged(symbol, m_currentSymbol.id);
 
-    if (!g_config.m_enableWebLink || g_config.m_webLinks.empty() || !m_frame.openUrl) return;
+    OpenBrowseWebLinks(symbol, chart ? chart->securityName : std::string(), chart ? chart->cik : std::string());
+}
+
+void OpenBrowseWebLinks(const std::string& symbol, const std::string& company, const std::string& cik) {
+    const APP_FRAME_SERVICES& frame = theApp.m_frame;
+    if (!g_config.m_enableWebLink || g_config.m_webLinks.empty() || !frame.openUrl) return;
     for (size_t i = 0; i < g_config.m_webLinks.size(); ++i) {
         const std::string delimiter =
             i < g_config.m_webLinkDelimiters.size() ? g_config.m_webLinkDelimiters[i] : std::string();
-        const std::string url = ExpandWebLink(g_config.m_webLinks[i], delimiter, symbol,
-                                              chart ? chart->securityName : std::string(),
-                                              chart ? chart->cik : std::string());
-        if (!url.empty()) m_frame.openUrl(url);
+        const std::string url = ExpandWebLink(g_config.m_webLinks[i], delimiter, symbol, company, cik);
+        if (!url.empty())
+            frame.openUrl(url);
+        else if (!g_config.m_webLinks[i].empty() && frame.setStatusPaneText)
+            frame.setStatusPaneText(0, "A web link that is not an http or https address was not opened", false);
     }
 }
 

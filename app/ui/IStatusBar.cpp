@@ -301,7 +301,7 @@ bool CIStatusBar::GetWebLink(int k, std::string* url, std::string* marker) const
     if (row >= m_bookmarks->GetStoredRowCount())
         return false;
     *url = m_bookmarks->GetField(row, "url");
-    *marker = m_bookmarks->GetField(row, "delim");
+    *marker = m_bookmarks->GetField(row, "delimit");
     return true;
 }
 

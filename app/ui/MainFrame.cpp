@@ -1,5 +1,6 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameMultiChart.h"
+#include "app/ui/MainFrameWeb.h"
 #include "commands/AppCommandsWnd.h"
 #include "app/ui/MainFrameAlerts.h"
 #include "app/ui/MainFrameIntraday.h"
@@ -284,6 +285,8 @@ bool CMainFrame::LoadFrame() {
     WireComposite();
     // Comparison and group membership charts (their windows take commands first when active).
     WireMultiChart(*this);
+    // Web: HTML windows, web links, the user profile and feedback.
+    WireWeb(*this);
     m_router.AddTarget(this);
     InstallAppCommands();
     m_router.Attach(this);

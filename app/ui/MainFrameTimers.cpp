@@ -15,6 +15,7 @@
 #include "app/ui/MainFrameTools.h"
 
 #include "app/AppDde.h"
+#include "app/AppServices.h"
 #include "app/FrameMessages.h"
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
@@ -170,8 +171,13 @@ void CMainFrame::StartFrameTimers() {
             std::string url, marker;
             if (!m_statusBar->GetWebLink(link, &url, &marker) || url.empty())
                 return;
-            wxLaunchDefaultBrowser(pv::ui::FromCp(ExpandLinkAddress(url, marker, top.symbol, top.companyName, top.cik)),
-                                   wxBROWSER_NOBUSYCURSOR);
+            // Only an http or https address opens, its values percent-encoded.
+            const std::string address = ExpandWebLink(url, marker, top.symbol, top.companyName, top.cik);
+            if (address.empty()) {
+                m_statusBar->SetPaneText(0, "A web link that is not an http or https address was not opened");
+                return;
+            }
+            if (theApp.m_frame.openUrl) theApp.m_frame.openUrl(address);
         };
         m_statusBar->Bind(wxEVT_LEFT_DOWN, click);
         m_statusBar->Bind(wxEVT_LEFT_DCLICK, click);

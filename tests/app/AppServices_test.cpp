@@ -186,6 +186,8 @@ TEST(AppServicesApp, NewCurrentSecurityOpensWebLinks) {
     EXPECT_EQ(theApp.m_currentSymbol.id, 77);
     EXPECT_EQ(frame.events, (std::vector<std::string>{"current IBM 77", "open https://q.example/IBM",
                                                       "open https://n.example/Big%20Blue"}));
+    // The "mailto:" link is not opened, and the status bar says why.
+    EXPECT_EQ(frame.panes[0], "A web link that is not an http or https address was not opened");
     // The same security again opens nothing.
     frame.events.clear();
     theApp.SetCurrentSymbol("IBM", 77, nullptr);

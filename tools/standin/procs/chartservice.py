@@ -10,6 +10,7 @@ import math
 
 from procs import ProcError, ResultSet, procedure
 from procs import profile
+from procs import web
 from procs.records import cik_of
 from procs.worklists import _owner, add_items, clear_items, instance_table, _list_id, _ready
 
@@ -44,11 +45,14 @@ def _known(ctx, security_id):
 
 @procedure("bug_list_set_properties")
 def bug_list_set_properties(ctx, bug_id, status, symbol, note, security_id, priority, product):
-    """A data fix request for a symbol (security id 0 when the client does
-    not know it); answers the request number."""
+    """A feedback report (status is its category, symbol its subject, note
+    its comment), kept for bug_list_view (procs/web.py); one with a subject is
+    also kept as a data fix request (security id 0 when the client does not
+    know it). Answers the request number."""
     _schema(ctx)
+    report = web.record_report(ctx, status, symbol, note, security_id, priority, product)
     if not symbol:
-        raise ProcError("Incorrect symbol")
+        return ResultSet(["bug_id"], [[report]])
     cur = ctx.db.execute("INSERT INTO chart_fix_requests(owner, symbol, note, security_id, priority, product) "
                          "VALUES(?, ?, ?, ?, ?, ?)",
                          (_owner(ctx), str(symbol), str(note or ""), int(security_id or 0), str(priority or ""),

@@ -78,7 +78,8 @@ def view_holidays(ctx, year=None):
     return ResultSet(["trade_date", "holiday_name"], [[_iso(d), n] for d, n in rows])
 
 
-# Lookups other modules answer: lower-case name -> (columns, rows).
+# Lookups other modules answer: lower-case name -> (columns, rows), or a
+# function of the call's context that returns the result set.
 LOOKUPS = {}
 
 
@@ -86,7 +87,10 @@ LOOKUPS = {}
 def lookup(ctx, name):
     import json
     if str(name or "").lower() in LOOKUPS:
-        columns, rows = LOOKUPS[str(name).lower()]
+        entry = LOOKUPS[str(name).lower()]
+        if callable(entry):  # a lookup that depends on the caller
+            return entry(ctx)
+        columns, rows = entry
         return ResultSet(columns, rows)
     rows = ctx.db.execute("SELECT columns, row_values FROM lookups WHERE lookup_name = ? COLLATE NOCASE "
                           "ORDER BY row_no", (str(name),)).fetchall()

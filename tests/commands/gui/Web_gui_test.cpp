@@ -1,0 +1,395 @@
+// The web windows in the running main frame against the stand-in, driven as
+// a user drives them: an HTML window opens a report the program wrote and a
+// click on its chart link opens the chart while the page stays; a web link
+// is added in "Edit Browse Web Links" by the keys and the mouse and then
+// follows the current symbol; a feedback report is sent from the status
+// list, shown, and answered from the list's context menu; the user profile
+// is edited and read back. Pictures of each window for the documentation.
+#include "tests/chartwnd/gui/ChartGuiSuite.h"
+#include "tests/filterwnd/ModalWaits.h"
+#include "tests/platform_base/support/TempDir.h"
+#include "tests/ui/support/DialogChecks.h"
+#include "tests/ui/support/RealInput.h"
+#include "tests/ui/support/StandinSession.h"
+
+#include "app/ui/IMDIClient.h"
+#include "app/ui/IStatusBar.h"
+#include "app/ui/MainFrameWeb.h"
+#include "app/ui/WebFeedback.h"
+#include "app/ui/WebLinksDlg.h"
+#include "app/ui/WebProfileDlg.h"
+#include "app/ui/WebView.h"
+#include "chartwnd/DocTemplates.h"
+#include "commands/AppCommands.h"
+#include "controls/ListBoxesWnd.h"
+#include "server/CallBuilder.h"
+
+#include <gtest/gtest.h>
+#include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/html/htmlcell.h>
+#include <wx/html/htmlwin.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class WebGuiSuite : public chartwnd_gui::ChartGuiSuite {
+protected:
+    void SetUp() override {
+        ChartGuiSuite::SetUp();
+        // The simple view whatever the build: the web view's engine is slow
+        // to start on a test display.
+        CKestroWebView::UseSimpleView(true);
+        uitest::LogOnToStandin(*standin_);
+        g_config.m_documentsPath = docs.Path() + "/";
+        frame = chartwnd_gui::ShowMainFrame();
+        ASSERT_NE(frame, nullptr);
+        // The desktop's browser is not started: the addresses are kept.
+        theApp.m_frame.openUrl = [this](const std::string& url) { opened.push_back(url); };
+        uitest::KeysFollowPointer();
+    }
+    void TearDown() override {
+        if (frame) {
+            frame->Close(true);
+            uitest::Pump();
+        }
+        theApp.m_server.Logoff();
+        g_config.m_webLinks.clear();
+        g_config.m_webLinkDelimiters.clear();
+        g_config.m_webLinkText.clear();
+        g_config.m_enableWebLink = 0;
+        ChartGuiSuite::TearDown();
+    }
+    CIWebFrame* ActiveWebWindow() const {
+        return dynamic_cast<CIWebFrame*>(frame->GetMdiClient()->GetActiveChild());
+    }
+    // Types into a text field as a user does: a click into it, the old text
+    // selected and replaced.
+    static void TypeInto(wxWindow* field, const std::string& text) {
+        uitest::Click(field, wxPoint(std::min(12, field->GetSize().x / 2), field->GetSize().y / 2));
+        uitest::PressKey('A', wxMOD_CONTROL);
+        TypeMixed(text);
+    }
+    // Keys for letters (capitals with Shift), digits and blanks.
+    static void TypeMixed(const std::string& text) {
+        for (char c : text) {
+            if (c >= 'A' && c <= 'Z')
+                uitest::PressKey(c, wxMOD_SHIFT);
+            else
+                uitest::TypeText(std::string(1, c));
+        }
+    }
+    static void ClickCheck(wxWindow* dlg, int id) {
+        wxWindow* box = dlg->FindWindow(id);
+        ASSERT_NE(box, nullptr);
+        uitest::Click(box, wxPoint(8, box->GetSize().y / 2));
+    }
+    pvtest::TempDir docs;
+    CMainFrame* frame = nullptr;
+    std::vector<std::string> opened;
+};
+
+// WhenModalLater, with the work kept alive while it runs: the waiting
+// timer (which holds the callback) may go while the work pumps events.
+template <typename T>
+void WhenUp(std::function<void(T*)> work) {
+    auto held = std::make_shared<std::function<void(T*)>>(std::move(work));
+    WhenModalLater<T>([held](T* dlg) {
+        const auto keep = held;
+        (*keep)(dlg);
+    });
+}
+
+// The first terminal cell of a page that carries a link.
+const wxHtmlCell* LinkCell(const wxHtmlCell* cell) {
+    for (; cell; cell = cell->GetNext()) {
+        if (cell->IsTerminalCell() && cell->GetLink()) return cell;
+        if (const wxHtmlCell* inner = LinkCell(cell->GetFirstChild())) return inner;
+    }
+    return nullptr;
+}
+
+class WebWindowsPeer : public WebGuiSuite {};
+
+TEST_F(WebWindowsPeer, AReportOpensAndItsChartLinkOpensTheChart) {
+    const std::string report = docs / "Weekly Report.htm";
+    std::ofstream(report) << "<html><head><title>Weekly</title></head><body>"
+                             "<p><a href=\"KESTRO_ZEL\"><font size=\"+3\">ZEL</font></a> leads the week.</p>"
+                             "<h3>Weekly Comparison</h3><table border=\"1\" cellpadding=\"3\">"
+                             "<tr><th>Symbol</th><th>Change</th><th>Rank</th></tr>"
+                             "<tr><td>ZEL</td><td>+4.20%</td><td>1</td></tr>"
+                             "<tr><td>ABX</td><td>-1.05%</td><td>2</td></tr></table>"
+                             "<p><a href=\"file:///etc/passwd\">elsewhere</a></p></body></html>";
+    // A page the program wrote opens through the application's service.
+    appcmd::DOC_OPEN_HOST host;
+    ASSERT_EQ(appcmd::OpenHtmlUrl(report, host), appcmd::DocOpen::Opened);
+    CIWebFrame* web = ActiveWebWindow();
+    ASSERT_NE(web, nullptr);
+    CKestroWebView* view = web->View();
+    EXPECT_EQ(web->Doc().m_url, report);
+    EXPECT_EQ(web->GetTitle().utf8_string(), report);  // no title handed over: the address
+    EXPECT_NE(view->PageText().find("Weekly Comparison"), std::string::npos);
+    EXPECT_FALSE(CKestroWebView::UsesWebView());
+    // The status bar says which view shows the pages.
+    EXPECT_NE(frame->GetIStatusBar()->GetPaneText(0).find("simple HTML view"), std::string::npos);
+    web->SetNormalRect(wxRect(10, 10, 460, 300));
+    uitest::Pump();
+    uitest::Snapshot(web, "html-report");
+
+    // The chart link: a click opens ZEL's chart, and the page stays.
+    const wxHtmlCell* link = LinkCell(view->Html()->GetInternalRepresentation());
+    ASSERT_NE(link, nullptr);
+    const wxPoint at = link->GetAbsPos();
+    int x = 0, y = 0;
+    view->Html()->CalcScrolledPosition(at.x + link->GetWidth() / 2, at.y + link->GetHeight() / 2, &x, &y);
+    uitest::Click(view->Html(), wxPoint(x, y));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return frame->GetTopChartSymbol() == "ZEL"; }, 10000));
+    EXPECT_EQ(view->CurrentUrl(), report);
+    EXPECT_NE(view->PageText().find("Weekly Comparison"), std::string::npos);
+
+    // Addresses outside the rule are not shown.
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "/etc/hostname", "data:text/html,x"})
+        EXPECT_FALSE(view->Navigate(refused)) << refused;
+    EXPECT_EQ(view->CurrentUrl(), report);
+
+    // An ".html" file opened as a document: its URL stays empty, its path is the file.
+    const std::string page = docs / "page.html";
+    std::ofstream(page) << "<html><body><p>Second page</p></body></html>";
+    ASSERT_TRUE(g_docTemplates.OpenDocumentFile(page));
+    CIWebFrame* second = ActiveWebWindow();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, web);
+    EXPECT_TRUE(second->Doc().m_url.empty());
+    EXPECT_EQ(second->Doc().m_path, page);
+    EXPECT_EQ(second->GetTitle(), "page.html");
+    EXPECT_NE(second->View()->PageText().find("Second page"), std::string::npos);
+}
+
+class WebLinksGuiPeer : public WebGuiSuite {};
+
+TEST_F(WebLinksGuiPeer, ALinkIsAddedByHandAndFollowsTheCurrentSymbol) {
+    const std::string url = "http://www.example.com/q?s=~ticker~";
+    bool checked = false;
+    WhenUp<CEditWebLinks>([&](CEditWebLinks* dlg) {
+        wxListCtrl* list = dlg->Editor()->GetListCtrl();
+        const int before = static_cast<int>(dlg->Model().m_records.size());
+        // The editor's New button opens an entry row on the last row; the
+        // URL goes into its edit and Return ends the entry.
+        uitest::Click(dlg->Editor()->GetNewButton(), wxPoint(8, 8));
+        wxRect entry;
+        ASSERT_TRUE(list->GetItemRect(list->GetItemCount() - 1, entry));
+        uitest::MovePointer(list, wxPoint(entry.x + 20, entry.y + entry.height / 2));
+        wxTextCtrl* edit = nullptr;
+        // the list's own edit, not a text field of the dialog
+        auto inList = [list](wxWindow* w) {
+            for (; w; w = w->GetParent())
+                if (w == list) return true;
+            return false;
+        };
+        ASSERT_TRUE(uitest::PumpUntil([&] {
+            edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+            return edit && inList(edit);
+        }));
+        edit->ChangeValue(url);
+        uitest::PressKey(WXK_RETURN);
+        ASSERT_TRUE(uitest::PumpUntil(
+            [&] { return static_cast<int>(dlg->Model().m_records.size()) == before + 1; }));
+        // The new row chosen (which ends the next entry row that opened):
+        // its caption came from the URL.
+        wxRect row;
+        ASSERT_TRUE(list->GetItemRect(before, row));
+        uitest::Click(list, wxPoint(row.x + 20, row.y + row.height / 2));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return dlg->Model().m_shown == before; }));
+        auto* caption = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(CEditWebLinks::kCaption));
+        EXPECT_EQ(caption->GetValue(), "example.com");
+        TypeInto(caption, "Example Quotes");
+        ClickCheck(dlg, CEditWebLinks::kOnBrowse);
+        ClickCheck(dlg, CEditWebLinks::kDisplay);
+        if (!dynamic_cast<wxCheckBox*>(dlg->FindWindow(CEditWebLinks::kEnable))->GetValue())
+            ClickCheck(dlg, CEditWebLinks::kEnable);
+        uitest::PumpUntil([&] {
+            return dynamic_cast<wxCheckBox*>(dlg->FindWindow(CEditWebLinks::kDisplay))->GetValue();
+        });
+        uitest::ExpectNothingClipped(dlg);
+        uitest::Snapshot(dlg, "web-links");
+        checked = true;
+        uitest::ClickButton(dlg, wxID_OK);
+    });
+    frame->Router().Execute(webids::kWebLinks);
+    ASSERT_TRUE(checked);
+
+    // On the server, in the browse links and as a status bar pane.
+    std::string call = CallBuilder("lookup").Str("User Bookmarks").Text();
+    std::unique_ptr<CResultSet> links(theApp.m_server.Query(call, kServerData));
+    ASSERT_TRUE(links);
+    int found = -1;
+    for (int r = 0; r < links->GetStoredRowCount(); ++r)
+        if (links->GetField(r, "caption") == "Example Quotes") found = r;
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(links->GetField(found, "url"), url);
+    EXPECT_EQ(links->GetField(found, "on_browse"), "y");
+    EXPECT_EQ(links->GetField(found, "display"), "y");
+    EXPECT_EQ(g_config.m_enableWebLink, 1);
+    ASSERT_FALSE(g_config.m_webLinks.empty());
+    EXPECT_EQ(g_config.m_webLinks.back(), url);
+    CIStatusBar* bar = frame->GetIStatusBar();
+    int pane = -1;
+    for (int i = 0; i < static_cast<int>(bar->PaneIds().size()); ++i)
+        if (bar->GetPaneText(i) == "Example Quotes") pane = i;
+    ASSERT_GE(pane, 0);
+
+    // Browsing to a symbol opens the link with the symbol filled in.
+    ASSERT_NE(chartwnd_gui::OpenChart(frame, "ZEL"), nullptr);
+    const std::string expanded = "http://www.example.com/q?s=ZEL";
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        return std::find(opened.begin(), opened.end(), expanded) != opened.end();
+    }));
+    // A click on the pane opens it for the chart's symbol too.
+    opened.clear();
+    wxRect box;
+    ASSERT_TRUE(bar->GetFieldRect(pane, box));
+    uitest::Click(bar, wxPoint(box.x + box.width / 2, box.y + box.height / 2));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened.back(), expanded);
+
+    int id = 0;
+    ASSERT_TRUE(links->GetIntField(found, "bookmark_id", &id));
+    std::string remove = BuildCall("user_bookmark_delete", id);
+    EXPECT_GE(theApp.m_server.Update(remove, kServerData), 0);
+}
+
+TEST_F(WebLinksGuiPeer, CancelSendsNothing) {
+    g_config.m_webLinks = {"http://kept.example/"};
+    standin_->ClearLog();
+    WhenUp<CEditWebLinks>([&](CEditWebLinks* dlg) {
+        uitest::Click(dlg->Editor()->GetDelButton(), wxPoint(8, 8));
+        uitest::ClickButton(dlg, wxID_CANCEL);
+    });
+    frame->Router().Execute(webids::kWebLinks);
+    for (const std::string& sent : uitest::CallTexts(*standin_)) EXPECT_EQ(sent.find("user_bookmark"), std::string::npos) << sent;
+    EXPECT_EQ(g_config.m_webLinks, std::vector<std::string>{"http://kept.example/"});
+}
+
+class FeedbackGuiPeer : public WebGuiSuite {};
+
+TEST_F(FeedbackGuiPeer, AReportIsSentListedAndAnswered) {
+    frame->Router().Execute(webids::kViewFeedback);
+    CViewFeedback* list = g_pViewFeedback;
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->IsShown(); }));
+    wxListCtrl* rows = list->List();
+    const int before = rows->GetItemCount();
+
+    // "Add Item": a report typed into "Send Feedback".
+    WhenUp<CFeedBackDlg>([&](CFeedBackDlg* dlg) {
+        auto* topic = dynamic_cast<wxChoice*>(dlg->FindWindow(CFeedBackDlg::kTopic));
+        EXPECT_GT(topic->GetCount(), 1u);
+        EXPECT_EQ(dynamic_cast<wxChoice*>(dlg->FindWindow(CFeedBackDlg::kPriority))->GetStringSelection(), "Medium");
+        TypeInto(dlg->FindWindow(CFeedBackDlg::kSymbol), "ZEL");
+        TypeInto(dlg->FindWindow(CFeedBackDlg::kComment), "The May bar is wrong");
+        uitest::ExpectNothingClipped(dlg);
+        uitest::Snapshot(dlg, "feedback-send");
+        uitest::ClickButton(dlg, wxID_OK);
+    });
+    uitest::ClickButton(list, CViewFeedback::kAddItem);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return rows->GetItemCount() == before + 1; }, 8000));
+    // The columns of the reply (a list that opened without reports takes them
+    // now): ID is not shown, the date comes first.
+    ASSERT_EQ(rows->GetColumnCount(), 6);
+    wxListItem first;
+    first.SetMask(wxLIST_MASK_TEXT);
+    ASSERT_TRUE(rows->GetColumn(0, first));
+    EXPECT_EQ(first.GetText(), "date");
+
+    // A click on the new report shows its comment.
+    wxRect row;
+    ASSERT_TRUE(rows->GetItemRect(before, row));
+    const wxPoint at(row.x + 20, row.y + row.height / 2);
+    uitest::Click(rows, at);
+    auto* comment = dynamic_cast<wxTextCtrl*>(list->FindWindow(CViewFeedback::kComment));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return comment->GetValue() == "The May bar is wrong"; }));
+
+    // "Respond" from the list's menu: the answer goes to the server.
+    bool answered = false;
+    WhenUp<CResponseDlg>([&](CResponseDlg* dlg) {
+        EXPECT_EQ(dynamic_cast<wxChoice*>(dlg->FindWindow(CResponseDlg::kStatus))->GetSelection(), 0);  // Open
+        TypeInto(dlg->FindWindow(CResponseDlg::kResponse), "Fixed in the next update");
+        dynamic_cast<wxChoice*>(dlg->FindWindow(CResponseDlg::kStatus))->SetSelection(3);
+        dynamic_cast<wxChoice*>(dlg->FindWindow(CResponseDlg::kAssignee))->SetSelection(2);
+        uitest::ExpectNothingClipped(dlg);
+        uitest::Snapshot(dlg, "feedback-response");
+        answered = true;
+        uitest::ClickButton(dlg, wxID_OK);
+    });
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(rows, at, wxMOUSE_BTN_RIGHT); },
+                                    [&](wxMenu& menu) {
+                                        EXPECT_NE(menu.FindItem(CViewFeedback::kRespond), nullptr);
+                                        uitest::Pump(2);
+                                        uitest::PressKey(WXK_DOWN);
+                                        uitest::PressKey(WXK_RETURN);
+                                        return false;
+                                    }));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return answered; }, 8000));
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        return rows->GetItemCount() == before + 1 && rows->GetItemText(before, 2) == "Resolved";
+    }, 8000));
+    bool sent = false;
+    for (const std::string& call : uitest::CallTexts(*standin_))
+        if (call.find("bug_list_response(") != std::string::npos && call.find(",104,'RESOLVED')") != std::string::npos)
+            sent = true;
+    EXPECT_TRUE(sent);
+    uitest::Click(rows, at);
+    auto* response = dynamic_cast<wxTextCtrl*>(list->FindWindow(CViewFeedback::kResponse));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return response->GetValue() == "Fixed in the next update"; }));
+    list->SetSize(700, 380);
+    uitest::Pump();
+    uitest::Snapshot(list, "feedback-status");
+
+    // View Feedback Status again: one list window, the new one.
+    frame->Router().Execute(webids::kViewFeedback);
+    EXPECT_NE(g_pViewFeedback, nullptr);
+    EXPECT_NE(g_pViewFeedback, list);
+    int shown = 0;
+    uitest::Pump();
+    for (wxWindow* top : wxTopLevelWindows)
+        if (dynamic_cast<CViewFeedback*>(top) && !top->IsBeingDeleted()) ++shown;
+    EXPECT_EQ(shown, 1);
+}
+
+class UserProfileGuiPeer : public WebGuiSuite {};
+
+TEST_F(UserProfileGuiPeer, TheProfileIsEditedAndReadBack) {
+    std::string before;
+    WhenUp<CEditProfileDlg>([&](CEditProfileDlg* dlg) {
+        before = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(CEditProfileDlg::kEmail))->GetValue().utf8_string();
+        TypeInto(dlg->FindWindow(CEditProfileDlg::kFullName), "Pat Demo");
+        TypeInto(dlg->FindWindow(CEditProfileDlg::kPhone), "555 0100");
+        auto* im = dynamic_cast<wxComboBox*>(dlg->FindWindow(CEditProfileDlg::kImType));
+        EXPECT_EQ(im->GetCount(), 4u);
+        TypeInto(im, "YAHOO");
+        uitest::ExpectNothingClipped(dlg);
+        uitest::Snapshot(dlg, "user-profile");
+        uitest::ClickButton(dlg, wxID_OK);
+    });
+    frame->Router().Execute(webids::kUserProfile);
+    EXPECT_FALSE(before.empty());  // the server's address came into the field
+    std::string call = userprofile::ProfileViewCall(theApp.m_server.m_workstationId);
+    std::unique_ptr<CResultSet> reply(theApp.m_server.QueryKind(call, kServerLogon));
+    ASSERT_TRUE(reply);
+    const userprofile::USER_PROFILE read = userprofile::ProfileFromReply(*reply);
+    EXPECT_EQ(read.fullName, "Pat Demo");
+    EXPECT_EQ(read.phone, "555 0100");
+    EXPECT_EQ(read.imType, "YHOO");
+    EXPECT_EQ(read.email, before);
+}
+
+} // namespace
