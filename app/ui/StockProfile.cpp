@@ -4,10 +4,12 @@
 #include "app/KestroConfig.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/StockProfilePeers.h"
 #include "app/ui/TosSplit.h"
 #include "data/KestroData.h"
 #include "filterwnd/FilterResultsWnd.h"
 #include "platform/ui/DockHost.h"
+#include "profile/Peers.h"
 #include "profile/ProfileCalls.h"
 #include "profile/QuoteLineWnd.h"
 #include "profile/QuotePropsWnd.h"
@@ -193,11 +195,12 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
     m_snap->m_onChar = m_line->m_onChar;
     AddPage(Tab::Quote, m_snap);
     // Panes whose content comes later stand empty.
-    for (Tab t : {Tab::Fundamentals, Tab::StockNews, Tab::Annotations, Tab::Group}) {
+    for (Tab t : {Tab::Fundamentals, Tab::StockNews, Tab::Annotations}) {
         auto* pane = new wxPanel(m_tabs, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
                                  profile::TabLabel(t));
         AddPage(t, pane);
     }
+    AddPage(Tab::Group, MakeProfileGroupPage(m_tabs, m_services));
     m_summary = new wxTextCtrl(m_tabs, 3100, wxString(), wxDefaultPosition, wxDefaultSize,
                                wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE);
     const wxFont summaryFont(wxFontInfo(11).FaceName("MS Sans Serif"));
@@ -221,10 +224,10 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
     AddPage(Tab::TimeSales, m_tos);
     m_filter = MakeProfileFilterResults(m_tabs);
     AddPage(Tab::FilterResults, m_filter);
-    AddPage(Tab::Lists, new wxPanel(m_tabs, 3105, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, "Lists"));
+    AddPage(Tab::Lists, MakeProfileListsPage(m_tabs, m_services));
     m_positions = MakeProfileGrid(m_tabs, 3108, "Positions");
     AddPage(Tab::Positions, m_positions);
-    m_holdings = MakeProfileGrid(m_tabs, 3109, "Inst. Holdings");
+    m_holdings = MakeProfileHoldingsPage(m_tabs, m_services);
     AddPage(Tab::InstHoldings, m_holdings);
     // Not tabs until the security or the settings ask for them.
     m_reference = new CReferenceChart(m_tabs);
@@ -254,6 +257,7 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
     m_building = false;
 
     Bind(wxEVT_SIZE, &CStockProfile::OnSize, this);
+    BindIndustryConfig(*this);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
         auto it = m_menuState.find(e.GetId());
         if (it == m_menuState.end()) {
@@ -418,12 +422,28 @@ void CStockProfile::LoadTab(Tab tab) {
     case Tab::Positions: LoadPositions(); break;
     case Tab::InstHoldings: LoadHoldings(); break;
     case Tab::Reference: LoadReferenceChart(); break;
-    default: break;  // the fundamentals, news, group and list panes come later
+    case Tab::Group:
+        if (auto* group = dynamic_cast<CGroupWnd*>(Page(Tab::Group))) {
+            const profile::CSnapQuoteData& d = m_snap->Data();
+            group->LoadPeers(m_loader->Symbol(), d.m_sicCode, d.m_industryCode, d.m_securityId,
+                             profile::GroupHeaderText(d.m_industryDesc, d.m_sicCode, d.m_sicDesc));
+        }
+        break;
+    case Tab::Lists:
+        if (auto* lists = dynamic_cast<CListSplit*>(Page(Tab::Lists)))
+            lists->LoadLists(m_loader->Symbol(), m_loader->SecurityId(),
+                             m_loader->RecordLoaded() ? &m_loader->Record() : nullptr);
+        break;
+    default: break;  // the fundamentals and news panes come later
     }
 }
 
 void CStockProfile::ClearTab(Tab tab) {
     if (tab == Tab::TimeSales) m_tos->Clear();
+    if (tab == Tab::Group)
+        if (auto* group = dynamic_cast<CGroupWnd*>(Page(Tab::Group))) group->Clear();
+    if (tab == Tab::Lists)
+        if (auto* lists = dynamic_cast<CListSplit*>(Page(Tab::Lists))) lists->ClearLists();
 }
 
 void CStockProfile::LoadPositions() {
@@ -683,6 +703,7 @@ void CStockProfile::RunProperties() {
 // ---- the frame's bar
 
 void MakeStockProfile(CMainFrame& frame) {
+    WireProfilePanes(frame);
     wxWindow* bar = frame.GetBar(ids::kBarStockProfile);
     if (!bar || GetStockProfile(frame)) return;
     auto* profileWnd = new CStockProfile(bar, ProgramProfileServices());
