@@ -121,6 +121,7 @@ protected:
 };
 
 class ProfileGroupPeer : public PeerPanesSuite {};
+class ProfileGroupKeysPeer : public PeerPanesSuite {};
 class ProfileListsPeer : public PeerPanesSuite {};
 class ProfileDialogsPeer : public PeerPanesSuite {};
 
@@ -165,7 +166,7 @@ TEST_F(ProfileGroupPeer, PeersListedCopiedToTheBrowseListAndCharted) {
     ASSERT_TRUE(uitest::PumpUntil([&] { return frame_->GetTopChartSymbol() == all[2]; }, 8000));
 }
 
-TEST_F(ProfileGroupPeer, KeysAndTheEmptyPanesMenu) {
+TEST_F(ProfileGroupKeysPeer, KeysAndTheEmptyPanesMenu) {
     Show("ZEL");
     ClickTab(Tab::Group);
     wxListCtrl* list = Group()->List();
