@@ -8,7 +8,12 @@
 #include "platform/ui/DialogTemplate.h"
 #include "reports/QueryTable.h"
 #include "res/Resources.h"
+#include "server/CallBuilder.h"
+#include "server/KestroServer.h"
 #include "server/ResultSet.h"
+
+#include <cctype>
+#include <map>
 
 #include <wx/datectrl.h>
 #include <wx/dialog.h>
@@ -29,15 +34,22 @@ public:
     explicit SpreadTable(const CResultSet* reply) : m_reply(reply) {}
     int GetNumberRows() override { return m_reply ? m_reply->GetStoredRowCount() : 0; }
     int GetNumberCols() override { return m_reply ? m_reply->GetColCount() : 0; }
-    wxString GetValue(int row, int col) override { return FromCp(m_reply->GetCell(row, col)); }
-    void SetValue(int, int, const wxString&) override {}
+    wxString GetValue(int row, int col) override {
+        auto it = m_written.find({row, col});
+        return it != m_written.end() ? it->second : FromCp(m_reply->GetCell(row, col));
+    }
+    // Cells the program writes (after "Setup Security") show over the reply's.
+    void SetValue(int row, int col, const wxString& value) override { m_written[{row, col}] = value; }
     wxString GetColLabelValue(int col) override { return FromCp(m_reply->GetColumnName(col)); }
 
 private:
     const CResultSet* m_reply;
+    std::map<std::pair<int, int>, wxString> m_written;
 };
 
 } // namespace
+
+std::function<bool(std::string* symbol, std::string* name, std::string* cik)> g_securitySetupDialog;
 
 CSpreadFrame::CSpreadFrame(pv::ui::MdiClient* client, const std::string& title)
     : pv::ui::MdiChildFrame(client, FromCp(title)) {
@@ -55,8 +67,7 @@ CSpreadFrame::CSpreadFrame(pv::ui::MdiClient* client, const std::string& title)
         menu.Append(kSpreadChart, "KESTRO Chart");
         menu.Append(kSpreadCopyToList, "Copy to Browse List");
         menu.Append(kSpreadSetupSecurity, "Setup Security");
-        // The security set-up dialog belongs to the stock profile.
-        menu.Enable(kSpreadSetupSecurity, false);
+        menu.Enable(kSpreadSetupSecurity, static_cast<bool>(g_securitySetupDialog));
         m_grid->PopupMenu(&menu, e.GetPosition());
     });
     m_grid->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId()); });
@@ -87,7 +98,39 @@ void CSpreadFrame::RunCommand(int id) {
         for (int r : m_grid->GetSelectedRows()) rows.push_back(r);
         std::vector<std::string> symbols = querytable::Tickers(*m_reply, rows);
         ReplaceActiveList(&symbols);
+    } else if (id == kSpreadSetupSecurity) {
+        SetupSecurity();
     }
+}
+
+void CSpreadFrame::SetupSecurity() {
+    const int row = m_clickedRow - 1;
+    if (!m_reply || row < 0 || row >= m_reply->GetStoredRowCount() || !g_securitySetupDialog) return;
+    const int cikCol = querytable::FindColumn(*m_reply, "cik");
+    const int tickerCol = querytable::FindColumn(*m_reply, "ticker");
+    const int nameCol = querytable::FindColumn(*m_reply, "company_name");
+    auto cell = [&](int col) { return col < 0 ? std::string() : m_reply->GetCell(row, col); };
+    auto known = [](std::string text) { return text.find("unknown") == std::string::npos ? text : std::string(); };
+    const std::string rowCik = known(cell(cikCol)), rowName = cell(nameCol);
+    std::string cik = rowCik, ticker = known(cell(tickerCol)), name = rowName;
+    if (cik.empty() && !ticker.empty()) {
+        std::string call = BuildCall("view_variant_fundamentals", CallBuilder("fn_get_cik").Str(ticker));
+        std::unique_ptr<CResultSet> f(theApp.m_server.QueryMultiline(call, kServerEdgar, nullptr));
+        if (f && f->GetStoredRowCount() > 0) cik = f->GetField(0, "CIK");
+    }
+    if (!g_securitySetupDialog(&ticker, &name, &cik)) return;
+    // The row shows what was set up (the grid's table reads the reply).
+    auto put = [&](int col, const std::string& text) {
+        if (col >= 0) m_grid->SetCellValue(row, col, FromCp(text));
+    };
+    if (rowCik.empty() && !cik.empty()) put(cikCol, cik);
+    if (!name.empty() && name != rowName) put(nameCol, name);
+    if (!ticker.empty() && ticker.find("unknown") == std::string::npos) {
+        for (char& c : ticker) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        put(tickerCol, ticker);
+        theApp.OpenChart(ticker, -1);
+    }
+    m_grid->ForceRefresh();
 }
 
 CSpreadFrame* OpenQueryTable(pv::ui::MdiClient* client, const std::string& title, const std::string& call, int kind) {

@@ -7,6 +7,7 @@
 
 #include <wx/grid.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,11 @@ public:
     const CResultSet* Reply() const { return m_reply.get(); }
     void RunCommand(int id);
     int ClickedRow() const { return m_clickedRow; }
+    // "Setup Security" for the right-clicked row: the set-up dialog over its
+    // ticker, company name and CIK (looked up by ticker when the row has
+    // none); after OK the row shows what was set up and the ticker's chart
+    // opens.
+    void SetupSecurity();
 
 private:
     wxGrid* m_grid;
@@ -33,6 +39,12 @@ private:
 };
 
 CSpreadFrame* OpenQueryTable(pv::ui::MdiClient* client, const std::string& title, const std::string& call, int kind);
+
+// The security set-up dialog "Setup Security" opens (the stock profile's),
+// over a row's ticker, company name and CIK: true on OK with the fields as
+// the user left them. Null until the main frame sets it: the entry is then
+// greyed.
+extern std::function<bool(std::string* symbol, std::string* name, std::string* cik)> g_securitySetupDialog;
 
 // A custom report of the catalogue: parameters from the chart and the active
 // list, the dialog when it takes dates, then a query table.

@@ -54,6 +54,20 @@ CallBuilder& CallBuilder::Null() {
     return *this;
 }
 
+bool CallBuilder::IsCode(std::string_view text) {
+    if (text.empty() || text.size() > 16 || text[0] < '0' || text[0] > '9') return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    return true;
+}
+
+CallBuilder& CallBuilder::Code(std::string_view code) {
+    if (!IsCode(code)) return Null();
+    Next();
+    m_text += code;
+    return *this;
+}
+
 CallBuilder& CallBuilder::Call(const CallBuilder& nested) {
     Next();
     m_text += nested.Text();

@@ -50,6 +50,12 @@ public:
     CallBuilder& Null();
     // A nested call, such as fn_security_id('IBM',NULL).
     CallBuilder& Call(const CallBuilder& nested);
+    // A code written without quotes (a SIC or industry code, an institution
+    // key as the server keeps it: "0100", "12A"); NULL for anything that is
+    // not a plain code (see IsCode): callers check and refuse first.
+    CallBuilder& Code(std::string_view code);
+    // 1 to 16 ASCII letters and digits, the first a digit.
+    static bool IsCode(std::string_view text);
 
     // Generic form used by BuildCall.
     CallBuilder& Arg(SqlNull) { return Null(); }

@@ -6,12 +6,14 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/NewsView.h"
 #include "app/ui/StockProfileNews.h"
+#include "app/ui/StockProfilePeers.h"
 #include "app/ui/TosSplit.h"
 #include "data/KestroData.h"
 #include "data/KestroLocal.h"
 #include "filterwnd/FilterResultsWnd.h"
 #include "fundamentals/FundSplitWnd.h"
 #include "platform/ui/DockHost.h"
+#include "profile/Peers.h"
 #include "profile/ProfileCalls.h"
 #include "profile/QuoteLineWnd.h"
 #include "profile/QuotePropsWnd.h"
@@ -205,12 +207,7 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
     AddPage(Tab::StockNews, m_news);
     m_annotationTree = MakeProfileAnnotationsPage(m_tabs);
     AddPage(Tab::Annotations, m_annotationTree);
-    // Panes whose content comes later stand empty.
-    for (Tab t : {Tab::Group}) {
-        auto* pane = new wxPanel(m_tabs, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
-                                 profile::TabLabel(t));
-        AddPage(t, pane);
-    }
+    AddPage(Tab::Group, MakeProfileGroupPage(m_tabs, m_services));
     m_summary = new wxTextCtrl(m_tabs, 3100, wxString(), wxDefaultPosition, wxDefaultSize,
                                wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE);
     const wxFont summaryFont(wxFontInfo(11).FaceName("MS Sans Serif"));
@@ -234,10 +231,10 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
     AddPage(Tab::TimeSales, m_tos);
     m_filter = MakeProfileFilterResults(m_tabs);
     AddPage(Tab::FilterResults, m_filter);
-    AddPage(Tab::Lists, new wxPanel(m_tabs, 3105, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, "Lists"));
+    AddPage(Tab::Lists, MakeProfileListsPage(m_tabs, m_services));
     m_positions = MakeProfileGrid(m_tabs, 3108, "Positions");
     AddPage(Tab::Positions, m_positions);
-    m_holdings = MakeProfileGrid(m_tabs, 3109, "Inst. Holdings");
+    m_holdings = MakeProfileHoldingsPage(m_tabs, m_services);
     AddPage(Tab::InstHoldings, m_holdings);
     // Not tabs until the security or the settings ask for them.
     m_reference = new CReferenceChart(m_tabs);
@@ -267,6 +264,7 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
     m_building = false;
 
     Bind(wxEVT_SIZE, &CStockProfile::OnSize, this);
+    BindIndustryConfig(*this);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
         auto it = m_menuState.find(e.GetId());
         if (it == m_menuState.end()) {
@@ -447,7 +445,19 @@ void CStockProfile::LoadTab(Tab tab) {
         m_fund->LoadForProfile(m_loader->Symbol(), m_loader->SecurityId(),
                                m_loader->RecordLoaded() ? m_loader->Record().m_cik : std::string(), m_loader->DisplayName());
         break;
-    default: break;  // the group and list panes come later
+    case Tab::Group:
+        if (auto* group = dynamic_cast<CGroupWnd*>(Page(Tab::Group))) {
+            const profile::CSnapQuoteData& d = m_snap->Data();
+            group->LoadPeers(m_loader->Symbol(), d.m_sicCode, d.m_industryCode, d.m_securityId,
+                             profile::GroupHeaderText(d.m_industryDesc, d.m_sicCode, d.m_sicDesc));
+        }
+        break;
+    case Tab::Lists:
+        if (auto* lists = dynamic_cast<CListSplit*>(Page(Tab::Lists)))
+            lists->LoadLists(m_loader->Symbol(), m_loader->SecurityId(),
+                             m_loader->RecordLoaded() ? &m_loader->Record() : nullptr);
+        break;
+    default: break;
     }
 }
 
@@ -455,6 +465,10 @@ void CStockProfile::ClearTab(Tab tab) {
     if (tab == Tab::TimeSales) m_tos->Clear();
     if (tab == Tab::StockNews) m_news->Clear();
     if (tab == Tab::Fundamentals && !m_fund->Cleared()) m_fund->Clear();
+    if (tab == Tab::Group)
+        if (auto* group = dynamic_cast<CGroupWnd*>(Page(Tab::Group))) group->Clear();
+    if (tab == Tab::Lists)
+        if (auto* lists = dynamic_cast<CListSplit*>(Page(Tab::Lists))) lists->ClearLists();
 }
 
 void CStockProfile::LoadPositions() {
@@ -714,6 +728,7 @@ void CStockProfile::RunProperties() {
 // ---- the frame's bar
 
 void MakeStockProfile(CMainFrame& frame) {
+    WireProfilePanes(frame);
     wxWindow* bar = frame.GetBar(ids::kBarStockProfile);
     if (!bar || GetStockProfile(frame)) return;
     auto* profileWnd = new CStockProfile(bar, ProgramProfileServices());

@@ -13,6 +13,7 @@
 #include "chartwnd/MiniTable.h"
 #include "lists/ISList.h"
 #include "lists/LocalList.h"
+#include "profile/SecuritySetupWnd.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
@@ -230,13 +231,27 @@ TEST_F(ChartKeys, EveryContextMenuItemAndChartButtonIsRouted) {
         chartFrame->Activate();
         uitest::PumpUntil([&] { return frame->GetMdiClient()->GetActiveChild() == chartFrame; });
     }
-    for (int id : {38008}) {
-        quiet.shown.clear();
-        frame->GetIStatusBar()->SetPaneText(0, "");
-        EXPECT_TRUE(router.Execute(id)) << id;
-        uitest::Pump();
-        const std::string told = quiet.shown.empty() ? frame->GetIStatusBar()->GetPaneText(0) : quiet.shown.front();
-        EXPECT_NE(told.find("cannot be opened in this version"), std::string::npos) << id << ": " << told;
+    // Setup Security opens the security set-up dialog over the chart's
+    // symbol and CIK.
+    {
+        std::string seen, symbol, cik;
+        wxTimer closer;
+        closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<CSecuritySetupDlg*>(w); d && d->IsModal()) {
+                    d->TransferDataFromWindow();
+                    seen = d->GetTitle().ToStdString();
+                    symbol = d->m_symbol;
+                    cik = d->m_cik;
+                    d->EndModal(wxID_CANCEL);
+                }
+        });
+        closer.Start(100);
+        EXPECT_TRUE(router.Execute(38008));
+        closer.Stop();
+        EXPECT_EQ(seen, "Setup Security");
+        EXPECT_EQ(symbol, "ZEL");
+        EXPECT_EQ(cik, "0000001001");
     }
     // Edit Price Data opens its dialog on the bar under the cursor.
     {

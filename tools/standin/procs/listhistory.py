@@ -24,7 +24,7 @@ def view_list_history_by_security(ctx, security_id):
     dates = [r[0] for r in db.execute("SELECT trade_date FROM bars WHERE security_id = ? ORDER BY trade_date DESC "
                                       "LIMIT 400", (sid,)).fetchall()]
     columns = ["list_id", "list_name", "color", "sticky", "stop_loss_pct", "date_on", "date_off", "Trigger On",
-               "Trigger Off"]
+               "Trigger Off", "Duration"]
     if len(dates) < 40:
         return ResultSet(columns, [])
     dates.reverse()
@@ -38,7 +38,8 @@ def view_list_history_by_security(ctx, security_id):
             end = min(len(dates) - 1, start + rng.randint(10, 80))
             open_end = end == len(dates) - 1 or rng.random() < 0.2
             rows.append((list_id, name, colour, sticky, stop, dates[start], 0 if open_end else dates[end],
-                         rng.choice(_TRIGGERS), "" if open_end else rng.choice(_TRIGGERS)))
+                         rng.choice(_TRIGGERS), "" if open_end else rng.choice(_TRIGGERS),
+                         (len(dates) - 1 if open_end else end) - start))
             if open_end:
                 break
             start = end + rng.randint(10, 60)

@@ -79,7 +79,7 @@ def fundamentals(ctx, sid):
     eps = round(rng.uniform(-1, 8), 2)
     shares = shares or rng.randint(5, 900) * 1000000
     year_end = ["1231", "0630", "0930", "12", "0331"][sid % 5]
-    return {
+    values = {
         "Street": "%d %s Street" % (100 + sid, ["Main", "Market", "Harbor", "Elm"][sid % 4]),
         "Suite": "Suite %d" % (200 + sid % 50) if sid % 3 else "",
         "City": city, "State": state, "Zip": zipcode,
@@ -105,6 +105,9 @@ def fundamentals(ctx, sid):
         "Latest Fiscal Date": "%04d-%s-%s" % ((last_date // 10000 or 2024) - 1, year_end[:2].zfill(2)
                                                if len(year_end) == 4 else "12", "30"),
     }
+    for hook in CLASSIFICATION_HOOKS:
+        hook(ctx, sid, values)
+    return values
 
 
 def fundamentals_reply(ctx, cik, columns, row):
@@ -121,7 +124,8 @@ def holders(ctx, cik):
     """view_institutional_holdings(NULL, CIK, NULL): the institutions holding
     the company, largest first."""
     sid = _sid_of_cik(cik)
-    columns = ["Institution", "Market Value", "Quantity", "% of portfolio", "target", "re-bal", "Report Date"]
+    columns = ["Institution", "Market Value", "Quantity", "% of portfolio", "target", "re-bal", "Report Date",
+               "Institution ID"]
     row = _security(ctx, sid) if sid is not None else None
     if row is None or row[3] == "index":
         return ResultSet(columns, [])
@@ -131,7 +135,7 @@ def holders(ctx, cik):
     for name in rng.sample(_INSTITUTIONS, 3 + sid % 5):
         quantity = rng.randint(10, 5000) * 100
         out.append([name, round(quantity * last, 2), quantity, round(rng.uniform(0.1, 6), 2),
-                    rng.randint(0, 5), rng.randint(-3, 3), str(last_date)])
+                    rng.randint(0, 5), rng.randint(-3, 3), str(last_date), 7001 + _INSTITUTIONS.index(name)])
     out.sort(key=lambda r: -r[1])
     return ResultSet(columns, out)
 
@@ -200,10 +204,21 @@ def reference_view_data(ctx, reference_id, interval=None):
     return ResultSet(["reference_value", "trade_date"], out)
 
 
+# Other properties, by lower-case name: handler(ctx, owner, name, value),
+# the value being the third argument (procs/peers.py adds the classification).
+PROPERTY_HANDLERS = {}
+# Called with (ctx, security id, values) after a company's profile columns are
+# made, to replace the ones kept elsewhere.
+CLASSIFICATION_HOOKS = []
+
+
 @procedure("set_properties")
 def set_properties(ctx, cik, name, _kind=0, _unused=None, value=None):
-    """Stores a company property; only the long business description."""
+    """Stores a company property: the long business description here."""
     _ready(ctx)
+    handler = PROPERTY_HANDLERS.get(str(name or "").lower())
+    if handler is not None:
+        return handler(ctx, cik, str(name).lower(), _kind)
     if str(name or "").lower() != "long_bus_desc":
         raise ProcError("Incorrect property %r" % name)
     sid = _sid_of_cik(cik)
