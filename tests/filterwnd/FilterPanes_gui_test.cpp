@@ -237,8 +237,11 @@ TEST_F(FilterResultsPeer, DefaultsAndClearingFromTheMenu) {
 }
 
 // "Print..." from the pane's real pop-up prints every row to a PDF file; the
-// first page as the printer gets it goes to the pictures.
-TEST_F(FilterResultsPeer, PrintsThroughItsMenu) {
+// first page as the printer gets it goes to the pictures. A suite of its own
+// (each case takes seconds).
+class FilterResultsPrintPeer : public FilterResultsPeer {};
+
+TEST_F(FilterResultsPrintPeer, PrintsThroughItsMenu) {
     CFilterResults* pane = ShowPane();
     ASSERT_NE(pane, nullptr);
     pane->Model().ChooseAll();
