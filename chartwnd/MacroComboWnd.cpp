@@ -47,6 +47,7 @@ CMacroCombo::CMacroCombo(wxWindow* parent, int id, int width, MacroComboHost hos
         return 0;
     });
     Bind(wxEVT_COMBOBOX, &CMacroCombo::OnSelect, this);
+    Bind(wxEVT_CHAR, &CMacroCombo::OnChar, this);
 }
 
 CMacroCombo::~CMacroCombo() { m_msg.Attach(nullptr); }
@@ -66,6 +67,15 @@ void CMacroCombo::OnSelect(wxCommandEvent& e) {
     if (wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr) top->SetFocus();
     m_model.DropUnselectedTemporary();
     CallAfter([this] { Sync(); });
+}
+
+void CMacroCombo::OnChar(wxKeyEvent& e) {
+    // The open list keeps its own keys (arrows, Enter, Escape, search).
+    if (IsPopupShown() || !m_host.enterSymbol) {
+        e.Skip();
+        return;
+    }
+    m_host.enterSymbol(e.GetKeyCode());
 }
 
 wxCoord CMacroCombo::OnMeasureItem(size_t) const { return std::max(GetCharHeight(), m_icon.GetHeight() + 2); }

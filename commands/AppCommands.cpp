@@ -4,6 +4,7 @@
 #include "app/KestroConfig.h"
 #include "chartwnd/DocTemplates.h"
 #include "data/KestroLocal.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Prompt.h"
 #include "series/ChartMacro.h"
 #include "server/CallBuilder.h"
@@ -331,6 +332,38 @@ std::string RunCustomFilterOverLocalList(int* passed) {
     const int count = theApp.m_localList.GetCount();
     if (passed) *passed = count;
     return count == 1 ? "1 Stock passed the filter" : std::to_string(count) + " Stocks passed the filter";
+}
+
+std::string CustomFilterPathFor(const std::string& name, const std::string& documents, const std::string& title,
+                                const std::string& path) {
+    if (name == title) return path;
+    // Only a plain file name becomes a path, inside the documents folder.
+    if (name.empty() || pv::SafeBaseName(name) != name) return {};
+    return pv::JoinPath(documents, name + ".cfi");
+}
+
+void RunCustomFilterByName(const std::string& name, const FILE_SET_HOST& host) {
+    CCustomFilter& filter = theApp.m_activeCustomFilter;
+    if (name == kNoCustomFilter) {
+        filter.ResetContents();
+        if (host.setCustomFilterComboFile) host.setCustomFilterComboFile(name);
+        return;
+    }
+    if (!theApp.SaveModifiedFiles(1)) return;
+    const std::string path = CustomFilterPathFor(name, g_config.GetDocumentsPath(), filter.GetTitle(), filter.GetPath());
+    if (!path.empty()) filter.LoadFile(path);
+    int passed = -1;
+    const std::string text = RunCustomFilterOverLocalList(&passed);
+    if (passed < 0) {
+        pv::MessageBox(text, pv::MB_OK);
+    } else {
+        theApp.UpdateListCaptions(1, 1, 1);
+        if (host.showCustomFilterResults)
+            host.showCustomFilterResults(passed);
+        else
+            pv::MessageBox(text, pv::MB_OK);
+    }
+    if (host.setCustomFilterComboFile) host.setCustomFilterComboFile(name);
 }
 
 } // namespace appcmd

@@ -111,6 +111,8 @@ struct FILE_SET_HOST {
     std::function<bool(const std::string& path)> openQuoteMonitor;
     std::function<void()> runFilter;       // 32884
     std::function<void()> runCustomFilter; // 33610
+    // "Custom Filter Results" after a run by name (the count passed).
+    std::function<void(int passed)> showCustomFilterResults;
     std::function<void()> defaultReport;   // 32897
     std::function<void(int code)> updateChartWindows;
 };
@@ -140,5 +142,21 @@ bool SaveChartMacroTo(std::string path);
 // result ("%d Stocks passed the filter" or "Unable to run custom filter");
 // `passed` is the local list's count after a run that worked, else -1.
 std::string RunCustomFilterOverLocalList(int* passed);
+
+// The custom-filter combo's first entry: picking it empties the active
+// custom filter.
+inline constexpr const char* kNoCustomFilter = " <no custom filter>";
+// The file a custom filter picked by name loads: the active filter's own
+// path when the name is its title, else the documents folder + the name +
+// ".cfi". A name that is not a plain file name (a folder part, "..", control
+// characters) gives no path.
+std::string CustomFilterPathFor(const std::string& name, const std::string& documents, const std::string& title,
+                                const std::string& path);
+// A custom filter picked by name: kNoCustomFilter empties the active custom
+// filter; any other name, after the stock list's save question, loads the
+// filter of that name (a failed load is not reported) and runs it over the
+// local list: "Unable to run custom filter", or the captions refreshed and
+// the results shown. The combo shows the name either way.
+void RunCustomFilterByName(const std::string& name, const FILE_SET_HOST& host);
 
 } // namespace appcmd

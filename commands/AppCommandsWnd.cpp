@@ -142,6 +142,8 @@ void CAppCommands::RunCustomFilter() {
     theApp.UpdateListCaptions(1, 1, 1);
 }
 
+void CAppCommands::RunCustomFilter(const std::string& name) { appcmd::RunCustomFilterByName(name, m_windows.files); }
+
 void CAppCommands::ToggleAutoBrowse() {
     if (theApp.m_autoBrowsing)
         appcmd::StopAutoBrowse(m_windows.browse);

@@ -45,6 +45,8 @@ public:
 
     // The commands' own steps (also run by the results and other callers).
     void RunCustomFilter();
+    // The custom filter of that name (appcmd::RunCustomFilterByName).
+    void RunCustomFilter(const std::string& name);
     void ToggleAutoBrowse();
     void StopAutoBrowse() { appcmd::StopAutoBrowse(m_windows.browse); }
     void OpenChartMacro();

@@ -293,6 +293,7 @@ int CKestroLocal::RunIndexFilter(CLocalList* list, const CCustomFilter* filter) 
         m_progress->SetPos(0);
     }
     bool removed = false;
+    std::vector<char> drop(static_cast<std::size_t>(list->GetCount()), 0);
     for (int r = list->GetCount() - 1; r >= 0; --r) {
         const int cidx = list->GetDataIndex(r);
         int any = 0, all = 1;
@@ -331,7 +332,7 @@ int CKestroLocal::RunIndexFilter(CLocalList* list, const CCustomFilter* filter) 
             if (filter->m_passAll == 0 ? any == 1 : all == 0) break;
         }
         if (filter->m_passAll == 0 ? any == 0 : all == 0) {
-            list->RemoveAt(r);
+            drop[static_cast<std::size_t>(r)] = 1;
             removed = true;
         }
         if (m_progress) {
@@ -339,6 +340,8 @@ int CKestroLocal::RunIndexFilter(CLocalList* list, const CCustomFilter* filter) 
             if (m_progress->TakeCancel()) break;
         }
     }
+    // Taken out in one pass: one at a time costs a move of the rest each.
+    if (removed) list->RemoveFlagged(drop);
     if (removed) list->m_modified = list->GetCount() >= 1;
     list->ResetPosition();
     return 1;

@@ -1,6 +1,8 @@
 #include "filterwnd/FilterResultsWnd.h"
 
 #include "app/KestroApp.h"
+#include "app/KestroConfig.h"
+#include "platform/gfx/PrinterCanvas.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DialogTemplate.h"
@@ -9,9 +11,13 @@
 #include <wx/colordlg.h>
 #include <wx/dc.h>
 #include <wx/menu.h>
+#include <wx/print.h>
+
+#include <cairo.h>
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
+#include <cstdlib>
 #include <set>
 
 using namespace filterresults;
@@ -103,8 +109,7 @@ CFilterResults::CFilterResults(wxWindow* parent, wxWindowID id, Query query, Sen
     m_menuCommands.On(kAlarmFilters, run, [this](pv::ui::CommandState& s) { s.SetCheck(m_model.m_alarmView); });
     m_menuCommands.On(kSaveToDefaults, run, [this](pv::ui::CommandState& s) { s.Enable(SelectedRowCount() == 1); });
     for (int id : {kSetFromDefaults, kClearDefaults, kClearAlarms, kClearEverySymbol}) m_menuCommands.On(id, run);
-    // Printing the pane is not offered yet.
-    m_menuCommands.On(kPrint, run, [](pv::ui::CommandState& s) { s.Enable(false); });
+    m_menuCommands.On(kPrint, run);
     pv::ui::BindOwnerCommands(this, [this] { return &m_menuCommands; });
     // A security that came while the page was hidden shows when it appears.
     Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
@@ -308,6 +313,7 @@ void CFilterResults::RunCommand(int id) {
         m_model.ClearEverySecurity();
         RefreshResults();
         return;
+    case kPrint: OnPrint(); return;
     default: return;
     }
     RefreshResults();
@@ -329,4 +335,89 @@ CFilterResults* GetProfileFilterResults(wxWindow* bar) {
         if (CFilterResults* pane = GetProfileFilterResults(child)) return pane;
     }
     return nullptr;
+}
+
+namespace {
+
+// Letter, portrait, at the printer canvas's resolution.
+constexpr int kResultsPrintDpi = 300;
+constexpr int kResultsPageW = 17 * kResultsPrintDpi / 2;
+constexpr int kResultsPageH = 11 * kResultsPrintDpi;
+
+// The printer's pages of the pane (the toolkit's print loop).
+class FilterResultsPrintout : public wxPrintout {
+public:
+    explicit FilterResultsPrintout(PRINT_TABLE table)
+        : wxPrintout(wxString::FromUTF8(table.title)), m_table(std::move(table)) {}
+    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
+        *minPage = *from = 1;
+        *maxPage = *to = PrintGeometry(m_table, kResultsPageH, kResultsPrintDpi).pages;
+    }
+    bool HasPage(int page) override {
+        return page >= 1 && page <= PrintGeometry(m_table, kResultsPageH, kResultsPrintDpi).pages;
+    }
+    bool OnPrintPage(int page) override {
+        wxDC* dc = GetDC();
+        auto* cr = dc ? static_cast<cairo_t*>(dc->GetImpl()->GetCairoContext()) : nullptr;
+        if (!cr) return false;
+        int ppiX = 0, ppiY = 0;
+        GetPPIPrinter(&ppiX, &ppiY);
+        pv::gfx::PrinterCanvas canvas(cr, ppiY > 0 ? ppiY : 72, kResultsPageW, kResultsPageH, kResultsPrintDpi, false);
+        PrintPages(m_table, canvas, kResultsPageW, kResultsPageH, kResultsPrintDpi, page, page, nullptr);
+        return canvas.Finish();
+    }
+
+private:
+    PRINT_TABLE m_table;
+};
+
+} // namespace
+
+PRINT_TABLE CFilterResults::PrintTable() const {
+    PRINT_TABLE t;
+    t.title = PrintTitle(m_model.Security().symbol, m_model.Name());
+    t.title = std::string(pv::ui::FromCp(t.title).utf8_str());
+    t.pageNumbers = g_config.GetReportPrintOption(3) != 0;
+    std::vector<int> shown;
+    for (int c = 0; c < GetNumberCols(); ++c) {
+        if (!IsColShown(c) || GetColSize(c) <= 0) continue;
+        shown.push_back(c);
+        const int col = c + 1;
+        const PrintCell kind = col == kColBandColor ? PrintCell::Colour
+                               : col == kColShowHistory || col == kColAlarmTrue || col == kColAlarmFalse
+                                   ? PrintCell::Check
+                                   : PrintCell::Text;
+        t.columns.push_back({std::string(GetColLabelValue(c).utf8_str()), GetColSize(c), kind});
+    }
+    for (int r = 0; r < GetNumberRows(); ++r) {
+        std::vector<std::string> row;
+        for (int c : shown) row.push_back(std::string(GetCellValue(r, c).utf8_str()));
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
+void CFilterResults::OnPrint() {
+    const PRINT_TABLE table = PrintTable();
+    std::string pdfPath = m_printPdfPath;
+    if (pdfPath.empty())
+        if (const char* env = std::getenv("PALVENOR_PRINT_PDF")) pdfPath = env;
+    if (!pdfPath.empty()) {
+        std::string error;
+        auto pdf = pv::gfx::PrinterCanvas::CreatePdf(pdfPath, 8.5, 11.0, kResultsPrintDpi, false, &error);
+        if (pdf) {
+            const int pages = PrintGeometry(table, kResultsPageH, kResultsPrintDpi).pages;
+            PrintPages(table, *pdf, kResultsPageW, kResultsPageH, kResultsPrintDpi, 1, pages,
+                       [&] { return pdf->NewPage(); });
+            if (pdf->Finish(&error)) return;
+        }
+        pv::MessageBox("Unable to print the filter results: " + error, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+        return;
+    }
+    wxPrintDialogData data;
+    data.SetAllPages(true);
+    wxPrinter printer(&data);
+    FilterResultsPrintout printout(table);
+    if (!printer.Print(this, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
+        pv::MessageBox("Unable to print the filter results", pv::MB_OK | pv::MB_ICONEXCLAMATION);
 }

@@ -2,9 +2,11 @@
 // The "Filter Results" page of the stock profile: for the profile's
 // security, the items of the user's server filters and whether it passes
 // each, an item's history as a band on the topmost chart, and the filter
-// alarms of the security and the user's alarm defaults. The decisions and
-// calls are filterresults::CFilterResultsModel (filters/FilterResults.h).
+// alarms of the security and the user's alarm defaults; it prints itself.
+// The decisions and calls are filterresults::CFilterResultsModel
+// (filters/FilterResults.h), the printed pages filters/FilterResultsPrint.h.
 #include "filters/FilterResults.h"
+#include "filters/FilterResultsPrint.h"
 
 #include "platform/ui/CommandRouter.h"
 
@@ -57,6 +59,12 @@ public:
     filterresults::CFilterResultsModel& Model() { return m_model; }
     // The colour of history row n's well; 0 when it has none.
     std::uint32_t WellColour(int n) const;
+    // Prints the pane (Print...): to the PDF file of m_printPdfPath or of
+    // PALVENOR_PRINT_PDF when one is given, else through the print dialog.
+    void OnPrint();
+    // The pane as it prints.
+    filterresults::PRINT_TABLE PrintTable() const;
+    std::string m_printPdfPath;
     // Sets or clears the chart band of an item on the topmost chart (the
     // application's service).
     std::function<void(const std::string& symbol, int item, int show, std::uint32_t colour)> m_setChartBand;

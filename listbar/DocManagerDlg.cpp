@@ -285,7 +285,7 @@ void CIListLoad::UpdateButtons() {
     FindWindow(kExport)->Enable(s.exp);
     FindWindow(kProperties)->Enable(properties);
     // Lists load as monitors while the program has the window that takes
-    // them (the position monitor fills its service once it is built).
+    // them (the Quote Monitors bar fills both services).
     FindWindow(kLoadQuoteMonitor)->Enable(s.quoteMonitor && g_monitorLists.reloadMonitorLists);
     FindWindow(kLoadPositionMonitor)->Enable(s.positionMonitor && g_monitorLists.newPositionMonitor);
 }

@@ -9,6 +9,7 @@
 #include <numeric>
 #include <strings.h>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -202,6 +203,21 @@ bool CLocalList::Sort() {
     if (withTexts) m_texts.swap(texts);
     else m_texts.clear();
     return true;
+}
+
+void CLocalList::RemoveFlagged(const std::vector<char>& drop) {
+    auto compact = [&drop](auto& v) {
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (i >= drop.size() || !drop[i]) {
+                if (out != i) v[out] = std::move(v[i]);
+                ++out;
+            }
+        v.resize(out);
+    };
+    compact(m_symbols);
+    compact(m_dataIndexes);
+    compact(m_texts);
 }
 
 void CLocalList::RemoveAt(int index) {

@@ -39,6 +39,9 @@ public:
     void RemoveDuplicates();
     bool Sort();
     void RemoveAt(int index);
+    // Removes every entry whose flag is set (entries past the flags stay),
+    // in one pass; the browse position is left for the caller to reset.
+    void RemoveFlagged(const std::vector<char>& drop);
     void RemoveSymbol(const std::string& symbol);
     std::string GetSymbol(int index) const;
     void SetSymbol(int index, const std::string& symbol);

@@ -11,6 +11,7 @@
 #include "chartwnd/ChartViewCommands.h"
 #include "chartwnd/ChartViewWnd.h"
 #include "commands/AppCommandsWnd.h"
+#include "filterwnd/CustomFilterDlg.h"
 #include "filterwnd/FilterCommands.h"
 
 namespace {
@@ -52,6 +53,7 @@ void CMainFrame::InstallAppCommands() {
     w.files.openQuoteMonitor = [this](const std::string& path) { return OpenQuoteMonitor(path) != 0; };
     w.files.runFilter = [this] { m_router.Execute(32884); };
     w.files.runCustomFilter = [this] { m_router.Execute(33610); };
+    w.files.showCustomFilterResults = [this](int passed) { ShowCustomFilterResults(this, passed); };
     w.files.defaultReport = [this] { m_router.Execute(32897); };
     w.files.updateChartWindows = [this](int code) { UpdateChartWindows(code); };
     w.runCommand = [this](int id) { return m_router.Execute(id); };

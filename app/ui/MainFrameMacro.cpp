@@ -42,5 +42,6 @@ wxControl* CMainFrame::MakeMacroCombo(wxWindow* bar, int id, int width) {
         g_config.SetChartMacro(path, 1);
         UpdateChartWindows(0);
     };
+    host.enterSymbol = [this](int character) { EnterSymbol(character); };
     return new CMacroCombo(bar, id, width, std::move(host));
 }

@@ -1,6 +1,7 @@
 // The main frame's part of the Quote Monitors bar: the ticker tape's data
 // sources are the bar's tabs (a tab's ticker source sends its trades to the
-// tape), and lists loaded in the document manager become quote monitors.
+// tape), and lists loaded in the document manager become quote or position
+// monitors.
 #include "app/ui/MainFrame.h"
 #include "app/ui/MarketWatch.h"
 #include "app/ui/MonitorBar.h"
@@ -17,10 +18,15 @@ void WireQuoteMonitors(CMainFrame& frame) {
     }
     if (GetMonitorBar(frame)) {
         g_monitorLists.reloadMonitorLists = [f] { f->ReloadMonitorLists(); };
+        g_monitorLists.newPositionMonitor = [f] {
+            if (CMonitorBar* bar = GetMonitorBar(*f)) bar->LoadPositionMonitorsFromServerLists();
+        };
         // The services go with the frame.
         frame.Bind(wxEVT_DESTROY, [f](wxWindowDestroyEvent& e) {
             e.Skip();
-            if (e.GetWindow() == f) g_monitorLists.reloadMonitorLists = nullptr;
+            if (e.GetWindow() != f) return;
+            g_monitorLists.reloadMonitorLists = nullptr;
+            g_monitorLists.newPositionMonitor = nullptr;
         });
     }
 }

@@ -120,6 +120,10 @@ public:
     // ---- Position monitors (MonitorBarPositions.cpp).
     // A new position tab, or an empty one reused.
     pv::portfolio::CPMonitor* NewPositionMonitor();
+    // Position sheets from the document manager's lists (g_monitorLists):
+    // a tab per list, or the merged scratch list in an empty sheet or a new
+    // tab.
+    void LoadPositionMonitorsFromServerLists();
     // A new position tab loading `file`, or the server list `listId`.
     pv::portfolio::CPMonitor* AddPositionTab(const std::string& file, bool serverDoc = false, int listId = 0);
     // Position monitors in creation order.

@@ -13,6 +13,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgressDlg.h"
 #include "listbar/SaveListDlg.h"
+#include "lists/DocMonitorLists.h"
 #include "lists/ISList.h"
 #include "lists/SaveList.h"
 #include "platform/base/Codepage.h"
@@ -33,6 +34,21 @@ std::string PositionFolder() {
     std::string folder = g_config.GetDocumentsPath();
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
+}
+
+// A server list as the position sheet binds to it.
+pv::portfolio::PositionServerList PositionSourceOf(const CISList& list) {
+    pv::portfolio::PositionServerList source;
+    source.listId = std::max(list.m_listId, 0);
+    source.instanceId = list.m_instanceId;
+    source.title = list.m_title;
+    source.name = list.m_name;
+    source.access = list.m_access;
+    source.listType = list.m_listType;
+    source.stopLoss = list.m_stopLossPct;
+    source.history = list.m_history;
+    source.sendTo = list.m_sendTo;
+    return source;
 }
 
 } // namespace
@@ -178,6 +194,42 @@ CPMonitor* CMonitorBar::NewPositionMonitor() {
         }
     }
     return AddPositionTab("");
+}
+
+void CMonitorBar::LoadPositionMonitorsFromServerLists() {
+    if (g_monitorLists.perList && !g_monitorLists.lists.empty()) {
+        // A "Position %d" tab per list, each bound to its list.
+        for (const std::unique_ptr<CISList>& list : g_monitorLists.lists) {
+            if (!list) continue;
+            CPMonitor* m = AddPositionTab("");
+            if (!m) {
+                Status("No more position monitors can be opened");
+                break;
+            }
+            const pv::portfolio::PositionServerList source = PositionSourceOf(*list);
+            m->LoadFromServerList(&source);
+            m_model.m_changed = true;
+        }
+        return;
+    }
+    // The merged list goes into the first docked sheet that holds fewer than
+    // two symbols; one with unsaved changes is not taken over.
+    CPMonitor* m = nullptr;
+    for (int p = 0; p < m_model.AttachedCount() && !m; ++p) {
+        CPMonitor* candidate = PositionMonitorOf(m_model.AttachedRecord(p));
+        if (candidate && candidate->IsEmptySheet() && !candidate->m_bModified) {
+            m = candidate;
+            m_tabs->ActivateTab(p);
+        }
+    }
+    if (!m) m = AddPositionTab("");
+    if (!m) {
+        Status("No more position monitors can be opened");
+        return;
+    }
+    const pv::portfolio::PositionServerList source = PositionSourceOf(theApp.m_monitorList);
+    m->LoadFromServerList(&source);
+    m_model.m_changed = true;
 }
 
 void CMonitorBar::ShowPositionTitle(int record) {

@@ -15,21 +15,12 @@
 
 #include "lists/BandSet.h"
 #include "lists/DocManager.h"
+#include "bench/support/CannedReply.h"
 #include "server/ResultSet.h"
 
 namespace {
 
-std::string Body(const std::vector<std::string>& names, const std::vector<std::vector<std::string>>& rows) {
-    std::string out = "result_set=0;delimiter=~;field_count=" + std::to_string(names.size()) +
-                      ";row_count=" + std::to_string(rows.size()) + ";\n";
-    auto join = [&out](const std::vector<std::string>& v) {
-        for (std::size_t i = 0; i < v.size(); ++i) (out += i ? "~" : "") += v[i];
-        out += "\n";
-    };
-    join(names);
-    for (const auto& r : rows) join(r);
-    return out;
-}
+using benchsupport::ReplyBody;
 
 std::string Date(std::mt19937& rng, bool time) {
     char text[24];
@@ -55,7 +46,7 @@ const std::string& ListsReply(int n) {
                         Date(rng, rng() % 2 == 0), rng() % 2 ? "Y" : "N", rng() % 5 ? "N" : "Y",
                         rng() % 4 ? "yes" : "no"});
     }
-    body = Body({"ID", "List Title", "List Name", "List Type", "Rights", "Count", "Last Edit", "Last Used",
+    body = ReplyBody({"ID", "List Title", "List Name", "List Type", "Rights", "Count", "Last Edit", "Last Used",
                  "History", "Hidden", "Owner"},
                 rows);
     return body;
@@ -122,7 +113,7 @@ struct BandFixture {
                             open ? "" : text(on + 1 + static_cast<int>(rng() % 99)), rng() % 2 ? "Price Cross" : "Open",
                             rng() % 2 ? "New High" : ""});
         }
-        body = Body({"list_id", "list_name", "color", "sticky", "stop_loss_pct", "date_on", "date_off", "Trigger On",
+        body = ReplyBody({"list_id", "list_name", "color", "sticky", "stop_loss_pct", "date_on", "date_off", "Trigger On",
                      "Trigger Off"},
                     rows);
         security.symbol = "KALF";

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/support/StandinLogon.h"
 #include "lists/ListBrowser.h"
 #include "server/KestroServer.h"
 #include "tests/lists/support/BrowserHarness.h"
@@ -20,23 +21,7 @@ struct View : pv::test::RecordingView {
 using Host = pv::test::TestHost;
 
 // One logged-on session for the whole program.
-struct Session {
-    pv::test::StandinServer standin;
-    CKestroServer server;
-    bool ok = false;
-    Session() {
-        if (!standin.Start()) return;
-        pv::test::PointSessionAt(server, standin);
-        std::string message;
-        ok = server.Logon("demo", "demo", &message, 0) == 1;
-        CISList::SetServer(&server);
-    }
-};
-
-Session& TheSession() {
-    static Session session;
-    return session;
-}
+benchsupport::StandinLogon& TheSession() { return benchsupport::TheStandin(); }
 
 struct Shown {
     View view;

@@ -1,13 +1,14 @@
 // The application's command table and what its commands decide without a
 // server: every row and its update rule, the comparison file numbers, the
-// instance a merge takes, the order in which a set of files opens and what
-// each save question asks.
+// instance a merge takes, the order in which a set of files opens, a custom
+// filter picked by name and what each save question asks.
 #include "commands/AppCommandTable.h"
 #include "commands/AppCommands.h"
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "chartwnd/DocTemplates.h"
+#include "data/KestroLocal.h"
 #include "platform/base/Prompt.h"
 #include "series/ChartMacro.h"
 #include "tests/platform_base/support/TempDir.h"
@@ -16,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
@@ -293,4 +297,107 @@ TEST(SavePrompt, KindsAskTheirQuestions) {
     g_chartMacro.m_path.clear();
 }
 
+// A name becomes a file only as a plain file name in the documents folder;
+// the filter's own name keeps its own path.
+TEST(AppCommands, CustomFilterPathsStayInTheDocumentsFolder) {
+    struct Case {
+        const char* name;
+        const char* title;
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"Value", "(untitled)", "", "/docs/Value.cfi"},
+        {"Value", "Value", "/elsewhere/Value.cfi", "/elsewhere/Value.cfi"},
+        {"Growth Picks", "Value", "/elsewhere/Value.cfi", "/docs/Growth Picks.cfi"},
+        {"../../etc/passwd", "Value", "", ""},
+        {"sub/Value", "Value", "", ""},
+        {"sub\\Value", "Value", "", ""},
+        {"..", "Value", "", ""},
+        {".profile", "Value", "", ""},
+        {"bad\x01name", "Value", "", ""},
+        {"", "Value", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(appcmd::CustomFilterPathFor(c.name, "/docs/", c.title, c.path), c.expected) << c.name;
+    EXPECT_EQ(appcmd::CustomFilterPathFor("Value", "/docs", "x", ""), "/docs/Value.cfi");
+}
+
+// Picking custom filters by name: the file of that name loads and runs over
+// the local list (results or the failure shown), the empty entry resets the
+// filter, a refused save question stops everything; the combo shows the
+// name.
+TEST_F(FileSet, CustomFiltersRunByName) {
+    CKestroLocal local;  // no data folder: a filter with items cannot run
+    struct DataScope {
+        explicit DataScope(CKestroData* d) : previous(g_pLocalData) { g_pLocalData = d; }
+        ~DataScope() {
+            g_pLocalData = previous;
+            theApp.m_activeCustomFilter.ResetContents();
+            theApp.m_localList.m_useListRules = true;
+        }
+        CKestroData* previous;
+    } data(&local);
+    CCustomFilter value;
+    value.m_items = {{3, 1, 0, 1500000000.0f, 0}};
+    ASSERT_TRUE(value.SaveFile(docs / "Value.cfi"));
+    theApp.m_activeCustomFilter.ResetContents();
+    std::vector<std::string> combo;
+    std::vector<int> results;
+    appcmd::FILE_SET_HOST host = Host();
+    host.setCustomFilterComboFile = [&](const std::string& name) { combo.push_back(name); };
+    host.showCustomFilterResults = [&](int passed) { results.push_back(passed); };
+    theApp.m_localList.m_useListRules = false;
+    theApp.m_localList.AddSymbol("AAA");
+    {
+        PromptScope prompt;
+        appcmd::RunCustomFilterByName("Value", host);
+        EXPECT_EQ(theApp.m_activeCustomFilter.GetPath(), docs / "Value.cfi");
+        EXPECT_EQ(theApp.m_activeCustomFilter.GetItemCount(), 1);
+        EXPECT_EQ(prompt.answers.shown, std::vector<std::string>{"Unable to run custom filter"});
+        EXPECT_TRUE(results.empty());
+        EXPECT_EQ(combo, std::vector<std::string>{"Value"});
+    }
+    {
+        // Nothing to filter: the run works and shows its count.
+        PromptScope prompt;
+        theApp.m_localList.ResetContents();
+        appcmd::RunCustomFilterByName("Value", host);
+        EXPECT_TRUE(prompt.answers.shown.empty());
+        EXPECT_EQ(results, std::vector<int>{0});
+    }
+    {
+        // A name with a folder part loads nothing: the filter stays.
+        PromptScope prompt;
+        const std::string escape = "Escape" + std::to_string(::getpid());
+        ASSERT_TRUE(value.SaveFile(docs.Path() + "/../" + escape + ".cfi"));
+        appcmd::RunCustomFilterByName("../" + escape, host);
+        EXPECT_EQ(theApp.m_activeCustomFilter.GetPath(), docs / "Value.cfi");
+        std::remove((docs.Path() + "/../" + escape + ".cfi").c_str());
+    }
+    {
+        PromptScope prompt;
+        appcmd::RunCustomFilterByName(appcmd::kNoCustomFilter, host);
+        EXPECT_EQ(theApp.m_activeCustomFilter.GetItemCount(), 0);
+        EXPECT_EQ(theApp.m_activeCustomFilter.GetPath(), "");
+        EXPECT_TRUE(prompt.answers.shown.empty());
+        EXPECT_EQ(combo.back(), " <no custom filter>");
+        EXPECT_EQ(results.size(), 2u);
+    }
+    {
+        // The stock list's save question cancelled: nothing loads or shows.
+        const int option = g_config.GetStartupOption(2);
+        g_config.SetStartupOption(2, 1, 0);
+        theApp.m_activeList.m_modified = true;
+        PromptScope prompt;
+        prompt.answers.answer = pv::IDCANCEL;
+        const std::size_t shown = combo.size();
+        appcmd::RunCustomFilterByName("Value", host);
+        EXPECT_EQ(theApp.m_activeCustomFilter.GetItemCount(), 0);
+        EXPECT_EQ(combo.size(), shown);
+        theApp.m_activeList.m_modified = false;
+        g_config.SetStartupOption(2, option, 0);
+    }
+}
+
 }  // namespace
+

@@ -1,10 +1,14 @@
-// The filter results pane's rows and its alarm calls over a fake server.
+// The filter results pane's rows and its alarm calls over a fake server, and
+// its printed pages.
 #include "filters/FilterResults.h"
+#include "filters/FilterResultsPrint.h"
+#include "platform/gfx/RecordingCanvas.h"
 #include "server/ResultSet.h"
 #include "tests/filters/ReplySets.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -177,3 +181,91 @@ TEST(FilterResults, DefaultsAreReadBeforeTheAlarmsGo) {
 }
 
 } // namespace
+
+// ----- printing
+
+namespace {
+
+using pv::gfx::DrawRecord;
+
+PRINT_TABLE Table(int rows, bool pageNumbers) {
+    PRINT_TABLE t;
+    t.title = PrintTitle("ZEL", "Zeltron Labs");
+    t.pageNumbers = pageNumbers;
+    t.columns = {{"Filter Title", 320, PrintCell::Text}, {"State", 80, PrintCell::Text},
+                 {"Show History", 120, PrintCell::Check}, {"Band Color", 120, PrintCell::Colour},
+                 {"Alarm - TRUE", 120, PrintCell::Check}};
+    for (int r = 0; r < rows; ++r)
+        t.rows.push_back({"Item " + std::to_string(r + 1), r % 2 ? "TRUE" : "FALSE", r == 0 ? "1" : "0",
+                          r == 0 ? std::to_string(0x00FF00) : "", r == 1 ? "1" : ""});
+    return t;
+}
+
+std::vector<std::string> Texts(const pv::gfx::RecordingCanvas& dc) {
+    std::vector<std::string> out;
+    for (const DrawRecord& r : dc.Records())
+        if (r.op == DrawRecord::Op::DrawText) out.push_back(r.text);
+    return out;
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+} // namespace
+
+TEST(FilterResultsPrint, Titles) {
+    EXPECT_EQ(PrintTitle("ZEL", "Zeltron Labs"), "Zeltron Labs (ZEL) - Filter Results");
+    EXPECT_EQ(PrintTitle("ZEL", ""), "ZEL - Filter Results");
+    EXPECT_EQ(PrintTitle("", ""), "Filter Results");
+}
+
+TEST(FilterResultsPrint, RowsPageAfterPageWithTitleAndPageNumbers) {
+    constexpr int dpi = 100, w = 850, h = 1100;
+    const PRINT_GEOMETRY g = PrintGeometry(Table(0, true), h, dpi);
+    // An empty pane prints one page of headers; one row more than a page
+    // holds starts a second.
+    EXPECT_EQ(g.pages, 1);
+    EXPECT_EQ(PrintGeometry(Table(g.rowsPerPage, true), h, dpi).pages, 1);
+    const PRINT_TABLE two = Table(g.rowsPerPage + 1, true);
+    EXPECT_EQ(PrintGeometry(two, h, dpi).pages, 2);
+
+    pv::gfx::RecordingCanvas dc(w, h, dpi);
+    int pagesTurned = 0;
+    EXPECT_EQ(PrintPages(two, dc, w, h, dpi, 1, 9, [&] { return ++pagesTurned > 0; }), 2);
+    EXPECT_EQ(pagesTurned, 1);
+    const std::vector<std::string> texts = Texts(dc);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Zeltron Labs (ZEL) - Filter Results"), 2);
+    EXPECT_TRUE(Has(texts, "Page 1"));
+    EXPECT_TRUE(Has(texts, "Page 2"));
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Filter Title"), 2);  // headers on each page
+    EXPECT_TRUE(Has(texts, "Item " + std::to_string(g.rowsPerPage + 1)));
+    // The title is bold; check boxes and colours are drawn, not written.
+    for (const DrawRecord& r : dc.Records()) {
+        if (r.op != DrawRecord::Op::DrawText) continue;
+        if (r.text == "Zeltron Labs (ZEL) - Filter Results") EXPECT_EQ(r.font.weight, pv::gfx::FW_BOLD);
+        EXPECT_NE(r.text, "1");
+        EXPECT_NE(r.text, std::to_string(0x00FF00));
+    }
+    const bool swatch = std::any_of(dc.Records().begin(), dc.Records().end(), [](const DrawRecord& r) {
+        return r.op == DrawRecord::Op::Rectangle && r.brush.color == 0x00FF00u && !r.brush.IsNull();
+    });
+    EXPECT_TRUE(swatch);
+
+    // Without the page-number option no footer; a second page only when
+    // asked for, and a refused page turn stops.
+    pv::gfx::RecordingCanvas quiet(w, h, dpi);
+    EXPECT_EQ(PrintPages(Table(g.rowsPerPage + 1, false), quiet, w, h, dpi, 1, 2, [] { return false; }), 1);
+    EXPECT_FALSE(Has(Texts(quiet), "Page 1"));
+    EXPECT_FALSE(Has(Texts(quiet), "Item " + std::to_string(g.rowsPerPage + 1)));
+}
+
+TEST(FilterResultsPrint, ColumnsWiderThanThePageAreScaledIntoIt) {
+    constexpr int dpi = 100, w = 850, h = 1100;
+    PRINT_TABLE t = Table(1, false);
+    for (PRINT_COLUMN& c : t.columns) c.width *= 10;
+    pv::gfx::RecordingCanvas dc(w, h, dpi);
+    PrintPages(t, dc, w, h, dpi, 1, 1, nullptr);
+    for (const DrawRecord& r : dc.Records())
+        if (r.op == DrawRecord::Op::FillRect) EXPECT_LE(r.rect.right, w - 25) << r.rect.left;
+}

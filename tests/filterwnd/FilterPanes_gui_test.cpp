@@ -1,5 +1,6 @@
 // The filter results tab of the stock profile, the filter model dialogs and
-// the list conditions in the running main frame against the stand-in,
+// the list conditions in the running main frame against the stand-in (the
+// results pane prints to a PDF file from its menu),
 // through real clicks, keys and pop-ups.
 #include "app/FilterDialogHooks.h"
 #include "app/KestroApp.h"
@@ -12,6 +13,8 @@
 #include "filterwnd/FilterResultsWnd.h"
 #include "filterwnd/ListConditionsDlg.h"
 #include "platform/base/Prompt.h"
+#include "platform/gfx/ImageCanvas.h"
+#include "platform/gfx/ImageWriter.h"
 #include "platform/ui/WxEventLoop.h"
 #include "res/CommandIds.h"
 #include "server/ResultSet.h"
@@ -31,8 +34,13 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -226,6 +234,49 @@ TEST_F(FilterResultsPeer, DefaultsAndClearingFromTheMenu) {
     EXPECT_EQ(prompt_.texts.back(), "Delete All Filter Alarms?");
     EXPECT_TRUE(Sent("filter_alarm_delete(NULL,NULL,NULL)"));
     EXPECT_EQ(pane->GetNumberRows(), 0);  // no alarm left to show
+}
+
+// "Print..." from the pane's real pop-up prints every row to a PDF file; the
+// first page as the printer gets it goes to the pictures. A suite of its own
+// (each case takes seconds).
+class FilterResultsPrintPeer : public FilterResultsPeer {};
+
+TEST_F(FilterResultsPrintPeer, PrintsThroughItsMenu) {
+    CFilterResults* pane = ShowPane();
+    ASSERT_NE(pane, nullptr);
+    pane->Model().ChooseAll();
+    frame_->OnCurrentSymbolChanged("ZEL", 0, nullptr, 0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pane->GetNumberRows() == 8; }));
+    const std::string pdf = profile_.Folder() + "/filter-results.pdf";
+    pane->m_printPdfPath = pdf;
+    uitest::EventWatch watch;
+    ASSERT_TRUE(uitest::InsidePopup([&] { ClickCell(pane, 1, 0, wxMOUSE_BTN_RIGHT); },
+                                    [](wxMenu& menu) {
+                                        EXPECT_TRUE(menu.IsEnabled(CFilterResults::kPrint));
+                                        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+                                        uitest::Pump(2);
+                                        uitest::PressKey(WXK_UP);  // the last item
+                                        uitest::PressKey(WXK_RETURN);
+                                        return false;
+                                    }));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return std::filesystem::exists(pdf); }));
+    EXPECT_TRUE(watch.Reached(CFilterResults::kPrint));
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+    EXPECT_NE(bytes.find("/Count 1"), std::string::npos);  // eight rows: one page
+
+    const filterresults::PRINT_TABLE table = pane->PrintTable();
+    const std::string& title = table.title;
+    EXPECT_TRUE(title == "ZEL - Filter Results" || title.find(" (ZEL) - Filter Results") != std::string::npos) << title;
+    ASSERT_EQ(table.columns.size(), 6u);  // the hidden ID column is left out
+    EXPECT_EQ(table.columns[3].kind, filterresults::PrintCell::Colour);
+    ASSERT_EQ(table.rows.size(), 8u);
+    EXPECT_EQ(table.rows[0][0], "New 52-Week High");
+    pv::gfx::ImageCanvas page(850, 1100, pv::gfx::kWhite, false, 100);
+    EXPECT_EQ(filterresults::PrintPages(table, page, 850, 1100, 100, 1, 1, nullptr), 1);
+    if (const char* folder = std::getenv("PV_UI_SCREENSHOT_DIR"))
+        EXPECT_TRUE(pv::gfx::WritePng(page.GetBitmap(), std::string(folder) + "/filter-results-printed.png"));
 }
 
 // ----- filter models

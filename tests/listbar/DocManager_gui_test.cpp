@@ -3,11 +3,14 @@
 // its folder and goes to the desktop's opener; two filters combined through
 // "Multiple Filter Options"; a model's pop-up menu asks for its history to
 // be rebuilt, which uploads the request; the window keeps its place; without
-// a quote hub the buttons close up.
+// a quote hub the buttons close up. Lists load as position monitors: merged
+// into the empty sheet, or a tab each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
@@ -17,10 +20,15 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "app/ui/ITabWnd.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/MonitorBar.h"
 #include "listbar/DocManagerDlg.h"
 #include "listbar/ListDialogs.h"
 #include "lists/DocManager.h"
+#include "lists/DocMonitorLists.h"
+#include "platform/ui/DockHost.h"
+#include "portfolio/PMonitorWnd.h"
 #include "quotes/QuoteRecords.h"
 #include "res/CommandIds.h"
 #include "tests/listbar/DialogDrive.h"
@@ -339,6 +347,132 @@ TEST_F(DocManagerMenuGui, AFilterShowsItsPropertiesAndAModelOpensInTheModelEdito
     ASSERT_EQ(edited.size(), 1u);
     EXPECT_EQ(edited[0].id, 80001);
     EXPECT_EQ(edited[0].title, "Momentum \"Swing\" Model");
+}
+
+}  // namespace
+
+namespace {
+
+// Lists loaded as position monitors, in a suite of its own (its stand-in's
+// list 15 gets positions).
+class DocManagerMonitorGui : public DocManagerGui {
+protected:
+    void SetUp() override {
+        DocManagerGui::SetUp();
+        if (!frame->Docks().IsBarVisible(ids::kBarQuoteMonitors)) frame->Router().Execute(ids::kViewQuoteMonitors);
+        uitest::Pump();
+        monitors = GetMonitorBar(*frame);
+        ASSERT_NE(monitors, nullptr);
+    }
+    void TearDown() override {
+        g_monitorLists.lists.clear();
+        g_monitorLists.perList = false;
+        theApp.m_monitorList.ReleaseInstance();
+        DocManagerGui::TearDown();
+    }
+    // The securities of a stored list.
+    std::vector<std::string> Members(int id) {
+        CISList list;
+        std::vector<std::string> symbols;
+        if (list.Load(id, true)) theApp.m_server.GetWorkListSymbols(&symbols, list.m_instanceId);
+        return symbols;
+    }
+    // The symbols of a sheet's position rows, in order.
+    static std::vector<std::string> Rows(pv::portfolio::CPMonitor* m) {
+        std::vector<std::string> out;
+        for (int r = pv::portfolio::kCashRow + 1; r <= m->m_grid.RowCount(); ++r)
+            if (const std::string s = m->m_grid.GetValue(r, pv::portfolio::kColSymbol); !s.empty()) out.push_back(s);
+        return out;
+    }
+    std::vector<std::string> Labels() {
+        std::vector<std::string> out;
+        CITabCtrl* strip = monitors->GetTabWnd()->GetTabControl();
+        for (int i = 0; i < strip->GetTabCount(); ++i) out.push_back(strip->GetLabel(i).ToStdString());
+        return out;
+    }
+    CMonitorBar* monitors = nullptr;
+};
+
+TEST_F(DocManagerMonitorGui, ListsLoadIntoTheEmptySheetOrAsATabEach) {
+    // "Old Ideas" holds two positions on the server.
+    const std::vector<std::string> members = Members(15);
+    ASSERT_GE(members.size(), 2u);
+    for (const auto& [symbol, shares, cost, first] :
+         {std::tuple{members[1], 200, 5000, "Y"}, std::tuple{members[0], -50, 1500, "Y"}}) {
+        std::string call = "import_portfolio(15,fn_get_security_id('" + symbol + "')," + std::to_string(shares) + "," +
+                           std::to_string(cost) + ",'" + first + "')";
+        ASSERT_GT(theApp.m_server.Update(call, 0), 0) << call;
+    }
+    // An empty sheet ("Position 1", New Position Monitor when the bar has none).
+    if (monitors->GetPositionCount() == 0) ASSERT_NE(monitors->NewPositionMonitor(), nullptr);
+    ASSERT_EQ(monitors->GetPositionCount(), 1);
+    pv::portfolio::CPMonitor* first = monitors->GetPosition(0);
+    ASSERT_TRUE(first->IsEmptySheet());
+
+    // One list: it goes into the empty "Position 1", bound to the list.
+    CIListLoad* dlg = nullptr;
+    auto steps = ChooseRow(dlg, "My Lists", docmgr::kList, "Old Ideas");
+    steps.insert(steps.end(), {[&] {
+                                   wxWindow* button = dlg->FindWindow(docmgr::kLoadPositionMonitor);
+                                   if (dlg->SelectedRows().size() != 1 || !button->IsEnabled()) return false;
+                                   ClickButton(dlg, docmgr::kLoadPositionMonitor);
+                                   return true;
+                               },
+                               [&] { return ShownDialog<CIListLoad>() == nullptr; }});
+    ASSERT_TRUE(Drive([&] { OpenManager(); }, steps));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Rows(first).size() == 2; }));
+    EXPECT_EQ(monitors->GetPositionCount(), 1);
+    EXPECT_EQ(Rows(first), (std::vector<std::string>{members[1], members[0]}));
+    EXPECT_EQ(first->m_grid.GetNumber(pv::portfolio::kCashRow + 1, pv::portfolio::kColShares), 200);
+    EXPECT_EQ(first->m_grid.GetNumber(pv::portfolio::kCashRow + 2, pv::portfolio::kColShares), -50);
+    EXPECT_TRUE(first->m_bServerList);
+    EXPECT_EQ(first->m_ServerList.listId, 15);
+    EXPECT_EQ(first->m_strTitle, "Old Ideas");
+    const std::vector<std::string> before = Labels();
+    EXPECT_NE(std::find(before.begin(), before.end(), "Old Ideas"), before.end());
+
+    // Two lists, a tab each: two new sheets with the lists' securities.
+    steps = ChooseRow(dlg, "My Lists", docmgr::kList, "Watch List");
+    steps.insert(steps.end(),
+                 {[&] {
+                      if (dlg->SelectedRows().size() != 1) return false;
+                      return ClickRow(dlg->DocList(), "Tech Leaders", true);
+                  },
+                  [&] {
+                      if (dlg->SelectedRows().size() != 2 || !dlg->FindWindow(docmgr::kLoadPositionMonitor)->IsEnabled())
+                          return false;
+                      ClickButton(dlg, docmgr::kLoadPositionMonitor);
+                      return true;
+                  },
+                  [&] {
+                      wxDialog* ask = DialogTitled("Load Lists As Monitor");
+                      if (!ask) return false;
+                      uitest::ExpectNothingClipped(ask);
+                      wxWindow* each = ask->FindWindow(2162);
+                      uitest::Click(each, wxPoint(8, each->GetSize().y / 2));
+                      return true;
+                  },
+                  [&] {
+                      wxDialog* ask = DialogTitled("Load Lists As Monitor");
+                      if (!ask || !static_cast<wxRadioButton*>(ask->FindWindow(2162))->GetValue()) return false;
+                      ClickButton(ask, wxID_OK);
+                      return true;
+                  },
+                  [&] { return ShownDialog<CIListLoad>() == nullptr; }});
+    ASSERT_TRUE(Drive([&] { OpenManager(); }, steps));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return monitors->GetPositionCount() == 3; }));
+    const std::vector<std::string> watch = Members(12), tech = Members(14);
+    pv::portfolio::CPMonitor* second = monitors->GetPosition(1);
+    pv::portfolio::CPMonitor* third = monitors->GetPosition(2);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Rows(second) == watch && Rows(third) == tech; }));
+    EXPECT_EQ(second->m_ServerList.listId, 12);
+    EXPECT_EQ(third->m_ServerList.listId, 14);
+    // The sheet that held a list stays as it was.
+    EXPECT_EQ(Rows(first), (std::vector<std::string>{members[1], members[0]}));
+    const std::vector<std::string> after = Labels();
+    EXPECT_EQ(after.size(), before.size() + 2);
+    for (const char* title : {"Watch List", "Tech Leaders"})
+        EXPECT_NE(std::find(after.begin(), after.end(), title), after.end()) << title;
 }
 
 }  // namespace

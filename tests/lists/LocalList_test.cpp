@@ -187,6 +187,15 @@ TEST_F(LocalList, ListRulesAppendRemoveAndSort) {
     EXPECT_EQ(p.m_position, 0);
     EXPECT_EQ(p.m_symbols, Strings{"D"});
 
+    // Flagged entries go in one pass, the rest keep their order and their
+    // data indexes; entries past the flags stay.
+    CLocalList f;
+    for (const char* s : {"A", "B", "C", "D", "E"}) f.AddSymbol(s);
+    f.m_dataIndexes = {10, 11, 12, 13, 14};
+    f.RemoveFlagged({1, 0, 1, 0});
+    EXPECT_EQ(f.m_symbols, (Strings{"B", "D", "E"}));
+    EXPECT_EQ(f.m_dataIndexes, (std::vector<int16_t>{11, 13, 14}));
+
     CLocalList a, b;
     for (const char* s : {"IBM", "MSFT", "QQQQ"}) a.AddSymbol(s);
     b.AddSymbol("MSFT");

@@ -2,7 +2,7 @@
 // the running main frame against the stand-in, worked with the display's
 // pointer and keys: a period changed on the Indicators page reaches the
 // open chart on Apply Now and stays after Close; a macro picked in the
-// toolbar combo loads; a bar corrected in Edit Price Data is stored and the
+// toolbar combo loads, a letter typed over it opens the symbol entry; a bar corrected in Edit Price Data is stored and the
 // chart reloads with it. Pictures of the pages, the P&F dialog, the open
 // combo and Edit Price Data over a chart go to PV_UI_SCREENSHOT_DIR (the
 // pictures of docs/images).
@@ -29,7 +29,9 @@
 #include <wx/timer.h>
 #include <wx/vlbox.h>
 
+#include <cctype>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -224,6 +226,32 @@ TEST_F(MacroComboAndPricePeer, AMacroPickedInTheToolbarComboLoads) {
     ASSERT_EQ(combo->GetCount(), 2u);
     EXPECT_EQ(combo->GetString(0), " <kestro default>");
     EXPECT_EQ(combo->GetString(1), "Growth");
+
+    // A letter typed over the closed combo goes to the symbol entry; the
+    // combo does not jump to the entry it begins ("Growth").
+    std::vector<int> typed;
+    frame->m_runSymbolDialog = [&typed](int ch, SYMBOL_ENTRY&) {
+        typed.push_back(ch);
+        return false;
+    };
+    ClickCentre(combo);
+    ASSERT_TRUE(uitest::PumpUntil([combo] { return combo->IsPopupShown(); }, 5000));
+    uitest::PressKey(WXK_ESCAPE);
+    ASSERT_TRUE(uitest::PumpUntil([combo] { return !combo->IsPopupShown(); }, 5000));
+    auto focused = [combo] {
+        for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+            if (w == combo) return true;
+        return false;
+    };
+    // The keys go to the combo (the list closed over it).
+    if (!uitest::PumpUntil(focused, 2000)) combo->SetFocus();
+    ASSERT_TRUE(uitest::PumpUntil(focused, 3000));
+    uitest::PressKey('G');
+    ASSERT_TRUE(uitest::PumpUntil([&typed] { return !typed.empty(); }, 5000));
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_EQ(std::toupper(typed[0]), 'G');
+    EXPECT_EQ(combo->GetSelection(), 0);
+    EXPECT_NE(g_chartMacro.GetView(0, 0)->m_name, "Growth View");
 
     const wxImage screen = uitest::ScreenImage();
     ClickCentre(combo);
