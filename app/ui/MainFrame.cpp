@@ -3,6 +3,7 @@
 #include "commands/AppCommandsWnd.h"
 #include "app/ui/MainFrameAlerts.h"
 #include "app/ui/MainFrameIntraday.h"
+#include "app/ui/MainFrameDde.h"
 #include "app/ui/MarketWatch.h"
 #include "app/ui/StockProfile.h"
 #include "app/ui/TosSplit.h"
@@ -282,6 +283,8 @@ bool CMainFrame::LoadFrame() {
     // Comparison and group membership charts (their windows take commands first when active).
     WireMultiChart(*this);
     m_router.AddTarget(this);
+    // DDE quotes: "Chart Quote Active" (its rule is the application table's).
+    WireDdeCommands(*this);
     InstallAppCommands();
     m_router.Attach(this);
     BindTextEntryEdits();
