@@ -6,9 +6,19 @@
 
 DDE_FRAME_HOOKS g_ddeFrame;
 
-CDdeQuoteClient& DdeClient() {
-    static CDdeQuoteClient client;
+namespace {
+std::unique_ptr<CDdeQuoteClient>& DdeClientSlot() {
+    static std::unique_ptr<CDdeQuoteClient> client = std::make_unique<CDdeQuoteClient>();
     return client;
+}
+} // namespace
+
+CDdeQuoteClient& DdeClient() { return *DdeClientSlot(); }
+
+void SetDdeTransport(std::unique_ptr<IDdeTransport> transport) {
+    DdeClientSlot()->Disconnect();
+    theApp.m_ddeQuotesOn = 0;
+    DdeClientSlot() = std::make_unique<CDdeQuoteClient>(std::move(transport));
 }
 
 DDE_APP_SERVICES MakeDdeServices() {

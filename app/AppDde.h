@@ -5,10 +5,14 @@
 #include "app/DdeQuotes.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 // The client (its transport: app/DdeQuotes.h).
 CDdeQuoteClient& DdeClient();
+// A client over another transport takes the place of the program's (the old
+// one disconnected first): tests give one that answers.
+void SetDdeTransport(std::unique_ptr<IDdeTransport> transport);
 
 struct DDE_FRAME_HOOKS {
     std::function<void(int seconds)> setRefreshTimer;

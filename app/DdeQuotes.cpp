@@ -256,6 +256,14 @@ bool ReconnectDdeAtStartup(CDdeQuoteClient& client, const DDE_APP_SERVICES& app)
     return true;
 }
 
+int ToggleDdeChartQuote(const CDdeQuoteClient& client, int current, const DDE_APP_SERVICES& app) {
+    if (!client.IsConnected()) return -1;
+    const int on = current ? 0 : 1;
+    if (app.setChartQuoteActive) app.setChartQuoteActive(on);
+    if (app.writeInt) app.writeInt(dde::kSettings, "Active", on);
+    return on;
+}
+
 // ---- the dialog's decisions
 
 void CEditDdeModel::Load(const DDE_APP_SERVICES& app, const std::string& infoPath, int interval) {

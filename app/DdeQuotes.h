@@ -140,6 +140,10 @@ struct DDE_APP_SERVICES {
 bool ConnectDdeQuotes(CDdeQuoteClient& client, const DDE_PROFILE& profile, const DDE_APP_SERVICES& app);
 // Start-up: reconnects when [DDE Settings] "Connected" is not 0.
 bool ReconnectDdeAtStartup(CDdeQuoteClient& client, const DDE_APP_SERVICES& app);
+// "Chart Quote Active": while a conversation is open the chart-quote switch
+// turns over (from `current`) and is written as [DDE Settings] "Active".
+// The new switch, or -1 when no conversation is open and nothing changed.
+int ToggleDdeChartQuote(const CDdeQuoteClient& client, int current, const DDE_APP_SERVICES& app);
 
 // "Edit DDE Settings", without its window.
 class CEditDdeModel {

@@ -76,10 +76,6 @@ void CAppCommands::Bind() {
     Handler(33867, [this](int) {
         if (m_windows.ddeSettings) m_windows.ddeSettings();
     });
-    Handler(33869, [](int) {
-        theApp.m_ddeChartQuoteActive = theApp.m_ddeChartQuoteActive ? 0 : 1;
-        theApp.WriteProfileInt("DDE Settings", "Active", theApp.m_ddeChartQuoteActive);
-    });
     Handler(34319, [docs](int) { appcmd::OpenDocumentByName("IReport", std::string(), true, docs); });
     Handler(34593, [this](int) { SaveChartMacro(); });
     Handler(57601, [this](int) { OpenChartMacro(); });

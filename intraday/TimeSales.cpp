@@ -2,6 +2,7 @@
 
 #include "server/CallBuilder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <new>
@@ -96,15 +97,7 @@ bool CTosCore::LoadSymbol(const std::string& typed) {
         if (m_services.query) m_summaryRs = m_services.query(tos::SummaryCall(symbol));
         return true;
     }
-    if (m_services.loadTicks) {
-        std::vector<TOS_TRADE> ticks;
-        int page = 0;
-        m_services.loadTicks(symbol, tos::kTicksAsked, &page, &ticks);
-        if (ticks.size() > m_capacity) Grow(ticks.size() + tos::kInitialCapacity);
-        for (const TOS_TRADE& t : ticks)
-            if (m_trades.size() < m_capacity) m_trades.push_back(t);
-        m_nextPage = page;
-    }
+    FetchTicks(0);
     if (m_hub && m_self) {
         QUOTE_REQUEST request{};
         // A symbol longer than a request holds is not watched.
@@ -118,6 +111,40 @@ bool CTosCore::LoadSymbol(const std::string& typed) {
         }
     }
     return true;
+}
+
+std::size_t CTosCore::FetchTicks(int page) {
+    if (!m_services.loadTicks) return 0;
+    std::vector<TOS_TRADE> ticks;
+    int given = page;
+    m_services.loadTicks(m_symbol, tos::kTicksAsked, &given, &ticks);
+    // A page newer than the one asked would repeat rows: paging stops there.
+    if (page != 0 && given > page) {
+        m_nextPage = 0;
+        return 0;
+    }
+    m_nextPage = given;
+    if (ticks.empty()) return 0;
+    if (page == 0) {
+        // The newest ticks: the buffer grows to hold them and 1,000 more.
+        if (ticks.size() > m_capacity) Grow(ticks.size() + tos::kInitialCapacity);
+        std::size_t added = 0;
+        for (const TOS_TRADE& t : ticks)
+            if (m_trades.size() < m_capacity) m_trades.push_back(t), ++added;
+        return added;
+    }
+    // An older page goes below the rows (before the oldest record); when the
+    // buffer cannot grow, its oldest ticks are the ones left out.
+    const std::size_t need = m_trades.size() + ticks.size();
+    if (need > m_capacity) Grow(need + tos::kGrowth);
+    const std::size_t fit = std::min(ticks.size(), m_capacity - std::min(m_capacity, m_trades.size()));
+    m_trades.insert(m_trades.begin(), ticks.end() - static_cast<std::ptrdiff_t>(fit), ticks.end());
+    return fit;
+}
+
+std::size_t CTosCore::OnVisibleRowsChanged() {
+    if (m_summary || m_pageMode || m_symbol.empty() || m_nextPage < 2) return 0;
+    return FetchTicks(m_nextPage - 1);
 }
 
 bool CTosCore::OnQuoteChange(long tradeSize, const RTQUOTE* quote) {

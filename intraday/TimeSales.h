@@ -68,8 +68,11 @@ struct TOS_SERVICES {
     std::function<std::unique_ptr<CResultSet>(const std::string& call)> query;
     // The price text without a sign (the settings' price format).
     std::function<std::string(float price)> formatPrice;
-    // The server session's last ticks of a symbol: appended to `out` (with
-    // the page number for older ones); the session returns none.
+    // The server session's ticks of a symbol, oldest first, into `out`. Pages
+    // are numbered from the oldest (1); *page asks for one (0: the newest)
+    // and comes back as the number of the page given (0 when none), so a
+    // number of 2 or more says that older ticks remain. The program's
+    // session keeps no ticks and gives none.
     std::function<void(const std::string& symbol, int count, int* page, std::vector<TOS_TRADE>* out)> loadTicks;
 };
 
@@ -96,6 +99,11 @@ public:
     // Appends a record, growing the buffer by 500 when it is full; directions
     // of the bid and ask against the previous record. False when it was dropped.
     bool AppendTrade(TOS_TRADE trade);
+
+    // The trades grid's visible rows changed: while the session holds older
+    // pages (a page number of 2 or more) and the grid is live, the next 100
+    // older ticks go below the rows. The number of rows added.
+    std::size_t OnVisibleRowsChanged();
 
     // The summary grid's selection moved to data row `row` (from 1): its
     // minute and page go to the linked trades grid. True when they did.
@@ -138,6 +146,9 @@ public:
 
 private:
     bool Grow(std::size_t newCapacity);
+    // One page of ticks from the session (0: the newest, after the rows
+    // held; else that older page, below them); keeps the page number given.
+    std::size_t FetchTicks(int page);
 
     TOS_SERVICES m_services;
     pv::HWND m_hub = nullptr;

@@ -101,6 +101,15 @@ bool CTosGrid::Create(wxWindow* parent, int id) {
         }
         e.Skip();
     });
+    // Whatever moved the rows in view (a scroll bar, the keys, the wheel, a
+    // new size) ends in a paint of the grid's window: the check follows it.
+    if (!m_core.IsSummary())
+        m_grid->GetGridWindow()->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
+            e.Skip();
+            if (m_checkQueued) return;
+            m_checkQueued = true;
+            CallAfter(&CTosGrid::CheckVisibleRows);
+        });
     // The summary's selection: its minute goes to the trades grid.
     // (the grid places its cursor on the first row by itself when rows
     // come: that is no choice of the user's, unless a click made it)
@@ -155,8 +164,34 @@ void CTosGrid::Reshow() {
         m_grid->ProcessTableMessage(added);
     }
     m_grid->EndBatch();
+    // The rows in view are taken afresh at the next paint.
+    m_visibleKnown = false;
     m_grid->ForceRefresh();
     RefreshRect(wxRect(0, 0, GetClientSize().x, m_core.m_captionHeight));
+}
+
+std::pair<int, int> CTosGrid::VisibleRows() const {
+    if (!m_grid || m_grid->GetNumberRows() == 0) return {-1, -1};
+    const int height = std::max(1, m_grid->GetGridWindow()->GetClientSize().y);
+    const wxPoint top = m_grid->CalcUnscrolledPosition(wxPoint(0, 0));
+    const wxPoint bottom = m_grid->CalcUnscrolledPosition(wxPoint(0, height - 1));
+    return {m_grid->YToRow(top.y, true), m_grid->YToRow(bottom.y, true)};
+}
+
+void CTosGrid::CheckVisibleRows() {
+    m_checkQueued = false;
+    if (!m_grid) return;
+    const std::pair<int, int> rows = VisibleRows();
+    const bool changed = m_visibleKnown && rows != m_visible;
+    m_visible = rows;
+    m_visibleKnown = true;
+    if (!changed) return;
+    const std::size_t added = m_core.OnVisibleRowsChanged();
+    if (added == 0) return;
+    // The older ticks are the bottom rows.
+    wxGridTableMessage appended(m_table, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, static_cast<int>(added));
+    m_grid->ProcessTableMessage(appended);
+    m_grid->ForceRefresh();
 }
 
 void CTosGrid::OnQuoteChange(pv::WPARAM tradeSize, pv::LPARAM quote) {

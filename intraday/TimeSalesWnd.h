@@ -6,7 +6,9 @@
 // message-layer handle and leaves the hub when destroyed; the summary grid
 // hands a selected minute to its linked trades grid. Menu 3609 ("Trades
 // Only", "Refresh Summary" / "Show Current", "Copy") opens at the mouse or,
-// from the keyboard, 5 pixels into the grid.
+// from the keyboard, 5 pixels into the grid. When the trades grid's visible
+// rows change (scrolled, resized) it asks the session for the next page of
+// older ticks, which go below its rows.
 #include "intraday/TimeSales.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/MessageWindow.h"
@@ -15,6 +17,7 @@
 #include <wx/window.h>
 
 #include <string>
+#include <utility>
 
 class CTosGrid : public wxWindow {
 public:
@@ -42,6 +45,10 @@ public:
     wxGrid* Grid() const { return m_grid; }
     pv::HWND GetMessageHwnd() const { return m_msg.GetSafeHwnd(); }
     int QuoteChanges() const { return m_quoteChanges; }
+    // The first and last data rows (from 0) in view; -1 without rows.
+    std::pair<int, int> VisibleRows() const;
+    // The rows in view have been seen since the rows were last rebuilt.
+    bool VisibleRowsKnown() const { return m_visibleKnown; }
 
 private:
     class Table;
@@ -53,6 +60,8 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
     void ShowMenu(wxPoint at);
     void Leave();
+    // After a paint of the trades grid: older ticks when the rows in view changed.
+    void CheckVisibleRows();
 
     CTosCore m_core;
     wxGrid* m_grid = nullptr;
@@ -62,4 +71,7 @@ private:
     pv::ui::MessageWindow m_msg;
     int m_quoteChanges = 0;
     bool m_clicked = false;  // the next cursor move comes from a click
+    std::pair<int, int> m_visible{-1, -1};
+    bool m_visibleKnown = false;
+    bool m_checkQueued = false;
 };

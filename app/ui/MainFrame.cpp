@@ -4,6 +4,7 @@
 #include "commands/AppCommandsWnd.h"
 #include "app/ui/MainFrameAlerts.h"
 #include "app/ui/MainFrameIntraday.h"
+#include "app/ui/MainFrameDde.h"
 #include "app/ui/MarketWatch.h"
 #include "app/ui/StockProfile.h"
 #include "app/ui/TosSplit.h"
@@ -288,6 +289,8 @@ bool CMainFrame::LoadFrame() {
     // Web: HTML windows, web links, the user profile and feedback.
     WireWeb(*this);
     m_router.AddTarget(this);
+    // DDE quotes: "Chart Quote Active" (its rule is the application table's).
+    WireDdeCommands(*this);
     InstallAppCommands();
     m_router.Attach(this);
     BindTextEntryEdits();

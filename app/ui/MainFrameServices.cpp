@@ -9,6 +9,7 @@
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/ui/MainFrameAlerts.h"
+#include "app/ui/MainFrameDde.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MonitorBar.h"
 #include "libs/pricewall/PricewallWnd.h"
@@ -265,7 +266,7 @@ bool CMainFrame::LiveStatusQuotes() const {
 
 int CMainFrame::RefreshProfileAndStatus() {
     const int result = m_statusBar ? m_statusBar->RebuildPanes(LiveStatusQuotes() ? 1 : 0) : 0;
-    // The stock profile reloads the symbol it shows; it is not part of the
-    // program yet.
+    // The stock profile reloads the symbol it shows.
+    ReloadProfileSymbol(*this);
     return result;
 }

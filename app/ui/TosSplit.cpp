@@ -53,7 +53,7 @@ TOS_SERVICES MakeTosServices() {
     s.formatPrice = [](float price) { return CKestroConfig::FormatPrice(price, 0); };
     s.loadTicks = [](const std::string& symbol, int count, int* page, std::vector<TOS_TRADE>*) {
         int n = 0;
-        LoadTicks(theApp.m_server, symbol, count, 0, &n);  // the session keeps no ticks
+        LoadTicks(theApp.m_server, symbol, count, *page, &n);  // the session keeps no ticks
         *page = 0;
     };
     return s;

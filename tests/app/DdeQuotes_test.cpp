@@ -316,3 +316,40 @@ TEST_F(DdeSettings, TheDialogsChoiceIsStoredAndTheStartUpReconnectsIt) {
     later.Load(Services(), g_config.m_dataPath + "DDEINFO.INI", 30);
     EXPECT_EQ(later.Selection(), 0);
 }
+
+// "Chart Quote Active": nothing without a conversation; with one the switch
+// turns over each time and [DDE Settings] "Active" follows it, which the
+// next start's reconnect reads back.
+TEST_F(DdeSettings, ChartQuoteActiveTurnsTheSwitchOnlyWhileConnected) {
+    g_config.WriteProfileInt("DDE Settings", "Active", 7);
+    CDdeQuoteClient none(std::make_unique<TableTransport>());
+    EXPECT_EQ(ToggleDdeChartQuote(none, 1, Services()), -1);
+    EXPECT_EQ(g_config.GetProfileInt("DDE Settings", "Active", -1), 7);
+
+    auto transport = std::make_unique<TableTransport>();
+    transport->services["U|T"] = true;
+    CDdeQuoteClient client(std::move(transport));
+    ASSERT_TRUE(ConnectDdeQuotes(client, Single("U|T!SYM"), Services()));
+    ASSERT_EQ(theApp.m_ddeChartQuoteActive, 1);
+    EXPECT_EQ(ToggleDdeChartQuote(client, theApp.m_ddeChartQuoteActive, Services()), 0);
+    EXPECT_EQ(theApp.m_ddeChartQuoteActive, 0);
+    EXPECT_EQ(g_config.GetProfileInt("DDE Settings", "Active", -1), 0);
+    EXPECT_EQ(ToggleDdeChartQuote(client, theApp.m_ddeChartQuoteActive, Services()), 1);
+    EXPECT_EQ(g_config.GetProfileInt("DDE Settings", "Active", -1), 1);
+    EXPECT_EQ(ToggleDdeChartQuote(client, theApp.m_ddeChartQuoteActive, Services()), 0);
+
+    // The next start: connected again, the switch as it was left.
+    g_config.WriteProfileInt("DDE Settings", "Connected", 1);
+    g_config.SaveDdeSettings(&client.Profile(), "DDE Settings");
+    theApp.ClearDdeFlags();
+    auto again = std::make_unique<TableTransport>();
+    again->services["U|T"] = true;
+    CDdeQuoteClient next(std::move(again));
+    EXPECT_TRUE(ReconnectDdeAtStartup(next, Services()));
+    EXPECT_EQ(theApp.m_ddeChartQuoteActive, 0);
+
+    // Disconnected (the hub announced itself): the command does nothing.
+    next.Disconnect();
+    EXPECT_EQ(ToggleDdeChartQuote(next, 0, Services()), -1);
+    EXPECT_EQ(theApp.m_ddeChartQuoteActive, 0);
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -284,4 +285,87 @@ TEST(TimeSales, ChoosingAMinuteStopsLiveTradesAndShowCurrentResumes) {
     bare.LoadSymbol("IBM");
     EXPECT_FALSE(bare.SelectSummaryRow(1));
     EXPECT_EQ(trades.m_pageMode, 0);
+}
+
+// The session's tick pages (numbered from the oldest): the newest comes with
+// the symbol, each change of the rows in view puts the next older page below
+// the rows, page 1 ends it; a minute's page and "Show Current" start over.
+TEST(TimeSales, OlderTickPagesGoBelowTheRowsDownToTheFirstPage) {
+    std::vector<int> asked;
+    int ticksPerPage = 4;
+    int newest = 3;
+    TOS_SERVICES s;
+    s.loadTicks = [&](const std::string& symbol, int count, int* page, std::vector<TOS_TRADE>* out) {
+        EXPECT_EQ(symbol, "IBM");
+        EXPECT_EQ(count, 100);
+        asked.push_back(*page);
+        const int p = *page == 0 ? newest : *page;
+        // page p, tick i (oldest first): price p * 10 + i / 1000
+        for (int i = 0; i < ticksPerPage; ++i) out->push_back(Trade(p * 10.0f + i / 1000.0f, 1, 2));
+        *page = p;
+    };
+    CTosCore trades(false, s);
+    ASSERT_TRUE(trades.LoadSymbol("IBM"));
+    EXPECT_EQ(trades.RowCount(), 4);
+    EXPECT_EQ(trades.m_nextPage, 3);
+    EXPECT_FLOAT_EQ(trades.TradeAt(1)->price, 30.003f);  // the newest on top
+    EXPECT_EQ(trades.OnVisibleRowsChanged(), 4u);
+    ASSERT_EQ(trades.RowCount(), 8);
+    EXPECT_FLOAT_EQ(trades.TradeAt(4)->price, 30.0f);
+    EXPECT_FLOAT_EQ(trades.TradeAt(5)->price, 20.003f);  // page 2 right below
+    EXPECT_FLOAT_EQ(trades.TradeAt(8)->price, 20.0f);
+    EXPECT_EQ(trades.OnVisibleRowsChanged(), 4u);
+    EXPECT_FLOAT_EQ(trades.TradeAt(12)->price, 10.0f);
+    EXPECT_EQ(trades.m_nextPage, 1);
+    EXPECT_EQ(trades.OnVisibleRowsChanged(), 0u);  // nothing is older than page 1
+    EXPECT_EQ(asked, (std::vector<int>{0, 2, 1}));
+
+    // A minute's page holds no tick pages; "Show Current" loads the newest again.
+    trades.ShowMinute(5, "10:01");
+    EXPECT_EQ(trades.OnVisibleRowsChanged(), 0u);
+    trades.Refresh();
+    EXPECT_EQ(trades.RowCount(), 4);
+    EXPECT_EQ(trades.m_nextPage, 3);
+    EXPECT_EQ(asked.size(), 4u);
+
+    // A summary grid never asks for ticks.
+    CTosCore summary(true, s);
+    summary.LoadSymbol("IBM");
+    EXPECT_EQ(summary.OnVisibleRowsChanged(), 0u);
+    EXPECT_EQ(asked.size(), 4u);
+}
+
+TEST(TimeSales, OlderTickPagesGrowTheBufferOrLeaveTheirOldestTicksOut) {
+    int ticksPerPage = 600;
+    int newerAnswer = 0;  // when set: the page number an older request is answered with
+    TOS_SERVICES s;
+    s.loadTicks = [&](const std::string&, int, int* page, std::vector<TOS_TRADE>* out) {
+        const int p = *page == 0 ? 9 : *page;
+        for (int i = 0; i < ticksPerPage; ++i) out->push_back(Trade(p * 10.0f + i / 1000.0f, 1, 2));
+        *page = *page != 0 && newerAnswer ? newerAnswer : p;
+    };
+    CTosCore grows(false, s);
+    grows.LoadSymbol("IBM");
+    EXPECT_EQ(grows.OnVisibleRowsChanged(), 600u);
+    EXPECT_EQ(grows.RowCount(), 1200);
+    EXPECT_EQ(grows.Capacity(), 1700u);
+    EXPECT_FLOAT_EQ(grows.TradeAt(1200)->price, 80.0f);
+
+    // No memory for more: the newest 400 of the older page fill the buffer.
+    CTosCore full(false, s);
+    full.LoadSymbol("IBM");
+    full.m_growthFails = [](std::size_t) { return true; };
+    EXPECT_EQ(full.OnVisibleRowsChanged(), 400u);
+    EXPECT_EQ(full.RowCount(), 1000);
+    EXPECT_FLOAT_EQ(full.TradeAt(601)->price, 80.599f);
+    EXPECT_FLOAT_EQ(full.TradeAt(1000)->price, 80.2f);
+    EXPECT_EQ(full.OnVisibleRowsChanged(), 0u);  // full: nothing more fits
+
+    // A session that answers with a page no older than the last stops paging.
+    newerAnswer = 9;
+    CTosCore stuck(false, s);
+    stuck.LoadSymbol("IBM");
+    EXPECT_EQ(stuck.OnVisibleRowsChanged(), 0u);
+    EXPECT_EQ(stuck.RowCount(), 600);
+    EXPECT_EQ(stuck.m_nextPage, 0);
 }
