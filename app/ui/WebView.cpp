@@ -28,7 +28,8 @@ namespace {
 // view's rule.
 class WebHtmlWindow : public wxHtmlWindow {
 public:
-    WebHtmlWindow(wxWindow* parent, CKestroWebView* view) : wxHtmlWindow(parent, wxID_ANY), m_view(view) {}
+    WebHtmlWindow(wxWindow* parent, CKestroWebView* view)
+        : wxHtmlWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(400, 300)), m_view(view) {}
     void GoToAnchor(const wxString& anchor) { ScrollToAnchor(anchor); }
     void OnLinkClicked(const wxHtmlLinkInfo& link) override { m_view->FollowLink(link.GetHref().utf8_string()); }
     wxHtmlOpeningStatus OnOpeningURL(wxHtmlURLType type, const wxString& url, wxString* redirect) const override {
@@ -101,6 +102,9 @@ CKestroWebView::CKestroWebView(wxWindow* parent, CIWebDoc* doc) : wxPanel(parent
 #endif
     if (!m_web) {
         m_html = new WebHtmlWindow(this, this);
+        // Never laid out smaller than its scroll bars: GTK refuses a scroll
+        // bar a negative length when the window is squeezed.
+        m_html->SetMinSize(wxSize(64, 64));
         sizer->Add(m_html, 1, wxEXPAND);
     }
     SetSizer(sizer);
@@ -207,6 +211,7 @@ std::string CKestroWebView::PageText() const {
 CIWebFrame::CIWebFrame(pv::ui::MdiClient* client, std::unique_ptr<CIWebDoc> doc)
     : pv::ui::MdiChildFrame(client, FromCp(doc->m_title)), m_doc(std::move(doc)) {
     m_view = new CKestroWebView(GetBody(), m_doc.get());
+    m_view->SetSize(GetBody()->GetClientSize());
 }
 
 CIWebFrame* OpenWebWindow(pv::ui::MdiClient* client, const std::string& path) {
