@@ -937,9 +937,7 @@ TEST_P(ProgramStop, WithADialogOpenEndsCleanly) {
         sim.Char('h', wxMOD_ALT);
         uitest::Pump(5);
         wxMilliSleep(200);
-        sim.Char(WXK_DOWN);
-        uitest::Pump(2);
-        sim.Char(WXK_RETURN);
+        sim.Char('a');  // "&About KESTRO..."
     } else {
         // A busy machine may lose the first letter while the program's window
         // is still settling: type again until Symbol Entry shows.
