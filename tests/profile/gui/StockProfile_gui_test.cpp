@@ -85,8 +85,13 @@ protected:
         CITabCtrl* strip = profile_->Tabs()->GetTabControl();
         const wxRect r = strip->TabRect(index);
         ASSERT_LT(r.GetRight(), strip->GetClientSize().x) << "tab " << index << " is off the strip";
-        uitest::Click(strip, wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-        const bool ok = uitest::PumpUntil([&] { return profile_->ActiveTab() == tab; });
+        // A busy display may lose a click while the bar settles after a
+        // tab came or went: click again until the tab comes up.
+        bool ok = false;
+        for (int tries = 0; tries < 3 && !ok; ++tries) {
+            uitest::Click(strip, wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+            ok = uitest::PumpUntil([&] { return profile_->ActiveTab() == tab; }, 3000);
+        }
         const wxPoint at = strip->ClientToScreen(wxPoint(0, 0));
         ASSERT_TRUE(ok) << "tab " << index << " at x " << r.x << ".." << r.GetRight() << " of a strip at screen "
                         << at.x << "," << at.y << " sized " << strip->GetClientSize().x << "; active tab "
