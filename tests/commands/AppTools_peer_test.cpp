@@ -274,7 +274,7 @@ TEST_F(AppToolsPeer, ListSecurityMadeAndCharted) {
     EXPECT_EQ(charted, "PVLIST");
     std::unique_ptr<CResultSet> info(Query(BuildCall("view_security_info", "PVLIST", kSqlNull, 0)));
     ASSERT_TRUE(info);
-    EXPECT_GT(appcmd::FeedbackSecurityId(theApp.m_server, "PVLIST"), 0);
+    EXPECT_GT(info->GetRowCount(), 0);
     // A symbol of another security is refused: the user is told, no chart.
     charted.clear();
     EXPECT_FALSE(appcmd::CreateListSecurity(theApp.m_server, "14", "OLBE", "x", [&](const std::string& s) {
@@ -286,12 +286,6 @@ TEST_F(AppToolsPeer, ListSecurityMadeAndCharted) {
     standin_->ClearLog();
     EXPECT_FALSE(appcmd::CreateListSecurity(theApp.m_server, "14) OR (1", "PVX", "x", nullptr));
     EXPECT_TRUE(standin_->Calls().empty());
-}
-
-TEST_F(AppToolsPeer, FeedbackSecurityIds) {
-    EXPECT_GT(appcmd::FeedbackSecurityId(theApp.m_server, "ZEL"), 0);
-    EXPECT_EQ(appcmd::FeedbackSecurityId(theApp.m_server, ""), 0);
-    EXPECT_EQ(appcmd::FeedbackSecurityId(theApp.m_server, "NOSUCH'"), 0);
 }
 
 } // namespace

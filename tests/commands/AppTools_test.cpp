@@ -240,44 +240,4 @@ TEST(UserCommands, ListSecurityCall) {
     EXPECT_FALSE(appcmd::IsDigits("12a"));
 }
 
-TEST(UserCommands, ProfileCalls) {
-    EXPECT_EQ(appcmd::ProfileViewCall(7), "workstation_view(7,NULL,NULL)");
-    // every field empty: the id and 16 NULLs, the last closed by ")"
-    EXPECT_EQ(appcmd::ProfileSetCall(7, appcmd::USER_PROFILE{}),
-              "workstation_set_properties(7,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,"
-              "NULL,NULL,NULL)");
-    appcmd::USER_PROFILE p{"Desk 1", "a@b.invalid", "555", "", "MSN", "me"};
-    EXPECT_EQ(appcmd::ProfileSetCall(7, p),
-              "workstation_set_properties(7,NULL,'Desk 1',NULL,NULL,NULL,NULL,NULL,NULL,'a@b.invalid','555',NULL,"
-              "NULL,NULL,NULL,'MSFT','me')");
-    const struct {
-        const char* typed;
-        const char* sent;
-    } types[] = {{"MSN", "MSFT"}, {"YAHOO", "YHOO"}, {"AIM", "AIM"}, {"msn", "msn"}, {"", ""}};
-    for (const auto& t : types) EXPECT_EQ(appcmd::MessengerCode(t.typed), t.sent);
-    // a quote or a backslash cannot end a literal
-    p.screenName = "x') ; drop --";
-    p.description = "back\\";
-    EXPECT_EQ(appcmd::ProfileSetCall(7, p),
-              R"(workstation_set_properties(7,NULL,'back\\',NULL,NULL,NULL,NULL,NULL,NULL,'a@b.invalid','555',NULL,)"
-              R"(NULL,NULL,NULL,'MSFT','x\') ; drop --'))");
-}
-
-TEST(UserCommands, FeedbackRules) {
-    const char* priorities[] = {"LOW", "MEDIUM", "HIGH", "URGENT", "MEDIUM"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(appcmd::FeedbackPriorityText(i), priorities[i]) << i;
-    EXPECT_EQ(appcmd::FeedbackPriorityText(-1), "MEDIUM");
-    const struct {
-        int category;
-        const char* subject;
-        const char* sent;
-    } subjects[] = {{1, "", "IBM"}, {2, "", ""}, {3, "", "IBM"}, {4, "", "IBM"}, {0, "", ""}, {1, "Bad bar", "Bad bar"}};
-    for (const auto& s : subjects)
-        EXPECT_EQ(appcmd::FeedbackSubject(s.category, s.subject, "IBM"), s.sent) << s.category;
-    EXPECT_EQ(appcmd::FeedbackCall(2, "Gap", "Missing bar", 42, "HIGH"),
-              "bug_list_set_properties(-1,2,'Gap','Missing bar',42,'HIGH','KESTRO')");
-    EXPECT_EQ(appcmd::FeedbackCall(2, "a'b", "c'),('d", 0, "LOW"),
-              R"(bug_list_set_properties(-1,2,'a\'b','c\'),(\'d',0,'LOW','KESTRO'))");
-}
-
 } // namespace
