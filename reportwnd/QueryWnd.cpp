@@ -71,6 +71,12 @@ CSpreadFrame::CSpreadFrame(pv::ui::MdiClient* client, const std::string& title)
         m_grid->PopupMenu(&menu, e.GetPosition());
     });
     m_grid->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId()); });
+    // The pop-up's entries are this window's: the update pass must not travel
+    // on to the main frame, whose table greys the chart command 38008 here.
+    for (int id : {kSpreadChart, kSpreadCopyToList, kSpreadSetupSecurity})
+        m_grid->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) {
+            e.Enable(e.GetId() != kSpreadSetupSecurity || static_cast<bool>(g_securitySetupDialog));
+        }, id);
 }
 
 bool CSpreadFrame::RunQuery(const std::string& call, int kind) {

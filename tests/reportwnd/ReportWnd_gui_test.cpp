@@ -535,6 +535,55 @@ TEST_F(QueryTablePeer, ACustomReportOpensAQueryTable) {
     uitest::Snapshot(table, "query-table");
 }
 
+// A right click on a row of a query table offers "Setup Security", which
+// opens the set-up dialog over the row's ticker.
+TEST_F(QueryTablePeer, SetupSecurityOpensTheDialogOverTheRow) {
+    ASSERT_TRUE(reportwnd::g_securitySetupDialog);
+    // The custom report "Instance Members" (a ticker a row) from its combo.
+    auto* combo = dynamic_cast<wxComboBox*>(frame_->FindWindow(36905));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return combo->FindString("Instance Members") != wxNOT_FOUND; }, 5000));
+    combo->SetSelection(combo->FindString("Instance Members") - 1);
+    uitest::MovePointer(combo, wxPoint(combo->GetSize().x / 2, combo->GetSize().y / 2));
+    combo->SetFocus();
+    uitest::PressKey(WXK_DOWN);
+    reportwnd::CSpreadFrame* table = nullptr;
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        for (auto* child : frame_->GetMdiClient()->Children())
+            if ((table = dynamic_cast<reportwnd::CSpreadFrame*>(child))) return table->Reply() != nullptr;
+        return false;
+    }, 8000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return table->Grid()->IsShownOnScreen(); }));
+    wxGrid* grid = table->Grid();
+    ASSERT_GT(grid->GetNumberRows(), 0);
+    const wxRect cell = grid->CellToRect(0, 0);
+    const wxPoint at = grid->CalcScrolledPosition(cell.GetPosition()) + wxPoint(cell.width / 2, cell.height / 2);
+    bool offered = false;
+    EXPECT_TRUE(uitest::InsidePopup([&] { uitest::Click(grid->GetGridWindow(), at, wxMOUSE_BTN_RIGHT); },
+                                    [&](wxMenu& menu) {
+                                        offered = menu.IsEnabled(reportwnd::kSpreadSetupSecurity);
+                                        return true;
+                                    }));
+    EXPECT_TRUE(offered);
+    ASSERT_EQ(table->ClickedRow(), 1);
+    // The dialog is modal: a timer finds it, notes its symbol and cancels it.
+    std::string title;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* dlg = dynamic_cast<wxDialog*>(top); dlg && dlg->IsModal() && dlg->IsShownOnScreen()) {
+                timer.Stop();
+                title = dlg->GetTitle().utf8_string();
+                dlg->EndModal(wxID_CANCEL);
+                return;
+            }
+    });
+    timer.Start(20);
+    table->RunCommand(reportwnd::kSpreadSetupSecurity);
+    timer.Stop();
+    EXPECT_EQ(title, "Setup Security") << ::testing::PrintToString(prompt_.texts);
+}
+
 // The document manager's Load hands the application a stored report by id:
 // the main frame opens it with every visible view.
 TEST_F(QueryTablePeer, AStoredReportOpensByIdThroughTheApplication) {
