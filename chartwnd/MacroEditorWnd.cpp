@@ -1,11 +1,13 @@
 #include "chartwnd/MacroEditorWnd.h"
 
+#include "app/KestroConfig.h"
 #include "chartwnd/MacroEditor.h"
 #include "chartwnd/PnFDialogs.h"
 #include "controls/ControlEventsWnd.h"
 #include "controls/ListBoxesWnd.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/ColourWell.h"
+#include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/PanelTemplate.h"
 #include "res/Resources.h"
@@ -786,8 +788,8 @@ bool MacroSheetWnd::Build(wxWindow* parent) {
         e.Skip();
         OnPageChanged();
     });
-    // F1: no help viewer is part of the program yet, so nothing opens.
-    Bind(wxEVT_HELP, [](wxHelpEvent&) {});
+    // F1 over any page: the help file's topic 9 in the desktop's viewer.
+    pv::ui::BindDialogHelp(*this, g_config.GetHelpFilePath(), 9);
     views->Activate();
     return true;
 }

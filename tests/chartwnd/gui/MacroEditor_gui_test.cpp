@@ -159,6 +159,13 @@ TEST_F(MacroEditorPeer, ApplyNowChangesTheOpenChartAndCloseKeepsIt) {
         Retype(units, 5);
         EXPECT_EQ(units->GetTextValue(), "5");
         EXPECT_EQ(g_chartMacro.GetArray(0, 0)->m_period1, 200);  // not before Apply
+        {
+            // F1 over a page asks for the help file's topic 9 (none here).
+            uitest::PromptScope prompts;
+            uitest::PressKey(WXK_F1);
+            EXPECT_TRUE(uitest::PumpUntil([&] { return !prompts.prompt.texts.empty(); }, 3000));
+            EXPECT_EQ(prompts.prompt.texts, std::vector<std::string>{"The help file is not installed (help topic 9)."});
+        }
         wxWindow* apply = sheet->FindWindow(wxID_APPLY);
         ASSERT_TRUE(apply && apply->IsEnabled());
         ClickCentre(apply);
