@@ -536,8 +536,11 @@ public:
             m_last = top;
             m_tries = 0;
         }
-        // a few ticks for the window to take its input
-        if (++m_tries % 3 != 0)
+        // a few ticks for the window to take its input (and for the
+        // display's file chooser to load its folder: closed before that, its
+        // folder view is filled after it is gone, which GTK reports as
+        // criticals)
+        if (++m_tries % 5 != 0)
             return;
         if (m_tries > 12) {
             wxDialog* stuck = nullptr;
