@@ -408,6 +408,8 @@ void PaintMonitor(const CPricewallCore& m, const MonitorLayout& L, Canvas& dc, c
         dc.SetTextColor(grid3d ? pv::gfx::kBlack : m.m_crText);
         for (int c = m.m_nFirstCol; c <= lastCol; ++c) {
             const Rect cell = L.CellRect(m, c, m.m_nFirstRow);
+            // A column whose headings lie outside the update keeps them.
+            if (Rect{cell.left, 0, cell.right, H}.Intersect(update).IsEmpty()) continue;
             int top = 0;
             if (L.AreColHeadingsVisible(m)) {
                 dc.SelectFont(m.m_font.ToLogFont(700));

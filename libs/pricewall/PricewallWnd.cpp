@@ -15,6 +15,8 @@
 #include <wx/rawbmp.h>
 #include <wx/utils.h>
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -220,8 +222,19 @@ bool CPricewallWnd::GetVisibleCellRect(int flat, wxRect& r) const {
 
 void CPricewallWnd::Invalidate(const pv::gfx::Rect& r) {
     if (r.IsEmpty()) return;
-    m_dirty.push_back(r);
     RefreshRect(ToWx(r), false);
+    if (m_dirtyAll) return;
+    // A part already waiting (or inside one) is not kept twice; a monitor
+    // that is not painted for a while (hidden in a tab) keeps at most
+    // kMaxDirty parts and then repaints whole when it shows.
+    for (const pv::gfx::Rect& d : m_dirty)
+        if (d.left <= r.left && d.top <= r.top && d.right >= r.right && d.bottom >= r.bottom) return;
+    if (m_dirty.size() >= kMaxDirty) {
+        m_dirty.clear();
+        m_dirtyAll = true;
+        return;
+    }
+    m_dirty.push_back(r);
 }
 
 void CPricewallWnd::InvalidateCell(const CQuoteCell* cell) {
@@ -235,12 +248,28 @@ void CPricewallWnd::InvalidateFlat(int flat) {
 }
 
 void CPricewallWnd::InvalidateAll() {
-    const wxSize size = GetClientSize();
     m_dirty.clear();
-    Invalidate({0, 0, size.x, size.y});
+    m_dirtyAll = true;
+    Refresh(false);
 }
 
-void CPricewallWnd::UpdateNow() { Update(); }
+namespace {
+// Posted to the monitor itself by UpdateNow: the gathered update.
+constexpr pv::UINT kUpdateWindow = pv::WM_APP + 0x1F5;
+} // namespace
+
+void CPricewallWnd::UpdateNow() {
+    if (m_updatePosted || !GetSafeHwnd()) return;
+    m_updatePosted = pv::PostMessage(GetSafeHwnd(), kUpdateWindow, 0, 0) != 0;
+    if (!m_updatePosted) Update();
+}
+
+pv::LRESULT CPricewallWnd::WndProc(pv::UINT message, pv::WPARAM wParam, pv::LPARAM lParam) {
+    if (message != kUpdateWindow) return CPricewallCore::WndProc(message, wParam, lParam);
+    m_updatePosted = false;
+    Update();
+    return 0;
+}
 
 void CPricewallWnd::SetWindowText(const std::string& text) { SetLabel(FromCp(text)); }
 
@@ -249,10 +278,12 @@ void CPricewallWnd::PaintDirty() {
     if (!m_back || m_back->GetBitmap().Width() != std::max(1, size.x) ||
         m_back->GetBitmap().Height() != std::max(1, size.y)) {
         m_back = std::make_unique<pv::gfx::ImageCanvas>(std::max(1, size.x), std::max(1, size.y), m_crBack);
-        m_dirty.assign(1, pv::gfx::Rect{0, 0, size.x, size.y});
+        m_dirtyAll = true;
     }
     std::vector<pv::gfx::Rect> dirty;
     dirty.swap(m_dirty);
+    if (m_dirtyAll) dirty.assign(1, pv::gfx::Rect{0, 0, size.x, size.y});
+    m_dirtyAll = false;
     for (const pv::gfx::Rect& r : dirty) {
         m_back->SaveDC();
         m_back->IntersectClipRect(r);
@@ -267,6 +298,20 @@ void CPricewallWnd::OnPaint(wxPaintEvent&) {
     pv::gfx::Bitmap& b = m_back->GetBitmap();
     const wxRect box = GetUpdateRegion().GetBox().Intersect(wxRect(0, 0, b.Width(), b.Height()));
     if (box.IsEmpty()) return;
+    // The back buffer's pixels (0x00RRGGBB words) are what the display's
+    // drawing context takes as they are: no copy into a toolkit bitmap.
+    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle())) {
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(b.Data()), CAIRO_FORMAT_RGB24, b.Width(), b.Height(),
+            b.Width() * static_cast<int>(sizeof *b.Data()));
+        cairo_save(cr);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(surface);
+        return;
+    }
     wxBitmap out(box.width, box.height, 24);
     {
         wxNativePixelData data(out);

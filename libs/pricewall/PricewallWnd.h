@@ -102,6 +102,17 @@ public:
     // Deferred while a bulk load lets messages through (its progress box).
     bool Destroy() override;
 
+    // The update of the window (UpdateNow) is gathered: however many quote
+    // changes and blink steps ask for it while messages wait in the queue,
+    // the window paints once, right after the messages already queued.
+    pv::LRESULT WndProc(pv::UINT message, pv::WPARAM wParam, pv::LPARAM lParam) override;
+    // The parts waiting to be painted (kept to kMaxDirty rectangles; past
+    // that, the whole window waits).
+    static constexpr std::size_t kMaxDirty = 64;
+    std::size_t DirtyCount() const { return m_dirty.size(); }
+    bool WholeWindowDirty() const { return m_dirtyAll; }
+    bool UpdatePending() const { return m_updatePosted; }
+
 private:
     // IPricewallView
     void InvalidateCell(const CQuoteCell* cell) override;
@@ -148,6 +159,8 @@ private:
     std::unique_ptr<pv::gfx::ImageCanvas> m_back;
     pv::gfx::ImageCanvas m_measure{8, 8};
     std::vector<pv::gfx::Rect> m_dirty;
+    bool m_dirtyAll = false;
+    bool m_updatePosted = false;
     // The menu as it was built: its states answer the update passes.
     std::vector<MonitorMenuItem> m_menuModel;
     std::unique_ptr<MessageNotify> m_notify;

@@ -18,6 +18,7 @@
 #include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/choice.h>
+#include <wx/eventfilter.h>
 #include <wx/clrpicker.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
@@ -311,6 +312,86 @@ TEST_F(MonitorWndGui, APropertySheetWithoutAlarmsAndPrintingToPdf) {
     mon->m_printPdfPath = profile.Folder() + "/missing/folder/x.pdf";
     mon->OnCommand(ID_PRINT_PRICEWALL);
     EXPECT_EQ(mon->m_lastMessage, "Unable to print monitor");
+}
+
+// Counts the paints of one window.
+struct PaintCount : wxEventFilter {
+    explicit PaintCount(wxWindow* w) : window(w) { wxEvtHandler::AddFilter(this); }
+    ~PaintCount() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& e) override {
+        if (e.GetEventType() == wxEVT_PAINT && e.GetEventObject() == window) ++paints;
+        return Event_Skip;
+    }
+    wxWindow* window;
+    int paints = 0;
+};
+
+// A pass of the hub (many changes and its basket end queued together)
+// reaches the screen as one paint, not one per change.
+TEST_F(MonitorWndGui, AHubPassIsPaintedOnceAfterItsMessages) {
+    mon->SetOnTrade(3);  // no trade display: no blink passes in between
+    constexpr int kSymbols = 40;
+    for (int i = 0; i < kSymbols; ++i) mon->AddSymbol("P" + std::to_string(i), -1);
+    mon->m_cellMatrix.SetSortMode(kSortPctGainers, 0);
+    mon->RecalcLayout(0, 0);
+    mon->Refresh();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !mon->UpdatePending() && mon->DirtyCount() == 0; }));
+    uitest::Pump();
+    PaintCount count(mon);
+    for (int i = 0; i < kSymbols; ++i) {
+        const std::string s = "P" + std::to_string(i);
+        hub->Quote(s) = MakeQuote(s, 100.f + static_cast<float>(i), static_cast<float>(i % 7) - 3.f, 1000.f);
+        pv::PostMessage(mon->GetSafeHwnd(), WM_QUOTE_CHANGE, 100, reinterpret_cast<pv::LPARAM>(&hub->Quote(s)));
+    }
+    pv::PostMessage(mon->GetSafeHwnd(), WM_QUOTE_BASKET_END, 0, 0);
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        return count.paints > 0 && !mon->UpdatePending() && mon->GetCell(kSymbols - 1)->m_fLast > 0;
+    }));
+    EXPECT_LE(count.paints, 2);
+    // Painted as it stands: the top gainer first, in the up colours.
+    const CQuoteCell* top = mon->GetCell(0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_GT(top->m_fPctChange, 0.f);
+    wxRect box;
+    ASSERT_TRUE(mon->GetVisibleCellRect(0, box));
+    EXPECT_EQ(Pixel(mon->Picture(), wxPoint(box.x + 6, box.y + box.height / 2)), mon->m_crUpBack);  // flag area
+}
+
+// A monitor that is never painted (hidden behind another tab) keeps a
+// bounded list of what waits; shown again it paints whole and right.
+TEST_F(MonitorWndGui, AHiddenMonitorKeepsABoundedDirtyListAndRepaintsWhole) {
+    mon->SetOnTrade(3);
+    // More cells show than the list keeps.
+    frame->SetSize(1100, 700);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return mon->m_nVisRows * mon->m_nFullCols > 2 * int(CPricewallWnd::kMaxDirty); }));
+    const int kSymbols = mon->m_nVisRows * mon->m_nFullCols;
+    for (int i = 0; i < kSymbols; ++i) mon->AddSymbol("H" + std::to_string(i), -1);
+    mon->RecalcLayout(0, 0);
+    mon->Refresh();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !mon->UpdatePending() && mon->DirtyCount() == 0; }));
+    mon->Hide();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !mon->IsShownOnScreen(); }));
+    // Ten rounds of changes to every symbol, each its own message batch.
+    for (int round = 0; round < 10; ++round) {
+        for (int i = 0; i < kSymbols; ++i) {
+            const std::string s = "H" + std::to_string(i);
+            hub->Quote(s) = MakeQuote(s, 100.f + static_cast<float>(round), round % 2 ? 1.f : -1.f, 1000.f);
+            pv::PostMessage(mon->GetSafeHwnd(), WM_QUOTE_CHANGE, 100, reinterpret_cast<pv::LPARAM>(&hub->Quote(s)));
+        }
+        ASSERT_TRUE(uitest::PumpUntil([&] { return mon->GetCell(kSymbols - 1)->m_fLast == 100.f + round; }));
+        EXPECT_LE(mon->DirtyCount(), CPricewallWnd::kMaxDirty);
+    }
+    EXPECT_TRUE(mon->WholeWindowDirty());
+    EXPECT_EQ(mon->DirtyCount(), 0u);
+    // The last round went up (+1): every visible cell shows the up colours.
+    mon->Show();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return mon->IsShownOnScreen() && !mon->WholeWindowDirty(); }));
+    const wxBitmap shown = mon->Picture();
+    for (int flat : {0, kSymbols / 2, kSymbols - 1}) {
+        wxRect box;
+        if (!mon->GetVisibleCellRect(flat, box)) continue;
+        EXPECT_EQ(Pixel(shown, wxPoint(box.x + 6, box.y + box.height / 2)), mon->m_crUpBack) << flat;
+    }
 }
 
 } // namespace
