@@ -17,6 +17,7 @@
 #include "app/ui/IndicesWnd.h"
 #include "libs/pricewall/PricewallWnd.h"
 #include "platform/ui/MessageWindow.h"
+#include "platform/ui/ToolkitChecks.h"
 #include "platform/ui/WxEventLoop.h"
 #include "quotes/QuoteHub.h"
 
@@ -87,6 +88,10 @@ public:
 class QuoteWindowsBench : public wxApp {
 public:
     bool OnInit() override {
+        // As the program does at start: the toolkit's checks are printed
+        // (never a modal assertion box, which would stop the run), and the
+        // windows' classic ids (the tab window's 59648) pass them.
+        pv::ui::LogToolkitChecks();
         if (argc > 1) m_mode = std::string(argv[1].utf8_string());
         const char* env = std::getenv("PV_LOOP_SECONDS");
         m_seconds = env ? std::max(2, std::atoi(env)) : 20;
@@ -147,8 +152,10 @@ public:
         if (m_board) m_paints.windows.push_back(m_board);
         wxEvtHandler::AddFilter(&m_paints);
 
-        m_sentinel.Attach(frame);
-        m_sentinel.On(kSentinel, [this](pv::WPARAM, pv::LPARAM) -> pv::LRESULT {
+        // Made once the loop is current, so the posts reach it.
+        m_sentinel = std::make_unique<pv::ui::MessageWindow>();
+        m_sentinel->Attach(frame);
+        m_sentinel->On(kSentinel, [this](pv::WPARAM, pv::LPARAM) -> pv::LRESULT {
             m_armed = true;
             m_armedAt = Clock::now();
             return 0;
@@ -195,7 +202,7 @@ private:
         m_hub->NotifyPending();
         m_armed = false;
         m_open = true;
-        pv::PostMessage(m_sentinel.GetSafeHwnd(), kSentinel, 0, 0);
+        pv::PostMessage(m_sentinel->GetSafeHwnd(), kSentinel, 0, 0);
     }
 
     void Finish() {
@@ -226,7 +233,7 @@ private:
     CIndicesWnd* m_board = nullptr;
     std::vector<std::string> m_symbols;
     std::vector<double> m_price;
-    pv::ui::MessageWindow m_sentinel;
+    std::unique_ptr<pv::ui::MessageWindow> m_sentinel;
     PaintClock m_paints;
     wxTimer m_lines, m_flush;
     Clock::time_point m_start, m_flushAt, m_armedAt;
