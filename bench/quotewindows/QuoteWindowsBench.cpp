@@ -146,6 +146,8 @@ public:
         m_paints.painted = [this](Clock::time_point start) {
             if (m_open && m_armed && start >= m_armedAt) {
                 m_passes.push_back(Ms(m_paints.lastPaintEnd - m_flushAt));
+                m_messages.push_back(Ms(m_armedAt - m_flushAt));
+                m_waits.push_back(Ms(start - m_armedAt));
                 m_open = false;
             }
         };
@@ -217,6 +219,10 @@ private:
                     static_cast<double>(m_sent) / wall, m_passes.size(), m_paints.paints.size());
         std::printf("pass (flush to painted): median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n",
                     Percentile(m_passes, 50), Percentile(m_passes, 99), Percentile(m_passes, 100));
+        std::printf("  of which the messages (flush to the last one handled): median %.2f ms, 99th percentile %.2f ms\n",
+                    Percentile(m_messages, 50), Percentile(m_messages, 99));
+        std::printf("  and the wait for the paint to start: median %.2f ms, 99th percentile %.2f ms\n",
+                    Percentile(m_waits, 50), Percentile(m_waits, 99));
         std::printf("paint of a window: median %.2f ms, 99th percentile %.2f ms\n", Percentile(m_paints.paints, 50),
                     Percentile(m_paints.paints, 99));
         std::printf("user-interface thread: %.1f%% of a core\n", 100.0 * cpu / wall);
@@ -240,7 +246,7 @@ private:
     double m_cpuStart = 0;
     long m_sent = 0;
     bool m_armed = false, m_open = false;
-    std::vector<double> m_passes;
+    std::vector<double> m_passes, m_messages, m_waits;
 };
 
 } // namespace

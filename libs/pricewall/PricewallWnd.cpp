@@ -221,20 +221,20 @@ bool CPricewallWnd::GetVisibleCellRect(int flat, wxRect& r) const {
 // ---- Painting
 
 void CPricewallWnd::Invalidate(const pv::gfx::Rect& r) {
-    if (r.IsEmpty()) return;
-    RefreshRect(ToWx(r), false);
-    if (m_dirtyAll) return;
-    // A part already waiting (or inside one) is not kept twice; a monitor
-    // that is not painted for a while (hidden in a tab) keeps at most
-    // kMaxDirty parts and then repaints whole when it shows.
+    if (r.IsEmpty() || m_dirtyAll) return;
+    // A part already waiting (or inside one) is not kept, nor told to the
+    // toolkit, twice; a monitor that is not painted for a while (hidden in a
+    // tab) keeps at most kMaxDirty parts and then repaints whole.
     for (const pv::gfx::Rect& d : m_dirty)
         if (d.left <= r.left && d.top <= r.top && d.right >= r.right && d.bottom >= r.bottom) return;
     if (m_dirty.size() >= kMaxDirty) {
         m_dirty.clear();
         m_dirtyAll = true;
+        Refresh(false);
         return;
     }
     m_dirty.push_back(r);
+    RefreshRect(ToWx(r), false);
 }
 
 void CPricewallWnd::InvalidateCell(const CQuoteCell* cell) {
