@@ -110,8 +110,11 @@ struct CairoCanvas::FontEntry {
     TextMetrics tm;
     // The laid-out texts of this font, by their bytes: a window that paints
     // the same labels frame after frame (the tickers, the monitors) measures
-    // and shapes each once. Emptied whole when it reaches kMaxLayouts.
-    static constexpr std::size_t kMaxLayouts = 256;
+    // and shapes each once. Emptied whole when it reaches kMaxLayouts: a
+    // quote monitor of 500 cells shows about 2,000 texts a paint, and its
+    // blink steps paint the same ones again (a short text's layout is about
+    // a kilobyte).
+    static constexpr std::size_t kMaxLayouts = 4096;
     std::unordered_map<std::string, PangoLayout*> layouts;
     void DropLayouts() {
         for (auto& [text, layout] : layouts) g_object_unref(layout);
