@@ -75,7 +75,12 @@ bool CStockTicker::Create(wxWindow* parent, int id, const wxString& text) {
     m_timer.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         ArmNextTick();
+        const int moves = m_stripMoves;
         OnTimer(kScrollTimer);
+        // The tick's strips go to the screen at once, in one paint, rather
+        // than at a paint pass of the toolkit's own timing that may fall on
+        // the next tick's due time.
+        if (m_stripMoves != moves) Update();
     });
     Bind(wxEVT_PAINT, &CStockTicker::OnPaint, this);
     Bind(wxEVT_SIZE, &CStockTicker::OnSizeEvent, this);
