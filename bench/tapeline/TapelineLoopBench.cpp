@@ -131,6 +131,7 @@ private:
         const auto& t = m_watch.ticks;
         std::vector<double> off;
         for (std::size_t i = 1; i < t.size(); ++i) off.push_back(std::abs(Ms(t[i] - t[i - 1]) - 15.0));
+        const double meanGap = t.size() > 1 ? Ms(t.back() - t.front()) / static_cast<double>(t.size() - 1) : 0.0;
         const auto within = std::count_if(off.begin(), off.end(), [](double d) { return d <= 4.0; });
         std::sort(off.begin(), off.end());
         const double share = off.empty() ? 0.0 : 100.0 * static_cast<double>(within) / static_cast<double>(off.size());
@@ -139,6 +140,7 @@ private:
                     m_posted, t.size());
         std::printf("ticks within 4 ms of schedule: %.2f%% (target 99%%); 99th percentile offset %.2f ms, worst %.2f ms\n",
                     share, p99, off.empty() ? 0.0 : off.back());
+        std::printf("mean time between ticks %.2f ms\n", meanGap);
         std::fflush(stdout);
         m_result = share >= 99.0 ? 0 : 2;
         for (wxWindow* top : wxTopLevelWindows) top->Destroy();

@@ -11,6 +11,13 @@ namespace tapeline {
 using pv::gfx::Canvas;
 using pv::gfx::Rect;
 
+std::chrono::steady_clock::time_point NextTickDue(std::chrono::steady_clock::time_point due,
+                                                  std::chrono::steady_clock::time_point now,
+                                                  std::chrono::milliseconds interval) {
+    if (now - due > kTickLate) return now + interval;
+    return std::max(due + interval, now + interval - kTickCatchUp);
+}
+
 CStockTickerCore::CStockTickerCore() : m_font(pv::gfx::PointFont(80, "Arial", 96, 400)) {}
 
 CStockTickerCore::~CStockTickerCore() {
@@ -50,6 +57,7 @@ void CStockTickerCore::MeasureFields(bool emptyIsTenChars) {
 void CStockTickerCore::OnCreate() { MeasureFields(false); }
 
 void CStockTickerCore::ReformatItems() {
+    m_textCache.Clear();
     MeasureFields(true);
     for (CStockTickLine* row : m_arrLines) {
         if (!row) continue;
@@ -269,16 +277,35 @@ void CStockTickerCore::OnQuoteChange(unsigned tradeSize, const RTQUOTE* quote) {
                     m_pView->SetTimer(kScrollTimer, kScrollInterval);
                     m_nTimer = kScrollTimer;
                 }
-                RepaintQuote(row->m_nRow);
+                MarkQuote(row);
             }
         } else if (rowShown) {
-            RepaintQuote(row->m_nRow);
+            MarkQuote(row);
         }
+    }
+}
+
+void CStockTickerCore::MarkQuote(CStockTickLine* row) {
+    if (row->m_bQuoteDirty) return;
+    row->m_bQuoteDirty = true;
+    m_bQuotesDirty = true;
+    Rect r;
+    if (m_pView && GetQuoteRect(row->m_nRow, r)) m_pView->InvalidateRect(r);
+}
+
+void CStockTickerCore::FlushQuotes() {
+    if (!m_bQuotesDirty) return;
+    m_bQuotesDirty = false;
+    for (CStockTickLine* row : m_arrLines) {
+        if (!row || !row->m_bQuoteDirty) continue;
+        row->m_bQuoteDirty = false;
+        RepaintQuote(row->m_nRow);
     }
 }
 
 void CStockTickerCore::OnTimer(int id) {
     if (id != kScrollTimer) return;
+    FlushQuotes();
     if (!m_pScrollList) {
         if (m_pView) m_pView->KillTimer(kScrollTimer);
         m_nTimer = 0;
@@ -563,8 +590,20 @@ void CStockTickerCore::Paint(Canvas& dc, const Rect& update) const {
     auto meets = [&](const Rect& r) { return !r.Intersect(update).IsEmpty(); };
     auto gridH = [&](int x0, int x1, int y) { dc.FillSolidRect(Rect{x0, y, x1, y + 1}, m_clrGrid); };
     auto gridV = [&](int x, int y0, int y1) { dc.FillSolidRect(Rect{x, y0, x + 1, y1}, m_clrGrid); };
-    auto text = [&](const std::string& s, Rect box, unsigned align) {
+    // Texts come from the cache of rendered texts (each drawn once over its
+    // background), or are laid out on the spot when the cache is off.
+    if (m_bCacheTexts) m_textCache.SetFont(m_font);
+    pv::gfx::COLORREF ink = m_clrText;
+    auto setInk = [&](pv::gfx::COLORREF c) {
+        ink = c;
+        dc.SetTextColor(c);
+    };
+    auto text = [&](const std::string& s, Rect box, unsigned align, pv::gfx::COLORREF back) {
         if (s.empty() || box.IsEmpty() || !meets(box)) return;
+        if (m_bCacheTexts) {
+            m_textCache.Draw(dc, s, box, align, ink, back);
+            return;
+        }
         dc.SaveDC();
         dc.IntersectClipRect(box);
         dc.DrawText(s, box, format | align);
@@ -576,11 +615,11 @@ void CStockTickerCore::Paint(Canvas& dc, const Rect& update) const {
     const int rowsBottom = h + m_nVisibleRows * m_nRowHeight;
     if (!twoLines) gridV(m_bQuoteOnRight ? w - q - 1 : q, h, rowsBottom);
     if (m_bFieldHeadings && meets(Rect{0, 0, w, h})) {
-        dc.SetTextColor(m_clrText);
+        setInk(m_clrText);
         int x = (!twoLines && m_bQuoteOnRight ? w - q : 0) + m_nMargin;
         for (std::size_t i = 0; i < m_arrFields.size(); ++i) {
             const int cw = fieldWidth(i);
-            text(FieldHeading(m_arrFields[i]), Rect{x, 0, x + cw, m_nFontHeight}, pv::gfx::DT_LEFT);
+            text(FieldHeading(m_arrFields[i]), Rect{x, 0, x + cw, m_nFontHeight}, pv::gfx::DT_LEFT, m_clrBack);
             x += cw;
         }
         if (!twoLines) gridH(0, w, m_nFontHeight);
@@ -596,19 +635,21 @@ void CStockTickerCore::Paint(Canvas& dc, const Rect& update) const {
         const RTQUOTE* quote = row ? row->m_pQuote : nullptr;
         const float change = quote ? quote->change : 0.0f;
         if (meets(area)) {
-            dc.FillSolidRect(area, change > 0 ? m_clrQuoteUpBack : (change < 0 ? m_clrQuoteDnBack : m_clrQuoteBack));
-            dc.SetTextColor(change > 0 ? m_clrQuoteUpText : (change < 0 ? m_clrQuoteDnText : m_clrQuoteText));
+            const pv::gfx::COLORREF back =
+                change > 0 ? m_clrQuoteUpBack : (change < 0 ? m_clrQuoteDnBack : m_clrQuoteBack);
+            dc.FillSolidRect(area, back);
+            setInk(change > 0 ? m_clrQuoteUpText : (change < 0 ? m_clrQuoteDnText : m_clrQuoteText));
             if (quote) {
                 int x = area.left + m_nMargin;
                 for (std::size_t i = 0; i < m_arrFields.size(); ++i) {
                     const int cw = fieldWidth(i);
                     text(QuoteFieldText(row, m_arrFields[i]), Rect{x, area.top + 1, x + cw, area.bottom - 1},
-                         pv::gfx::DT_LEFT);
+                         pv::gfx::DT_LEFT, back);
                     x += cw;
                 }
             } else if (row) {
                 text(row->m_strSymbol, Rect{area.left + m_nMargin, area.top, area.right, area.bottom},
-                     pv::gfx::DT_LEFT);
+                     pv::gfx::DT_LEFT, back);
             }
             if (index == m_nFocusRow) {
                 const Rect focus = twoLines ? Rect{1, area.top + 1, w - 2, area.bottom - 1}
@@ -644,8 +685,8 @@ void CStockTickerCore::Paint(Canvas& dc, const Rect& update) const {
             if (box.right <= limit) break;
             if (meets(box)) {
                 const int flag = TradeColorFlag(item, m_nColorCode);
-                dc.SetTextColor(flag == 1 ? m_clrUpText : (flag == 2 ? m_clrDnText : m_clrText));
-                text(item.m_strText, box, pv::gfx::DT_RIGHT);
+                setInk(flag == 1 ? m_clrUpText : (flag == 2 ? m_clrDnText : m_clrText));
+                text(item.m_strText, box, pv::gfx::DT_RIGHT, m_clrBack);
             }
             x -= iw;
         }

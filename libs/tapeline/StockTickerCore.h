@@ -6,11 +6,13 @@
 // editor's rules, symbol list files, the notifications to the host and the
 // painting onto a Canvas. The window (CStockTicker) moves the pixels and
 // runs the timer for it through StockView.
+#include "libs/tapeline/TextImageCache.h"
 #include "libs/tapeline/TickerListFile.h"
 #include "libs/tapeline/TickerRecords.h"
 #include "platform/base/Messages.h"
 #include "platform/gfx/Canvas.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,12 +30,30 @@ public:
     // what it uncovered.
     virtual void ScrollBand(const pv::gfx::Rect& band, int dy) = 0;
     virtual void RepaintRect(const pv::gfx::Rect& r) = 0;
+    // The box is to be shown again at the next paint pass, before which the
+    // window calls CStockTickerCore::FlushQuotes. A view without a paint
+    // pass may ignore it (the next scroll tick flushes too).
+    virtual void InvalidateRect(const pv::gfx::Rect&) {}
     virtual void RepaintAll() = 0;
     virtual void SetTimer(int id, int ms) = 0;
     virtual void KillTimer(int id) = 0;
     // The vertical scroll bar: range 0..max and the box at `pos`.
     virtual void SetScrollRange(int max, int pos) = 0;
 };
+
+// The scroll timer's schedule, which the window keeps: each tick is due one
+// interval after the previous one was due, not after it was handled, so the
+// small delays of the toolkit's timer (its millisecond rounding, waking up,
+// a tick waiting behind other work) do not push back every later tick. The
+// schedule catches up by at most kTickCatchUp a tick, so ticks never bunch
+// up; a tick that came more than kTickLate after it was due has missed its
+// slot, and the schedule starts again from it. Returns when the tick after
+// the one due at `due`, handled at `now`, is due.
+constexpr std::chrono::milliseconds kTickLate{4};
+constexpr std::chrono::milliseconds kTickCatchUp{2};
+std::chrono::steady_clock::time_point NextTickDue(std::chrono::steady_clock::time_point due,
+                                                  std::chrono::steady_clock::time_point now,
+                                                  std::chrono::milliseconds interval);
 
 // The notification codes and their records.
 constexpr unsigned STN_SYMBOLSCHANGED = 1026;
@@ -157,8 +177,14 @@ public:
 
     // The hub's update of a record (trade size 0: no trade).
     void OnQuoteChange(unsigned tradeSize, const RTQUOTE* quote);
-    // The scroll timer.
+    // The scroll timer (its tick first paints the quotes changed since the
+    // last one).
     void OnTimer(int id);
+    // Paints the quote area of each shown row whose quote changed since the
+    // last flush, once however many changes came: a row's changes between
+    // two ticks or paint passes cost one repaint.
+    void FlushQuotes();
+    bool QuotesPending() const { return m_bQuotesDirty; }
     // The scroll bar.
     void OnVScroll(int code, int pos);
     // Scroll step (32774-32777) and timer speed (32778-32782) commands.
@@ -198,8 +224,11 @@ public:
     void Notify(unsigned code);
     void NotifyNewSymbol();
 
-    // Painting.
+    // Painting. Texts are drawn from m_textCache (rendered once each) unless
+    // m_bCacheTexts is off; a layout change (ReformatItems) empties it.
     void Paint(pv::gfx::Canvas& dc, const pv::gfx::Rect& update) const;
+    bool m_bCacheTexts = true;
+    mutable TextImageCache m_textCache;
 
 private:
     void Subscribe(CStockTickLine* row);
@@ -210,8 +239,10 @@ private:
     bool InScrollList(const CStockTickLine* row) const;
     pv::gfx::Rect QuoteArea(int relRow) const;
     void RepaintQuote(int row);
+    void MarkQuote(CStockTickLine* row);
     void MoveTop(int newTop);
     int Measure(const std::string& text) const;
+    bool m_bQuotesDirty = false;
     void MeasureFields(bool emptyIsTenChars);
 };
 

@@ -60,6 +60,9 @@ bool CStockTicker::Create(wxWindow* parent, int id, const wxString& text) {
                           wxWANTS_CHARS | wxVSCROLL | wxALWAYS_SHOW_SB | wxFULL_REPAINT_ON_RESIZE, text))
         return false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // A font of its own: every paint's device context asks for the window's
+    // font, and without one the toolkit works out its default style each time.
+    SetOwnFont(GetFont());
     m_msg.Attach(this);
     m_hSelf = m_msg.GetSafeHwnd();
     m_nCtrlId = id;
@@ -70,7 +73,15 @@ bool CStockTicker::Create(wxWindow* parent, int id, const wxString& text) {
         return 0;
     });
     m_timer.SetOwner(this);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTimer(kScrollTimer); });
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        ArmNextTick();
+        const int moves = m_stripMoves;
+        OnTimer(kScrollTimer);
+        // The tick's strips go to the screen at once, in one paint, rather
+        // than at a paint pass of the toolkit's own timing that may fall on
+        // the next tick's due time.
+        if (m_stripMoves != moves) Update();
+    });
     Bind(wxEVT_PAINT, &CStockTicker::OnPaint, this);
     Bind(wxEVT_SIZE, &CStockTicker::OnSizeEvent, this);
     Bind(wxEVT_LEFT_DOWN, &CStockTicker::OnLeftDown, this);
@@ -145,7 +156,19 @@ void CStockTicker::RepaintRect(const pv::gfx::Rect& r) {
     // A quote area only: painting clips to it, so the row's trades beside it
     // are not laid out again for every quote change.
     Render(r);
+    // Within a paint pass the box is already in the update region.
+    if (!m_bPainting) RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()), false);
+}
+
+void CStockTicker::InvalidateRect(const pv::gfx::Rect& r) {
+    // Painted at the paint pass (OnPaint flushes the changed quotes first),
+    // so a row's quote changes between two passes cost one repaint.
     RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()), false);
+}
+
+wxBitmap CStockTicker::Picture() {
+    FlushQuotes();
+    return m_back.ToBitmap();
 }
 
 void CStockTicker::RepaintAll() {
@@ -154,9 +177,28 @@ void CStockTicker::RepaintAll() {
     Update();
 }
 
-void CStockTicker::SetTimer(int, int ms) { m_timer.Start(ms); }
+// The scroll timer is a one-shot timer armed for each tick's due time
+// (tapeline::NextTickDue keeps the schedule).
+void CStockTicker::SetTimer(int, int ms) {
+    m_tickInterval = std::chrono::milliseconds(std::max(1, ms));
+    m_nextTick = std::chrono::steady_clock::now() + m_tickInterval;
+    m_timer.StartOnce(std::max(1, ms));
+}
 
-void CStockTicker::KillTimer(int) { m_timer.Stop(); }
+void CStockTicker::KillTimer(int) {
+    m_timer.Stop();
+    m_tickInterval = {};
+}
+
+void CStockTicker::ArmNextTick() {
+    if (m_tickInterval.count() <= 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    m_nextTick = tapeline::NextTickDue(m_nextTick, now, m_tickInterval);
+    // Whole milliseconds, rounded down: the toolkit wakes up to a
+    // millisecond after the time it is given.
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(m_nextTick - now);
+    m_timer.StartOnce(std::max(1, static_cast<int>(wait.count())));
+}
 
 void CStockTicker::SetScrollRange(int max, int pos) {
     // The range is 0..max; the toolkit's bar shows a one-row thumb.
@@ -166,6 +208,9 @@ void CStockTicker::SetScrollRange(int max, int pos) {
 // ---- events ----
 
 void CStockTicker::OnPaint(wxPaintEvent&) {
+    m_bPainting = true;
+    FlushQuotes();
+    m_bPainting = false;
     wxPaintDC dc(this);
     for (wxRegionIterator it(GetUpdateRegion()); it; ++it) m_back.Blit(dc, it.GetRect());
 }

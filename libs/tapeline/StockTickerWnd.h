@@ -17,6 +17,7 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -72,7 +73,8 @@ public:
     std::function<bool(pv::gfx::LogFont& font)> m_chooseFont;
     std::function<int(wxDialog& sheet)> m_runSheet;
 
-    wxBitmap Picture() const { return m_back.ToBitmap(); }
+    // The window's picture (the changed quotes painted first).
+    wxBitmap Picture();
     int StripMoves() const { return m_stripMoves; }
 
 private:
@@ -81,12 +83,14 @@ private:
     void ScrollStrip(const pv::gfx::Rect& strip, int dx) override;
     void ScrollBand(const pv::gfx::Rect& band, int dy) override;
     void RepaintRect(const pv::gfx::Rect& r) override;
+    void InvalidateRect(const pv::gfx::Rect& r) override;
     void RepaintAll() override;
     void SetTimer(int id, int ms) override;
     void KillTimer(int id) override;
     void SetScrollRange(int max, int pos) override;
 
     void Render(const pv::gfx::Rect& r);
+    void ArmNextTick();
     void OpenEditor(const tapeline::ClickAction& a);
     void CloseEditorWithoutText();
     void OnPaint(wxPaintEvent& e);
@@ -105,9 +109,12 @@ private:
     pv::ui::CommandTable m_commands;
     tapeline::BackBuffer m_back;
     pv::gfx::ImageCanvas m_measure{8, 8};
-    wxTimer m_timer;
+    wxTimer m_timer;  // one-shot, armed for each tick (ArmNextTick)
+    std::chrono::milliseconds m_tickInterval{0};
+    std::chrono::steady_clock::time_point m_nextTick;
     CSymEdit* m_pEdit = nullptr;
     int m_stripMoves = 0;
+    bool m_bPainting = false;
 };
 
 // The exported window class without behaviour of its own.

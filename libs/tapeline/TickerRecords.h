@@ -93,6 +93,7 @@ public:
     RTQUOTE* m_pQuote = nullptr;             // the hub's record, shared by the symbol's rows
     int m_nPendingScroll = 0;                // pixels its trades still move left
     CStockTickLine* m_pNextScroll = nullptr; // next row with pending scroll
+    bool m_bQuoteDirty = false;              // its quote changed since the last flush
 
     // Appends a trade; the oldest goes when there are more than 100.
     void AddTrade(std::unique_ptr<CTickerItem> item);

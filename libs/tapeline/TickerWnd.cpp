@@ -43,6 +43,9 @@ bool CTickerWnd::Create(wxWindow* parent, int id) {
     if (!wxWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE))
         return false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // A font of its own: every paint's device context asks for the window's
+    // font, and without one the toolkit works out its default style each time.
+    SetOwnFont(GetFont());
     CreatePage();
     m_fontText = pv::gfx::PointFont(90, "Arial", 96, 400);
     m_fontSymbol = pv::gfx::PointFont(100, "Arial", 96, 700);

@@ -65,7 +65,9 @@ public:
 struct View : StockView {
     bool visible = true;
     std::vector<std::pair<pv::gfx::Rect, int>> strips;
+    std::vector<pv::gfx::Rect> invalidated;
     int timers = 0, kills = 0, repaints = 0, scrollMax = -1;
+    void InvalidateRect(const pv::gfx::Rect& r) override { invalidated.push_back(r); }
     bool IsWindowVisible() const override { return visible; }
     void ScrollStrip(const pv::gfx::Rect& r, int dx) override { strips.emplace_back(r, dx); }
     void ScrollBand(const pv::gfx::Rect&, int) override {}
@@ -313,6 +315,194 @@ TEST_F(StockTickerTest, ReleasingTheHubEndsTheSubscriptionsAndDropsItsRecords) {
     core.Paint(canvas, pv::gfx::Rect{0, 0, 400, 5 * core.m_nRowHeight});
     core.AddTicker("MSFT");  // nothing more goes to the hub
     EXPECT_EQ(hub.subscribed.size(), 2u);
+}
+
+// ---- quote changes gathered per tick, texts kept as pixels ----
+
+// Empty when the pictures are the same, else how many pixels differ and the
+// first of them.
+std::string PixelDiff(const pv::gfx::Bitmap& a, const pv::gfx::Bitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return "sizes differ";
+    int count = 0, fx = -1, fy = -1;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y) && count++ == 0) fx = x, fy = y;
+    if (count == 0) return {};
+    char text[128];
+    std::snprintf(text, sizeof text, "%d pixels differ, the first at %d,%d (%06X, not %06X)", count, fx, fy,
+                  static_cast<unsigned>(a.GetPixel(fx, fy)), static_cast<unsigned>(b.GetPixel(fx, fy)));
+    return text;
+}
+
+// Quote changes between two ticks (or paint passes) cost one repaint of the
+// row's quote area: the change only marks the row and invalidates its area.
+TEST_F(StockTickerTest, QuoteChangesOfARowAreGatheredIntoOneRepaint) {
+    core.AddTicker("IBM");
+    core.AddTicker("GE");
+    RTQUOTE* ibm = hub.quotes["IBM"].get();
+    RTQUOTE* ge = hub.quotes["GE"].get();
+    view.repaints = 0;
+    for (int i = 0; i < 5; ++i) core.OnQuoteChange(0, ibm);
+    core.OnQuoteChange(0, ge);
+    EXPECT_EQ(view.repaints, 0);
+    ASSERT_EQ(view.invalidated.size(), 2u);  // once a row, however many changes
+    pv::gfx::Rect area;
+    ASSERT_TRUE(core.GetQuoteRect(0, area));
+    EXPECT_EQ(view.invalidated[0], area);
+    EXPECT_TRUE(core.QuotesPending());
+    core.FlushQuotes();
+    EXPECT_EQ(view.repaints, 2);
+    EXPECT_FALSE(core.QuotesPending());
+    core.FlushQuotes();  // nothing changed since
+    EXPECT_EQ(view.repaints, 2);
+    // A trade marks the row too; the scroll tick paints it before sliding.
+    ibm->last = 12.5f;
+    core.OnQuoteChange(100, ibm);
+    core.OnQuoteChange(200, ibm);
+    EXPECT_EQ(view.invalidated.size(), 3u);
+    core.OnTimer(CStockTickerCore::kScrollTimer);
+    EXPECT_EQ(view.repaints, 3);
+    EXPECT_FALSE(core.QuotesPending());
+    // A row out of sight is not marked.
+    for (int i = 2; i < 8; ++i) core.AddTicker("S" + std::to_string(i));
+    core.OnQuoteChange(0, hub.quotes["S7"].get());
+    EXPECT_FALSE(core.QuotesPending());
+}
+
+TEST(TickSchedule, EachTickIsDueOneIntervalAfterThePreviousWasDue) {
+    using namespace std::chrono_literals;
+    const auto t0 = std::chrono::steady_clock::time_point{} + 1s;
+    struct Case {
+        std::chrono::microseconds late;  // when the tick due at t0 was handled
+        std::chrono::microseconds next;  // when the next is due, from t0
+    } cases[] = {
+        {0us, 15000us},     // on time
+        {-800us, 15000us},  // the toolkit's rounding woke it early
+        {1500us, 15000us},  // late a little: the next keeps its time
+        {3000us, 16000us},  // late more: at most 2 ms caught up
+        {4000us, 17000us},
+        {4100us, 19100us},  // missed its slot: the schedule starts again
+        {30000us, 45000us},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NextTickDue(t0, t0 + c.late, 15ms) - t0, c.next) << c.late.count();
+}
+
+// Every text drawn from the cache is the same pixels as the text laid out on
+// the spot, in each layout: quote left, right, on two lines, with headings,
+// with the focus row, with trades sliding in.
+TEST_F(StockTickerTest, TextsFromTheCacheDrawTheSamePixelsAsTextsLaidOut) {
+    core.AddTicker("IBM");
+    core.AddTicker("GE");
+    core.AddTicker("NOQUOTE");
+    core.GetRow(2)->m_pQuote = nullptr;  // the symbol is drawn instead
+    RTQUOTE* ibm = hub.quotes["IBM"].get();
+    RTQUOTE* ge = hub.quotes["GE"].get();
+    ibm->change = 0.25f;
+    ge->change = -1.5f;
+    for (int i = 0; i < 6; ++i) {
+        ibm->last = 12.5f + 0.25f * static_cast<float>(i);
+        ge->last = 30.0f - 0.125f * static_cast<float>(i);
+        ibm->tick = 1 + i % 2;
+        core.OnQuoteChange(static_cast<unsigned>(100 * (i + 1)), ibm);
+        core.OnQuoteChange(static_cast<unsigned>(1500 * (i + 1)), ge);
+    }
+    for (int i = 0; i < 4; ++i) core.OnTimer(CStockTickerCore::kScrollTimer);  // mid-slide
+    core.m_nFocusRow = 1;
+    struct Layout {
+        const char* name;
+        int right, lines, headings;
+    } layouts[] = {{"left", 0, 1, 0}, {"right", 1, 1, 0}, {"two lines", 0, 2, 0}, {"headings", 0, 1, 1},
+                   {"right, headings", 1, 1, 1}};
+    const int w = 400, h = 5 * core.m_nRowHeight + 40;
+    for (const Layout& l : layouts) {
+        core.m_bQuoteOnRight = l.right;
+        core.m_nLinesPerQuote = l.lines;
+        core.m_bFieldHeadings = l.headings;
+        core.RecalcLayout();
+        core.OnSize(w, h);
+        auto paint = [&](bool cached, const pv::gfx::Rect& update) {
+            core.m_bCacheTexts = cached;
+            pv::gfx::ImageCanvas canvas(w, h, 0x123456);
+            canvas.IntersectClipRect(update);
+            core.Paint(canvas, update);
+            return canvas.GetBitmap();
+        };
+        const pv::gfx::Rect all{0, 0, w, h};
+        const pv::gfx::Bitmap laidOut = paint(false, all);
+        EXPECT_EQ(PixelDiff(paint(true, all), laidOut), "") << l.name;
+        EXPECT_GT(core.m_textCache.Size(), 0u);
+        const long renders = core.m_textCache.Renders();
+        EXPECT_EQ(PixelDiff(paint(true, all), laidOut), "") << l.name << ", from the cache";
+        EXPECT_EQ(core.m_textCache.Renders(), renders) << l.name;  // nothing laid out again
+        // A narrow column through the middle of the texts (what a slide
+        // uncovers).
+        for (int x : {150, 233, 301}) {
+            const pv::gfx::Rect column{x, 0, x + 3, h};
+            EXPECT_EQ(PixelDiff(paint(true, column), paint(false, column)), "") << l.name << " at " << x;
+        }
+    }
+}
+
+TEST_F(StockTickerTest, ANewFontOrNewColoursDropTheCachedTexts) {
+    core.AddTicker("IBM");
+    RTQUOTE* ibm = hub.quotes["IBM"].get();
+    ibm->last = 12.5f;
+    core.OnQuoteChange(100, ibm);
+    const pv::gfx::Rect all{0, 0, 400, 5 * core.m_nRowHeight};
+    auto paint = [&](bool cached) {
+        core.m_bCacheTexts = cached;
+        pv::gfx::ImageCanvas canvas(all.right, all.bottom);
+        core.Paint(canvas, all);
+        return canvas.GetBitmap();
+    };
+    paint(true);
+    ASSERT_GT(core.m_textCache.Size(), 0u);
+    // New colours through the options (ReformatItems) empty the cache, and
+    // the texts show in the new colour.
+    core.m_clrQuoteText = 0x00FFFF;
+    core.m_clrText = 0xFF00FF;
+    core.ReformatItems();
+    EXPECT_EQ(core.m_textCache.Size(), 0u);
+    EXPECT_EQ(PixelDiff(paint(true), paint(false)), "");
+    // A new font written straight into the member: the next paint finds
+    // nothing of the old font.
+    const long renders = core.m_textCache.Renders();
+    const std::size_t size = core.m_textCache.Size();
+    core.m_font = pv::gfx::PointFont(120, "Arial", 96, 700);
+    const pv::gfx::Bitmap cached = paint(true);
+    EXPECT_EQ(core.m_textCache.Renders() - renders, static_cast<long>(core.m_textCache.Size()));
+    EXPECT_LE(core.m_textCache.Size(), size);
+    EXPECT_EQ(PixelDiff(cached, paint(false)), "");
+}
+
+TEST(TextImageCache, HoldsAtMostItsBoundDroppingTheLeastRecentlyDrawn) {
+    TextImageCache cache(3);
+    pv::gfx::ImageCanvas canvas(200, 20);
+    const pv::gfx::Rect box{10, 0, 190, 20};
+    auto draw = [&](const char* text) {
+        cache.Draw(canvas, text, box, pv::gfx::DT_LEFT, 0x000000, 0xFFFFFF);
+    };
+    for (const char* t : {"one", "two", "three", "four", "five"}) draw(t);
+    EXPECT_EQ(cache.Size(), 3u);
+    EXPECT_EQ(cache.Renders(), 5);
+    draw("five");  // kept
+    draw("three");  // kept, and now the most recent
+    EXPECT_EQ(cache.Renders(), 5);
+    draw("one");  // dropped long ago: rendered again, "four" goes
+    EXPECT_EQ(cache.Renders(), 6);
+    draw("three");
+    draw("five");
+    EXPECT_EQ(cache.Renders(), 6);
+    draw("four");
+    EXPECT_EQ(cache.Renders(), 7);
+    EXPECT_EQ(cache.Size(), 3u);
+    // The same text in another colour, or another box height, is another entry.
+    cache.Draw(canvas, "four", box, pv::gfx::DT_LEFT, 0x0000FF, 0xFFFFFF);
+    cache.Draw(canvas, "four", pv::gfx::Rect{10, 0, 190, 14}, pv::gfx::DT_LEFT, 0x000000, 0xFFFFFF);
+    EXPECT_EQ(cache.Renders(), 9);
+    cache.SetFont(pv::gfx::PointFont(100, "Arial", 96, 400));
+    EXPECT_EQ(cache.Size(), 0u);
 }
 
 } // namespace
