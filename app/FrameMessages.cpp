@@ -1,5 +1,7 @@
 #include "app/FrameMessages.h"
 
+#include "app/KestroConfigText.h"
+
 #include "lists/ISList.h"
 #include "lists/LocalList.h"
 #include "platform/base/Paths.h"
@@ -14,18 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-} // namespace
+using kestro_config::EqualsNoCase;
 
 HandOverKind HandOverDocument(std::string_view text, std::string* path) {
     if (path)

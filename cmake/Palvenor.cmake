@@ -142,7 +142,7 @@ function(pv_test name)
     # Test sources are compiled in batches too: each one parses the toolkit's,
     # GoogleTest's and the standard library's headers, which cost far more than
     # the cases themselves. File-local names must differ within a program.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PALVENOR_UNITY_TEST_BATCH})
   endif()
   target_link_libraries(${name} PRIVATE pv_leak_suppressions ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   pv_test_definitions(${name} PRIVATE)

@@ -8,8 +8,8 @@ bash scripts/setup-deps.sh
 # No benchmarks here: nothing runs them under the sanitizers (bench/README.md
 # measures an optimised build). Line tables only (-g1): the sanitizers'
 # reports keep file and line, and compiling takes a quarter less.
-# The libraries compile in batches of four sources (unity build): half their
-# compile time.
+# The libraries compile in batches of eight sources and the test programs in
+# batches of sixteen (unity build): less than half their compile time.
 bash scripts/build.sh build/test -DCMAKE_BUILD_TYPE=Debug -DPALVENOR_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DPALVENOR_BENCH=OFF -DPALVENOR_UNITY=ON
 # The fuzz build (clang) must still compile: the cheap check of what only it sees.
@@ -17,7 +17,11 @@ bash scripts/fuzz-check.sh
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-jobs=$(nproc)
+# One job more than there are cores: a window test waits a fifth to a third
+# of its time (the stand-in's answers, its own display server, the toolkit's
+# timers), and the extra job fills those waits. On two cores the window
+# tests ran in two thirds of the time with three jobs.
+jobs=$(( $(nproc) + 1 ))
 cd build/test
 # Each window test runs on a virtual display of its own, one of a pool of one
 # per job that CTest gives out (tests/support/display.sh); the other tests

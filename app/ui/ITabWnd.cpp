@@ -20,13 +20,13 @@ uint32_t ToColorRef(const wxColour& c) {
            (static_cast<uint32_t>(c.Blue()) << 16);
 }
 
-static int ClassicId(int id) {
+static int ClassicTabId(int id) {
     pv::ui::AllowClassicCommandIds();
     return id;
 }
 
 CITabCtrl::CITabCtrl(wxWindow* parent, wxWindowID id, long tabStyle)
-    : wxWindow(parent, ClassicId(id), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE) {
+    : wxWindow(parent, ClassicTabId(id), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Initialise(tabStyle);
     Bind(wxEVT_PAINT, &CITabCtrl::OnPaint, this);

@@ -190,7 +190,7 @@ std::string Difference(const Series& actual, const Series& expected)
     return text.str();
 }
 
-std::vector<VectorForm> Forms()
+std::vector<VectorForm> WeightedVectorForms()
 {
     std::vector<VectorForm> forms = {VectorForm::Sse2};
     for (VectorForm f : {VectorForm::Avx2, VectorForm::Avx512})
@@ -209,7 +209,7 @@ void ExpectDefinedFloats(int n, std::initializer_list<int> periods = {1, 2, 3, 1
             continue;
         for (int p : periods) {
             const Series expected = PlainWeightedAverage(c.values, c.weights, p);
-            for (const VectorForm form : Forms()) {
+            for (const VectorForm form : WeightedVectorForms()) {
                 const VectorForm before = pv::series::UseVectorForm(form);
                 Series out(n, kUntouched);
                 CalcWeightedAverage(c.values.data(), c.weights.data(), out.data(), p, n);

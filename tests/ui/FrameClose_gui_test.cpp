@@ -26,7 +26,7 @@ public:
     int answer = pv::IDCANCEL;
 };
 
-CMainFrame* OpenFrame() {
+CMainFrame* OpenClosingFrame() {
     auto* frame = new CMainFrame;
     if (!frame->LoadFrame()) return nullptr;
     frame->ShowPlaced();
@@ -38,7 +38,7 @@ CMainFrame* OpenFrame() {
 
 TEST(FrameCloseGui, ExitSavesTheLayoutAndTheFrameGoes) {
     uitest::ScratchProfile profile;
-    CMainFrame* frame = OpenFrame();
+    CMainFrame* frame = OpenClosingFrame();
     ASSERT_NE(frame, nullptr);
     // The market watch closed and the chart quote bar shown by the user.
     frame->Docks().ToggleBar(ids::kBarMarketWatch);
@@ -63,7 +63,7 @@ TEST(FrameCloseGui, ExitSavesTheLayoutAndTheFrameGoes) {
     // The next frame comes back with the saved layout: the market watch
     // still closed, the chart quote bar hidden whatever it was at closing.
     profile.Reload();
-    CMainFrame* again = OpenFrame();
+    CMainFrame* again = OpenClosingFrame();
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->Docks().IsBarVisible(ids::kBarMarketWatch));
     EXPECT_FALSE(again->Docks().IsBarVisible(ids::kBarChartQuote));
@@ -81,7 +81,7 @@ TEST(FrameCloseGui, CancelAtTheStockListQuestionKeepsTheFrame) {
     theApp.m_activeList.m_listId = 14;
     theApp.m_activeList.m_modified = true;
 
-    CMainFrame* frame = OpenFrame();
+    CMainFrame* frame = OpenClosingFrame();
     ASSERT_NE(frame, nullptr);
     wxWeakRef<CMainFrame> alive(frame);
     frame->Close();

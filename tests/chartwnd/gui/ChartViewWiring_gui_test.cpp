@@ -39,7 +39,7 @@ protected:
     CKestroServer* savedList = nullptr;
 };
 
-int Shown(CChartView* v) { return v->Core().m_layout.m_lastBar - v->Core().m_layout.m_firstBar + 1; }
+int BarsShown(CChartView* v) { return v->Core().m_layout.m_lastBar - v->Core().m_layout.m_firstBar + 1; }
 
 void SendKey(wxWindow* w, wxEventType type, int code) {
     wxKeyEvent e(type);
@@ -91,10 +91,10 @@ TEST_F(ChartViewWiring, BrowseZoomDragAndTabReachTheirPartners) {
     ASSERT_NE(scale, nullptr);
     ASSERT_TRUE(scale->IsShown());
     uitest::Pump();
-    const int before = Shown(view);
+    const int before = BarsShown(view);
     router.Execute(ids::kCmdChartZoomIn);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return scale->m_elementsEdit->GetValue() == std::to_string(Shown(view)); }));
-    EXPECT_LE(Shown(view), before);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return scale->m_elementsEdit->GetValue() == std::to_string(BarsShown(view)); }));
+    EXPECT_LE(BarsShown(view), before);
 
     // ---- a range drag moves the bar at once, before any idle time ----
     CChartTools& tools = view->Tools();
