@@ -1,7 +1,5 @@
 #include "reports/ReportPrint.h"
 
-#include "platform/gfx/RecordingCanvas.h"
-
 #include <algorithm>
 
 namespace {
@@ -17,18 +15,6 @@ pv::gfx::LogFont RptPrintFont(int dpi, bool bold) {
     f.weight = bold ? pv::gfx::FW_BOLD : pv::gfx::FW_NORMAL;
     f.faceName = "Arial";
     return f;
-}
-
-// How far a line of text placed by the canvas's font metrics must move to sit
-// where the glyphs' own metrics (an image canvas's) put it: the PDF canvas
-// reports its metrics in another scale than it draws.
-int RptTextShift(pv::gfx::Canvas& dc, const pv::gfx::LogFont& font, int dpi) {
-    pv::gfx::RecordingCanvas measure(8, 8, dpi);
-    measure.SelectFont(font);
-    dc.SelectFont(font);
-    pv::gfx::TextMetrics want, has;
-    if (!measure.GetTextMetrics(want) || !dc.GetTextMetrics(has)) return 0;
-    return (has.tmHeight - want.tmHeight) / 2 - (has.tmAscent - want.tmAscent);
 }
 
 } // namespace
@@ -88,14 +74,9 @@ int PrintReportPages(const CReportGrid& grid, const REPORT_PAGE_LAYOUT& l, const
     std::strftime(today, sizeof today, "%x", &setup.when);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(kBlack);
-    const int shiftNormal = RptTextShift(dc, RptPrintFont(dpi, false), dpi);
-    const int shiftBold = RptTextShift(dc, RptPrintFont(dpi, true), dpi);
     // One line of text, vertically centred in its box.
     auto text = [&](const std::string& s, Rect box, bool bold, unsigned align) {
         dc.SelectFont(RptPrintFont(dpi, bold));
-        const int shift = bold ? shiftBold : shiftNormal;
-        box.top += shift;
-        box.bottom += shift;
         dc.DrawText(s, box, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP | align);
     };
     int drawn = 0;

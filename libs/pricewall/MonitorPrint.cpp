@@ -71,22 +71,8 @@ std::string PrintDate(int year, int month, int day) {
 }
 
 int PrintMonitorPages(const CPricewallCore& m, Canvas& dc, int horzres, int vertres, const std::string& title,
-                      const std::string& date, IMonitorPrintJob* job, int onlyPage, Canvas* metrics) {
-    const MonitorPrintGeometry g = ComputePrintGeometry(m, metrics ? *metrics : dc, horzres, vertres);
-    // Where the printer canvas places a line's baseline further down than the
-    // measured font has it, the text moves up by the difference.
-    const int saved = dc.SaveDC();
-    if (metrics) {
-        pv::gfx::TextMetrics want, has;
-        metrics->GetTextMetrics(want);
-        dc.GetTextMetrics(has);
-        if (has.tmAscent > want.tmAscent) dc.SetViewportOrg(0, want.tmAscent - has.tmAscent);
-    }
-    struct Restore {
-        Canvas& dc;
-        int saved;
-        ~Restore() { dc.RestoreDC(saved); }
-    } restore{dc, saved};
+                      const std::string& date, IMonitorPrintJob* job, int onlyPage) {
+    const MonitorPrintGeometry g = ComputePrintGeometry(m, dc, horzres, vertres);
     const std::vector<const CQuoteCell*> cells = PrintOrder(m);
     const int total = static_cast<int>(cells.size());
     const int per = g.PerPage();

@@ -47,12 +47,9 @@ std::string PrintDate(int year, int month, int day);
 // the caller. Returns the number of pages (0 for a monitor without cells,
 // which starts no page; -1 when the job failed). With `onlyPage` above 0
 // only that page is drawn and the job is not asked for pages (a printer
-// that asks for its pages one by one). `metrics`, when given, measures the
-// printer font's height and character width in place of `dc` (a canvas of
-// the printer's resolution with the same font selected).
+// that asks for its pages one by one).
 int PrintMonitorPages(const CPricewallCore& m, pv::gfx::Canvas& dc, int horzres, int vertres, const std::string& title,
-                      const std::string& date, IMonitorPrintJob* job, int onlyPage = 0,
-                      pv::gfx::Canvas* metrics = nullptr);
+                      const std::string& date, IMonitorPrintJob* job, int onlyPage = 0);
 
 // One cell, text only, into `rect` with the printer font selected. A cell in
 // the dark half of a blink still prints.

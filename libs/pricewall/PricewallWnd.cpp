@@ -627,9 +627,7 @@ public:
         GetPPIPrinter(&ppiX, &ppiY);
         pv::gfx::PrinterCanvas canvas(cr, ppiY > 0 ? ppiY : 72, w, h, kPrintDpi, true);
         canvas.SelectFont(MonitorPrinterFont(m_monitor, kPrintDpi, kPrintDpi));
-        pv::gfx::RecordingCanvas metrics(8, 8, kPrintDpi);
-        metrics.SelectFont(MonitorPrinterFont(m_monitor, kPrintDpi, kPrintDpi));
-        PrintMonitorPages(m_monitor, canvas, w, h, m_title, m_date, nullptr, page, &metrics);
+        PrintMonitorPages(m_monitor, canvas, w, h, m_title, m_date, nullptr, page);
         return canvas.Finish();
     }
 
@@ -667,12 +665,8 @@ void CPricewallWnd::OnPrintPricewall() {
         pdf->SelectFont(MonitorPrinterFont(*this, kPrintDpi, kPrintDpi));
         PdfJob job;
         job.pdf = pdf.get();
-        // The PDF surface's font heights come out in its own scale: the rows
-        // are measured on a canvas of the printer's resolution.
-        pv::gfx::RecordingCanvas metrics(8, 8, kPrintDpi);
-        metrics.SelectFont(MonitorPrinterFont(*this, kPrintDpi, kPrintDpi));
         const int pages = PrintMonitorPages(*this, *pdf, static_cast<int>(8.5 * kPrintDpi), 11 * kPrintDpi, title, date,
-                                            &job, 0, &metrics);
+                                            &job, 0);
         // A failed job is told, not taken for printed.
         if (pages < 0 || !pdf->Finish(&error)) Message("Unable to print monitor", 1);
         return;

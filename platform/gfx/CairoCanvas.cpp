@@ -135,6 +135,12 @@ CairoCanvas::CairoCanvas(cairo_t* cr, int width, int height, int dpiX, int dpiY,
     cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_ROUND);
     m_pango = pango_cairo_create_context(m_cr);
+    // Text is measured and laid out in the canvas's device units. The cairo
+    // context may carry a scale to its surface (a printer's or a PDF's points
+    // from the page's dots); Pango would take that scale for its own, and its
+    // font metrics would then come out in another scale than the layouts it
+    // draws (at 300 dots an inch on points, about four times the drawn height).
+    pango_context_set_matrix(m_pango, nullptr);
     cairo_font_options_t* fo = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
     cairo_font_options_set_antialias(fo, Mono() ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);

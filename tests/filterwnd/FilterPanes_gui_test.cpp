@@ -275,8 +275,11 @@ TEST_F(FilterResultsPrintPeer, PrintsThroughItsMenu) {
     EXPECT_EQ(table.rows[0][0], "New 52-Week High");
     pv::gfx::ImageCanvas page(850, 1100, pv::gfx::kWhite, false, 100);
     EXPECT_EQ(filterresults::PrintPages(table, page, 850, 1100, 100, 1, 1, nullptr), 1);
+    // The printed page as the paper shows it: the PDF at 100 dots an inch.
     if (const char* folder = std::getenv("PV_UI_SCREENSHOT_DIR"))
-        EXPECT_TRUE(pv::gfx::WritePng(page.GetBitmap(), std::string(folder) + "/filter-results-printed.png"));
+        EXPECT_EQ(std::system(("pdftoppm -r 100 -png -singlefile '" + pdf + "' '" + folder +
+                               "/filter-results-printed' 2>/dev/null").c_str()),
+                  0);
 }
 
 // ----- filter models

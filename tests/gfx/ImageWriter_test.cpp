@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -218,6 +220,114 @@ TEST(PrinterCanvas, DrawsOnAPrintersContextAndLeavesItUsable) {
     EXPECT_EQ(pixel(60, 60), 0xFF0000u);
     cairo_destroy(cr);
     cairo_surface_destroy(page);
+}
+
+// A font on the printer canvas measures as the same font on a picture of the
+// printer's resolution, whatever the scale from the page's dots to the
+// context's units (a printer's points, a PDF's points, a finer raster).
+TEST(PrinterCanvas, FontMetricsAreThoseOfThePrintersResolution) {
+    TempDir dir;
+    LogFont lf;
+    lf.faceName = "Arial";
+    struct Case {
+        const char* name;
+        double unitsPerInch; // 0: a PDF document
+        int dpi;
+        int height;
+    };
+    const Case cases[] = {
+        {"printer points", 72.0, 300, -33},     // 8 points at 300 dots an inch
+        {"printer points, bold", 72.0, 300, -50},
+        {"finer raster", 600.0, 300, -33},
+        {"pdf", 0, 300, -33},
+        {"pdf, 100 dots", 0, 100, -11},
+        {"pdf, positive cell height", 0, 300, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lf.height = c.height;
+        lf.weight = std::string(c.name).find("bold") != std::string::npos ? FW_BOLD : FW_NORMAL;
+        ImageCanvas screen(8, 8, kWhite, false, c.dpi);
+        screen.SelectFont(lf);
+        TextMetrics want{}, has{};
+        ASSERT_TRUE(screen.GetTextMetrics(want));
+        const Size wantExtent = screen.GetTextExtent("Page 12 of 30");
+
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 16, 16);
+        cairo_t* cr = cairo_create(surface);
+        std::unique_ptr<PrinterCanvas> printer;
+        if (c.unitsPerInch > 0)
+            printer = std::make_unique<PrinterCanvas>(cr, c.unitsPerInch, 8 * c.dpi, 8 * c.dpi, c.dpi);
+        else
+            printer = PrinterCanvas::CreatePdf(dir.File("metrics.pdf"), 8.5, 11, c.dpi);
+        ASSERT_NE(printer, nullptr);
+        printer->SelectFont(lf);
+        ASSERT_TRUE(printer->GetTextMetrics(has));
+        const Size hasExtent = printer->GetTextExtent("Page 12 of 30");
+        printer.reset();
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+
+        // Hinting on a pixel grid may move a size by a dot or two.
+        const int slack = 2 + want.tmHeight / 20;
+        EXPECT_NEAR(has.tmHeight, want.tmHeight, slack);
+        EXPECT_NEAR(has.tmAscent, want.tmAscent, slack);
+        EXPECT_NEAR(has.tmDescent, want.tmDescent, slack);
+        EXPECT_NEAR(has.tmAveCharWidth, want.tmAveCharWidth, slack);
+        EXPECT_NEAR(hasExtent.cx, wantExtent.cx, 2 + wantExtent.cx / 20);
+        EXPECT_EQ(hasExtent.cy, has.tmHeight);
+    }
+}
+
+// What the printer canvas draws sits where its metrics say: a line placed at
+// the top of a box has the capitals' ink between the top and the baseline.
+TEST(PrinterCanvas, TextInkSitsOnTheReportedBaseline) {
+    constexpr int kDpi = 300, kPoints = 144; // a two inch square page in points
+    cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPoints, kPoints);
+    cairo_t* cr = cairo_create(page);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    TextMetrics tm{};
+    Size extent{};
+    {
+        PrinterCanvas dc(cr, 72.0, 2 * kDpi, 2 * kDpi, kDpi);
+        LogFont lf;
+        lf.faceName = "Arial";
+        lf.height = -150; // a half inch em
+        dc.SelectFont(lf);
+        ASSERT_TRUE(dc.GetTextMetrics(tm));
+        extent = dc.GetTextExtent("HHH");
+        dc.SetTextColor(kBlack);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(30, 30, "HHH");
+    }
+    cairo_surface_flush(page);
+    const unsigned char* d = cairo_image_surface_get_data(page);
+    const int stride = cairo_image_surface_get_stride(page);
+    int top = kPoints, bottom = -1, left = kPoints, right = -1;
+    for (int y = 0; y < kPoints; ++y)
+        for (int x = 0; x < kPoints; ++x)
+            if ((*reinterpret_cast<const std::uint32_t*>(d + y * stride + x * 4) & 0xFF) < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    cairo_destroy(cr);
+    cairo_surface_destroy(page);
+    ASSERT_GE(bottom, 0) << "no text drawn";
+    // In dots: one point is 300 / 72 dots; allow a point either way.
+    const double dots = kDpi / 72.0;
+    const double inkTop = top * dots - 30, inkBottom = (bottom + 1) * dots - 30;
+    const double inkWidth = (right - left + 1) * dots;
+    EXPECT_NEAR(inkBottom, tm.tmAscent, 2 * dots) << "baseline";
+    EXPECT_GT(inkTop, tm.tmInternalLeading - 2 * dots);
+    // The capitals take most of the ascent, and the text most of its extent.
+    EXPECT_GT(inkBottom - inkTop, 0.6 * tm.tmAscent);
+    EXPECT_LT(inkBottom - inkTop, tm.tmAscent + dots);
+    EXPECT_GT(inkWidth, 0.8 * extent.cx);
+    EXPECT_LT(inkWidth, extent.cx + 2 * dots);
+    EXPECT_EQ(extent.cy, tm.tmHeight);
 }
 
 TEST(EmfWriter, HeaderRecordsAndEndOfFile) {

@@ -26,6 +26,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -230,6 +231,11 @@ TEST_F(FundPeriodsPeer, PrintingToPdfGivesTheGridsPages) {
     EXPECT_EQ(pages, fund::PrintLayout(pane_->Core().View(), measure, 2550, 3300, 300).Pages());
     EXPECT_GE(pages, 1);
     EXPECT_EQ(fund::PrintTitle(pane_->Core().View()).rfind("ZEL", std::string::npos) != std::string::npos, true);
+    // The first page as the paper shows it, at 100 dots an inch.
+    if (const char* folder = std::getenv("PV_UI_SCREENSHOT_DIR"))
+        EXPECT_EQ(std::system(("pdftoppm -r 100 -png -singlefile '" + pane_->m_printPdfPath + "' '" + folder +
+                               "/fundamentals-printed' 2>/dev/null").c_str()),
+                  0);
 }
 
 TEST_F(FundDividendsPeer, TheDividendEditorWritesAnEditAndReadsItBack) {

@@ -21,6 +21,7 @@
 #include "portfolio/PMonitorWnd.h"
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/gfx/ImageWriter.h"
+#include "platform/gfx/PrinterCanvas.h"
 #include "portfolio/PositionDlgWnd.h"
 #include "portfolio/PositionPrint.h"
 #include "res/CommandIds.h"
@@ -385,19 +386,27 @@ TEST_F(PositionPicturesGui, SheetPropertiesAddTradeAndAPrintedPage) {
     EXPECT_EQ(trade->Values().commission, "0.01");
     trade->Destroy();
 
-    // Page 1 as the printer gets it (landscape), at 100 dots an inch.
+    // Page 1 as the printer gets it (landscape, 300 dots an inch), shown at
+    // 100 dots an inch.
     pm->m_strTitle = "Trading Book";
     pm->InstallPrintLayout();
     pm->m_grid.Layout().footer[2][0] = "$d{%m/%d/%y}";
     pm->m_grid.Layout().footer[2][2] = "Page $p";
-    pv::gfx::ImageCanvas page(1100, 850, pv::gfx::kWhite, false, 100);
     std::tm when{};
     when.tm_year = 126;
     when.tm_mon = 11;
     when.tm_mday = 11;
-    EXPECT_EQ(PrintPositionPages(*pm, page, 1100, 850, 100, when, 1, 1, nullptr), 1);
+    const std::string pdfPath = ::testing::TempDir() + "position-printed.pdf";
+    std::string error;
+    auto pdf = pv::gfx::PrinterCanvas::CreatePdf(pdfPath, 11.0, 8.5, 300, false, &error);
+    ASSERT_NE(pdf, nullptr) << error;
+    EXPECT_EQ(PrintPositionPages(*pm, *pdf, 3300, 2550, 300, when, 1, 1, nullptr), 1);
+    ASSERT_TRUE(pdf->Finish(&error)) << error;
     if (const char* folder = std::getenv("PV_UI_IMAGES"))
-        EXPECT_TRUE(pv::gfx::WritePng(page.GetBitmap(), std::string(folder) + "/position-printed.png"));
+        EXPECT_EQ(std::system(("pdftoppm -r 100 -png -singlefile '" + pdfPath + "' '" + folder +
+                               "/position-printed' 2>/dev/null").c_str()),
+                  0);
+    std::remove(pdfPath.c_str());
 }
 
 // Properties through the context menu's last item (chosen by keys) and a
