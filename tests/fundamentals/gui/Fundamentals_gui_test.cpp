@@ -5,7 +5,7 @@
 // the chosen row, typed letters and function keys leaving the grid, the
 // grid printed to a PDF, and the dividend editor with an edit written and
 // read back.
-#include "tests/intraday/gui/RunningFrame.h"
+#include "tests/profile/gui/ProfileFrameSuite.h"
 #include "support/DialogChecks.h"
 #include "support/RealInput.h"
 
@@ -39,53 +39,25 @@ namespace {
 // A busy machine answers late: each wait allows ten seconds.
 bool Wait(const std::function<bool()>& done, int ms = 10000) { return uitest::PumpUntil(done, std::max(ms, 10000)); }
 
-class FundSuite : public pv::test::StandinSuite {
+class FundSuite : public ProfileFrameSuite {
 protected:
+    FundSuite() { waitMs_ = 10000; }
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        run_ = std::make_unique<RunningFrame>(*standin_);
-        ASSERT_TRUE(run_->ok);
-        frame_ = run_->frame;
-        frame_->Docks().ShowBar(ids::kBarStockProfile, true);
-        profile_ = GetStockProfile(*frame_);
-        ASSERT_NE(profile_, nullptr);
-        ASSERT_TRUE(Wait([&] { return profile_->IsShownOnScreen(); }));
+        ProfileFrameSuite::SetUp();
+        if (HasFatalFailure()) return;
         pane_ = profile_->Fundamentals();
         ASSERT_NE(pane_, nullptr);
         pane_->Hooks().enterSymbol = [this](int ch) { typed_.push_back(ch); };
         pane_->Hooks().functionKey = [this](int key, int) { keys_.push_back(key); };
-        uitest::KeysFollowPointer();
         // The bar floats large enough for the grid and the chart.
-        frame_->Docks().FloatBar(ids::kBarStockProfile, wxPoint(20, 20));
-        frame_->Docks().Pane(ids::kBarStockProfile).FloatingSize(wxSize(1250, 420));
-        frame_->Docks().Update();
-        ASSERT_TRUE(Wait([&] { return profile_->GetSize().x >= 1000 && profile_->GetSize().y >= 330; }));
+        FloatProfile(wxSize(1250, 420), wxSize(1000, 330));
     }
-    void TearDown() override { run_.reset(); }
 
-    int CountSent(const std::string& call) const {
-        int n = 0;
-        for (const auto& r : standin_->Calls())
-            if (r.call == "wp_" + call) ++n;
-        return n;
-    }
     int CountSentStarting(const std::string& prefix) const {
         int n = 0;
         for (const auto& r : standin_->Calls())
             if (r.call.rfind("wp_" + prefix, 0) == 0) ++n;
         return n;
-    }
-    void Show(const std::string& symbol) {
-        frame_->OnCurrentSymbolChanged(symbol, -1, nullptr, 0);
-        ASSERT_TRUE(Wait([&] { return profile_->Loader().Symbol() == symbol; }));
-    }
-    void ClickTab(Tab tab) {
-        const int index = profile_->TabIndex(tab);
-        ASSERT_GE(index, 0);
-        CITabCtrl* strip = profile_->Tabs()->GetTabControl();
-        const wxRect r = strip->TabRect(index);
-        uitest::Click(strip, wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-        ASSERT_TRUE(Wait([&] { return profile_->ActiveTab() == tab; }));
     }
     // The middle of a cell (0-based) in the grid's cell window.
     wxPoint Cell(int row, int col) {
@@ -132,9 +104,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<RunningFrame> run_;
-    CMainFrame* frame_ = nullptr;
-    CStockProfile* profile_ = nullptr;
     CFundSplit* pane_ = nullptr;
     std::vector<int> typed_, keys_;
 };

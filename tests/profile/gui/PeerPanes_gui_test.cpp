@@ -6,7 +6,7 @@
 // stock's lists and one list's periods; Manager Holdings opens a query
 // table; the industry dialog changes one code and the stand-in holds it; the
 // set-up dialog sends its call and opens the EDGAR search.
-#include "tests/intraday/gui/RunningFrame.h"
+#include "tests/profile/gui/ProfileFrameSuite.h"
 #include "tests/filterwnd/ModalWaits.h"
 #include "support/DialogChecks.h"
 #include "support/RealInput.h"
@@ -41,43 +41,13 @@ using profile::Tab;
 
 namespace {
 
-class PeerPanesSuite : public pv::test::StandinSuite {
+class PeerPanesSuite : public ProfileFrameSuite {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        run_ = std::make_unique<RunningFrame>(*standin_);
-        ASSERT_TRUE(run_->ok);
-        frame_ = run_->frame;
-        frame_->Docks().ShowBar(ids::kBarStockProfile, true);
-        profile_ = GetStockProfile(*frame_);
-        ASSERT_NE(profile_, nullptr);
-        ASSERT_TRUE(uitest::PumpUntil([&] { return profile_->IsShownOnScreen(); }));
+        ProfileFrameSuite::SetUp();
+        if (HasFatalFailure()) return;
         profile_->Services().enterSymbol = [this](int ch) { typed_.push_back(ch); };
-        uitest::KeysFollowPointer();
-        frame_->Docks().FloatBar(ids::kBarStockProfile, wxPoint(20, 20));
-        frame_->Docks().Pane(ids::kBarStockProfile).FloatingSize(wxSize(1100, 360));
-        frame_->Docks().Update();
-        ASSERT_TRUE(uitest::PumpUntil([&] { return profile_->GetSize().x >= 900 && profile_->GetSize().y >= 250; }));
-    }
-    void TearDown() override { run_.reset(); }
-
-    int CountSent(const std::string& call) const {
-        int n = 0;
-        for (const auto& r : standin_->Calls())
-            if (r.call == "wp_" + call) ++n;
-        return n;
-    }
-    void Show(const std::string& symbol) {
-        frame_->OnCurrentSymbolChanged(symbol, -1, nullptr, 0);
-        ASSERT_TRUE(uitest::PumpUntil([&] { return profile_->Loader().Symbol() == symbol; }));
-    }
-    void ClickTab(Tab tab) {
-        const int index = profile_->TabIndex(tab);
-        ASSERT_GE(index, 0);
-        CITabCtrl* strip = profile_->Tabs()->GetTabControl();
-        const wxRect r = strip->TabRect(index);
-        uitest::Click(strip, wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-        ASSERT_TRUE(uitest::PumpUntil([&] { return profile_->ActiveTab() == tab; }));
+        FloatProfile(wxSize(1100, 360), wxSize(900, 250));
     }
     // The middle of a list row, in the list's own client points.
     static wxPoint RowPoint(wxListCtrl* list, long row) {
@@ -114,9 +84,6 @@ protected:
     CGroupWnd* Group() { return dynamic_cast<CGroupWnd*>(profile_->Page(Tab::Group)); }
     CListSplit* Lists() { return dynamic_cast<CListSplit*>(profile_->Page(Tab::Lists)); }
 
-    std::unique_ptr<RunningFrame> run_;
-    CMainFrame* frame_ = nullptr;
-    CStockProfile* profile_ = nullptr;
     std::vector<int> typed_;
 };
 

@@ -4,7 +4,7 @@
 // an index, "Paste Summary", the server messages tab, the quote line (its
 // widths and the symbol dragged onto a chart) and the Quote Properties sheet
 // with Apply and OK, through the display's real input.
-#include "tests/intraday/gui/RunningFrame.h"
+#include "tests/profile/gui/ProfileFrameSuite.h"
 #include "tests/filterwnd/ModalWaits.h"
 #include "support/FeedHub.h"
 #include "support/RealInput.h"
@@ -51,52 +51,13 @@ using profile::Tab;
 
 namespace {
 
-class ProfileSuite : public pv::test::StandinSuite {
+class ProfileSuite : public ProfileFrameSuite {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        run_ = std::make_unique<RunningFrame>(*standin_);
-        ASSERT_TRUE(run_->ok);
-        frame_ = run_->frame;
-        frame_->Docks().ShowBar(ids::kBarStockProfile, true);
-        profile_ = GetStockProfile(*frame_);
-        ASSERT_NE(profile_, nullptr);
-        ASSERT_TRUE(uitest::PumpUntil([&] { return profile_->IsShownOnScreen(); }));
+        ProfileFrameSuite::SetUp();
+        if (HasFatalFailure()) return;
         profile_->Services().message = [this](const std::string& text) { messages_.push_back(text); };
         profile_->Services().openAddress = [this](const std::string& a) { opened_.push_back(a); };
-        uitest::KeysFollowPointer();
-    }
-    void TearDown() override { run_.reset(); }
-
-    int CountSent(const std::string& call) const {
-        int n = 0;
-        for (const auto& r : standin_->Calls())
-            if (r.call == "wp_" + call) ++n;
-        return n;
-    }
-    void Show(const std::string& symbol) {
-        frame_->OnCurrentSymbolChanged(symbol, -1, nullptr, 0);
-        ASSERT_TRUE(uitest::PumpUntil([&] { return profile_->Loader().Symbol() == symbol; }));
-    }
-    // A click on the tab's label in the strip.
-    void ClickTab(Tab tab) {
-        const int index = profile_->TabIndex(tab);
-        ASSERT_GE(index, 0);
-        CITabCtrl* strip = profile_->Tabs()->GetTabControl();
-        const wxRect r = strip->TabRect(index);
-        ASSERT_LT(r.GetRight(), strip->GetClientSize().x) << "tab " << index << " is off the strip";
-        // A busy display may lose a click while the bar settles after a
-        // tab came or went: click again until the tab comes up.
-        bool ok = false;
-        for (int tries = 0; tries < 3 && !ok; ++tries) {
-            uitest::Click(strip, wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-            ok = uitest::PumpUntil([&] { return profile_->ActiveTab() == tab; }, 3000);
-        }
-        const wxPoint at = strip->ClientToScreen(wxPoint(0, 0));
-        ASSERT_TRUE(ok) << "tab " << index << " at x " << r.x << ".." << r.GetRight() << " of a strip at screen "
-                        << at.x << "," << at.y << " sized " << strip->GetClientSize().x << "; active tab "
-                        << static_cast<int>(profile_->ActiveTab()) << ", pointer at " << wxGetMousePosition().x << ","
-                        << wxGetMousePosition().y;
     }
     // The bar floats large enough for every tab.
     // A real drag of the quote line's symbol to the screen point `to`: each
@@ -118,16 +79,8 @@ protected:
         sim.MouseUp();
         ASSERT_TRUE(uitest::PumpUntil([&] { return !line->IsDragging(); }));
     }
-    void Enlarge() {
-        frame_->Docks().FloatBar(ids::kBarStockProfile, wxPoint(20, 20));
-        frame_->Docks().Pane(ids::kBarStockProfile).FloatingSize(wxSize(1250, 330));
-        frame_->Docks().Update();
-        ASSERT_TRUE(uitest::PumpUntil([&] { return profile_->GetSize().x >= 1000 && profile_->GetSize().y >= 250; }));
-    }
+    void Enlarge() { FloatProfile(wxSize(1250, 330), wxSize(1000, 250)); }
 
-    std::unique_ptr<RunningFrame> run_;
-    CMainFrame* frame_ = nullptr;
-    CStockProfile* profile_ = nullptr;
     std::vector<std::string> messages_, opened_;
 };
 
