@@ -254,7 +254,7 @@ TEST_F(DocManagerMenuGui, AModelsMenuSendsARebuildRequest) {
                                  }
                                  EXPECT_TRUE(found);
                                  uitest::PressKey(WXK_HOME);
-                                 for (int i = 0; i < position; ++i) uitest::PressKey(WXK_DOWN);
+                                 uitest::PressKeys(WXK_DOWN, position);
                                  // Enter without waiting here: the item's dialog runs its
                                  // loop after this step, where the next steps can reach it
                                  wxUIActionSimulator().Char(WXK_RETURN);

@@ -215,7 +215,7 @@ TEST_F(ListBarGui, ThePopUpMenuShowsItsStatesAndCopiesTheListThroughTheKeys) {
                 position += !item->IsSeparator() && item->IsEnabled();
             }
             uitest::PressKey(WXK_HOME);
-            for (int i = 0; i < position; ++i) uitest::PressKey(WXK_DOWN);
+            uitest::PressKeys(WXK_DOWN, position);
             uitest::PressKey(WXK_RETURN);
             return false;
         });

@@ -92,7 +92,7 @@ struct MarketWndGui : ::testing::Test {
     void Choose(int n) {
         ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(wnd, wxPoint(40, 40), wxMOUSE_BTN_RIGHT); },
                                         [n](wxMenu&) {
-                                            for (int i = 0; i < n; ++i) uitest::PressKey(WXK_DOWN);
+                                            uitest::PressKeys(WXK_DOWN, n);
                                             uitest::PressKey(WXK_RETURN);
                                             return false;
                                         }));

@@ -83,7 +83,7 @@ protected:
     void ChooseAt(int row, int col, int downs) {
         ASSERT_TRUE(uitest::InsidePopup([&] { ClickCell(row, col, wxMOUSE_BTN_RIGHT); },
                                         [&](wxMenu&) {
-                                            for (int i = 0; i < downs; ++i) uitest::PressKey(WXK_DOWN);
+                                            uitest::PressKeys(WXK_DOWN, downs);
                                             uitest::PressKey(WXK_RETURN);
                                             return false;
                                         }));

@@ -173,7 +173,7 @@ TEST_F(PositionMonitorPeer, ATypedSymbolAndATradeGoLiveAndPrint) {
                                     [](wxMenu&) {
                                         wxUIActionSimulator().MouseMove(wxPoint(2, 2));
                                         uitest::Pump(2);
-                                        for (int i = 0; i < 5; ++i) uitest::PressKey(WXK_DOWN);
+                                        uitest::PressKeys(WXK_DOWN, 5);
                                         uitest::PressKey(WXK_RETURN);
                                         return false;
                                     }));

@@ -121,10 +121,10 @@ protected:
                                         [&](wxMenu&) {
                                             wxUIActionSimulator().MouseMove(wxPoint(2, 2));
                                             uitest::Pump(2);
-                                            for (int i = 0; i < downs; ++i) uitest::PressKey(WXK_DOWN);
+                                            uitest::PressKeys(WXK_DOWN, downs);
                                             if (subDowns >= 0) {
                                                 uitest::PressKey(WXK_RIGHT);
-                                                for (int i = 0; i < subDowns; ++i) uitest::PressKey(WXK_DOWN);
+                                                uitest::PressKeys(WXK_DOWN, subDowns);
                                             }
                                             uitest::PressKey(WXK_RETURN);
                                             return false;

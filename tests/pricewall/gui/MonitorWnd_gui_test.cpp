@@ -184,9 +184,9 @@ TEST_F(MonitorWndGui, TypedSymbolsBecomeLiveCellsThatColourBlinkAndSort) {
                                     [](wxMenu&) {
                                         wxUIActionSimulator().MouseMove(wxPoint(2, 2));
                                         uitest::Pump(2);
-                                        for (int i = 0; i < 8; ++i) uitest::PressKey(WXK_DOWN);
+                                        uitest::PressKeys(WXK_DOWN, 8);
                                         uitest::PressKey(WXK_RIGHT);
-                                        for (int i = 0; i < 3; ++i) uitest::PressKey(WXK_DOWN);
+                                        uitest::PressKeys(WXK_DOWN, 3);
                                         uitest::PressKey(WXK_RETURN);
                                         return false;
                                     }));

@@ -70,7 +70,7 @@ protected:
         const bool opened = uitest::InsidePopup([&] { uitest::Click(over, at, wxMOUSE_BTN_RIGHT); },
                                                 [position](wxMenu&) {
                                                     uitest::PressKey(WXK_HOME);
-                                                    for (int i = 1; i < position; ++i) uitest::PressKey(WXK_DOWN);
+                                                    uitest::PressKeys(WXK_DOWN, position - 1);
                                                     uitest::PressKey(WXK_RETURN);
                                                     return false;
                                                 });

@@ -81,6 +81,16 @@ void PressKey(int keyCode, int modifiers) {
     Settle();
 }
 
+void PressKeys(int keyCode, int times) {
+    if (times <= 0)
+        return;
+    wxUIActionSimulator sim;
+    for (int i = 0; i < times; ++i) {
+        sim.Char(keyCode);
+        Settle();
+    }
+}
+
 void TypeText(const std::string& text) {
     wxUIActionSimulator sim;
     for (char c : text) {

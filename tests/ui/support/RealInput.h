@@ -30,6 +30,9 @@ void DoubleClick(wxWindow* w, const wxPoint& client);
 void ClickButton(wxWindow* parent, int id);
 // A key with modifiers (wxMOD_SHIFT, wxMOD_CONTROL, wxMOD_ALT).
 void PressKey(int keyCode, int modifiers = 0);
+// The same key `times` times, each let in as PressKey lets one in, from one
+// simulator (the toolkit's waits 50 ms each time one is made).
+void PressKeys(int keyCode, int times);
 // Types text as keys (letters, digits, blanks).
 void TypeText(const std::string& text);
 
