@@ -20,6 +20,14 @@ if(PALVENOR_FUZZ)
 elseif(PALVENOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The programs of this build are linked at a fixed address (not
+  # position-independent): the address sanitizer describes every global and
+  # string literal for its checks, and a position-independent test program
+  # carried some two million relocations (a 47 MB table) that the loader
+  # applied at every start, half a CPU-second before the first case, and the
+  # tests start some four hundred processes. Shared libraries stay
+  # position-independent; the release build is not affected.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 # A faster linker when one is installed (scripts/setup-deps.sh installs lld):
@@ -169,26 +177,37 @@ function(pv_test name)
   endif()
   set(exe ${CMAKE_CURRENT_BINARY_DIR}/${name})
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  set(lister ${CMAKE_CURRENT_BINARY_DIR}/${name}_list.cmake)
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   # Written when the build is generated: the suites run in shards are a
   # property of the target (pv_suite_shards), set after it is made.
+  file(GENERATE OUTPUT ${lister} CONTENT
+"set(PV_EXE [==[${exe}]==])
+set(PV_EMULATOR [==[${emulator}]==])
+set(PV_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(PV_PROGRAM [==[${name}]==])
+set(PV_LABEL [==[${A_LABEL}]==])
+set(PV_TIMEOUT ${A_TIMEOUT})
+set(PV_ENV [==[PV_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==])
+set(PV_RESOURCES [==[${resources}]==])
+set(PV_SUITE_SHARDS [==[$<TARGET_PROPERTY:${name},PV_SUITE_SHARDS>]==])
+set(PV_CMAKE [==[${CMAKE_COMMAND}]==])
+set(PV_OUT [==[${suites}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
+")
+  # The suites are listed right after the program is linked, beside the
+  # rest of the build, so that CTest finds them ready: listed when CTest
+  # starts, one program after another, they held every test back for ten
+  # to twenty seconds. CTest still lists a program whose list is older than
+  # the program or the rules.
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -P ${lister} VERBATIM)
   file(GENERATE OUTPUT ${include} CONTENT
 "if(EXISTS [==[${exe}]==])
   if(NOT EXISTS [==[${suites}]==] OR NOT [==[${suites}]==] IS_NEWER_THAN [==[${exe}]==]
-     OR NOT [==[${suites}]==] IS_NEWER_THAN \${CMAKE_CURRENT_LIST_FILE}
+     OR NOT [==[${suites}]==] IS_NEWER_THAN [==[${lister}]==]
      OR NOT [==[${suites}]==] IS_NEWER_THAN [==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
-    set(PV_EXE [==[${exe}]==])
-    set(PV_EMULATOR [==[${emulator}]==])
-    set(PV_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
-    set(PV_PROGRAM [==[${name}]==])
-    set(PV_LABEL [==[${A_LABEL}]==])
-    set(PV_TIMEOUT ${A_TIMEOUT})
-    set(PV_ENV [==[PV_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==])
-    set(PV_RESOURCES [==[${resources}]==])
-    set(PV_SUITE_SHARDS [==[$<TARGET_PROPERTY:${name},PV_SUITE_SHARDS>]==])
-    set(PV_CMAKE [==[${CMAKE_COMMAND}]==])
-    set(PV_OUT [==[${suites}]==])
-    include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
+    include([==[${lister}]==])
   endif()
   include([==[${suites}]==])
 else()

@@ -1,4 +1,5 @@
-# Run by CTest (not by the build): lists the test cases of one GoogleTest
+# Run by the build right after a program is linked, and by CTest for a
+# program whose list is out of date: lists the test cases of one GoogleTest
 # program and writes a CTest file with one test per test suite, which runs
 # the suite's cases in one process (--gtest_filter=Suite.*). A suite named in
 # PV_SUITE_SHARDS ("Suite=N") is N CTest tests "Suite.KofN" instead, each
@@ -6,7 +7,7 @@
 # cases). Disabled cases are listed as disabled CTest tests, as they are not
 # run.
 #
-# The caller (the include file pv_test writes) sets PV_EXE, PV_EMULATOR,
+# The caller (the list script pv_test writes) sets PV_EXE, PV_EMULATOR,
 # PV_WORKDIR, PV_PROGRAM, PV_LABEL, PV_TIMEOUT (seconds per case), PV_ENV,
 # PV_RESOURCES, PV_SUITE_SHARDS, PV_CMAKE (the cmake program) and PV_OUT.
 

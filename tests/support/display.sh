@@ -25,6 +25,12 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
+# The program draws with Cairo and never with OpenGL, yet the toolkit loads
+# the GL libraries and the software GL driver (with its compiler library)
+# into every process that opens a display, to choose its visuals: a tenth of
+# a short window test's CPU time. The tests' processes skip that.
+export GDK_GL=${GDK_GL:-disable}
+
 if [ -z "${PV_DISPLAY_AUTH:-}" ]; then
   export PV_DISPLAY_AUTH="$dir/Xauthority"
   : > "$PV_DISPLAY_AUTH"
