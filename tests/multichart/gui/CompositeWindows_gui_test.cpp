@@ -231,7 +231,7 @@ TEST_F(CompositeWindowPeer, KeysMenuMouseZoomAndSeries) {
     EXPECT_TRUE(quiet.shown.empty()) << quiet.shown.front();
 }
 
-// Printing, export and the colours in a process of their own: about 20 s under
+// Printing, export and the colours in a process of their own: 20 to 45 s under
 // the sanitizers on a loaded 8-core machine. Every step works on the one
 // composite window of a logged-on main frame, which a part of its own would
 // have to build again.

@@ -144,7 +144,7 @@ protected:
     CMonitorBar* bar = nullptr;
 };
 
-// One scenario of about 20 s under the sanitizers on a loaded 8-core machine:
+// One scenario of 20 to 35 s under the sanitizers on a loaded 8-core machine:
 // the trade, the live prices and the printout need the positions the earlier
 // steps made; in parts, each would log on and build the main frame again.
 TEST_F(PositionMonitorPeer, ATypedSymbolAndATradeGoLiveAndPrint) {

@@ -233,7 +233,7 @@ TEST_F(MonitorBarPeer, CopyToAndLoadFromTheBrowseList) {
 // the eleventh, "Detach" / "Re-Attach" the twelfth.
 constexpr int kMenuNew = 10, kMenuRemove = 11, kMenuDetach = 12;
 
-// One scenario of about 20 s under the sanitizers on a loaded 8-core machine:
+// One scenario of 20 to 35 s under the sanitizers on a loaded 8-core machine:
 // each step needs the tabs, ids and detached bar the earlier steps left, up to
 // the restart; in parts, each would log on and build the main frame again.
 class MonitorTabsPeer : public MonitorBarPeer {};

@@ -5,8 +5,6 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
-#include <wx/dirdlg.h>
-#include <wx/filedlg.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
@@ -537,12 +535,6 @@ public:
             }
         return false;
     }
-    static bool FileChooserShows() {
-        for (wxWindow* w : wxTopLevelWindows)
-            if ((dynamic_cast<wxFileDialog*>(w) || dynamic_cast<wxDirDialog*>(w)) && w->IsShown())
-                return true;
-        return false;
-    }
     void Notify() override {
         ModalWindow top;
         if (!TopModalWindow(&top) && !TopLoopDialog(&top)) {
@@ -554,14 +546,13 @@ public:
             m_last = top;
             m_tries = 0;
         }
-        // a few ticks for the window to take its input, and more for the
+        // a few ticks for the window to take its input (and for the
         // display's file chooser to load its folder: closed before that, its
         // folder view is filled after it is gone, which GTK reports as
-        // criticals (a loaded test machine took over half a second)
-        const int first = FileChooserShows() ? 15 : 5;
-        if (++m_tries < first || (m_tries - first) % 5 != 0)
+        // criticals)
+        if (++m_tries % 5 != 0)
             return;
-        if (m_tries - first > 7) {
+        if (m_tries > 12) {
             wxDialog* stuck = nullptr;
             for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend() && !stuck; ++it)
                 if (auto* d = dynamic_cast<wxDialog*>(*it); d && d->IsShown() && (d->IsModal() || TopLoopDialog(&top)))
