@@ -72,6 +72,9 @@ struct FedFrame {
 
 } // namespace
 
+// One scenario of 20 to 35 s under the sanitizers on a loaded 8-core machine:
+// the restart must find the tickers the earlier steps set up and fed; in
+// parts, each would start the feed and build the main frame again.
 TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
     FedFrame fed("60");
     uitest::KeysFollowPointer();
