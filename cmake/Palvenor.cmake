@@ -24,8 +24,8 @@ elseif(PALVENOR_SANITIZE)
   # position-independent): the address sanitizer describes every global and
   # string literal for its checks, and a position-independent test program
   # carried some two million relocations (a 47 MB table) that the loader
-  # applied at every start, half a CPU-second before the first case, and the
-  # tests start some four hundred processes. Shared libraries stay
+  # applied at every start: a start with no case took 0.48 s, 0.35 s without
+  # them, and the tests start some four hundred processes. Shared libraries stay
   # position-independent; the release build is not affected.
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
