@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git lld
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libwxgtk3.2-dev
+  libwxgtk3.2-dev libgtk-3-dev
   libcurl4-openssl-dev ca-certificates
   libcairo2-dev libpango1.0-dev
   libjpeg62-turbo-dev libtiff-dev

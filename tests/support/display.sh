@@ -30,6 +30,11 @@ trap 'exit 130' INT
 # into every process that opens a display, to choose its visuals: a tenth of
 # a short window test's CPU time. The tests' processes skip that.
 export GDK_GL=${GDK_GL:-disable}
+# The toolkit keeps its own settings (the file chooser's folder, sizes and
+# sort order) in the desktop's settings store, which needs a session bus the
+# tests do not have: each write failed with a warning after trying to start
+# one. The tests' processes keep those settings in memory.
+export GSETTINGS_BACKEND=${GSETTINGS_BACKEND:-memory}
 
 if [ -z "${PV_DISPLAY_AUTH:-}" ]; then
   export PV_DISPLAY_AUTH="$dir/Xauthority"

@@ -19,7 +19,7 @@
 
 namespace {
 
-bool Checked(wxWindow* dlg, int id) {
+bool RadioOn(wxWindow* dlg, int id) {
     auto* radio = dynamic_cast<wxRadioButton*>(dlg->FindWindow(id));
     return radio && radio->GetValue();
 }
@@ -57,8 +57,8 @@ TEST(UpdateFilesDlgGui, TemplateTextsAndLayout) {
     // icon is the exclamation picture.
     dlg.m_choice = 2;
     dlg.OnInitDialog2();
-    EXPECT_TRUE(Checked(&dlg, 1638));
-    EXPECT_FALSE(Checked(&dlg, 1636));
+    EXPECT_TRUE(RadioOn(&dlg, 1638));
+    EXPECT_FALSE(RadioOn(&dlg, 1636));
     ASSERT_NE(dlg.m_icon, nullptr);
     EXPECT_TRUE(dlg.m_icon->GetBitmap().IsOk());
     dlg.Show();
@@ -92,7 +92,7 @@ TEST(UpdateFilesDlgGui, YesAndNoBothHandBackTheChoice) {
         bool initial = false;
         question.m_beforeModal = [&](CUpdateFilesDlg& dlg) {
             dlg.CallAfter([&, d = &dlg] {
-                initial = c.in >= 0 && c.in <= 2 ? Checked(d, 1636 + c.in) : Checked(d, 1636);
+                initial = c.in >= 0 && c.in <= 2 ? RadioOn(d, 1636 + c.in) : RadioOn(d, 1636);
                 if (c.pick)
                     dynamic_cast<wxRadioButton*>(d->FindWindow(c.pick))->SetValue(true);
                 Press(d, c.button);

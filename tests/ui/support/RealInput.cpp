@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "FileChooserQuiet.h"
 #include "WxTestEnv.h"
 
 // Xlib last: its macros would rename the toolkit's names.
@@ -536,6 +537,8 @@ public:
         return false;
     }
     void Notify() override {
+        // a file chooser it closes must not run its timers once it is gone
+        QuietClosedFileChoosers();
         ModalWindow top;
         if (!TopModalWindow(&top) && !TopLoopDialog(&top)) {
             m_tries = 0;
@@ -546,10 +549,7 @@ public:
             m_last = top;
             m_tries = 0;
         }
-        // a few ticks for the window to take its input (and for the
-        // display's file chooser to load its folder: closed before that, its
-        // folder view is filled after it is gone, which GTK reports as
-        // criticals)
+        // a few ticks for the window to take its input
         if (++m_tries % 5 != 0)
             return;
         if (m_tries > 12) {
