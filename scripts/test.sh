@@ -17,11 +17,16 @@ bash scripts/fuzz-check.sh
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# One job more than there are cores: a window test waits a fifth to a third
-# of its time (the stand-in's answers, its own display server, the toolkit's
-# timers), and the extra job fills those waits. On two cores the window
-# tests ran in two thirds of the time with three jobs.
-jobs=$(( $(nproc) + 1 ))
+# Half as many jobs as there are cores, and two more: a window test waits a
+# fifth to a third of its time (the stand-in's answers, its own display
+# server, the toolkit's timers), and the extra jobs fill those waits. On two
+# cores the window tests ran in two thirds of the time with three jobs than
+# with two. On eight virtual cores, which under a full load do about three
+# and a half times the work of one, six jobs ran every test in 308 s against
+# 339 with nine, and the tests took 1,845 test-seconds against 3,047. (Six
+# jobs first failed a walk shard on the file chooser's late timer, which the
+# dialog canceller now stops: tests/ui/support/FileChooserQuiet.h.)
+jobs=$(( $(nproc) / 2 + 2 ))
 cd build/test
 # Each window test runs on a virtual display of its own, one of a pool of one
 # per job that CTest gives out (tests/support/display.sh); the other tests
