@@ -39,7 +39,8 @@ void QuietClosedFileChoosers() {
         GtkWidget* dialog = GTK_WIDGET(l->data);
         if (!GTK_IS_FILE_CHOOSER_DIALOG(dialog) || g_object_get_data(G_OBJECT(dialog), kWatched)) continue;
         g_object_set_data(G_OBJECT(dialog), kWatched, dialog);
-        if (auto* chooser = static_cast<GtkWidget*>(FileChooserWidgetOf(dialog))) g_signal_connect(chooser, "destroy", G_CALLBACK(StopSourcesOf), nullptr);
+        if (auto* chooser = static_cast<GtkWidget*>(FileChooserWidgetOf(dialog)))
+            g_signal_connect(chooser, "destroy", G_CALLBACK(StopSourcesOf), nullptr);
     }
     g_list_free(windows);
 }
