@@ -42,6 +42,8 @@ const std::vector<std::string>& Headers() {
     return v;
 }
 
+GRID::GRID() = default;
+
 int GRID::FirstEmptyRow() const {
     for (int r = 1; r <= kRows; ++r)
         if (Cell(r, kColCondition).empty()) return r;

@@ -40,6 +40,10 @@ const std::vector<std::string>& Headers();
 // One grid row: the cells of columns 1 to 10 (index 0 is column 1).
 using ROW = std::array<std::string, kColumns>;
 struct GRID {
+    // Made in ListConditions.cpp: a constructor the compiler can see makes
+    // clang 14 try to evaluate the 250 strings at compile time, and it
+    // crashes doing so.
+    GRID();
     std::array<ROW, kRows> rows{};
     const std::string& Cell(int row, int col) const { return rows[static_cast<size_t>(row - 1)][static_cast<size_t>(col - 1)]; }
     std::string& Cell(int row, int col) { return rows[static_cast<size_t>(row - 1)][static_cast<size_t>(col - 1)]; }
