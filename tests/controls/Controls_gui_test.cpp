@@ -67,12 +67,21 @@ wxPoint Centre(wxWindow* w) {
     return {r.x + r.width / 2, r.y + r.height / 2};
 }
 
+// Two clicks within the toolkit's double-click time (GTK's 400 ms; the tests'
+// displays keep it) and a few pixels of each other are a double click, so a
+// second click at the same place first waits out the rest of that time.
 void Click(wxPoint at, bool ctrl = false) {
+    static wxPoint lastAt{-100, -100};
+    static wxLongLong lastTime = 0;
+    if (std::abs(at.x - lastAt.x) <= 5 && std::abs(at.y - lastAt.y) <= 5)
+        uitest::PumpUntil([] { return wxGetLocalTimeMillis() - lastTime > 500; }, 1000);
     wxUIActionSimulator sim;
     sim.MouseMove(at);
     uitest::Pump(2);
     if (ctrl) sim.KeyDown(WXK_CONTROL);
     sim.MouseClick();
+    lastAt = at;
+    lastTime = wxGetLocalTimeMillis();
     if (ctrl) sim.KeyUp(WXK_CONTROL);
     uitest::Pump(2);
 }
