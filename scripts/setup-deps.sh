@@ -15,7 +15,7 @@ PACKAGES=(
   xvfb xauth x11-utils
   fonts-liberation2 fonts-dejavu-core
   imagemagick libjpeg-turbo-progs libtiff-tools poppler-utils libxml2-utils
-  clang libclang-rt-dev
+  clang libclang-rt-dev llvm
 )
 
 missing=()

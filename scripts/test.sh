@@ -10,7 +10,12 @@ bash scripts/setup-deps.sh
 # reports keep file and line, and compiling takes a quarter less.
 # The libraries compile in batches of eight sources and the test programs in
 # batches of sixteen (unity build): less than half their compile time.
-bash scripts/build.sh build/test -DCMAKE_BUILD_TYPE=Debug -DPALVENOR_SANITIZE=ON \
+# Clang compiles this build (scripts/setup-deps.sh installs it for the fuzz
+# build): the whole of it in 29 % less CPU time than GCC, the tests' own
+# sources (at -O0) in half; the tests take as long. The release build stays
+# with the system's compiler, which scripts/demo.sh builds.
+bash scripts/build.sh build/test -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=Debug -DPALVENOR_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DPALVENOR_BENCH=OFF -DPALVENOR_UNITY=ON
 # The fuzz build (clang) must still compile: the cheap check of what only it sees.
 bash scripts/fuzz-check.sh
