@@ -312,3 +312,10 @@ def cached_database(cache_dir, seed):
         if not os.path.exists(path):
             generate(path, seed)
     return path
+
+
+if __name__ == "__main__":
+    # dbgen.py CACHE_DIR SEED: makes the cached database of SEED (the test
+    # build makes seed 1's, tests/support/CMakeLists.txt).
+    import sys
+    print(cached_database(sys.argv[1], int(sys.argv[2])))
