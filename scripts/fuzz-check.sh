@@ -16,7 +16,12 @@
 # The libraries' other sources are compiled by GCC in the normal build with
 # the same warnings; a full clang build of them costs many minutes.
 #   scripts/fuzz-check.sh        (jobs: CMAKE_BUILD_PARALLEL_LEVEL, else nproc)
+#   scripts/fuzz-check.sh --configure-only
+#       only that the fuzz build configures: scripts/test.sh's build compiles
+#       every one of those sources with clang already.
 set -euo pipefail
+configure_only=0
+[ "${1:-}" = "--configure-only" ] && configure_only=1
 cd "$(dirname "$0")/.."
 build=build/fuzz-check
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
@@ -30,6 +35,11 @@ if [ ! -f "$build/build.ninja" ]; then
 else
   # A new source file joins the lists.
   cmake "$build" >"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+fi
+
+if [ $configure_only -eq 1 ]; then
+  echo "fuzz-check: the fuzz build configures"
+  exit 0
 fi
 
 # The two lists: object files to build in full, and commands for the front

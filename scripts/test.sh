@@ -17,8 +17,12 @@ bash scripts/setup-deps.sh
 bash scripts/build.sh build/test -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DPALVENOR_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DPALVENOR_BENCH=OFF -DPALVENOR_UNITY=ON
-# The fuzz build (clang) must still compile: the cheap check of what only it sees.
-bash scripts/fuzz-check.sh
+# The fuzz build (clang, libFuzzer, no windows) must still configure. Its
+# sources need no second compile: the build above compiles every fuzz target,
+# its support and every source with vector code with clang, the fuzz build's
+# compiler, under the same sanitizers (scripts/fuzz-check.sh alone compiles
+# them in the fuzz build's own configuration).
+bash scripts/fuzz-check.sh --configure-only
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
