@@ -56,8 +56,20 @@ void Drag(CChartView* view, wxPoint a, wxPoint b, const std::function<bool()>& m
         uitest::Pump(1);
     }
     // A shape ends where the last move left it: a busy machine must not
-    // release the button before the view has seen the pointer reach b.
-    uitest::PumpUntil([&] { return view->Core().m_lastMouseX == b.x; }, 2000);
+    // release the button before the tools have taken b as the drag's point.
+    // Under a full load the last move could reach the view without moving
+    // the drag (a cold two-core run ended an arc at the fifth of six moves):
+    // then the pointer goes one pixel on and back to b.
+    const auto atB = [&] {
+        const pv::gfx::Point& at = view->Core().Tools().m_current;
+        return view->Core().m_lastMouseX == b.x && at.x == b.x && at.y == b.y;
+    };
+    if (!uitest::PumpUntil(atB, 2000)) {
+        sim.MouseMove(view->ClientToScreen(b + wxPoint(1, 0)));
+        uitest::Pump(1);
+        sim.MouseMove(view->ClientToScreen(b));
+        uitest::PumpUntil(atB, 8000);
+    }
     sim.MouseUp();
     uitest::PumpUntil(made, 600);
     if (made()) return;
