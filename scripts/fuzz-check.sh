@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # Checks that the fuzz build (scripts/fuzz.sh: clang, libFuzzer, AddressSanitizer
 # and UndefinedBehaviorSanitizer) still compiles, at a small part of its cost.
-# scripts/test.sh runs it, so a change that breaks the fuzz build fails CI.
 #
-# What the normal (GCC) build cannot see and this check compiles with the
-# fuzz build's own configuration (build/fuzz-check, the flags of
-# scripts/fuzz.sh):
+# What a GCC build cannot see and this check compiles with the fuzz build's
+# own configuration (build/fuzz-check, the flags of scripts/fuzz.sh):
 # - every translation unit that carries a target attribute itself or through
 #   a header of ours: clang checks vector code against the target features
 #   of the caller only while it generates code (a lambda or helper without
@@ -13,8 +11,9 @@
 #   compiled in full;
 # - the fuzz targets and the sources linked only into them, through clang's
 #   front end (-fsyntax-only).
-# The libraries' other sources are compiled by GCC in the normal build with
-# the same warnings; a full clang build of them costs many minutes.
+# The test build (scripts/test.sh) compiles all of these, and every other
+# source, with clang itself, so it runs this check with --configure-only: a
+# change that breaks the fuzz build's configuration still fails CI.
 #   scripts/fuzz-check.sh        (jobs: CMAKE_BUILD_PARALLEL_LEVEL, else nproc)
 #   scripts/fuzz-check.sh --configure-only
 #       only that the fuzz build configures: scripts/test.sh's build compiles
