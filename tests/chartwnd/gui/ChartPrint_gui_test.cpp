@@ -252,5 +252,4 @@ TEST_F(ChartPrint, PrintStockListDialogShowsAndReturnsTheChoice) {
     f1.SetEventObject(&dlg);
     dlg.ProcessWindowEvent(f1);
     EXPECT_EQ(prompts.prompt.texts, std::vector<std::string>{"The help file is not installed (help topic 1)."});
-    dlg.Destroy();
 }
