@@ -56,7 +56,13 @@ std::string LowerOf(std::string s) {
 // header column is hidden.
 class CPMonitor::Table : public wxGridTableBase {
 public:
-    explicit Table(CPMonitor& m) : m_m(m) {}
+    explicit Table(CPMonitor& m) : m_m(m) {
+        wxArrayString choices;
+        choices.Add("Long");
+        choices.Add("Short");
+        m_typeEditor = new wxGridCellChoiceEditor(choices);
+    }
+    ~Table() override { m_typeEditor->DecRef(); }
     int GetNumberRows() override { return m_m.m_grid.RowCount(); }
     int GetNumberCols() override { return kPositionCols; }
     wxString GetValue(int row, int col) override {
@@ -86,10 +92,10 @@ public:
             attr->SetFont(font);
         }
         if (s.choiceList) {
-            wxArrayString choices;
-            choices.Add("Long");
-            choices.Add("Short");
-            attr->SetEditor(new wxGridCellChoiceEditor(choices));
+            // The one list editor of every Type cell: the grid finds the
+            // editor it showed by asking again, so it must get the same one.
+            m_typeEditor->IncRef();
+            attr->SetEditor(m_typeEditor);
         }
         return attr;
     }
@@ -100,6 +106,7 @@ public:
 
 private:
     CPMonitor& m_m;
+    wxGridCellChoiceEditor* m_typeEditor;
     int m_rawRow = -1, m_rawCol = -1;
 };
 
