@@ -6,6 +6,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/PrintJob.h"
 #include "res/Resources.h"
 
 #include <wx/colordlg.h>
@@ -418,6 +419,5 @@ void CFilterResults::OnPrint() {
     data.SetAllPages(true);
     wxPrinter printer(&data);
     FilterResultsPrintout printout(table);
-    if (!printer.Print(this, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        pv::MessageBox("Unable to print the filter results", pv::MB_OK | pv::MB_ICONEXCLAMATION);
+    pv::ui::PrintOrTell(printer, this, printout, true, "Unable to print the filter results");
 }

@@ -5,6 +5,7 @@
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/gfx/PrinterCanvas.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/PrintJob.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -289,6 +290,7 @@ void CFundView::Print() {
     wxPrintDialogData data;
     wxPrinter printer(&data);
     FundPrintout printout(view, numbers);
-    if (!printer.Print(this, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        tell("Unable to print the statement");
+    const std::string failed =
+        pv::ui::PrintFailureText(pv::ui::RunPrintJob(printer, this, printout, true), "Unable to print the statement");
+    if (!failed.empty()) tell(failed);
 }

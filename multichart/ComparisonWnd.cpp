@@ -10,6 +10,7 @@
 #include "platform/gfx/PrinterCanvas.h"
 #include "platform/ui/ColourWell.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/PrintJob.h"
 #include "res/Resources.h"
 
 #include <wx/clipbrd.h>
@@ -392,8 +393,7 @@ void PrintMultiChartPage(wxWindow* parent, const std::string& name, bool landsca
     wxPrintDialogData dialogData(data);
     wxPrinter printer(&dialogData);
     CMultiChartPrintout printout(name, paint);
-    if (!printer.Print(parent, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        pv::MessageBox("Unable to print", pv::MB_ICONEXCLAMATION);
+    pv::ui::PrintOrTell(printer, parent, printout, true, "Unable to print");
 }
 
 // ---- frame ----

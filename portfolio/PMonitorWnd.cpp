@@ -11,6 +11,7 @@
 #include "platform/gfx/PrinterCanvas.h"
 #include "platform/gfx/RecordingCanvas.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/PrintJob.h"
 #include "portfolio/PositionDlgWnd.h"
 #include "portfolio/PositionPrint.h"
 #include "quotes/QuoteHub.h"
@@ -636,8 +637,9 @@ void CPMonitor::OnPrint() {
         [this, when](pv::gfx::Canvas& dc, int w, int h, int page) {
             PrintPositionPages(*this, dc, w, h, kPrintDpi, when, page, page, nullptr);
         });
-    if (!printer.Print(this, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        m_services.message("Unable to print the position monitor", 1);
+    const std::string failed =
+        pv::ui::PrintFailureText(pv::ui::RunPrintJob(printer, this, printout, true), "Unable to print the position monitor");
+    if (!failed.empty()) m_services.message(failed, 1);
 }
 
 } // namespace pv::portfolio
