@@ -5,6 +5,7 @@
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/gfx/PrinterCanvas.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/GridShared.h"
 #include "platform/ui/PrintJob.h"
 
 #include <wx/clipbrd.h>
@@ -74,8 +75,7 @@ public:
         attr->SetReadOnly(!m_view.m_editMode || m_view.m_readOnly);
         const bool number = m_view.Style(row + 1, col + 1) != fund::kTextStyle;
         attr->SetAlignment(number ? wxALIGN_RIGHT : wxALIGN_LEFT, wxALIGN_CENTRE);
-        m_renderer->IncRef();
-        attr->SetRenderer(m_renderer);
+        attr->SetRenderer(pv::ui::Shared(m_renderer));
         return attr;
     }
 

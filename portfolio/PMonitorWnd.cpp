@@ -11,6 +11,7 @@
 #include "platform/gfx/PrinterCanvas.h"
 #include "platform/gfx/RecordingCanvas.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/GridShared.h"
 #include "platform/ui/PrintJob.h"
 #include "portfolio/PositionDlgWnd.h"
 #include "portfolio/PositionPrint.h"
@@ -93,10 +94,8 @@ public:
             attr->SetFont(font);
         }
         if (s.choiceList) {
-            // The one list editor of every Type cell: the grid finds the
-            // editor it showed by asking again, so it must get the same one.
-            m_typeEditor->IncRef();
-            attr->SetEditor(m_typeEditor);
+            // The one list editor of every Type cell.
+            attr->SetEditor(pv::ui::Shared(m_typeEditor));
         }
         return attr;
     }
