@@ -314,8 +314,8 @@ void ChartFilePrint(CChartView& view, bool prompt) {
     if (outcome == pv::ui::PrintOutcome::Cancelled) return;
     if (outcome != pv::ui::PrintOutcome::NoPrinter)
         // the orientation chosen in the print dialog becomes the setting
-        g_config.SetChartLandscape(printer.GetPrintDialogData().GetPrintData().GetOrientation() == wxLANDSCAPE ? 1 : 0,
-                                   1);
+        g_config.SetChartLandscape(
+            printer.GetPrintDialogData().GetPrintData().GetOrientation() == wxLANDSCAPE ? 1 : 0, 1);
     // a job the user stopped in the status box is no failure
     if (outcome == pv::ui::PrintOutcome::Failed && g_chartPrintAborted) return;
     const std::string text = pv::ui::PrintFailureText(outcome, kCannotStartPrint);

@@ -105,7 +105,8 @@ void CEditFilterRange::FillGrid() {
         if (!presets.empty()) {
             // one list editor for the row's two values
             wxArrayString choices;
-            for (const std::string& p : presets) choices.Add(p);
+            for (const std::string& p : presets)
+                choices.Add(p);
             auto* editor = new wxGridCellChoiceEditor(choices, true);
             m_grid->SetCellEditor(row, 1, pv::ui::Shared(editor));
             m_grid->SetCellEditor(row, 2, editor);

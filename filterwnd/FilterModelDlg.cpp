@@ -64,7 +64,8 @@ CEditModel::CEditModel(wxWindow* parent, MODEL& model, const CATALOG& filters, c
         pv::ui::SetColumnEditor(*g, 0, new wxGridCellChoiceEditor(filterNames, false));
         pv::ui::SetColumnEditor(*g, 1, new wxGridCellChoiceEditor(Choices({"N", "Y"}), false));
         if (withList) pv::ui::SetColumnEditor(*g, 2, new wxGridCellChoiceEditor(listNames, false));
-        for (int r = 0; r < g->GetNumberRows(); ++r) g->SetCellValue(r, 1, "N");
+        for (int r = 0; r < g->GetNumberRows(); ++r)
+            g->SetCellValue(r, 1, "N");
     };
     setUp(m_additions, model.additions.size(), true);
     setUp(m_deletions, model.deletions.size(), false);

@@ -60,8 +60,8 @@ bool Checked(const wxString& v) { return v == "1"; }
 } // namespace
 
 CFilterResults::CFilterResults(wxWindow* parent, wxWindowID id, Query query, Send send)
-    : wxGrid(parent, id), m_model(std::move(query), std::move(send)), m_checkRenderer(new wxGridCellBoolRenderer),
-      m_wellRenderer(new CWellRenderer) {
+    : wxGrid(parent, id), m_model(std::move(query), std::move(send)),
+      m_checkRenderer(new wxGridCellBoolRenderer), m_wellRenderer(new CWellRenderer) {
     res::LoadResources();
     CreateGrid(kStartRows, kColumns);
     HideRowLabels();

@@ -54,7 +54,6 @@ private:
     wxGridCellRenderer* m_button = new CButtonRenderer;
 };
 
-
 wxArrayString Choices(const std::vector<std::string>& v) {
     wxArrayString out;
     for (const std::string& s : v) out.Add(s);
@@ -97,7 +96,8 @@ CListConditions::CListConditions(wxWindow* parent, int instance) {
         pv::ui::SetColumnEditor(*m_grid, kColOp2 - 1, new wxGridCellChoiceEditor(Choices(Operators())));
         pv::ui::SetColumnEditor(*m_grid, kColSort - 1, new wxGridCellChoiceEditor(Choices(SortOrders())));
         pv::ui::SetColumnEditor(*m_grid, kColAction - 1, new wxGridCellChoiceEditor(Choices(Actions())));
-        for (int r = 0; r < kRows; ++r) m_grid->SetReadOnly(r, kColCount - 1);
+        for (int r = 0; r < kRows; ++r)
+            m_grid->SetReadOnly(r, kColCount - 1);
         m_grid->SetGridCursor(0, 0);
     }
     if (instance >= 1 && m_grid) {

@@ -290,7 +290,7 @@ void CFundView::Print() {
     wxPrintDialogData data;
     wxPrinter printer(&data);
     FundPrintout printout(view, numbers);
-    const std::string failed =
-        pv::ui::PrintFailureText(pv::ui::RunPrintJob(printer, this, printout, true), "Unable to print the statement");
+    const std::string failed = pv::ui::PrintFailureText(pv::ui::RunPrintJob(printer, this, printout, true),
+                                                        "Unable to print the statement");
     if (!failed.empty()) tell(failed);
 }

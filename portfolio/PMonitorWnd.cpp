@@ -636,8 +636,8 @@ void CPMonitor::OnPrint() {
         [this, when](pv::gfx::Canvas& dc, int w, int h, int page) {
             PrintPositionPages(*this, dc, w, h, kPrintDpi, when, page, page, nullptr);
         });
-    const std::string failed =
-        pv::ui::PrintFailureText(pv::ui::RunPrintJob(printer, this, printout, true), "Unable to print the position monitor");
+    const std::string failed = pv::ui::PrintFailureText(pv::ui::RunPrintJob(printer, this, printout, true),
+                                                        "Unable to print the position monitor");
     if (!failed.empty()) m_services.message(failed, 1);
 }
 

@@ -9,8 +9,7 @@
 namespace pv::ui {
 
 // One more reference to `shared`, for the cell or attribute that takes it.
-template <class T>
-T* Shared(T* shared) {
+template <class T> T* Shared(T* shared) {
     shared->IncRef();
     return shared;
 }

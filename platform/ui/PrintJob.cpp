@@ -22,14 +22,17 @@ PrintOutcome RunPrintJob(wxPrinter& printer, wxWindow* parent, wxPrintout& print
 
 std::string PrintFailureText(PrintOutcome outcome, const std::string& failed, const std::string& noPrinter) {
     switch (outcome) {
-    case PrintOutcome::NoPrinter: return noPrinter;
-    case PrintOutcome::Failed: return failed;
-    default: return {};
+    case PrintOutcome::NoPrinter:
+        return noPrinter;
+    case PrintOutcome::Failed:
+        return failed;
+    default:
+        return {};
     }
 }
 
-bool PrintOrTell(wxPrinter& printer, wxWindow* parent, wxPrintout& printout, bool prompt, const std::string& failed,
-                 const std::string& noPrinter) {
+bool PrintOrTell(wxPrinter& printer, wxWindow* parent, wxPrintout& printout, bool prompt,
+                 const std::string& failed, const std::string& noPrinter) {
     const PrintOutcome outcome = RunPrintJob(printer, parent, printout, prompt);
     const std::string text = PrintFailureText(outcome, failed, noPrinter);
     if (!text.empty()) pv::MessageBox(text, pv::MB_OK | pv::MB_ICONEXCLAMATION);

@@ -25,7 +25,8 @@ std::string PrintFailureText(PrintOutcome outcome, const std::string& failed,
                              const std::string& noPrinter = "Unable to retrieve printer defaults");
 
 // RunPrintJob, and its failure text in an exclamation box. True when printed.
-bool PrintOrTell(wxPrinter& printer, wxWindow* parent, wxPrintout& printout, bool prompt, const std::string& failed,
+bool PrintOrTell(wxPrinter& printer, wxWindow* parent, wxPrintout& printout, bool prompt,
+                 const std::string& failed,
                  const std::string& noPrinter = "Unable to retrieve printer defaults");
 
 } // namespace pv::ui

@@ -270,5 +270,6 @@ TEST_F(ChartPrint, PrintStockListDialogShowsAndReturnsTheChoice) {
     f1.m_keyCode = WXK_F1;
     f1.SetEventObject(&dlg);
     dlg.ProcessWindowEvent(f1);
-    EXPECT_EQ(prompts.prompt.texts, std::vector<std::string>{"The help file is not installed (help topic 1)."});
+    EXPECT_EQ(prompts.prompt.texts,
+              std::vector<std::string>{"The help file is not installed (help topic 1)."});
 }

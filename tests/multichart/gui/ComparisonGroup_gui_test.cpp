@@ -198,7 +198,8 @@ TEST_F(CompareWindowPeer, CancelKeepsTheEarlierComparisonAndItPrintsAndCopies) {
 // The modal dialog of the given title once it shows; nullptr before.
 wxDialog* ShownModal(const wxString& title) {
     for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && d->IsShownOnScreen() && d->GetTitle() == title)
+        if (auto* d = dynamic_cast<wxDialog*>(w);
+            d && d->IsModal() && d->IsShownOnScreen() && d->GetTitle() == title)
             return d;
     return nullptr;
 }
@@ -238,8 +239,12 @@ TEST_F(CompareWindowPeer, PropertiesTakeATypedDailyDateThatANewStartKeeps) {
     });
     drive.Start(100);
     uitest::EventWatch watch;
-    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(view, wxPoint(view->GetClientSize().x / 3, view->GetClientSize().y / 2), wxMOUSE_BTN_RIGHT); },
-                                    [&](wxMenu& menu) { return ChooseByKeys(menu, multichart::kCompareProperties); }));
+    ASSERT_TRUE(uitest::InsidePopup(
+        [&] {
+            uitest::Click(view, wxPoint(view->GetClientSize().x / 3, view->GetClientSize().y / 2),
+                          wxMOUSE_BTN_RIGHT);
+        },
+        [&](wxMenu& menu) { return ChooseByKeys(menu, multichart::kCompareProperties); }));
     ASSERT_TRUE(uitest::PumpUntil([&] { return okClicked && !uitest::ModalWindowShows(); }, 20000));
     drive.Stop();
     EXPECT_TRUE(typed);

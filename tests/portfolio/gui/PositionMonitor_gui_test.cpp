@@ -264,7 +264,9 @@ protected:
         frame->Docks().Update();
         uitest::Pump(3);
     }
-    void ClickTypeCell(CPMonitor* pm) { uitest::Click(CellWindow(pm, 3, kColType), CellPoint(pm, 3, kColType)); }
+    void ClickTypeCell(CPMonitor* pm) {
+        uitest::Click(CellWindow(pm, 3, kColType), CellPoint(pm, 3, kColType));
+    }
 };
 
 TEST_F(PositionTypePeer, TheTypeListOpensClosesAndMakesTheRowShortAcrossARestart) {
@@ -275,7 +277,8 @@ TEST_F(PositionTypePeer, TheTypeListOpensClosesAndMakesTheRowShortAcrossARestart
     ASSERT_TRUE(uitest::PumpUntil([&] { return pm->IsShownOnScreen(); }));
     ASSERT_GT(pm->GetGridWindow()->GetClientSize().x, CellPoint(pm, 3, kColType).x);
     uitest::Click(CellWindow(pm, 3, kColSymbol), CellPoint(pm, 3, kColSymbol));
-    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->GetGridCursorRow() == 2 && pm->GetGridCursorCol() == 0; }));
+    ASSERT_TRUE(
+        uitest::PumpUntil([&] { return pm->GetGridCursorRow() == 2 && pm->GetGridCursorCol() == 0; }));
     uitest::TypeText("ibm");
     uitest::PressKey(WXK_RETURN);
     ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 3); }, 10000));
@@ -285,7 +288,8 @@ TEST_F(PositionTypePeer, TheTypeListOpensClosesAndMakesTheRowShortAcrossARestart
     // (a second click on the current cell opens it), and a further click
     // and Escape put it away with the sheet as it was.
     ClickTypeCell(pm);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->GetGridCursorRow() == 2 && pm->GetGridCursorCol() == kColType - 1; }));
+    ASSERT_TRUE(uitest::PumpUntil(
+        [&] { return pm->GetGridCursorRow() == 2 && pm->GetGridCursorCol() == kColType - 1; }));
     uitest::PressKey(WXK_F2);
     ClickTypeCell(pm);
     ASSERT_TRUE(uitest::PumpUntil([&] { return pm->IsCellEditControlShown(); }));

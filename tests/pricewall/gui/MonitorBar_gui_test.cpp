@@ -450,7 +450,8 @@ TEST_F(MonitorPrintPeer, PrintWithoutAPrinterSaysSoAndTheCloseEndsCleanly) {
     uitest::PromptScope prompts;
     ASSERT_TRUE(Open());
     CPricewallWnd* mon = bar->GetMonitor(0);
-    for (const char* s : {"IBM", "MSFT"}) mon->AddSymbol(s, -1);
+    for (const char* s : {"IBM", "MSFT"})
+        mon->AddSymbol(s, -1);
     uitest::EventWatch watch;
     ChooseFromMenu(mon, kMenuPrint);
     ASSERT_TRUE(uitest::PumpUntil([&] { return !prompts.prompt.texts.empty(); }, 20000));
