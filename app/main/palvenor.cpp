@@ -396,7 +396,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
             // its answer (a message box may show).
             handOver->m_onCommandLine = [frame](const std::string& text) {
                 frame->BringToFront();
-                frame->CallAfter([frame, text] { frame->OnCopyData(text); });
+                frame->HandOver(text);
             };
             instance = std::make_unique<SingleInstance>(handOver->GetSafeHwnd(), socketPath);
             std::string error;
@@ -415,7 +415,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
             event.Skip();
         });
         // The shell command: a document named on the command line opens.
-        if (!document.empty()) frame->CallAfter([frame, document] { frame->OnCopyData(document); });
+        if (!document.empty()) frame->HandOver(document);
         std::printf("palvenor: logged on as %s, main window shown, splash %s\n", theApp.m_server.m_user.c_str(),
                     SplashShown() ? "still shown" : "closed");
         std::fflush(stdout);
