@@ -576,7 +576,9 @@ void CMainFrame::BuildCommandTable() {
         LogonCommandHooks hooks;
         hooks.logon = [](const std::string& email, const std::string& password, int keepHosts) {
             std::string message;
-            return theApp.m_server.Logon(email, password, &message, keepHosts);
+            const int result = theApp.m_server.Logon(email, password, &message, keepHosts);
+            if (result == 1) theApp.SessionLoggedOn();
+            return result;
         };
         hooks.requestPassword = [](const std::string& email) {
             std::string message;
@@ -585,8 +587,9 @@ void CMainFrame::BuildCommandTable() {
         };
         RunLogonCommand(this, theApp.m_server, hooks);
     });
-    t.On(ids::kLogoff, [](int) { theApp.m_server.Logoff(); },
-         [](CommandState& s) { s.Enable(theApp.m_server.IsLoggedOn() != 0); });
+    t.On(
+        ids::kLogoff, [](int) { theApp.LogoffSession(); },
+        [](CommandState& s) { s.Enable(theApp.m_server.IsLoggedOn() != 0); });
     // The program update check (the application's command).
     t.On(ids::kCheckProgramUpdates, [](int) { RunUpdateCommand(); });
     // The quote source, taken at the next start.

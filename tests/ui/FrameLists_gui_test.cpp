@@ -4,8 +4,10 @@
 // active list in the List Viewer with a chart of its first symbol, and a
 // 200,000-symbol ".lst" uploads under a progress box whose Cancel stops it
 // while the window keeps answering.
+#include "app/HandOverTarget.h"
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "app/SingleInstance.h"
 #include "app/StatusBarModel.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrame.h"
@@ -14,14 +16,18 @@
 #include "chartwnd/ChartFrameWnd.h"
 #include "listbar/IListView.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/WxEventLoop.h"
 #include "res/CommandIds.h"
 #include "tests/platform_base/support/TempDir.h"
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 #include "tests/support/StandinSuite.h"
+#include "support/ProgramProcess.h"
+#include "support/RealInput.h"
 #include "support/StandinSession.h"
 #include "support/WxTestEnv.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/gauge.h>
@@ -30,6 +36,9 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <string>
@@ -268,6 +277,82 @@ TEST_F(FrameListsPeer, ALongListUploadsUnderAProgressBoxThatCancels) {
                            [](const std::string& c) { return c.rfind("wp_work_list_reset(", 0) == 0; }),
               calls.end());
     EXPECT_TRUE(alive);
+}
+
+// Lists handed over by later starts of the program (the built program, run
+// again with a ".lst", hands it over the single-instance socket) while the
+// active list has changed: the second asks the save question and opens
+// "Save Stock List"; a third handed over while that dialog is open waits
+// until Escape closed it, then asks its own question. Never are two of the
+// dialogs open at once.
+TEST_F(FrameListsPeer, AHandOverWaitsUntilTheOpenDialogCloses) {
+    g_config.SetStartupOption(2, 1, 0); // "Prompt to save file changes"
+    answers.answer = pv::IDYES;
+    pv::ui::WxEventLoop loop; // the program's messages, as its window layer runs them
+    ::mkdir((dir / "run").c_str(), 0700);
+    CHandOverTarget target;
+    target.m_onCommandLine = [this](const std::string& text) { frame->HandOver(text); };
+    SingleInstance instance(target.GetSafeHwnd(), dir / "run/palvenor.sock");
+    ASSERT_TRUE(instance.Start());
+    for (const char* name : {"first", "second", "third"})
+        pvtest::WriteFile(dir / (std::string(name) + ".lst"), "TRIB\r\nAJZ\r\n");
+    // The first becomes the active list, changed since no one stored it.
+    ASSERT_EQ(uitest::RunLaterStart(dir.Path(), {dir / "first.lst"}, dir / "first.out", 60000), 0)
+        << pvtest::ReadFile(dir / "first.out");
+    ASSERT_TRUE(uitest::PumpUntil([] { return theApp.m_activeList.m_name == "first"; }, 20000));
+    ASSERT_TRUE(theApp.m_activeList.m_modified);
+    ASSERT_TRUE(answers.shown.empty());
+
+    uitest::KeysFollowPointer();
+    auto openDialogs = [] {
+        std::vector<CSaveList*> open;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<CSaveList*>(w); d && d->IsShown() && d->IsModal()) open.push_back(d);
+        return open;
+    };
+    auto escapeOver = [](wxWindow* dlg) {
+        uitest::MovePointer(dlg, wxPoint(dlg->GetClientSize().x / 2, 8));
+        uitest::PressKey(WXK_ESCAPE);
+    };
+    std::size_t most = 0;
+    int step = 0;
+    pid_t third = -1;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const std::vector<CSaveList*> open = openDialogs();
+        most = std::max(most, open.size());
+        if (step == 0 && !open.empty()) {
+            // The second list's dialog is open: the third is handed over.
+            third = uitest::StartLaterStart(dir.Path(), {dir / "third.lst"}, dir / "third.out");
+            step = 1;
+        } else if (step == 1 && target.m_received == 3) {
+            // Taken: what its arrival set going runs before this call.
+            step = 2;
+            wxTheApp->CallAfter([&] { step = 3; });
+        } else if (step == 3 && !open.empty()) {
+            escapeOver(open.back());
+            step = 4;
+        } else if (step == 4 && answers.shown.size() == 2 && !open.empty()) {
+            escapeOver(open.back());
+            step = 5;
+        } else if (step == 5 && open.empty()) {
+            step = 6;
+        }
+    });
+    driver.Start(50);
+    EXPECT_EQ(uitest::RunLaterStart(dir.Path(), {dir / "second.lst"}, dir / "second.out", 60000), 0);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return step == 6; }, 30000)) << "step " << step;
+    driver.Stop();
+    if (third > 0) EXPECT_EQ(uitest::WaitForExit(third, 30000), 0) << pvtest::ReadFile(dir / "third.out");
+    EXPECT_EQ(most, 1u);
+    // One question for each list handed over while the list had changed,
+    // the third's only once the second's dialog had closed.
+    EXPECT_EQ(answers.shown,
+              (std::vector<std::string>(2, "Current Stock List has changed.  Save Stock List?")));
+    EXPECT_EQ(frame->m_handOvers->Waiting(), 0u);
+    // Both saves were cancelled: the first list stays the active one.
+    EXPECT_EQ(theApp.m_activeList.m_name, "first");
+    instance.Stop();
 }
 
 } // namespace
