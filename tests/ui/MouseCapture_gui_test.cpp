@@ -16,10 +16,10 @@ using pv::ui::MouseCapture;
 
 namespace {
 
-struct Surface {
+struct CaptureSurface {
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "capture", wxPoint(0, 0), wxSize(400, 300));
     wxWindow* window = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
-    ~Surface() {
+    ~CaptureSurface() {
         frame->Destroy();
         uitest::Pump();
     }
@@ -35,7 +35,7 @@ struct Surface {
 // the front is), the window has no native window to grab on: nothing is
 // asked of the toolkit, and a later capture of the same window is clean.
 TEST(MouseCapture, OnlyAWindowOnTheScreenIsAskedForThePointer) {
-    Surface s;
+    CaptureSurface s;
     MouseCapture capture(s.window);
     EXPECT_FALSE(capture.Take()) << "not shown yet";
     EXPECT_EQ(wxWindow::GetCapture(), nullptr);
@@ -61,7 +61,7 @@ TEST(MouseCapture, OnlyAWindowOnTheScreenIsAskedForThePointer) {
 // window hears of it. A window that goes while it holds the pointer lets it
 // go first, and its capture object outlives it harmlessly.
 TEST(MouseCapture, ItIsLostToTheToolkitAndLetGoWhenTheWindowGoes) {
-    Surface s;
+    CaptureSurface s;
     int lost = 0;
     MouseCapture capture(s.window, [&] { ++lost; });
     ASSERT_TRUE(s.Shown());

@@ -133,7 +133,7 @@ protected:
 };
 
 // Presses the button at `from`, moves in steps to `to` and lets go there.
-void Drag(wxWindow* w, const wxPoint& from, const wxPoint& to) {
+void DragPointer(wxWindow* w, const wxPoint& from, const wxPoint& to) {
     wxUIActionSimulator sim;
     uitest::MovePointer(w, from);
     sim.MouseDown();
@@ -196,7 +196,7 @@ TEST_F(ChartCapture, AToolsDragFromThePanesEdgeLeavesThePointerFree) {
     frame->Router().Execute(ids::kToolZoomArea);
     ASSERT_EQ(g_config.GetChartTool(), 4);
     const int shown = l.m_lastBar - l.m_firstBar;
-    Drag(view, wxPoint(l.m_plotLeft, l.m_panes.at(0).top), Middle());
+    DragPointer(view, wxPoint(l.m_plotLeft, l.m_panes.at(0).top), Middle());
     ExpectPointerFree("a zoom span from the pane's corner");
     EXPECT_LT(l.m_lastBar - l.m_firstBar, shown) << "the span zoomed in";
 
@@ -205,7 +205,7 @@ TEST_F(ChartCapture, AToolsDragFromThePanesEdgeLeavesThePointerFree) {
     CoverTheChart();
     const wxPoint at(l.m_plotLeft, NearTheLeftEdge().y);
     ASSERT_TRUE(Shows(at));
-    Drag(view, at, Middle());
+    DragPointer(view, at, Middle());
     ASSERT_TRUE(uitest::PumpUntil([&] { return frame->GetMdiClient()->GetActiveChild() == chart; }));
     ExpectPointerFree("a trendline drag on the chart behind");
     EXPECT_TRUE(MenuBarOpens());
@@ -217,7 +217,7 @@ TEST_F(ChartCapture, ACaptionPressedBehindAnotherWindowLeavesThePointerFree) {
     CoverTheChart();
     const wxPoint on(60, pv::ui::MdiClient::CaptionHeight() / 2);
     ASSERT_FALSE(cover->GetScreenRect().Contains(chart->ClientToScreen(on))) << "the caption shows";
-    Drag(chart, on, on + wxPoint(30, 20));
+    DragPointer(chart, on, on + wxPoint(30, 20));
     ASSERT_TRUE(uitest::PumpUntil([&] { return frame->GetMdiClient()->GetActiveChild() == chart; }));
     EXPECT_EQ(wxWindow::GetCapture(), nullptr);
     EXPECT_TRUE(MenuBarOpens());
