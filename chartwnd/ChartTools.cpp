@@ -931,7 +931,7 @@ void CChartTools::ClearBandHighlight(int id) {
     }
 }
 
-// Ends one hover: the capture let go, its note hidden when it showed one.
+// Ends one hover: its note hidden when it showed one.
 void CChartTools::EndHover(bool& hovered, int& index, bool& note) {
     hovered = false;
     index = -1;
