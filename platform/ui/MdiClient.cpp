@@ -512,7 +512,6 @@ MdiChildFrame::MdiChildFrame(MdiClient* client, const wxString& title, const wxR
     Bind(wxEVT_LEFT_UP, &MdiChildFrame::OnLeftUp, this);
     Bind(wxEVT_LEFT_DCLICK, &MdiChildFrame::OnLeftDClick, this);
     Bind(wxEVT_MOTION, &MdiChildFrame::OnMotion, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, &MdiChildFrame::OnCaptureLost, this);
     Bind(wxEVT_CHILD_FOCUS, &MdiChildFrame::OnChildFocus, this);
     Bind(wxEVT_CLOSE_WINDOW, &MdiChildFrame::OnCloseWindow, this);
     m_body->Bind(wxEVT_LEFT_DOWN, &MdiChildFrame::OnBodyMouseDown, this);
@@ -542,8 +541,7 @@ MdiChildFrame::MdiChildFrame(MdiClient* client, const wxString& title, const wxR
 }
 
 MdiChildFrame::~MdiChildFrame() {
-    if (HasCapture())
-        ReleaseMouse();
+    m_capture.Release();
     if (m_client)
         m_client->RemoveChild(this);
 }
@@ -768,13 +766,13 @@ void MdiChildFrame::OnLeftDown(wxMouseEvent& event) {
     }
     m_dragStartMouse = ClientToScreen(event.GetPosition());
     m_dragStartRect = GetRect();
-    if (!HasCapture())
-        CaptureMouse();
+    // A window the press brought to the front may not take the pointer
+    // yet: the press then only activated it.
+    if (!m_capture.Take()) OnCaptureLost();
 }
 
 void MdiChildFrame::OnLeftUp(wxMouseEvent& event) {
-    if (HasCapture())
-        ReleaseMouse();
+    m_capture.Release();
     const Hit pressed = m_pressedButton;
     m_pressedButton = Hit::None;
     m_drag = Hit::None;
@@ -842,7 +840,7 @@ void MdiChildFrame::OnMotion(wxMouseEvent& event) {
     SetNormalRect(r);
 }
 
-void MdiChildFrame::OnCaptureLost(wxMouseCaptureLostEvent&) {
+void MdiChildFrame::OnCaptureLost() {
     m_drag = Hit::None;
     m_pressedButton = Hit::None;
     Refresh();

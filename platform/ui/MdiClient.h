@@ -6,6 +6,7 @@
 // In the tabbed (workbook) mode every child is shown maximised and a strip of
 // tabs at the bottom, one per child, switches between them.
 #include "platform/ui/MdiLayout.h"
+#include "platform/ui/MouseCapture.h"
 
 #include <wx/event.h>
 #include <wx/window.h>
@@ -152,7 +153,7 @@ private:
     void OnLeftUp(wxMouseEvent& event);
     void OnLeftDClick(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
-    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnCaptureLost();
     void OnChildFocus(wxChildFocusEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void OnBodyMouseDown(wxMouseEvent& event);
@@ -168,6 +169,7 @@ private:
     wxPoint m_dragStartMouse; // screen coordinates
     wxRect m_dragStartRect;   // client coordinates
     Hit m_pressedButton = Hit::None;
+    MouseCapture m_capture{this, [this] { OnCaptureLost(); }};
 };
 
 } // namespace pv::ui

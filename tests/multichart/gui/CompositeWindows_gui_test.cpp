@@ -231,6 +231,38 @@ TEST_F(CompositeWindowPeer, KeysMenuMouseZoomAndSeries) {
     EXPECT_TRUE(quiet.shown.empty()) << quiet.shown.front();
 }
 
+// The composite behind another window: the press on it that brings it to
+// the front (here the start of a zoom band) leaves the pointer free once the
+// button is up, and the toolkit reports nothing.
+class CompositeCapturePeer : public CompositeWindowPeer {};
+
+TEST_F(CompositeCapturePeer, APressThatBringsItToTheFrontLeavesThePointerFree) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    multichart::CCompositeView* view = OpenComposite(frame);
+    ASSERT_NE(view, nullptr);
+    pv::ui::MdiChildFrame* composite = frame->GetMdiClient()->GetActiveChild();
+    ASSERT_TRUE(frame->Router().Execute(composite_cmd::kZoomArea));
+    // a chart window opens in front of it, cascaded: the composite's left
+    // edge shows beside it
+    ASSERT_NE(chartwnd_gui::OpenChart(frame, "ZEL"), nullptr);
+    ASSERT_NE(frame->GetMdiClient()->GetActiveChild(), composite);
+    const wxPoint at(4, view->GetClientSize().y / 2);
+    ASSERT_FALSE(frame->GetMdiClient()->GetActiveChild()->GetScreenRect().Contains(view->ClientToScreen(at)));
+    wxUIActionSimulator sim;
+    uitest::MovePointer(view, at);
+    sim.MouseDown();
+    uitest::Pump();
+    sim.MouseMove(view->ClientToScreen(at + wxPoint(80, 0)));
+    uitest::Pump();
+    sim.MouseUp();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return frame->GetMdiClient()->GetActiveChild() == composite; }));
+    uitest::Pump();
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+    frame->Close(true);
+    uitest::Pump();
+}
+
 // Printing, export and the colours in a process of their own: 20 to 45 s under
 // the sanitizers on a loaded 8-core machine. Every step works on the one
 // composite window of a logged-on main frame, which a part of its own would
