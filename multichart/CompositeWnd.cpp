@@ -66,7 +66,7 @@ private:
 };
 
 wxPrintData CompositePrintData() {
-    wxPrintData data;
+    wxPrintData data(pv::ui::ApplicationPrintData());
     data.SetOrientation(g_config.GetChartLandscape() ? wxLANDSCAPE : wxPORTRAIT);
     return data;
 }

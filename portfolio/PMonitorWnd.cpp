@@ -628,7 +628,7 @@ void CPMonitor::OnPrint() {
         if (!pdf->Finish(&error)) m_services.message("Unable to print the position monitor: " + error, 1);
         return;
     }
-    wxPrintDialogData data;
+    wxPrintDialogData data(pv::ui::ApplicationPrintData());
     wxPrinter printer(&data);
     CCanvasPrintout printout(
         pv::ui::FromCp(m_strTitle), kPrintDpi, wxSize(kPageWidth, kPageHeight),

@@ -523,7 +523,7 @@ void CReportView::Print() {
         pv::MessageBox("Unable to print the report: " + error, pv::MB_OK | pv::MB_ICONEXCLAMATION);
         return;
     }
-    wxPrintDialogData data;
+    wxPrintDialogData data(pv::ui::ApplicationPrintData());
     data.SetAllPages(true);
     wxPrinter printer(&data);
     REPORT_PAGE_LAYOUT layout;

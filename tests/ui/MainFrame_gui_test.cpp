@@ -524,10 +524,9 @@ TEST(MainFrameGui, MacroComboShowsTheLoadedMacro) {
     EXPECT_EQ(combo->GetValue(), "Swing Trader");
 }
 
-// Commands with nothing built behind them yet show disabled, in the menus and
+// Commands with nothing built behind them show disabled, in the menus and
 // on the toolbars: every row of the application's command table that waits
-// for windows not built yet (Tools > Options, Help > Contents, the quick
-// buttons...).
+// (the built-in scans, the annotation options, the chart editor).
 TEST(MainFrameGui, CommandsWithNothingBehindThemAreDisabled) {
     uitest::ScratchProfile profile;
     ShownFrame f;
@@ -556,8 +555,8 @@ TEST(MainFrameGui, CommandsWithNothingBehindThemAreDisabled) {
             }
         }
     }
-    // (File > Print Setup waits for the printer settings whatever else is built.)
-    EXPECT_GE(inMenus, 1);
+    // They stand on no menu: they are reached by their ids only.
+    EXPECT_EQ(inMenus, 0);
     // A command of the frame's own stays enabled.
     EXPECT_TRUE(bar->FindItem(ids::kAppExit)->IsEnabled());
 }
