@@ -6,6 +6,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/ui/BusyGuard.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/FileDialogs.h"
 #include "reports/Report.h"
 #include "series/ChartMacro.h"
 
@@ -148,8 +149,9 @@ void CAppCommands::ToggleAutoBrowse() {
 }
 
 void CAppCommands::OpenChartMacro() {
-    wxFileDialog dlg(m_windows.parent, "Open Chart Macro", pv::ui::FromCp(g_config.GetDocumentsPath()), wxString(),
-                     "Chart Macro (*.CHM)|*.chm", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dlg(m_windows.parent, "Open Chart Macro", pv::ui::FromCp(g_config.GetDocumentsPath()),
+                     wxString(), pv::ui::FileWildcard("Chart Macro (*.CHM)|*.chm"),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() != wxID_OK) return;
     appcmd::OpenChartMacroFile(pv::ui::ToCp(dlg.GetPath()), m_windows.files);
 }
@@ -157,7 +159,8 @@ void CAppCommands::OpenChartMacro() {
 void CAppCommands::SaveChartMacro() {
     const std::string name = CKestroConfig::GetFileName(g_chartMacro.m_path);
     wxFileDialog dlg(m_windows.parent, "Save Chart Macro", pv::ui::FromCp(g_config.GetDocumentsPath()),
-                     pv::ui::FromCp(name), "Chart Macro (*.CHM)|*.chm", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                     pv::ui::FromCp(name), pv::ui::FileWildcard("Chart Macro (*.CHM)|*.CHM"),
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dlg.ShowModal() != wxID_OK) return;
     appcmd::SaveChartMacroTo(pv::ui::ToCp(dlg.GetPath()));
     if (m_windows.refreshMacroCombo) m_windows.refreshMacroCombo();
