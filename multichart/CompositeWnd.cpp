@@ -8,6 +8,7 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/PrintJob.h"
 #include "res/Resources.h"
 #include "server/KestroServer.h"
 
@@ -420,7 +421,7 @@ void CCompositeView::Print(bool preview) {
     wxPrintDialogData dialogData(data);
     wxPrinter printer(&dialogData);
     CCompositePrintout printout(m_core);
-    printer.Print(this, &printout, true);
+    pv::ui::PrintOrTell(printer, this, printout, true, "The chart could not be printed.");
 }
 
 // ----- the frame -----

@@ -13,6 +13,8 @@
 #include "platform/gfx/RecordingCanvas.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/GridShared.h"
+#include "platform/ui/PrintJob.h"
 #include "portfolio/PositionDlgWnd.h"
 #include "portfolio/PositionPrint.h"
 #include "quotes/QuoteHub.h"
@@ -53,7 +55,13 @@ std::string FolderOf(const std::string& path) {
 // header column is hidden.
 class CPMonitor::Table : public wxGridTableBase {
 public:
-    explicit Table(CPMonitor& m) : m_m(m) {}
+    explicit Table(CPMonitor& m) : m_m(m) {
+        wxArrayString choices;
+        choices.Add("Long");
+        choices.Add("Short");
+        m_typeEditor = new wxGridCellChoiceEditor(choices);
+    }
+    ~Table() override { m_typeEditor->DecRef(); }
     int GetNumberRows() override { return m_m.m_grid.RowCount(); }
     int GetNumberCols() override { return kPositionCols; }
     wxString GetValue(int row, int col) override {
@@ -83,10 +91,8 @@ public:
             attr->SetFont(font);
         }
         if (s.choiceList) {
-            wxArrayString choices;
-            choices.Add("Long");
-            choices.Add("Short");
-            attr->SetEditor(new wxGridCellChoiceEditor(choices));
+            // The one list editor of every Type cell.
+            attr->SetEditor(pv::ui::Shared(m_typeEditor));
         }
         return attr;
     }
@@ -97,6 +103,7 @@ public:
 
 private:
     CPMonitor& m_m;
+    wxGridCellChoiceEditor* m_typeEditor;
     int m_rawRow = -1, m_rawCol = -1;
 };
 
@@ -625,8 +632,9 @@ void CPMonitor::OnPrint() {
         [this, when](pv::gfx::Canvas& dc, int w, int h, int page) {
             PrintPositionPages(*this, dc, w, h, kPrintDpi, when, page, page, nullptr);
         });
-    if (!printer.Print(this, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        m_services.message("Unable to print the position monitor", 1);
+    const std::string failed = pv::ui::PrintFailureText(pv::ui::RunPrintJob(printer, this, printout, true),
+                                                        "Unable to print the position monitor");
+    if (!failed.empty()) m_services.message(failed, 1);
 }
 
 } // namespace pv::portfolio

@@ -10,6 +10,7 @@
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/PrintJob.h"
 #include "reportwnd/ReportDialogs.h"
 #include "reports/ReportPrint.h"
 #include "server/KestroDay.h"
@@ -535,8 +536,7 @@ void CReportView::Print() {
             return layout.Pages();
         },
         [&](pv::gfx::Canvas& dc, int w, int h, int page) { PrintReportPages(g, layout, setup, dc, w, h, page, page, nullptr); });
-    if (!printer.Print(this, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        pv::MessageBox("Unable to print the report.", pv::MB_OK | pv::MB_ICONEXCLAMATION);
+    pv::ui::PrintOrTell(printer, this, printout, true, "Unable to print the report.");
 }
 
 void CReportView::CopyHtml() {

@@ -85,6 +85,15 @@ CIStatusBar::~CIStatusBar() {
     m_msg.DestroyTarget();
 }
 
+void CIStatusBar::HubStopping() {
+    if (g_hQuoteFactory)
+        pv::SendMessage(g_hQuoteFactory, WM_QF_UNSUBSCRIBE_ALL, reinterpret_cast<pv::WPARAM>(GetSafeHwnd()),
+                        0);
+    for (auto& q : m_entryQuotes)
+        q = nullptr;
+    m_currentQuote = nullptr;
+}
+
 const RTQUOTE* CIStatusBar::Subscribe(const std::string& feedSymbol) {
     if (!g_hQuoteFactory)
         return nullptr;

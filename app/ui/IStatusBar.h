@@ -35,6 +35,9 @@ public:
     int RebuildPanes(int subscribe);
     void UpdateQuotePanes();
     void SetCurrentSymbol(const std::string& symbol);
+    // The quote hub is about to stop: the bar's subscriptions end and it
+    // forgets the hub's records (RebuildPanes subscribes again at a new hub).
+    void HubStopping();
 
     int BeginProgress(const std::string& caption, int lower, int upper, int setPos);
     void EndProgress();

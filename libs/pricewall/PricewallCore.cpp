@@ -107,8 +107,7 @@ CPricewallCore::~CPricewallCore() { DestroyTarget(); }
 void CPricewallCore::StartTimer() { pv::SetTimer(GetSafeHwnd(), kBlinkTimer, kBlinkInterval); }
 
 void CPricewallCore::OnDestroy() {
-    if (m_hQuoteFactory)
-        pv::PostMessage(m_hQuoteFactory, WM_QF_UNSUBSCRIBE_ALL, reinterpret_cast<pv::WPARAM>(GetSafeHwnd()), 0);
+    EndSubscriptions();
     pv::KillTimer(GetSafeHwnd(), kBlinkTimer);
     m_symbolMap.clear();
     m_quoteIndex.clear();
@@ -144,6 +143,15 @@ RTQUOTE* CPricewallCore::Subscribe(const std::string& symbol) {
         return nullptr;
     if (r.quote) m_quoteIndex[r.quote] = symbol;
     return r.quote;
+}
+
+void CPricewallCore::EndSubscriptions() {
+    // Sent, not posted: a posted request would reach the hub after the
+    // symbols that follow (a list file's, a Paste) subscribed and end theirs
+    // too, leaving their cells on records the hub no longer keeps for them.
+    if (m_hQuoteFactory)
+        pv::SendMessage(m_hQuoteFactory, WM_QF_UNSUBSCRIBE_ALL, reinterpret_cast<pv::WPARAM>(GetSafeHwnd()),
+                        0);
 }
 
 void CPricewallCore::Unsubscribe(const std::string& symbol) {
@@ -211,6 +219,7 @@ void CPricewallCore::SetQuoteFactory(pv::HWND hub) {
 }
 
 void CPricewallCore::ReleaseQuoteFactory() {
+    EndSubscriptions();
     m_hQuoteFactory = nullptr;
     m_quoteIndex.clear();
     m_pendingQuotes.clear();
@@ -898,8 +907,7 @@ void CPricewallCore::OnClear() {
     m_symbolMap.clear();
     m_symbolMap.reserve(541);
     m_quoteIndex.clear();
-    if (m_hQuoteFactory)
-        pv::PostMessage(m_hQuoteFactory, WM_QF_UNSUBSCRIBE_ALL, reinterpret_cast<pv::WPARAM>(GetSafeHwnd()), 0);
+    EndSubscriptions();
     ClearAlarms();
     m_bModified = true;
 }

@@ -253,6 +253,74 @@ TEST_F(PositionRestartPeer, TheCloseSavesTheSheetAndARestartBringsItBack) {
     ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 3) && Live(pm, 4); }, 10000));
 }
 
+// The Type cell's drop-down list: F2 opens it, a click on the cell while it
+// is open leaves the sheet as it was, Down and Enter make the row short, and
+// the sheet the close saves comes back short after a new start.
+class PositionTypePeer : public PositionMonitorPeer {
+protected:
+    // The bar floats wide enough for the whole sheet, unscrolled.
+    void FloatWide() {
+        frame->Docks().Pane(ids::kBarQuoteMonitors).FloatingSize(1270, 300);
+        frame->Docks().FloatBar(ids::kBarQuoteMonitors, wxPoint(0, 500));
+        frame->Docks().Update();
+        uitest::Pump(3);
+    }
+    void ClickTypeCell(CPMonitor* pm) {
+        uitest::Click(CellWindow(pm, 3, kColType), CellPoint(pm, 3, kColType));
+    }
+};
+
+TEST_F(PositionTypePeer, TheTypeListOpensClosesAndMakesTheRowShortAcrossARestart) {
+    ASSERT_TRUE(Open());
+    CPMonitor* pm = bar->NewPositionMonitor();
+    ASSERT_NE(pm, nullptr);
+    FloatWide();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->IsShownOnScreen(); }));
+    ASSERT_GT(pm->GetGridWindow()->GetClientSize().x, CellPoint(pm, 3, kColType).x);
+    uitest::Click(CellWindow(pm, 3, kColSymbol), CellPoint(pm, 3, kColSymbol));
+    ASSERT_TRUE(
+        uitest::PumpUntil([&] { return pm->GetGridCursorRow() == 2 && pm->GetGridCursorCol() == 0; }));
+    uitest::TypeText("ibm");
+    uitest::PressKey(WXK_RETURN);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 3); }, 10000));
+    ASSERT_EQ(pm->m_grid.GetValue(3, kColType), "Long");
+
+    // The Type cell clicked, F2, the cell clicked again: its list shows
+    // (a second click on the current cell opens it), and a further click
+    // and Escape put it away with the sheet as it was.
+    ClickTypeCell(pm);
+    ASSERT_TRUE(uitest::PumpUntil(
+        [&] { return pm->GetGridCursorRow() == 2 && pm->GetGridCursorCol() == kColType - 1; }));
+    uitest::PressKey(WXK_F2);
+    ClickTypeCell(pm);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->IsCellEditControlShown(); }));
+    ClickTypeCell(pm);
+    uitest::Pump(5);
+    uitest::PressKey(WXK_ESCAPE);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !pm->IsCellEditControlShown(); }));
+    EXPECT_EQ(pm->m_grid.GetValue(3, kColSymbol), "IBM");
+    EXPECT_EQ(pm->m_grid.GetValue(3, kColType), "Long");
+
+    // Opened again, Down and Enter in the list: the row is short.
+    ClickTypeCell(pm);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->IsCellEditControlShown(); }));
+    uitest::PressKey(WXK_DOWN);
+    uitest::PressKey(WXK_RETURN);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->m_grid.GetValue(3, kColType) == "Short"; }));
+    EXPECT_EQ(pm->m_grid.GetNumber(3, kColShares), -1);
+    EXPECT_TRUE(pm->m_bModified);
+
+    frame->Docks().DockAtInitialPlace(ids::kBarQuoteMonitors);
+    Close();
+    profile.Reload();
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(bar->GetPositionCount(), 1);
+    pm = bar->GetPosition(0);
+    EXPECT_EQ(pm->m_grid.GetValue(3, kColSymbol), "IBM");
+    EXPECT_EQ(pm->m_grid.GetValue(3, kColType), "Short");
+    EXPECT_EQ(pm->m_grid.GetNumber(3, kColShares), -1);
+}
+
 // A position monitor is a tab of the bar like a quote monitor: its Detach
 // command floats it in a bar of its own, a restart brings it back floating
 // with its sheet, and Re-Attach puts it back after the quote monitors.

@@ -548,6 +548,34 @@ TEST_F(MonitorTickerPeer, AMonitorChosenAsTheTapesSourceSendsItsTrades) {
     EXPECT_EQ(g_config.GetProfileInt("Quote Monitors", "Ticker Src 1", 0), 1);
 }
 
+// Print without a PDF file goes to the default printer, without a print
+// dialog. With no printer on the display's machine the user is told so, and
+// nothing is freed twice: then, at the close, or at the program's end.
+class MonitorPrintPeer : public MonitorBarPeer {};
+
+constexpr int kMenuPrint = 13;
+
+TEST_F(MonitorPrintPeer, PrintWithoutAPrinterSaysSoAndTheCloseEndsCleanly) {
+    ::unsetenv("PALVENOR_PRINT_PDF");
+    // A print system that is not there, whatever the machine has.
+    ::setenv("CUPS_SERVER", (profile.Folder() + "/no-print-system").c_str(), 1);
+    uitest::PromptScope prompts;
+    ASSERT_TRUE(Open());
+    CPricewallWnd* mon = bar->GetMonitor(0);
+    for (const char* s : {"IBM", "MSFT"})
+        mon->AddSymbol(s, -1);
+    uitest::EventWatch watch;
+    ChooseFromMenu(mon, kMenuPrint);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !prompts.prompt.texts.empty(); }, 20000));
+    EXPECT_EQ(prompts.prompt.texts, std::vector<std::string>{"Unable to retrieve printer defaults"});
+    // A second time the same, and the close after it ends cleanly.
+    ChooseFromMenu(mon, kMenuPrint);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return prompts.prompt.texts.size() == 2; }, 20000));
+    EXPECT_EQ(prompts.prompt.texts.back(), "Unable to retrieve printer defaults");
+    Close();
+    ::unsetenv("CUPS_SERVER");
+}
+
 class MonitorListsPeer : public MonitorBarPeer {};
 
 TEST_F(MonitorListsPeer, SavingUploadsTheUserStopsAndLimits) {
