@@ -82,9 +82,12 @@ TEST(MacroCombo, FolderListingAndLoadingByName) {
 TEST(MacroCombo, AMacroSavedWithTheUpperCaseExtensionIsListedAndLoaded) {
     pvtest::TempDir dir;
     const std::string docs = dir.Path();
-    CChartMacro swing;
-    swing.GetView(0, 0)->m_name = "Swing View";
-    ASSERT_TRUE(swing.SaveFile(pv::JoinPath(docs, "Swing.CHM")));
+    auto save = [&](const char* file, const char* view) {
+        CChartMacro m;
+        m.GetView(0, 0)->m_name = view;
+        return m.SaveFile(pv::JoinPath(docs, file));
+    };
+    ASSERT_TRUE(save("Swing.CHM", "Swing View"));
     EXPECT_EQ(ListMacroFiles(docs), (Entries{"Swing"}));
     CChartMacro macro;
     std::string path;
@@ -93,9 +96,7 @@ TEST(MacroCombo, AMacroSavedWithTheUpperCaseExtensionIsListedAndLoaded) {
     EXPECT_EQ(path, pv::JoinPath(docs, "Swing.CHM"));
     EXPECT_EQ(macro.GetPath(), path);
 
-    CChartMacro lower;
-    lower.GetView(0, 0)->m_name = "Lower View";
-    ASSERT_TRUE(lower.SaveFile(pv::JoinPath(docs, "Swing.chm")));
+    ASSERT_TRUE(save("Swing.chm", "Lower View"));
     ASSERT_TRUE(LoadMacroByName(macro, docs, "Swing", &path));
     EXPECT_EQ(macro.GetView(0, 0)->m_name, "Lower View");
     EXPECT_EQ(path, pv::JoinPath(docs, "Swing.chm"));
