@@ -7,6 +7,7 @@
 
 #include "platform/base/Archive.h"
 #include "platform/base/FileIO.h"
+#include "platform/base/FileNames.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
 
@@ -124,8 +125,9 @@ void CChartFrame::OnClose(wxCloseEvent& event) {
     event.Skip();
 }
 
-CChartFrame* OpenChartWindow(pv::ui::MdiClient* client, const std::string& path) {
+CChartFrame* OpenChartWindow(pv::ui::MdiClient* client, const std::string& asked) {
     if (!client) return nullptr;
+    const std::string path = asked.empty() ? asked : pv::FindFileAnyCase(asked);
     auto doc = std::make_unique<CChartDoc>();
     if (!path.empty()) {
         std::string bytes;

@@ -9,6 +9,7 @@
 #include "platform/ui/BusyGuard.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/PrintJob.h"
+#include "platform/ui/FileDialogs.h"
 #include "reports/Report.h"
 #include "series/ChartMacro.h"
 
@@ -187,7 +188,8 @@ void CAppCommands::ExportListHistory() {
     appcmd::LIST_HISTORY_HOST host;
     host.choosePath = [this](const std::string& proposed) {
         wxFileDialog dlg(m_windows.parent, "Export List History", pv::ui::FromCp(g_config.GetDocumentsPath()),
-                         pv::ui::FromCp(proposed), "Text Files (*.txt)|*.txt|All Files (*.*)|*.*",
+                         pv::ui::FromCp(proposed),
+                         pv::ui::FileWildcard("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"),
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dlg.ShowModal() != wxID_OK) return std::string();
         wxString path = dlg.GetPath();
@@ -203,8 +205,9 @@ void CAppCommands::PrintSetup() {
 }
 
 void CAppCommands::OpenChartMacro() {
-    wxFileDialog dlg(m_windows.parent, "Open Chart Macro", pv::ui::FromCp(g_config.GetDocumentsPath()), wxString(),
-                     "Chart Macro (*.CHM)|*.chm", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dlg(m_windows.parent, "Open Chart Macro", pv::ui::FromCp(g_config.GetDocumentsPath()),
+                     wxString(), pv::ui::FileWildcard("Chart Macro (*.CHM)|*.chm"),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() != wxID_OK) return;
     appcmd::OpenChartMacroFile(pv::ui::ToCp(dlg.GetPath()), m_windows.files);
 }
@@ -212,7 +215,8 @@ void CAppCommands::OpenChartMacro() {
 void CAppCommands::SaveChartMacro() {
     const std::string name = CKestroConfig::GetFileName(g_chartMacro.m_path);
     wxFileDialog dlg(m_windows.parent, "Save Chart Macro", pv::ui::FromCp(g_config.GetDocumentsPath()),
-                     pv::ui::FromCp(name), "Chart Macro (*.CHM)|*.chm", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                     pv::ui::FromCp(name), pv::ui::FileWildcard("Chart Macro (*.CHM)|*.CHM"),
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dlg.ShowModal() != wxID_OK) return;
     appcmd::SaveChartMacroTo(pv::ui::ToCp(dlg.GetPath()));
     if (m_windows.refreshMacroCombo) m_windows.refreshMacroCombo();

@@ -32,6 +32,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/FileDialogs.h"
 
 using pv::ui::FromCp;
 using pv::ui::ToCp;
@@ -594,7 +595,8 @@ void CIListView::OnCopy() {
 
 void CIListView::OnImportFile() {
     wxFileDialog dlg(this, wxFileSelectorPromptStr, FromCp(g_config.GetDocumentsPath()), wxString(),
-                     "Stock List (*.LST)|*.lst|All Files (*.*)|*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                     pv::ui::FileWildcard("Stock List (*.LST)|*.lst|All Files (*.*)|*.*"),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() == wxID_OK) m_core.ImportFile(ToCp(dlg.GetPath()));
 }
 
@@ -611,7 +613,8 @@ void CIListView::OnSaveListDialog(bool saveAs) {
 void CIListView::OnExportFile() {
     wxFileDialog dlg(this, wxFileSelectorPromptStr, FromCp(g_config.GetDocumentsPath()),
                      FromCp(theApp.m_activeList.m_name),
-                     "Stock List (*.LST)|*.lst|All Files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                     pv::ui::FileWildcard("Stock List (*.LST)|*.LST|All Files (*.*)|*.*"),
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dlg.ShowModal() == wxID_OK) m_core.ExportFile(ToCp(dlg.GetPath()));
 }
 

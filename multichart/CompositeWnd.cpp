@@ -7,6 +7,7 @@
 #include "platform/ui/ColourWell.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/PrintJob.h"
 #include "res/Resources.h"
 #include "server/KestroServer.h"
@@ -90,10 +91,12 @@ wxBitmap CompositeBitmap(const pv::gfx::Bitmap& bitmap) {
     return wxBitmap(image, 24);
 }
 
-std::function<std::string(wxWindow*, int*)> g_compositeExportChooser = [](wxWindow* parent, int* filterIndex) {
-    wxFileDialog dlg(parent, "Export Composite Chart to Image File", FromCp(g_config.GetDocumentsPath()), wxString(),
-                     "Bitmap (*.BMP)|*.bmp|JPEG (*.JPG)|*.jpg|TARGA (*.TGA)|*.tga|TIFF (*.TIF)|*.tif|"
-                     "Enhanced Metafile (*.EMF)|*.emf",
+std::function<std::string(wxWindow*, int*)> g_compositeExportChooser = [](wxWindow* parent,
+                                                                          int* filterIndex) {
+    wxFileDialog dlg(parent, "Export Composite Chart to Image File", FromCp(g_config.GetDocumentsPath()),
+                     wxString(),
+                     pv::ui::FileWildcard("Bitmap (*.BMP)|*.bmp|JPEG (*.JPG)|*.jpg|TARGA (*.TGA)|*.tga|"
+                                          "TIFF (*.TIF)|*.tif|Enhanced Metafile (*.EMF)|*.emf"),
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dlg.ShowModal() != wxID_OK) return std::string();
     *filterIndex = dlg.GetFilterIndex() + 1;
