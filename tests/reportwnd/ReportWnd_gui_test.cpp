@@ -449,6 +449,52 @@ TEST_F(ReportInputPeer, DraggingAHeaderMovesTheColumnOnTheServer) {
     EXPECT_EQ(g.Header(2), third);
 }
 
+// The filter dialog opened from the popup, a condition's list open in it, and
+// closed from its button row; then Ctrl with the wheel, turned and tilted,
+// over the grid: the report keeps its rows and lays itself out with no GTK
+// critical (a widget given a size while hidden would fail the test).
+TEST_F(ReportInputPeer, FilterDialogThenCtrlWheelOverTheReport) {
+    CReportView* view = OpenDefault();
+    ASSERT_NE(view, nullptr);
+    for (int button : {wxID_OK, wxID_CANCEL}) {
+        // The dialog opens inside the popup's choice: a timer works it.
+        bool shown = false, editing = false;
+        wxTimer driver;
+        driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxDialog* dlg = ModalDialog();
+            if (!dlg || shown) return;
+            shown = true;
+            auto* grid = dynamic_cast<wxGrid*>(wxWindow::FindWindowByName("Conditions", dlg));
+            ASSERT_NE(grid, nullptr);
+            const wxRect r = grid->CellToRect(1, 0);
+            const wxPoint at =
+                grid->CalcScrolledPosition(r.GetPosition()) + wxPoint(r.width / 2, r.height / 2);
+            uitest::Click(grid->GetGridWindow(), at);
+            uitest::Click(grid->GetGridWindow(), at);
+            editing = uitest::PumpUntil([&] { return grid->IsCellEditControlShown(); }, 3000);
+            ClickButton(dlg, button);
+        });
+        driver.Start(100);
+        ASSERT_TRUE(uitest::InsidePopup(
+            [&] { uitest::Click(view->GetGridWindow(), CellCentre(view, 2, 1), wxMOUSE_BTN_RIGHT); },
+            [&](wxMenu& menu) {
+                uitest::ClickScreen(uitest::MenuItemBox(menu.FindItem(reportwnd::kEditFilter)));
+                return false;
+            }));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return shown && !ModalDialog(); }, 8000));
+        driver.Stop();
+        EXPECT_TRUE(editing);
+        const wxPoint middle(view->GetGridWindow()->GetSize().x / 2, view->GetGridWindow()->GetSize().y / 2);
+        for (bool sideways : {false, true}) {
+            uitest::TurnWheel(view->GetGridWindow(), middle, 3, wxMOD_CONTROL, sideways);
+            uitest::TurnWheel(view->GetGridWindow(), middle, -3, wxMOD_CONTROL, sideways);
+        }
+        uitest::Pump();
+        EXPECT_EQ(view->GetNumberRows(), 25);
+        EXPECT_TRUE(view->GetGridWindow()->IsShownOnScreen());
+    }
+}
+
 TEST_F(ReportInputPeer, TypingInTheReportComboStartsASymbolEntry) {
     auto* combo = dynamic_cast<wxComboBox*>(frame_->FindWindow(reportwnd::kLoadReport));
     ASSERT_NE(combo, nullptr);

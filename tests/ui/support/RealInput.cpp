@@ -104,7 +104,7 @@ void TypeText(const std::string& text) {
     Settle();
 }
 
-void TurnWheel(wxWindow* w, const wxPoint& client, int clicks, int modifiers) {
+void TurnWheel(wxWindow* w, const wxPoint& client, int clicks, int modifiers, bool sideways) {
     Display* display = TestDisplay();
     if (!display || clicks == 0) return;
     MovePointer(w, client);
@@ -112,8 +112,9 @@ void TurnWheel(wxWindow* w, const wxPoint& client, int clicks, int modifiers) {
     if (modifiers & wxMOD_CONTROL) sim.KeyDown(WXK_CONTROL);
     if (modifiers & wxMOD_SHIFT) sim.KeyDown(WXK_SHIFT);
     Settle();
-    // Buttons 4 and 5 are the wheel's notches away from and towards the user.
-    const unsigned button = clicks > 0 ? 4 : 5;
+    // Buttons 4 and 5 are the wheel's notches away from and towards the
+    // user, 6 and 7 its tilts to the left and right.
+    const unsigned button = (sideways ? 6 : 4) + (clicks > 0 ? 0 : 1);
     for (int i = 0; i < std::abs(clicks); ++i) {
         XTestFakeButtonEvent(display, button, True, CurrentTime);
         XTestFakeButtonEvent(display, button, False, CurrentTime);

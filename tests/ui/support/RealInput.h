@@ -36,8 +36,9 @@ void PressKeys(int keyCode, int times);
 // Types text as keys (letters, digits, blanks).
 void TypeText(const std::string& text);
 // Turns the mouse wheel over a point of a window, `clicks` notches away from
-// the user (negative: towards), with modifier keys held (wxMOD_CONTROL).
-void TurnWheel(wxWindow* w, const wxPoint& client, int clicks, int modifiers = 0);
+// the user (negative: towards), with modifier keys held (wxMOD_CONTROL);
+// `sideways` tilts it (positive: to the left).
+void TurnWheel(wxWindow* w, const wxPoint& client, int clicks, int modifiers = 0, bool sideways = false);
 // Where an item of an open menu, or the title of a menu of the menu bar,
 // shows on the screen (empty while it does not show).
 wxRect MenuItemBox(const wxMenuItem* item);
