@@ -436,8 +436,14 @@ void CIListView::EnableHistoryButtons(bool back, bool forward) {
 }
 
 void CIListView::EditRow(int row) {
-    m_list->SetFocus();
-    m_list->EditLabel(row);
+    // The editor opens once the event that asked for it is done: opened from
+    // the pop-up's Add Symbol while the menu still closed, it lost the focus
+    // at once and the entry ended empty.
+    CallAfter([this, row] {
+        if (!m_core.IsEntering() || row >= m_list->GetItemCount() || m_list->GetEditControl()) return;
+        m_list->SetFocus();
+        m_list->EditLabel(row);
+    });
 }
 
 void CIListView::PostAddSymbol() {

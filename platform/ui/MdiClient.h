@@ -57,6 +57,11 @@ public:
 
     // Called by a press on the empty client area (not on a child).
     std::function<void()> onEmptyAreaClick;
+    // Called whenever a child comes or goes, a child's title changes or
+    // another child becomes active: the owner keeps its Window menu's list
+    // current with it, so the menu has its items before it opens (a menu
+    // that grows while it opens shows only part of them, with scroll arrows).
+    std::function<void()> onChildrenChanged;
 
     // The tabbed (workbook) mode. Turning it on maximises every child and
     // shows the tab strip; turning it off hides the strip and gives the
@@ -89,7 +94,10 @@ private:
     void AddChild(MdiChildFrame* child);
     void RemoveChild(MdiChildFrame* child);
     void BringToTop(MdiChildFrame* child);
+    // Draws the client's child windows in z-order (a cairo_t).
+    void DrawChildren(void* cairo);
     void NotifyActivated();
+    void NotifyChildrenChanged();
     void OnSize(wxSizeEvent& event);
     void OnMouseDown(wxMouseEvent& event);
     void OnPaint(wxPaintEvent& event);
@@ -100,8 +108,8 @@ private:
     std::vector<MdiChildFrame*> m_zorder;
     std::vector<MdiChildFrame*> m_created;
     MdiChildFrame* m_active = nullptr;
-    wxWindow* m_parking = nullptr; // hidden: children pass through it to restack
-    bool m_restacking = false;
+    unsigned long m_drawHandler = 0;
+    bool m_destroying = false; // being destroyed: nothing is activated any more
     bool m_tabbed = false;
     MdiTabStrip* m_strip = nullptr;
     // The state each child had when the tabbed mode was turned on.

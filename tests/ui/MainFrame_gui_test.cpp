@@ -1,4 +1,5 @@
 #include "support/DialogChecks.h"
+#include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
 #include "app/HandOverTarget.h"
@@ -270,11 +271,14 @@ TEST(MainFrameGui, ChildWindowsTileSideBySideAndCascade) {
     EXPECT_GT(cb.y, ca.y);
     EXPECT_EQ(mdi->ZOrder().front(), b);
 
-    // Activating the lower window brings it to the top of the stack (it is
-    // the parent's last child, which paints above its siblings).
+    // Activating the lower window brings it to the top of the stack: where
+    // the windows overlap, the screen shows its body over the other's caption.
     a->Activate();
     EXPECT_EQ(mdi->ZOrder().front(), a);
-    EXPECT_EQ(mdi->GetChildren().GetLast()->GetData(), a);
+    const wxPoint overlap = cb.GetPosition() + wxPoint(20, pv::ui::MdiChildFrame::kBorder +
+                                                               pv::ui::MdiClient::CaptionHeight() / 2);
+    ASSERT_TRUE(ca.Contains(overlap));
+    EXPECT_TRUE(uitest::ScreenShows(mdi, overlap, a->GetBody()->GetBackgroundColour()));
 
     // The Window menu lists the windows, the active one checked.
     wxMenu menu;
