@@ -1,0 +1,251 @@
+#include "ExploreWatch.h"
+
+#include <cairo.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
+
+namespace explore {
+
+namespace {
+
+pthread_t g_windowThread;
+
+// The window thread's stack, on a stop: written to standard error, where
+// the scanner and the script find it.
+void PrintWindowStack(int) {
+    static const char header[] = "explore: the window thread's stack while it did not answer:\n";
+    if (write(2, header, sizeof header - 1) < 0) return;
+    if (__sanitizer_print_stack_trace) {
+        __sanitizer_print_stack_trace();
+        return;
+    }
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), 2);
+}
+
+} // namespace
+
+long long NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+LogFile::LogFile(const std::string& path) {
+    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+}
+
+LogFile::~LogFile() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+void LogFile::Write(const Record& record) {
+    const std::string line = FormatRecord(record);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_fd >= 0 && ::write(m_fd, line.data(), line.size()) < 0) return;
+}
+
+Findings::Findings(LogFile& log, std::string folder, int session)
+    : m_log(log), m_folder(std::move(folder)), m_session(session) {}
+
+void Findings::Report(const std::string& kind, const std::string& text, const std::string& lastAction) {
+    int number = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const std::string key = kind + "\n" + text;
+        if (std::find(m_seen.begin(), m_seen.end(), key) != m_seen.end()) return;
+        m_seen.push_back(key);
+        number = ++m_count;
+    }
+    std::string shot;
+    if (!m_folder.empty()) {
+        shot = m_folder + "/finding-" + std::to_string(m_session) + "-" + std::to_string(number) + ".png";
+        if (!SaveScreen(shot)) shot.clear();
+    }
+    Record r('F');
+    r.Set("session", static_cast<long>(m_session))
+        .Set("kind", kind)
+        .Set("text", text)
+        .Set("after", lastAction);
+    if (!shot.empty()) r.Set("screenshot", shot);
+    m_log.Write(r);
+}
+
+bool SaveScreen(const std::string& path) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const ::Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    bool saved = false;
+    if (image) {
+        cairo_surface_t* surface =
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, attributes.width, attributes.height);
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        auto shift = [](unsigned long mask) {
+            int n = 0;
+            while (mask && !(mask & 1)) {
+                mask >>= 1;
+                ++n;
+            }
+            return n;
+        };
+        const int rs = shift(image->red_mask), gs = shift(image->green_mask), bs = shift(image->blue_mask);
+        for (int y = 0; y < attributes.height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+            for (int x = 0; x < attributes.width; ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                const uint32_t r = (p & image->red_mask) >> rs, g = (p & image->green_mask) >> gs,
+                               b = (p & image->blue_mask) >> bs;
+                row[x] = (r << 16) | (g << 8) | b;
+            }
+        }
+        cairo_surface_mark_dirty(surface);
+        saved = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(surface);
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return saved;
+}
+
+std::string FindingKindOf(const std::string& line) {
+    if (line.find("toolkit check failed") != std::string::npos) return "toolkit-check";
+    if (line.find("-CRITICAL **") != std::string::npos || line.find("-ERROR **") != std::string::npos)
+        return "critical";
+    if (line.find("ERROR: AddressSanitizer") != std::string::npos ||
+        line.find("ERROR: LeakSanitizer") != std::string::npos ||
+        line.find("runtime error:") != std::string::npos)
+        return "sanitizer";
+    return "";
+}
+
+ErrorScanner::ErrorScanner() {
+    struct stat st;
+    if (fstat(2, &st) == 0 && S_ISREG(st.st_mode)) m_fd = ::open("/proc/self/fd/2", O_RDONLY | O_CLOEXEC);
+    if (m_fd >= 0) ::lseek(m_fd, 0, SEEK_END);
+}
+
+ErrorScanner::~ErrorScanner() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+std::vector<std::pair<std::string, std::string>> ErrorScanner::Scan() {
+    std::vector<std::pair<std::string, std::string>> found;
+    if (m_fd < 0) return found;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        m_partial.append(buffer, static_cast<size_t>(n));
+    }
+    size_t start = 0;
+    for (size_t end; (end = m_partial.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = m_partial.substr(start, end - start);
+        const std::string kind = FindingKindOf(line);
+        if (!kind.empty()) found.emplace_back(kind, line);
+    }
+    m_partial.erase(0, start);
+    return found;
+}
+
+Watchdog::Watchdog(Findings& findings, int stallMs, long memoryMb)
+    : m_findings(findings), m_stallMs(stallMs), m_memoryMb(memoryMb) {
+    g_windowThread = pthread_self();
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = PrintWindowStack;
+    sigaction(SIGUSR2, &action, nullptr);
+    m_lastBeat = NowMs();
+    m_thread = std::thread([this] { Run(); });
+}
+
+Watchdog::~Watchdog() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void Watchdog::Beat() {
+    m_lastBeat = NowMs();
+}
+
+void Watchdog::Arm(bool armed) {
+    m_lastBeat = NowMs();
+    m_armed = armed;
+}
+
+void Watchdog::TakeBaseline() {
+    m_baselineMb = ResidentMb();
+}
+
+void Watchdog::SetLastAction(const std::string& text) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lastAction = text;
+}
+
+long Watchdog::ResidentMb() const {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
+}
+
+void Watchdog::Run() {
+    // The watchdog's own thread takes no stop signals: the program's watcher does.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    bool stalled = false, grown = false;
+    long long lastMemory = 0;
+    while (!m_stop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const long long now = NowMs();
+        std::string last;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            last = m_lastAction;
+        }
+        if (m_armed && !stalled && now - m_lastBeat > m_stallMs) {
+            stalled = true;
+            pthread_kill(g_windowThread, SIGUSR2);
+            m_findings.Report("not-answering",
+                              "the window thread did not answer for " + std::to_string(m_stallMs) + " ms",
+                              last);
+        } else if (stalled && now - m_lastBeat < m_stallMs) {
+            stalled = false;
+        }
+        if (m_armed && !grown && m_baselineMb > 0 && now - lastMemory >= 500) {
+            lastMemory = now;
+            const long resident = ResidentMb();
+            if (resident - m_baselineMb > m_memoryMb) {
+                grown = true;
+                m_findings.Report("memory",
+                                  "resident memory grew from " + std::to_string(m_baselineMb) + " MB to " +
+                                      std::to_string(resident) + " MB (bound " + std::to_string(m_memoryMb) +
+                                      " MB)",
+                                  last);
+            }
+        }
+    }
+}
+
+} // namespace explore
