@@ -12,6 +12,8 @@
 #                 and the program and the explorer's driver are brought up
 #                 to date in it
 #   --no-build    uses the build as it is
+#   --keep        keeps the scratch folder (settings, documents, the
+#                 stand-ins' logs) and names it at the end
 #   --out DIR     the run's folder (default build/explore/seed-SEED, or
 #                 build/explore/replay-SEED): its log, the program's
 #                 standard error of each start and the findings' pictures
@@ -38,12 +40,14 @@ root=$PWD
 
 build=build/test
 no_build=0
+keep=0
 out=""
 replay=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
     --no-build) no_build=1; shift ;;
+    --keep) keep=1; shift ;;
     --out) out=$2; shift 2 ;;
     --replay) replay=$2; shift 2 ;;
     --) shift; break ;;
@@ -89,6 +93,7 @@ if [ -z "${PV_EXPLORE_ON_DISPLAY:-}" ]; then
   done
   export PV_EXPLORE_ON_DISPLAY=1
   args=(--build "$build" --no-build --out "$out")
+  [ "$keep" = 0 ] || args+=(--keep)
   if [ -n "$replay" ]; then args+=(--replay "$replay"); else args+=("$seconds" "$seed"); fi
   exec bash tests/support/display.sh run bash "$root/scripts/explore.sh" "${args[@]}"
 fi
@@ -111,7 +116,7 @@ cleanup() {
       wait "$p" 2>/dev/null || true
     fi
   done
-  rm -rf "$scratch"
+  if [ "$keep" = 1 ]; then echo "explore: the scratch folder is kept: $scratch"; else rm -rf "$scratch"; fi
 }
 trap cleanup EXIT
 trap 'exit 143' TERM

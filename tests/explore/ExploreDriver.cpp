@@ -213,6 +213,8 @@ private:
     const Widget* PickWidget(const std::vector<const Window*>& windows,
                              const std::map<WidgetKind, double>& weights);
     Record PointerRecord(const char* kind, const Widget& widget, double rx, double ry);
+    bool Reaches(const Widget& widget, double rx, double ry, int* x, int* y);
+    bool Reachable(const Widget& widget);
     Record PointerRecordAt(const char* kind, int x, int y);
     std::string RandomText();
     std::string RandomKeyChord(unsigned* mods);
@@ -266,6 +268,8 @@ private:
     bool m_baselineTaken = false, m_restartChecked = false;
     int m_exitTries = 0;
     bool m_terminated = false;
+    bool m_exitQuestioned = false;
+    int m_silentExits = 0;
     long long m_exitStartedMs = 0;
     std::string m_lastAction;
     // replay
@@ -411,7 +415,7 @@ bool Driver::Tick() {
     if (m_phase == Phase::Ended) return true;
     // Past the run's end the program is asked to end as the desktop's
     // logout does, when File > Exit was not reached.
-    if (m_replayPath.empty() && now > m_deadlineMs + 45000 && !m_terminated) {
+    if ((m_replayPath.empty() || m_replayDoneMs) && now > m_deadlineMs + 45000 && !m_terminated) {
         m_terminated = true;
         Note("the run is over and File > Exit was not reached in 45 s; the program is sent SIGTERM");
         kill(getpid(), SIGTERM);
@@ -449,15 +453,19 @@ bool Driver::Tick() {
     }
     if (m_settled < 1) return true;
 
-    // A replay does the logged steps of this session in order.
-    if (!m_replayPath.empty()) {
-        if (m_phase == Phase::Starting && m_scene.Focus() == nullptr) return true;
-        if (m_replayAt >= m_replay.size()) {
-            if (!m_replayDoneMs) m_replayDoneMs = now;
-            if (m_phase == Phase::Exploring && now - m_replayDoneMs > 8000)
-                StartExit("the replayed steps are done");
+    // A replay does the logged steps of this session in order. Then, after a
+    // while for what the last steps started, it ends by File > Exit (tried
+    // again below as in a run) unless the steps ended the program.
+    if (!m_replayPath.empty() && m_replayAt >= m_replay.size()) {
+        if (!m_replayDoneMs) m_replayDoneMs = now;
+        if (now - m_replayDoneMs < 8000) return true;
+        if (m_phase == Phase::Exploring) {
+            m_deadlineMs = now;
+            StartExit("the replayed steps are done");
             return true;
         }
+    } else if (!m_replayPath.empty()) {
+        if (m_phase == Phase::Starting && m_scene.Focus() == nullptr) return true;
         Record r = m_replay[m_replayAt];
         int x = 0, y = 0;
         const std::string kind = r.Get("kind");
@@ -480,6 +488,7 @@ bool Driver::Tick() {
             Note("window shows: \"" + focus->title + "\" (" + focus->type + ")");
     }
     if (focus == nullptr) m_focusWindow = nullptr;
+    if (focus && m_phase == Phase::Exiting) m_exitQuestioned = true;
     // A window manager keeps a modal window above the others; the virtual
     // display has none, so the explorer does it (the main window may have
     // been raised over a dialog that was already up).
@@ -526,7 +535,15 @@ void Driver::StartExit(const char* why) {
     if (m_phase != Phase::Exiting) Note(std::string("File > Exit: ") + why);
     m_phase = Phase::Exiting;
     m_exitStartedMs = NowMs();
-    if (++m_exitTries > 6) {
+    // Count the tries that the program answered with nothing at all: no
+    // question, no window closed.
+    if (m_exitTries > 0 && !m_exitQuestioned && ++m_silentExits == 3)
+        m_findings.Report(
+            "exit-refused",
+            "File > Exit was chosen three times and the main window stayed, with no question shown",
+            m_lastAction);
+    m_exitQuestioned = false;
+    if (++m_exitTries > 8) {
         // No way to File > Exit: end as the desktop's logout does.
         Note("File > Exit could not be reached; the program is sent SIGTERM");
         m_exitTries = 0;
@@ -567,13 +584,22 @@ const Widget* Driver::PickWidget(const std::vector<const Window*>& windows,
             candidates.emplace_back(it->second, &widget);
             total += it->second;
         }
-    if (candidates.empty()) return nullptr;
-    double at = Uniform() * total;
-    for (const auto& [weight, widget] : candidates) {
-        if (at < weight) return widget;
-        at -= weight;
+    // A widget that other windows cover wholly is no choice.
+    for (int tries = 0; tries < 6 && !candidates.empty(); ++tries) {
+        double at = Uniform() * total;
+        size_t chosen = candidates.size() - 1;
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            if (at < candidates[i].first) {
+                chosen = i;
+                break;
+            }
+            at -= candidates[i].first;
+        }
+        if (Reachable(*candidates[chosen].second)) return candidates[chosen].second;
+        total -= candidates[chosen].first;
+        candidates.erase(candidates.begin() + static_cast<long>(chosen));
     }
-    return candidates.back().second;
+    return nullptr;
 }
 
 Record Driver::PointerRecordAt(const char* kind, int x, int y) {
@@ -594,10 +620,31 @@ Record Driver::PointerRecordAt(const char* kind, int x, int y) {
     return r;
 }
 
+bool Driver::Reaches(const Widget& widget, double rx, double ry, int* x, int* y) {
+    *x = widget.box.x + std::clamp(static_cast<int>(rx * widget.box.width), 0, widget.box.width - 1);
+    *y = widget.box.y + std::clamp(static_cast<int>(ry * widget.box.height), 0, widget.box.height - 1);
+    GtkWidget* hit = WidgetAtPoint(*x, *y, nullptr);
+    return hit && (hit == widget.widget || gtk_widget_is_ancestor(hit, widget.widget));
+}
+
+bool Driver::Reachable(const Widget& widget) {
+    int x = 0, y = 0;
+    if (Reaches(widget, 0.5, 0.5, &x, &y)) return true;
+    for (int i = 0; i < 4; ++i)
+        if (Reaches(widget, Uniform(), Uniform(), &x, &y)) return true;
+    return false;
+}
+
 Record Driver::PointerRecord(const char* kind, const Widget& widget, double rx, double ry) {
-    const int x = widget.box.x + std::clamp(static_cast<int>(rx * widget.box.width), 0, widget.box.width - 1);
-    const int y =
-        widget.box.y + std::clamp(static_cast<int>(ry * widget.box.height), 0, widget.box.height - 1);
+    // A point of the widget that a click reaches (another window may cover
+    // part of it); the asked one when none does.
+    int x = 0, y = 0;
+    if (!Reaches(widget, rx, ry, &x, &y) && !Reaches(widget, 0.5, 0.5, &x, &y)) {
+        bool found = false;
+        for (int i = 0; i < 8 && !found; ++i)
+            found = Reaches(widget, Uniform(), Uniform(), &x, &y);
+        if (!found) Reaches(widget, rx, ry, &x, &y);
+    }
     Record r = PointerRecordAt(kind, x, y);
     r.Set("what",
           std::string(KindName(widget.kind)) + (widget.label.empty() ? "" : " \"" + widget.label + "\""));
@@ -816,27 +863,41 @@ void Driver::ChooseLogon(const Window& dialog) {
 }
 
 void Driver::ChooseInDialog(const Window& dialog) {
+    // What shows above the dialog (a completion list of its field) is worked
+    // too, and may cover some of its buttons.
+    std::vector<const Window*> in = {&dialog};
+    for (const Window& w : m_scene.windows)
+        if (w.kind == WindowKind::Popup && w.stacking > dialog.stacking) in.push_back(&w);
     std::vector<const Widget*> buttons, others;
-    for (const Widget& w : dialog.widgets) {
-        if (w.kind == WidgetKind::Button)
-            buttons.push_back(&w);
-        else if (w.kind != WidgetKind::MenuTitle)
-            others.push_back(&w);
-    }
+    for (const Window* window : in)
+        for (const Widget& w : window->widgets) {
+            if (w.kind == WidgetKind::Button) {
+                if (Reachable(w)) buttons.push_back(&w);
+            } else if (w.kind != WidgetKind::MenuTitle) {
+                others.push_back(&w);
+            }
+        }
     // The longer the user has worked in a dialog, the likelier he answers it;
     // once the run is over he closes what is open.
     const bool windingDown = NowMs() > m_deadlineMs;
     const double answer = others.empty() || windingDown ? 1.0 : std::min(0.9, 0.25 + 0.07 * m_focusSteps);
     const double p = Uniform();
-    if (windingDown && Uniform() < 0.5) {
-        for (const Widget* b : buttons)
-            if (b->label == "Cancel" || b->label == "No" || b->label == "Close") {
-                Record r = PointerRecord("click", *b, 0.5, 0.5);
-                r.Set("what", "button \"" + b->label + "\"");
-                Act(r);
-                m_wait = 3;
-                return;
-            }
+    if (windingDown && Uniform() < 0.6) {
+        // mostly the answer that lets the program end
+        std::vector<const Widget*> closing;
+        for (const Widget* b : buttons) {
+            if (b->label == "No" || b->label == "Close" || b->label == "OK")
+                closing.insert(closing.end(), 3, b);
+            if (b->label == "Cancel") closing.push_back(b);
+        }
+        if (!closing.empty()) {
+            const Widget* b = OneOf(closing);
+            Record r = PointerRecord("click", *b, 0.5, 0.5);
+            r.Set("what", "button \"" + b->label + "\"");
+            Act(r);
+            m_wait = 3;
+            return;
+        }
     }
     if (p < 0.06 || (buttons.empty() && p < 0.5)) {
         Record r;
@@ -856,7 +917,6 @@ void Driver::ChooseInDialog(const Window& dialog) {
         return;
     }
     if (others.empty()) return;
-    std::vector<const Window*> in = {&dialog};
     const Widget* w = PickWidget(in, {{WidgetKind::Entry, 5},
                                       {WidgetKind::Check, 4},
                                       {WidgetKind::Combo, 4},

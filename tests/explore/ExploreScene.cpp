@@ -191,6 +191,33 @@ bool HasMenuBar(GtkWidget* widget) {
     return false;
 }
 
+// A window's first client area of the toolkit layer (the first wxPizza).
+GtkWidget* ClientArea(GtkWidget* widget) {
+    if (std::strcmp(G_OBJECT_TYPE_NAME(widget), "wxPizza") == 0) return widget;
+    for (GtkWidget* child : ChildrenOf(widget))
+        if (GtkWidget* client = ClientArea(child)) return client;
+    return nullptr;
+}
+
+// Whether a frame takes input: a dialog that runs a loop of its own may
+// leave the frame enabled and disable its largest windows instead (the
+// toolbars' Customize keeps them usable).
+bool FrameTakesInput(GtkWidget* frame) {
+    if (!gtk_widget_get_sensitive(frame)) return false;
+    GtkWidget* client = ClientArea(frame);
+    if (!client) return true;
+    GtkWidget* largest = nullptr;
+    long largestArea = 0;
+    for (GtkWidget* child : ChildrenOf(client)) {
+        if (!Shown(child)) continue;
+        GtkAllocation a;
+        gtk_widget_get_allocation(child, &a);
+        const long area = static_cast<long>(a.width) * a.height;
+        if (area > largestArea) largestArea = area, largest = child;
+    }
+    return !largest || gtk_widget_get_sensitive(largest);
+}
+
 // The deepest shown GDK window under a point given in `window`'s coordinates.
 GdkWindow* DeepestWindowAt(GdkWindow* window, int x, int y) {
     for (GList* l = gdk_window_peek_children(window); l; l = l->next) {
@@ -299,7 +326,8 @@ Scene ReadScene() {
         w.title = WindowTitle(top);
         w.type = TypeOf(widget);
         w.modal = gtk_window_get_modal(top);
-        w.sensitive = gtk_widget_get_sensitive(widget);
+        w.sensitive =
+            w.kind == WindowKind::Frame ? FrameTakesInput(widget) : gtk_widget_get_sensitive(widget);
         w.stacking = at->second;
         int x = 0, y = 0;
         gdk_window_get_origin(gdk, &x, &y);

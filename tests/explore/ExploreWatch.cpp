@@ -173,7 +173,18 @@ Watchdog::Watchdog(Findings& findings, int stallMs, long memoryMb)
     action.sa_handler = PrintWindowStack;
     sigaction(SIGUSR2, &action, nullptr);
     m_lastBeat = NowMs();
+    // The watchdog's thread takes none of the program's signals: SIGINT and
+    // SIGTERM are for the program's own watcher (made later, in main), the
+    // stack's signal for the window thread. It is made before main, so it
+    // would otherwise take a stop signal with the default action.
+    sigset_t signals, old;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGUSR2);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, &old);
     m_thread = std::thread([this] { Run(); });
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 Watchdog::~Watchdog() {
@@ -209,11 +220,6 @@ long Watchdog::ResidentMb() const {
 }
 
 void Watchdog::Run() {
-    // The watchdog's own thread takes no stop signals: the program's watcher does.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGUSR2);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     bool stalled = false, grown = false;
     long long lastMemory = 0;
     while (!m_stop) {
