@@ -197,6 +197,15 @@ public:
     Driver();
     ~Driver();
     bool Tick();
+    // A tick, its time kept out of the watchdog's count (and noted when long).
+    void TimedTick() {
+        const long long start = NowMs();
+        m_watchdog.Busy(true);
+        Tick();
+        m_watchdog.Busy(false);
+        const long long took = NowMs() - start;
+        if (took > 500 && m_slowTicks++ < 5) Note("the explorer's tick took " + std::to_string(took) + " ms");
+    }
     void Beat() { m_watchdog.Beat(); }
 
 private:
@@ -268,6 +277,7 @@ private:
     bool m_baselineTaken = false, m_restartChecked = false;
     int m_exitTries = 0;
     bool m_terminated = false;
+    int m_slowTicks = 0;
     bool m_exitQuestioned = false;
     int m_silentExits = 0;
     long long m_exitStartedMs = 0;
@@ -372,7 +382,8 @@ bool Driver::Tick() {
     if (!gdk_display_get_default()) return true;
     uitest::QuietClosedFileChoosers();
     CheckErrors();
-    m_scene = ReadScene();
+    // The windows each tick; their widgets only when a step is chosen.
+    m_scene = ReadScene(false);
     const Window* frame = m_scene.MainFrame();
     const long long now = NowMs();
 
@@ -380,8 +391,7 @@ bool Driver::Tick() {
     std::string signature;
     for (const Window& w : m_scene.windows)
         signature += std::to_string(reinterpret_cast<uintptr_t>(w.window)) + ":" +
-                     std::to_string(w.box.width) + "x" + std::to_string(w.box.height) + ":" +
-                     std::to_string(w.widgets.size()) + ";";
+                     std::to_string(w.box.width) + "x" + std::to_string(w.box.height) + ";";
     m_settled = signature == m_signature ? m_settled + 1 : 0;
     m_signature = signature;
 
@@ -431,6 +441,7 @@ bool Driver::Tick() {
     if (!m_queue.empty()) {
         const bool next = m_queue.front().Get("pace") == "next";
         if (!next && m_settled < 1) return true;
+        ReadWidgets(&m_scene);
         const Record& r = m_queue.front();
         const bool resolve = !r.Has("x") || !m_replayPath.empty();
         Record logged = r;
@@ -452,6 +463,7 @@ bool Driver::Tick() {
         return true;
     }
     if (m_settled < 1) return true;
+    ReadWidgets(&m_scene);
 
     // A replay does the logged steps of this session in order. Then, after a
     // while for what the last steps started, it ends by File > Exit (tried
@@ -1162,7 +1174,7 @@ Driver::Done Driver::Perform(const Record& r, bool resolve) {
 Driver* g_driver = nullptr;
 
 gboolean OnTick(gpointer) {
-    if (g_driver) g_driver->Tick();
+    if (g_driver) g_driver->TimedTick();
     return G_SOURCE_CONTINUE;
 }
 

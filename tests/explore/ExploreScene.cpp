@@ -36,10 +36,18 @@ std::string Demangled(const char* name) {
     return out;
 }
 
+// Demangled once per class.
+const std::string& ClassName(const std::type_info& type) {
+    static std::map<const char*, std::string> names;
+    auto it = names.find(type.name());
+    if (it == names.end()) it = names.emplace(type.name(), Demangled(type.name())).first;
+    return it->second;
+}
+
 void AddProgramClasses(wxWindow* window) {
     if (!window) return;
     if (GtkWidget* widget = static_cast<GtkWidget*>(window->GetHandle()))
-        ProgramClasses()[widget] = Demangled(typeid(*window).name());
+        ProgramClasses()[widget] = ClassName(typeid(*window));
     for (wxWindow* child : window->GetChildren())
         AddProgramClasses(child);
 }
@@ -91,8 +99,9 @@ struct Collector {
         w.kind = kind;
         w.box = Clip(ScreenBox(widget), window->box);
         if (w.box.width < 4 || w.box.height < 4) return;
-        w.path = PathOf(widget);
-        w.label = LabelOf(widget);
+        if (kind == WidgetKind::Button || kind == WidgetKind::Check || kind == WidgetKind::MenuItem ||
+            kind == WidgetKind::MenuTitle || kind == WidgetKind::Tab)
+            w.label = LabelOf(widget);
         if (GTK_IS_MENU_ITEM(widget)) w.submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget)) != nullptr;
         window->widgets.push_back(std::move(w));
     }
@@ -152,6 +161,24 @@ struct Collector {
             Walk(child);
     }
 };
+
+// Where a top-level window is on the screen: one question to the display
+// per window and scene (each is a round trip).
+std::map<GdkWindow*, std::pair<int, int>>& Origins() {
+    static std::map<GdkWindow*, std::pair<int, int>> origins;
+    return origins;
+}
+
+void Origin(GdkWindow* window, int* x, int* y) {
+    auto it = Origins().find(window);
+    if (it == Origins().end()) {
+        gdk_window_get_origin(window, x, y);
+        Origins()[window] = {*x, *y};
+        return;
+    }
+    *x = it->second.first;
+    *y = it->second.second;
+}
 
 // The native windows on the screen, bottom to top.
 std::map<unsigned long, int> StackingOrder() {
@@ -304,10 +331,11 @@ const Window* Scene::Find(GtkWindow* window) const {
     return nullptr;
 }
 
-Scene ReadScene() {
+Scene ReadScene(bool widgets) {
     Scene scene;
     if (!gdk_display_get_default()) return scene;
     RefreshProgramClasses();
+    Origins().clear();
     const std::map<unsigned long, int> order = StackingOrder();
     GList* tops = gtk_window_list_toplevels();
     for (GList* l = tops; l; l = l->next) {
@@ -330,18 +358,23 @@ Scene ReadScene() {
             w.kind == WindowKind::Frame ? FrameTakesInput(widget) : gtk_widget_get_sensitive(widget);
         w.stacking = at->second;
         int x = 0, y = 0;
-        gdk_window_get_origin(gdk, &x, &y);
+        Origin(gdk, &x, &y);
         w.box = {x, y, gdk_window_get_width(gdk), gdk_window_get_height(gdk)};
         scene.windows.push_back(std::move(w));
     }
     g_list_free(tops);
     std::sort(scene.windows.begin(), scene.windows.end(),
               [](const Window& a, const Window& b) { return a.stacking < b.stacking; });
-    for (Window& w : scene.windows) {
+    if (widgets) ReadWidgets(&scene);
+    return scene;
+}
+
+void ReadWidgets(Scene* scene) {
+    for (Window& w : scene->windows) {
+        w.widgets.clear();
         Collector collector{&w};
         collector.Walk(GTK_WIDGET(w.window));
     }
-    return scene;
 }
 
 std::string TypeOf(GtkWidget* widget) {
@@ -373,7 +406,6 @@ std::string PathOf(GtkWidget* widget) {
 }
 
 GtkWidget* WidgetAtPath(GtkWindow* window, const std::string& path) {
-    RefreshProgramClasses();
     GtkWidget* at = GTK_WIDGET(window);
     std::istringstream parts(path);
     std::string part;
@@ -397,7 +429,6 @@ GtkWidget* WidgetAtPoint(int x, int y, GtkWindow** window) {
     if (window) *window = nullptr;
     GdkDisplay* display = gdk_display_get_default();
     if (!display || !GDK_IS_X11_DISPLAY(display)) return nullptr;
-    RefreshProgramClasses();
     Display* xd = GDK_DISPLAY_XDISPLAY(display);
     ::Window root = DefaultRootWindow(xd), child = 0;
     int wx = 0, wy = 0;
@@ -409,7 +440,7 @@ GtkWidget* WidgetAtPoint(int x, int y, GtkWindow** window) {
     if (!data || !GTK_IS_WINDOW(data)) return nullptr;
     if (window) *window = GTK_WINDOW(data);
     int ox = 0, oy = 0;
-    gdk_window_get_origin(top, &ox, &oy);
+    Origin(top, &ox, &oy);
     GdkWindow* deepest = DeepestWindowAt(top, x - ox, y - oy);
     gpointer owner = nullptr;
     gdk_window_get_user_data(deepest, &owner);
@@ -425,7 +456,7 @@ Box ScreenBox(GtkWidget* widget) {
     if (!gdk) return box;
     int tx = 0, ty = 0, ox = 0, oy = 0;
     if (top != widget && !gtk_widget_translate_coordinates(widget, top, 0, 0, &tx, &ty)) return box;
-    gdk_window_get_origin(gdk, &ox, &oy);
+    Origin(gdk, &ox, &oy);
     GtkAllocation a;
     gtk_widget_get_allocation(widget, &a);
     box = {ox + tx, oy + ty, a.width, a.height};

@@ -39,8 +39,7 @@ struct Box {
 struct Widget {
     GtkWidget* widget = nullptr;
     WidgetKind kind = WidgetKind::Drawn;
-    std::string path;  // from its top-level window (PathOf)
-    std::string label; // a button's or item's text, without mnemonics
+    std::string label; // a button's, tab's or item's text, without mnemonics
     Box box;           // on the screen, clipped to its top-level window
     bool submenu = false;
 };
@@ -75,8 +74,10 @@ struct Scene {
     const Window* Find(GtkWindow* window) const;
 };
 
-// Reads the display's shown windows of this program.
-Scene ReadScene();
+// Reads the display's shown windows of this program, with their widgets or
+// without (ReadWidgets reads them later).
+Scene ReadScene(bool widgets = true);
+void ReadWidgets(Scene* scene);
 
 // The class name of a widget as the explorer writes it: the program's class
 // for a window of the toolkit layer (demangled), else GTK's type name.
@@ -84,7 +85,8 @@ std::string TypeOf(GtkWidget* widget);
 // "Type#n/Type#n/..." from the widget's top-level window down to it, n
 // counting the earlier children of the same type.
 std::string PathOf(GtkWidget* widget);
-// The widget at a path below a top-level window, or null.
+// The widget at a path below a top-level window, or null. This and the next
+// two see the program's classes as the last ReadScene read them.
 GtkWidget* WidgetAtPath(GtkWindow* window, const std::string& path);
 // The widget that a click at the screen point reaches (the deepest one under
 // it, as the toolkit delivers the click), and its top-level window.

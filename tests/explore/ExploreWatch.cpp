@@ -168,6 +168,7 @@ std::vector<std::pair<std::string, std::string>> ErrorScanner::Scan() {
 Watchdog::Watchdog(Findings& findings, int stallMs, long memoryMb)
     : m_findings(findings), m_stallMs(stallMs), m_memoryMb(memoryMb) {
     g_windowThread = pthread_self();
+    m_schedstat = "/proc/self/task/" + std::to_string(static_cast<long>(gettid())) + "/schedstat";
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = PrintWindowStack;
@@ -196,6 +197,11 @@ void Watchdog::Beat() {
     m_lastBeat = NowMs();
 }
 
+void Watchdog::Busy(bool busy) {
+    m_lastBeat = NowMs();
+    m_busy = busy;
+}
+
 void Watchdog::Arm(bool armed) {
     m_lastBeat = NowMs();
     m_armed = armed;
@@ -219,9 +225,22 @@ long Watchdog::ResidentMb() const {
     return resident * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
 }
 
+// The time the window thread has waited for a processor (the second field
+// of its scheduler statistics): on a busy machine that time is not the
+// program's.
+long long Watchdog::RunQueueMs() const {
+    long long onCpu = 0, waiting = 0;
+    if (FILE* f = std::fopen(m_schedstat.c_str(), "r")) {
+        if (std::fscanf(f, "%lld %lld", &onCpu, &waiting) != 2) waiting = 0;
+        std::fclose(f);
+    }
+    return waiting / 1000000;
+}
+
 void Watchdog::Run() {
     bool stalled = false, grown = false;
-    long long lastMemory = 0;
+    long long lastMemory = 0, stallStart = 0, nextStack = 0, seenBeat = 0, waitAtBeat = 0, waitAtStall = 0;
+    int stacks = 0;
     while (!m_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const long long now = NowMs();
@@ -230,14 +249,45 @@ void Watchdog::Run() {
             std::lock_guard<std::mutex> lock(m_mutex);
             last = m_lastAction;
         }
-        if (m_armed && !stalled && now - m_lastBeat > m_stallMs) {
+        // A stop: the window thread went `m_stallMs` without a beat, not
+        // counting its wait for a processor. The finding (with the screen as
+        // it is) and the thread's stack, twice more while it lasts, and how
+        // long it lasted once the thread answers again.
+        const long long beat = m_lastBeat;
+        const long long waited = RunQueueMs();
+        if (beat != seenBeat) {
+            seenBeat = beat;
+            waitAtBeat = waited;
+        }
+        const long long silent = now - beat - (waited - waitAtBeat);
+        if (m_armed && !m_busy && !stalled && silent > m_stallMs) {
             stalled = true;
+            stallStart = beat;
+            waitAtStall = waitAtBeat;
+            nextStack = now + m_stallMs;
+            stacks = 1;
             pthread_kill(g_windowThread, SIGUSR2);
+            std::string what = "a step";
+            const size_t at = last.find("\twhat=");
+            if (at != std::string::npos) what = last.substr(at + 6, last.find('\t', at + 1) - at - 6);
             m_findings.Report("not-answering",
-                              "the window thread did not answer for " + std::to_string(m_stallMs) + " ms",
+                              "the window thread did not answer for " + std::to_string(m_stallMs) +
+                                  " ms after " + what,
                               last);
-        } else if (stalled && now - m_lastBeat < m_stallMs) {
+        } else if (stalled && beat > stallStart) {
             stalled = false;
+            char text[160];
+            std::snprintf(
+                text, sizeof text,
+                "the window thread answered again after %.1f s, %.1f s of them waiting for a processor",
+                (beat - stallStart) / 1000.0, (waitAtBeat - waitAtStall) / 1000.0);
+            Record n('N');
+            n.Set("text", text);
+            m_findings.Log().Write(n);
+        } else if (stalled && now >= nextStack && stacks < 3) {
+            ++stacks;
+            nextStack = now + m_stallMs;
+            pthread_kill(g_windowThread, SIGUSR2);
         }
         if (m_armed && !grown && m_baselineMb > 0 && now - lastMemory >= 500) {
             lastMemory = now;

@@ -37,6 +37,7 @@ public:
     // "<folder>/finding-<session>-<n>.png". Any thread.
     void Report(const std::string& kind, const std::string& text, const std::string& lastAction);
     int Count() const { return m_count; }
+    LogFile& Log() { return m_log; }
 
 private:
     LogFile& m_log;
@@ -68,14 +69,18 @@ std::string FindingKindOf(const std::string& line);
 
 // The watchdog: a thread that sees the window thread's beats and the
 // program's memory. A beat missing for `stallMs` while armed is a finding
-// (with the window thread's stack written to standard error); so is memory
-// grown by more than `memoryMb` over what it was when the baseline was
-// taken.
+// (with the window thread's stack written to standard error), not counting
+// the time the thread waited for a processor on a busy machine; so is
+// memory grown by more than `memoryMb` over what it was when the baseline
+// was taken.
 class Watchdog {
 public:
     Watchdog(Findings& findings, int stallMs, long memoryMb);
     ~Watchdog();
     void Beat();
+    // The explorer's own work on the window thread: not the program's, so
+    // not counted as the window thread not answering.
+    void Busy(bool busy);
     void Arm(bool armed);
     void TakeBaseline();
     void SetLastAction(const std::string& text);
@@ -83,11 +88,14 @@ public:
 
 private:
     void Run();
+    long long RunQueueMs() const;
+    std::string m_schedstat;
     Findings& m_findings;
     int m_stallMs;
     long m_memoryMb;
     std::atomic<long long> m_lastBeat{0};
     std::atomic<bool> m_armed{false};
+    std::atomic<bool> m_busy{false};
     std::atomic<bool> m_stop{false};
     std::atomic<long> m_baselineMb{0};
     std::mutex m_mutex;
