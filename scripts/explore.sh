@@ -126,6 +126,14 @@ mkdir -m 700 "$scratch/run"
 mkdir -p "$scratch/home" "$scratch/config" "$scratch/data-home/applications" "$scratch/cache" "$scratch/start" \
   "$scratch/userfiles" "$scratch/documents" "$scratch/files/000042" "$scratch/bin" "$scratch/work"
 
+# The user's documents to begin with: a list, a quote monitor, a position
+# monitor, a chart macro, a chart, a custom and a local filter (the fuzz
+# targets' seeds, whole files of each format).
+for f in locallist/plain.lst monitorfile/fixed.qmn positionfile/sample.pmn chartmacro/v1002.chm \
+         chartdoc/daily40.ich customfilter/v3100.cfi localfilter/plain.flt; do
+  cp "fuzz/corpus/$f" "$scratch/documents/"
+done
+
 # The stand-in server and the feed simulator, on loopback.
 python3 tools/standin/standin.py --port 0 --port-file "$scratch/port" --cache-dir "$build/standin-cache" \
   --work-dir "$scratch/work" --files-dir "$scratch/files" --log "$scratch/standin.log" > "$scratch/standin.out" 2>&1 &
@@ -212,9 +220,16 @@ printf 'H\tseed=%s\tseconds=%s\tdocuments=%s\n' "$seed" "$seconds" "$scratch/doc
 echo "explore: seed $seed, $seconds s, display $DISPLAY, log $log"
 
 findings=0
+# A finding of the program's end, with the screen as it died when the
+# driver saved it.
 finding() {
   findings=$((findings + 1))
-  printf 'F\tsession=%s\tkind=%s\ttext=%s\n' "$session" "$1" "$2" >> "$log"
+  shot="$out/finding-$session-end.png"
+  if [ -f "$shot" ]; then
+    printf 'F\tsession=%s\tkind=%s\ttext=%s\tscreenshot=%s\n' "$session" "$1" "$2" "$shot" >> "$log"
+  else
+    printf 'F\tsession=%s\tkind=%s\ttext=%s\n' "$session" "$1" "$2" >> "$log"
+  fi
 }
 
 session=0
@@ -242,8 +257,8 @@ while :; do
   [ -z "$replay" ] || limit=$(( $(date +%s) + seconds + 300 ))
   while kill -0 "$child" 2>/dev/null; do
     if [ "$(date +%s)" -gt "$limit" ]; then
+      import -window root "$out/finding-$session-end.png" 2>/dev/null || true
       finding exit "the program did not end on File > Exit or SIGTERM"
-      import -window root "$out/finding-$session-exit.png" 2>/dev/null || true
       kill -KILL "$child" 2>/dev/null || true
       killed=1
       break

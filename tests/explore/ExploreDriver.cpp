@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
 namespace explore {
 
 namespace {
@@ -277,6 +279,8 @@ private:
     bool m_baselineTaken = false, m_restartChecked = false;
     int m_exitTries = 0;
     bool m_terminated = false;
+    bool m_armed = false;
+    long long m_exitClickedMs = 0;
     int m_slowTicks = 0;
     bool m_exitQuestioned = false;
     int m_silentExits = 0;
@@ -374,6 +378,14 @@ void Driver::Act(Record record) {
     m_lastAction = FormatRecord(record);
     m_lastAction.pop_back();
     m_watchdog.SetLastAction(m_lastAction);
+    // A program that is closing takes its time: the watchdog rests until the
+    // user works the main window again (a question of the close answered
+    // with Cancel).
+    if (record.Get("kind") == "item" && record.Get("label") == "Exit") {
+        m_watchdog.Arm(false);
+        m_armed = false;
+        m_exitClickedMs = NowMs();
+    }
     const bool resolve = !record.Has("x") || !m_replayPath.empty();
     if (Perform(record, resolve) == Done::Failed) Note("step could not be done: " + record.Get("what"));
 }
@@ -398,7 +410,6 @@ bool Driver::Tick() {
     if (frame && m_phase == Phase::Starting) {
         m_phase = Phase::Exploring;
         m_frameShownMs = now;
-        m_watchdog.Arm(true);
         Note("main window shown: \"" + frame->title + "\"");
         m_input.FocusFollowsPointer();
         // A restart in this session when time is left for another.
@@ -412,10 +423,17 @@ bool Driver::Tick() {
     if (m_phase != Phase::Starting && !frame && m_phase != Phase::Ended && m_scene.Focus() == nullptr) {
         // the main window went: the program is closing
         m_watchdog.Arm(false);
+        m_armed = false;
         m_phase = Phase::Ended;
         Note("main window closed");
     }
     if (m_phase == Phase::Exploring || m_phase == Phase::Exiting) {
+        // The watchdog starts once the main window has settled (its first
+        // paint is start-up's), and again after a close that did not end.
+        if (!m_armed && m_settled >= 3 && now - m_exitClickedMs > 3000 && m_scene.Focus() == nullptr) {
+            m_armed = true;
+            m_watchdog.Arm(true);
+        }
         if (!m_baselineTaken && now - m_frameShownMs > 4000) {
             m_baselineTaken = true;
             m_watchdog.TakeBaseline();
@@ -1183,10 +1201,35 @@ gboolean OnBeat(gpointer) {
     return G_SOURCE_CONTINUE;
 }
 
+// The screen as the program leaves it when it dies: a sanitizer's report
+// (the sanitizers' death callback) or an abort.
+// (Plain bytes: the library's constructor below may run before the
+// constructors of its objects.)
+char g_deathShot[4096];
+
+void SaveDeathScreen() {
+    static bool saved = false;
+    if (saved || !g_deathShot[0]) return;
+    saved = true;
+    SaveScreen(g_deathShot);
+}
+
+void OnAbort(int signal) {
+    SaveDeathScreen();
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
 __attribute__((constructor)) void StartExplorer() {
     if (Env("PV_EXPLORE_LOG").empty()) return;
     // What the program starts (a browser, the feed client) runs without the driver.
     unsetenv("LD_PRELOAD");
+    if (!Env("PV_EXPLORE_RUN").empty()) {
+        std::snprintf(g_deathShot, sizeof g_deathShot, "%s/finding-%s-end.png", Env("PV_EXPLORE_RUN").c_str(),
+                      Env("PV_EXPLORE_SESSION", "0").c_str());
+        if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(SaveDeathScreen);
+        ::signal(SIGABRT, OnAbort);
+    }
     g_driver = new Driver;
     g_timeout_add(static_cast<guint>(EnvLong("PV_EXPLORE_TICK_MS", 100)), OnTick, nullptr);
     g_timeout_add_full(G_PRIORITY_HIGH, 50, OnBeat, nullptr, nullptr);

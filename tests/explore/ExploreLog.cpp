@@ -1,5 +1,6 @@
 #include "ExploreLog.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -137,6 +138,35 @@ bool ParseRecord(std::string_view line, Record* record) {
         at = end;
     }
     return true;
+}
+
+// GLib's "(palvenor:1234): Gtk-CRITICAL **: 22:12:25.699: text" without
+// the process and the time, so that one message is one finding.
+std::string WithoutPidAndTime(std::string line) {
+    if (line.rfind("(", 0) == 0) {
+        const size_t end = line.find("): ");
+        if (end != std::string::npos) line.erase(0, end + 3);
+    }
+    const size_t stars = line.find("**: ");
+    if (stars != std::string::npos) {
+        const size_t at = stars + 4, end = line.find(": ", at);
+        bool time = end != std::string::npos && end > at;
+        for (size_t i = at; time && i < end; ++i)
+            time = std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == ':' || line[i] == '.';
+        if (time) line.erase(at, end + 2 - at);
+    }
+    return line;
+}
+
+std::string FindingKindOf(const std::string& line) {
+    if (line.find("toolkit check failed") != std::string::npos) return "toolkit-check";
+    if (line.find("-CRITICAL **") != std::string::npos || line.find("-ERROR **") != std::string::npos)
+        return "critical";
+    if (line.find("ERROR: AddressSanitizer") != std::string::npos ||
+        line.find("ERROR: LeakSanitizer") != std::string::npos ||
+        line.find("runtime error:") != std::string::npos)
+        return "sanitizer";
+    return "";
 }
 
 } // namespace explore

@@ -37,6 +37,13 @@ std::string FormatRecord(const Record& record);
 // line that is not a record (empty, or a comment starting with '#').
 bool ParseRecord(std::string_view line, Record* record);
 
+// The kind of finding a line of the program's standard error reports
+// ("toolkit-check", "critical", "sanitizer"), or "" for none.
+std::string FindingKindOf(const std::string& line);
+// The line without GLib's process and time stamps, so that one message is
+// one finding however often it comes.
+std::string WithoutPidAndTime(std::string line);
+
 std::string EscapeValue(std::string_view text);
 std::string UnescapeValue(std::string_view text);
 

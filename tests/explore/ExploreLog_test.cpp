@@ -44,3 +44,35 @@ TEST(ExploreLog, CommentsAndOtherLinesAreNoRecords) {
 }
 
 } // namespace
+
+namespace {
+
+// What counts as a finding on the program's standard error, and one message
+// that comes twice (other time stamps) is one finding.
+TEST(ExploreLog, StandardErrorLinesAreFindingsByKind) {
+    const struct {
+        const char* line;
+        const char* kind;
+    } cases[] = {
+        {"(palvenor:12): Gtk-CRITICAL **: 22:12:25.699: gtk_widget_event: assertion failed", "critical"},
+        {"(palvenor:12): GLib-GObject-CRITICAL **: 22:12:25.699: g_object_unref: assertion", "critical"},
+        {"palvenor: toolkit check failed: \"Assert failure\" in EndModal", "toolkit-check"},
+        {"==12==ERROR: AddressSanitizer: heap-use-after-free on address 0x60b0", "sanitizer"},
+        {"==12==ERROR: LeakSanitizer: detected memory leaks", "sanitizer"},
+        {"../x.cpp:4:9: runtime error: signed integer overflow", "sanitizer"},
+        {"(palvenor:12): Gtk-WARNING **: 22:12:25.699: a warning is no finding", ""},
+        {"22:12:05: Debug: window lost focus even though it didn't have it", ""},
+        {"palvenor: logged on as demo, main window shown, splash closed", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(explore::FindingKindOf(c.line), c.kind) << c.line;
+    EXPECT_EQ(
+        explore::WithoutPidAndTime("(palvenor:28233): Gtk-CRITICAL **: 22:12:25.699: gtk_widget_event: x"),
+        "Gtk-CRITICAL **: gtk_widget_event: x");
+    EXPECT_EQ(explore::WithoutPidAndTime("(palvenor:1): Gtk-CRITICAL **: 22:12:25.700: gtk_widget_event: x"),
+              explore::WithoutPidAndTime("(palvenor:2): Gtk-CRITICAL **: 23:01:00.001: gtk_widget_event: x"));
+    EXPECT_EQ(explore::WithoutPidAndTime("palvenor: toolkit check failed: 12:30: kept"),
+              "palvenor: toolkit check failed: 12:30: kept");
+}
+
+} // namespace

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 
 extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
@@ -125,17 +126,6 @@ bool SaveScreen(const std::string& path) {
     return saved;
 }
 
-std::string FindingKindOf(const std::string& line) {
-    if (line.find("toolkit check failed") != std::string::npos) return "toolkit-check";
-    if (line.find("-CRITICAL **") != std::string::npos || line.find("-ERROR **") != std::string::npos)
-        return "critical";
-    if (line.find("ERROR: AddressSanitizer") != std::string::npos ||
-        line.find("ERROR: LeakSanitizer") != std::string::npos ||
-        line.find("runtime error:") != std::string::npos)
-        return "sanitizer";
-    return "";
-}
-
 ErrorScanner::ErrorScanner() {
     struct stat st;
     if (fstat(2, &st) == 0 && S_ISREG(st.st_mode)) m_fd = ::open("/proc/self/fd/2", O_RDONLY | O_CLOEXEC);
@@ -159,7 +149,7 @@ std::vector<std::pair<std::string, std::string>> ErrorScanner::Scan() {
     for (size_t end; (end = m_partial.find('\n', start)) != std::string::npos; start = end + 1) {
         const std::string line = m_partial.substr(start, end - start);
         const std::string kind = FindingKindOf(line);
-        if (!kind.empty()) found.emplace_back(kind, line);
+        if (!kind.empty()) found.emplace_back(kind, WithoutPidAndTime(line));
     }
     m_partial.erase(0, start);
     return found;

@@ -64,9 +64,6 @@ private:
     std::string m_partial;
 };
 
-// The kind of finding a line of standard error reports, or "" for none.
-std::string FindingKindOf(const std::string& line);
-
 // The watchdog: a thread that sees the window thread's beats and the
 // program's memory. A beat missing for `stallMs` while armed is a finding
 // (with the window thread's stack written to standard error), not counting
