@@ -242,6 +242,7 @@ private:
     // Checks
     void CheckErrors();
     void CheckRestart();
+    void CheckSettingsPaths();
     void Note(const std::string& text);
 
     double Uniform() { return std::uniform_real_distribution<double>(0, 1)(m_rng); }
@@ -367,6 +368,57 @@ void Driver::CheckRestart() {
                               "start-up");
     }
     Note("restart check: " + std::to_string(before.size()) + " files of the documents folder compared");
+    CheckSettingsPaths();
+}
+
+// Every file the settings name after a restart is there: a path into the
+// scratch folders, or a document's name, which the program finds in the
+// documents folder (a quote monitor's file, a list, a chart macro).
+void Driver::CheckSettingsPaths() {
+    const size_t slash = m_documents.find_last_of('/');
+    const std::string root = slash == std::string::npos ? m_documents : m_documents.substr(0, slash);
+    static const std::vector<std::string> documentKinds = {".qmn", ".pmn", ".lst", ".chm", ".cfi",
+                                                           ".flt", ".rpt", ".ich", ".tic"};
+    auto check = [&](const std::string& where, std::string value) {
+        while (!value.empty() && (value.back() == '\r' || value.back() == ' '))
+            value.pop_back();
+        if (value.empty()) return;
+        std::string lower = value;
+        std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+        bool document = false;
+        for (const std::string& kind : documentKinds)
+            document = document || (lower.size() > kind.size() &&
+                                    lower.compare(lower.size() - kind.size(), kind.size(), kind) == 0);
+        std::vector<std::string> places;
+        if (value[0] == '/' && value.compare(0, root.size(), root) == 0)
+            places.push_back(value);
+        else if (document && value[0] != '/')
+            places = {m_documents + "/" + value, value};
+        else
+            return;
+        for (const std::string& place : places)
+            if (access(place.c_str(), F_OK) == 0) return;
+        m_findings.Report(
+            "restart", "the settings name \"" + value + "\" (" + where + "), which is not there", "start-up");
+    };
+    // The INI file of the start folder, and the per-user registry file.
+    std::ifstream ini("KESTRO32.INI");
+    std::string line, section;
+    while (std::getline(ini, line)) {
+        if (!line.empty() && line[0] == '[') section = line.substr(0, line.find(']') + 1);
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos && line[0] != ';')
+            check(section + " " + line.substr(0, eq), line.substr(eq + 1));
+    }
+    std::ifstream registry(Env("XDG_CONFIG_HOME") + "/palvenor/registry");
+    while (std::getline(registry, line)) {
+        if (!line.empty() && line[0] == '[') section = line;
+        const size_t eq = line.find("\"=\"");
+        if (line.empty() || line[0] != '"' || eq == std::string::npos || line.size() < eq + 4) continue;
+        std::string value = line.substr(eq + 3, line.size() - eq - 4);
+        value = Replace(value, "\\\\", "\\");
+        check(section + " " + line.substr(1, eq - 1), value);
+    }
 }
 
 void Driver::Act(Record record) {
