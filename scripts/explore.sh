@@ -35,6 +35,9 @@
 # documents, settings); a web page goes to a stand-in browser that only
 # notes it, a print to a PDF file in the scratch folder.
 set -euo pipefail
+# The whole script is one compound command, read before it runs: a run of
+# many minutes goes on unharmed when the file is changed meanwhile.
+{
 cd "$(dirname "$0")/.."
 root=$PWD
 
@@ -154,40 +157,41 @@ feedport() { sed -n "s/^$1 //p" "$scratch/feed.ports"; }
 # The local data folder, and the stand-in's symbols to type.
 PV_STANDIN_CACHE="$build/standin-cache" python3 tools/datafix/datafix.py tools/datafix/demo.json "$scratch/data" \
   > /dev/null
-mapfile -t indexes < <(python3 - "$build/standin-cache" <<'PY'
+# The first line: three indexes for the status bar; the second: stocks to type.
+mapfile -t picked < <(python3 - "$build/standin-cache" <<'PY'
 import glob, sqlite3, sys
-for db in sorted(glob.glob(sys.argv[1] + "/standin-*-seed1.sqlite")):
-    for (symbol,) in sqlite3.connect(db).execute(
-            "SELECT symbol FROM securities WHERE security_type = 'index' ORDER BY security_id LIMIT 3"):
-        print(symbol)
-    break
+db = sorted(glob.glob(sys.argv[1] + "/standin-*-seed1.sqlite"))[0]
+for kind, count in (("index", 3), ("stock", 20)):
+    rows = sqlite3.connect(db).execute("SELECT symbol FROM securities WHERE security_type = ? "
+                                       "ORDER BY security_id LIMIT ?", (kind, count)).fetchall()
+    print(" ".join(r[0] for r in rows))
 PY
 )
-symbols=$(python3 - "$build/standin-cache" <<'PY'
-import glob, sqlite3, sys
-for db in sorted(glob.glob(sys.argv[1] + "/standin-*-seed1.sqlite")):
-    rows = sqlite3.connect(db).execute(
-        "SELECT symbol FROM securities WHERE security_type = 'stock' ORDER BY security_id LIMIT 20").fetchall()
-    print(",".join(r[0] for r in rows))
-    break
-PY
-)
+read -r -a indexes <<< "${picked[0]:-}"
+symbols=$(tr ' ' ',' <<< "${picked[1]:-}")
 symbols="$symbols,IBM,MSFT,QQQ"
 
-# Settings in an INI file of the start folder, as the demo has them; live
-# quotes from the feed simulator.
-{
-  printf '[Settings]\r\nUse Ini File=1\r\nHTTP Server=127.0.0.1:%s\r\nQS DTN=1\r\nFeed Client Program=\r\n' "$port"
-  printf '[Paths]\r\nUser Download=%s/\r\nDocuments=%s/\r\nData=%s/data/\r\n' \
-    "$scratch/userfiles" "$scratch/documents" "$scratch"
-  printf '[Data]\r\nIndex Version=1\r\nRecord Version=2\r\nRecord Bars=300\r\n'
-  printf '[Status Bar]\r\n'
-  n=1
-  for symbol in "${indexes[@]}"; do
-    printf 'Symbol %d=%s\r\nEnable Symbol %d=1\r\n' "$n" "$symbol" "$n"
-    n=$((n + 1))
-  done
-} > "$scratch/start/KESTRO32.INI"
+# Settings in an INI file of the start folder (INI mode, as the demo has
+# them, with Windows line ends); live quotes from the feed simulator.
+status_symbols=$(n=1; for symbol in "${indexes[@]}"; do
+  printf 'Symbol %d=%s\nEnable Symbol %d=1\n' "$n" "$symbol" "$n"; n=$((n + 1)); done)
+sed 's/$/\r/' > "$scratch/start/KESTRO32.INI" <<INI
+[Settings]
+Use Ini File=1
+HTTP Server=127.0.0.1:$port
+QS DTN=1
+Feed Client Program=
+[Paths]
+User Download=$scratch/userfiles/
+Documents=$scratch/documents/
+Data=$scratch/data/
+[Data]
+Index Version=1
+Record Version=2
+Record Bars=300
+[Status Bar]
+$status_symbols
+INI
 mkdir -p "$scratch/config/palvenor"
 chmod 700 "$scratch/config/palvenor"
 {
@@ -295,3 +299,4 @@ if [ "$count" -gt 0 ]; then
   exit 1
 fi
 exit 0
+}

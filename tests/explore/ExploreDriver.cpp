@@ -218,6 +218,12 @@ private:
     void ChooseInMain();
     void ChooseInMenu(const Window& menu);
     void ChooseInDialog(const Window& dialog);
+    void PressButton(const Widget& button);
+    // A pointer step of `kind` at a random point of a widget chosen by
+    // `weights`, its record shaped by `shape`; `wait` ticks after it.
+    void PointerStep(const std::vector<const Window*>& windows, const std::map<WidgetKind, double>& weights,
+                     const char* kind, int wait,
+                     const std::function<void(Record&, const Widget&)>& shape = {});
     void ChooseInFileChooser(const Window& chooser);
     void ChooseLogon(const Window& dialog);
     void Pick(Weighted& choices);
@@ -816,19 +822,12 @@ void Driver::ChooseInMain() {
         m_wait = 2;
     });
     choices.emplace_back(22, [&] {
-        const Widget* w = PickWidget(windows, clickable);
-        if (!w) return;
-        Record r = PointerRecord("click", *w, Uniform(), Uniform());
-        if (Uniform() < 0.1) r.Set("mods", Uniform() < 0.5 ? "shift" : "control");
-        Act(r);
+        PointerStep(windows, clickable, "click", 0, [&](Record& r, const Widget&) {
+            if (Uniform() < 0.1) r.Set("mods", Uniform() < 0.5 ? "shift" : "control");
+        });
     });
     choices.emplace_back(6, [&] {
-        const Widget* w = PickWidget(windows, clickable);
-        if (!w) return;
-        Record r = PointerRecord("click", *w, Uniform(), Uniform());
-        r.Set("count", 2L);
-        Act(r);
-        m_wait = 2;
+        PointerStep(windows, clickable, "click", 2, [](Record& r, const Widget&) { r.Set("count", 2L); });
     });
     // a drag: press, a few moves, release, one tick apart
     choices.emplace_back(8, [&] {
@@ -859,18 +858,14 @@ void Driver::ChooseInMain() {
         Queue(release);
     });
     choices.emplace_back(5, [&] {
-        const Widget* w = PickWidget(windows, {{WidgetKind::Drawn, 5},
-                                               {WidgetKind::List, 2},
-                                               {WidgetKind::Scrollbar, 2},
-                                               {WidgetKind::Combo, 1},
-                                               {WidgetKind::Entry, 1},
-                                               {WidgetKind::Tab, 1}});
-        if (!w) return;
-        Record r = PointerRecord("wheel", *w, Uniform(), Uniform());
-        r.Set("button", static_cast<long>(Uniform() < 0.85 ? 4 + Below(2) : 6 + Below(2)));
-        r.Set("count", static_cast<long>(1 + Below(5)));
-        if (Uniform() < 0.1) r.Set("mods", "control");
-        Act(r);
+        const std::map<WidgetKind, double> wheeled = {{WidgetKind::Drawn, 5},     {WidgetKind::List, 2},
+                                                      {WidgetKind::Scrollbar, 2}, {WidgetKind::Combo, 1},
+                                                      {WidgetKind::Entry, 1},     {WidgetKind::Tab, 1}};
+        PointerStep(windows, wheeled, "wheel", 0, [&](Record& r, const Widget&) {
+            r.Set("button", static_cast<long>(Uniform() < 0.85 ? 4 + Below(2) : 6 + Below(2)));
+            r.Set("count", static_cast<long>(1 + Below(5)));
+            if (Uniform() < 0.1) r.Set("mods", "control");
+        });
     });
     choices.emplace_back(14, [&] {
         unsigned mods = 0;
@@ -884,28 +879,33 @@ void Driver::ChooseInMain() {
     });
     // typed text in a field or a grid's cell
     choices.emplace_back(10, [&] {
-        const Widget* w =
-            PickWidget(windows, {{WidgetKind::Entry, 4}, {WidgetKind::Drawn, 3}, {WidgetKind::Text, 1}});
-        if (!w) return;
-        Record r = PointerRecord("type", *w, Uniform(), Uniform());
-        r.Set("text", RandomText());
-        if (w->kind != WidgetKind::Drawn || Uniform() < 0.3) r.Set("select", "1");
-        const double then = Uniform();
-        if (then < 0.5)
-            r.Set("then", "Return");
-        else if (then < 0.7)
-            r.Set("then", "Tab");
-        else if (then < 0.75)
-            r.Set("then", "Escape");
-        Act(r);
-        m_wait = 1;
+        const std::map<WidgetKind, double> typed = {
+            {WidgetKind::Entry, 4}, {WidgetKind::Drawn, 3}, {WidgetKind::Text, 1}};
+        PointerStep(windows, typed, "type", 1, [&](Record& r, const Widget& w) {
+            r.Set("text", RandomText());
+            if (w.kind != WidgetKind::Drawn || Uniform() < 0.3) r.Set("select", "1");
+            const double then = Uniform();
+            if (then < 0.5)
+                r.Set("then", "Return");
+            else if (then < 0.7)
+                r.Set("then", "Tab");
+            else if (then < 0.75)
+                r.Set("then", "Escape");
+        });
     });
-    choices.emplace_back(3, [&] {
-        const Widget* w = PickWidget(windows, clickable);
-        if (!w) return;
-        Act(PointerRecord("hover", *w, Uniform(), Uniform()));
-    });
+    choices.emplace_back(3, [&] { PointerStep(windows, clickable, "hover", 0); });
     Pick(choices);
+}
+
+void Driver::PointerStep(const std::vector<const Window*>& windows,
+                         const std::map<WidgetKind, double>& weights, const char* kind, int wait,
+                         const std::function<void(Record&, const Widget&)>& shape) {
+    const Widget* w = PickWidget(windows, weights);
+    if (!w) return;
+    Record r = PointerRecord(kind, *w, Uniform(), Uniform());
+    if (shape) shape(r, *w);
+    Act(r);
+    m_wait = wait;
 }
 
 void Driver::ChooseInMenu(const Window& menu) {
@@ -944,6 +944,13 @@ void Driver::ChooseLogon(const Window& dialog) {
     m_wait = 5;
 }
 
+void Driver::PressButton(const Widget& button) {
+    Record r = PointerRecord("click", button, 0.5, 0.5);
+    r.Set("what", "button \"" + button.label + "\"");
+    Act(r);
+    m_wait = 3;
+}
+
 void Driver::ChooseInDialog(const Window& dialog) {
     // What shows above the dialog (a completion list of its field) is worked
     // too, and may cover some of its buttons.
@@ -973,11 +980,7 @@ void Driver::ChooseInDialog(const Window& dialog) {
             if (b->label == "Cancel") closing.push_back(b);
         }
         if (!closing.empty()) {
-            const Widget* b = OneOf(closing);
-            Record r = PointerRecord("click", *b, 0.5, 0.5);
-            r.Set("what", "button \"" + b->label + "\"");
-            Act(r);
-            m_wait = 3;
+            PressButton(*OneOf(closing));
             return;
         }
     }
@@ -991,11 +994,7 @@ void Driver::ChooseInDialog(const Window& dialog) {
         return;
     }
     if (!buttons.empty() && p < answer) {
-        const Widget& button = *OneOf(buttons);
-        Record r = PointerRecord("click", button, 0.5, 0.5);
-        r.Set("what", "button \"" + button.label + "\"");
-        Act(r);
-        m_wait = 3;
+        PressButton(*OneOf(buttons));
         return;
     }
     if (others.empty()) return;

@@ -121,34 +121,18 @@ struct Collector {
                 if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(widget))) Walk(entry);
             return;
         }
-        if (GTK_IS_TOGGLE_BUTTON(widget)) {
-            Add(widget, WidgetKind::Check);
-            return;
-        }
-        if (GTK_IS_BUTTON(widget)) {
-            Add(widget, WidgetKind::Button);
-            return;
-        }
-        if (GTK_IS_ENTRY(widget)) {
-            Add(widget, WidgetKind::Entry);
-            return;
-        }
-        if (GTK_IS_TEXT_VIEW(widget)) {
-            Add(widget, WidgetKind::Text);
-            return;
-        }
-        if (GTK_IS_TREE_VIEW(widget)) {
-            Add(widget, WidgetKind::List);
-            return;
-        }
-        if (GTK_IS_SCROLLBAR(widget)) {
-            Add(widget, WidgetKind::Scrollbar);
-            return;
-        }
-        if (GTK_IS_SCALE(widget)) {
-            Add(widget, WidgetKind::Scale);
-            return;
-        }
+        // The widgets a user works, each as a whole (first match wins: a
+        // toggle button is a button too).
+        static const std::pair<GType (*)(), WidgetKind> kinds[] = {
+            {gtk_toggle_button_get_type, WidgetKind::Check}, {gtk_button_get_type, WidgetKind::Button},
+            {gtk_entry_get_type, WidgetKind::Entry},         {gtk_text_view_get_type, WidgetKind::Text},
+            {gtk_tree_view_get_type, WidgetKind::List},      {gtk_scrollbar_get_type, WidgetKind::Scrollbar},
+            {gtk_scale_get_type, WidgetKind::Scale}};
+        for (const auto& [type, kind] : kinds)
+            if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type())) {
+                Add(widget, kind);
+                return;
+            }
         if (GTK_IS_NOTEBOOK(widget)) {
             GtkNotebook* notebook = GTK_NOTEBOOK(widget);
             for (int i = 0; i < gtk_notebook_get_n_pages(notebook); ++i)

@@ -99,15 +99,9 @@ bool SaveScreen(const std::string& path) {
             cairo_image_surface_create(CAIRO_FORMAT_RGB24, attributes.width, attributes.height);
         unsigned char* data = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
-        auto shift = [](unsigned long mask) {
-            int n = 0;
-            while (mask && !(mask & 1)) {
-                mask >>= 1;
-                ++n;
-            }
-            return n;
-        };
-        const int rs = shift(image->red_mask), gs = shift(image->green_mask), bs = shift(image->blue_mask);
+        // a channel's place in a pixel: the lowest bit of its mask
+        const auto low = [](unsigned long mask) { return mask ? __builtin_ctzl(mask) : 0; };
+        const int rs = low(image->red_mask), gs = low(image->green_mask), bs = low(image->blue_mask);
         for (int y = 0; y < attributes.height; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
             for (int x = 0; x < attributes.width; ++x) {
@@ -158,7 +152,9 @@ std::vector<std::pair<std::string, std::string>> ErrorScanner::Scan() {
 Watchdog::Watchdog(Findings& findings, int stallMs, long memoryMb)
     : m_findings(findings), m_stallMs(stallMs), m_memoryMb(memoryMb) {
     g_windowThread = pthread_self();
-    m_schedstat = "/proc/self/task/" + std::to_string(static_cast<long>(gettid())) + "/schedstat";
+    const std::string task = "/proc/self/task/" + std::to_string(static_cast<long>(gettid()));
+    m_schedstat = task + "/schedstat";
+    m_stat = task + "/stat";
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = PrintWindowStack;
@@ -215,21 +211,32 @@ long Watchdog::ResidentMb() const {
     return resident * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
 }
 
-// The time the window thread has waited for a processor (the second field
-// of its scheduler statistics): on a busy machine that time is not the
-// program's.
-long long Watchdog::RunQueueMs() const {
-    long long onCpu = 0, waiting = 0;
+// The window thread's state ('R' running or ready, 'S' sleeping, 'D'
+// waiting on a device) and the time it has been on a processor.
+bool Watchdog::SampleWindowThread(char* state, long long* cpuNs) const {
+    *state = '?';
+    *cpuNs = 0;
     if (FILE* f = std::fopen(m_schedstat.c_str(), "r")) {
-        if (std::fscanf(f, "%lld %lld", &onCpu, &waiting) != 2) waiting = 0;
+        if (std::fscanf(f, "%lld", cpuNs) != 1) *cpuNs = 0;
         std::fclose(f);
     }
-    return waiting / 1000000;
+    char text[1024] = {};
+    if (FILE* f = std::fopen(m_stat.c_str(), "r")) {
+        const size_t n = std::fread(text, 1, sizeof text - 1, f);
+        text[n] = 0;
+        std::fclose(f);
+    }
+    // "pid (name) S ...": the name may hold blanks and parentheses
+    const char* close = std::strrchr(text, ')');
+    if (!close || close[1] != ' ') return false;
+    *state = close[2];
+    return true;
 }
 
 void Watchdog::Run() {
     bool stalled = false, grown = false;
-    long long lastMemory = 0, stallStart = 0, nextStack = 0, seenBeat = 0, waitAtBeat = 0, waitAtStall = 0;
+    long long lastMemory = 0, stallStart = 0, nextStack = 0, seenBeat = 0, lastLoop = NowMs(), lastCpu = 0;
+    double silentMs = 0;
     int stacks = 0;
     while (!m_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -239,21 +246,30 @@ void Watchdog::Run() {
             std::lock_guard<std::mutex> lock(m_mutex);
             last = m_lastAction;
         }
-        // A stop: the window thread went `m_stallMs` without a beat, not
-        // counting its wait for a processor. The finding (with the screen as
-        // it is) and the thread's stack, twice more while it lasts, and how
-        // long it lasted once the thread answers again.
+        // The window thread's own time since its last beat: what it spent on
+        // a processor, and all of the time it slept or waited on something
+        // (a socket, a lock). Its wait for a processor on a busy machine is
+        // not the program's. Over `m_stallMs` of it is a stop: the finding
+        // (with the screen as it is) and the thread's stack, twice more
+        // while it lasts, and its length once the thread answers again.
+        char state = '?';
+        long long cpu = 0;
+        SampleWindowThread(&state, &cpu);
         const long long beat = m_lastBeat;
-        const long long waited = RunQueueMs();
-        if (beat != seenBeat) {
+        const long long interval = now - lastLoop;
+        lastLoop = now;
+        if (beat != seenBeat || m_busy) {
             seenBeat = beat;
-            waitAtBeat = waited;
+            silentMs = 0;
+        } else if (state == 'S' || state == 'D') {
+            silentMs += static_cast<double>(interval);
+        } else {
+            silentMs += std::min(static_cast<double>(interval), (cpu - lastCpu) / 1e6);
         }
-        const long long silent = now - beat - (waited - waitAtBeat);
-        if (m_armed && !m_busy && !stalled && silent > m_stallMs) {
+        lastCpu = cpu;
+        if (m_armed && !m_busy && !stalled && silentMs > m_stallMs) {
             stalled = true;
             stallStart = beat;
-            waitAtStall = waitAtBeat;
             nextStack = now + m_stallMs;
             stacks = 1;
             pthread_kill(g_windowThread, SIGUSR2);
@@ -267,10 +283,8 @@ void Watchdog::Run() {
         } else if (stalled && beat > stallStart) {
             stalled = false;
             char text[160];
-            std::snprintf(
-                text, sizeof text,
-                "the window thread answered again after %.1f s, %.1f s of them waiting for a processor",
-                (beat - stallStart) / 1000.0, (waitAtBeat - waitAtStall) / 1000.0);
+            std::snprintf(text, sizeof text, "the window thread answered again after %.1f s",
+                          (beat - stallStart) / 1000.0);
             Record n('N');
             n.Set("text", text);
             m_findings.Log().Write(n);

@@ -66,8 +66,9 @@ private:
 
 // The watchdog: a thread that sees the window thread's beats and the
 // program's memory. A beat missing for `stallMs` while armed is a finding
-// (with the window thread's stack written to standard error), not counting
-// the time the thread waited for a processor on a busy machine; so is
+// (with the window thread's stack written to standard error), counting the
+// thread's time on a processor and its waits on anything but a processor
+// (not its turn on a busy machine); so is
 // memory grown by more than `memoryMb` over what it was when the baseline
 // was taken.
 class Watchdog {
@@ -85,8 +86,8 @@ public:
 
 private:
     void Run();
-    long long RunQueueMs() const;
-    std::string m_schedstat;
+    bool SampleWindowThread(char* state, long long* cpuNs) const;
+    std::string m_schedstat, m_stat;
     Findings& m_findings;
     int m_stallMs;
     long m_memoryMb;
