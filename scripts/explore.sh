@@ -283,7 +283,12 @@ while :; do
   elif [ "$killed" = 0 ] && [ "$status" -ge 128 ]; then
     finding crash "the program ended by signal $((status - 128))"
   elif [ "$killed" = 0 ] && [ "$status" -ne 0 ]; then
-    finding exit-status "the program ended with status $status"
+    # The logon cancelled ends start-up with a status of its own.
+    if grep -q '^palvenor: start-up ended before the main window' "$err"; then
+      printf 'N\tsession=%s\ttext=start-up ended before the main window (status %s)\n' "$session" "$status" >> "$log"
+    else
+      finding exit-status "the program ended with status $status"
+    fi
   fi
   session=$((session + 1))
 done
