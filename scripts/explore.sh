@@ -276,8 +276,8 @@ while :; do
   pattern='ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|AddressSanitizer:DEADLYSIGNAL'
   if grep -q -E "$pattern" "$err"; then
     if ! grep -q "^F.*session=$session	kind=sanitizer" "$log"; then
-      where=$(grep -m1 -E '^ *#[0-9]+ 0x[0-9a-f]+ in .* /' "$err" | grep -v -E ' /usr/| in __' | head -1 |
-              sed -E 's/^ *#[0-9]+ 0x[0-9a-f]+ in //' || true)
+      where=$(awk -v p="$pattern" '$0 ~ p { on = 1 } on && /^ *#[0-9]+ 0x[0-9a-f]+ in .* \// && !/ \/usr\/| in __/ {
+                sub(/^ *#[0-9]+ 0x[0-9a-f]+ in /, ""); print; exit }' "$err")
       finding sanitizer "$(grep -m1 -E "$pattern" "$err")${where:+ at $where}"
     fi
   elif [ "$killed" = 0 ] && [ "$status" -ge 128 ]; then
