@@ -288,6 +288,7 @@ private:
     bool m_terminated = false;
     bool m_armed = false;
     long long m_exitClickedMs = 0;
+    long long m_exitStartedPrevMs = 0;
     int m_slowTicks = 0;
     bool m_exitQuestioned = false;
     int m_silentExits = 0;
@@ -622,10 +623,11 @@ bool Driver::Tick() {
 void Driver::StartExit(const char* why) {
     if (m_phase != Phase::Exiting) Note(std::string("File > Exit: ") + why);
     m_phase = Phase::Exiting;
+    m_exitStartedPrevMs = m_exitStartedMs;
     m_exitStartedMs = NowMs();
-    // Count the tries that the program answered with nothing at all: no
-    // question, no window closed.
-    if (m_exitTries > 0 && !m_exitQuestioned && ++m_silentExits == 3)
+    // Count the tries whose Exit the program answered with nothing at all:
+    // no question, no window closed.
+    if (m_exitTries > 0 && m_exitClickedMs > m_exitStartedPrevMs && !m_exitQuestioned && ++m_silentExits == 3)
         m_findings.Report(
             "exit-refused",
             "File > Exit was chosen three times and the main window stayed, with no question shown",
@@ -638,6 +640,32 @@ void Driver::StartExit(const char* why) {
         kill(getpid(), SIGTERM);
         return;
     }
+    // A window over the menu bar (on a desktop the window manager would
+    // have placed it elsewhere, or the user moves it) is closed first.
+    if (const Window* frame = m_scene.MainFrame())
+        for (const Widget& w : frame->widgets)
+            if (w.kind == WidgetKind::MenuTitle && w.label == "File" && !Reachable(w)) {
+                GtkWindow* over = nullptr;
+                WidgetAtPoint(w.box.x + w.box.width / 2, w.box.y + w.box.height / 2, &over);
+                if (const Window* cover = m_scene.Find(over); cover && cover != frame) {
+                    Note("\"" + cover->title + "\" covers the menu bar: it is closed first");
+                    for (const Widget& b : cover->widgets)
+                        if (b.kind == WidgetKind::Button &&
+                            (b.label == "Close" || b.label == "Cancel" || b.label == "OK")) {
+                            PressButton(b);
+                            return;
+                        }
+                    Record hover = PointerRecordAt("hover", cover->box.x + cover->box.width / 2,
+                                                   cover->box.y + cover->box.height / 2);
+                    Act(hover);
+                    Record escape;
+                    escape.Set("kind", "key")
+                        .Set("key", "Escape")
+                        .Set("what", "closes the window over the menu bar");
+                    Queue(escape);
+                    return;
+                }
+            }
     Record title;
     title.Set("kind", "title").Set("label", "File").Set("what", "the menu bar's File");
     Record item;
@@ -790,7 +818,7 @@ void Driver::ChooseInMain() {
         if (!frame) return;
         std::vector<const Widget*> titles;
         for (const Widget& w : frame->widgets)
-            if (w.kind == WidgetKind::MenuTitle) titles.push_back(&w);
+            if (w.kind == WidgetKind::MenuTitle && Reachable(w)) titles.push_back(&w);
         if (titles.empty()) return;
         const Widget& title = *OneOf(titles);
         Record r = PointerRecord("click", title, 0.5, 0.5);
