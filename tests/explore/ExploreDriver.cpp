@@ -289,6 +289,7 @@ private:
     bool m_armed = false;
     long long m_exitClickedMs = 0;
     long long m_exitStartedPrevMs = 0;
+    long long m_lastActMs = NowMs(), m_lastIdleNoteMs = 0;
     int m_slowTicks = 0;
     bool m_exitQuestioned = false;
     int m_silentExits = 0;
@@ -434,6 +435,7 @@ void Driver::Act(Record record) {
     record.Set("n", ++m_actions);
     record.Set("t", (NowMs() - m_startMs) / 1000.0);
     m_log.Write(record);
+    m_lastActMs = NowMs();
     m_lastAction = FormatRecord(record);
     m_lastAction.pop_back();
     m_watchdog.SetLastAction(m_lastAction);
@@ -509,6 +511,14 @@ bool Driver::Tick() {
         return true;
     }
 
+    // Ten seconds without a step: why, in the log.
+    if (now - m_lastActMs > 10000 && now - m_lastIdleNoteMs > 10000) {
+        m_lastIdleNoteMs = now;
+        const Window* focus = m_scene.Focus();
+        Note("no step for " + std::to_string((now - m_lastActMs) / 1000) + " s: windows settled for " +
+             std::to_string(m_settled) + " ticks, " + std::to_string(m_queue.size()) + " steps queued, " +
+             (focus ? "in \"" + focus->title + "\" (" + focus->type + ")" : std::string("no modal window")));
+    }
     if (m_wait > 0) {
         --m_wait;
         return true;

@@ -185,6 +185,7 @@ void Watchdog::Beat() {
 
 void Watchdog::Busy(bool busy) {
     m_lastBeat = NowMs();
+    if (busy) m_lastTick = m_lastBeat.load();
     m_busy = busy;
 }
 
@@ -234,7 +235,7 @@ bool Watchdog::SampleWindowThread(char* state, long long* cpuNs) const {
 }
 
 void Watchdog::Run() {
-    bool stalled = false, grown = false;
+    bool stalled = false, grown = false, starved = false;
     long long lastMemory = 0, stallStart = 0, nextStack = 0, seenBeat = 0, lastLoop = NowMs(), lastCpu = 0;
     double silentMs = 0;
     int stacks = 0;
@@ -292,6 +293,19 @@ void Watchdog::Run() {
             ++stacks;
             nextStack = now + m_stallMs;
             pthread_kill(g_windowThread, SIGUSR2);
+        }
+        // The explorer's own timer starved while the thread answers (a loop
+        // that runs only some of the sources): noted once, with the stack.
+        if (m_armed && !m_busy && !starved && now - m_lastTick > 15000) {
+            starved = true;
+            Record n('N');
+            n.Set(
+                "text",
+                "the explorer's timer has not run for 15 s (the window thread's stack is on standard error)");
+            m_findings.Log().Write(n);
+            pthread_kill(g_windowThread, SIGUSR2);
+        } else if (starved && now - m_lastTick < 1000) {
+            starved = false;
         }
         if (m_armed && !grown && m_baselineMb > 0 && now - lastMemory >= 500) {
             lastMemory = now;

@@ -92,6 +92,7 @@ private:
     int m_stallMs;
     long m_memoryMb;
     std::atomic<long long> m_lastBeat{0};
+    std::atomic<long long> m_lastTick{0};
     std::atomic<bool> m_armed{false};
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_stop{false};
