@@ -274,15 +274,31 @@ while :; do
   # What the program wrote after the driver's last look: a sanitizer's
   # report, with the first frame of the program's own code.
   pattern='ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|AddressSanitizer:DEADLYSIGNAL'
+  reported=0
   if grep -q -E "$pattern" "$err"; then
+    reported=1
     if ! grep -q "^F.*session=$session	kind=sanitizer" "$log"; then
       where=$(awk -v p="$pattern" '$0 ~ p { on = 1 } on && /^ *#[0-9]+ 0x[0-9a-f]+ in .* \// && !/ \/usr\/| in __/ {
                 sub(/^ *#[0-9]+ 0x[0-9a-f]+ in /, ""); print; exit }' "$err")
       finding sanitizer "$(grep -m1 -E "$pattern" "$err")${where:+ at $where}"
     fi
-  elif [ "$killed" = 0 ] && [ "$status" -ge 128 ]; then
+  fi
+  # A toolkit check or critical message the driver did not see (the window
+  # thread did not come back to it): the first of each kind.
+  for kind in toolkit-check critical; do
+    case "$kind" in
+      toolkit-check) line=$(grep -m1 'toolkit check failed' "$err" || true) ;;
+      *) line=$(grep -m1 -E -- '-(CRITICAL|ERROR) \*\*' "$err" || true) ;;
+    esac
+    if [ -n "$line" ] && ! grep -q "^F.*session=$session	kind=$kind" "$log"; then
+      finding "$kind" "$line"
+    fi
+  done
+  if [ "$reported" = 1 ] || [ "$killed" = 1 ]; then
+    :
+  elif [ "$status" -ge 128 ]; then
     finding crash "the program ended by signal $((status - 128))"
-  elif [ "$killed" = 0 ] && [ "$status" -ne 0 ]; then
+  elif [ "$status" -ne 0 ]; then
     # The logon cancelled ends start-up with a status of its own.
     if grep -q '^palvenor: start-up ended before the main window' "$err"; then
       printf 'N\tsession=%s\ttext=start-up ended before the main window (status %s)\n' "$session" "$status" >> "$log"
