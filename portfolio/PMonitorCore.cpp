@@ -114,7 +114,13 @@ void CPMonitorCore::Notify(unsigned code) const {
     if (m_services.notify) m_services.notify(code);
 }
 void CPMonitorCore::ProgressBegin(int range) const {
-    if (m_services.progressBegin) m_services.progressBegin(kLoadingPositionData, range);
+    // A sheet that holds no symbol has nothing to load: no box comes up (it
+    // would only take the keyboard for an instant, at every start with an
+    // empty sheet).
+    bool anySymbol = false;
+    for (int r = kFirstPositionRow; r <= m_grid.RowCount() && !anySymbol; ++r)
+        anySymbol = !Symbol(r).empty();
+    if (anySymbol && m_services.progressBegin) m_services.progressBegin(kLoadingPositionData, range);
 }
 void CPMonitorCore::ProgressPos(int pos) const {
     if (m_services.progressPos) m_services.progressPos(pos);

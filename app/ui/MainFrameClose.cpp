@@ -19,6 +19,7 @@
 #include "app/ui/MonitorBar.h"
 #include "app/ui/StockProfile.h"
 #include "chartwnd/ChartFrameWnd.h"
+#include "platform/ui/BusyGuard.h"
 #include "quotes/QuoteRecords.h"
 #include "res/CommandIds.h"
 
@@ -91,6 +92,16 @@ FRAME_CLOSE_STEPS CMainFrame::CloseSteps(bool canVeto) {
 }
 
 void CMainFrame::OnCloseFrame(wxCloseEvent& event) {
+    // A close asked for while a nested loop runs on the frame's behalf (a
+    // progress box's pump, deep in one of the frame's own handlers) is made
+    // once that loop has ended: closing here would free the windows whose
+    // code is still running under the loop.
+    if (pv::ui::BusyGuard::IsBusy(this)) {
+        const bool force = !event.CanVeto();
+        pv::ui::BusyGuard::DestroyWhenIdle(this, [this, force] { CallAfter([this, force] { Close(force); }); });
+        if (event.CanVeto()) event.Veto();
+        return;
+    }
     const FrameCloseResult result = RunFrameClose(CloseSteps(event.CanVeto()));
     if (result != FrameCloseResult::Closed) {
         // The user kept the frame open (or a child window did).

@@ -213,6 +213,11 @@ void CMainFrame::SetRefreshTimer(int seconds) {
 }
 
 pv::LRESULT CMainFrame::OnQuoteFactoryReady(pv::HWND hub) {
+    // An announcement that arrives once the close has begun (queued before
+    // the hub stopped) finds no hub to subscribe at and windows on their way
+    // out; the loading boxes it would open would run the frame's deletion
+    // under its own handlers.
+    if (m_closing || IsBeingDeleted()) return 0;
     if (m_timers)
         m_timers->BeginHubAnnouncement();
     // Quotes come from the hub now, no longer from a DDE provider.

@@ -82,14 +82,16 @@ CPMonitor* CMonitorBar::MakePosition(wxWindow* parent, int id, const std::string
     m->SetLabel(wxString::FromUTF8(pv::Cp1252ToUtf8(title)));
     m->SetNotifyWnd(m_msg.GetSafeHwnd());
     // The host's progress box: one at a time per sheet.
-    auto box = std::make_shared<std::unique_ptr<CProgressDlg>>();
+    // The box is shared so that a step or a Cancel check, whose pump may run a
+    // nested begin or end, finishes on a live box.
+    auto box = std::make_shared<std::shared_ptr<CProgressDlg>>();
     auto end = [box] {
         if (*box) (*box)->DestroyWindow();
         box->reset();
     };
     m->m_hooks.progressBegin = [this, box, end](const std::string& caption, int range) {
         end();
-        *box = std::make_unique<CProgressDlg>(122);
+        *box = std::make_shared<CProgressDlg>(122);
         if (!(*box)->Create(this)) {
             box->reset();
             return;
@@ -98,9 +100,12 @@ CPMonitor* CMonitorBar::MakePosition(wxWindow* parent, int id, const std::string
         (*box)->SetRange(0, std::max(range, 1));
     };
     m->m_hooks.progressPos = [box](int) {
-        if (*box) (*box)->StepIt();
+        if (std::shared_ptr<CProgressDlg> live = *box) live->StepIt();
     };
-    m->m_hooks.progressCancelled = [box] { return *box && (*box)->CheckCancelButton(); };
+    m->m_hooks.progressCancelled = [box] {
+        std::shared_ptr<CProgressDlg> live = *box;
+        return live && live->CheckCancelButton();
+    };
     m->m_hooks.progressEnd = end;
     m->m_hooks.saveListDialog = [](pv::portfolio::SaveListValues& v) {
         CSaveListModel model;

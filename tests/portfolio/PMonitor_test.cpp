@@ -273,6 +273,22 @@ TEST(PositionSheet, QuotesWaitForAPassThatPumpsMessages) {
     EXPECT_FALSE(f.m.Busy());
 }
 
+// The loading box comes up for a sheet with symbols only: an empty sheet
+// (Position 1 at a first start) passes without one.
+TEST(PositionSheet, TheLoadingBoxShowsOnlyForASheetWithSymbols) {
+    FakeMonitor f;
+    int boxes = 0;
+    f.m.m_services.progressBegin = [&](const std::string&, int) { ++boxes; };
+    f.m.ResubscribeAll();
+    f.m.UpdateQuotes(false);
+    EXPECT_EQ(boxes, 0);
+    f.Quote("IBM", 105, 100);
+    f.Type(3, kColSymbol, "IBM");
+    boxes = 0;
+    f.m.UpdateQuotes(false);
+    EXPECT_EQ(boxes, 1);
+}
+
 TEST(PositionSheet, PercentOfSP) {
     FakeMonitor f;
     f.m.m_services.referenceValue = [](double& v) {
