@@ -223,7 +223,9 @@ protected:
             before.push_back(w.title);
         auto added = [&] {
             for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
-                if (std::find(before.begin(), before.end(), w.title) == before.end()) return w.title;
+                if (w.title.rfind("Monitor", 0) == 0 &&
+                    std::find(before.begin(), before.end(), w.title) == before.end())
+                    return w.title;
             return std::string();
         };
         // From the end: "Properties", maybe "Column Properties", "Print",
@@ -231,7 +233,9 @@ protected:
         for (int ups : {3, 4}) {
             OverMain(wxPoint(60, Main().height / 2));
             sim.MouseClick(wxMOUSE_BTN_RIGHT);
-            uitest::PumpUntil([] { return false; }, 500);
+            // The keys go to the pop-up once it shows.
+            if (!uitest::PumpUntil([] { return !uitest::TopPopupBox().IsEmpty(); }, 5000)) continue;
+            uitest::PumpUntil([] { return false; }, 300);
             for (int i = 0; i < ups; ++i)
                 Key(WXK_UP);
             Key(WXK_RETURN);
@@ -379,7 +383,9 @@ TEST_F(RestartPeer, WhatAUserMadeComesBackAfterARestart) {
     EXPECT_EQ(Value(made, "Settings", "Window x"), "int:40");
     EXPECT_EQ(Value(made, "Settings", "Maximized state"), "int:0");
     EXPECT_EQ(Value(made, "KESTROBarState", "Status Bar"), "int:0");
-    EXPECT_NE(Value(made, "Quote Monitors", "Monitor 1 ID"), "int:0");
+    EXPECT_NE(Value(made, "Quote Monitors", "Monitor 1 ID"), "int:0")
+        << monitor << "\n"
+        << pvtest::ReadFile(dir / "config/palvenor/registry");
     for (const char* bar : {"Market Watch", "List Viewer", "Stock Profile", "Intra-day Charts"})
         EXPECT_TRUE(BarHidden(made, bar)) << bar;
     EXPECT_FALSE(BarHidden(made, "Quote Monitors"));
