@@ -455,10 +455,13 @@ void CMainFrame::SaveBarState() {
     ProfileBatch batch(theApp.m_profile);
     for (const auto& [key, value] : m_docks->SaveLayout())
         g_config.WriteProfileString(section, key, value.c_str());
+    // The status bar is one of the frame's bars: hidden, it stays hidden.
+    if (m_statusBar) g_config.WriteProfileInt(section, kStatusBarKey, m_statusBar->IsShown() ? 1 : 0);
 }
 
 bool CMainFrame::LoadBarState() {
     const std::string section = kBarStateName;
+    if (m_statusBar && g_config.GetProfileInt(section, kStatusBarKey, 1) == 0) m_statusBar->Hide();
     return m_docks->LoadLayout([&](const std::string& key) {
         return g_config.GetProfileString(section, key, "");
     });

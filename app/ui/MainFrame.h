@@ -43,8 +43,10 @@ struct FRAME_CLOSE_STEPS;
 
 class CMainFrame : public wxFrame, public pv::ui::CommandTarget {
 public:
-    // The profile name of the saved toolbar and docking-bar layout.
+    // The profile name of the saved toolbar and docking-bar layout, and its
+    // key of the status bar's shown state.
     static constexpr const char* kBarStateName = "KESTROBarState";
+    static constexpr const char* kStatusBarKey = "Status Bar";
 
     CMainFrame();
     ~CMainFrame() override;

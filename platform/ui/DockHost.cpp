@@ -24,6 +24,14 @@ struct ToolCopy {
     wxControl* control = nullptr;
 };
 
+// Saved places of bars that a host's loaded layout named before they were
+// added (a window detached again at start-up), by host and pane name; a bar
+// takes its place as it is added.
+std::map<const DockHost*, std::map<std::string, wxString>>& SavedPlacesOfLaterBars() {
+    static std::map<const DockHost*, std::map<std::string, wxString>> places;
+    return places;
+}
+
 } // namespace
 
 void DockHost::SetToolBarCustomiser(ToolBarCustomiser* customiser) { g_customiser = customiser; }
@@ -141,7 +149,10 @@ DockHost::DockHost(wxFrame* frame) : m_frame(frame) {
                    wxAUI_MGR_LIVE_RESIZE);
 }
 
-DockHost::~DockHost() { m_mgr.UnInit(); }
+DockHost::~DockHost() {
+    SavedPlacesOfLaterBars().erase(this);
+    m_mgr.UnInit();
+}
 
 std::string DockHost::PaneName(int id) { return "bar" + std::to_string(id); }
 
@@ -183,6 +194,14 @@ void DockHost::AddBar(int id, wxWindow* window, const wxString& title, int sides
     if (place.side == BarPlace::Floating && place.floatSize.IsFullySpecified())
         info.BestSize(place.floatSize);
     ApplyPlace(info, place);
+    // A bar the loaded layout named comes back where it was left; its
+    // title and shown state stay the caller's.
+    auto& later = SavedPlacesOfLaterBars()[this];
+    if (const auto saved = later.find(PaneName(id)); saved != later.end()) {
+        m_mgr.LoadPaneInfo(saved->second, info);
+        info.Caption(title);
+        later.erase(saved);
+    }
     info.Show(visible);
     m_mgr.AddPane(window, info);
     m_bars[id] = Bar{false, place, sides, 0, {}};
@@ -336,6 +355,15 @@ bool DockHost::LoadLayout(const std::function<std::string(const std::string&)>& 
         shown[id] = Pane(id).IsShown();
     if (!m_mgr.LoadPerspective(all, false))
         return false;
+    // The manager drops the places of bars it does not hold yet: they are
+    // kept for the bars added later.
+    auto& later = SavedPlacesOfLaterBars()[this];
+    later.clear();
+    for (const wxString& part : wxStringTokenize(all, "|", wxTOKEN_STRTOK)) {
+        if (!part.StartsWith("name=")) continue;
+        const wxString name = part.AfterFirst('=').BeforeFirst(';');
+        if (!m_mgr.GetPane(name).IsOk()) later[std::string(name.utf8_str())] = part;
+    }
     for (int id : m_order)
         if (all.Find("name=" + PaneName(id) + ";") == wxNOT_FOUND)
             Pane(id).Show(shown[id]);

@@ -540,39 +540,66 @@ std::string ClipboardData(const std::string& target) {
     return data;
 }
 
-std::vector<ShownWindow> WindowsOf(long pid) {
-    std::vector<ShownWindow> shown;
-    Display* display = TestDisplay();
-    if (!display)
-        return shown;
+namespace {
+
+// Each shown top-level window of the process `pid` on the display, with
+// its title, until `take` returns true.
+void ForEachWindowOf(Display* display, long pid,
+                     const std::function<bool(Window, const std::string&, const XWindowAttributes&)>& take) {
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     Window root = DefaultRootWindow(display), parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count))
-        return shown;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes a;
-        if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable || a.override_redirect)
+        if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable ||
+            a.override_redirect)
             continue;
         Atom type = 0;
         int format = 0;
         unsigned long n = 0, after = 0;
         unsigned char* data = nullptr;
         long owner = -1;
-        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after,
-                               &data) == Success &&
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &n,
+                               &after, &data) == Success &&
             data) {
-            if (n == 1 && format == 32)
-                owner = *reinterpret_cast<const long*>(data);
+            if (n == 1 && format == 32) owner = *reinterpret_cast<const long*>(data);
             XFree(data);
         }
-        if (owner == pid)
-            shown.push_back({WindowTitle(display, children[i]), wxRect(a.x, a.y, a.width, a.height)});
+        if (owner == pid && take(children[i], WindowTitle(display, children[i]), a)) break;
     }
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
+}
+
+} // namespace
+
+std::vector<ShownWindow> WindowsOf(long pid) {
+    std::vector<ShownWindow> shown;
+    if (Display* display = TestDisplay())
+        ForEachWindowOf(display, pid, [&](Window, const std::string& title, const XWindowAttributes& a) {
+            shown.push_back({title, wxRect(a.x, a.y, a.width, a.height)});
+            return false;
+        });
     return shown;
+}
+
+bool PlaceWindowOf(long pid, const std::string& title, const wxRect& box) {
+    Display* display = TestDisplay();
+    if (!display) return false;
+    bool placed = false;
+    ForEachWindowOf(display, pid, [&](Window w, const std::string& shown, const XWindowAttributes&) {
+        if (shown != title) return false;
+        // A maximised window is restored first, as the window manager
+        // restores one its user drags.
+        const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+        XChangeProperty(display, w, state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+        XMoveResizeWindow(display, w, box.x, box.y, static_cast<unsigned>(box.width),
+                          static_cast<unsigned>(box.height));
+        XFlush(display);
+        return placed = true;
+    });
+    return placed;
 }
 
 bool ModalWindowShows() {

@@ -114,6 +114,11 @@ struct ShownWindow {
     wxRect box;
 };
 std::vector<ShownWindow> WindowsOf(long pid);
+// Moves and sizes a shown top-level window of another program to `box`, as
+// the window manager does when a user drags its title bar or its edge
+// (the test display has none), a maximised one restored first; false when
+// it has no window of `title`.
+bool PlaceWindowOf(long pid, const std::string& title, const wxRect& box);
 
 // Whether a modal window shows on the display.
 bool ModalWindowShows();
