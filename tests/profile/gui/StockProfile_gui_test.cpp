@@ -506,6 +506,48 @@ TEST_F(ProfileNotesPeer, TheAnnotationsTabShowsTheNotesOfTheChartThatShowsTheSym
     g_hGlyphLib.reset();
 }
 
+// A symbol typed into a chart that is open already: the tree shows the
+// notes the chart loaded for it.
+TEST_F(ProfileNotesPeer, ASymbolTypedIntoAnOpenChartShowsItsNotes) {
+    g_hGlyphLib = std::shared_ptr<pv::gfx::GlyphLibrary>(pv::gfx::GlyphLibrary::Open());
+    Enlarge();
+    frame_->ShowSymbolInChart("ZEL", -1);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return profile_->Loader().Symbol() == "ZEL"; }, 8000));
+    CChartView* view = frame_->GetTopChartFrame()->GetActiveView();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->IsShownOnScreen(); }));
+    ClickTab(Tab::Annotations);
+    // The symbol box that a key over the chart opens: the rest typed, Enter.
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* dlg = dynamic_cast<CSymbolDlg*>(top);
+            if (!dlg || !dlg->IsRunning() || !dlg->SymbolEdit()->IsShownOnScreen()) continue;
+            timer.Stop();
+            wxTextCtrl* edit = dlg->SymbolEdit();
+            uitest::MovePointer(edit, wxPoint(edit->GetSize().x - 5, edit->GetSize().y / 2));
+            uitest::PumpUntil([&] { return edit->GetValue().Upper() == "O"; });
+            uitest::TypeText("LBE");
+            uitest::PumpUntil([&] { return edit->GetValue().Upper() == "OLBE"; });
+            uitest::PressKey(WXK_RETURN);
+            return;
+        }
+    });
+    timer.Start(20);
+    uitest::Click(view, wxPoint(view->GetSize().x / 2, view->GetSize().y / 2));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return wxWindow::FindFocus() == view; }));
+    uitest::TypeText("O");
+    ASSERT_TRUE(uitest::PumpUntil([&] { return frame_->GetTopChartSymbol() == "OLBE"; }, 10000));
+    timer.Stop();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return profile_->Loader().Symbol() == "OLBE"; }, 8000));
+    const CKestroChart& chart = frame_->GetTopChartFrame()->GetDocument()->m_chart;
+    ASSERT_FALSE(chart.m_annotations.empty());
+    CAnnotationTree* tree = profile_->AnnotationTree();
+    EXPECT_TRUE(
+        uitest::PumpUntil([&] { return tree->RowTexts().size() == chart.m_annotations.size(); }, 8000))
+        << tree->RowTexts().size() << " rows for " << chart.m_annotations.size() << " notes";
+    g_hGlyphLib.reset();
+}
+
 TEST_F(ProfileDropPeer, TheQuoteLinesSymbolDroppedOnTheListViewerJoinsTheActiveList) {
     Show("ZEL");
     frame_->Docks().ShowBar(ids::kBarListViewer, true);
