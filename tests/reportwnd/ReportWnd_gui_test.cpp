@@ -649,6 +649,7 @@ TEST_F(ReportComboPeer, ASavedNewReportShowsInTheComboAndAfterARestart) {
     EXPECT_EQ(made->GetTitle(), "Swing Picks");
     ASSERT_TRUE(uitest::PumpUntil([&] { return combo->FindString("Swing Picks") != wxNOT_FOUND; }, 3000));
     EXPECT_EQ(combo->GetValue(), "Swing Picks");
+    uitest::Snapshot(combo->GetParent(), "report-combo");
 
     // File > Exit and a new start: the report is there to choose.
     frame_->Close(true);
