@@ -40,6 +40,9 @@ struct APP_FRAME_SERVICES {
     std::function<void()> createChart;
     // The "Load Chart Macro" combo reloads.
     std::function<void()> refreshMacroCombo;
+    // The "Load Report" combo reads the server's reports again (a report was
+    // added) and shows the application's report.
+    std::function<void()> refreshReportCombo;
     // Hands a web address to the desktop's browser, without activating it.
     std::function<void(const std::string& url)> openUrl;
     // Runs the "Save Stock List" dialog over `dialog`; true for OK.

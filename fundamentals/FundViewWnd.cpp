@@ -129,6 +129,14 @@ CFundView::CFundView(wxWindow* parent, CFundSplit& owner)
     };
     Bind(wxEVT_GRID_CELL_RIGHT_CLICK, rightClick);
     Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, rightClick);
+    // A right click on the cells' window beside or below the cells (no cell
+    // event comes for it) shows the menu too.
+    GetGridWindow()->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
+        e.Skip();
+        const wxGridCellCoords cell = XYToCell(CalcUnscrolledPosition(e.GetPosition()));
+        if (cell.GetRow() >= 0 && cell.GetCol() >= 0) return;
+        CallAfter([this] { m_owner.ShowContextMenu(this, wxGetMousePosition()); });
+    });
     // The menu key (a right click has shown the menu already).
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
         if (e.GetPosition() == wxDefaultPosition) m_owner.ShowContextMenu(this, wxDefaultPosition);

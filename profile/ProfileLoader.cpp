@@ -87,8 +87,10 @@ void CProfileLoader::LoadSymbol(const std::string& symbolIn, long securityId, co
     if (same && !force) {
         if (chartRecord && m_recordLoaded) {
             // The same security from a chart: the chart's record is the newer
-            // copy (its bars and the quotes merged into them).
+            // copy (its bars and the quotes merged into them), and its notes
+            // are the security's (the profile may have loaded it first).
             m_record->CopyFrom(const_cast<CKestroBlock*>(chartRecord));
+            if (chart.annotations) m_view.ShowAnnotations(*chart.annotations);
             m_view.RepaintQuoteLine();
         } else if (!hub && m_recordLoaded && m_record->m_hasQuote) {
             if (m_services.refreshQuote) m_services.refreshQuote(*m_record);
@@ -163,11 +165,15 @@ void CProfileLoader::LoadSymbol(const std::string& symbolIn, long securityId, co
     } else {
         m_view.ClearTab(Tab::StockNews);
     }
-    // The notes: the chart's, else the local files' (shown when there are any).
+    // The notes: the chart's (the one given, else one that shows the
+    // symbol), else the local files' (shown when there are any).
     if (found) {
-        if (chartRecord) {
-            if (chart.annotations) m_view.ShowAnnotations(*chart.annotations);
-        } else if (m_services.loadLocalAnnotations) {
+        const CAnnotationList* notes = chartRecord             ? chart.annotations
+                                       : m_services.chartNotes ? m_services.chartNotes(symbol)
+                                                               : nullptr;
+        if (notes) {
+            m_view.ShowAnnotations(*notes);
+        } else if (!chartRecord && m_services.loadLocalAnnotations) {
             CAnnotationList local;
             m_services.loadLocalAnnotations(*m_record, &local);
             if (!local.empty()) m_view.ShowAnnotations(local);

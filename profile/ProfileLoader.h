@@ -66,6 +66,9 @@ struct PROFILE_SERVICES {
     std::function<pv::HWND()> hub;
     // The security's notes of the local annotation files; none when empty.
     std::function<void(CKestroBlock& record, CAnnotationList* out)> loadLocalAnnotations;
+    // The notes of the topmost chart that shows the symbol; null when no
+    // chart shows it (a load that names no chart still shows them).
+    std::function<const CAnnotationList*(const std::string& symbol)> chartNotes;
 };
 
 // A chart that shows the security already: its record (identity, quote and
@@ -97,6 +100,9 @@ public:
     bool TakeChartData(const std::string& chartSymbol, const PROFILE_CHART& chart);
     // The bar became visible: the pending symbol loads.
     void TakePending();
+    // The fundamentals reply is dropped: the next load of the shown symbol
+    // asks the server again (its classification was changed there).
+    void DropFundamentals() { m_fundamentals.reset(); }
     // A tab was selected: its pane loads once per symbol ("Lists" every time).
     void OnTabSelected(Tab tab);
     // The bar goes away, or the hub is about to stop: the hub drops the

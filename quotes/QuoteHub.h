@@ -96,6 +96,17 @@ struct QuoteHubServices {
     std::function<std::time_t()> now;
 };
 
+// A server alarm of a watched symbol, for the quote monitors that hold it
+// (the monitor alerts window and the monitors' alarm records).
+struct MONITOR_ALARM {
+    int alarmId = 0;
+    std::string symbol;
+    RTQUOTE* quote = nullptr; // the hub's record of the symbol
+    int direction = 0;        // 1 above or limit, 2 below or stop, 0 other
+    std::string text;
+    std::time_t time = 0;
+};
+
 class CQuoteFactoryWnd : public pv::MessageTarget {
 public:
     static constexpr int kTimerId = 1;
@@ -111,6 +122,9 @@ public:
     pv::HWND m_ownerFrame = nullptr;
     // Set by the main frame when it makes them (may stay null).
     pv::HWND m_alertsBoard = nullptr;
+    // The quote monitors' side of the server alarms: set by the main frame
+    // while it has a monitor bar and a monitor alerts window.
+    std::function<void(const MONITOR_ALARM&)> m_monitorAlarms;
     pv::HWND m_batchWnd = nullptr;
     std::vector<std::string> m_batchSymbols;
     int m_bidAskTicker = 0;

@@ -302,8 +302,17 @@ void CQuoteFactoryWnd::HandleAlarmRows(const CResultSet& rs, int kind) {
             m_alarmEvents.push_back(std::move(event));
             pv::PostMessage(m_alertsBoard, WM_ALARM_EVENT, 0, reinterpret_cast<pv::LPARAM>(raw));
         }
-        // The monitors' alarm records belong to the quote monitor bar, which
-        // is not part of this program yet.
+        // The quote monitors that hold a watched symbol.
+        if (kind != 1 && quote && m_monitorAlarms) {
+            MONITOR_ALARM alarm;
+            alarm.alarmId = alarmId;
+            alarm.symbol = symbol;
+            alarm.quote = quote;
+            alarm.direction = direction;
+            alarm.text = rs.GetField(row, "alarm_desc");
+            alarm.time = when;
+            m_monitorAlarms(alarm);
+        }
     }
 }
 

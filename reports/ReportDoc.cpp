@@ -35,7 +35,7 @@ void CISReportDoc::Create(const CISReport& report, const REPORT_REQUEST& request
     if (!request.call.empty()) {
         m_pendingCall = true;
         m_callText = request.call;
-        m_title = request.title;
+        m_title = request.title.empty() ? std::string("(untitled)") : request.title;
         m_reportId = request.id;
         m_groupSymbols = request.groupSymbols;
         return;
@@ -52,6 +52,9 @@ void CISReportDoc::Create(const CISReport& report, const REPORT_REQUEST& request
     }
     m_title = report.m_title;
     if (m_title.empty() || EqualsNoCaseR(m_title, "(untitled)")) m_title = activeListTitle;
+    // A window always has a name: without a report or list title, the one
+    // of an untitled document.
+    if (m_title.empty()) m_title = "(untitled)";
 }
 
 void CISReportDoc::CopyList(const CISList& active) {

@@ -1,6 +1,8 @@
 // The "Load Report" combo (32932): the model of reports/ReportCombo.h shown
-// in a read-only combo; messages 1025 (show a text) and 1026 (reload) reach
-// it through its handle. Typing in it starts a symbol entry.
+// in an owner-drawn read-only combo, whose list reports every choice (the
+// entry already shown too: " <default report>" opens a window at start-up);
+// messages 1025 (show a text) and 1026 (reload) reach it through its handle.
+// Typing in it starts a symbol entry.
 #include "reportwnd/ReportWnd.h"
 
 #include "app/KestroApp.h"
@@ -9,7 +11,7 @@
 #include "platform/ui/MessageWindow.h"
 #include "reports/ReportCombo.h"
 
-#include <wx/combobox.h>
+#include <wx/odcombo.h>
 
 namespace reportwnd {
 
@@ -18,11 +20,11 @@ namespace {
 constexpr pv::UINT kShowText = 1025;
 constexpr pv::UINT kRefresh = 1026;
 
-class CReportCombo : public wxComboBox {
+class CReportCombo : public wxOwnerDrawnComboBox {
 public:
     CReportCombo(wxWindow* parent, int id, int width, pv::ui::MdiClient* client)
-        : wxComboBox(parent, id, wxString(), wxDefaultPosition, wxSize(std::max(70, width), -1), 0, nullptr,
-                     wxCB_READONLY | wxCB_DROPDOWN),
+        : wxOwnerDrawnComboBox(parent, id, wxString(), wxDefaultPosition, wxSize(std::max(70, width), -1), 0,
+                               nullptr, wxCB_READONLY),
           m_model(&theApp.m_server), m_client(client) {
         m_model.Fill();
         Sync();
@@ -40,16 +42,16 @@ public:
             SetSelection(at < 0 ? 0 : at);
             return 0;
         });
-        Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { Choose(e.GetSelection()); });
+        Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) {
+            if (!m_syncing) Choose(e.GetSelection());
+        });
         // A typed character starts a symbol entry; the combo is not searched.
-        // The read-only entry makes no character events: the key is read here.
-        Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& e) {
-            int c = e.GetKeyCode();
+        Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
+            const int c = e.GetKeyCode();
             if (c < 32 || c > 126 || e.ControlDown() || e.AltDown() || e.MetaDown()) {
                 e.Skip();
                 return;
             }
-            if (c >= 'A' && c <= 'Z' && !e.ShiftDown()) c += 'a' - 'A';
             theApp.EnterSymbol(c);
         });
         Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
@@ -66,15 +68,24 @@ public:
 private:
     void Sync() {
         const int at = GetSelection();
-        Freeze();
-        Clear();
-        for (const std::string& e : m_model.Entries()) Append(pv::ui::FromCp(e));
+        m_syncing = true;
+        wxArrayString items;
+        for (const std::string& e : m_model.Entries())
+            items.Add(pv::ui::FromCp(e));
+        Set(items);
         if (at >= 0 && at < static_cast<int>(GetCount())) SetSelection(at);
-        Thaw();
+        m_syncing = false;
     }
     void ShowText(const std::string& text) {
         if (pv::ui::ToCp(GetValue()) == text) return;
-        const int at = m_model.FindPrefix(text);
+        int at = m_model.FindPrefix(text);
+        if (at < 0) {
+            // A report the server holds since the list was read (a saved
+            // view of a new report, the trendline report): read it again.
+            m_model.Fill();
+            Sync();
+            at = m_model.FindPrefix(text);
+        }
         if (at >= 0) SetSelection(at);
     }
     void Choose(int index) {
@@ -93,6 +104,7 @@ private:
 
     CReportComboModel m_model;
     pv::ui::MdiClient* m_client;
+    bool m_syncing = false;
     pv::ui::MessageWindow m_msg;
 };
 

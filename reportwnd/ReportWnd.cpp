@@ -274,8 +274,15 @@ void CReportView::FitColumns() {
 std::vector<int> CReportView::SelectedRowsOrCurrent() const {
     std::set<int> rows;
     for (int r : GetSelectedRows()) rows.insert(r);
-    for (const wxGridBlockCoords& b : GetSelectedBlocks())
+    const int lastRow = GetNumberRows() - 1, lastCol = GetNumberCols() - 1;
+    for (const wxGridBlockCoords& b : GetSelectedBlocks()) {
+        // Whole columns picked by their headers select no rows (the whole
+        // table does).
+        const bool wholeColumns = b.GetTopRow() == 0 && b.GetBottomRow() >= lastRow &&
+                                  (b.GetLeftCol() > 0 || b.GetRightCol() < lastCol);
+        if (wholeColumns && lastRow > 0) continue;
         for (int r = b.GetTopRow(); r <= b.GetBottomRow(); ++r) rows.insert(r);
+    }
     if (rows.empty() && GetGridCursorRow() >= 0 && m_tab.m_grid.Rows() > 0) rows.insert(GetGridCursorRow());
     return {rows.begin(), rows.end()};
 }
@@ -587,7 +594,12 @@ void CReportView::SaveView() {
     const std::string name = m_tab.Save(start, chosen);
     if (name.empty()) return;
     if (!EqualsNoCaseR(name, m_tab.m_name)) m_frame->SetTabName(this, name);
-    if (m_tab.m_reportId < 1) g_report.m_title = name;
+    if (m_tab.m_reportId < 1) {
+        // A view of the default or of a new report saved: the server holds a
+        // new report, which the combo lists and shows.
+        g_report.m_title = name;
+        if (theApp.m_frame.refreshReportCombo) theApp.m_frame.refreshReportCombo();
+    }
 }
 
 // ----- the frame -----
@@ -688,7 +700,9 @@ void CReportFrame::AskToSaveViews() {
 CReportFrame* OpenReportWindow(pv::ui::MdiClient* client) {
     if (!client) return nullptr;
     auto doc = std::make_unique<CISReportDoc>();
-    doc->Create(g_report, g_reportRequest, theApp.m_activeList.m_title);
+    // The list chosen in the "Load List" combo carries its title as its name.
+    const CISList& active = theApp.m_activeList;
+    doc->Create(g_report, g_reportRequest, active.m_title.empty() ? active.m_name : active.m_title);
     doc->CopyList(theApp.m_activeList);
     auto* frame = new CReportFrame(client, std::move(doc));
     frame->Activate();

@@ -134,6 +134,7 @@ CMainFrame::~CMainFrame() {
     StopAppCommands();
     theApp.m_serverPrompt.m_setStatusText = nullptr;
     theApp.m_frame = APP_FRAME_SERVICES();
+    if (theApp.m_quoteFactory) theApp.m_quoteFactory->m_monitorAlarms = nullptr;
     g_ddeFrame = DDE_FRAME_HOOKS();
     for (CDetachBar* bar : m_detachBars)
         bar->ForgetFrame();

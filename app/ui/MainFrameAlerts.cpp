@@ -96,32 +96,49 @@ void MakeAlertsBoard(CMainFrame& frame) {
         e.Skip();
         if (e.GetPane() && e.GetPane()->window == host) frame.SetAlertIndicator(0);
     });
-    // The quote monitors' user limits and stops.
+    // The quote monitors, each registered with the monitor alerts window as
+    // the bar makes it and renamed with its tab; their user limits and stops.
     if (CMonitorBar* monitors = GetMonitorBar(frame)) {
-        CMarketWatch* watch = GetMarketWatch(frame);
-        if (watch)
-            for (int i = 0; i < monitors->GetMonitorCount(); ++i) {
-                std::vector<std::string> names;
-                monitors->GetMonitorNames(names);
-                watch->GetAlarmsPane()->AddMonitor(monitors->GetMonitor(i),
-                                                   i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)]
-                                                                                      : std::string());
-            }
-        monitors->onUserAlarm = [&frame, monitors](CPricewallWnd* m, const std::string& text, int direction,
-                                                   const RTQUOTE& quote) {
+        RegisterQuoteMonitors(frame);
+        monitors->onMonitorsChanged = [&frame] { RegisterQuoteMonitors(frame); };
+        monitors->onUserAlarm = [&frame](CPricewallWnd* m, const std::string& text, int direction,
+                                         const RTQUOTE& quote) {
             const std::string symbol(quote.symbol, strnlen(quote.symbol, sizeof quote.symbol));
             if (CMsgBoard* b = GetAlertsBoard(frame)) b->AddMonitorAlarm(symbol, text, direction, &quote);
             CMarketWatch* w = GetMarketWatch(frame);
             if (!w || !m) return;
-            std::vector<std::string> names;
-            monitors->GetMonitorNames(names);
-            std::string name;
-            for (int i = 0; i < monitors->GetMonitorCount(); ++i)
-                if (monitors->GetMonitor(i) == m && i < static_cast<int>(names.size()))
-                    name = names[static_cast<std::size_t>(i)];
-            w->GetAlarmsPane()->UpdateMonitorName(m, name);
+            RegisterQuoteMonitors(frame);
             w->GetAlarmsPane()->AddAlarm(direction == 1 ? kUserLimitAlarm : kUserStopAlarm, m, &quote, direction, text);
         };
+    }
+}
+
+void RegisterQuoteMonitors(CMainFrame& frame) {
+    CMonitorBar* monitors = GetMonitorBar(frame);
+    CMarketWatch* watch = GetMarketWatch(frame);
+    if (!monitors || !watch) return;
+    std::vector<std::string> names;
+    monitors->GetMonitorNames(names);
+    for (int i = 0; i < monitors->GetMonitorCount(); ++i)
+        watch->GetAlarmsPane()->UpdateMonitorName(
+            monitors->GetMonitor(i),
+            i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)] : std::string());
+}
+
+void MonitorServerAlarm(CMainFrame& frame, const MONITOR_ALARM& alarm) {
+    CMonitorBar* monitors = GetMonitorBar(frame);
+    CMarketWatch* watch = GetMarketWatch(frame);
+    if (!monitors || !watch) return;
+    RegisterQuoteMonitors(frame);
+    for (int i = 0; i < monitors->GetMonitorCount(); ++i) {
+        CPricewallWnd* m = monitors->GetMonitor(i);
+        if (!m || !m->GetQuoteRef(alarm.symbol.c_str())) continue;
+        watch->GetAlarmsPane()->AddAlarm(alarm.alarmId, m, alarm.quote, alarm.direction, alarm.text,
+                                         alarm.time);
+        // The monitor's alarm record of the symbol shows the fired limit or stop.
+        CAlarmInfo* record = m->GetAlarmInfo(alarm.symbol.c_str());
+        if (alarm.direction == 1) record->m_bLimitFired = true;
+        if (alarm.direction == 2) record->m_bStopFired = true;
     }
 }
 
@@ -135,7 +152,13 @@ CMsgBoard* GetAlertsBoard(const CMainFrame& frame) {
 
 void AlertsHubReady(CMainFrame& frame) {
     CMsgBoard* board = GetAlertsBoard(frame);
-    if (board && theApp.m_quoteFactory) theApp.m_quoteFactory->m_alertsBoard = board->GetSafeHwnd();
+    if (!theApp.m_quoteFactory) return;
+    if (board) theApp.m_quoteFactory->m_alertsBoard = board->GetSafeHwnd();
+    // The server's alarms of the symbols the quote monitors hold.
+    if (GetMonitorBar(frame) && GetMarketWatch(frame))
+        theApp.m_quoteFactory->m_monitorAlarms = [&frame](const MONITOR_ALARM& alarm) {
+            MonitorServerAlarm(frame, alarm);
+        };
 }
 
 void AlertsBarShown(CMainFrame& frame) {

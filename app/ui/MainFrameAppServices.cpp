@@ -41,6 +41,7 @@ void CMainFrame::InstallAppServices() {
     };
     f.setListComboFile = [this](const std::string& name) { SetListComboFile(name); };
     f.refreshMacroCombo = [this] { RefreshMacroCombo(); };
+    f.refreshReportCombo = [this] { RefreshReportCombo(); };
     f.setMacroComboFile = [this](const std::string& title) { SetMacroComboFile(title); };
     f.showListViewer = [this] { ShowListViewer(); };
     f.showSymbolInChart = [this](const std::string& symbol, int id) { ShowSymbolInChart(symbol, id); };

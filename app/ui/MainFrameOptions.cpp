@@ -12,6 +12,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/OptionsDialogs.h"
 #include "app/ui/OptionsSheet.h"
+#include "app/ui/StockProfile.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartViewCommands.h"
 #include "data/KestroData.h"
@@ -31,18 +32,16 @@ constexpr int kEditTimeFrames = 32937;
 constexpr int kTagAllCommand = 32878;
 constexpr int kCreateReportCommand = 32897;
 
-// The active report format of the quick buttons' runs.
-CKestroReportFormat& QuickReportFormat() {
-    static CKestroReportFormat format;
-    return format;
-}
-
 OPTIONS_HOST MakeOptionsHost(CMainFrame& frame) {
     OPTIONS_HOST h;
     h.updateChartWindows = [&frame](int code) { frame.UpdateChartWindows(code); };
     h.setStatusBarOptions = [&frame](const STATUS_BAR_OPTIONS& page) { frame.SetStatusBarOptions(page); };
     // The report windows take their print headers when they print.
     h.refreshReportHeaders = [] {};
+    // "Show Srv Msgs" adds or removes the stock profile's "Srv Msgs" tab now.
+    h.showServerMessagesTab = [&frame](int show) {
+        if (CStockProfile* profile = GetStockProfile(frame)) profile->ShowServerMessagesTab(show);
+    };
     h.applyMonitorOnTrade = [&frame](int flag) { frame.ApplyMonitorOnTrade(flag); };
     h.pollAlarms = [](int refresh, int kind) {
         if (theApp.m_quoteFactory) theApp.m_quoteFactory->PollAlarms(refresh, kind);
@@ -62,7 +61,7 @@ QUICK_RUN_HOST MakeQuickRunHost(CMainFrame& frame) {
     QUICK_RUN_HOST h;
     h.saveModifiedFiles = [](int kind) { return theApp.SaveModifiedFiles(kind); };
     h.editQuickButtons = [&frame](int start) { EditQuickButtons(frame, start); };
-    h.resetReportFormat = [] { QuickReportFormat().ResetContents(); };
+    h.resetReportFormat = [] { theApp.m_reportFormat.ResetContents(); };
     // The file as it stands becomes the active list; the local list (which
     // applies the list rules as it loads) is what the filter steps run over.
     h.loadList = [](const std::string& path) {
@@ -107,12 +106,13 @@ QUICK_RUN_HOST MakeQuickRunHost(CMainFrame& frame) {
         if (theApp.m_localList.GetCount() > 0) MakeActiveList(theApp.m_localList, s);
         return true;
     };
-    // Each format opens a report window over the active list.
+    // Each format becomes the active report format, named in the report
+    // combo, and opens a report window over the active list.
     h.openReports = [&frame](const std::vector<std::string>& paths) {
         bool opened = false;
         for (const std::string& path : paths) {
-            CKestroReportFormat format;
-            if (!format.LoadFile(path)) continue;
+            if (!theApp.m_reportFormat.LoadFile(path)) continue;
+            frame.SetReportComboFile(theApp.m_reportFormat.GetTitle());
             frame.Router().Execute(kCreateReportCommand);
             opened = ActiveReport(frame) != nullptr || opened;
         }
@@ -122,8 +122,8 @@ QUICK_RUN_HOST MakeQuickRunHost(CMainFrame& frame) {
         if (frame.GetMdiClient()) frame.GetMdiClient()->CascadeChildren();
     };
     h.loadReportFormat = [](const std::string& path, std::string* title) {
-        if (!QuickReportFormat().LoadFile(path)) return false;
-        *title = QuickReportFormat().GetTitle();
+        if (!theApp.m_reportFormat.LoadFile(path)) return false;
+        *title = theApp.m_reportFormat.GetTitle();
         return true;
     };
     h.setReportCombo = [&frame](const std::string& title) { frame.SetReportComboFile(title); };

@@ -70,6 +70,10 @@ void CMainFrame::OnCurrentSymbolChanged(const std::string& symbol, int id, CChar
     if (CStockProfile* profile = GetStockProfile(*this)) profile->LoadSymbol(symbol, id, chart, flag != 0);
 }
 
+const CAnnotationList* ChartNotesOf(const CMainFrame& frame, const std::string& symbol) {
+    return ProfileChartOf(ChartShowing(frame, symbol)).annotations;
+}
+
 void CMainFrame::UpdateProfileChartData(CChartData* data) {
     CKestroChart* chart = ChartOfChartData(*this, data);
     CStockProfile* profile = GetStockProfile(*this);

@@ -409,6 +409,7 @@ CPricewallWnd* CMonitorBar::AddMonitorTab(const std::string& file) {
     InsertTab(record, m_model.AttachedPosition(record));
     m_tabs->ActivateTab(m_model.AttachedPosition(record));
     if (!m->m_strTitle.empty()) ShowTitle(record);
+    if (onMonitorsChanged) onMonitorsChanged();
     return m;
 }
 
@@ -644,6 +645,7 @@ void CMonitorBar::ShowTitle(int record) {
     }
     m->SetLabel(MonitorBarText(m->m_strTitle));
     SetLabelOf(record, m->m_strTitle);
+    if (onMonitorsChanged) onMonitorsChanged();
 }
 
 void CMonitorBar::RenumberTitles() {
@@ -665,6 +667,7 @@ void CMonitorBar::RenumberTitles() {
         pm->SetLabel(label);
         SetLabelOf(record, label);
     }
+    if (onMonitorsChanged) onMonitorsChanged();
 }
 
 void CMonitorBar::ShowScroll(CPricewallWnd* m) {

@@ -112,6 +112,9 @@ public:
     // with the monitor's quote (the alerts board and the monitor alerts).
     std::function<void(CPricewallWnd* monitor, const std::string& text, int direction, const RTQUOTE& quote)>
         onUserAlarm;
+    // A quote monitor was made or the monitors' titles changed (the monitor
+    // alerts window registers and names them).
+    std::function<void()> onMonitorsChanged;
 
     // Makes a position monitor window for a tab (parent, child id, title);
     // the bar's own CPMonitor sheets unless replaced.

@@ -172,6 +172,7 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
     ls.loadLocalAnnotations = [](CKestroBlock& record, CAnnotationList* out) {
         if (auto* local = dynamic_cast<CKestroLocal*>(g_pLocalData)) local->LoadLegacyAnnotations(&record, out);
     };
+    ls.chartNotes = m_services.chartNotes;
     profile::IProfileView& view = *this;
     m_loader = std::make_unique<profile::CProfileLoader>(view, std::move(ls));
     m_msg.Attach(this);
@@ -737,7 +738,9 @@ void MakeStockProfile(CMainFrame& frame) {
     WireProfilePanes(frame);
     wxWindow* bar = frame.GetBar(ids::kBarStockProfile);
     if (!bar || GetStockProfile(frame)) return;
-    auto* profileWnd = new CStockProfile(bar, ProgramProfileServices());
+    STOCK_PROFILE_SERVICES services = ProgramProfileServices();
+    services.chartNotes = [&frame](const std::string& symbol) { return ChartNotesOf(frame, symbol); };
+    auto* profileWnd = new CStockProfile(bar, std::move(services));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(profileWnd, 1, wxEXPAND);
     bar->SetSizer(sizer);

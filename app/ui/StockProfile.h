@@ -46,6 +46,8 @@ struct STOCK_PROFILE_SERVICES {
     std::function<void(const std::string& text)> message;                // a refusal the user sees
     std::function<void(const std::string& symbol)> openChart;
     std::function<void(int ch)> enterSymbol;
+    // The notes of the topmost chart that shows a symbol; null when none does.
+    std::function<const CAnnotationList*(const std::string& symbol)> chartNotes;
 };
 STOCK_PROFILE_SERVICES ProgramProfileServices();
 
@@ -158,3 +160,6 @@ class CMainFrame;
 void MakeStockProfile(CMainFrame& frame);
 // The profile in the frame's bar; null before it is made.
 CStockProfile* GetStockProfile(const CMainFrame& frame);
+// The notes of the topmost chart window that shows `symbol`; null when none
+// does (MainFrameProfile.cpp).
+const CAnnotationList* ChartNotesOf(const CMainFrame& frame, const std::string& symbol);

@@ -139,7 +139,11 @@ void BindIndustryConfig(CStockProfile& profile) {
         // Shown from the event loop: the double click is over first.
         snap->CallAfter([&profile, shown, symbol, id] {
             CIndustryConfig dlg(&profile, shown);
-            if (dlg.ShowModal() == wxID_OK) profile.LoadSymbol(symbol, id, nullptr, true);
+            if (dlg.ShowModal() != wxID_OK) return;
+            // The classification changed on the server: its fundamentals are
+            // asked again with the reload.
+            profile.Loader().DropFundamentals();
+            profile.LoadSymbol(symbol, id, nullptr, true);
         });
     });
 }

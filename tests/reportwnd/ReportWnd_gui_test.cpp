@@ -15,6 +15,7 @@
 #include "reportwnd/QueryWnd.h"
 #include "reportwnd/ReportWnd.h"
 #include "reports/ReportPrint.h"
+#include "res/CommandIds.h"
 #include "tests/chartwnd/support/PdfPages.h"
 #include "tests/platform_base/support/TempDir.h"
 #include "tests/support/StandinSuite.h"
@@ -30,6 +31,8 @@
 #include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
+#include <wx/odcombo.h>
+#include <wx/vlbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -90,6 +93,9 @@ protected:
         theApp.m_server.Logoff();
         pv::SetPrompt(previous_);
     }
+    wxOwnerDrawnComboBox* ReportCombo() const {
+        return dynamic_cast<wxOwnerDrawnComboBox*>(frame_->FindWindow(reportwnd::kLoadReport));
+    }
     std::vector<CReportFrame*> Reports() const {
         std::vector<CReportFrame*> out;
         for (auto* child : frame_->GetMdiClient()->Children())
@@ -97,7 +103,7 @@ protected:
         return out;
     }
     CReportFrame* OpenReport(const std::string& title) {
-        auto* combo = dynamic_cast<wxComboBox*>(frame_->FindWindow(reportwnd::kLoadReport));
+        auto* combo = ReportCombo();
         EXPECT_NE(combo, nullptr);
         if (!combo) return nullptr;
         const int at = combo->FindString(title);
@@ -506,7 +512,7 @@ TEST_F(ReportInputPeer, FilterDialogThenCtrlWheelOverTheReport) {
 }
 
 TEST_F(ReportInputPeer, TypingInTheReportComboStartsASymbolEntry) {
-    auto* combo = dynamic_cast<wxComboBox*>(frame_->FindWindow(reportwnd::kLoadReport));
+    auto* combo = ReportCombo();
     ASSERT_NE(combo, nullptr);
     std::vector<int> typed;
     frame_->m_runSymbolDialog = [&](int ch, SYMBOL_ENTRY&) {
@@ -564,6 +570,153 @@ TEST_F(ReportInputPeer, PrintFromThePopupWritesThePages) {
     // The first page as a picture beside the window's.
     if (const char* shots = std::getenv("PV_UI_SCREENSHOT_DIR"))
         EXPECT_EQ(std::system(("pdftoppm -png -r 90 -x 0 -y 0 -W 765 -H 520 -singlefile '" + pdf + "' '" + shots + "/report-print'").c_str()), 0);
+}
+
+// The "Load Report" combo: every choice opens a window (the entry it shows
+// too), a report the server holds since the combo read its list shows in
+// it, and a report window always has a title.
+class ReportComboPeer : public ReportCommandsPeer {
+protected:
+    // Opens the combo's list with a click on its button and takes the entry
+    // the list shows selected with Return.
+    void ChooseShownEntry() {
+        wxOwnerDrawnComboBox* combo = ReportCombo();
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return combo->IsShownOnScreen(); }));
+        const wxRect r = combo->GetScreenRect();
+        wxUIActionSimulator sim;
+        sim.MouseMove(r.GetRight() - 6, r.y + r.height / 2);
+        uitest::Pump(2);
+        sim.MouseClick();
+        ASSERT_TRUE(uitest::PumpUntil([&] { return combo->IsPopupShown(); }, 5000));
+        uitest::PressKey(WXK_RETURN);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return !combo->IsPopupShown(); }, 5000));
+    }
+    // The title in the "Save Report View Format" dialog, then OK.
+    void SaveViewAs(CReportView* view, const std::string& title) {
+        WhenModal([title](wxDialog* dlg) {
+            auto* edit = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(1007));
+            if (!edit) {
+                ADD_FAILURE() << "no title edit";
+                ClickButton(dlg, wxID_CANCEL);
+                return;
+            }
+            edit->SetValue(pv::ui::FromCp(title));
+            ClickButton(dlg, wxID_OK);
+        });
+        view->RunCommand(reportwnd::kSaveView);
+    }
+};
+
+TEST_F(ReportComboPeer, TheEntryShownAtStartOpensTheDefaultReportEachTime) {
+    wxOwnerDrawnComboBox* combo = ReportCombo();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetValue(), " <default report>");
+    ChooseShownEntry();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Reports().size() == 1u; }, 8000));
+    EXPECT_EQ(Reports().front()->GetTitle(), "Tech Leaders");
+    // The same entry again: another window.
+    ChooseShownEntry();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Reports().size() == 2u; }, 8000));
+}
+
+// Without an active list a report window is still named: after the report,
+// else the list, else "(untitled)".
+TEST_F(ReportComboPeer, AReportWindowWithoutAnActiveListHasATitle) {
+    theApp.m_listHistory.Clear(theApp.m_activeList);
+    theApp.m_activeList.ReleaseInstance();
+    theApp.m_activeList = CISList();
+    theApp.UpdateListCaptions(1, 1, 1);
+    ChooseShownEntry();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Reports().size() == 1u; }, 8000));
+    CReportFrame* report = Reports().front();
+    EXPECT_FALSE(report->GetTitle().empty());
+    EXPECT_FALSE(report->Tabs()->GetPageText(0).empty());
+}
+
+// A view of a new report saved under a title is a new report on the server:
+// the combo lists and shows it at once, and after a restart.
+TEST_F(ReportComboPeer, ASavedNewReportShowsInTheComboAndAfterARestart) {
+    // " <new report>": the server's default columns in a report of its own.
+    CReportFrame* made = OpenReport(" <new report>");
+    ASSERT_NE(made, nullptr);
+    CReportView* view = made->View(0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->GetNumberRows() == 25; }, 8000));
+    auto* combo = ReportCombo();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->FindString("Swing Picks"), wxNOT_FOUND);
+    SaveViewAs(view, "Swing Picks");
+    EXPECT_EQ(made->GetTitle(), "Swing Picks");
+    ASSERT_TRUE(uitest::PumpUntil([&] { return combo->FindString("Swing Picks") != wxNOT_FOUND; }, 3000));
+    EXPECT_EQ(combo->GetValue(), "Swing Picks");
+    uitest::Snapshot(combo->GetParent(), "report-combo");
+
+    // File > Exit and a new start: the report is there to choose.
+    frame_->Close(true);
+    uitest::Pump();
+    frame_ = new CMainFrame;
+    ASSERT_TRUE(frame_->LoadFrame());
+    frame_->ShowPlaced();
+    uitest::Pump();
+    CReportFrame* again = OpenReport("Swing Picks");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetTitle(), "Swing Picks");
+}
+
+// "Run  Trend Report" after a trendline analysis opens the server's
+// "Trendline Report", which the combo shows though it read its list before
+// the analysis made it.
+TEST_F(ReportComboPeer, TheTrendReportShowsInTheCombo) {
+    wxOwnerDrawnComboBox* combo = ReportCombo();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->FindString("Trendline Report"), wxNOT_FOUND);
+    // "Trendline Analysis": OK; "Analysis Results": "Run  Trend Report". A
+    // timer looks for each from the dialogs' own loops.
+    bool analysed = false, reported = false, busy = false;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* dlg = ModalDialog();
+        if (!dlg || busy || !dlg->IsShownOnScreen()) return;
+        busy = true;
+        if (!analysed && dlg->GetTitle() == "Trendline Analysis") {
+            analysed = true;
+            ClickButton(dlg, wxID_OK);
+        } else if (!reported && dlg->GetTitle() == "Analysis Results") {
+            reported = true;
+            watch.Stop();
+            ClickButton(dlg, 1311);
+        }
+        busy = false;
+    });
+    watch.Start(50);
+    frame_->Router().Execute(ids::kRunTrendlineAnalysis);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !Reports().empty(); }, 8000))
+        << ::testing::PrintToString(prompt_.texts);
+    EXPECT_EQ(Reports().back()->GetTitle(), "Trendline Report");
+    EXPECT_EQ(combo->GetValue(), "Trendline Report");
+}
+
+// With whole columns picked by their headers the popup offers "Delete Row"
+// (the current row), and deleting keeps every other row.
+TEST_F(ReportComboPeer, WholeColumnsSelectedDeleteOnlyTheCurrentRow) {
+    CReportView* view = OpenDefault();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->IsShownOnScreen(); }));
+    uitest::Click(view->GetGridWindow(), CellCentre(view, 2, 1));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->GetGridCursorRow() == 2; }, 3000));
+    wxWindow* labels = view->GetGridColLabelWindow();
+    uitest::Click(labels, wxPoint(CellCentre(view, 0, 1).x, labels->GetSize().y / 2));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->GetSelectedCols().size() == 1u; }, 3000));
+    wxString caption;
+    EXPECT_TRUE(uitest::InsidePopup(
+        [&] { uitest::Click(view->GetGridWindow(), CellCentre(view, 4, 1), wxMOUSE_BTN_RIGHT); },
+        [&](wxMenu& menu) {
+            caption = menu.GetLabelText(reportwnd::kDeleteRow);
+            return true;
+        }));
+    EXPECT_EQ(caption, "Delete Row");
+    view->RunCommand(reportwnd::kDeleteRow);
+    EXPECT_EQ(view->GetNumberRows(), 24);
 }
 
 // The custom report combo and the query table, in a suite of their own.

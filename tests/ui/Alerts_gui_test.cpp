@@ -25,6 +25,8 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameAlerts.h"
 #include "app/ui/MarketWatch.h"
+#include "app/ui/MonitorBar.h"
+#include "libs/pricewall/PricewallWnd.h"
 #include "app/ui/NewsCatWnd.h"
 #include "app/ui/NewsView.h"
 #include "lists/ISList.h"
@@ -155,6 +157,7 @@ protected:
 };
 
 class AlertsBoardPeer : public AlertsStandin {};
+class MonitorAlertsPeer : public AlertsStandin {};
 class NewsSourcesPeer : public AlertsStandin {};
 
 class NewsFeedGui : public AlertsFrame {};
@@ -337,6 +340,52 @@ TEST_F(AlertsBoardPeer, PolledAlarmsReachTheBoardOnceAndCopyToTheBrowseList) {
         refreshed = refreshed || call == "wp_work_list_view_qs(NULL,'ALARM_REFRESH')";
     EXPECT_TRUE(refreshed);
     ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetItemCount() > 0; }, 10000));
+}
+
+// A quote monitor made after start-up has its node in the Market Watch's
+// "Alarms" tree at once, and the server's alarm of a symbol it holds shows
+// under it and marks the symbol's limit fired in the monitor.
+TEST_F(MonitorAlertsPeer, AMonitorMadeLaterHasItsNodeAndTheServersAlarms) {
+    g_config.m_qsDtn = 0;
+    ASSERT_TRUE(StartQuoteHub(MakeQuoteHubServices()));
+    ASSERT_TRUE(uitest::PumpUntil([] { return g_hQuoteFactory != nullptr; }, 10000));
+    CMonitorBar* monitors = GetMonitorBar(*frame);
+    ASSERT_NE(monitors, nullptr);
+    CAlarmSplit* alarms = GetMarketWatch(*frame)->GetAlarmsPane();
+    // What the monitor's "New Monitor" runs.
+    CPricewallWnd* made = monitors->AddMonitorTab("");
+    ASSERT_NE(made, nullptr);
+    const int index = monitors->GetMonitorCount() - 1;
+    ASSERT_EQ(monitors->GetMonitor(index), made);
+    std::vector<std::string> names;
+    monitors->GetMonitorNames(names);
+    const std::string label = MonitorAlertsModel::MonitorLabel(names[static_cast<std::size_t>(index)]);
+    wxTreeCtrl* tree = alarms->GetTree();
+    const auto hasNode = [&] {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId i = tree->GetFirstChild(tree->GetRootItem(), cookie); i.IsOk();
+             i = tree->GetNextChild(tree->GetRootItem(), cookie))
+            if (tree->GetItemText(i).utf8_string() == label) return true;
+        return false;
+    };
+    EXPECT_TRUE(hasNode()) << label;
+    // IBM in the new monitor; the server's refresh has an IBM alarm above its limit.
+    ASSERT_TRUE(monitors->AddSymbolToMonitor(index, "IBM"));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return made->GetQuoteRef("IBM") != nullptr; }, 10000));
+    const int monitorId = alarms->Model().MonitorId(made);
+    ASSERT_GE(monitorId, 0);
+    const auto underMade = [&] {
+        for (const auto& a : alarms->Model().Alerts())
+            if (a->monitorId == monitorId && a->symbol == "IBM" && a->alarmId == 5) return true;
+        return false;
+    };
+    theApp.m_quoteFactory->PollAlarms(1, 0);
+    ASSERT_TRUE(uitest::PumpUntil(underMade, 10000));
+    EXPECT_TRUE(made->GetAlarmInfo("IBM")->m_bLimitFired);
+    // Refresh Alarms of the "Alarms" tab asks for the monitors' alarms again.
+    const std::size_t before = alarms->Model().Alerts().size();
+    alarms->GetList()->RefreshAlarms();
+    EXPECT_TRUE(uitest::PumpUntil([&] { return alarms->Model().Alerts().size() > before; }, 10000));
 }
 
 TEST_F(NewsSourcesPeer, ServerSourcesFillTheTreeAndACodeSetsTheCaption) {

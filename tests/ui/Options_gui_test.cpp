@@ -10,10 +10,12 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/OptionsDialogs.h"
 #include "app/ui/OptionsSheet.h"
+#include "app/ui/StockProfile.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "data/ViewBars.h"
 #include "platform/ui/DockHost.h"
+#include "reports/ReportFormat.h"
 #include "res/CommandIds.h"
 #include "support/DialogChecks.h"
 #include "support/OpenFrame.h"
@@ -269,6 +271,44 @@ TEST(OptionsGui, AColourChosenInAWellIsKeptByOkAfterARestart) {
     EXPECT_EQ(RefColour(g_config.m_upColor), steelBlue);
 }
 
+// "Show Srv Msgs" ticked and OK: the stock profile shows its "Srv Msgs" tab
+// at once, and again after a restart.
+TEST(OptionsGui, ShowSrvMsgsAddsTheProfilesTabAtOnce) {
+    uitest::ScratchProfile profile;
+    {
+        uitest::OpenFrame f;
+        ASSERT_TRUE(f.ok);
+        CStockProfile* bar = GetStockProfile(*f.frame);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_LT(bar->TabIndex(profile::Tab::ServerMessages), 0);
+        bool done = false;
+        int clickedAt = -100;
+        DialogDriver driver("Options", [&](wxDialog* sheet, int step) {
+            wxWindow* general = ShowTab(sheet, "General");
+            if (Checked(general, 2072)) {
+                uitest::ClickButton(sheet, wxID_OK);
+                done = true;
+                return true;
+            }
+            // A click the display loses (the sheet still settling) is clicked again.
+            if (step - clickedAt >= 8) {
+                uitest::ClickButton(general, 2072);
+                clickedAt = step;
+            }
+            return step > 200;
+        });
+        OpenOptionsByKeys(f.frame);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return done && !uitest::ModalWindowShows(); }, 20000));
+        EXPECT_TRUE(
+            uitest::PumpUntil([&] { return bar->TabIndex(profile::Tab::ServerMessages) >= 0; }, 3000));
+    }
+    profile.Reload();
+    uitest::OpenFrame again;
+    ASSERT_TRUE(again.ok);
+    EXPECT_GE(GetStockProfile(*again.frame)->TabIndex(profile::Tab::ServerMessages), 0);
+    GetStockProfile(*again.frame)->ShowServerMessagesTab(0);
+}
+
 TEST(OptionsGui, CancelStoresNothing) {
     uitest::ScratchProfile profile;
     uitest::OpenFrame f;
@@ -466,6 +506,32 @@ TEST_F(QuickButtonsPeer, AButtonRunsItsListAndShowsTheFirstSymbolInAChart) {
     std::string symbol;
     frame->GetTopChartFrame()->GetDocument()->GetSymbol(symbol);
     EXPECT_EQ(symbol, "TRIB");
+}
+
+// A button's report format loads into the application's active report
+// format (the one the report commands use), for one file and for several.
+TEST_F(QuickButtonsPeer, AButtonsReportFormatBecomesTheActiveFormat) {
+    const std::string one = dir.Path() + "/Growth.rpt", other = dir.Path() + "/Income.rpt";
+    for (const auto& [path, title] : {std::pair{one, "Growth Screen"}, std::pair{other, "Income Screen"}}) {
+        CKestroReportFormat format;
+        format.SetTitle(title);
+        ASSERT_TRUE(format.SaveFile(path));
+    }
+    theApp.m_reportFormat.ResetContents();
+    theApp.m_quickButtons[1] = QUICK_BUTTON{};
+    theApp.m_quickButtons[1].reportPath = one;
+    theApp.m_quickButtons[2] = QUICK_BUTTON{};
+    theApp.m_quickButtons[2].reportPath = dir.Path();
+    theApp.m_quickButtons[2].reportNames = {one, other};
+    frame->UpdateQuickButtonTips();
+    ClickQuick(2);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return theApp.m_reportFormat.GetPath() == one; }, 8000))
+        << theApp.m_reportFormat.GetPath();
+    EXPECT_EQ(theApp.m_reportFormat.GetTitle(), "Growth");
+    ClickQuick(3);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return theApp.m_reportFormat.GetPath() == other; }, 8000))
+        << theApp.m_reportFormat.GetPath();
+    theApp.m_reportFormat.ResetContents();
 }
 
 // An unconfigured button opens "Configure Quick Buttons" at itself; OK keeps

@@ -43,6 +43,17 @@ class AppToolsTest(StandinDbTest):
                                                  3, 2).rows}
         self.assertEqual(after[2], counts[2] - 1)
 
+    def test_the_first_trend_analysis_makes_the_trendline_report_once(self):
+        titles = lambda: [r[2] for r in self.call("report_view", -1).rows]
+        self.assertNotIn("Trendline Report", titles())
+        self.call("run_trendline_analysis", None, 3, 2)
+        self.assertEqual(titles().count("Trendline Report"), 1)
+        self.call("run_trendline_analysis", None, 3, 2)
+        self.assertEqual(titles().count("Trendline Report"), 1)
+        rid = [r[0] for r in self.call("report_view", -1).rows if r[2] == "Trendline Report"][0]
+        views = self.call("report_view_views", rid).rows
+        self.assertEqual([(v[2], v[3], v[4]) for v in views], [("Trendline Report", "Yes", "Yes")])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -159,6 +159,27 @@ TEST_F(FundStatementsPeer, TheTabShowsTheStockAndChartsTheChosenRow) {
     EXPECT_EQ(keys_[0], WXK_F3);
 }
 
+// A right click on the grid below its last row opens the pane's menu, as one
+// on a cell does.
+TEST_F(FundStatementsPeer, ARightClickBelowTheLastRowOpensTheMenu) {
+    Show("ZEL");
+    ClickTab(Tab::Fundamentals);
+    CFundView* grid = pane_->Grid();
+    ASSERT_TRUE(Wait([&] { return grid->GetNumberRows() == 9; }));
+    grid->MakeCellVisible(0, 0);
+    uitest::Pump();
+    const wxRect last = grid->CellToRect(8, 0);
+    const wxPoint below = grid->CalcScrolledPosition(wxPoint(last.x + last.width / 2, last.GetBottom() + 12));
+    ASSERT_LT(below.y, grid->GetGridWindow()->GetClientSize().y);
+    std::vector<uitest::MenuItemState> items;
+    EXPECT_TRUE(uitest::InsidePopup([&] { uitest::Click(grid->GetGridWindow(), below, wxMOUSE_BTN_RIGHT); },
+                                    [&](wxMenu& menu) {
+                                        items = uitest::MenuItems(menu, grid);
+                                        return true;
+                                    }));
+    EXPECT_TRUE(Has(items, "Annual"));
+}
+
 TEST_F(FundPeriodsPeer, QuarterlyPeriodsKeepTheChosenRow) {
     Show("ZEL");
     ClickTab(Tab::Fundamentals);

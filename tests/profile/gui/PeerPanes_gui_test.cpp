@@ -16,7 +16,9 @@
 #include "app/ui/ITabWnd.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/StockProfile.h"
+#include "app/ui/StockProfileNews.h"
 #include "app/ui/StockProfilePeers.h"
+#include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "platform/ui/DockHost.h"
 #include "profile/IndustryConfig.h"
@@ -259,6 +261,37 @@ TEST_F(ProfileDialogsPeer, TheIndustryDialogChangesOneCodeAndTheServerHoldsIt) {
     for (const profile::INDUSTRY_PEER& p : profile::IndustryPeers(peers.get()))
         if (p.symbol == "OLBE") held = p.sic;
     EXPECT_EQ(held, newSic);
+    // The reload that follows OK asks for the fundamentals again: the snap
+    // quote shows the new code.
+    EXPECT_TRUE(uitest::PumpUntil([&] { return snap->Data().m_sicCode == newSic; }, 5000))
+        << snap->Data().m_sicCode;
+    profile_->RunCommand(CStockProfile::kClassification);
+}
+
+// The reload after Industry Config's OK keeps the notes of the chart that
+// shows the security in the "Annotations" tree.
+TEST_F(ProfileDialogsPeer, TheIndustryDialogsReloadKeepsTheChartsNotes) {
+    frame_->ShowSymbolInChart("OLBE", -1);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return profile_->Loader().Symbol() == "OLBE"; }, 8000));
+    const CKestroChart& chart = frame_->GetTopChartFrame()->GetDocument()->m_chart;
+    ASSERT_FALSE(chart.m_annotations.empty());
+    CAnnotationTree* tree = profile_->AnnotationTree();
+    ASSERT_TRUE(
+        uitest::PumpUntil([&] { return tree->RowTexts().size() == chart.m_annotations.size(); }, 8000));
+    profile_->ActivateTab(Tab::Quote);
+    profile_->RunCommand(CStockProfile::kClassification);
+    CSnapQuote* snap = profile_->Snap();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !snap->m_sicRect.IsEmpty(); }));
+    bool shown = false;
+    WhenModalLater<CIndustryConfig>([&](CIndustryConfig* dlg) {
+        bool& done = shown;
+        done = true;
+        uitest::ClickButton(dlg, wxID_OK);
+    });
+    uitest::DoubleClick(snap, snap->m_sicRect.GetPosition() + wxPoint(4, snap->m_sicRect.height / 2));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return shown && !uitest::ModalWindowShows(); }, 15000));
+    uitest::Pump();
+    EXPECT_EQ(tree->RowTexts().size(), chart.m_annotations.size());
     profile_->RunCommand(CStockProfile::kClassification);
 }
 

@@ -46,6 +46,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <functional>
 
 using profile::Tab;
 
@@ -80,6 +81,37 @@ protected:
         ASSERT_TRUE(uitest::PumpUntil([&] { return !line->IsDragging(); }));
     }
     void Enlarge() { FloatProfile(wxSize(1250, 330), wxSize(1000, 250)); }
+    // A symbol typed over the chart view as a user types it: the first letter
+    // opens the symbol box, the rest is typed there, then Enter. True when the
+    // box held the whole symbol; `done` is asked while the box may still be up.
+    bool TypeSymbolOverChart(CChartView* view, const std::string& symbol, const std::function<bool()>& done) {
+        const wxString first = wxString::FromUTF8(symbol.substr(0, 1)), whole = wxString::FromUTF8(symbol);
+        bool typed = false;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            for (wxWindow* top : wxTopLevelWindows) {
+                auto* dlg = dynamic_cast<CSymbolDlg*>(top);
+                if (!dlg || !dlg->IsRunning() || !dlg->SymbolEdit()->IsShownOnScreen()) continue;
+                timer.Stop();
+                wxTextCtrl* edit = dlg->SymbolEdit();
+                uitest::MovePointer(edit, wxPoint(edit->GetSize().x - 5, edit->GetSize().y / 2));
+                uitest::PumpUntil([&] { return edit->GetValue().Upper() == first; });
+                uitest::TypeText(symbol.substr(1));
+                uitest::PumpUntil([&] { return edit->GetValue().Upper() == whole; });
+                typed = edit->GetValue().Upper() == whole;
+                uitest::PressKey(WXK_RETURN);
+                return;
+            }
+        });
+        timer.Start(20);
+        // A click gives the chart the keys; then the letter.
+        uitest::Click(view, wxPoint(view->GetSize().x / 2, view->GetSize().y / 2));
+        if (!uitest::PumpUntil([&] { return wxWindow::FindFocus() == view; })) return false;
+        uitest::TypeText(symbol.substr(0, 1));
+        uitest::PumpUntil(done, 10000);
+        timer.Stop();
+        return typed;
+    }
 
     std::vector<std::string> messages_, opened_;
 };
@@ -301,31 +333,8 @@ TEST_F(ProfileQuoteLinePeer, TypingASymbolInAChartChangesTheProfile) {
     CChartView* view = frame_->GetTopChartFrame()->GetActiveView();
     ASSERT_TRUE(uitest::PumpUntil([&] { return view->IsShownOnScreen(); }));
     // The symbol box that a key over the chart opens: the rest typed, Enter.
-    bool typed = false;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        for (wxWindow* top : wxTopLevelWindows) {
-            auto* dlg = dynamic_cast<CSymbolDlg*>(top);
-            if (!dlg || !dlg->IsRunning() || !dlg->SymbolEdit()->IsShownOnScreen()) continue;
-            timer.Stop();
-            wxTextCtrl* edit = dlg->SymbolEdit();
-            uitest::MovePointer(edit, wxPoint(edit->GetSize().x - 5, edit->GetSize().y / 2));
-            uitest::PumpUntil([&] { return edit->GetValue().Upper() == "Z"; });
-            uitest::TypeText("EL");
-            uitest::PumpUntil([&] { return edit->GetValue().Upper() == "ZEL"; });
-            typed = edit->GetValue().Upper() == "ZEL";
-            uitest::PressKey(WXK_RETURN);
-            return;
-        }
-    });
-    timer.Start(20);
-    // A click gives the chart the keys; then a letter.
-    uitest::Click(view, wxPoint(view->GetSize().x / 2, view->GetSize().y / 2));
-    ASSERT_TRUE(uitest::PumpUntil([&] { return wxWindow::FindFocus() == view; }));
-    uitest::TypeText("Z");
-    EXPECT_TRUE(uitest::PumpUntil([&] { return profile_->Loader().Symbol() == "ZEL"; }, 10000))
-        << profile_->Loader().Symbol();
-    timer.Stop();
+    const bool typed = TypeSymbolOverChart(view, "ZEL", [&] { return profile_->Loader().Symbol() == "ZEL"; });
+    EXPECT_EQ(profile_->Loader().Symbol(), "ZEL");
     EXPECT_TRUE(typed);
     EXPECT_EQ(frame_->GetTopChartSymbol(), "ZEL");
 }
@@ -503,6 +512,32 @@ TEST_F(ProfileNotesPeer, TheAnnotationsTabShowsTheNotesOfTheChartThatShowsTheSym
                            [](const std::string& r) { return r.find("Added on the chart") != std::string::npos; }),
               rows.end());
     uitest::Snapshot(profile_, "profile-annotations");
+    g_hGlyphLib.reset();
+}
+
+// A symbol typed into a chart that is open already, while the profile shows
+// that symbol from elsewhere (no chart had it): the tree shows the notes the
+// chart loaded for it.
+TEST_F(ProfileNotesPeer, ASymbolTypedIntoAnOpenChartShowsItsNotes) {
+    g_hGlyphLib = std::shared_ptr<pv::gfx::GlyphLibrary>(pv::gfx::GlyphLibrary::Open());
+    Enlarge();
+    frame_->ShowSymbolInChart("ZEL", -1);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return profile_->Loader().Symbol() == "ZEL"; }, 8000));
+    CChartView* view = frame_->GetTopChartFrame()->GetActiveView();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->IsShownOnScreen(); }));
+    ClickTab(Tab::Annotations);
+    // OLBE comes to the profile first (a list's row, say): no chart shows it yet.
+    Show("OLBE");
+    EXPECT_TRUE(profile_->AnnotationTree()->RowTexts().empty());
+    EXPECT_TRUE(TypeSymbolOverChart(view, "OLBE", [&] { return frame_->GetTopChartSymbol() == "OLBE"; }));
+    ASSERT_EQ(frame_->GetTopChartSymbol(), "OLBE");
+    ASSERT_TRUE(uitest::PumpUntil([&] { return profile_->Loader().Symbol() == "OLBE"; }, 8000));
+    const CKestroChart& chart = frame_->GetTopChartFrame()->GetDocument()->m_chart;
+    ASSERT_FALSE(chart.m_annotations.empty());
+    CAnnotationTree* tree = profile_->AnnotationTree();
+    EXPECT_TRUE(
+        uitest::PumpUntil([&] { return tree->RowTexts().size() == chart.m_annotations.size(); }, 8000))
+        << tree->RowTexts().size() << " rows for " << chart.m_annotations.size() << " notes";
     g_hGlyphLib.reset();
 }
 

@@ -110,6 +110,21 @@ def _ready(db):
     db.execute("INSERT INTO rpt_meta VALUES('seeded', '1')")
 
 
+def ensure_report(db, name, title, columns):
+    """The id of the report titled `title`, made first (one default view over
+    the active list with `columns`) when the server holds none."""
+    _ready(db)
+    row = db.execute("SELECT report_id FROM rpt_reports WHERE title = ? COLLATE NOCASE", (title,)).fetchone()
+    if row:
+        return row[0]
+    rid = db.execute("SELECT COALESCE(MAX(report_id), 0) + 1 FROM rpt_reports").fetchone()[0]
+    db.execute("INSERT INTO rpt_reports VALUES(?, ?, ?, 'Private', 'yes', 0, 0)", (rid, name, title))
+    db.execute("INSERT INTO rpt_views VALUES(?, 1, ?, 'Yes', 'Yes', 0, 0, 0, 'Private')", (rid, title))
+    for order, cid in enumerate(columns, 1):
+        db.execute("INSERT INTO rpt_view_columns VALUES(?, 1, ?, ?, 0, '', '', '', '', '')", (rid, cid, order))
+    return rid
+
+
 def _int(value, what):
     try:
         return int(value)

@@ -1,10 +1,12 @@
 """The trendline analysis: view_logon_info() with the user's last analysis
 date, and run_trendline_analysis(date, list, list), which puts every security
 whose close crossed one of the user's stored trendlines since that date into
-both work lists and, with a date, keeps it as the new last analysis date."""
+both work lists and, with a date, keeps it as the new last analysis date.
+The first analysis makes the user's "Trendline Report", the server report
+over the violations that the program opens by its title."""
 
 from procs import ResultSet, procedure
-from procs import records, worklists
+from procs import records, reports, worklists
 
 _SCHEMA = """
 CREATE TABLE IF NOT EXISTS trend_analysis_dates(user_id INTEGER PRIMARY KEY, trendline_date TEXT);
@@ -78,6 +80,7 @@ def run_trendline_analysis(ctx, since, first_list, second_list):
         worklists.touch(ctx, lid)
         worklists.clear_items(ctx, lid)
         worklists.add_items(ctx, lid, pairs)
+    reports.ensure_report(db, "TRENDLINE", "Trendline Report", reports.DEFAULT_COLUMNS)
     if since is not None and int(since) > 0:
         db.execute("INSERT OR REPLACE INTO trend_analysis_dates VALUES(?, ?)", (user, records._iso(int(since))))
     return worklists.instance_table(ctx)
