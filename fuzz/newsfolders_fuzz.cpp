@@ -2,8 +2,7 @@
 // bytes without reading past them or sizing anything from a count the bytes
 // cannot hold; what it accepts has parents that are earlier records (or -1)
 // and writes back to bytes that read again to the same records (a folder
-// carries no code); a
-// refused file leaves the caller's records as they were.
+// carries no code); a refused file leaves the caller's records as they were.
 #include "quotes/NewsFolders.h"
 
 #include <cstdint>

@@ -257,7 +257,8 @@ TEST(PositionImport, SymbolsAgainstTheRuleAreLeftOut) {
     FakeMonitor f;
     f.m.ApplyRowCount(10);
     int leftOut = 0;
-    ASSERT_TRUE(f.m.ImportText("sym=A~B~C,shr=1\nsym=KA'L,shr=2\nsym=" + std::string(86, 'K') + ",shr=3\nsym=ibm,shr=4\n",
+    ASSERT_TRUE(f.m.ImportText("sym=A~B~C,shr=1\nsym=KA'L,shr=2\nsym=" + std::string(86, 'K') +
+                                   ",shr=3\nsym=ibm,shr=4\n",
                                &leftOut));
     EXPECT_EQ(leftOut, 3);
     EXPECT_EQ(f.V(3, 1), "IBM");
