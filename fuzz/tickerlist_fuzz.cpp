@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tapeline::ListFileContent content = tapeline::ParseListFile(bytes);
     if (content.hasTitle && content.title.size() <= 5) __builtin_trap();
     if (content.check.binary && !content.symbols.empty()) __builtin_trap();
-    std::string again = content.hasTitle ? content.title + "\n" : std::string("\n");
+    // Written as list files are (lines ended by CR LF), so a title that ends
+    // in a CR of its own keeps it.
+    std::string again = content.hasTitle ? content.title + "\r\n" : std::string("\r\n");
     for (const std::string& symbol : content.symbols) {
         if (symbol.empty() || std::isspace(static_cast<unsigned char>(symbol.front())) ||
             std::isspace(static_cast<unsigned char>(symbol.back())))
