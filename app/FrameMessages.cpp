@@ -161,11 +161,15 @@ bool LoadHandedOverList(const std::string& path, const ListHandOverServices& s) 
         return false;
     CLocalList list;
     if (!HandOverPathProblem(path).empty() || !list.LoadFile(path)) {
-        tell(kTextCannotOpenList);
+        const std::string refused = list.FileMessage();
+        tell(refused.empty() ? kTextCannotOpenList : refused.c_str());
         return false;
     }
+    // Lines left out are told once; a list left empty by them says no more.
+    const std::string leftOut = list.FileMessage();
+    if (!leftOut.empty()) tell(leftOut.c_str());
     if (list.GetCount() == 0) {
-        tell(kTextNoSymbolsInList);
+        if (leftOut.empty()) tell(kTextNoSymbolsInList);
         return false;
     }
     return MakeActiveList(list, s);

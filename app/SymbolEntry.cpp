@@ -24,19 +24,6 @@ std::string Lower(std::string_view text) {
 
 } // namespace
 
-bool IsValidSymbol(std::string_view text) {
-    if (text.empty() || text.size() > static_cast<std::size_t>(kMaxSymbolLength))
-        return false;
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x80 && std::isalnum(u))
-            continue;
-        if (c == '\0' || !std::strchr(kSymbolPunctuation, c))
-            return false;
-    }
-    return true;
-}
-
 std::vector<std::string> SplitSymbolList(std::string_view text) {
     std::vector<std::string> out;
     std::string token;

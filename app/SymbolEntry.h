@@ -21,6 +21,7 @@
 // digit or one of kSymbolPunctuation. Every call text is built by
 // CallBuilder.
 #include "platform/base/Messages.h"
+#include "platform/base/Symbols.h"
 #include "server/ResultSet.h"
 
 #include <functional>
@@ -32,12 +33,10 @@
 class CISList;
 
 // ----- symbols -----
-constexpr int kMaxSymbolLength = 15;
-// The characters besides letters and digits that symbols use ("I:SPX",
-// "MID.X", "BRK/A", "BF-B", "^DJI", "EURUSD=X").
-constexpr const char* kSymbolPunctuation = ".:-/^$_#&=";
-
-bool IsValidSymbol(std::string_view text);
+// The program's one symbol rule (platform/base/Symbols.h).
+using pv::IsValidSymbol;
+using pv::kMaxSymbolLength;
+using pv::kSymbolPunctuation;
 // A text the user typed split at commas and blanks, empty pieces dropped.
 std::vector<std::string> SplitSymbolList(std::string_view text);
 

@@ -1,12 +1,16 @@
 // The chart's part of the chart document file (".ich"): the chart object's
 // own fields, then every series of the chart data and its trendlines. Writer
 // and reader mirror each other item for item; the reader checks every count
-// against what the model can hold and what the stream can still supply.
+// against what the model can hold and what the stream can still supply, and
+// refuses daily bars out of date order, a price that is not a finite number
+// and a symbol that fails the symbol rule.
 #include "chart/KestroChart.h"
 
 #include "platform/base/Archive.h"
+#include "platform/base/Symbols.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -368,6 +372,21 @@ bool ReadChartData(ArchiveReader& ar, CChartData& d) {
     return ar.Ok();
 }
 
+// What the format lets the reader check beyond its counts: the daily bars'
+// day serials and dates ascend, and every price and volume of the base
+// series is a finite number. A file the program wrote always passes.
+bool ChartFileBarsSound(const CChartData& d) {
+    for (size_t i = 1; i < d.m_daySerials.size(); ++i)
+        if (d.m_daySerials[i] <= d.m_daySerials[i - 1]) return false;
+    for (size_t i = 1; i < d.m_dailyDates.size(); ++i)
+        if (d.m_dailyDates[i] <= d.m_dailyDates[i - 1]) return false;
+    for (int tf = 0; tf < kTimeFrames; ++tf)
+        for (int k = 0; k <= 4; ++k) // last, open, high, low, volume
+            for (float v : d.m_base[tf][k].values)
+                if (!std::isfinite(v)) return false;
+    return true;
+}
+
 struct ChartBlock {
     std::string symbol;
     int32_t view = 0, firstBar = 0, capacity = 0, range = 0, word = 0;
@@ -403,7 +422,8 @@ bool CKestroChart::Serialize(pv::ArchiveReader& ar) {
     ChartBlock block;
     {
         auto scratch = std::make_unique<CChartData>();
-        if (!ReadChartBlock(ar, block) || !ReadChartData(ar, *scratch) || !ar.Ok()) {
+        if (!ReadChartBlock(ar, block) || !ReadChartData(ar, *scratch) || !ar.Ok() ||
+            !ChartFileBarsSound(*scratch) || (!block.symbol.empty() && !pv::IsValidSymbol(block.symbol))) {
             ar.Fail();
             m_lastError = "damaged chart file";
             return false;

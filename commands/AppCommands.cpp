@@ -251,7 +251,7 @@ bool OpenFileSet(const std::vector<std::string>& paths, const FILE_SET_HOST& hos
             if (ExtensionOf(p) != ext) continue;
             const bool ok = load(p);
             if (ok && after) after();
-            if (!ok) StopBox(failure + p);
+            if (!ok && failure) StopBox(failure + p);
             loaded(ok);
         }
     };
@@ -260,13 +260,17 @@ bool OpenFileSet(const std::vector<std::string>& paths, const FILE_SET_HOST& hos
     };
     // Pass 1: lists (the first replaces the local list, the others append).
     bool firstList = true;
-    pass("lst",
-         [&firstList](const std::string& p) {
-             const bool ok = firstList ? theApp.m_localList.LoadFile(p) : theApp.m_localList.AppendFile(p);
-             firstList = false;
-             return ok;
-         },
-         nullptr, "Unable to load stock list ");
+    pass(
+        "lst",
+        [&firstList](const std::string& p) {
+            const bool ok = firstList ? theApp.m_localList.LoadFile(p) : theApp.m_localList.AppendFile(p);
+            firstList = false;
+            // One box per file: what the reader refused or left out, or
+            // the load's failure.
+            if (!theApp.m_localList.TellFileMessage() && !ok) StopBox("Unable to load stock list " + p);
+            return ok;
+        },
+        nullptr, nullptr);
     // Pass 2: condition filters, each run over the active list.
     pass("flt", [](const std::string& p) { return theApp.m_activeFilter.LoadFile(p); },
          [&] {

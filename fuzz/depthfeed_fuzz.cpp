@@ -2,9 +2,11 @@
 // cut into lines, each line parsed into a market-maker record. Byte 0
 // chooses how the rest is cut into reads. Properties: the records do not
 // depend on how the bytes are cut; a record's symbol fits the pages' 12
-// characters and ends in a NUL, its id has 1 to 4 characters, its status is
+// characters, passes the symbol rule and ends in a NUL, its id has 1 to 4
+// characters and starts with none of them blank, its status is
 // open or closed, and a side that is not valid has no price.
 #include "fuzz/support/FuzzSupport.h"
+#include "platform/base/Symbols.h"
 #include "quotes/FeedLines.h"
 #include "tools/depthhost/DepthFeed.h"
 
@@ -24,8 +26,10 @@ std::vector<std::string> Records(std::string_view bytes, std::size_t cut) {
             if (!ParseLevel2Line(line, r)) return;
             const std::string symbol = FieldText(r.symbol, sizeof r.symbol);
             const std::string id = MakerIdText(r.mmid);
-            if (symbol.empty() || symbol.size() > kPageSymbolMax || r.symbol[sizeof r.symbol - 1] != '\0') __builtin_trap();
-            if (id.empty() || id.size() > 4) __builtin_trap();
+            if (!pv::IsValidSymbol(symbol) || symbol.size() > kPageSymbolMax ||
+                r.symbol[sizeof r.symbol - 1] != '\0')
+                __builtin_trap();
+            if (id.empty() || id.size() > 4 || r.mmid[0] == ' ') __builtin_trap();
             if (r.status != 0 && r.status != kMakerClosed) __builtin_trap();
             if (r.status == kMakerClosed && (r.bidPrice != 0 || r.askPrice != 0)) __builtin_trap();
             out.emplace_back(reinterpret_cast<const char*>(&r), sizeof r);

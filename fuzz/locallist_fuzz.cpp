@@ -1,10 +1,12 @@
 // ".lst" symbol lists: a list that loads must save and load back to the same
 // symbols, and appending its own saved file to it leaves each symbol once, in
-// order. The input also goes through the clipboard symbol split, whose
+// order. Every symbol it keeps passes the symbol rule, and bytes that are
+// not text load nothing. The input also goes through the clipboard symbol split, whose
 // tokens are never empty and hold no separator. Byte 0 is a flags byte (bit
 // 0: the list rules apply); the rest is the file.
 #include "fuzz/support/FuzzSupport.h"
 #include "lists/LocalList.h"
+#include "platform/base/Symbols.h"
 
 #include <cstdint>
 #include <set>
@@ -20,12 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!pv::fuzz::WriteFileBytes(path, pv::fuzz::Bytes(data + 1, size - 1))) return 0;
     CLocalList list;
     list.m_useListRules = (data[0] & 1) != 0;
-    if (!list.LoadFile(path)) return 0;
+    if (!list.LoadFile(path)) {
+        if (!list.m_symbols.empty()) __builtin_trap();
+        return 0;
+    }
+    if (list.FileCheck().binary) __builtin_trap();
+    for (const std::string& s : list.m_symbols)
+        if (!pv::IsValidSymbol(s)) __builtin_trap();
     if (!list.SaveFile(dir + "out.lst")) return 0;
     CLocalList again;
     again.m_useListRules = list.m_useListRules;
     if (!again.LoadFile(dir + "out.lst")) __builtin_trap();
-    if (again.m_symbols != list.m_symbols) __builtin_trap();
+    if (again.m_symbols != list.m_symbols || again.FileCheck().leftOut != 0) __builtin_trap();
     CLocalList both = list;
     if (!both.AppendFile(dir + "out.lst")) __builtin_trap();
     const std::set<std::string> each(list.m_symbols.begin(), list.m_symbols.end());

@@ -1,8 +1,8 @@
 // "newscats.dat", the user's news folders. Properties: the reader takes any
 // bytes without reading past them or sizing anything from a count the bytes
 // cannot hold; what it accepts has parents that are earlier records (or -1)
-// and writes back to the same bytes read again to the same records; a
-// refused file leaves the caller's records as they were.
+// and writes back to bytes that read again to the same records (a folder
+// carries no code); a refused file leaves the caller's records as they were.
 #include "quotes/NewsFolders.h"
 
 #include <cstdint>
@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<NewsFolderRecord> again;
     if (!ReadNewsFolders(WriteNewsFolders(records), again)) __builtin_trap();
-    // Folders lose any code on the way; items keep theirs.
-    for (auto& r : records)
-        if (r.type != 1) r.code.clear();
+    // What was read writes back and reads again as it was.
     if (again != records) __builtin_trap();
+    for (const auto& r : records)
+        if (r.type != 1 && !r.code.empty()) __builtin_trap();
     return 0;
 }

@@ -15,6 +15,7 @@
 
 #include "lists/LocalList.h"
 #include "platform/base/Prompt.h"
+#include "platform/base/Symbols.h"
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
 #include "server/SessionText.h"
@@ -51,17 +52,7 @@ bool SymbolsOfClipboardText(const std::string& text, std::vector<std::string>* s
 }  // namespace
 
 bool IsListSymbol(const std::string& symbol) {
-    if (symbol.empty() || symbol.size() > 15) return false;
-    for (unsigned char c : symbol) {
-        if (std::isalnum(c)) continue;
-        switch (c) {
-            case '.': case '-': case '_': case '^': case '$': case '#': case '/': case ':': case '&':
-                continue;
-            default:
-                return false;
-        }
-    }
-    return true;
+    return pv::IsValidSymbol(symbol);
 }
 
 std::vector<std::string> KeepListSymbols(std::vector<std::string>* symbols) {
@@ -70,20 +61,6 @@ std::vector<std::string> KeepListSymbols(std::vector<std::string>* symbols) {
     for (auto& s : *symbols) (IsListSymbol(s) ? kept : skipped).push_back(std::move(s));
     *symbols = std::move(kept);
     return skipped;
-}
-
-std::string SkippedSymbolsText(const std::vector<std::string>& skipped) {
-    std::string text = skipped.size() == 1 ? "1 entry is not a valid symbol and was skipped:"
-                                           : std::to_string(skipped.size()) +
-                                                 " entries are not valid symbols and were skipped:";
-    const size_t shown = std::min<size_t>(skipped.size(), 20);
-    for (size_t i = 0; i < shown; ++i) {
-        std::string s = skipped[i];
-        if (s.size() > 40) s = s.substr(0, 40) + "...";
-        text += "\n" + s;
-    }
-    if (shown < skipped.size()) text += "\n...";
-    return text;
 }
 
 ThumbnailSettings ThumbnailSettings::FromProfile(int width, int height, int interval, int bars) {
@@ -685,9 +662,12 @@ std::string CListBrowser::CopyText() {
 void CListBrowser::ImportFile(const std::string& path) {
     CLocalList local;
     if (!local.LoadFile(path)) {
-        pv::MessageBox("Unable to load stock list " + path, pv::MB_OK | pv::MB_ICONERROR);
+        const std::string refused = local.FileMessage();
+        pv::MessageBox(refused.empty() ? "Unable to load stock list " + path : refused,
+                       pv::MB_OK | pv::MB_ICONERROR);
         return;
     }
+    local.TellFileMessage();
     std::vector<std::string> symbols = local.m_symbols;
     const std::vector<std::string> skipped = KeepListSymbols(&symbols);
     if (!skipped.empty()) pv::MessageBox(SkippedSymbolsText(skipped), pv::MB_OK | pv::MB_ICONEXCLAMATION);

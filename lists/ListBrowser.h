@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "lists/ISList.h"
+#include "platform/base/Symbols.h"
 #include "lists/ListHistory.h"
 #include "lists/SaveList.h"
 #include "server/ResultSet.h"
@@ -105,14 +106,14 @@ struct ThumbnailSettings {
     static ThumbnailSettings FromDialog(int width, int height, int interval, int bars);
 };
 
-// A symbol that may go into a work list: 1 to 15 characters, each a letter,
-// a digit or one of . - _ ^ $ # / : & (no blank, quote or delimiter).
+// A symbol that may go into a work list: the program's one symbol rule
+// (pv::IsValidSymbol, platform/base/Symbols.h).
 bool IsListSymbol(const std::string& symbol);
 // Splits `symbols` into those IsListSymbol takes (kept in order) and the
 // others (returned).
 std::vector<std::string> KeepListSymbols(std::vector<std::string>* symbols);
-// The message that names the skipped entries.
-std::string SkippedSymbolsText(const std::vector<std::string>& skipped);
+// The message that names the skipped entries (platform/base/Symbols.h).
+using pv::SkippedSymbolsText;
 
 // Command ids of the bar and its popup menu.
 namespace listbar {

@@ -37,9 +37,12 @@ void CListEditorModel::ClearList() {
 bool CListEditorModel::Import(const std::string& path) {
     CLocalList file;
     if (!file.LoadFile(path)) {
-        pv::MessageBox("Unable to load stock list " + path, pv::MB_OK | pv::MB_ICONERROR);
+        const std::string refused = file.FileMessage();
+        pv::MessageBox(refused.empty() ? "Unable to load stock list " + path : refused,
+                       pv::MB_OK | pv::MB_ICONERROR);
         return false;
     }
+    file.TellFileMessage();
     if (m_title.empty() && !file.m_title.empty() && !session_text::EqualNoCase(file.m_title, "(untitled)"))
         m_title = file.m_title;
     m_changed = m_editorChanged = true;

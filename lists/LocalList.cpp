@@ -3,6 +3,7 @@
 #include "lists/ListContext.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/FileNames.h"
+#include "platform/base/Prompt.h"
 #include "store/DataFile.h"
 
 #include <algorithm>
@@ -83,6 +84,10 @@ void CLocalList::ReadLines(const std::string& data, bool takeTitle, bool applyRu
         }
         const std::string symbol = SymbolOfLine(line);
         if (symbol.empty()) continue;
+        if (!pv::IsValidSymbol(symbol)) {
+            ++m_fileCheck.leftOut;
+            continue;
+        }
         const int16_t index = LookUp(symbol);
         if (applyRules && m_useListRules && ListSettings().GetListRule(4) && index < 0) continue;
         m_symbols.push_back(symbol);
@@ -90,11 +95,26 @@ void CLocalList::ReadLines(const std::string& data, bool takeTitle, bool applyRu
     }
 }
 
+bool CLocalList::ReadListBytes(const std::string& path, std::string* data) {
+    m_fileCheck = {};
+    m_checkedPath = path;
+    if (!pv::data::ReadWholeFile(path, data)) return false;
+    m_fileCheck.binary = pv::LooksBinary(*data);
+    return !m_fileCheck.binary;
+}
+
+bool CLocalList::TellFileMessage() const {
+    const std::string text = FileMessage();
+    if (text.empty()) return false;
+    pv::MessageBox(text, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+    return true;
+}
+
 bool CLocalList::LoadFile(const std::string& asked) {
     const std::string path = pv::FindFileAnyCase(asked);
     ResetContents();
     std::string data;
-    if (!pv::data::ReadWholeFile(path, &data)) return false;
+    if (!ReadListBytes(path, &data)) return false;
     ReadLines(data, true, true);
     m_path = path;
     ResetPosition();
@@ -108,7 +128,7 @@ bool CLocalList::LoadFile(const std::string& asked) {
 bool CLocalList::AppendFile(const std::string& asked) {
     const std::string path = pv::FindFileAnyCase(asked);
     std::string data;
-    if (!pv::data::ReadWholeFile(path, &data)) return false;
+    if (!ReadListBytes(path, &data)) return false;
     const int position = m_position;
     const int current = m_currentIndex;
     m_title = kUntitled;

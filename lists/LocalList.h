@@ -7,7 +7,12 @@
 // read too). Line 1 is the list's title when it is longer than 5 characters;
 // every other non-empty line holds one symbol, the text before the first tab,
 // comma or blank of the trimmed line.
+//
+// A line whose symbol fails the program's symbol rule (pv::IsValidSymbol) is
+// left out and counted; a file that is not text (pv::LooksBinary) is refused.
+// FileMessage() is then the one message to show, naming the file.
 #include "platform/base/KestroDoc.h"
+#include "platform/base/Symbols.h"
 
 #include <cstdint>
 #include <string>
@@ -58,6 +63,14 @@ public:
     // semicolon, trimmed, one leading and one trailing quote removed.
     static std::vector<std::string> SplitSymbolText(const std::string& text);
 
+    // What the last LoadFile or AppendFile refused or left out, and the one
+    // message about it naming the file ("" when there is nothing to tell).
+    const pv::SymbolFileCheck& FileCheck() const { return m_fileCheck; }
+    std::string FileMessage() const { return pv::SymbolFileMessage(m_checkedPath, m_fileCheck); }
+    // Shows FileMessage() when there is one (exclamation icon); true when
+    // it did.
+    bool TellFileMessage() const;
+
     std::vector<std::string> m_symbols;
     std::vector<int16_t> m_dataIndexes;  // -1: not in the local database
     std::vector<std::string> m_texts;    // optional per-symbol texts, parallel when filled
@@ -66,6 +79,12 @@ public:
     bool m_useListRules = false;
 
 private:
+    // Reads the file's bytes for LoadFile and AppendFile: false (the check
+    // saying why) when it cannot be read or is not text.
+    bool ReadListBytes(const std::string& path, std::string* data);
     void ReadLines(const std::string& data, bool takeTitle, bool applyRules);
     static int16_t LookUp(const std::string& symbol);
+
+    pv::SymbolFileCheck m_fileCheck;
+    std::string m_checkedPath;
 };

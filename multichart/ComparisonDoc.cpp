@@ -34,7 +34,10 @@ bool CompareUntitled(const std::string& name) {
 
 std::vector<std::string> ReadCompareListFile(const std::string& path) {
     CLocalList list;
-    if (path.empty() || !list.LoadFile(path)) return {};
+    if (path.empty()) return {};
+    const bool loaded = list.LoadFile(path);
+    list.TellFileMessage();
+    if (!loaded) return {};
     return list.m_symbols;
 }
 

@@ -210,7 +210,10 @@ public:
     // The list branch (symbols of a .lst) and the .TXT import.
     void LoadSymbols(const std::vector<std::string>& symbols);
     void FillRowsFromSymbols();
-    bool ImportText(std::string_view text);
+    // A line whose symbol fails the symbol rule is left out and counted in
+    // *leftOut; the file's import refuses bytes that are not text and tells
+    // what it left out in one message naming the file.
+    bool ImportText(std::string_view text, int* leftOut = nullptr);
     bool ImportTextFile(const std::string& path);
     void InstallPrintLayout();
 

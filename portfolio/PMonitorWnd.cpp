@@ -426,7 +426,9 @@ void CPMonitor::OnLoad() {
         return;
     if (pv::HasExtension(path, "lst")) {
         CLocalList list;
-        if (list.LoadFile(path)) LoadSymbols(list.m_symbols);
+        const bool loaded = list.LoadFile(path);
+        list.TellFileMessage();
+        if (loaded) LoadSymbols(list.m_symbols);
     } else if (pv::HasExtension(path, "pmn")) {
         LoadPositions(path, false);
     } else if (pv::HasExtension(path, "txt")) {

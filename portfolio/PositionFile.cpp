@@ -1,5 +1,6 @@
 // The position file (.pmn), the fill from a stock list and the .TXT import.
 #include "app/KestroConfig.h"
+#include "platform/base/Symbols.h"
 #include "platform/base/Archive.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/FileNames.h"
@@ -209,10 +210,15 @@ void CPMonitorCore::FillRowsFromSymbols() {
 bool CPMonitorCore::ImportTextFile(const std::string& path) {
     std::string text;
     if (!ReadFileBounded(path, text, kPositionFileMax)) return false;
-    return ImportText(text);
+    pv::SymbolFileCheck check;
+    check.binary = pv::LooksBinary(text);
+    const bool read = !check.binary && ImportText(text, &check.leftOut);
+    const std::string told = pv::SymbolFileMessage(path, check);
+    if (!told.empty()) Message(told, 1);
+    return read;
 }
 
-bool CPMonitorCore::ImportText(std::string_view text) {
+bool CPMonitorCore::ImportText(std::string_view text, int* leftOut) {
     ClearPositions();
     int i = kFirstPositionRow;
     if (m_grid.RowCount() < 10) {
@@ -260,6 +266,10 @@ bool CPMonitorCore::ImportText(std::string_view text) {
         if (sym.empty()) continue;
         if (FileLower(sym) == "-cash-") {
             if (!shr.empty()) cash = shr;
+            continue;
+        }
+        if (!pv::IsValidSymbol(sym)) {
+            if (leftOut) ++*leftOut;
             continue;
         }
         CKestroConfig::MakeSymbolUpper(sym);

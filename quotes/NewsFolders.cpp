@@ -22,6 +22,9 @@ bool ReadNewsFolders(std::string_view bytes, std::vector<NewsFolderRecord>& out,
         if (!in.ReadI32(type) || !in.ReadString(r.label) || !in.ReadString(r.code) || !in.ReadI32(parent))
             return fail("a record is cut short");
         r.type = type == 1 ? 1 : 0;
+        // A folder carries no code (the writer keeps none): what is read
+        // writes back and reads again the same.
+        if (r.type != 1) r.code.clear();
         r.parent = parent >= 0 && static_cast<std::uint32_t>(parent) < i ? parent : -1;
         records.push_back(std::move(r));
     }

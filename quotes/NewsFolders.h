@@ -24,7 +24,7 @@ inline constexpr std::size_t kNewsFolderRecordMin = 4 + 1 + 1 + 4;
 // short or bytes after the last record make the file damaged: false, `out`
 // untouched and *error says why. A parent index that is not an earlier
 // record becomes -1 (directly below "My Folders"); a type other than 1 is a
-// folder.
+// folder, and a folder's code is empty (as the writer stores it).
 bool ReadNewsFolders(std::string_view bytes, std::vector<NewsFolderRecord>& out, std::string* error = nullptr);
 // The file's bytes.
 std::string WriteNewsFolders(const std::vector<NewsFolderRecord>& records);

@@ -2,6 +2,7 @@
 // the feed connections.
 #include "quotes/QuoteHub.h"
 
+#include "platform/base/Symbols.h"
 #include "quotes/NewsItems.h"
 
 #include "server/ResultSet.h"
@@ -38,7 +39,8 @@ bool RequestSymbol(const QUOTE_REQUEST* request, std::string& symbol) {
     const std::size_t n = strnlen(request->symbol, sizeof request->symbol);
     if (n == 0 || n >= sizeof request->symbol) return false;
     symbol.assign(request->symbol, n);
-    return true;
+    // Nothing that fails the symbol rule reaches the feed or the server.
+    return pv::IsValidSymbol(symbol);
 }
 
 } // namespace

@@ -202,7 +202,8 @@ public:
     int AddToWorkList(std::vector<std::string>* symbols, int clearFirst, int listId,
                       const BatchProgress& progress = {});
     // "work_list_clear(id)" when clearFirst, then "work_list_add(id, '~', 'A~B~...')"
-    // for every batch of 20 distinct symbols. Returns 1, or 0 when
+    // for every batch of 20 distinct symbols; a text that fails the symbol
+    // rule (pv::IsValidSymbol) is never sent. Returns 1, or 0 when
     // `progress` stopped it.
     int WorkListAddSymbols(std::vector<std::string>* symbols, int clearFirst, int listId,
                            const BatchProgress& progress = {});

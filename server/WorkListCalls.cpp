@@ -2,13 +2,20 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/base/Symbols.h"
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
 #include "server/SessionText.h"
 #include "server/TextUtil.h"
 
-bool CKestroServer::SendWorkListBatches(const char* procedure, const std::vector<std::string>& symbols, int listId,
-                                       const BatchProgress& progress) {
+bool CKestroServer::SendWorkListBatches(const char* procedure, const std::vector<std::string>& asked,
+                                        int listId, const BatchProgress& progress) {
+    // The server splits the batch at '~': a text that fails the symbol rule
+    // would become other symbols there, so it never goes out.
+    std::vector<std::string> symbols;
+    symbols.reserve(asked.size());
+    for (const std::string& s : asked)
+        if (pv::IsValidSymbol(s)) symbols.push_back(s);
     if (progress && !progress(0, symbols.size())) return false;
     for (size_t first = 0; first < symbols.size(); first += kWorkListBatch) {
         const size_t last = std::min(symbols.size(), first + kWorkListBatch);

@@ -66,7 +66,10 @@ QUICK_RUN_HOST MakeQuickRunHost(CMainFrame& frame) {
     // applies the list rules as it loads) is what the filter steps run over.
     h.loadList = [](const std::string& path) {
         CLocalList list;
-        if (!list.LoadFile(path) || list.GetCount() == 0) return false;
+        if (!list.LoadFile(path)) return false;
+        // Lines left out are told (a file that is not text fails the load).
+        list.TellFileMessage();
+        if (list.GetCount() == 0) return false;
         theApp.m_localList.LoadFile(path);
         ListHandOverServices s = theApp.MakeListOpenServices();
         s.updateListCaptions = nullptr; // the run refreshes the captions itself

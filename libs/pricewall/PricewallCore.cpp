@@ -2,6 +2,7 @@
 
 #include "libs/pricewall/QuoteFields.h"
 #include "libs/pricewall/SymbolListFile.h"
+#include "platform/base/Symbols.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/FileNames.h"
 #include "platform/base/Paths.h"
@@ -1105,7 +1106,19 @@ bool CPricewallCore::LoadSymbolList(const std::string& path, int col) {
     m_nCurCol = col;
     std::string bytes;
     if (!ReadRegularFile(pv::FindFileAnyCase(path), bytes, kListFileMaxBytes)) return false;
-    const std::vector<std::string> lines = ReadSymbolListLines(bytes);
+    pv::SymbolFileCheck check;
+    check.binary = pv::LooksBinary(bytes);
+    std::vector<std::string> lines;
+    if (!check.binary)
+        for (std::string& line : ReadSymbolListLines(bytes)) {
+            if (IsMonitorSymbolLine(line))
+                lines.push_back(std::move(line));
+            else
+                ++check.leftOut;
+        }
+    const std::string told = pv::SymbolFileMessage(path, check);
+    if (!told.empty() && m_dialogs) m_dialogs->Message(told, 1);
+    if (check.binary) return false;
     Bulk bulk(*this);
     if (m_progress) m_progress->Begin("Loading Quote Monitor", 0, 100);
     int shown = 0;
@@ -1215,7 +1228,10 @@ void CPricewallCore::OnEditPaste() {
         if (m_dialogs) m_dialogs->Message("Unable to access Windows clipboard", 1);
         return;
     }
-    const std::vector<std::string> symbols = PastedSymbols(text);
+    std::vector<std::string> symbols, skipped;
+    for (std::string& s : PastedSymbols(text))
+        (IsMonitorSymbolLine(s) ? symbols : skipped).push_back(std::move(s));
+    if (!skipped.empty() && m_dialogs) m_dialogs->Message(pv::SkippedSymbolsText(skipped), 1);
     if (symbols.empty()) return;
     // The pasted symbols join the current column.
     Bulk bulk(*this);

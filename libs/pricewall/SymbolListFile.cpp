@@ -1,6 +1,7 @@
 #include "libs/pricewall/SymbolListFile.h"
 
 #include "platform/base/FileIO.h"
+#include "platform/base/Symbols.h"
 
 #include <sys/stat.h>
 
@@ -36,6 +37,11 @@ std::vector<std::string> ReadSymbolListLines(std::string_view bytes) {
         if (!t.empty()) out.push_back(std::move(t));
     }
     return out;
+}
+
+bool IsMonitorSymbolLine(std::string_view line) {
+    if (!line.empty() && line.front() == '*') return true;
+    return pv::IsValidSymbol(line.substr(0, line.find_first_of(" ,\t")));
 }
 
 std::string WriteSymbolListText(const std::vector<std::string>& symbols) {

@@ -9,6 +9,10 @@
 // The lines of a list file to add, trimmed: a first line longer than 5
 // characters (length before trimming) is the list's title and is left out.
 std::vector<std::string> ReadSymbolListLines(std::string_view bytes);
+// A line the monitor takes from a list file or the clipboard: a label
+// ("*" first) or a symbol that passes the program's symbol rule
+// (pv::IsValidSymbol), with what may follow it after a blank, comma or tab.
+bool IsMonitorSymbolLine(std::string_view line);
 // The text of a list file: each symbol and "\r\n". When the first symbol is
 // longer than 5 characters a title line ("Symbols") goes first, so that a
 // reader does not take the symbol for a title.

@@ -1,5 +1,7 @@
 #include "libs/tapeline/StockTickerCore.h"
 
+#include "platform/base/Prompt.h"
+
 #include "libs/tapeline/TickerText.h"
 
 #include <algorithm>
@@ -537,6 +539,9 @@ int CStockTickerCore::LoadSymbolFile(const std::string& path) {
     std::string bytes;
     if (!ReadListFile(path, bytes)) return 0;
     const ListFileContent content = ParseListFile(bytes);
+    const std::string told = pv::SymbolFileMessage(path, content.check);
+    if (!told.empty()) pv::MessageBox(told, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+    if (content.check.binary) return 0;
     Clear();
     if (content.hasTitle) m_strListTitle = content.title;
     for (const std::string& symbol : content.symbols) AddTicker(symbol);

@@ -35,6 +35,8 @@ std::string NormaliseSymbolText(const std::string& text) {
 
 ListFileContent ParseListFile(std::string_view bytes) {
     ListFileContent content;
+    content.check.binary = pv::LooksBinary(bytes);
+    if (content.check.binary) return content;
     std::size_t start = 0;
     bool first = true;
     while (start < bytes.size()) {
@@ -53,7 +55,11 @@ ListFileContent ParseListFile(std::string_view bytes) {
             }
         }
         std::string symbol = NormaliseSymbolText(Trim(line));
-        if (!symbol.empty()) content.symbols.push_back(std::move(symbol));
+        if (symbol.empty()) continue;
+        if (pv::IsValidSymbol(symbol))
+            content.symbols.push_back(std::move(symbol));
+        else
+            ++content.check.leftOut;
     }
     return content;
 }

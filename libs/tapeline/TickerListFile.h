@@ -2,7 +2,10 @@
 // The stock ticker's symbol list files (".lst" text): the first line is the
 // list's title when it has more than 5 characters; every other line (and a
 // short first line) is a symbol, trimmed, upper-cased when it has no
-// capital, skipped when empty. Toolkit-free.
+// capital, skipped when empty, left out when it fails the symbol rule.
+// Toolkit-free.
+#include "platform/base/Symbols.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,6 +17,9 @@ struct ListFileContent {
     bool hasTitle = false;
     std::string title;                 // untrimmed
     std::vector<std::string> symbols;  // in file order
+    // Lines whose symbol fails the program's symbol rule are left out and
+    // counted; bytes that are not text give no symbols.
+    pv::SymbolFileCheck check;
 };
 
 // The largest list file read (a list of symbols is far smaller).

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 using chart_test::MakeChart;
 
@@ -91,6 +93,69 @@ TEST_F(ChartFileTest, DamagedFilesAreRefusedAndTheChartStays) {
     }
     // an older stream (the chart block alone) is refused as well
     refuse(bytes.substr(0, chartBlock), "older");
+}
+
+// The daily dates a security record from the server carries, one a bar.
+void WithDates(CKestroChart& chart) {
+    CChartData& d = chart.m_data;
+    d.m_dailyDates.clear();
+    for (std::uint16_t serial : d.m_daySerials) {
+        CKestroDay day;
+        d.m_dailyDates.push_back(static_cast<std::uint32_t>(day.SetSerial(serial).GetYmd()));
+    }
+}
+
+// A stream whose counts hold but whose bars cannot be: dates out of order,
+// a price that is no number, a symbol against the symbol rule. Each is
+// refused and the chart stays as it was; what the program wrote passes.
+TEST_F(ChartFileTest, BarsOutOfOrderOrNotFiniteAreRefused) {
+    auto target = MakeChart(200, 20230601);
+    const std::string before = Write(*target);
+    struct Case {
+        const char* what;
+        std::function<void(CChartData&, std::string&)> damage;
+    } cases[] = {
+        {"dates swapped",
+         [](CChartData& d, std::string&) { std::swap(d.m_dailyDates[10], d.m_dailyDates[11]); }},
+        {"date repeated", [](CChartData& d, std::string&) { d.m_dailyDates[20] = d.m_dailyDates[19]; }},
+        {"serials swapped",
+         [](CChartData& d, std::string&) { std::swap(d.m_daySerials[5], d.m_daySerials[6]); }},
+        {"close NaN", [](CChartData& d, std::string&) { d.m_base[0][0].values[3] = std::nanf(""); }},
+        {"high infinite", [](CChartData& d, std::string&) { d.m_base[0][2].values[7] = INFINITY; }},
+        {"weekly volume", [](CChartData& d, std::string&) { d.m_base[1][4].values[0] = -INFINITY; }},
+        {"symbol", [](CChartData&, std::string& symbol) { symbol = "ZEL~OLBE~KALF"; }},
+    };
+    for (const Case& c : cases) {
+        auto chart = MakeChart(300, 20240315);
+        WithDates(*chart);
+        ASSERT_GT(chart->m_data.m_dailyDates.size(), 20u);
+        ASSERT_GT(chart->m_data.m_base[1][4].values.size(), 0u);
+        c.damage(chart->m_data, chart->m_symbol);
+        const std::string bytes = Write(*chart);
+        pv::ArchiveReader ar(bytes);
+        EXPECT_FALSE(target->Serialize(ar)) << c.what;
+        EXPECT_EQ(target->LastError(), "damaged chart file") << c.what;
+        EXPECT_EQ(Write(*target), before) << c.what;
+    }
+    // 200 bytes of the daily dates changed: years out of order.
+    auto chart = MakeChart(300, 20240315);
+    WithDates(*chart);
+    {
+        // What the program wrote reads.
+        const std::string sound = Write(*chart);
+        pv::ArchiveReader ar(sound);
+        auto copy = MakeChart(10, 20230601);
+        EXPECT_TRUE(copy->Serialize(ar));
+    }
+    std::string bytes = Write(*chart);
+    const std::string dates(reinterpret_cast<const char*>(chart->m_data.m_dailyDates.data()), 4 * 60);
+    const std::size_t at = bytes.find(dates);
+    ASSERT_NE(at, std::string::npos);
+    for (std::size_t i = 0; i < 200; ++i)
+        bytes[at + i + 3] = static_cast<char>(bytes[at + i + 3] ^ (0x5a + i));
+    pv::ArchiveReader ar(bytes);
+    EXPECT_FALSE(target->Serialize(ar));
+    EXPECT_EQ(Write(*target), before);
 }
 
 TEST_F(ChartFileTest, QuoteRecordOfAnEmptyFrameIsEmpty) {

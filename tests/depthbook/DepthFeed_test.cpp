@@ -23,3 +23,30 @@ TEST(DepthFeedLines, ParseLevel2Line) {
                             "2,IBM,TOOLONG,1,2,3,4,09:30:57,2026-12-14,52,10:01:02,T,T,Y,", "2,IBM"})
         EXPECT_FALSE(ParseLevel2Line(bad, r)) << bad;
 }
+
+// A symbol or maker id that the window would read as empty (a NUL first, a
+// blank first) or a symbol against the symbol rule is no record.
+TEST(DepthFeedLines, EmptyAfterNulsAndBlanksIsRefused) {
+    const std::string tail = ",1,2,3,4,09:30:57,2026-12-14,52,10:01:02,T,T,Y,";
+    struct Case {
+        std::string symbol, id;
+    } cases[] = {
+        {std::string("\0IBM", 4), "NITE"},
+        {std::string("\0", 1), "NITE"},
+        {" IBM", "NITE"},
+        {"A~B", "NITE"},
+        {"KA'L", "NITE"},
+        {"IBM", " GS"},
+        {"IBM", std::string("\0GS", 3)},
+        {"IBM", std::string("G\0S", 3)},
+        {"IBM", " "},
+    };
+    OLD_MKT_MAKER r;
+    for (const Case& c : cases) {
+        const std::string line = "2," + c.symbol + "," + c.id + tail;
+        EXPECT_FALSE(ParseLevel2Line(line, r)) << c.symbol << "/" << c.id;
+    }
+    ASSERT_TRUE(ParseLevel2Line("2,I:SPX,GS  " + tail, r)); // trailing blanks end the id
+    EXPECT_EQ(MakerIdText(r.mmid), "GS");
+    EXPECT_EQ(FieldText(r.symbol, sizeof r.symbol), "I:SPX");
+}

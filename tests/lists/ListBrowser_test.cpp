@@ -426,7 +426,8 @@ TEST_F(ListBrowserTest, ImportAndExportFiles) {
     EXPECT_EQ(host.active.m_title, "tech picks");
     EXPECT_EQ(host.active.m_count, 2);
     EXPECT_EQ(fake.Count("work_list_add(3, '~', 'IBM~MSFT')"), 1);
-    EXPECT_EQ(prompt.shown.back(), "1 entry is not a valid symbol and was skipped:\nBAD~ONE");
+    // The file's line that fails the symbol rule is told once, with the file's name.
+    EXPECT_EQ(prompt.shown.back(), pv::SymbolFileMessage(in.string(), {1, false}));
     browser.ImportFile((dir / "missing.lst").string());
     EXPECT_EQ(prompt.shown.back(), "Unable to load stock list " + (dir / "missing.lst").string());
     EXPECT_EQ(host.active.m_instanceId, 3);

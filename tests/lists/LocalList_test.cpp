@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,9 +70,11 @@ TEST_F(LocalList, ReaderEdgeCases) {
         {"short.lst", "QQQQ\r\nIBM\r\n", "(untitled)", {"QQQQ", "IBM"}},
         {"onlytitle.lst", "Tech stocks", "Tech stocks", {}},
         {"blanks.lst", "IBM   \nx\n", "IBM   ", {"X"}},
-        {"mixed.lst", "list one\n  msft  \r\nIBM, Business Machines\r\nBrk.b\t12.50\r\n\r\n   \n", "list one",
+        {"mixed.lst",
+         "list one\n  msft  \r\nIBM, Business Machines\r\nBrk.b\t12.50\r\n\r\n   \n",
+         "list one",
          {"MSFT", "IBM", "Brk.b"}},
-        {"comma.lst", "TITLE!\n,IBM\n", "TITLE!", {",IBM"}},
+        {"comma.lst", "TITLE!\n,IBM\nIBM\n", "TITLE!", {"IBM"}}, // ",IBM" fails the symbol rule
         {"digits.lst", "123\n", "(untitled)", {"123"}},
     };
     for (const Case& c : cases) {
@@ -91,6 +94,47 @@ TEST_F(LocalList, ReaderEdgeCases) {
     EXPECT_FALSE(list.LoadFile(Scratch("missing.lst")));
     EXPECT_TRUE(list.m_symbols.empty());
     EXPECT_EQ(list.GetStoredTitle(), "(untitled)");
+}
+
+// Lines that fail the symbol rule are left out and counted, the rest of the
+// file loads; bytes that are not text are refused. One message names the
+// file.
+TEST_F(LocalList, HostileLinesAreLeftOutAndBinaryFilesRefused) {
+    const std::string longLine(86, 'K');
+    const std::string path = Write("hostile.lst", "Hostile picks\r\nIBM\r\nZEL~OLBE~KALF\r\n" + longLine +
+                                                      "\r\nKA'L\r\nA;B\r\nmsft, Microsoft\r\n\r\n");
+    for (const bool append : {false, true}) {
+        CLocalList list;
+        ASSERT_TRUE(append ? list.AppendFile(path) : list.LoadFile(path));
+        EXPECT_EQ(list.m_symbols, (Strings{"IBM", "MSFT"}));
+        EXPECT_EQ(list.FileCheck().leftOut, 4);
+        EXPECT_FALSE(list.FileCheck().binary);
+        EXPECT_EQ(list.FileMessage(),
+                  "4 lines of \"" + path +
+                      "\" hold no valid symbol (1 to 15 letters, digits or .:-/^$_#&=) and were "
+                      "left out.");
+    }
+    // Random bytes: nothing of them becomes a list.
+    std::string noise(3 << 20, '\0');
+    std::uint32_t x = 12345;
+    for (char& c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    const std::string random = Write("random.lst", noise);
+    for (const bool append : {false, true}) {
+        CLocalList list;
+        EXPECT_FALSE(append ? list.AppendFile(random) : list.LoadFile(random));
+        EXPECT_TRUE(list.m_symbols.empty());
+        EXPECT_TRUE(list.FileCheck().binary);
+        EXPECT_EQ(list.FileMessage(),
+                  "\"" + random + "\" is not a text file of symbols; nothing was loaded from it.");
+    }
+    // A clean file has nothing to tell.
+    CLocalList clean;
+    ASSERT_TRUE(clean.LoadFile(Write("clean.lst", "IBM\r\nI:SPX\r\nBRK/A\r\nEURUSD=X\r\n")));
+    EXPECT_EQ(clean.GetCount(), 4);
+    EXPECT_TRUE(clean.FileMessage().empty());
 }
 
 TEST_F(LocalList, WriterBytesAndRoundTrips) {

@@ -252,6 +252,20 @@ TEST(PositionImport, TextLines) {
     EXPECT_TRUE(f.m.m_bModified);
 }
 
+// Lines whose symbol fails the symbol rule are left out and counted.
+TEST(PositionImport, SymbolsAgainstTheRuleAreLeftOut) {
+    FakeMonitor f;
+    f.m.ApplyRowCount(10);
+    int leftOut = 0;
+    ASSERT_TRUE(f.m.ImportText("sym=A~B~C,shr=1\nsym=KA'L,shr=2\nsym=" + std::string(86, 'K') +
+                                   ",shr=3\nsym=ibm,shr=4\n",
+                               &leftOut));
+    EXPECT_EQ(leftOut, 3);
+    EXPECT_EQ(f.V(3, 1), "IBM");
+    EXPECT_EQ(f.V(3, kColShares), "4");
+    EXPECT_EQ(f.V(4, 1), "");
+}
+
 TEST(PositionImport, ListFill) {
     FakeMonitor f;
     f.m.m_wCostMode = 1;

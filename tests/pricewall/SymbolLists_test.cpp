@@ -1,6 +1,7 @@
 // Symbol lists (".lst") and the clipboard.
 #include "libs/pricewall/SymbolListFile.h"
 #include "platform/base/FileIO.h"
+#include "platform/base/Symbols.h"
 #include "quotes/QuoteHub.h"
 #include "tests/pricewall/support/MonitorFakes.h"
 
@@ -92,6 +93,33 @@ TEST_F(MonitorListCommands, SymbolsLoadedAfterTheClearKeepTheirSubscriptions) {
     }
     m->ReleaseQuoteFactory();
     EXPECT_EQ(real.WatchedCount(), 0u);
+}
+
+// A list file's lines that fail the symbol rule stay out of the monitor
+// (labels stay in), told in one message naming the file; bytes that are not
+// text are refused. Pasted entries that fail it are named and skipped.
+TEST_F(MonitorListCommands, HostileLinesAndPastesStayOut) {
+    const std::string dir = Dir();
+    const std::string path = dir + "/hostile.lst";
+    std::ofstream(path, std::ios::binary) << "Monitor picks\r\nIBM l=120\r\nA~B~C\r\n"
+                                          << std::string(86, 'K') << "\r\nKA'L\r\n*Chips\r\nINTC\r\n";
+    ASSERT_TRUE(m->LoadSymbolList(path, 0));
+    EXPECT_EQ(Shown(), (Strings{"IBM", "Chips", "INTC"}));
+    EXPECT_EQ(dialogs.messages, (Strings{pv::SymbolFileMessage(path, {3, false})}));
+    EXPECT_EQ(hub.subscribes.count("A~B~C"), 0u);
+
+    const std::string random = dir + "/random.lst";
+    std::ofstream(random, std::ios::binary) << std::string("\x7f\x45\x4c\x46\x02\x01\x01\0\0\0IBM\r\n", 14);
+    dialogs.messages.clear();
+    EXPECT_FALSE(m->LoadSymbolList(random, 0));
+    EXPECT_EQ(dialogs.messages, (Strings{pv::SymbolFileMessage(random, {0, true})}));
+
+    m->OnClear();
+    dialogs.messages.clear();
+    clipboard.text = "MSFT\r\nZEL~OLBE~KALF\r\nKA'L\r\n";
+    m->OnEditPaste();
+    EXPECT_EQ(Shown(), (Strings{"MSFT"}));
+    EXPECT_EQ(dialogs.messages, (Strings{pv::SkippedSymbolsText({"ZEL~OLBE~KALF", "KA'L"})}));
 }
 
 TEST_F(MonitorListCommands, LoadingAnArrayTurnsAFixedListIntoEnteredOrder) {

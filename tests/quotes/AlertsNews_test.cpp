@@ -2,6 +2,7 @@
 // model, headline lines and stories, and the news folder file.
 #include "quotes/AlertRows.h"
 #include "quotes/MonitorAlerts.h"
+#include "platform/base/Archive.h"
 #include "quotes/NewsFolders.h"
 #include "quotes/NewsItems.h"
 
@@ -333,6 +334,27 @@ TEST(NewsFolders, DamagedFilesAndParents) {
     EXPECT_EQ(out[2].code, "X");
     EXPECT_TRUE(ReadNewsFolders(std::string(4, '\0'), out));
     EXPECT_TRUE(out.empty());
+}
+
+// A folder record that carries a code (written by another program) reads
+// as a folder without one, so what is read writes back and reads again as
+// it was.
+TEST(NewsFolders, AFolderWithACodeReadsBackAsItWas) {
+    pv::ArchiveWriter w;
+    w.WriteU32(2);
+    for (const NewsFolderRecord& r :
+         {NewsFolderRecord{0, "Tech", "TEC", -1}, NewsFolderRecord{1, "Semis", "SEM", 0}}) {
+        w.WriteI32(r.type);
+        w.WriteString(r.label);
+        w.WriteString(r.code);
+        w.WriteI32(r.parent);
+    }
+    std::vector<NewsFolderRecord> read, again;
+    ASSERT_TRUE(ReadNewsFolders(w.Take(), read));
+    const std::vector<NewsFolderRecord> expected = {{0, "Tech", "", -1}, {1, "Semis", "SEM", 0}};
+    EXPECT_EQ(read, expected);
+    ASSERT_TRUE(ReadNewsFolders(WriteNewsFolders(read), again));
+    EXPECT_EQ(again, read);
 }
 
 } // namespace

@@ -96,10 +96,16 @@ TEST_F(Calls, PublishAddressAndImageHostLogon) {
 
 TEST_F(Calls, WorkListCallTexts) {
     http.script = RecordingHttp::Always(200, ReplySet({"a"}, {{"1"}}));
-    std::vector<std::string> symbols = {"IBM", "MSFT", "DELL", "O'X"};
+    // Texts that fail the symbol rule never go out: "A~B~C" would be three
+    // symbols on the server.
+    std::vector<std::string> symbols = {"IBM", "MSFT", "O'X", "A~B~C", std::string(86, 'K'), "DELL"};
     EXPECT_EQ(server.WorkListAddSymbols(&symbols, 0, 57), 1);
     ASSERT_EQ(http.requests.size(), 1u);
-    EXPECT_EQ(http.requests[0].url, "http://localhost/iproc?query=wp_work_list_add(57, '~', 'IBM~MSFT~DELL~O\\'X')&server=data");
+    EXPECT_EQ(http.requests[0].url,
+              "http://localhost/iproc?query=wp_work_list_add(57, '~', 'IBM~MSFT~DELL')&server=data");
+    symbols = {"KA'L", "X~Y"};
+    EXPECT_EQ(server.WorkListAddSymbols(&symbols, 0, 57), 1);
+    EXPECT_EQ(http.requests.size(), 1u); // nothing to send
     // A failed batch is passed over; the next is still sent, even while disabled.
     server.m_disabled = 1;
     http.script = RecordingHttp::Always(500);

@@ -62,9 +62,15 @@ TEST(TickerListFile, TheTitleRule) {
     EXPECT_EQ(c.symbols, (std::vector<std::string>{"IBM", "GE"}));
     c = ParseListFile("ABCDE\n");  // five characters: a symbol
     EXPECT_EQ(c.symbols, (std::vector<std::string>{"ABCDE"}));
+    // Bytes that are not text give nothing.
     c = ParseListFile(std::string_view("\0\0\0\0\0\0\nx", 8));
-    EXPECT_TRUE(c.hasTitle);
-    EXPECT_EQ(c.symbols, (std::vector<std::string>{"X"}));
+    EXPECT_TRUE(c.check.binary);
+    EXPECT_TRUE(c.symbols.empty());
+    // Lines that fail the symbol rule are left out and counted.
+    c = ParseListFile("Ticker picks\nibm\nA~B~C\n" + std::string(86, 'k') + "\nKA'L\ni:spx\n");
+    EXPECT_EQ(c.symbols, (std::vector<std::string>{"IBM", "I:SPX"}));
+    EXPECT_EQ(c.check.leftOut, 3);
+    EXPECT_FALSE(c.check.binary);
 }
 
 } // namespace

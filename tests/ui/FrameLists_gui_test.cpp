@@ -3,7 +3,8 @@
 // the title typed into "Save Stock List"), a ".lst" from outside becomes the
 // active list in the List Viewer with a chart of its first symbol, and a
 // 200,000-symbol ".lst" uploads under a progress box whose Cancel stops it
-// while the window keeps answering.
+// while the window keeps answering. Hostile files handed over are refused
+// or loaded without what fails the symbol rule.
 #include "app/HandOverTarget.h"
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
@@ -17,7 +18,9 @@
 #include "chartwnd/ChartFrameWnd.h"
 #include "listbar/IListView.h"
 #include "lists/ListBrowser.h"
+#include "platform/base/FileIO.h"
 #include "platform/base/Prompt.h"
+#include "platform/base/Symbols.h"
 #include "platform/ui/WxEventLoop.h"
 #include "res/CommandIds.h"
 #include "tests/platform_base/support/TempDir.h"
@@ -45,6 +48,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -516,6 +521,132 @@ TEST_F(FrameListsPeer, AHandOverWaitsUntilTheOpenDialogCloses) {
     // Both saves were cancelled: the first list stays the active one.
     EXPECT_EQ(theApp.m_activeList.m_name, "first");
     instance.Stop();
+}
+
+// Hostile files handed to the running program by a later start of it (the
+// built program, run again with the file, as a user or a file manager does):
+// a ".lst" of random bytes is refused by name, a list whose lines fail the
+// symbol rule loads without them after one message that names the file and
+// counts them, and nothing of those lines reaches the server; a chart
+// document with changed bytes is refused by name and the open chart windows
+// stay as they were.
+class HandedOverFiles {
+public:
+    explicit HandedOverFiles(CMainFrame* frame, const std::string& dir) : m_dir(dir) {
+        ::mkdir((dir + "/run").c_str(), 0700);
+        m_target.m_onCommandLine = [frame](const std::string& text) { frame->HandOver(text); };
+        m_instance = std::make_unique<SingleInstance>(m_target.GetSafeHwnd(), dir + "/run/palvenor.sock");
+        m_started = m_instance->Start();
+    }
+    ~HandedOverFiles() { m_instance->Stop(); }
+    bool Started() const { return m_started; }
+    // The file handed over by a later start; true once that start has ended.
+    bool HandOver(const std::string& path) {
+        const int code = uitest::RunLaterStart(m_dir, {path}, m_dir + "/later.out", 60000);
+        EXPECT_EQ(code, 0) << pvtest::ReadFile(m_dir + "/later.out");
+        return code == 0;
+    }
+
+private:
+    std::string m_dir;
+    pv::ui::WxEventLoop m_loop; // the program's messages, as its window layer runs them
+    CHandOverTarget m_target;
+    std::unique_ptr<SingleInstance> m_instance;
+    bool m_started = false;
+};
+
+int ChartWindowsBelow(wxWindow* w) {
+    int n = dynamic_cast<CChartFrame*>(w) ? 1 : 0;
+    for (wxWindow* child : w->GetChildren())
+        if (!child->IsTopLevel()) n += ChartWindowsBelow(child);
+    return n;
+}
+
+// The chart windows open in the program, wherever the toolkit keeps them.
+int ChartWindows(CMainFrame*) {
+    int n = 0;
+    for (wxWindow* w : wxTopLevelWindows)
+        n += ChartWindowsBelow(w);
+    return n;
+}
+
+TEST_F(FrameListsPeer, ListsOfJunkAreRefusedOrLoadWithoutIt) {
+    // 3 MB of random bytes.
+    std::string noise(3 << 20, '\0');
+    std::uint32_t x = 71;
+    for (char& c : noise) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>(x >> 24);
+    }
+    const std::string random = dir / "random.lst";
+    pvtest::WriteFile(random, noise);
+    const std::string longLine(86, 'K');
+    const std::string mixed = dir / "mixed.lst";
+    pvtest::WriteFile(mixed, "TRIB\r\nA~B~C\r\n" + longLine + "\r\nKA'L\r\nAJZ\r\n");
+    const int before = theApp.m_activeList.m_instanceId;
+    HandedOverFiles files(frame, dir.Path());
+    ASSERT_TRUE(files.Started());
+    standin_->ClearLog();
+
+    ASSERT_TRUE(files.HandOver(random));
+    ASSERT_TRUE(uitest::PumpUntil([this] { return answers.shown.size() == 1; }, 30000));
+    EXPECT_EQ(answers.shown, (std::vector<std::string>{pv::SymbolFileMessage(random, {0, true})}));
+    EXPECT_EQ(theApp.m_activeList.m_instanceId, before);
+
+    ASSERT_TRUE(files.HandOver(mixed));
+    ASSERT_TRUE(uitest::PumpUntil([] { return theApp.m_activeList.m_name == "mixed"; }, 30000));
+    EXPECT_EQ(answers.shown.size(), 2u);
+    EXPECT_EQ(answers.shown.back(), pv::SymbolFileMessage(mixed, {3, false}));
+    EXPECT_EQ(theApp.m_activeList.m_count, 2);
+
+    // The stand-in's log: the two symbols went out, nothing of the others.
+    std::size_t adds = 0;
+    for (const std::string& call : uitest::CallTexts(*standin_)) {
+        adds += call.rfind("wp_work_list_add(", 0) == 0;
+        for (const std::string& junk :
+             {std::string("A~B~C"), longLine, std::string("KA'L"), std::string("KA\\'L")})
+            EXPECT_EQ(call.find(junk), std::string::npos) << call;
+        if (call.rfind("wp_work_list_add(", 0) == 0)
+            EXPECT_NE(call.find("'TRIB~AJZ'"), std::string::npos) << call;
+    }
+    EXPECT_EQ(adds, 1u);
+}
+
+TEST_F(FrameListsPeer, AChartDocumentWithChangedBytesIsRefusedByName) {
+    frame->ShowSymbolInChart("TRIB", -1);
+    ASSERT_TRUE(uitest::PumpUntil([this] { return frame->GetTopChartFrame() != nullptr; }, 30000));
+    CChartDoc* doc = frame->GetTopChartFrame()->GetDocument();
+    const std::string sound = dir / "TRIB.ICH";
+    ASSERT_TRUE(doc->SaveChartFile(sound));
+    std::string bytes;
+    ASSERT_TRUE(pv::ReadFileBounded(sound, bytes, 64 << 20));
+    // 200 bytes of the daily bars' day serials changed.
+    const std::vector<std::uint16_t>& serials = doc->m_chart.m_data.m_daySerials;
+    ASSERT_GE(serials.size(), 120u);
+    const std::size_t at = bytes.find(std::string(reinterpret_cast<const char*>(serials.data()), 2 * 120));
+    ASSERT_NE(at, std::string::npos);
+    for (std::size_t i = 0; i < 200; ++i)
+        bytes[at + 20 + i] = static_cast<char>(bytes[at + 20 + i] ^ (0x3c + 7 * i));
+    const std::string damaged = dir / "damaged.ich";
+    pvtest::WriteFile(damaged, bytes);
+
+    // What the program wrote opens.
+    ASSERT_EQ(ChartWindows(frame), 1);
+    HandedOverFiles files(frame, dir.Path());
+    ASSERT_TRUE(files.Started());
+    ASSERT_TRUE(files.HandOver(sound));
+    EXPECT_TRUE(uitest::PumpUntil([this] { return ChartWindows(frame) == 2; }, 30000));
+    EXPECT_TRUE(answers.shown.empty());
+
+    // The damaged copy is refused by name, once; the windows stay.
+    ASSERT_TRUE(files.HandOver(damaged));
+    ASSERT_TRUE(uitest::PumpUntil([this] { return !answers.shown.empty(); }, 30000));
+    uitest::Pump(5);
+    EXPECT_EQ(answers.shown, (std::vector<std::string>{"Unable to open the chart document " + damaged}));
+    EXPECT_EQ(ChartWindows(frame), 2);
+    std::string symbol;
+    frame->GetTopChartFrame()->GetDocument()->GetSymbol(symbol);
+    EXPECT_EQ(symbol, "TRIB");
 }
 
 } // namespace

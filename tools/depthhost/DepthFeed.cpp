@@ -1,5 +1,7 @@
 #include "tools/depthhost/DepthFeed.h"
 
+#include "platform/base/Symbols.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -46,8 +48,11 @@ void Time(std::string_view date, std::string_view clock, int16_t (&t)[7]) {
 
 bool ParseLevel2Line(std::string_view line, OLD_MKT_MAKER& out) {
     const std::vector<std::string_view> f = Fields(line);
-    if (f.size() < 14 || f[0] != "2" || f[1].empty() || f[1].size() > kPageSymbolMax || f[2].empty() ||
-        f[2].size() > 4)
+    // The symbol keeps the symbol rule and fits a page; the maker id has 1 to
+    // 4 characters, none a NUL, and does not start with a blank (the window
+    // reads it up to its first blank or NUL: it must not come out empty).
+    if (f.size() < 14 || f[0] != "2" || f[1].size() > kPageSymbolMax || !pv::IsValidSymbol(f[1]) ||
+        f[2].empty() || f[2].size() > 4 || f[2].front() == ' ' || f[2].find('\0') != std::string_view::npos)
         return false;
     double bid = 0, ask = 0, bidSize = 0, askSize = 0;
     if (!Number(f[3], bid) || !Number(f[4], ask) || !Number(f[5], bidSize) || !Number(f[6], askSize)) return false;
@@ -85,9 +90,7 @@ bool CDepthFeed::Connect(int port) {
 
 bool CDepthFeed::Watch(const std::string& symbol) {
     // a symbol is letters, digits and a few marks: nothing that would end the command
-    if (m_fd < 0 || symbol.empty() || symbol.size() > kPageSymbolMax) return false;
-    for (char c : symbol)
-        if (c == '\r' || c == '\n' || c == ',' || static_cast<unsigned char>(c) < 0x20) return false;
+    if (m_fd < 0 || symbol.size() > kPageSymbolMax || !pv::IsValidSymbol(symbol)) return false;
     const std::string command = "w" + symbol + "\r\n";
     return ::send(m_fd, command.data(), command.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(command.size());
 }
