@@ -244,6 +244,50 @@ TEST_F(ListBarGui, ThePopUpMenuShowsItsStatesAndCopiesTheListThroughTheKeys) {
     EXPECT_TRUE(copied.StartsWith(pv::ui::FromCp(bar->Core().GetRowSymbol(0) + "\t")));
 }
 
+// An empty active list: the pop-up offers nothing that needs a row or a
+// symbol (Find, Remove, Clear Symbols, Copy greyed), and "Add Symbol" chosen
+// there takes every letter typed right after it.
+TEST_F(ListBarGui, AnEmptyListGreysWhatNeedsSymbolsAndAddSymbolTakesEveryLetter) {
+    uitest::KeysFollowPointer();
+    ASSERT_TRUE(theApp.m_activeList.EnsureInstance());
+    GetListBarHost().UpdateListCaptions(true, true, true);
+    uitest::Pump(10);
+    ASSERT_EQ(theApp.m_activeList.m_count, 0);
+    wxListCtrl* list = bar->GetList();
+    ASSERT_EQ(list->GetItemCount(), 0);
+    std::vector<uitest::MenuItemState> items;
+    wxWindow* title = bar->GetTitleLine();
+    const bool opened = uitest::InsidePopup(
+        [&] { uitest::Click(title, wxPoint(10, title->GetSize().y / 2), wxMOUSE_BTN_RIGHT); },
+        [&](wxMenu& menu) {
+            items = uitest::MenuItems(menu, bar);
+            int position = 0;
+            for (wxMenuItem* item : menu.GetMenuItems()) {
+                if (item->GetId() == listbar::kAddSymbol) break;
+                position += !item->IsSeparator() && item->IsEnabled();
+            }
+            uitest::PressKey(WXK_HOME);
+            uitest::PressKeys(WXK_DOWN, position);
+            uitest::PressKey(WXK_RETURN);
+            return false;
+        });
+    ASSERT_TRUE(opened);
+    // The letters come at once, as a user types them.
+    uitest::TypeText("ibm");
+    uitest::PressKey(WXK_RETURN);
+    auto state = [&](const std::string& path) {
+        for (const auto& i : items)
+            if (i.path == path) return i;
+        ADD_FAILURE() << path;
+        return uitest::MenuItemState{};
+    };
+    for (const char* path : {"Find...", "Remove", "Clear Symbols", "Copy", "Export to File"})
+        EXPECT_FALSE(state(path).enabled) << path;
+    EXPECT_TRUE(state("Add Symbol").enabled);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return theApp.m_activeList.m_count == 1; }, 15000));
+    EXPECT_EQ(bar->Core().GetRowSymbol(0), "IBM");
+}
+
 TEST_F(ListBarGui, TypingASymbolIntoTheList) {
     ShowStoredList(17);
     wxListCtrl* list = bar->GetList();

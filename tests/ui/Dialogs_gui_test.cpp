@@ -12,6 +12,8 @@
 #include "app/ui/WxPrompt.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogHelp.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/PanelTemplate.h"
 #include "res/Resources.h"
 #include "server/KestroServer.h"
 
@@ -24,11 +26,17 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/xml/xml.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -353,4 +361,59 @@ TEST(DialogHelpGui, HelpButtonAndF1OpenTheDialogsContext) {
         dlg.ProcessWindowEvent(press);
     }
     EXPECT_EQ(prompts.prompt.texts, (std::vector<std::string>(2, "The help file is not installed (help topic 15).")));
+}
+
+// Every dialog and page template of res/ as the program builds it: a group
+// of radio buttons (the toolkit's own grouping, from the order and the group
+// starts of the template) is one choice, so its buttons stand in one row or
+// one column; a button that joined a group in another place belongs to
+// another choice and is grouped wrongly.
+TEST(DialogTemplatesGui, EveryRadioGroupIsOneRowOrOneColumn) {
+    res::LoadResources();
+    wxFrame owner(nullptr, wxID_ANY, "owner");
+    int groups = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(PV_SOURCE_DIR) + "/res")) {
+        if (entry.path().extension() != ".xrc") continue;
+        wxXmlDocument doc;
+        ASSERT_TRUE(doc.Load(entry.path().string())) << entry.path();
+        for (wxXmlNode* n = doc.GetRoot()->GetChildren(); n; n = n->GetNext()) {
+            const wxString cls = n->GetAttribute("class"), name = n->GetAttribute("name");
+            std::unique_ptr<wxWindow> made;
+            if (cls == "wxDialog") {
+                auto* dlg = new wxDialog;
+                made.reset(dlg);
+                ASSERT_TRUE(pv::ui::LoadDialogTemplate(dlg, &owner, name.utf8_str())) << name;
+            } else if (cls == "wxPanel") {
+                auto* panel = new wxPanel;
+                made.reset(panel);
+                ASSERT_TRUE(pv::ui::LoadPanelTemplate(panel, &owner, name.utf8_str())) << name;
+            } else {
+                continue;
+            }
+            std::vector<wxRadioButton*> radios;
+            std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+                for (wxWindow* child : w->GetChildren()) {
+                    if (auto* r = dynamic_cast<wxRadioButton*>(child)) radios.push_back(r);
+                    walk(child);
+                }
+            };
+            walk(made.get());
+            for (wxRadioButton* r : radios) {
+                if (r->GetFirstInGroup() != r) continue;
+                std::vector<wxRadioButton*> group;
+                for (wxRadioButton* b = r; b; b = b->GetNextInGroup()) group.push_back(b);
+                if (group.size() < 2) continue;
+                ++groups;
+                bool column = true, row = true;
+                wxString labels;
+                for (wxRadioButton* b : group) {
+                    column = column && b->GetPosition().x == r->GetPosition().x;
+                    row = row && b->GetPosition().y == r->GetPosition().y;
+                    labels += "\"" + b->GetLabel() + "\" ";
+                }
+                EXPECT_TRUE(column || row) << entry.path().filename() << " " << name << ": " << labels;
+            }
+        }
+    }
+    EXPECT_GT(groups, 20);
 }
