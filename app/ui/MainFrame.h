@@ -260,6 +260,8 @@ private:
     CPopQuote* m_chartArea = nullptr;
     void BuildCommandTable();
     void OnMenuOpen(wxMenuEvent& event);
+    // The Window menu's list of windows, as the workspace holds them.
+    void UpdateWindowMenu();
     void OnCloseFrame(wxCloseEvent& event);
     void OnSizeFrame(wxSizeEvent& event);
     void OnMoveFrame(wxMoveEvent& event);

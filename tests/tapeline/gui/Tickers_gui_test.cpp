@@ -334,8 +334,10 @@ TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
                                     }));
     std::vector<std::string> paths;
     for (const auto& item : items) paths.push_back(item.path);
-    // The data sources are the Quote Monitors bar's tabs.
-    EXPECT_EQ(paths, (std::vector<std::string>{"Data Source > Monitor 1", "Clear", "Symbol Font...", "Font...", "Properties"}));
+    // The data sources are the Quote Monitors bar's tabs (with no saved
+    // monitors: "Monitor 1" and "Position 1").
+    EXPECT_EQ(paths, (std::vector<std::string>{"Data Source > Monitor 1", "Data Source > Position 1", "Clear",
+                                               "Symbol Font...", "Font...", "Properties"}));
     for (const auto& item : items)
         if (item.id != CTickerWnd::kFirstSourceId - 1) {
             EXPECT_TRUE(item.enabled) << item.path;
