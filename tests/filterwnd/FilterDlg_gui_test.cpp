@@ -308,31 +308,47 @@ TEST_F(FilterDlgGui, TheFilterCombosPopUpSwitchesTheSet) {
 
 // Typed straight into a cell of each field with a preset list (no F2 first):
 // the first key opens the cell's editor and is the first character of the
-// text, so the bound is the whole typed number.
+// text, so the bound is the whole typed number. Each field is reached through
+// the "Category" list, in the rows the grid shows unscrolled (field 66,
+// "Income", is listed only far down "All").
 TEST_F(FilterDlgGui, TheFirstKeyTypedIntoAPresetCellIsKept) {
     struct Case {
+        int category;
         int field;
         const char* typed;
         float minimum;
     };
-    const Case cases[] = {{76, "100", 100.0f}, {3, "1.5b", 1.5e9f}, {4, "5b", 5e9f},  {9, "50m", 5e7f},
-                          {66, "1m", 1e6f},    {30, "10k", 1e4f},   {77, "2.5m", 2.5e6f}};
+    const Case cases[] = {{1, 76, "100", 100.0f}, {1, 3, "1.5b", 1.5e9f}, {2, 4, "5b", 5e9f},
+                          {1, 9, "50m", 5e7f},    {7, 30, "10k", 1e4f},   {8, 77, "2.5m", 2.5e6f}};
     theApp.m_activeCustomFilter.ResetContents();
     bool inside = false;
     WhenModal<CEditFilterRange>([&](CEditFilterRange* dlg) {
         inside = true;
         CNotifyGrid* grid = dlg->Grid();
         ASSERT_NE(grid, nullptr);
+        auto* categories = dynamic_cast<wxListBox*>(dlg->FindWindow(1675));
+        ASSERT_NE(categories, nullptr);
         for (const Case& c : cases) {
-            int row = 0;
-            while (row < grid->GetNumberRows() && grid->GetCellValue(row, 0) != customfilter::FieldName(c.field)) ++row;
-            ASSERT_LT(row, grid->GetNumberRows()) << c.field;
-            grid->MakeCellVisible(row, 1);
-            uitest::Pump(2);
+            SCOPED_TRACE(c.typed);
+            // "All" clicked, then Down to the category.
+            uitest::Click(categories, wxPoint(10, 6));
+            ASSERT_TRUE(uitest::PumpUntil([&] { return categories->GetSelection() == 0; }));
+            uitest::PressKeys(WXK_DOWN, c.category);
+            ASSERT_TRUE(uitest::PumpUntil([&] { return categories->GetSelection() == c.category; }));
+            int row = -1;
+            ASSERT_TRUE(uitest::PumpUntil([&] {
+                row = 0;
+                while (row < grid->GetNumberRows() &&
+                       grid->GetCellValue(row, 0) != customfilter::FieldName(c.field))
+                    ++row;
+                return row < grid->GetNumberRows();
+            }));
             const wxRect cell = grid->CellToRect(row, 1);
+            ASSERT_LT(cell.GetBottom(), grid->GetGridWindow()->GetClientSize().y);
             uitest::Click(grid->GetGridWindow(),
-                          grid->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
-            ASSERT_TRUE(uitest::PumpUntil([&] { return grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == 1; }));
+                          cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+            ASSERT_TRUE(uitest::PumpUntil(
+                [&] { return grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == 1; }));
             uitest::TypeText(c.typed);
             uitest::PressKey(WXK_RETURN);
             EXPECT_TRUE(uitest::PumpUntil([&] { return !grid->IsCellEditControlShown(); }));

@@ -4,6 +4,7 @@
 // through real clicks, keys and pop-ups.
 #include "app/FilterDialogHooks.h"
 #include "app/KestroApp.h"
+#include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/StockProfile.h"
 #include "filters/FilterModel.h"

@@ -336,10 +336,16 @@ TEST_F(PositionKeysPeer, F2OpensTheCellEditorOfTheDockedSheet) {
     ASSERT_TRUE(uitest::PumpUntil([&] { return pm->GetGridCursorRow() == 2 && pm->GetGridCursorCol() == 0; }));
     uitest::TypeText("ibm");
     uitest::PressKey(WXK_RETURN);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->m_grid.GetValue(3, kColSymbol) == "IBM"; }, 10000));
-    uitest::Click(CellWindow(pm, 3, kColShares), CellPoint(pm, 3, kColShares));
-    ASSERT_TRUE(uitest::PumpUntil(
-        [&] { return pm->GetGridCursorRow() == 2 && pm->GetGridCursorCol() == kColShares - 1; }));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 3); }, 10000));
+    // The docked sheet is narrow: the Shares cell is reached with the keys.
+    uitest::Click(CellWindow(pm, 3, kColSymbol), CellPoint(pm, 3, kColSymbol));
+    ASSERT_TRUE(
+        uitest::PumpUntil([&] { return pm->GetGridCursorRow() == 2 && pm->GetGridCursorCol() == 0; }));
+    uitest::PressKeys(WXK_RIGHT, kColShares - kColSymbol);
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        return pm->GetGridCursorRow() == 2 && pm->GetGridCursorCol() == kColShares - 1;
+    })) << pm->GetGridCursorRow()
+        << "," << pm->GetGridCursorCol();
     uitest::EventWatch watch;
     uitest::PressKey(WXK_F2);
     EXPECT_TRUE(uitest::PumpUntil([&] { return pm->IsCellEditControlShown(); }, 3000));
