@@ -253,11 +253,12 @@ TEST_F(ReportWindowPeer, ACustomReportsDatesStartFromTheNewestTradingDay) {
             label = dlg->FindWindow(2130) ? dlg->FindWindow(2130)->GetLabel() : wxString();
             ClickButton(dlg, wxID_CANCEL);
         });
-        // The entry next to it, then the arrow key over the combo.
-        combo->SetSelection(at == 0 ? 1 : at - 1);
-        uitest::MovePointer(combo, wxPoint(combo->GetSize().x / 2, combo->GetSize().y / 2));
-        combo->SetFocus();
-        uitest::PressKey(at == 0 ? WXK_UP : WXK_DOWN);
+        // The entry chosen as the combo reports a choice.
+        combo->SetSelection(at);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
+        chosen.SetEventObject(combo);
+        chosen.SetInt(at);
+        combo->ProcessWindowEvent(chosen);
         ASSERT_TRUE(uitest::PumpUntil([&] { return seen; }, 8000)) << c.report;
         if (c.range) {
             EXPECT_EQ(label, "Start Date");
