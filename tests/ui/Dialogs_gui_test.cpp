@@ -31,12 +31,13 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/xml/xml.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <regex>
 
 namespace {
 
@@ -372,23 +373,24 @@ TEST(DialogTemplatesGui, EveryRadioGroupIsOneRowOrOneColumn) {
     res::LoadResources();
     wxFrame owner(nullptr, wxID_ANY, "owner");
     int groups = 0;
+    // The top-level dialogs and panels of each template file (a panel
+    // inside one is built with it).
+    const std::regex top(R"re(\n  <object class="(wxDialog|wxPanel)" name="([^"]+)">)re");
     for (const auto& entry : std::filesystem::directory_iterator(std::string(PV_SOURCE_DIR) + "/res")) {
         if (entry.path().extension() != ".xrc") continue;
-        wxXmlDocument doc;
-        ASSERT_TRUE(doc.Load(entry.path().string())) << entry.path();
-        for (wxXmlNode* n = doc.GetRoot()->GetChildren(); n; n = n->GetNext()) {
-            const wxString cls = n->GetAttribute("class"), name = n->GetAttribute("name");
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), top); m != std::sregex_iterator(); ++m) {
+            const std::string cls = (*m)[1], name = (*m)[2];
             std::unique_ptr<wxWindow> made;
             if (cls == "wxDialog") {
                 auto* dlg = new wxDialog;
                 made.reset(dlg);
-                ASSERT_TRUE(pv::ui::LoadDialogTemplate(dlg, &owner, name.utf8_str())) << name;
-            } else if (cls == "wxPanel") {
+                ASSERT_TRUE(pv::ui::LoadDialogTemplate(dlg, &owner, name.c_str())) << name;
+            } else {
                 auto* panel = new wxPanel;
                 made.reset(panel);
-                ASSERT_TRUE(pv::ui::LoadPanelTemplate(panel, &owner, name.utf8_str())) << name;
-            } else {
-                continue;
+                ASSERT_TRUE(pv::ui::LoadPanelTemplate(panel, &owner, name.c_str())) << name;
             }
             std::vector<wxRadioButton*> radios;
             std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
