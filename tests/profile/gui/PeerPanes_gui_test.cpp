@@ -197,10 +197,14 @@ TEST_F(ProfileKeysPeer, AShiftedLetterStartsTheSymbolEntryInEveryPane) {
         wxWindow* w = c.target();
         ASSERT_NE(w, nullptr) << c.name;
         ASSERT_TRUE(uitest::PumpUntil([w] { return w->IsShownOnScreen(); })) << c.name;
-        uitest::Click(w, wxPoint(std::min(40, w->GetClientSize().x / 2), std::min(30, w->GetClientSize().y / 2)));
-        const bool focused = uitest::PumpUntil([w] {
+        uitest::Click(
+            w, wxPoint(std::min(40, w->GetClientSize().x / 2), std::min(30, w->GetClientSize().y / 2)));
+        // The click gave the page the keyboard (a grid keeps it on itself
+        // or on its cells).
+        wxWindow* page = profile_->Page(c.tab);
+        const bool focused = uitest::PumpUntil([page] {
             for (wxWindow* f = wxWindow::FindFocus(); f; f = f->GetParent())
-                if (f == w) return true;
+                if (f == page) return true;
             return false;
         });
         EXPECT_TRUE(focused) << c.name;
