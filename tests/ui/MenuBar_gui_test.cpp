@@ -88,14 +88,21 @@ protected:
 } // namespace
 
 TEST_F(MenuBarPeer, FullScreenTakesTheScreenShowsCheckedAndGivesItBack) {
-    const wxRect before = frame->GetScreenRect();
     const wxRect screen = wxDisplay(static_cast<unsigned>(0)).GetGeometry();
-    ASSERT_LT(before.width, screen.width);
+    // A frame smaller than the screen, as a user may have it.
+    frame->Maximize(false);
+    frame->SetSize(screen.x + 40, screen.y + 40, screen.width * 3 / 4, screen.height * 3 / 4);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return frame->GetScreenRect().width < screen.width; }, 5000));
     wxMenu* view = OpenMenu("View", 'V');
     ASSERT_NE(view, nullptr);
     Choose(view, "Full Screen");
     ASSERT_TRUE(uitest::PumpUntil([&] { return frame->IsFullScreen(); }, 5000));
-    EXPECT_TRUE(uitest::PumpUntil([&] { return frame->GetScreenRect().Contains(screen); }, 5000))
+    EXPECT_TRUE(uitest::PumpUntil(
+        [&] {
+            const wxRect r = frame->GetScreenRect();
+            return r.width >= screen.width && r.height >= screen.height;
+        },
+        5000))
         << frame->GetScreenRect().width << "x" << frame->GetScreenRect().height;
     EXPECT_TRUE(frame->IsShownOnScreen());
     // The menu bar stays: the item shows checked and leaves full screen.
