@@ -45,10 +45,10 @@ public:
         if (key.GetKeyCode() != WXK_F2 || key.HasAnyModifiers()) return Event_Skip;
         // The key comes to the grid or to the cell window that has the
         // focus: its own or one of its frozen parts.
-        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
-        wxGrid* grid = window ? wxDynamicCast(window, wxGrid) : nullptr;
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        auto* grid = dynamic_cast<wxGrid*>(window);
         if (!grid && window) {
-            grid = wxDynamicCast(window->GetParent(), wxGrid);
+            grid = dynamic_cast<wxGrid*>(window->GetParent());
             if (grid && window != grid->GetGridWindow() && window != grid->GetFrozenColGridWindow() &&
                 window != grid->GetFrozenRowGridWindow() && window != grid->GetFrozenCornerGridWindow())
                 grid = nullptr;
