@@ -495,8 +495,13 @@ public:
         Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
             Edit([&](PLOT_ITEM& it) { it.source1 = static_cast<int16_t>(InputEntryToKey(e.GetSelection())); });
         }, 1056);
+        // The level follows each key, but the edit keeps the text as typed:
+        // showing the item again would rewrite it under the caret.
         Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-            if (!m_filling) Edit([&](PLOT_ITEM& it) { it.level = static_cast<float>(ParseDecimal(Text(1062))); });
+            PLOT_ITEM* it = Item();
+            if (!it || m_filling) return;
+            it->level = static_cast<float>(ParseDecimal(Text(1062)));
+            Modified();
         }, 1062);
         Bind(wxEVT_COLOURPICKER_CHANGED, [this](wxColourPickerEvent& e) { OnColour(e.GetId()); });
         Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {

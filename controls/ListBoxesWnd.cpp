@@ -2,6 +2,7 @@
 
 #include "app/KestroApp.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/SymbolKeys.h"
 #include "res/Resources.h"
 
 #include <wx/bmpbuttn.h>
@@ -143,7 +144,7 @@ CIListBox::CIListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     SetBackgroundColour(m_background);
     Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
         const int c = e.GetUnicodeKey() != WXK_NONE ? static_cast<int>(e.GetUnicodeKey()) : 0;
-        if (!e.ControlDown() && !e.AltDown() && IsSymbolEntryChar(c)) {
+        if (pv::ui::TypesSymbolCharacter(e) && IsSymbolEntryChar(c)) {
             theApp.EnterSymbol(c);
             return;
         }

@@ -5,6 +5,7 @@
 #include "data/KestroLocal.h"
 #include "filters/WorkFilter.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/CellEditors.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/GridShared.h"
 #include "res/Resources.h"
@@ -107,7 +108,7 @@ void CEditFilterRange::FillGrid() {
             wxArrayString choices;
             for (const std::string& p : presets)
                 choices.Add(p);
-            auto* editor = new wxGridCellChoiceEditor(choices, true);
+            auto* editor = new pv::ui::ChoiceCellEditor(choices, true);
             m_grid->SetCellEditor(row, 1, pv::ui::Shared(editor));
             m_grid->SetCellEditor(row, 2, editor);
         }
@@ -136,8 +137,6 @@ CCustomResultsDlg::CCustomResultsDlg(wxWindow* parent, const std::string& text) 
     pv::ui::LoadDialogTemplate(this, parent, "3593");
     if (wxWindow* t = FindWindow(kText)) t->SetLabel(pv::ui::FromCp(text));
     if (auto* items = dynamic_cast<wxRadioButton*>(FindWindow(kFilterItems))) items->SetValue(true);
-    // Server report windows are not part of the program yet.
-    if (wxWindow* report = FindWindow(kReportButton)) report->Disable();
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(kBrowse); }, kBrowseButton);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         auto* format = dynamic_cast<wxRadioButton*>(FindWindow(kReportFormat));
@@ -161,20 +160,58 @@ CMultiFilter::CMultiFilter(wxWindow* parent, int option) : m_option(option < 0 |
     }, wxID_OK);
 }
 
+namespace {
+
+// Create > Report: the default report window over the active list, run as
+// the menu command from `window` up to its frame.
+void RunDefaultReport(wxWindow* window) {
+    constexpr int kDefaultReport = 32897;
+    wxCommandEvent command(wxEVT_MENU, kDefaultReport);
+    command.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(command);
+}
+
+// The default report with the active custom filter's fields as its columns:
+// symbol and name, the close unless a bound tests it, then each item's
+// column. The user's report format is the same afterwards.
+void CreateFilterItemsReport(wxWindow* window) {
+    CKestroReportFormat kept;
+    kept.CopyFrom(theApp.m_reportFormat);
+    theApp.m_reportFormat.ResetContents();
+    const CCustomFilter& filter = theApp.m_activeCustomFilter;
+    CReportPage& page = theApp.m_reportFormat.m_pages.front();
+    page.m_columns = {1, 0};
+    if (!filter.HasField76Item()) page.m_columns.push_back(2);
+    for (int i = 0; i < filter.GetItemCount(); ++i)
+        if (const int column = filter.GetItemColumn(i); column >= 0) page.m_columns.push_back(column);
+    page.m_frozen = 1;
+    RunDefaultReport(window);
+    theApp.m_reportFormat.CopyFrom(kept);
+}
+
+} // namespace
+
 void ShowCustomFilterResults(wxWindow* parent, int count) {
     const std::string text = workfilter::PassedMessage(count);
     if (count < 1) {
         pv::MessageBox(text, pv::MB_OK);
         return;
     }
-    int result = wxID_CANCEL;
+    int result = wxID_CANCEL, reportOption = 0;
     {
         CCustomResultsDlg dlg(parent, text);
         dlg.CentreOnParent();
         result = dlg.ShowModal();
+        reportOption = dlg.m_reportOption;
     }
     if (result == CCustomResultsDlg::kBrowse && theApp.m_localList.GetCount() > 0 && theApp.m_frame.showSymbolInChart)
         theApp.m_frame.showSymbolInChart(theApp.m_localList.GetSymbol(0), 0);
+    if (result == CCustomResultsDlg::kCreateReport && parent) {
+        if (reportOption == 1)
+            RunDefaultReport(parent);
+        else
+            CreateFilterItemsReport(parent);
+    }
 }
 
 void RunEditCustomFilter(wxWindow* parent) {

@@ -2,6 +2,7 @@
 
 #include "app/KestroApp.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/CellEditors.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/GridShared.h"
 #include "res/Resources.h"
@@ -61,9 +62,9 @@ CEditModel::CEditModel(wxWindow* parent, MODEL& model, const CATALOG& filters, c
         const int rest = withList ? (client - any - 2) / 2 : client - any - 2;
         g->SetColSize(0, rest);
         if (withList) g->SetColSize(2, rest);
-        pv::ui::SetColumnEditor(*g, 0, new wxGridCellChoiceEditor(filterNames, false));
-        pv::ui::SetColumnEditor(*g, 1, new wxGridCellChoiceEditor(Choices({"N", "Y"}), false));
-        if (withList) pv::ui::SetColumnEditor(*g, 2, new wxGridCellChoiceEditor(listNames, false));
+        pv::ui::SetColumnEditor(*g, 0, new pv::ui::ChoiceCellEditor(filterNames, false));
+        pv::ui::SetColumnEditor(*g, 1, new pv::ui::ChoiceCellEditor(Choices({"N", "Y"}), false));
+        if (withList) pv::ui::SetColumnEditor(*g, 2, new pv::ui::ChoiceCellEditor(listNames, false));
         for (int r = 0; r < g->GetNumberRows(); ++r)
             g->SetCellValue(r, 1, "N");
     };

@@ -8,6 +8,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/GridShared.h"
 #include "platform/ui/PrintJob.h"
+#include "platform/ui/SymbolKeys.h"
 #include "res/Resources.h"
 
 #include <wx/colordlg.h>
@@ -95,7 +96,7 @@ CFilterResults::CFilterResults(wxWindow* parent, wxWindowID id, Query query, Sen
     // Typed characters start the symbol entry instead of a cell edit.
     GetGridWindow()->Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
         const int c = e.GetKeyCode();
-        if (c > 32 && c < 127 && !e.ControlDown() && !e.AltDown()) {
+        if (c > 32 && c < 127 && pv::ui::TypesSymbolCharacter(e)) {
             theApp.EnterSymbol(c);
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "app/KestroApp.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/CellEditors.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/GridShared.h"
@@ -92,10 +93,10 @@ CListConditions::CListConditions(wxWindow* parent, int instance) {
             m_grid->SetColSize(c, widths[c]);
         }
         m_grid->HideCol(kColArrayId - 1);
-        pv::ui::SetColumnEditor(*m_grid, kColOp1 - 1, new wxGridCellChoiceEditor(Choices(Operators())));
-        pv::ui::SetColumnEditor(*m_grid, kColOp2 - 1, new wxGridCellChoiceEditor(Choices(Operators())));
-        pv::ui::SetColumnEditor(*m_grid, kColSort - 1, new wxGridCellChoiceEditor(Choices(SortOrders())));
-        pv::ui::SetColumnEditor(*m_grid, kColAction - 1, new wxGridCellChoiceEditor(Choices(Actions())));
+        pv::ui::SetColumnEditor(*m_grid, kColOp1 - 1, new pv::ui::ChoiceCellEditor(Choices(Operators())));
+        pv::ui::SetColumnEditor(*m_grid, kColOp2 - 1, new pv::ui::ChoiceCellEditor(Choices(Operators())));
+        pv::ui::SetColumnEditor(*m_grid, kColSort - 1, new pv::ui::ChoiceCellEditor(Choices(SortOrders())));
+        pv::ui::SetColumnEditor(*m_grid, kColAction - 1, new pv::ui::ChoiceCellEditor(Choices(Actions())));
         for (int r = 0; r < kRows; ++r)
             m_grid->SetReadOnly(r, kColCount - 1);
         m_grid->SetGridCursor(0, 0);

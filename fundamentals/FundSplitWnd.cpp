@@ -6,6 +6,7 @@
 #include "fundamentals/FChartWnd.h"
 #include "fundamentals/FundViewWnd.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/SymbolKeys.h"
 
 #include <wx/app.h>
 #include <wx/event.h>
@@ -74,7 +75,7 @@ void CFundSplit::OnSize(wxSizeEvent& e) {
 
 void CFundSplit::OnChar(wxKeyEvent& e) {
     const int ch = e.GetUnicodeKey();
-    if (m_core.DividendsMode() || ch <= 32 || ch == WXK_NONE || e.HasAnyModifiers()) {
+    if (m_core.DividendsMode() || ch <= 32 || ch == WXK_NONE || !pv::ui::TypesSymbolCharacter(e)) {
         e.Skip();
         return;
     }

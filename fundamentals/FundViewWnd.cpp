@@ -7,6 +7,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/GridShared.h"
 #include "platform/ui/PrintJob.h"
+#include "platform/ui/SymbolKeys.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -154,7 +155,7 @@ void CFundView::OnKeyDown(wxKeyEvent& e) {
 
 void CFundView::OnChar(wxKeyEvent& e) {
     const int ch = e.GetUnicodeKey();
-    if (!m_owner.Core().View().m_editMode && ch > 32 && ch != WXK_NONE && !e.HasAnyModifiers()) {
+    if (!m_owner.Core().View().m_editMode && ch > 32 && ch != WXK_NONE && pv::ui::TypesSymbolCharacter(e)) {
         if (m_owner.Hooks().enterSymbol) m_owner.Hooks().enterSymbol(ch);
         return;
     }

@@ -359,7 +359,9 @@ std::vector<ListMenuEntry> CListBrowser::BuildPopupMenu() {
         e.checked = checked;
         return e;
     };
-    menu.push_back(item("Find...", kFind));
+    // Searching, removing, clearing and copying need symbols.
+    const bool symbols = m_host.ActiveList().m_count > 0;
+    menu.push_back(item("Find...", kFind, symbols));
     // A server's button or sort number gives a command id only within the
     // range the commands take; it is checked before it is added to the base
     // (a number near the int limits would overflow, and one just past the
@@ -429,16 +431,16 @@ std::vector<ListMenuEntry> CListBrowser::BuildPopupMenu() {
     view.children.push_back(item("Thumbnail Properties", kThumbnailProperties));
     menu.push_back(std::move(view));
     menu.push_back(item("", 0));
-    menu.push_back(item("Remove", kRemove));
+    menu.push_back(item("Remove", kRemove, symbols));
     menu.push_back(item("Add Symbol", kAddSymbol));
-    menu.push_back(item("Clear Symbols", kClearSymbols));
+    menu.push_back(item("Clear Symbols", kClearSymbols, symbols));
     menu.push_back(item("Reset List", kResetList));
     menu.push_back(item("Paste Symbols", kPaste));
-    menu.push_back(item("Copy", kCopy));
+    menu.push_back(item("Copy", kCopy, symbols));
     menu.push_back(item("Font...", kFont));
     menu.push_back(item("Save As...", kSaveAs));
     menu.push_back(item("Import File", kImportFile));
-    menu.push_back(item("Export to File", kExportFile, m_host.ActiveList().m_count > 0));
+    menu.push_back(item("Export to File", kExportFile, symbols));
     menu.push_back(item("Edit Conditions...", kEditConditions));
     menu.push_back(item("", 0));
     menu.push_back(item("Properties", kProperties));

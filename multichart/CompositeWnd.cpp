@@ -9,6 +9,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/PrintJob.h"
+#include "platform/ui/SymbolKeys.h"
 #include "res/Resources.h"
 #include "server/KestroServer.h"
 
@@ -160,7 +161,8 @@ CCompositeView::CCompositeView(wxWindow* parent, CCompositeDoc* doc)
         else e.Skip();
     });
     Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
-        if (e.GetKeyCode() >= 32 && e.GetKeyCode() < 127 && !e.HasAnyModifiers()) theApp.EnterSymbol(e.GetKeyCode());
+        if (e.GetKeyCode() >= 32 && e.GetKeyCode() < 127 && pv::ui::TypesSymbolCharacter(e))
+            theApp.EnterSymbol(e.GetKeyCode());
         e.Skip();
     });
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {

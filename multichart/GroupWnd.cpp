@@ -6,6 +6,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/SymbolKeys.h"
 #include "res/Resources.h"
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
@@ -52,7 +53,7 @@ CGroupView::CGroupView(wxWindow* parent, CGroupFrame* frame, int kind)
     });
     Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
         const int c = e.GetUnicodeKey() != WXK_NONE ? static_cast<int>(e.GetUnicodeKey()) : 0;
-        if (!e.ControlDown() && !e.AltDown() && c > 32 && c < 127) {
+        if (pv::ui::TypesSymbolCharacter(e) && c > 32 && c < 127) {
             theApp.EnterSymbol(c);
             return;
         }

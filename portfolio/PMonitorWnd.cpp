@@ -11,6 +11,7 @@
 #include "platform/gfx/CairoCanvas.h"
 #include "platform/gfx/PrinterCanvas.h"
 #include "platform/gfx/RecordingCanvas.h"
+#include "platform/ui/CellEditors.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/GridShared.h"
@@ -59,7 +60,7 @@ public:
         wxArrayString choices;
         choices.Add("Long");
         choices.Add("Short");
-        m_typeEditor = new wxGridCellChoiceEditor(choices);
+        m_typeEditor = new pv::ui::ChoiceCellEditor(choices);
     }
     ~Table() override { m_typeEditor->DecRef(); }
     int GetNumberRows() override { return m_m.m_grid.RowCount(); }
@@ -103,7 +104,7 @@ public:
 
 private:
     CPMonitor& m_m;
-    wxGridCellChoiceEditor* m_typeEditor;
+    pv::ui::ChoiceCellEditor* m_typeEditor;
     int m_rawRow = -1, m_rawCol = -1;
 };
 

@@ -1,6 +1,7 @@
 #include "reportwnd/ReportDialogs.h"
 
 #include "lists/ISList.h"
+#include "platform/ui/CellEditors.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/GridShared.h"
 #include "res/Resources.h"
@@ -106,8 +107,9 @@ bool RunReportFilterDialog(wxWindow* parent, const std::vector<std::string>& col
     grid->SetColSize(2, rest);
     wxArrayString choices;
     choices.Add(wxString());
-    for (const std::string& c : columns) choices.Add(FromCp(c));
-    pv::ui::SetColumnEditor(*grid, 0, new wxGridCellChoiceEditor(choices));
+    for (const std::string& c : columns)
+        choices.Add(FromCp(c));
+    pv::ui::SetColumnEditor(*grid, 0, new pv::ui::ChoiceCellEditor(choices));
     // A report with more filtered columns than rows shows the first 25.
     int row = 0;
     for (const FILTER_CONDITION& c : *conditions) {

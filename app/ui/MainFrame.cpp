@@ -61,6 +61,24 @@ namespace {
 constexpr const char* kSettings = "Settings";
 constexpr int kToolPictureSize = 16;
 
+// The items a menu of the menu bar gains while the program runs: "Ridgeline
+// Comparison" at the end of Tools; "Create ATR Table" at the end of Help on
+// the administrative workstation (101). They are added before the menu
+// opens: GTK sizes a menu as it opens, and one that grows then shows only
+// part of itself, with scroll arrows.
+void AddRunTimeItems(wxMenu* menu, const std::function<int()>& workstationId) {
+    if (!menu || menu->GetMenuItemCount() == 0) return;
+    const int first = menu->FindItemByPosition(0)->GetId();
+    const size_t count = menu->GetMenuItemCount();
+    if (first == ids::kToolsCustomize) {
+        if (menu->FindItemByPosition(count - 1)->GetId() != ids::kRidgelineComparison)
+            menu->Append(ids::kRidgelineComparison, "Ridgeline Comparison");
+    } else if (first == ids::kHelpContents) {
+        if (count <= 7 && workstationId && workstationId() == 101)
+            menu->Append(ids::kCreateAtrTable, "Create ATR Table");
+    }
+}
+
 using pv::ui::BarPlace;
 
 struct DockingBarDef {
@@ -300,6 +318,11 @@ bool CMainFrame::LoadFrame() {
     BindTextEntryEdits();
 
     Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+        e.Skip();
+        for (size_t i = 0; GetMenuBar() && i < GetMenuBar()->GetMenuCount(); ++i)
+            AddRunTimeItems(GetMenuBar()->GetMenu(i), m_workstationId);
+    });
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseFrame, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSizeFrame, this);
     Bind(wxEVT_MOVE, &CMainFrame::OnMoveFrame, this);
@@ -646,18 +669,9 @@ void CMainFrame::LoadCustomReports() {
 
 void CMainFrame::OnMenuOpen(wxMenuEvent& event) {
     event.Skip();
-    wxMenu* menu = event.GetMenu();
-    if (!menu || menu->GetMenuItemCount() == 0)
-        return;
-    const int first = menu->FindItemByPosition(0)->GetId();
-    const size_t count = menu->GetMenuItemCount();
-    if (first == ids::kToolsCustomize) {
-        if (menu->FindItemByPosition(count - 1)->GetId() != ids::kRidgelineComparison)
-            menu->Append(ids::kRidgelineComparison, "Ridgeline Comparison");
-    } else if (first == ids::kHelpContents) {
-        if (count <= 7 && m_workstationId && m_workstationId() == 101)
-            menu->Append(ids::kCreateAtrTable, "Create ATR Table");
-    }
+    // Added at the idle passes already; a menu opened before one ran still
+    // gets them.
+    AddRunTimeItems(event.GetMenu(), m_workstationId);
 }
 
 void CMainFrame::UpdateWindowMenu() {

@@ -318,10 +318,11 @@ void CMainFrame::OnTimeFrameKey(int id) {
 }
 
 void CMainFrame::OnCreateChart() {
-    // Nothing to open: the symbol entry asks for one.
+    // Nothing to open (no current security and both lists empty): the
+    // symbol entry asks for one.
     const bool nothing = theApp.m_pendingSymbol.symbol.empty() && theApp.m_pendingSymbol.id < 1 &&
                          theApp.m_currentSymbol.symbol.empty() && theApp.m_currentSymbol.id <= 0 &&
-                         theApp.m_activeList.m_count < 1;
+                         theApp.m_activeList.m_count < 1 && theApp.m_localList.GetCount() < 1;
     if (nothing) {
         EnterSymbol(0);
         return;

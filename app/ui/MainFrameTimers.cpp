@@ -41,6 +41,7 @@
 #include <wx/dcscreen.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -199,8 +200,10 @@ void CMainFrame::StartFrameTimers() {
             }
             context.listId = theApp.m_activeList.m_listId;
             context.instanceId = theApp.m_activeList.m_instanceId;
+            // The newest trading day (the server's list runs newest first).
             if (!theApp.m_tradeDates.empty())
-                context.newestTradeDate = static_cast<long>(theApp.m_tradeDates.back());
+                context.newestTradeDate = static_cast<long>(
+                    *std::max_element(theApp.m_tradeDates.begin(), theApp.m_tradeDates.end()));
             reportwnd::RunCustomReport(this, m_mdi, id, m_customReports->GetField(row, "custom_report_desc"),
                                        m_customReports->GetField(row, "params"), context);
         });

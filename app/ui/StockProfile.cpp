@@ -13,6 +13,7 @@
 #include "filterwnd/FilterResultsWnd.h"
 #include "fundamentals/FundSplitWnd.h"
 #include "platform/ui/DockHost.h"
+#include "platform/ui/SymbolKeys.h"
 #include "profile/Peers.h"
 #include "profile/ProfileCalls.h"
 #include "profile/QuoteLineWnd.h"
@@ -214,11 +215,16 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
     const wxFont summaryFont(wxFontInfo(11).FaceName("MS Sans Serif"));
     m_summary->SetFont(summaryFont);
     m_snap->SummaryPane()->SetFont(summaryFont);
-    m_summary->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
-        if (e.GetUnicodeKey() > 32 && !e.HasAnyModifiers() && m_services.enterSymbol)
-            m_services.enterSymbol(static_cast<int>(e.GetUnicodeKey()));
-        else
+    // The read-only text makes no character events: the key is read here,
+    // a letter in the case Shift gives it.
+    m_summary->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        int c = e.GetKeyCode();
+        if (c <= 32 || c > 126 || !pv::ui::TypesSymbolCharacter(e) || !m_services.enterSymbol) {
             e.Skip();
+            return;
+        }
+        if (c >= 'A' && c <= 'Z' && !e.ShiftDown()) c += 'a' - 'A';
+        m_services.enterSymbol(c);
     });
     m_summary->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
         wxPoint p = e.GetPosition();

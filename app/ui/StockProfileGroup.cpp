@@ -6,6 +6,7 @@
 #include "app/KestroApp.h"
 #include "app/ui/StockProfile.h"
 #include "lists/LocalList.h"
+#include "platform/ui/SymbolKeys.h"
 #include "profile/Peers.h"
 #include "server/ResultSet.h"
 
@@ -66,7 +67,7 @@ CGroupWnd::CGroupWnd(wxWindow* parent, STOCK_PROFILE_SERVICES& services)
     m_list->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
         // Characters that reach the pane (the space bar's among them) are
         // not the list's to search with.
-        if (e.GetUnicodeKey() > 32 && !e.HasAnyModifiers() && m_services.enterSymbol)
+        if (e.GetUnicodeKey() > 32 && pv::ui::TypesSymbolCharacter(e) && m_services.enterSymbol)
             m_services.enterSymbol(static_cast<int>(e.GetUnicodeKey()));
     });
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
@@ -118,7 +119,7 @@ void CGroupWnd::OnPaint(wxPaintEvent&) {
 
 void CGroupWnd::OnKeyDown(wxKeyEvent& e) {
     const int vk = PeerVirtualKey(e);
-    if (!e.HasAnyModifiers() && vk && profile::PeerKeyStartsEntry(vk)) {
+    if (pv::ui::TypesSymbolCharacter(e) && vk && profile::PeerKeyStartsEntry(vk)) {
         if (m_services.enterSymbol) m_services.enterSymbol(vk);
         return;
     }

@@ -11,6 +11,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/StockProfile.h"
 #include "chartwnd/ChartServices.h"
+#include "platform/ui/SymbolKeys.h"
 #include "profile/IndustryConfigWnd.h"
 #include "profile/InstHoldings.h"
 #include "profile/SecuritySetupWnd.h"
@@ -56,7 +57,7 @@ CInstHldWnd::CInstHldWnd(wxWindow* parent, STOCK_PROFILE_SERVICES& services)
         e.Skip();
     });
     GetGridWindow()->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
-        if (e.GetUnicodeKey() > 32 && !e.HasAnyModifiers()) {
+        if (e.GetUnicodeKey() > 32 && pv::ui::TypesSymbolCharacter(e)) {
             if (m_services.enterSymbol) m_services.enterSymbol(static_cast<int>(e.GetUnicodeKey()));
             return;
         }

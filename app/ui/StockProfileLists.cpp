@@ -5,6 +5,7 @@
 
 #include "app/ui/ISplitterWnd.h"
 #include "app/ui/StockProfile.h"
+#include "platform/ui/SymbolKeys.h"
 #include "profile/ListMembership.h"
 #include "profile/Peers.h"
 #include "server/ResultSet.h"
@@ -39,7 +40,7 @@ CListSplit::CListSplit(wxWindow* parent, STOCK_PROFILE_SERVICES& services)
         l->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
             int key = e.GetKeyCode();
             if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
-            if (!e.HasAnyModifiers() && profile::ListKeyStartsEntry(key)) {
+            if (pv::ui::TypesSymbolCharacter(e) && profile::ListKeyStartsEntry(key)) {
                 if (m_services.enterSymbol) m_services.enterSymbol(key);
                 return;
             }

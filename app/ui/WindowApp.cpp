@@ -176,6 +176,7 @@ int RunWindowApp(int argc, char** argv, const WindowAppStart& start) {
     // box about it.
     pv::ui::LogToolkitChecks();
     pv::ui::DropCellEditorsWhenHidden();
+    pv::ui::StartCellEditsWithF2();
     auto* app = new CKestroWinApp(start);
     wxApp::SetInstance(app);
     if (!wxEntryStart(argc, argv)) {

@@ -151,7 +151,7 @@ bool CPricewallWnd::Create(wxWindow* parent, int id, const std::string& title) {
     Bind(wxEVT_SHOW, &CPricewallWnd::OnShow, this);
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
-        OnKillFocus();
+        if (!m_inMenu) OnKillFocus();
     });
     for (const auto& t : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
                           wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
@@ -448,6 +448,11 @@ void CPricewallWnd::OnLeftDown(wxMouseEvent& e) {
 void CPricewallWnd::OnLeftDClick(wxMouseEvent& e) { OnLButtonDblClk(PtToCell(e.GetPosition())); }
 
 void CPricewallWnd::OnKey(wxKeyEvent& e) {
+    // Ctrl+C is Edit > Copy of the monitor (the selection, else every cell).
+    if (e.GetKeyCode() == 'C' && e.GetModifiers() == wxMOD_CONTROL) {
+        OnCommand(ID_EDIT_COPY);
+        return;
+    }
     const unsigned key = VirtualKey(e.GetKeyCode());
     if (e.AltDown() && key && OnSysKeyDown(key)) return;
     if (key && OnKeyDown(key, 1, e.ShiftDown(), e.ControlDown())) return;
@@ -543,7 +548,9 @@ void CPricewallWnd::OnContextMenu(wxContextMenuEvent& e) {
     // The chosen command runs once the menu has closed: what it starts (a
     // monitor moved into a bar of its own) must not run inside the menu's
     // own loop.
+    m_inMenu = true;
     const int id = GetPopupMenuSelectionFromUser(*menu, at);
+    m_inMenu = false;
     if (id != wxID_NONE) OnCommand(static_cast<unsigned>(id));
 }
 

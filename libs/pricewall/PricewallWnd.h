@@ -170,4 +170,7 @@ private:
     int m_nContextCol = 0;
     int m_rowMoves = 0, m_colMoves = 0;
     bool m_bDestroyPending = false;
+    // While the context menu is open: the menu takes the keyboard from the
+    // monitor, but the selection it works on stays.
+    bool m_inMenu = false;
 };

@@ -7,10 +7,33 @@
 // notch of the wheel over a grid whose editors had been used raised one per
 // used editor. So the control of an editor whose edit has ended is destroyed
 // once that event is done; the grid makes it again for the next edit.
+//
+// F2 opens the current cell's editor in every grid: the grid reads the key
+// only as a character, after the frame's accelerators have had it, and the
+// main frame gives F2 a command of its own.
+//
+// ChoiceCellEditor is the list editor of the program's grids: the key that
+// opens it is the edit's first key (the toolkit's own list editor drops it).
+#include <wx/grid.h>
+
 namespace pv::ui {
+
+class ChoiceCellEditor : public wxGridCellChoiceEditor {
+public:
+    explicit ChoiceCellEditor(const wxArrayString& choices, bool allowOthers = false)
+        : wxGridCellChoiceEditor(choices, allowOthers) {}
+    wxGridCellEditor* Clone() const override { return new ChoiceCellEditor(m_choices, m_allowOthers); }
+    // An editable list takes the character as its text; a fixed one selects
+    // the first entry that begins with it.
+    void StartingKey(wxKeyEvent& event) override;
+};
 
 // Installs the rule for every grid of the program (once; later calls do
 // nothing). The program and the window tests call it as the toolkit starts.
 void DropCellEditorsWhenHidden();
+
+// Installs the F2 rule for every grid of the program (once), as the toolkit
+// starts.
+void StartCellEditsWithF2();
 
 } // namespace pv::ui

@@ -2,9 +2,51 @@
 
 #include <algorithm>
 
+#include <wx/menu.h>
 #include <wx/window.h>
 
 namespace pv::ui {
+
+namespace {
+
+// Whether a handler bound to `handler` runs the menu command `id` itself: a
+// binding of that id or of a range holding it (a binding of every id is a
+// link that passes on what it does not know, not an answer).
+class MenuBindings : public wxEvtHandler {
+public:
+    static bool Runs(const wxEvtHandler& handler, int id) {
+        const DynamicEvents* events = handler.*(&MenuBindings::m_dynamicEvents);
+        if (!events) return false;
+        for (const wxDynamicEventTableEntry* entry : *events) {
+            if (!entry || entry->m_eventType != wxEVT_MENU || entry->m_id == wxID_ANY) continue;
+            if (entry->m_lastId == wxID_ANY ? entry->m_id == id : id >= entry->m_id && id <= entry->m_lastId)
+                return true;
+        }
+        return false;
+    }
+};
+
+// The window that showed `menu` as a pop-up (a submenu's through its
+// parents); null for a menu of a menu bar.
+wxWindow* PopupOwner(wxMenu* menu) {
+    while (menu && menu->GetParent())
+        menu = menu->GetParent();
+    return menu && !menu->IsAttached() ? menu->GetInvokingWindow() : nullptr;
+}
+
+// Whether the window that showed a pop-up menu, or one of its parents below
+// `frame`, runs the event's item itself: the item's command stops there.
+bool PopupOwnerRuns(wxUpdateUIEvent& e, const wxEvtHandler* frame) {
+    for (wxWindow* w = PopupOwner(dynamic_cast<wxMenu*>(e.GetEventObject())); w && w != frame;
+         w = w->GetParent()) {
+        for (wxEvtHandler* h = w->GetEventHandler(); h; h = h->GetNextHandler())
+            if (MenuBindings::Runs(*h, e.GetId())) return true;
+        if (w->IsTopLevel()) break;
+    }
+    return false;
+}
+
+} // namespace
 
 void CommandTable::On(int id, Run run, Update update) {
     m_entries[id] = Entry{std::move(run), std::move(update)};
@@ -83,7 +125,7 @@ void CommandRouter::Attach(wxEvtHandler* handler) {
         if (!Execute(e.GetId()))
             e.Skip();
     });
-    handler->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+    handler->Bind(wxEVT_UPDATE_UI, [this, handler](wxUpdateUIEvent& e) {
         // Ids of the toolkit's own (stock ids below wxID_LOWEST and the
         // automatically made ones) are left alone.
         if (e.GetId() < 0) {
@@ -94,6 +136,12 @@ void CommandRouter::Attach(wxEvtHandler* handler) {
         // command: left alone, or an unknown window id would disable it and
         // everything inside it.
         if (auto* w = dynamic_cast<wxWindow*>(e.GetEventObject()); w && w->GetId() == e.GetId()) {
+            e.Skip();
+            return;
+        }
+        // An item of a pop-up menu that its owner runs itself (its command
+        // never reaches the router) is the owner's to show.
+        if (PopupOwnerRuns(e, handler)) {
             e.Skip();
             return;
         }

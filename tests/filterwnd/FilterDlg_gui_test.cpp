@@ -277,4 +277,97 @@ TEST_F(FilterDlgGui, CustomFilterEditedThroughTheGrid) {
     theApp.m_activeCustomFilter.ResetContents();
 }
 
+// The combo's own pop-up: "My Filters" and "Filter Library" show enabled
+// and a choice made with the keys switches the set.
+TEST_F(FilterDlgGui, TheFilterCombosPopUpSwitchesTheSet) {
+    auto* combo = dynamic_cast<CFilterCombo*>(frame_->FindWindow(filterwnd::kLoadFilter));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->Model().Set(), 1);
+    uitest::EventWatch watch;
+    std::vector<uitest::MenuItemState> items;
+    const bool shown = uitest::InsidePopup(
+        [&] { uitest::Click(combo, wxPoint(combo->GetSize().x / 2, combo->GetSize().y / 2), wxMOUSE_BTN_RIGHT); },
+        [&](wxMenu& menu) {
+            items = uitest::MenuItems(menu, combo);
+            uitest::PressKey(WXK_HOME);
+            uitest::PressKey(WXK_DOWN);
+            uitest::PressKey(WXK_RETURN);
+            return false;
+        });
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].path, "My Filters");
+    EXPECT_TRUE(items[0].enabled);
+    EXPECT_TRUE(items[0].checked);
+    EXPECT_EQ(items[1].path, "Filter Library");
+    EXPECT_TRUE(items[1].enabled);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return watch.Reached(CFilterCombo::kFilterLibrary); }, 5000));
+    EXPECT_EQ(combo->Model().Set(), 2);
+    EXPECT_NE(combo->FindString("Dividend Trend", true), wxNOT_FOUND);
+}
+
+// Typed straight into a cell of each field with a preset list (no F2 first):
+// the first key opens the cell's editor and is the first character of the
+// text, so the bound is the whole typed number. Each field is reached through
+// the "Category" list, in the rows the grid shows unscrolled (field 66,
+// "Income", is listed only far down "All").
+TEST_F(FilterDlgGui, TheFirstKeyTypedIntoAPresetCellIsKept) {
+    struct Case {
+        int category;
+        int field;
+        const char* typed;
+        float minimum;
+    };
+    const Case cases[] = {{1, 76, "100", 100.0f}, {1, 3, "1.5b", 1.5e9f}, {2, 4, "5b", 5e9f},
+                          {1, 9, "50m", 5e7f},    {7, 30, "10k", 1e4f},   {8, 77, "2.5m", 2.5e6f}};
+    theApp.m_activeCustomFilter.ResetContents();
+    bool inside = false;
+    WhenModal<CEditFilterRange>([&](CEditFilterRange* dlg) {
+        inside = true;
+        CNotifyGrid* grid = dlg->Grid();
+        ASSERT_NE(grid, nullptr);
+        auto* categories = dynamic_cast<wxListBox*>(dlg->FindWindow(1675));
+        ASSERT_NE(categories, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            // "All" clicked, then Down to the category.
+            uitest::Click(categories, wxPoint(10, 6));
+            ASSERT_TRUE(uitest::PumpUntil([&] { return categories->GetSelection() == 0; }));
+            uitest::PressKeys(WXK_DOWN, c.category);
+            ASSERT_TRUE(uitest::PumpUntil([&] { return categories->GetSelection() == c.category; }));
+            int row = -1;
+            ASSERT_TRUE(uitest::PumpUntil([&] {
+                row = 0;
+                while (row < grid->GetNumberRows() &&
+                       grid->GetCellValue(row, 0) != customfilter::FieldName(c.field))
+                    ++row;
+                return row < grid->GetNumberRows();
+            }));
+            const wxRect cell = grid->CellToRect(row, 1);
+            ASSERT_LT(cell.GetBottom(), grid->GetGridWindow()->GetClientSize().y);
+            uitest::Click(grid->GetGridWindow(),
+                          cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+            ASSERT_TRUE(uitest::PumpUntil(
+                [&] { return grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == 1; }));
+            uitest::TypeText(c.typed);
+            uitest::PressKey(WXK_RETURN);
+            EXPECT_TRUE(uitest::PumpUntil([&] { return !grid->IsCellEditControlShown(); }));
+            EXPECT_EQ(grid->GetCellValue(row, 1), c.typed);
+        }
+        ClickButton(dlg, wxID_OK);
+    });
+    frame_->Commands().Execute(CEditFilterRange::kCommand);
+    EXPECT_TRUE(inside);
+    const CCustomFilter& f = theApp.m_activeCustomFilter;
+    for (const Case& c : cases) {
+        const CUSTOM_FILTER_ITEM* item = nullptr;
+        for (int i = 0; i < f.GetItemCount(); ++i)
+            if (f.GetItem(i)->field == c.field) item = f.GetItem(i);
+        ASSERT_NE(item, nullptr) << c.field;
+        EXPECT_TRUE(item->hasMin) << c.field;
+        EXPECT_EQ(item->minimum, c.minimum) << c.typed;
+    }
+    theApp.m_activeCustomFilter.ResetContents();
+}
+
 } // namespace

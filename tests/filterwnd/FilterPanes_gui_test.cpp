@@ -4,6 +4,7 @@
 // through real clicks, keys and pop-ups.
 #include "app/FilterDialogHooks.h"
 #include "app/KestroApp.h"
+#include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/StockProfile.h"
 #include "filters/FilterModel.h"
@@ -16,6 +17,7 @@
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/gfx/ImageWriter.h"
 #include "platform/ui/WxEventLoop.h"
+#include "reportwnd/ReportWnd.h"
 #include "res/CommandIds.h"
 #include "server/ResultSet.h"
 #include "tests/filterwnd/ModalWaits.h"
@@ -402,6 +404,38 @@ TEST_F(FilterModelPeer, MultipleFilterOptionsAndCustomFilterResults) {
     ShowCustomFilterResults(frame_, 2);
     EXPECT_EQ(charts, std::vector<std::string>{"ZEL"});
     theApp.m_localList.m_symbols.clear();
+}
+
+// "Create Report" of the results is live: with "Use Filter Items for Report
+// Fields" it opens the default report window over the active list, and the
+// user's report format is the same afterwards.
+TEST_F(FilterModelPeer, CreateReportOfTheCustomFilterResultsOpensAReport) {
+    ASSERT_TRUE(theApp.m_activeList.Load(14, true));
+    theApp.UpdateListCaptions(1, 1, 1);
+    theApp.m_activeCustomFilter.ResetContents();
+    theApp.m_activeCustomFilter.m_items = {{76, 1, 0, 10.0f, 0}, {3, 1, 0, 1e9f, 0}};
+    theApp.m_reportFormat.ResetContents();
+    theApp.m_reportFormat.m_listName = "kept";
+    auto reports = [&] {
+        int n = 0;
+        for (auto* child : frame_->GetMdiClient()->Children()) n += dynamic_cast<reportwnd::CReportFrame*>(child) != nullptr;
+        return n;
+    };
+    bool enabled = false;
+    WhenModal<CCustomResultsDlg>([&](CCustomResultsDlg* dlg) {
+        wxWindow* report = dlg->FindWindow(CCustomResultsDlg::kReportButton);
+        ASSERT_NE(report, nullptr);
+        enabled = report->IsEnabled();
+        ClickButton(dlg, CCustomResultsDlg::kReportButton);
+        // A button that did nothing leaves the dialog open: Close ends it.
+        if (!uitest::PumpUntil([dlg] { return !dlg->IsModal(); }, 3000)) dlg->EndModal(wxID_CANCEL);
+    });
+    ShowCustomFilterResults(frame_, 2);
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return reports() == 1; }, 8000));
+    EXPECT_EQ(theApp.m_reportFormat.m_listName, "kept");
+    theApp.m_reportFormat.ResetContents();
+    theApp.m_activeCustomFilter.ResetContents();
 }
 
 // ----- list conditions

@@ -50,6 +50,26 @@ protected:
         }
         EXPECT_TRUE(shot.SaveFile(std::string(folder) + "/" + name, wxBITMAP_TYPE_PNG));
     }
+    // A right click on the bar's title line opens the bar's real pop-up;
+    // inside its own loop the keys walk to the item `id` over the enabled
+    // items and choose it. `items` gets the states the pop-up showed.
+    bool ChooseFromPopup(int id, std::vector<uitest::MenuItemState>* items) {
+        wxWindow* title = bar->GetTitleLine();
+        return uitest::InsidePopup(
+            [&] { uitest::Click(title, wxPoint(10, title->GetSize().y / 2), wxMOUSE_BTN_RIGHT); },
+            [&](wxMenu& menu) {
+                *items = uitest::MenuItems(menu, bar);
+                int position = 0;
+                for (wxMenuItem* item : menu.GetMenuItems()) {
+                    if (item->GetId() == id) break;
+                    position += !item->IsSeparator() && item->IsEnabled();
+                }
+                uitest::PressKey(WXK_HOME);
+                uitest::PressKeys(WXK_DOWN, position);
+                uitest::PressKey(WXK_RETURN);
+                return false;
+            });
+    }
 };
 
 TEST_F(ListBarGui, ShowsTheActiveListAndFetchesOnlyTheRowsInView) {
@@ -201,25 +221,7 @@ TEST_F(ListBarGui, ThePopUpMenuShowsItsStatesAndCopiesTheListThroughTheKeys) {
     ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetSelectedItemCount() == 1; }));
     uitest::EventWatch watch;
     std::vector<uitest::MenuItemState> items;
-    // A right click on the bar's title line opens the bar's real pop-up;
-    // inside its own loop the keys walk to "Copy" over the enabled items
-    // and choose it.
-    wxWindow* title = bar->GetTitleLine();
-    const bool opened = uitest::InsidePopup(
-        [&] { uitest::Click(title, wxPoint(10, title->GetSize().y / 2), wxMOUSE_BTN_RIGHT); },
-        [&](wxMenu& menu) {
-            items = uitest::MenuItems(menu, bar);
-            int position = 0;
-            for (wxMenuItem* item : menu.GetMenuItems()) {
-                if (item->GetId() == listbar::kCopy) break;
-                position += !item->IsSeparator() && item->IsEnabled();
-            }
-            uitest::PressKey(WXK_HOME);
-            uitest::PressKeys(WXK_DOWN, position);
-            uitest::PressKey(WXK_RETURN);
-            return false;
-        });
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(ChooseFromPopup(listbar::kCopy, &items));
     ASSERT_TRUE(uitest::PumpUntil([&] { return watch.Reached(listbar::kCopy); }, 5000));
     auto state = [&](const std::string& path) {
         for (const auto& i : items)
@@ -242,6 +244,36 @@ TEST_F(ListBarGui, ThePopUpMenuShowsItsStatesAndCopiesTheListThroughTheKeys) {
     // a line per security: symbol, tab, company
     EXPECT_EQ(copied.Freq('\t'), static_cast<size_t>(theApp.m_activeList.m_count));
     EXPECT_TRUE(copied.StartsWith(pv::ui::FromCp(bar->Core().GetRowSymbol(0) + "\t")));
+}
+
+// An empty active list: the pop-up offers nothing that needs a row or a
+// symbol (Find, Remove, Clear Symbols, Copy greyed), and "Add Symbol" chosen
+// there takes every letter typed right after it.
+TEST_F(ListBarGui, AnEmptyListGreysWhatNeedsSymbolsAndAddSymbolTakesEveryLetter) {
+    uitest::KeysFollowPointer();
+    theApp.m_activeList.EnsureInstance();
+    ASSERT_GT(theApp.m_activeList.m_instanceId, 0);
+    GetListBarHost().UpdateListCaptions(true, true, true);
+    uitest::Pump(10);
+    ASSERT_EQ(theApp.m_activeList.m_count, 0);
+    wxListCtrl* list = bar->GetList();
+    ASSERT_EQ(list->GetItemCount(), 0);
+    std::vector<uitest::MenuItemState> items;
+    ASSERT_TRUE(ChooseFromPopup(listbar::kAddSymbol, &items));
+    // The letters come at once, as a user types them.
+    uitest::TypeText("ibm");
+    uitest::PressKey(WXK_RETURN);
+    auto state = [&](const std::string& path) {
+        for (const auto& i : items)
+            if (i.path == path) return i;
+        ADD_FAILURE() << path;
+        return uitest::MenuItemState{};
+    };
+    for (const char* path : {"Find...", "Remove", "Clear Symbols", "Copy", "Export to File"})
+        EXPECT_FALSE(state(path).enabled) << path;
+    EXPECT_TRUE(state("Add Symbol").enabled);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return theApp.m_activeList.m_count == 1; }, 15000));
+    EXPECT_EQ(bar->Core().GetRowSymbol(0), "IBM");
 }
 
 TEST_F(ListBarGui, TypingASymbolIntoTheList) {

@@ -16,6 +16,7 @@
 #include "reportwnd/ReportWnd.h"
 #include "reports/ReportPrint.h"
 #include "res/CommandIds.h"
+#include "server/KestroDay.h"
 #include "tests/chartwnd/support/PdfPages.h"
 #include "tests/platform_base/support/TempDir.h"
 #include "tests/support/StandinSuite.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/combobox.h>
+#include <wx/datectrl.h>
 #include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
@@ -218,6 +220,61 @@ protected:
         return uitest::PumpUntil([&] { return view->GetNumberRows() == 25; }, 8000) ? view : nullptr;
     }
 };
+
+// A custom report chosen in the toolbar's "Custom Report" combo asks for its
+// dates from the newest trading day the application knows (its trading
+// dates run newest first): "Price History" from 1 January of that day's
+// year to that day, "Most Active" on that day.
+TEST_F(ReportWindowPeer, ACustomReportsDatesStartFromTheNewestTradingDay) {
+    struct Dates {
+        ~Dates() { theApp.m_tradeDates.clear(); }
+    } dates;
+    ASSERT_TRUE(pv::test::LoadCalendarFrom(theApp.m_server));
+    theApp.m_tradeDates = g_tradeDates;
+    ASSERT_GT(theApp.m_tradeDates.size(), 300u);
+    ASSERT_GT(theApp.m_tradeDates.front(), theApp.m_tradeDates.back());
+    const std::uint32_t newest = theApp.m_tradeDates.front();
+    const wxDateTime day(static_cast<wxDateTime::wxDateTime_t>(newest % 100),
+                         static_cast<wxDateTime::Month>(newest / 100 % 100 - 1), static_cast<int>(newest / 10000));
+    wxComboBox* combo = frame_->m_customReportCombo;
+    ASSERT_NE(combo, nullptr);
+    struct Case {
+        const char* report;
+        bool range;
+    };
+    for (const Case c : {Case{"Price History", true}, Case{"Most Active", false}}) {
+        const int at = combo->FindString(c.report);
+        ASSERT_NE(at, wxNOT_FOUND) << c.report;
+        bool seen = false;
+        wxDateTime first, second;
+        wxString label;
+        WhenModal([&](wxDialog* dlg) {
+            seen = true;
+            auto* one = dynamic_cast<wxDatePickerCtrl*>(dlg->FindWindow(1310));
+            auto* two = dynamic_cast<wxDatePickerCtrl*>(dlg->FindWindow(1693));
+            if (one && two) {
+                first = one->GetValue();
+                second = two->GetValue();
+            }
+            label = dlg->FindWindow(2130) ? dlg->FindWindow(2130)->GetLabel() : wxString();
+            ClickButton(dlg, wxID_CANCEL);
+        });
+        // The entry chosen as the combo reports a choice.
+        combo->SetSelection(at);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
+        chosen.SetEventObject(combo);
+        chosen.SetInt(at);
+        combo->ProcessWindowEvent(chosen);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return seen; }, 8000)) << c.report;
+        if (c.range) {
+            EXPECT_EQ(label, "Start Date");
+            EXPECT_TRUE(first.IsSameDate(wxDateTime(1, wxDateTime::Jan, day.GetYear()))) << first.FormatISODate();
+            EXPECT_TRUE(second.IsSameDate(day)) << second.FormatISODate();
+        } else {
+            EXPECT_TRUE(first.IsSameDate(day)) << first.FormatISODate();
+        }
+    }
+}
 
 TEST_F(ReportCommandsPeer, TheDialogsAddAndFilterColumns) {
     CReportView* view = OpenDefault();

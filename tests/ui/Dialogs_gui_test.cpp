@@ -12,6 +12,8 @@
 #include "app/ui/WxPrompt.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogHelp.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/PanelTemplate.h"
 #include "res/Resources.h"
 #include "server/KestroServer.h"
 
@@ -24,11 +26,18 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <regex>
 
 namespace {
 
@@ -353,4 +362,60 @@ TEST(DialogHelpGui, HelpButtonAndF1OpenTheDialogsContext) {
         dlg.ProcessWindowEvent(press);
     }
     EXPECT_EQ(prompts.prompt.texts, (std::vector<std::string>(2, "The help file is not installed (help topic 15).")));
+}
+
+// Every dialog and page template of res/ as the program builds it: a group
+// of radio buttons (the toolkit's own grouping, from the order and the group
+// starts of the template) is one choice, so its buttons stand in one row or
+// one column; a button that joined a group in another place belongs to
+// another choice and is grouped wrongly.
+TEST(DialogTemplatesGui, EveryRadioGroupIsOneRowOrOneColumn) {
+    res::LoadResources();
+    wxFrame owner(nullptr, wxID_ANY, "owner");
+    int groups = 0;
+    // The top-level dialogs and panels of each template file (a panel
+    // inside one is built with it).
+    const std::regex top(R"re(\n  <object class="(wxDialog|wxPanel)" name="([^"]+)">)re");
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(PV_SOURCE_DIR) + "/res")) {
+        if (entry.path().extension() != ".xrc") continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), top); m != std::sregex_iterator(); ++m) {
+            const std::string cls = (*m)[1], name = (*m)[2];
+            std::unique_ptr<wxWindow> made;
+            if (cls == "wxDialog") {
+                auto* dlg = new wxDialog;
+                made.reset(dlg);
+                ASSERT_TRUE(pv::ui::LoadDialogTemplate(dlg, &owner, name.c_str())) << name;
+            } else {
+                auto* panel = new wxPanel;
+                made.reset(panel);
+                ASSERT_TRUE(pv::ui::LoadPanelTemplate(panel, &owner, name.c_str())) << name;
+            }
+            std::vector<wxRadioButton*> radios;
+            std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+                for (wxWindow* child : w->GetChildren()) {
+                    if (auto* r = dynamic_cast<wxRadioButton*>(child)) radios.push_back(r);
+                    walk(child);
+                }
+            };
+            walk(made.get());
+            for (wxRadioButton* r : radios) {
+                if (r->GetFirstInGroup() != r) continue;
+                std::vector<wxRadioButton*> group;
+                for (wxRadioButton* b = r; b; b = b->GetNextInGroup()) group.push_back(b);
+                if (group.size() < 2) continue;
+                ++groups;
+                bool column = true, row = true;
+                wxString labels;
+                for (wxRadioButton* b : group) {
+                    column = column && b->GetPosition().x == r->GetPosition().x;
+                    row = row && b->GetPosition().y == r->GetPosition().y;
+                    labels += "\"" + b->GetLabel() + "\" ";
+                }
+                EXPECT_TRUE(column || row) << entry.path().filename() << " " << name << ": " << labels;
+            }
+        }
+    }
+    EXPECT_GT(groups, 20);
 }

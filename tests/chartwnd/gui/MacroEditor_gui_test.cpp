@@ -21,6 +21,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/propdlg.h>
 #include <wx/radiobut.h>
@@ -183,6 +184,66 @@ TEST_F(MacroEditorPeer, ApplyNowChangesTheOpenChartAndCloseKeepsIt) {
     EXPECT_EQ(g_chartMacro.GetArray(0, 0)->m_period1, 5);
     EXPECT_EQ(g_chartMacro.GetView(0, 0)->GetPane(0)->m_top, 50);
     EXPECT_FALSE(g_chartMacro.m_modified);
+    frame->Destroy();
+    uitest::Pump();
+}
+
+// A Hash Line's level typed into "Value:" on the Chart Items page is what
+// the edit keeps showing while the keys come, what the item stores and what
+// Apply Now gives the chart.
+TEST_F(MacroEditorPeer, AHashLineLevelTypedIntoValueIsTheLevelDrawn) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
+    ASSERT_NE(view, nullptr);
+    const int before = g_chartMacro.GetView(0, 0)->GetPane(0)->GetItemCount();
+    bool typed = false;
+    auto drive = [&](wxDialog* sheet) {
+        auto* book = dynamic_cast<wxPropertySheetDialog*>(sheet)->GetBookCtrl();
+        book->SetSelection(2);
+        uitest::Pump();
+        wxWindow* items = book->GetPage(2);
+        auto* list = dynamic_cast<wxListBox*>(items->FindWindow(1063));
+        ASSERT_NE(list, nullptr);
+        const unsigned count = list->GetCount();
+        ClickCentre(items->FindWindow(1054));  // "New Item": a Line of Close
+        ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetCount() == count + 1; }, 3000));
+        // "Plot Type:" from Line down to Hash Line by the keys.
+        auto* type = dynamic_cast<wxChoice*>(items->FindWindow(1055));
+        ASSERT_NE(type, nullptr);
+        ASSERT_EQ(type->GetSelection(), 1);
+        uitest::MovePointer(type, wxPoint(type->GetSize().x / 2, type->GetSize().y / 2));
+        type->SetFocus();
+        ASSERT_TRUE(uitest::PumpUntil([type] { return type->HasFocus(); }, 2000));
+        for (int i = 0; i < 4; ++i) uitest::PressKey(WXK_DOWN);
+        ASSERT_TRUE(uitest::PumpUntil([type] { return type->GetSelection() == 5; }, 3000));
+        auto* value = dynamic_cast<wxTextCtrl*>(items->FindWindow(1062));
+        ASSERT_TRUE(value && value->IsShown());
+        Retype(value, "1400");
+        EXPECT_EQ(value->GetValue(), "1400");
+        ClickCentre(sheet->FindWindow(wxID_APPLY));
+        typed = uitest::PumpUntil(
+            [&] { return g_chartMacro.GetView(0, 0)->GetPane(0)->GetItemCount() == before + 1; }, 3000);
+    };
+    wxTheApp->CallAfter([&] {
+        wxDialog* sheet = ModalDialog("Edit Chart Macro");
+        ASSERT_NE(sheet, nullptr);
+        drive(sheet);
+        // A check that failed leaves the sheet open: Close ends it.
+        ClickCentre(sheet->FindWindow(wxID_CANCEL));
+        if (!uitest::PumpUntil([sheet] { return !sheet->IsModal(); }, 3000)) sheet->EndModal(wxID_CANCEL);
+    });
+    frame->RunChartMacroEditor();
+    ASSERT_TRUE(typed);
+    const PLOT_ITEM& item = g_chartMacro.GetView(0, 0)->GetPane(0)->m_items.back();
+    EXPECT_EQ(item.style, 7);
+    EXPECT_EQ(item.level, 1400.0f);
+    // The macro the chart draws with, as it is saved and read back.
+    const std::string file = profile->Folder() + "/hash.chm";
+    ASSERT_TRUE(g_chartMacro.SaveFile(file));
+    CChartMacro back;
+    ASSERT_TRUE(back.LoadFile(file));
+    EXPECT_EQ(back.GetView(0, 0)->GetPane(0)->m_items.back().level, 1400.0f);
     frame->Destroy();
     uitest::Pump();
 }

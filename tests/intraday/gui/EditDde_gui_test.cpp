@@ -20,6 +20,7 @@
 #include <wx/textctrl.h>
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -125,4 +126,83 @@ TEST(EditDdeGui, TheUsersFormulasAreEditedAndOkSaysThatNoProviderAnswers) {
     EXPECT_EQ(stored.m_highForm, "");
     EXPECT_FALSE(DdeClient().IsConnected());
     EXPECT_EQ(theApp.m_ddeQuotesOn, 0);
+}
+
+// The two formula buttons are one group and the two separator buttons
+// another: "Multiple Formulas" is chosen over "Single Formula" with a click,
+// "Tab" over "Comma" without touching the formula buttons, and what OK stored
+// shows again when the dialog opens after a restart.
+TEST(EditDdeGui, TheFormulaAndSeparatorButtonsAreChosenApartAndComeBack) {
+    pvtest::TempDir dir;
+    uitest::ScratchProfile profile;
+    uitest::PromptScope prompts;
+    g_config.m_dataPath = dir.Path() + "/";
+    DDE_PROFILE user;
+    user.m_oneFormula = 1;
+    user.m_formula = "MYQ|T!SYM";
+    user.m_format = 1;
+    user.m_lastForm = "MYQ|T!SYM.L";
+    user.m_highForm = "MYQ|T!SYM.H";
+    user.m_lowForm = "MYQ|T!SYM.W";
+    user.m_volForm = "MYQ|T!SYM.V";
+    g_config.SaveDdeSettings(&user, "DDE User Defined");
+    uitest::KeysFollowPointer();
+
+    struct Shown {
+        bool single = false, multiple = false, comma = false, tab = false;
+    };
+    // Runs the settings command; `act` clicks in the dialog, then OK.
+    auto run = [&](const std::function<void(CEditDDEDlg*)>& act) {
+        Shown shown;
+        bool done = false;
+        wxTheApp->CallAfter([&] {
+            if (!uitest::PumpUntil([] { return ShownDialog() != nullptr; }, 5000)) return;
+            CEditDDEDlg* dlg = ShownDialog();
+            auto radio = [dlg](int id) { return dynamic_cast<wxRadioButton*>(dlg->FindWindow(id)); };
+            shown = {radio(CEditDDEDlg::kSingle)->GetValue(), radio(CEditDDEDlg::kMultiple)->GetValue(),
+                     radio(CEditDDEDlg::kComma)->GetValue(), radio(CEditDDEDlg::kTab)->GetValue()};
+            act(dlg);
+            done = true;
+            uitest::Click(dlg->FindWindow(wxID_OK), Centre(dlg->FindWindow(wxID_OK)));
+            if (!uitest::PumpUntil([dlg] { return !dlg->IsModal(); }, 3000)) dlg->EndModal(wxID_CANCEL);
+        });
+        RunDdeSettingsCommand(nullptr);
+        EXPECT_TRUE(done);
+        return shown;
+    };
+    auto click = [](CEditDDEDlg* dlg, int id, bool* single, bool* multiple, bool* comma, bool* tab) {
+        auto* r = dynamic_cast<wxRadioButton*>(dlg->FindWindow(id));
+        ASSERT_TRUE(r && r->IsEnabled()) << id;
+        uitest::Click(r, wxPoint(6, r->GetSize().y / 2));
+        ASSERT_TRUE(uitest::PumpUntil([r] { return r->GetValue(); })) << id;
+        auto value = [dlg](int i) { return dynamic_cast<wxRadioButton*>(dlg->FindWindow(i))->GetValue(); };
+        *single = value(CEditDDEDlg::kSingle);
+        *multiple = value(CEditDDEDlg::kMultiple);
+        *comma = value(CEditDDEDlg::kComma);
+        *tab = value(CEditDDEDlg::kTab);
+    };
+
+    // Tab over Comma: the single formula stays chosen.
+    bool single = false, multiple = false, comma = false, tab = false;
+    Shown first = run([&](CEditDDEDlg* dlg) { click(dlg, CEditDDEDlg::kTab, &single, &multiple, &comma, &tab); });
+    EXPECT_TRUE(first.single && first.comma && !first.multiple && !first.tab);
+    EXPECT_TRUE(single && !multiple && tab && !comma);
+    DDE_PROFILE stored;
+    g_config.LoadDdeSettings(&stored, "DDE User Defined");
+    EXPECT_EQ(stored.m_oneFormula, 1);
+    EXPECT_EQ(stored.m_format, 0);
+
+    // After a restart: Single and Tab; then Multiple Formulas over Single.
+    profile.Reload();
+    Shown second = run([&](CEditDDEDlg* dlg) { click(dlg, CEditDDEDlg::kMultiple, &single, &multiple, &comma, &tab); });
+    EXPECT_TRUE(second.single && second.tab && !second.multiple && !second.comma);
+    EXPECT_TRUE(multiple && !single && tab && !comma);
+    g_config.LoadDdeSettings(&stored, "DDE User Defined");
+    EXPECT_EQ(stored.m_oneFormula, 0);
+    EXPECT_EQ(stored.m_format, 0);
+
+    // And back after another restart, the separator as it was.
+    profile.Reload();
+    Shown third = run([](CEditDDEDlg*) {});
+    EXPECT_TRUE(third.multiple && third.tab && !third.single && !third.comma);
 }

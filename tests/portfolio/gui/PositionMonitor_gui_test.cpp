@@ -321,6 +321,43 @@ TEST_F(PositionTypePeer, TheTypeListOpensClosesAndMakesTheRowShortAcrossARestart
     EXPECT_EQ(pm->m_grid.GetNumber(3, kColShares), -1);
 }
 
+// The sheet docked in the main frame: F2 over a cell opens its editor (the
+// frame's accelerators do not take the key from the grid first), and a
+// function key the sheet does not use still reaches the frame.
+class PositionKeysPeer : public PositionMonitorPeer {};
+
+TEST_F(PositionKeysPeer, F2OpensTheCellEditorOfTheDockedSheet) {
+    ASSERT_TRUE(Open());
+    CPMonitor* pm = bar->NewPositionMonitor();
+    ASSERT_NE(pm, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->IsShownOnScreen(); }));
+    ASSERT_FALSE(frame->Docks().Pane(ids::kBarQuoteMonitors).IsFloating());
+    uitest::Click(CellWindow(pm, 3, kColSymbol), CellPoint(pm, 3, kColSymbol));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->GetGridCursorRow() == 2 && pm->GetGridCursorCol() == 0; }));
+    uitest::TypeText("ibm");
+    uitest::PressKey(WXK_RETURN);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 3); }, 10000));
+    // The docked sheet is narrow: the Shares cell is reached with the keys.
+    uitest::Click(CellWindow(pm, 3, kColSymbol), CellPoint(pm, 3, kColSymbol));
+    ASSERT_TRUE(
+        uitest::PumpUntil([&] { return pm->GetGridCursorRow() == 2 && pm->GetGridCursorCol() == 0; }));
+    uitest::PressKeys(WXK_RIGHT, kColShares - kColSymbol);
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        return pm->GetGridCursorRow() == 2 && pm->GetGridCursorCol() == kColShares - 1;
+    })) << pm->GetGridCursorRow()
+        << "," << pm->GetGridCursorCol();
+    uitest::EventWatch watch;
+    uitest::PressKey(WXK_F2);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return pm->IsCellEditControlShown(); }, 3000));
+    EXPECT_FALSE(watch.Reached(33026));  // F2's command of the frame
+    uitest::PressKey(WXK_ESCAPE);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !pm->IsCellEditControlShown(); }));
+    // F3 is the frame's (the weekly time frame of the charts).
+    uitest::PressKey(WXK_F3);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return watch.Reached(33027); }, 3000));
+    EXPECT_FALSE(pm->IsCellEditControlShown());
+}
+
 // A position monitor is a tab of the bar like a quote monitor: its Detach
 // command floats it in a bar of its own, a restart brings it back floating
 // with its sheet, and Re-Attach puts it back after the quote monitors.

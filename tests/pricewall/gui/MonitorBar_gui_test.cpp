@@ -233,6 +233,88 @@ TEST_F(MonitorBarPeer, CopyToAndLoadFromTheBrowseList) {
     ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetMonitorCount() == 1; }));
 }
 
+// A shift-click selection is what the monitor's commands take: it stays
+// while the context menu is open, Copy To Browse List and Edit > Copy take
+// only its cells, and Ctrl+C over the monitor copies them too.
+class MonitorSelectionPeer : public MonitorBarPeer {
+protected:
+    wxPoint CellPoint(CPricewallWnd* m, int flat) {
+        wxRect cell;
+        EXPECT_TRUE(m->GetVisibleCellRect(flat, cell));
+        return wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 2);
+    }
+    // The clipboard's text as another program reads it, once it is not `old`.
+    std::string Copied(const std::string& old) {
+        std::string text;
+        uitest::PumpUntil([&] { return (text = uitest::ClipboardData("UTF8_STRING")) != old; }, 5000);
+        return text;
+    }
+    static int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+};
+
+TEST_F(MonitorSelectionPeer, TheSelectionIsWhatCopyAndCopyToBrowseListTake) {
+    ASSERT_TRUE(Open());
+    CPricewallWnd* mon = bar->GetMonitor(0);
+    ASSERT_NE(mon, nullptr);
+    for (const char* s : {"IBM", "MSFT", "INTC", "ORCL"}) mon->AddSymbol(s, -1);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return mon->IsShownOnScreen(); }));
+    // Cell 1, then cell 2 with Shift: the selection is cells 1 and 2.
+    uitest::Click(mon, CellPoint(mon, 1));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return mon->m_nActiveCell == 1; }));
+    {
+        wxUIActionSimulator sim;
+        sim.KeyDown(WXK_SHIFT);
+        uitest::Click(mon, CellPoint(mon, 2));
+        sim.KeyUp(WXK_SHIFT);
+    }
+    ASSERT_TRUE(uitest::PumpUntil([&] { return mon->m_bSelection; }));
+    ASSERT_EQ(mon->m_nSelFirst, 1);
+    ASSERT_EQ(mon->m_nSelLast, 2);
+    const std::string one = mon->GetCell(1)->m_strSymbol, two = mon->GetCell(2)->m_strSymbol;
+    const std::string outside = mon->GetCell(0)->m_strSymbol, last = mon->GetCell(3)->m_strSymbol;
+
+    // Copy To Browse List (the sixth item): the two selected symbols.
+    bool keptWhileOpen = false;
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(mon, CellPoint(mon, 2), wxMOUSE_BTN_RIGHT); },
+                                    [&](wxMenu&) {
+                                        keptWhileOpen = mon->m_bSelection;
+                                        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+                                        uitest::Pump(2);
+                                        uitest::PressKeys(WXK_DOWN, 6);
+                                        uitest::PressKey(WXK_RETURN);
+                                        return false;
+                                    }));
+    EXPECT_TRUE(keptWhileOpen);
+    std::vector<std::string> browse;
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        browse.clear();
+        theApp.m_server.GetWorkListSymbols(&browse, theApp.m_activeList.m_instanceId);
+        return !browse.empty();
+    }, 8000));
+    EXPECT_EQ(browse, (std::vector<std::string>{one, two}));
+
+    // Edit > Copy (the ninth item, its submenu's first): two lines.
+    ASSERT_TRUE(mon->m_bSelection);
+    std::string before = uitest::ClipboardData("UTF8_STRING");
+    ChooseFromMenu(mon, 9, 0);
+    std::string text = Copied(before);
+    EXPECT_EQ(Lines(text), 2) << text;
+    EXPECT_NE(text.find(one), std::string::npos) << text;
+    EXPECT_NE(text.find(two), std::string::npos) << text;
+    EXPECT_EQ(text.find(last), std::string::npos) << text;
+
+    // Ctrl+C over the monitor: the selection again, after another copy.
+    ASSERT_TRUE(mon->m_bSelection);
+    mon->OnCommand(ID_COPY_SYMBOLS);  // every symbol, as "Export Symbols To > Clipboard"
+    before = Copied(before);
+    ASSERT_EQ(Lines(before), 4) << before;
+    uitest::MovePointer(mon, CellPoint(mon, 2));
+    uitest::PressKey('C', wxMOD_CONTROL);
+    text = Copied(before);
+    EXPECT_EQ(Lines(text), 2) << text;
+    EXPECT_EQ(text.find(outside), std::string::npos) << text;
+}
+
 // Menu 999 from the keyboard: "New" is the tenth item, "Remove Monitor"
 // the eleventh, "Detach" / "Re-Attach" the twelfth.
 constexpr int kMenuNew = 10, kMenuRemove = 11, kMenuDetach = 12;

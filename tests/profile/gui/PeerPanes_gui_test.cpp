@@ -20,6 +20,8 @@
 #include "app/ui/StockProfilePeers.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
+#include "fundamentals/FundSplitWnd.h"
+#include "fundamentals/FundViewWnd.h"
 #include "platform/ui/DockHost.h"
 #include "profile/IndustryConfig.h"
 #include "profile/IndustryConfigWnd.h"
@@ -32,12 +34,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <functional>
 
 using profile::Tab;
 
@@ -93,6 +97,7 @@ class ProfileGroupPeer : public PeerPanesSuite {};
 class ProfileGroupKeysPeer : public PeerPanesSuite {};
 class ProfileListsPeer : public PeerPanesSuite {};
 class ProfileDialogsPeer : public PeerPanesSuite {};
+class ProfileKeysPeer : public PeerPanesSuite {};
 
 } // namespace
 
@@ -162,6 +167,55 @@ TEST_F(ProfileGroupKeysPeer, KeysAndTheEmptyPanesMenu) {
     EXPECT_EQ(items[1].path, "Copy To Browse List");
     EXPECT_FALSE(items[1].enabled);
     EXPECT_FALSE(items[2].enabled);  // the alert list's entries do nothing here
+}
+
+// A letter typed with Shift (a capital) starts the symbol entry wherever a
+// letter does: the group and lists panes, the holdings grid, the summary
+// and the fundamentals grid.
+TEST_F(ProfileKeysPeer, AShiftedLetterStartsTheSymbolEntryInEveryPane) {
+    Show("ZEL");
+    // The panes that ask the main frame's symbol entry themselves.
+    frame_->m_runSymbolDialog = [this](int ch, SYMBOL_ENTRY&) {
+        typed_.push_back(ch);
+        return false;
+    };
+    profile_->Services().enterSymbol = [this](int ch) { typed_.push_back(ch); };
+    struct Case {
+        const char* name;
+        Tab tab;
+        std::function<wxWindow*()> target;
+    };
+    const Case cases[] = {
+        {"group", Tab::Group, [&] { return static_cast<wxWindow*>(Group()->List()); }},
+        {"lists", Tab::Lists, [&] { return static_cast<wxWindow*>(Lists()->Lists()); }},
+        {"holdings", Tab::InstHoldings,
+         [&] { return dynamic_cast<wxGrid*>(profile_->Page(Tab::InstHoldings))->GetGridWindow(); }},
+        {"summary", Tab::Summary, [&] { return profile_->Page(Tab::Summary); }},
+        {"fundamentals", Tab::Fundamentals,
+         [&] { return static_cast<wxWindow*>(dynamic_cast<CFundSplit*>(profile_->Page(Tab::Fundamentals))->Grid()->GetGridWindow()); }},
+    };
+    for (const Case& c : cases) {
+        ClickTab(c.tab);
+        wxWindow* w = c.target();
+        ASSERT_NE(w, nullptr) << c.name;
+        ASSERT_TRUE(uitest::PumpUntil([w] { return w->IsShownOnScreen(); })) << c.name;
+        uitest::Click(
+            w, wxPoint(std::min(40, w->GetClientSize().x / 2), std::min(30, w->GetClientSize().y / 2)));
+        // The click gave the page the keyboard (a grid keeps it on itself
+        // or on its cells).
+        wxWindow* page = profile_->Page(c.tab);
+        const bool focused = uitest::PumpUntil([page] {
+            for (wxWindow* f = wxWindow::FindFocus(); f; f = f->GetParent())
+                if (f == page) return true;
+            return false;
+        });
+        EXPECT_TRUE(focused) << c.name;
+        uitest::Pump(3);
+        typed_.clear();
+        uitest::PressKey('K', wxMOD_SHIFT);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return !typed_.empty(); })) << c.name;
+        EXPECT_EQ(typed_, std::vector<int>{'K'}) << c.name;
+    }
 }
 
 TEST_F(ProfileListsPeer, ListsOfTheStockAndThePeriodsOfOne) {

@@ -38,8 +38,9 @@ public:
         // (also one raised inside a pop-up menu's loop or a log handler)
         // instead of opening a dialog that nobody answers.
         pv::ui::ReportToolkitChecks([](const std::string& text) { ADD_FAILURE() << text; });
-        // Grids drop their used cell editors as the program's do.
+        // Grids drop their used cell editors and take F2 as the program's do.
         pv::ui::DropCellEditorsWhenHidden();
+        pv::ui::StartCellEditsWithF2();
         static int argc = 1;
         static char name[] = "ui_gui_tests";
         static char* argv[] = {name, nullptr};
