@@ -10,6 +10,7 @@
 #include "platform/ui/BusyGuard.h"
 #include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/PrintJob.h"
 #include "res/Resources.h"
 
 #include <wx/checkbox.h>
@@ -164,7 +165,7 @@ private:
 };
 
 wxPrintData OrientedPrintData() {
-    wxPrintData data;
+    wxPrintData data(pv::ui::ApplicationPrintData());
     data.SetOrientation(g_config.GetChartLandscape() ? wxLANDSCAPE : wxPORTRAIT);
     return data;
 }
@@ -309,12 +310,16 @@ void ChartFilePrint(CChartView& view, bool prompt) {
     CChartPrintout printout(view, JobName(view), false);
     printout.m_printData = dialogData.GetPrintData();
     printout.m_job = &printer;
-    const bool printed = printer.Print(&view, &printout, prompt);
-    if (wxPrinter::GetLastError() == wxPRINTER_CANCELLED) return;
-    // the orientation chosen in the print dialog becomes the setting
-    g_config.SetChartLandscape(printer.GetPrintDialogData().GetPrintData().GetOrientation() == wxLANDSCAPE ? 1 : 0, 1);
-    if (!printed && wxPrinter::GetLastError() == wxPRINTER_ERROR && !g_chartPrintAborted)
-        pv::MessageBox(kCannotStartPrint, pv::MB_ICONEXCLAMATION);
+    const pv::ui::PrintOutcome outcome = pv::ui::RunPrintJob(printer, &view, printout, prompt);
+    if (outcome == pv::ui::PrintOutcome::Cancelled) return;
+    if (outcome != pv::ui::PrintOutcome::NoPrinter)
+        // the orientation chosen in the print dialog becomes the setting
+        g_config.SetChartLandscape(
+            printer.GetPrintDialogData().GetPrintData().GetOrientation() == wxLANDSCAPE ? 1 : 0, 1);
+    // a job the user stopped in the status box is no failure
+    if (outcome == pv::ui::PrintOutcome::Failed && g_chartPrintAborted) return;
+    const std::string text = pv::ui::PrintFailureText(outcome, kCannotStartPrint);
+    if (!text.empty()) pv::MessageBox(text, pv::MB_ICONEXCLAMATION);
 }
 
 void ChartPrintPreview(CChartView& view) {

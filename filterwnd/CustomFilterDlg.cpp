@@ -6,6 +6,7 @@
 #include "filters/WorkFilter.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/GridShared.h"
 #include "res/Resources.h"
 
 #include <wx/listbox.h>
@@ -100,11 +101,15 @@ void CEditFilterRange::FillGrid() {
         for (int col : {1, 2}) {
             m_grid->SetCellAlignment(row, col, wxALIGN_RIGHT, wxALIGN_CENTRE);
             m_grid->SetCellValue(row, col, pv::ui::FromCp(m_model.CellText(field, col == 2)));
-            if (!presets.empty()) {
-                wxArrayString choices;
-                for (const std::string& p : presets) choices.Add(p);
-                m_grid->SetCellEditor(row, col, new wxGridCellChoiceEditor(choices, true));
-            }
+        }
+        if (!presets.empty()) {
+            // one list editor for the row's two values
+            wxArrayString choices;
+            for (const std::string& p : presets)
+                choices.Add(p);
+            auto* editor = new wxGridCellChoiceEditor(choices, true);
+            m_grid->SetCellEditor(row, 1, pv::ui::Shared(editor));
+            m_grid->SetCellEditor(row, 2, editor);
         }
     }
 }

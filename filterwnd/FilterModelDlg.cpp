@@ -3,6 +3,7 @@
 #include "app/KestroApp.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/GridShared.h"
 #include "res/Resources.h"
 #include "server/CallBuilder.h"
 #include "server/ResultSet.h"
@@ -60,12 +61,11 @@ CEditModel::CEditModel(wxWindow* parent, MODEL& model, const CATALOG& filters, c
         const int rest = withList ? (client - any - 2) / 2 : client - any - 2;
         g->SetColSize(0, rest);
         if (withList) g->SetColSize(2, rest);
-        for (int r = 0; r < g->GetNumberRows(); ++r) {
-            g->SetCellEditor(r, 0, new wxGridCellChoiceEditor(filterNames, false));
-            g->SetCellEditor(r, 1, new wxGridCellChoiceEditor(Choices({"N", "Y"}), false));
+        pv::ui::SetColumnEditor(*g, 0, new wxGridCellChoiceEditor(filterNames, false));
+        pv::ui::SetColumnEditor(*g, 1, new wxGridCellChoiceEditor(Choices({"N", "Y"}), false));
+        if (withList) pv::ui::SetColumnEditor(*g, 2, new wxGridCellChoiceEditor(listNames, false));
+        for (int r = 0; r < g->GetNumberRows(); ++r)
             g->SetCellValue(r, 1, "N");
-            if (withList) g->SetCellEditor(r, 2, new wxGridCellChoiceEditor(listNames, false));
-        }
     };
     setUp(m_additions, model.additions.size(), true);
     setUp(m_deletions, model.deletions.size(), false);

@@ -6,6 +6,8 @@
 #include "platform/base/Prompt.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/GridShared.h"
+#include "platform/ui/PrintJob.h"
 #include "res/Resources.h"
 
 #include <wx/colordlg.h>
@@ -58,7 +60,8 @@ bool Checked(const wxString& v) { return v == "1"; }
 } // namespace
 
 CFilterResults::CFilterResults(wxWindow* parent, wxWindowID id, Query query, Send send)
-    : wxGrid(parent, id), m_model(std::move(query), std::move(send)) {
+    : wxGrid(parent, id), m_model(std::move(query), std::move(send)),
+      m_checkRenderer(new wxGridCellBoolRenderer), m_wellRenderer(new CWellRenderer) {
     res::LoadResources();
     CreateGrid(kStartRows, kColumns);
     HideRowLabels();
@@ -123,6 +126,8 @@ CFilterResults::CFilterResults(wxWindow* parent, wxWindowID id, Query query, Sen
 
 CFilterResults::~CFilterResults() {
     if (m_model.m_modeChosen) theApp.WriteProfileInt("Settings", "Filter Results Mode", m_model.m_mode);
+    m_checkRenderer->DecRef();
+    m_wellRenderer->DecRef();
 }
 
 void CFilterResults::ResetGrid() {
@@ -130,7 +135,8 @@ void CFilterResults::ResetGrid() {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < GetNumberCols(); ++c) {
             SetCellValue(r, c, wxString());
-            if (c >= kColShowHistory - 1 && c <= kColAlarmFalse - 1) SetCellRenderer(r, c, new wxGridCellStringRenderer);
+            // the grid's own text renderer again
+            if (c >= kColShowHistory - 1 && c <= kColAlarmFalse - 1) SetCellRenderer(r, c, nullptr);
         }
         for (int c = 0; c < GetNumberCols(); ++c) {
             SetCellTextColour(r, c, *wxBLACK);
@@ -177,7 +183,7 @@ void CFilterResults::Fill(const DISPLAY& d) {
         SetCellValue(r, kColTitle - 1, pv::ui::FromCp(row.title));
         SetCellValue(r, kColState - 1, row.state);
         auto check = [&](int col, bool on) {
-            SetCellRenderer(r, col - 1, new wxGridCellBoolRenderer);
+            SetCellRenderer(r, col - 1, pv::ui::Shared(m_checkRenderer));
             SetCellAlignment(r, col - 1, wxALIGN_CENTRE, wxALIGN_CENTRE);
             SetCellValue(r, col - 1, on ? "1" : "0");
         };
@@ -187,7 +193,7 @@ void CFilterResults::Fill(const DISPLAY& d) {
                 const size_t n = static_cast<size_t>(row.well);
                 if (m_wells.size() <= n) m_wells.resize(n + 1);
                 m_wells[n] = row.colour;
-                SetCellRenderer(r, kColBandColor - 1, new CWellRenderer);
+                SetCellRenderer(r, kColBandColor - 1, pv::ui::Shared(m_wellRenderer));
                 SetCellValue(r, kColBandColor - 1, std::to_string(row.colour));
                 m_historyRows.push_back(r);
             }
@@ -414,10 +420,9 @@ void CFilterResults::OnPrint() {
         pv::MessageBox("Unable to print the filter results: " + error, pv::MB_OK | pv::MB_ICONEXCLAMATION);
         return;
     }
-    wxPrintDialogData data;
+    wxPrintDialogData data(pv::ui::ApplicationPrintData());
     data.SetAllPages(true);
     wxPrinter printer(&data);
     FilterResultsPrintout printout(table);
-    if (!printer.Print(this, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        pv::MessageBox("Unable to print the filter results", pv::MB_OK | pv::MB_ICONEXCLAMATION);
+    pv::ui::PrintOrTell(printer, this, printout, true, "Unable to print the filter results");
 }

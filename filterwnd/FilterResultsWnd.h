@@ -78,6 +78,10 @@ private:
     int SelectedRowCount() const;
     int ItemOfRow(int row) const;  // grid row 0-based
     filterresults::CFilterResultsModel m_model;
+    // The renderers of the check boxes and colour wells, made once: each
+    // cell that shows one holds a reference.
+    wxGridCellRenderer* m_checkRenderer;
+    wxGridCellRenderer* m_wellRenderer;
     pv::ui::CommandTable m_menuCommands;
     bool m_pending = false;
     std::string m_pendingSymbol, m_pendingName;

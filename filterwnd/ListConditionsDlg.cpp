@@ -4,6 +4,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/GridShared.h"
 #include "res/Resources.h"
 #include "server/ResultSet.h"
 
@@ -23,14 +24,6 @@ namespace {
 constexpr int kMenu = 3702;
 const char* const kNewCondition = "New Condition";
 
-class CConditionGrid : public wxGrid {
-public:
-    using wxGrid::wxGrid;
-
-protected:
-    wxSize DoGetBestSize() const override { return GetSize(); }
-};
-
 // The "New Condition" cell drawn as a push button.
 class CButtonRenderer : public wxGridCellStringRenderer {
 public:
@@ -45,6 +38,20 @@ public:
         dc.DrawLabel(grid.GetCellValue(row, col), r, wxALIGN_CENTRE);
     }
     wxGridCellRenderer* Clone() const override { return new CButtonRenderer; }
+};
+
+class CConditionGrid : public wxGrid {
+public:
+    using wxGrid::wxGrid;
+    ~CConditionGrid() override { m_button->DecRef(); }
+    // The "New Condition" button's renderer, made once.
+    wxGridCellRenderer* Button() const { return m_button; }
+
+protected:
+    wxSize DoGetBestSize() const override { return GetSize(); }
+
+private:
+    wxGridCellRenderer* m_button = new CButtonRenderer;
 };
 
 wxArrayString Choices(const std::vector<std::string>& v) {
@@ -85,13 +92,12 @@ CListConditions::CListConditions(wxWindow* parent, int instance) {
             m_grid->SetColSize(c, widths[c]);
         }
         m_grid->HideCol(kColArrayId - 1);
-        for (int r = 0; r < kRows; ++r) {
-            m_grid->SetCellEditor(r, kColOp1 - 1, new wxGridCellChoiceEditor(Choices(Operators())));
-            m_grid->SetCellEditor(r, kColOp2 - 1, new wxGridCellChoiceEditor(Choices(Operators())));
-            m_grid->SetCellEditor(r, kColSort - 1, new wxGridCellChoiceEditor(Choices(SortOrders())));
-            m_grid->SetCellEditor(r, kColAction - 1, new wxGridCellChoiceEditor(Choices(Actions())));
+        pv::ui::SetColumnEditor(*m_grid, kColOp1 - 1, new wxGridCellChoiceEditor(Choices(Operators())));
+        pv::ui::SetColumnEditor(*m_grid, kColOp2 - 1, new wxGridCellChoiceEditor(Choices(Operators())));
+        pv::ui::SetColumnEditor(*m_grid, kColSort - 1, new wxGridCellChoiceEditor(Choices(SortOrders())));
+        pv::ui::SetColumnEditor(*m_grid, kColAction - 1, new wxGridCellChoiceEditor(Choices(Actions())));
+        for (int r = 0; r < kRows; ++r)
             m_grid->SetReadOnly(r, kColCount - 1);
-        }
         m_grid->SetGridCursor(0, 0);
     }
     if (instance >= 1 && m_grid) {
@@ -164,7 +170,7 @@ GRID CListConditions::Rows() const {
 void CListConditions::PlaceNewConditionButton() {
     if (!m_grid) return;
     if (m_buttonRow > 0) {
-        m_grid->SetCellRenderer(m_buttonRow - 1, kColCondition - 1, new wxGridCellStringRenderer);
+        m_grid->SetCellRenderer(m_buttonRow - 1, kColCondition - 1, nullptr);
         m_grid->SetReadOnly(m_buttonRow - 1, kColCondition - 1, false);
         if (m_grid->GetCellValue(m_buttonRow - 1, kColCondition - 1) == kNewCondition)
             m_grid->SetCellValue(m_buttonRow - 1, kColCondition - 1, wxString());
@@ -172,7 +178,8 @@ void CListConditions::PlaceNewConditionButton() {
     m_buttonRow = Rows().FirstEmptyRow();
     if (m_buttonRow > 0) {
         m_grid->SetCellValue(m_buttonRow - 1, kColCondition - 1, kNewCondition);
-        m_grid->SetCellRenderer(m_buttonRow - 1, kColCondition - 1, new CButtonRenderer);
+        m_grid->SetCellRenderer(m_buttonRow - 1, kColCondition - 1,
+                                pv::ui::Shared(static_cast<CConditionGrid*>(m_grid)->Button()));
         m_grid->SetReadOnly(m_buttonRow - 1, kColCondition - 1);
     }
     m_grid->ForceRefresh();
@@ -208,7 +215,7 @@ void CListConditions::ChoosePreset(int index, bool ctrl) {
     const int row = ApplyPreset(m_catalog.get(), index, ctrl, &g);
     if (row == 0) return;
     if (row == m_buttonRow) {
-        m_grid->SetCellRenderer(row - 1, kColCondition - 1, new wxGridCellStringRenderer);
+        m_grid->SetCellRenderer(row - 1, kColCondition - 1, nullptr);
         m_grid->SetReadOnly(row - 1, kColCondition - 1, false);
         m_buttonRow = 0;
     }

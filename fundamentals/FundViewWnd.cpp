@@ -5,6 +5,8 @@
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/gfx/PrinterCanvas.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/GridShared.h"
+#include "platform/ui/PrintJob.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -73,8 +75,7 @@ public:
         attr->SetReadOnly(!m_view.m_editMode || m_view.m_readOnly);
         const bool number = m_view.Style(row + 1, col + 1) != fund::kTextStyle;
         attr->SetAlignment(number ? wxALIGN_RIGHT : wxALIGN_LEFT, wxALIGN_CENTRE);
-        m_renderer->IncRef();
-        attr->SetRenderer(m_renderer);
+        attr->SetRenderer(pv::ui::Shared(m_renderer));
         return attr;
     }
 
@@ -286,9 +287,10 @@ void CFundView::Print() {
         if (!pdf->Finish(&error)) tell("Unable to print the statement: " + error);
         return;
     }
-    wxPrintDialogData data;
+    wxPrintDialogData data(pv::ui::ApplicationPrintData());
     wxPrinter printer(&data);
     FundPrintout printout(view, numbers);
-    if (!printer.Print(this, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        tell("Unable to print the statement");
+    const std::string failed = pv::ui::PrintFailureText(pv::ui::RunPrintJob(printer, this, printout, true),
+                                                        "Unable to print the statement");
+    if (!failed.empty()) tell(failed);
 }

@@ -10,6 +10,7 @@
 #include "platform/gfx/PrinterCanvas.h"
 #include "platform/ui/ColourWell.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/PrintJob.h"
 #include "res/Resources.h"
 
 #include <wx/clipbrd.h>
@@ -283,22 +284,23 @@ void CCompareView::ShowContextMenu(const wxPoint& at) {
 }
 
 void CCompareView::RunProperties() {
-    CComparePropDlg dlg;
-    for (int tf = 0; tf < 3; ++tf)
-        dlg.m_dates[tf] = m_doc->BarToDate(tf, m_doc->m_compareBar[static_cast<size_t>(tf)]).GetYmd();
-    const COLORREF colors[5] = {m_core.m_background, m_core.m_textColor, m_core.m_gridColor, m_core.m_hiliteColor,
-                                m_core.m_bkLineColor};
-    std::copy(colors, colors + 5, dlg.m_colors);
-    if (!dlg.Create(this)) return;
-    const int answer = dlg.ShowModal();
-    if (answer != wxID_OK) {
-        dlg.Destroy();
-        return;
+    int dates[3] = {};
+    COLORREF colours[5] = {m_core.m_background, m_core.m_textColor, m_core.m_gridColor, m_core.m_hiliteColor,
+                           m_core.m_bkLineColor};
+    {
+        // The dialog lives on this scope's stack: leaving the scope ends it,
+        // before the recompute's progress box runs the event loop.
+        CComparePropDlg dlg;
+        for (int tf = 0; tf < 3; ++tf)
+            dlg.m_dates[tf] = m_doc->BarToDate(tf, m_doc->m_compareBar[static_cast<size_t>(tf)]).GetYmd();
+        std::copy(colours, colours + 5, dlg.m_colors);
+        if (!dlg.Create(this) || dlg.ShowModal() != wxID_OK) return;
+        dlg.Take();
+        std::copy(dlg.m_dates, dlg.m_dates + 3, dates);
+        std::copy(dlg.m_colors, dlg.m_colors + 5, colours);
     }
-    dlg.Take();
-    dlg.Destroy();
     // Daily.
-    const int daily = dlg.m_dates[0];
+    const int daily = dates[0];
     if (daily > 0) {
         int bar = m_doc->DateToBar(0, CKestroDay(daily));
         if (bar < 0 || bar > m_doc->m_barCount[0] - 1) bar = 0;
@@ -310,24 +312,24 @@ void CCompareView::RunProperties() {
     g_config.SetCompareDate(daily, 0);
     // Weekly and monthly.
     bool changed = false;
-    if (dlg.m_dates[1] >= 1) {
-        int bar = m_doc->DateToBar(1, CKestroDay(dlg.m_dates[1]));
+    if (dates[1] >= 1) {
+        int bar = m_doc->DateToBar(1, CKestroDay(dates[1]));
         if (bar < 0 || bar > m_doc->m_barCount[1] - 1) bar = 0;
         changed |= bar != m_doc->m_compareBar[1];
         m_doc->m_compareBar[1] = bar;
     }
-    if (dlg.m_dates[2] > 0) {
-        CKestroDay d(dlg.m_dates[2]);
+    if (dates[2] > 0) {
+        CKestroDay d(dates[2]);
         d.LastTradingDayOfMonth();
         int bar = m_doc->DateToBar(2, d);
         if (bar < 0 || bar > m_doc->m_barCount[2] - 1) bar = 0;
         changed |= bar != m_doc->m_compareBar[2];
         m_doc->m_compareBar[2] = bar;
     }
-    g_config.SetCompareDate(dlg.m_dates[1], 1);
-    g_config.SetCompareDate(dlg.m_dates[2], 2);
+    g_config.SetCompareDate(dates[1], 1);
+    g_config.SetCompareDate(dates[2], 2);
     if (changed && m_doc->m_loaded[1]) m_doc->LoadWeeklyMonthly();
-    m_core.SetColors(dlg.m_colors[0], dlg.m_colors[1], dlg.m_colors[2], dlg.m_colors[3], dlg.m_colors[4]);
+    m_core.SetColors(colours[0], colours[1], colours[2], colours[3], colours[4]);
     m_core.SaveColors();
     RefillLegend();
     Refresh(false);
@@ -364,7 +366,7 @@ void PrintMultiChartPage(wxWindow* parent, const std::string& name, bool landsca
         if (!pdf || !pdf->Finish(&error)) pv::MessageBox("Unable to print\n" + error, pv::MB_ICONEXCLAMATION);
         return;
     }
-    wxPrintData data;
+    wxPrintData data(pv::ui::ApplicationPrintData());
     data.SetOrientation(landscape ? wxLANDSCAPE : wxPORTRAIT);
     if (preview) {
         auto* p = new wxPrintPreview(new CMultiChartPrintout(name, paint), new CMultiChartPrintout(name, paint), &data);
@@ -391,8 +393,7 @@ void PrintMultiChartPage(wxWindow* parent, const std::string& name, bool landsca
     wxPrintDialogData dialogData(data);
     wxPrinter printer(&dialogData);
     CMultiChartPrintout printout(name, paint);
-    if (!printer.Print(parent, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        pv::MessageBox("Unable to print", pv::MB_ICONEXCLAMATION);
+    pv::ui::PrintOrTell(printer, parent, printout, true, "Unable to print");
 }
 
 // ---- frame ----

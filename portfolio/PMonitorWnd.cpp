@@ -6,11 +6,15 @@
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
 #include "lists/LocalList.h"
+#include "platform/base/FileNames.h"
 #include "platform/base/Prompt.h"
 #include "platform/gfx/CairoCanvas.h"
 #include "platform/gfx/PrinterCanvas.h"
 #include "platform/gfx/RecordingCanvas.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/GridShared.h"
+#include "platform/ui/PrintJob.h"
 #include "portfolio/PositionDlgWnd.h"
 #include "portfolio/PositionPrint.h"
 #include "quotes/QuoteHub.h"
@@ -44,11 +48,6 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string LowerOf(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 } // namespace
 
 // The grid's view of the sheet: grid row i is sheet row i + 1, grid column
@@ -56,7 +55,13 @@ std::string LowerOf(std::string s) {
 // header column is hidden.
 class CPMonitor::Table : public wxGridTableBase {
 public:
-    explicit Table(CPMonitor& m) : m_m(m) {}
+    explicit Table(CPMonitor& m) : m_m(m) {
+        wxArrayString choices;
+        choices.Add("Long");
+        choices.Add("Short");
+        m_typeEditor = new wxGridCellChoiceEditor(choices);
+    }
+    ~Table() override { m_typeEditor->DecRef(); }
     int GetNumberRows() override { return m_m.m_grid.RowCount(); }
     int GetNumberCols() override { return kPositionCols; }
     wxString GetValue(int row, int col) override {
@@ -86,10 +91,8 @@ public:
             attr->SetFont(font);
         }
         if (s.choiceList) {
-            wxArrayString choices;
-            choices.Add("Long");
-            choices.Add("Short");
-            attr->SetEditor(new wxGridCellChoiceEditor(choices));
+            // The one list editor of every Type cell.
+            attr->SetEditor(pv::ui::Shared(m_typeEditor));
         }
         return attr;
     }
@@ -100,6 +103,7 @@ public:
 
 private:
     CPMonitor& m_m;
+    wxGridCellChoiceEditor* m_typeEditor;
     int m_rawRow = -1, m_rawCol = -1;
 };
 
@@ -405,7 +409,7 @@ bool CPMonitor::ChooseFile(bool save, const std::string& title, const std::strin
     const std::string start = path.empty() ? folder : FolderOf(path);
     const std::string name = path.empty() ? std::string() : path.substr(FolderOf(path).size());
     wxFileDialog dialog(this, pv::ui::FromCp(title), pv::ui::FromCp(start), pv::ui::FromCp(name),
-                        pv::ui::FromCp(filter),
+                        pv::ui::FileWildcard(filter),
                         save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (RunModal(dialog) != wxID_OK) return false;
     path = pv::ui::ToCp(dialog.GetPath());
@@ -417,16 +421,15 @@ void CPMonitor::OnLoad() {
     std::string path;
     int filter = 0;
     if (!ChooseFile(false, "Open",
-                    "Position Monitor (*.PMN)|*.pmn|Stock List (*.LST)|*.lst|Import File (*.TXT)|*.txt", path, filter))
+                    "Position Monitor (*.PMN)|*.pmn|Stock List (*.LST)|*.lst|Import File (*.TXT)|*.txt", path,
+                    filter))
         return;
-    const std::size_t dot = path.rfind('.');
-    const std::string ext = dot == std::string::npos ? std::string() : LowerOf(path.substr(dot + 1));
-    if (ext == "lst") {
+    if (pv::HasExtension(path, "lst")) {
         CLocalList list;
         if (list.LoadFile(path)) LoadSymbols(list.m_symbols);
-    } else if (ext == "pmn") {
+    } else if (pv::HasExtension(path, "pmn")) {
         LoadPositions(path, false);
-    } else if (ext == "txt") {
+    } else if (pv::HasExtension(path, "txt")) {
         ImportTextFile(path);
     }
     const std::string folder = FolderOf(path);
@@ -437,7 +440,7 @@ void CPMonitor::OnLoad() {
 void CPMonitor::OnSaveFile() {
     std::string path = m_strFilePath;
     int filter = 0;
-    if (!ChooseFile(true, "Save As", "Position Monitor (*.PMN)|*.pmn", path, filter)) return;
+    if (!ChooseFile(true, "Save As", "Position Monitor (*.PMN)|*.PMN", path, filter)) return;
     if (!SaveFileAs(path, filter)) return;
     const std::string folder = FolderOf(m_strFilePath);
     if (m_hooks.setDocumentsFolder && !folder.empty()) m_hooks.setDocumentsFolder(folder);
@@ -621,7 +624,7 @@ void CPMonitor::OnPrint() {
         if (!pdf->Finish(&error)) m_services.message("Unable to print the position monitor: " + error, 1);
         return;
     }
-    wxPrintDialogData data;
+    wxPrintDialogData data(pv::ui::ApplicationPrintData());
     wxPrinter printer(&data);
     CCanvasPrintout printout(
         pv::ui::FromCp(m_strTitle), kPrintDpi, wxSize(kPageWidth, kPageHeight),
@@ -629,8 +632,9 @@ void CPMonitor::OnPrint() {
         [this, when](pv::gfx::Canvas& dc, int w, int h, int page) {
             PrintPositionPages(*this, dc, w, h, kPrintDpi, when, page, page, nullptr);
         });
-    if (!printer.Print(this, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        m_services.message("Unable to print the position monitor", 1);
+    const std::string failed = pv::ui::PrintFailureText(pv::ui::RunPrintJob(printer, this, printout, true),
+                                                        "Unable to print the position monitor");
+    if (!failed.empty()) m_services.message(failed, 1);
 }
 
 } // namespace pv::portfolio

@@ -2,6 +2,7 @@
 
 #include "lists/ISList.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/GridShared.h"
 #include "res/Resources.h"
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
@@ -106,7 +107,7 @@ bool RunReportFilterDialog(wxWindow* parent, const std::vector<std::string>& col
     wxArrayString choices;
     choices.Add(wxString());
     for (const std::string& c : columns) choices.Add(FromCp(c));
-    for (int r = 0; r < 25; ++r) grid->SetCellEditor(r, 0, new wxGridCellChoiceEditor(choices));
+    pv::ui::SetColumnEditor(*grid, 0, new wxGridCellChoiceEditor(choices));
     // A report with more filtered columns than rows shows the first 25.
     int row = 0;
     for (const FILTER_CONDITION& c : *conditions) {

@@ -3,6 +3,7 @@
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/ui/AlertsBoard.h"
+#include "platform/base/Prompt.h"
 #include "quotes/FeedSocket.h"
 #include "quotes/QuoteHub.h"
 
@@ -10,6 +11,7 @@
 #include <wx/artprov.h>
 #include <wx/html/htmlwin.h>
 #include <wx/html/htmprint.h>
+#include <wx/print.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
@@ -218,7 +220,10 @@ CNewsFrame::CNewsFrame(CNewsView* view, const wxPoint& at, const wxSize& size, c
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanStep(-1)); }, kIdNext);
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) {
         wxHtmlEasyPrinting printing("Story", this);
-        printing.PrintText(wxString::FromUTF8(m_page));
+        // The toolkit's HTML printing runs its own print dialog; a job that
+        // fails is told like every other print.
+        if (!printing.PrintText(wxString::FromUTF8(m_page)) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
+            pv::MessageBox("Unable to print the story", pv::MB_OK | pv::MB_ICONEXCLAMATION);
     }, kIdPrint);
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
         if (e.GetKeyCode() == WXK_ESCAPE)

@@ -3,6 +3,7 @@
 #include "libs/pricewall/MonitorPrint.h"
 #include "libs/pricewall/PricewallDlgWnd.h"
 #include "platform/base/Codepage.h"
+#include "platform/base/Printers.h"
 #include "platform/base/Prompt.h"
 #include "platform/gfx/PrinterCanvas.h"
 #include "platform/gfx/RecordingCanvas.h"
@@ -671,12 +672,19 @@ void CPricewallWnd::OnPrintPricewall() {
         if (pages < 0 || !pdf->Finish(&error)) Message("Unable to print monitor", 1);
         return;
     }
+    // No print dialog: the default printer takes the job, and without one
+    // nothing starts.
+    const std::string printerName = pv::DefaultPrinterName();
+    if (printerName.empty()) {
+        Message("Unable to retrieve printer defaults", 1);
+        return;
+    }
     if (PrintOrder(*this).empty()) return;
     wxPrintDialogData data;
+    data.GetPrintData().SetPrinterName(wxString::FromUTF8(printerName.c_str()));
     wxPrinter printer(&data);
     MonitorPrintout printout(*this, title, date);
-    if (!printer.Print(this, &printout, false) && wxPrinter::GetLastError() != wxPRINTER_CANCELLED)
-        Message("Unable to print monitor", 1);
+    if (!printer.Print(this, &printout, false)) Message("Unable to print monitor", 1);
 }
 
 // ---- Properties

@@ -293,7 +293,6 @@ TEST_F(ListBarGui, DialogTemplatesFit) {
     // An empty text asks for one.
     first->OnNext();
     EXPECT_EQ(answers.texts.back(), "Enter Search Text");
-    props.Destroy();
 }
 
 }  // namespace

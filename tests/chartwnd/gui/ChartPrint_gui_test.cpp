@@ -150,6 +150,25 @@ TEST_F(ChartPrint, FilePrintAndPrintStockListWriteTheirPages) {
     uitest::Pump();
 }
 
+// Printing straight to the printer (no print dialog, no PDF file) on a
+// machine without a print system: the user is told, nothing starts, the
+// main window stays usable and closes cleanly.
+TEST_F(ChartPrint, DirectPrintWithoutAPrinterSaysSo) {
+    ::unsetenv("PALVENOR_PRINT_PDF");
+    ::setenv("CUPS_SERVER", (profile->Folder() + "/no-print-system").c_str(), 1);
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(chartwnd_gui::OpenChart(frame, "ZEL"), nullptr);
+    EXPECT_TRUE(frame->Router().Execute(ids::kFilePrintDirect));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !prompts.prompt.texts.empty(); }, 20000));
+    EXPECT_EQ(prompts.prompt.texts, std::vector<std::string>{"Unable to retrieve printer defaults"});
+    EXPECT_EQ(g_chartPrintDialog, nullptr);
+    EXPECT_TRUE(frame->IsEnabled());
+    frame->Close(true);
+    uitest::Pump();
+    ::unsetenv("CUPS_SERVER");
+}
+
 // The export and print items as a user reaches them: each is in the menu bar
 // while a chart is active (Ctrl+P on Print), enabled for the chart, and a
 // menu event runs it.
@@ -174,9 +193,9 @@ TEST_F(ChartPrint, ExportAndPrintItemsAreInTheMenusAndRun) {
     ASSERT_TRUE(key);
     EXPECT_EQ(key->GetKeyCode(), 'P');
     EXPECT_EQ(key->GetFlags(), wxACCEL_CTRL);
-    // Print Setup names no printer settings of its own: it stays disabled
+    // Print Setup: the page setup every print starts from (tests/commands/gui)
     EXPECT_NE(bar->FindItem(ids::kFilePrintSetup), nullptr);
-    EXPECT_FALSE(frame->Router().QueryState(ids::kFilePrintSetup).enabled);
+    EXPECT_TRUE(frame->Router().QueryState(ids::kFilePrintSetup).enabled);
 
     auto menu = [&](int id) {
         wxCommandEvent click(wxEVT_MENU, id);
@@ -251,6 +270,6 @@ TEST_F(ChartPrint, PrintStockListDialogShowsAndReturnsTheChoice) {
     f1.m_keyCode = WXK_F1;
     f1.SetEventObject(&dlg);
     dlg.ProcessWindowEvent(f1);
-    EXPECT_EQ(prompts.prompt.texts, std::vector<std::string>{"The help file is not installed (help topic 1)."});
-    dlg.Destroy();
+    EXPECT_EQ(prompts.prompt.texts,
+              std::vector<std::string>{"The help file is not installed (help topic 1)."});
 }

@@ -25,6 +25,10 @@
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/datectrl.h>
+#include <wx/dialog.h>
+#include <wx/intl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
@@ -189,6 +193,78 @@ TEST_F(CompareWindowPeer, CancelKeepsTheEarlierComparisonAndItPrintsAndCopies) {
     ASSERT_TRUE(uitest::PumpUntil([&] { return view->Core().TimeFrame() == 1; }));
     EXPECT_TRUE(cmp->Doc().m_loaded[1]);
     EXPECT_TRUE(quiet.shown.empty());
+}
+
+// The modal dialog of the given title once it shows; nullptr before.
+wxDialog* ShownModal(const wxString& title) {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(w);
+            d && d->IsModal() && d->IsShownOnScreen() && d->GetTitle() == title)
+            return d;
+    return nullptr;
+}
+
+// Properties from the context menu: a Daily date typed into its date field
+// and OK recompute the chart under its progress box (the dialog is gone by
+// then), and the date is the one a new start of the program takes.
+TEST_F(CompareWindowPeer, PropertiesTakeATypedDailyDateThatANewStartKeeps) {
+    ASSERT_TRUE(frame->Router().Execute(multichart::kAbsCompareList));
+    CCompareFrame* cmp = Active<CCompareFrame>();
+    ASSERT_NE(cmp, nullptr);
+    CCompareView* view = cmp->View();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->PaintCount() > 0; }));
+    const int target = cmp->Doc().m_barCount[0] - 20;
+    ASSERT_NE(target, cmp->Doc().m_compareBar[0]);
+    const CKestroDay day = cmp->Doc().BarToDate(0, target);
+    const wxDateTime when(static_cast<wxDateTime::wxDateTime_t>(day.GetYmd() % 100),
+                          static_cast<wxDateTime::Month>(day.GetYmd() / 100 % 100 - 1), day.GetYmd() / 10000);
+    wxTimer drive;
+    bool typed = false, okClicked = false;
+    drive.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* dlg = ShownModal("Comparison Chart Properties");
+        if (!dlg || okClicked) return;
+        drive.Stop();
+        auto* picker = dynamic_cast<wxDatePickerCtrl*>(dlg->FindWindow(1486));
+        ASSERT_NE(picker, nullptr);
+        // The date field as the picker shows it: the locale's short date
+        // with the century.
+        wxString format = wxLocale::GetInfo(wxLOCALE_SHORT_DATE_FMT);
+        format.Replace("%y", "%Y");
+        uitest::Click(picker, wxPoint(picker->GetClientSize().y, picker->GetClientSize().y / 2));
+        uitest::PressKey('A', wxMOD_CONTROL);
+        uitest::TypeText(when.Format(format).ToStdString());
+        typed = uitest::PumpUntil([&] { return picker->GetValue().IsSameDate(when); });
+        okClicked = true;
+        uitest::ClickButton(dlg, wxID_OK);
+    });
+    drive.Start(100);
+    uitest::EventWatch watch;
+    ASSERT_TRUE(uitest::InsidePopup(
+        [&] {
+            uitest::Click(view, wxPoint(view->GetClientSize().x / 3, view->GetClientSize().y / 2),
+                          wxMOUSE_BTN_RIGHT);
+        },
+        [&](wxMenu& menu) { return ChooseByKeys(menu, multichart::kCompareProperties); }));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return okClicked && !uitest::ModalWindowShows(); }, 20000));
+    drive.Stop();
+    EXPECT_TRUE(typed);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return cmp->Doc().m_compareBar[0] == target; }, 10000));
+    uitest::Pump(5);
+    EXPECT_EQ(g_config.GetCompareDate(0), day.GetYmd());
+    EXPECT_TRUE(quiet.shown.empty());
+
+    // File > Exit and a new start: the settings give the new window the date.
+    frame->CloseAllChildren();
+    frame->Destroy();
+    uitest::Pump();
+    profile->Reload();
+    EXPECT_EQ(g_config.GetCompareDate(0), day.GetYmd());
+    frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->Router().Execute(multichart::kAbsCompareList));
+    cmp = Active<CCompareFrame>();
+    ASSERT_NE(cmp, nullptr);
+    EXPECT_EQ(cmp->Doc().m_compareBar[0], target);
 }
 
 TEST_F(GroupWindowPeer, TabsSlicesWeightsAndTips) {
