@@ -62,6 +62,8 @@ void CChartFrame::BuildPanes() {
     for (int k = 0; k < count; ++k) m_views.push_back(new CChartView(m_panes, m_doc.get(), this));
     m_active = m_views.front();
     LayoutPanes();
+    // the keys go to the new views, not to the body the old ones left
+    TakeInput();
 }
 
 void CChartFrame::LayoutPanes() {
@@ -111,6 +113,11 @@ void CChartFrame::OnBarMouse(wxMouseEvent& event) {
 
 void CChartFrame::SetActiveView(CChartView* view) {
     if (std::find(m_views.begin(), m_views.end(), view) != m_views.end()) m_active = view;
+}
+
+wxWindow* CChartFrame::InputWindow() const {
+    if (m_active && m_active->IsShownOnScreen()) return m_active;
+    return pv::ui::MdiChildFrame::InputWindow();
 }
 
 int CChartFrame::GetPaneIndex(const CChartView* view) const {

@@ -26,6 +26,9 @@ public:
     const std::vector<CChartView*>& Views() const { return m_views; }
     CChartView* GetActiveView() const { return m_active; }
     void SetActiveView(CChartView* view);
+    // The keys (Space browses, a letter starts the symbol entry) go to the
+    // active view whenever the window becomes active.
+    wxWindow* InputWindow() const override;
     // The pane number 0-3 of a view, -1 when it is none of them.
     int GetPaneIndex(const CChartView* view) const;
     // Places the views in the body by the core's pane rectangles.

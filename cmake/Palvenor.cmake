@@ -62,6 +62,11 @@ endfunction()
 # The leak checker's suppressions, compiled once and linked into every test
 # program and the program (cmake/LeakSuppressions.cpp).
 add_library(pv_leak_suppressions OBJECT ${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.cpp)
+# A home of its own for each test process (tests/support/ScratchHome.cpp),
+# linked into every test program: nothing a test runs writes into the user's
+# home, settings or documents.
+add_library(pv_test_scratch OBJECT EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/support/ScratchHome.cpp)
+target_include_directories(pv_test_scratch PRIVATE ${PROJECT_SOURCE_DIR})
 
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
@@ -152,7 +157,8 @@ function(pv_test name)
     # the cases themselves. File-local names must differ within a program.
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PALVENOR_UNITY_TEST_BATCH})
   endif()
-  target_link_libraries(${name} PRIVATE pv_leak_suppressions ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE pv_leak_suppressions pv_test_scratch ${A_DEPS} GTest::gtest GTest::gtest_main
+                                         GTest::gmock)
   pv_test_definitions(${name} PRIVATE)
   set(emulator "")
   set(resources "")

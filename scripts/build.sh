@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder.
-#   scripts/build.sh [FOLDER] [extra cmake arguments...]
-# FOLDER defaults to build/release (optimised, no sanitizers).
+#   scripts/build.sh [FOLDER] [extra cmake arguments...] [-- TARGET...]
+# FOLDER defaults to build/release (optimised, no sanitizers). Without
+# targets everything is built; `-- deliverables` builds only the program and
+# its libraries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build/release}
 shift || true
+targets=()
+for ((i = 1; i <= $#; i++)); do
+  if [ "${!i}" = "--" ]; then
+    targets=("${@:i+1}")
+    set -- "${@:1:i-1}"
+    break
+  fi
+done
 # A folder configured with another compiler starts afresh: CMake would delete
 # its cache itself and configure again without the other settings given here
 # (a sanitizer build would quietly become a plain one).
@@ -26,4 +36,8 @@ if [ ! -f "$dir/build.ninja" ]; then
 elif [ $# -gt 0 ]; then
   cmake -S . -B "$dir" "$@"
 fi
-cmake --build "$dir"
+if [ ${#targets[@]} -gt 0 ]; then
+  cmake --build "$dir" --target "${targets[@]}"
+else
+  cmake --build "$dir"
+fi

@@ -18,10 +18,11 @@ cd "$(dirname "$0")/.."
 root=$PWD
 bash scripts/setup-deps.sh
 build=${PALVENOR_BUILD_DIR:-build/release}
+# Only what the demo runs: the program and its libraries.
 if [ "$build" = build/release ]; then
-  bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  bash scripts/build-release.sh
 else
-  bash scripts/build.sh "$build"
+  bash scripts/build.sh "$build" -- deliverables
 fi
 program="$root/$build/app/palvenor"
 

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The project's test command: installs what is missing, builds with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test
-# (unit, peer, and the window tests under a virtual display).
+# (unit, peer, and the window tests under a virtual display). Beside the
+# tests it builds what the run command (scripts/demo.sh) builds: the program
+# and its libraries in build/release with the system's compiler, so a change
+# that only that compiler refuses fails here too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
@@ -24,6 +27,19 @@ bash scripts/build.sh build/test -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=c
 # them in the fuzz build's own configuration).
 bash scripts/fuzz-check.sh --configure-only
 
+# The release build runs while the tests do, in the idle scheduling class:
+# it takes the CPU time the tests leave (they wait a fifth to a third of
+# their time) and all of it once they end, so it never slows a test. As many
+# compile jobs as cores. It has a session of its own, so that all of it ends
+# with this script. Its output goes to build/release-build.log.
+mkdir -p build
+release_log=build/release-build.log
+low=(nice -n 19)
+if chrt --idle 0 true 2>/dev/null; then low=(chrt --idle 0); fi
+CMAKE_BUILD_PARALLEL_LEVEL=$(nproc) setsid "${low[@]}" bash scripts/build-release.sh > "$release_log" 2>&1 &
+release=$!
+trap 'kill -- -"$release" 2>/dev/null || true' EXIT
+
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Half as many jobs as there are cores, and two more: a window test waits a
@@ -36,8 +52,19 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # jobs first failed a walk shard on the file chooser's late timer, which the
 # dialog canceller now stops: tests/ui/support/FileChooserQuiet.h.)
 jobs=$(( $(nproc) / 2 + 2 ))
-cd build/test
 # Each window test runs on a virtual display of its own, one of a pool of one
 # per job that CTest gives out (tests/support/display.sh); the other tests
 # share one more display when there is none.
-exec bash ../../tests/support/display.sh pool "$jobs" ctest --output-on-failure -j "$jobs"
+status=0
+(cd build/test && bash ../../tests/support/display.sh pool "$jobs" ctest --output-on-failure -j "$jobs") || status=$?
+
+echo "== The release build (build/release, as scripts/demo.sh builds it)"
+if wait "$release"; then
+  echo "release build: passed"
+else
+  tail -n 80 "$release_log"
+  echo "release build: FAILED (all of its output: $release_log)"
+  status=1
+fi
+trap - EXIT
+exit "$status"

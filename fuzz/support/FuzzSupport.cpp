@@ -1,5 +1,7 @@
 #include "fuzz/support/FuzzSupport.h"
 
+#include "tests/platform_base/support/TempDir.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +21,14 @@ const std::string& ScratchDir() {
         setenv("XDG_CACHE_HOME", (base + "cache").c_str(), 1);
         return base;
     }();
+    // Removed when the process ends (before the name itself goes).
+    static const bool removal = [] {
+        static const pid_t owner = ::getpid();
+        return std::atexit([] {
+                   if (::getpid() == owner) pvtest::RemoveTree(dir);
+               }) == 0;
+    }();
+    (void)removal;
     return dir;
 }
 

@@ -253,6 +253,7 @@ void MdiClient::ActivateChild(MdiChildFrame* child) {
     MdiChildFrame* old = m_active;
     if (old == child) {
         BringToTop(child);
+        GiveInput(child);
         return;
     }
     // A maximised window hands its state to the window activated after it;
@@ -272,16 +273,23 @@ void MdiClient::ActivateChild(MdiChildFrame* child) {
     if (m_tabbed && child->m_state != MdiChildFrame::State::Maximised)
         child->Maximise();
     RefreshTabs();
-    if (child->m_body && !child->m_body->HasFocus() && child->IsShownOnScreen()) {
-        wxWindow* focus = wxWindow::FindFocus();
-        bool inside = false;
-        for (wxWindow* w = focus; w; w = w->GetParent())
-            if (w == child)
-                inside = true;
-        if (!inside)
-            child->m_body->SetFocus();
-    }
+    GiveInput(child);
     NotifyActivated();
+}
+
+void MdiClient::GiveInput(MdiChildFrame* child) {
+    if (!child || child != m_active || !child->IsShownOnScreen()) return;
+    wxWindow* input = child->InputWindow();
+    if (!input || input->HasFocus()) return;
+    // The focus stays on a window of the contents that has it already (a
+    // press on it activated the child); on the frame or its body, which
+    // take no key, or outside the child it goes to the input window.
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus && focus != child && focus != child->m_body) {
+        for (wxWindow* w = focus; w; w = w->GetParent())
+            if (w == child) return;
+    }
+    input->SetFocus();
 }
 
 void MdiClient::NotifyChildrenChanged() {
@@ -885,7 +893,19 @@ void MdiChildFrame::OnCaptureLost() {
     Refresh();
 }
 
+wxWindow* MdiChildFrame::InputWindow() const {
+    wxWindow* last = m_lastFocus.get();
+    if (last && last->IsShownOnScreen() && last->IsEnabled()) return last;
+    return m_body;
+}
+
+void MdiChildFrame::TakeInput() {
+    if (m_client) m_client->GiveInput(this);
+}
+
 void MdiChildFrame::OnChildFocus(wxChildFocusEvent& event) {
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus && focus != m_body && focus != this && m_body->IsDescendant(focus)) m_lastFocus = focus;
     if (m_client && m_client->m_active != this)
         Activate();
     event.Skip();

@@ -9,6 +9,7 @@
 #include "platform/ui/MouseCapture.h"
 
 #include <wx/event.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <functional>
@@ -98,6 +99,8 @@ private:
     void DrawChildren(void* cairo);
     void NotifyActivated();
     void NotifyChildrenChanged();
+    // Puts the keys on the active child's input window (MdiChildFrame::InputWindow).
+    void GiveInput(MdiChildFrame* child);
     void OnSize(wxSizeEvent& event);
     void OnMouseDown(wxMouseEvent& event);
     void OnPaint(wxPaintEvent& event);
@@ -126,6 +129,12 @@ public:
     // The window that holds the child's contents; a single child of it is
     // sized to fill it.
     wxWindow* GetBody() const { return m_body; }
+    // The window of the contents that takes the keys while this child is
+    // active: the one that last had the focus, else the body. A child whose
+    // contents are a view names its active view. Activating a child gives
+    // this window the focus unless the focus is on another of its contents
+    // already; the body itself takes no key.
+    virtual wxWindow* InputWindow() const;
     MdiClient* GetClient() const { return m_client; }
 
     void SetTitle(const wxString& title);
@@ -150,6 +159,11 @@ public:
 
     static constexpr int kBorder = 4;
 
+protected:
+    // Gives the input window the focus while this child is the active one
+    // (after the contents were made or made again).
+    void TakeInput();
+
 private:
     friend class MdiClient;
     void SetActiveLook(bool active);
@@ -168,6 +182,7 @@ private:
 
     MdiClient* m_client;
     wxWindow* m_body;
+    wxWeakRef<wxWindow> m_lastFocus; // the contents' window that last had the focus
     wxString m_title;
     State m_state = State::Normal;
     bool m_active = false;

@@ -272,7 +272,9 @@ TEST(StartupWindows, ProgramUpdateThroughTheQuestionAndTheDownloadWindow) {
         std::string path;
         ~Remove() { std::filesystem::remove_all(path); }
     } removeFolder{folder};
-    const std::string program = folder + "/";
+    // The program knows its folder by its resolved path (the checkout may be
+    // reached through a link), and names it so to the updater.
+    const std::string program = std::filesystem::canonical(folder).string() + "/";
     if (::link(built.c_str(), (program + "palvenor").c_str()) != 0) GTEST_SKIP() << "cannot link the program";
     pvtest::WriteFile(program + "libchart.so", "old library");
     struct utimbuf old {946684800, 946684800}; // 2000-01-01

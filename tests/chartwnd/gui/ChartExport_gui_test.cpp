@@ -44,7 +44,7 @@ using chartwnd_test::Shell;
 // Where the pictures of this test stay after it (docs/images takes them from there).
 std::string OutputFolder() {
     const char* bin = std::getenv("PV_BINARY_DIR");
-    std::string folder = std::string(bin && *bin ? bin : "/tmp") + "/chartexport-gui";
+    std::string folder = std::string(bin && *bin ? bin : PV_BINARY_DIR) + "/chartexport-gui";
     ::mkdir(folder.c_str(), 0755);
     return folder;
 }

@@ -18,6 +18,7 @@
 #include <wx/menu.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -141,36 +142,80 @@ TEST_F(AppCommandsBrowseGui, AutoBrowseStepsTheTopChart) {
     EXPECT_EQ(theApp.m_autoBrowseFrame, nullptr);
 }
 
-// Three chart windows side by side, each on a symbol of the active list;
-// the space key over one browses it forward, and the other two follow on to
-// the symbols after it.
+// Three chart windows tiled side by side, each on a symbol of the active
+// list, each shown at its place on the screen before a click aims at it.
+class ThreeCharts {
+public:
+    explicit ThreeCharts(CMainFrame* frame) : m_frame(frame) {}
+    // False (with a failure) when the windows do not open or show.
+    bool Open() {
+        for (int i = 0; i < 3; ++i) {
+            m_frame->OnCreateChart();
+            if (!chartwnd_gui::PaintedChart(m_frame)) {
+                ADD_FAILURE() << "chart " << i << " did not paint";
+                return false;
+            }
+        }
+        for (pv::ui::MdiChildFrame* child : m_frame->GetMdiClient()->Children())
+            if (auto* f = dynamic_cast<CChartFrame*>(child)) charts.push_back(f);
+        if (charts.size() != 3u) {
+            ADD_FAILURE() << charts.size() << " chart windows";
+            return false;
+        }
+        m_frame->GetMdiClient()->TileChildren(true);
+        for (CChartFrame* f : charts)
+            if (!uitest::WaitPlaced(f) || !uitest::WaitPlaced(f->GetActiveView())) {
+                ADD_FAILURE() << "a tiled chart window did not take its place";
+                return false;
+            }
+        before = Symbols();
+        return before.size() == 3u;
+    }
+    std::set<std::string> Symbols() const {
+        std::set<std::string> out;
+        for (CChartFrame* f : charts)
+            out.insert(f->GetDocument()->m_chart.m_symbol);
+        return out;
+    }
+    // Every window moved on to a symbol it did not show.
+    bool AllBrowsed() const {
+        for (CChartFrame* f : charts)
+            if (before.count(f->GetDocument()->m_chart.m_symbol)) return false;
+        return true;
+    }
+    std::string Describe() const {
+        std::string text;
+        for (CChartFrame* f : charts)
+            text += f->GetDocument()->m_chart.m_symbol + " ";
+        for (const std::string& b : before)
+            text += "(" + b + ")";
+        wxWindow* focus = wxWindow::FindFocus();
+        text += " focus " +
+                (focus ? wxString(focus->GetClassInfo()->GetClassName()).ToStdString() : std::string("none"));
+        return text;
+    }
+    std::vector<CChartFrame*> charts;
+    std::set<std::string> before;
+
+private:
+    CMainFrame* m_frame;
+};
+
+// The space key over a chart the user clicked browses it forward, and the
+// other two follow on to the symbols after it.
 TEST_F(AppCommandsBrowseGui, SpaceBrowsesAcrossThreeCharts) {
     frame = chartwnd_gui::ShowMainFrame();
     ASSERT_NE(frame, nullptr);
     uitest::KeysFollowPointer();
     ASSERT_TRUE(theApp.m_activeList.Load(14, true));
     ASSERT_GE(theApp.m_activeList.m_count, 6);
-    std::vector<CChartFrame*> charts;
-    for (int i = 0; i < 3; ++i) {
-        frame->OnCreateChart();
-        ASSERT_NE(chartwnd_gui::PaintedChart(frame), nullptr) << i;
-    }
-    for (pv::ui::MdiChildFrame* child : frame->GetMdiClient()->Children())
-        if (auto* f = dynamic_cast<CChartFrame*>(child)) charts.push_back(f);
-    ASSERT_EQ(charts.size(), 3u);
-    frame->GetMdiClient()->TileChildren(true);
-    uitest::Pump(5);
-    auto symbols = [&] {
-        std::set<std::string> out;
-        for (CChartFrame* f : charts) out.insert(f->GetDocument()->m_chart.m_symbol);
-        return out;
-    };
-    const std::set<std::string> before = symbols();
-    ASSERT_EQ(before.size(), 3u);
+    ThreeCharts three(frame);
+    ASSERT_TRUE(three.Open());
+    const std::vector<CChartFrame*>& charts = three.charts;
     CChartView* view = charts[0]->GetActiveView();
     uitest::Click(view, wxPoint(view->GetClientSize().x / 2, view->GetClientSize().y / 2));
-    view->SetFocus();
-    uitest::Pump(2);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return frame->GetMdiClient()->GetActiveChild() == charts[0]; }))
+        << three.Describe();
     int browsed = 0;
     auto browse = g_chartServices.browse;
     g_chartServices.browse = [&](bool next, std::string& symbol, int& id) {
@@ -178,22 +223,9 @@ TEST_F(AppCommandsBrowseGui, SpaceBrowsesAcrossThreeCharts) {
         return browse(next, symbol, id);
     };
     uitest::PressKey(' ');
-    ASSERT_TRUE(uitest::PumpUntil(
-        [&] {
-            for (CChartFrame* f : charts)
-                if (before.count(f->GetDocument()->m_chart.m_symbol)) return false;
-            return true;
-        },
-        15000))
-        << [&] {
-               std::string text;
-               for (CChartFrame* f : charts) text += f->GetDocument()->m_chart.m_symbol + " ";
-               for (const std::string& b : before) text += "(" + b + ")";
-               text += " browsed " + std::to_string(browsed);
-               text += " focus " + (wxWindow::FindFocus() ? wxString(wxWindow::FindFocus()->GetClassInfo()->GetClassName()).ToStdString() : std::string("none"));
-               return text;
-           }();
-    const std::set<std::string> after = symbols();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return three.AllBrowsed(); }, 15000))
+        << three.Describe() << " browsed " << browsed;
+    const std::set<std::string> after = three.Symbols();
     EXPECT_EQ(after.size(), 3u);  // three different symbols, all new
     // all of them from the list, after the three shown before
     std::set<std::string> listed;
@@ -203,6 +235,47 @@ TEST_F(AppCommandsBrowseGui, SpaceBrowsesAcrossThreeCharts) {
     for (int r = 0; r < rows->GetStoredRowCount(); ++r) listed.insert(rows->GetField(r, "Ticker"));
     for (const std::string& s : after) EXPECT_TRUE(listed.count(s)) << s;
     uitest::SaveImageBox(uitest::ScreenImage(), frame->GetScreenRect(), "browse-three-charts");
+}
+
+// A chart window brought up by a click on its caption (behind the others or
+// active already) takes the keys in its chart: the space key browses, as it
+// does after a click on the chart itself. The window's frame and body take
+// no key.
+TEST_F(AppCommandsBrowseGui, SpaceBrowsesTheWindowBroughtUp) {
+    frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    uitest::KeysFollowPointer();
+    ASSERT_TRUE(theApp.m_activeList.Load(14, true));
+    ASSERT_GE(theApp.m_activeList.m_count, 9);
+    ThreeCharts three(frame);
+    ASSERT_TRUE(three.Open());
+    pv::ui::MdiClient* client = frame->GetMdiClient();
+    const struct {
+        const char* how;
+        std::function<CChartFrame*()> bringUp;
+    } ways[] = {
+        {"a click on the caption of a window behind",
+         [&] {
+             CChartFrame* behind =
+                 three.charts[0] == client->GetActiveChild() ? three.charts[1] : three.charts[0];
+             uitest::Click(behind, wxPoint(behind->GetSize().x / 3, pv::ui::MdiChildFrame::kBorder + 4));
+             return behind;
+         }},
+        {"a click on the caption of the active window",
+         [&] {
+             auto* active = dynamic_cast<CChartFrame*>(client->GetActiveChild());
+             uitest::Click(active, wxPoint(active->GetSize().x / 3, pv::ui::MdiChildFrame::kBorder + 4));
+             return active;
+         }},
+    };
+    for (const auto& way : ways) {
+        three.before = three.Symbols();
+        CChartFrame* up = way.bringUp();
+        ASSERT_TRUE(uitest::PumpUntil([&] { return client->GetActiveChild() == up; })) << way.how;
+        uitest::PressKey(' ');
+        EXPECT_TRUE(uitest::PumpUntil([&] { return three.AllBrowsed(); }, 15000))
+            << way.how << ": " << three.Describe();
+    }
 }
 
 // Each menu of the menu bar opened by the keys (Alt+F, then Right from menu

@@ -12,6 +12,19 @@
 
 namespace pvtest {
 
+// Removes a folder with everything in it; links are not followed.
+inline void RemoveTree(const std::string& path) {
+    // Folders made read-only by a test must be writable again to be emptied.
+    ::nftw(path.c_str(), [](const char* p, const struct stat* st, int type, FTW*) {
+        if (type == FTW_D || type == FTW_DNR)
+            ::chmod(p, (st->st_mode & 07777) | 0700);
+        return 0;
+    }, 16, FTW_PHYS);
+    ::nftw(path.c_str(), [](const char* p, const struct stat*, int, FTW*) {
+        return ::remove(p);
+    }, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 class TempDir {
 public:
     TempDir() {
@@ -21,17 +34,7 @@ public:
             throw std::runtime_error("mkdtemp failed");
         m_path = pattern;
     }
-    ~TempDir() {
-        // Folders made read-only by a test must be writable again to be emptied.
-        ::nftw(m_path.c_str(), [](const char* p, const struct stat* st, int type, FTW*) {
-            if (type == FTW_D || type == FTW_DNR)
-                ::chmod(p, (st->st_mode & 07777) | 0700);
-            return 0;
-        }, 16, FTW_PHYS);
-        ::nftw(m_path.c_str(), [](const char* p, const struct stat*, int, FTW*) {
-            return ::remove(p);
-        }, 16, FTW_DEPTH | FTW_PHYS);
-    }
+    ~TempDir() { RemoveTree(m_path); }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 

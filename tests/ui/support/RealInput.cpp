@@ -54,6 +54,23 @@ void KeysFollowPointer() {
     }
 }
 
+bool WaitPlaced(wxWindow* w, int ms) {
+    return PumpUntil(
+        [w] {
+            GtkWidget* widget = w->m_widget;
+            if (!widget || !gtk_widget_get_mapped(widget)) return false;
+            GtkAllocation a;
+            gtk_widget_get_allocation(widget, &a);
+            if (wxSize(a.width, a.height) != w->GetSize()) return false;
+            // the place on the screen, asked of the display itself (all that
+            // the program sent before is done by then)
+            const wxPoint at = w->GetScreenPosition();
+            wxWindow* parent = w->GetParent();
+            return !parent || w->IsTopLevel() || at == parent->ClientToScreen(w->GetPosition());
+        },
+        ms);
+}
+
 void MovePointer(wxWindow* w, const wxPoint& client) {
     wxUIActionSimulator sim;
     sim.MouseMove(w->ClientToScreen(client));

@@ -21,6 +21,12 @@ namespace uitest {
 // it): a test display has no window manager to give a window the focus.
 void KeysFollowPointer();
 
+// Waits until a window shows where and as large as the program placed it: a
+// window just tiled, moved or sized keeps its old place on the screen until
+// the toolkit's next layout, and a click aimed at it would land on another.
+// False when it does not within `ms`.
+bool WaitPlaced(wxWindow* w, int ms = 5000);
+
 // Synthetic input through the display.
 void MovePointer(wxWindow* w, const wxPoint& client);
 void Click(wxWindow* w, const wxPoint& client, int button = wxMOUSE_BTN_LEFT);

@@ -1,0 +1,72 @@
+// Every test process runs in a home of its own. Before anything else of the
+// process runs, HOME and the desktop's folders (XDG_CONFIG_HOME,
+// XDG_DATA_HOME, XDG_CACHE_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR) are pointed
+// into a fresh folder under TMPDIR (or /tmp), and the folder is removed when
+// the process ends. Whatever the program or the toolkit writes beside the
+// user's files (the settings, the documents folder and its "Kestro" folder,
+// the toolkit's recently used files) lands there, never in the user's home;
+// the programs and stand-ins a test starts inherit it. A test that needs
+// other folders still sets them itself (pvtest::EnvVar).
+//
+// Linked into every test program (cmake/Palvenor.cmake, pv_test_scratch).
+#include "tests/platform_base/support/TempDir.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Plain data: the constructor below runs before the process's other
+// globals are made, and the destructor after they are gone.
+char g_scratchHome[PATH_MAX];
+pid_t g_scratchOwner = 0;
+
+// The toolkit reads the home folder once and keeps it, so this runs before
+// any other constructor of the process.
+__attribute__((constructor(101))) void EnterScratchHome() {
+    const char* base = std::getenv("TMPDIR");
+    std::string root = std::string(base && *base ? base : "/tmp") + "/pvtest-home.XXXXXX";
+    if (root.size() >= sizeof g_scratchHome || !::mkdtemp(root.data())) {
+        std::perror("pvtest: no scratch home");
+        std::_Exit(2);
+    }
+    std::memcpy(g_scratchHome, root.c_str(), root.size() + 1);
+    g_scratchOwner = ::getpid();
+    // A test run by hand on the user's own display still finds its key.
+    const char* home = std::getenv("HOME");
+    if (!std::getenv("XAUTHORITY") && home && *home) {
+        const std::string key = std::string(home) + "/.Xauthority";
+        if (::access(key.c_str(), R_OK) == 0) ::setenv("XAUTHORITY", key.c_str(), 1);
+    }
+    const std::string dir = root + "/home";
+    const struct {
+        const char* name;
+        std::string path;
+    } folders[] = {{"HOME", dir},
+                   {"XDG_CONFIG_HOME", dir + "/.config"},
+                   {"XDG_DATA_HOME", dir + "/.local/share"},
+                   {"XDG_CACHE_HOME", dir + "/.cache"},
+                   {"XDG_STATE_HOME", dir + "/.local/state"},
+                   {"XDG_RUNTIME_DIR", root + "/run"}};
+    for (const auto& f : folders) {
+        // each folder exists, as a desktop session's do
+        for (size_t at = f.path.find('/', root.size() + 1);; at = f.path.find('/', at + 1)) {
+            ::mkdir(f.path.substr(0, at).c_str(), 0700);
+            if (at == std::string::npos) break;
+        }
+        ::setenv(f.name, f.path.c_str(), 1);
+    }
+}
+
+// Only the process that made it removes it: a forked child that ends
+// through exit() leaves it to its parent.
+__attribute__((destructor(101))) void LeaveScratchHome() {
+    if (g_scratchHome[0] && ::getpid() == g_scratchOwner) pvtest::RemoveTree(g_scratchHome);
+}
+
+} // namespace
