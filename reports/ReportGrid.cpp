@@ -217,8 +217,10 @@ void COLUMN_FORMAT::ShowInto(std::string_view text, std::string& out) const {
 }
 
 bool CReportGrid::Fill(const CResultSet& reply, const CResultSet* defs, const std::function<bool(int)>& step) {
-    const int n = reply.GetStoredRowCount();
-    const int m = reply.GetColCount();
+    // The rows and columns the reply holds.
+    const REPLY_GRID_SHAPE shape = ReplyGridShape(reply);
+    const int n = shape.rows;
+    const int m = shape.cols;
     if (n == 0 || m < 2) return false;
     const int visible = m - 1;
     m_headers.assign(static_cast<std::size_t>(visible), std::string());
