@@ -3,6 +3,7 @@
 #include "server/KestroDay.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <strings.h>
@@ -17,7 +18,14 @@ float CompositeFloat(const CResultSet& rs, int row, const char* column) {
     return static_cast<float>(std::atof(rs.GetField(row, column).c_str()));
 }
 
-int CompositeCount(const CResultSet& rs, int row) { return std::atoi(rs.GetField(row, "count").c_str()); }
+// A member count as the reply gives it (beyond the int range: its end).
+int CompositeCount(const CResultSet& rs, int row) { return ReplyAtoi(rs.GetField(row, "count")); }
+
+// A row with fewer members than half the average: counted in 64 bits, as
+// twice a count may pass the int range.
+bool CompositeThinRow(const CResultSet& rs, int row, int average) {
+    return 2 * static_cast<std::int64_t>(CompositeCount(rs, row)) < average;
+}
 
 bool CompositeEmptyRow(const CResultSet& rs, int row) {
     return rs.GetFieldView(row, "ct_value").empty() && rs.GetFieldView(row, "count").empty();
@@ -149,7 +157,7 @@ void CCompositeDoc::FillValues(const CResultSet& reply, int firstRow, int lastRo
     for (int i = 0; i < m_barCount && lastRow - i >= firstRow; ++i) {
         const int row = lastRow - i;
         // A thin row (few members) repeats the value the bar before took.
-        if (i == 0 || CompositeCount(reply, row) * 2 >= average) raw = CompositeFloat(reply, row, "ct_value");
+        if (i == 0 || !CompositeThinRow(reply, row, average)) raw = CompositeFloat(reply, row, "ct_value");
         sum += raw;
         (*values)[static_cast<std::size_t>(i)] = plot == 2 ? sum : raw;
     }
@@ -171,7 +179,7 @@ void CCompositeDoc::LoadReply(const CResultSet& reply) {
     if (average > 25) {
         average = CompositeMemberAverage(reply, m_skippedRows, m_barCount, average / 2.0);
         if (average > 25)
-            while (m_barCount >= 1 && CompositeCount(reply, m_skippedRows + m_barCount - 1) * 2 < average) --m_barCount;
+            while (m_barCount >= 1 && CompositeThinRow(reply, m_skippedRows + m_barCount - 1, average)) --m_barCount;
     }
     m_memberAverage = average;
     m_lastDate = ParseDateText(reply.GetField(m_skippedRows, "trade_date"));
