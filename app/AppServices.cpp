@@ -1,5 +1,7 @@
 #include "app/AppServices.h"
 
+#include "platform/base/FileNames.h"
+
 #include <cstdio>
 #include <strings.h>
 
@@ -87,10 +89,7 @@ ABOUT_LINES AboutServerLines(bool feedConnected, bool outsideFeed, const std::st
 }
 
 bool IsListFilePath(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return false;
-    const std::string ext = path.substr(dot + 1);
-    return ext.size() == 3 && strcasecmp(ext.c_str(), "lst") == 0;
+    return pv::HasExtension(path, "lst");
 }
 
 std::string FilterRunTitle(const std::string& filterName, const std::string& activeListName) {

@@ -58,6 +58,9 @@ struct APP_FRAME_SERVICES {
     // The filter model editor on a model (id 0: a new model), storing it on
     // OK; true when stored. Empty while the program has no model editor.
     std::function<bool(const docmgr::MODEL_DOCUMENT& model)> editFilterModel;
+    // The session logged off (false) or on again (true): the main window's
+    // work that asks the server stops or starts.
+    std::function<void(bool loggedOn)> sessionChanged;
 };
 
 // Pane 136: "%d/%d" (position + 1, count) when the list has securities, the

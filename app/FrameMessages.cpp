@@ -4,6 +4,7 @@
 
 #include "lists/ISList.h"
 #include "lists/LocalList.h"
+#include "platform/base/FileNames.h"
 #include "platform/base/Paths.h"
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"
@@ -25,16 +26,11 @@ HandOverKind HandOverDocument(std::string_view text, std::string* path) {
         text.remove_prefix(1);
     if (!text.empty() && text.back() == '"')
         text.remove_suffix(1);
-    if (text.empty())
-        return HandOverKind::None;
-    const std::size_t dot = text.rfind('.');
-    if (dot == std::string_view::npos)
-        return HandOverKind::None;
-    const std::string_view ext = text.substr(dot + 1);
+    if (text.empty()) return HandOverKind::None;
     HandOverKind kind = HandOverKind::None;
-    if (EqualsNoCase(ext, "lst"))
+    if (pv::HasExtension(text, "lst"))
         kind = HandOverKind::List;
-    else if (EqualsNoCase(ext, "ich"))
+    else if (pv::HasExtension(text, "ich"))
         kind = HandOverKind::Chart;
     if (kind != HandOverKind::None && path)
         path->assign(text);

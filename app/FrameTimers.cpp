@@ -30,6 +30,15 @@ void CFrameTimers::StopAll() {
     m_trendlineTimer = m_backupTimer = m_logTimer = false;
 }
 
+void CFrameTimers::SessionChanged(bool loggedOn) {
+    if (loggedOn && !m_backupTimer)
+        m_backupTimer = pv::SetTimer(m_frame, kBackupTimer, kBackupPeriodMs) != 0;
+    else if (!loggedOn && m_backupTimer) {
+        pv::KillTimer(m_frame, kBackupTimer);
+        m_backupTimer = false;
+    }
+}
+
 void CFrameTimers::SetRefreshTimer(int seconds) {
     if (m_refreshTimer) {
         pv::KillTimer(m_frame, m_refreshTimer);

@@ -94,6 +94,9 @@ public:
     void SetClosing() { m_closing = true; }
     // Stops every timer (the frame is going).
     void StopAll();
+    // The session logged off (false): timer 10 stops; logged on again
+    // (true): it runs again.
+    void SessionChanged(bool loggedOn);
 
     // Moves `lines` into the list: each appended, the oldest deleted while
     // more than kMaxLogLines are held, then the last line scrolled to the top.

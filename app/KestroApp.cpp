@@ -4,6 +4,7 @@
 
 #include "app/AppDde.h"
 #include "app/KestroConfig.h"
+#include "app/QuoteHubStart.h"
 #include "app/ShutDown.h"
 #include "data/KestroData.h"
 
@@ -30,12 +31,8 @@ void CKESTROApp::ClearPendingSymbol() {
 }
 
 int CKESTROApp::ExitInstance() {
-    if (m_quoteFactory) {
-        pv::SendMessage(m_quoteFactory->GetSafeHwnd(), WM_QF_SHUTDOWN, 0, 0);
-        g_hQuoteFactory = nullptr;
-        m_hQuoteHubWnd = nullptr;
-        m_quoteFactory.reset();
-    }
+    // Normally gone with the main window already (its close stops it).
+    StopQuoteHub();
     APP_EXIT_STEPS steps;
     steps.logoff = [this] { m_server.Logoff(); };
     // Logged off by now: the entries' instances are gone with the session.

@@ -98,6 +98,15 @@ public:
     // the exit code.
     int ExitInstance();
 
+    // ---- the session (app/AppSession.cpp) ----
+    // File > Logoff: what keeps asking the server stops (the quote hub's
+    // polling, the main window's timers and auto-browse), the sessions are
+    // logged out and the session sends nothing more until a new logon.
+    void LogoffSession();
+    // A logon accepted by File > Logon...: what LogoffSession stopped starts
+    // again.
+    void SessionLoggedOn();
+
     // ---- services to every subsystem (app/AppServicesLists.cpp) ----
     // The chart a new current security comes from: its record's id and the
     // texts the web links take.

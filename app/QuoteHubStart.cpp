@@ -10,6 +10,7 @@
 #include "server/ResultSet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 QuoteHubServices MakeQuoteHubServices() {
@@ -66,10 +67,26 @@ void QuoteHubReady(pv::HWND hub) {
         theApp.m_quoteFactory->StartServerPolling();
 }
 
-void StopQuoteHub() {
-    if (!theApp.m_quoteFactory) return;
+namespace {
+std::size_t s_watchedAtLastStop = 0;
+}
+
+std::size_t StopQuoteHub(const std::function<void()>& releaseClients) {
+    if (!theApp.m_quoteFactory) return 0;
     pv::SendMessage(theApp.m_quoteFactory->GetSafeHwnd(), WM_QF_SHUTDOWN, 0, 0);
+    // The windows still reach the hub through its handle while they let go.
+    if (releaseClients) releaseClients();
+    const std::size_t left = theApp.m_quoteFactory->WatchedCount();
+    if (left > 0)
+        std::fprintf(stderr, "palvenor: the quote hub stopped while windows still watched %zu symbol(s)\n",
+                     left);
     g_hQuoteFactory = nullptr;
     theApp.m_hQuoteHubWnd = nullptr;
     theApp.m_quoteFactory.reset();
+    s_watchedAtLastStop = left;
+    return left;
+}
+
+std::size_t WatchedAtLastHubStop() {
+    return s_watchedAtLastStop;
 }

@@ -3,6 +3,8 @@
 // mode from the settings, its services from the session and the settings.
 #include "platform/base/Messages.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 
 class CQuoteFactoryWnd;
@@ -25,5 +27,14 @@ CQuoteFactoryWnd* StartQuoteHub(QuoteHubServices services);
 // window sends to, and server polling starts where that is the mode.
 void QuoteHubReady(pv::HWND hub);
 
-// The main window closes: delivery ends and the hub goes.
-void StopQuoteHub();
+// The main window closes, in this order: the hub is shut down
+// (WM_QF_SHUTDOWN: nothing more is posted, the feed unwatches everything,
+// the server quote list is given back); `releaseClients` has every window
+// end its subscriptions and forget the hub's records (the hub asks the feed
+// and the server nothing more for that); then the hub goes, and its records
+// with it. Returns the number of symbols the hub still watched when it went:
+// 0 when every window let go. Any other number is written to the log, since
+// a window that kept one of those records would read freed memory.
+std::size_t StopQuoteHub(const std::function<void()>& releaseClients = {});
+// What the last StopQuoteHub returned.
+std::size_t WatchedAtLastHubStop();

@@ -434,6 +434,7 @@ bool CStartup::RunBeforeFrame() {
 bool CStartup::RunAfterFrame() {
     RunWithFrame();
     ShowFrame();
+    EndStartup();
     return true;
 }
 
@@ -459,10 +460,17 @@ void CStartup::ShowFrame() {
     ReconnectDdeQuotes();
     // The list-count panes show the active list.
     theApp.UpdateListCaptions(1, 0, 0);
+    m_failuresAtShow = theApp.m_server.FailureCount();
+}
+
+void CStartup::EndStartup() {
+    if (m_end == StartupEnd::Complete) return;
+    NoteStepFailure("Open Main Window", m_failuresAtShow);
     // From here on each wait has a Cancel of its own.
     SkipHostsAfterCancel(theApp.m_server, false);
     m_end = StartupEnd::Complete;
-    ReportFailedSteps();
+    // A program that is being stopped asks nothing more.
+    if (GetServerStop() == ServerStop::None) ReportFailedSteps();
 }
 
 void CStartup::LoadAccelerators() { theApp.m_accelerators = AcceleratorTable128(); }

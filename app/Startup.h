@@ -108,14 +108,21 @@ public:
     // itself, calls RunWithFrame while the frame is still hidden and the
     // splash shows, shows the frame and calls ShowFrame).
     bool RunBeforeFrame();
-    // RunWithFrame and ShowFrame.
+    // RunWithFrame, ShowFrame and EndStartup.
     bool RunAfterFrame();
     // The steps between making the main frame and showing it: the default
     // chart macro, then "Load RS Data".
     void RunWithFrame();
     // Shows the main frame (the hook), closes the splash, loads the
-    // accelerator table; start-up is complete.
+    // accelerator table and starts the quote hub.
     void ShowFrame();
+    // What the main window's showing set going has run (the quote hub's
+    // announcement with its first requests, a document named on the command
+    // line): start-up is complete. Until here one Cancel of a server's wait
+    // skips every later request to that server; from here on each wait has
+    // a Cancel of its own. The steps that failed are named in one message
+    // (none after a stop signal).
+    void EndStartup();
     // The window layer closes the splash window itself: start-up forgets it.
     void DetachSplash();
 
@@ -143,6 +150,8 @@ public:
     bool m_checkUpdates = false;
 
 private:
+    // The session's failure count when the main window showed.
+    unsigned m_failuresAtShow = 0;
     void SetStatus(const std::string& text);
     // Runs a start-up query; a failure or cancel is noted under `step`.
     std::unique_ptr<CResultSet> StepQuery(const char* step, const std::string& call);

@@ -178,11 +178,13 @@ void InstallDataCommands(CChartView& view, pv::ui::CommandTable& t) {
     view.Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent& e) {
         if (e.GetWheelAxis() != wxMOUSE_WHEEL_HORIZONTAL) e.Skip();
     });
-    // a double click on a list band's item zooms the view to the item
+    // a double click on a list band's item zooms the view to the item; what
+    // its second press started ends first, and the pointer goes with it
     view.Bind(wxEVT_LEFT_DCLICK, [core](wxMouseEvent& e) {
         const std::vector<LIST_BAND_HIT>& hits = core->BandHits();
         for (auto it = hits.rbegin(); it != hits.rend(); ++it)
             if (it->rect.Contains(e.GetX(), e.GetY())) {
+                core->EndMouseOperation();
                 ZoomToBandItem(*core, 100 + it->band * 10 + it->item);
                 break;
             }

@@ -11,6 +11,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/ui/BusyGuard.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/FileDialogs.h"
 #include "res/CommandIds.h"
 
 #include <wx/bitmap.h>
@@ -75,7 +76,7 @@ void CChartView::OnFileExport() {
         if (!m_askExportPath(path, type)) return;
     } else {
         wxFileDialog dlg(this, "Export Chart to Image File", pv::ui::FromCp(g_config.GetDocumentsPath()), "",
-                         ExportTypeFilter(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                         pv::ui::FileWildcard(ExportTypeFilter()), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         dlg.SetFilterIndex(type - 1);
         if (dlg.ShowModal() != wxID_OK) return;
         path = pv::ui::ToCp(dlg.GetPath());
@@ -100,8 +101,9 @@ void CChartView::OnFileSave() {
         } else {
             std::string name;
             doc->GetSymbol(name);
-            wxFileDialog dlg(this, "Save As", pv::ui::FromCp(g_config.GetDocumentsPath()), pv::ui::FromCp(name),
-                             "KESTRO Charts (*.ich)|*.ich", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+            wxFileDialog dlg(this, "Save As", pv::ui::FromCp(g_config.GetDocumentsPath()),
+                             pv::ui::FromCp(name), pv::ui::FileWildcard("KESTRO Charts (*.ich)|*.ICH"),
+                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
             if (dlg.ShowModal() != wxID_OK) return;
             path = pv::ui::ToCp(dlg.GetPath());
         }

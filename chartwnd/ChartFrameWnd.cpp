@@ -7,6 +7,7 @@
 
 #include "platform/base/Archive.h"
 #include "platform/base/FileIO.h"
+#include "platform/base/FileNames.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
 
@@ -33,7 +34,8 @@ CChartFrame::CChartFrame(pv::ui::MdiClient* client, std::unique_ptr<CChartDoc> d
     m_panes->Bind(wxEVT_LEFT_DOWN, &CChartFrame::OnBarMouse, this);
     m_panes->Bind(wxEVT_LEFT_UP, &CChartFrame::OnBarMouse, this);
     m_panes->Bind(wxEVT_MOTION, &CChartFrame::OnBarMouse, this);
-    m_panes->Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+    m_barCapture =
+        std::make_unique<pv::ui::MouseCapture>(m_panes, [this] { m_dragColumn = m_dragRow = false; });
     GetBody()->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         LayoutBody();
         e.Skip();
@@ -87,10 +89,10 @@ void CChartFrame::OnBarMouse(wxMouseEvent& event) {
             if (r.bottom < s.y && p.y >= r.bottom - kBar && p.y < r.bottom && p.x >= r.left && p.x < r.right)
                 m_dragRow = true;
         }
-        if (m_dragColumn || m_dragRow) m_panes->CaptureMouse();
+        if ((m_dragColumn || m_dragRow) && !m_barCapture->Take()) m_dragColumn = m_dragRow = false;
         return;
     }
-    if (!m_panes->HasCapture()) return;
+    if (!m_barCapture->Held()) return;
     if (event.Dragging() || event.LeftUp()) {
         // columns are the outer splitter's but for 1x2 h and 2x1 h; rows
         // are the outer one's for 1x1 h, 1x2 h and 2x1 h
@@ -104,7 +106,7 @@ void CChartFrame::OnBarMouse(wxMouseEvent& event) {
         m_core.OnSplitterMoved(s.x, s.y, static_cast<int>(outerExtent * p1), static_cast<int>(innerExtent * p2));
         LayoutPanes();
     }
-    if (event.LeftUp()) m_panes->ReleaseMouse();
+    if (event.LeftUp()) m_barCapture->Release();
 }
 
 void CChartFrame::SetActiveView(CChartView* view) {
@@ -123,8 +125,9 @@ void CChartFrame::OnClose(wxCloseEvent& event) {
     event.Skip();
 }
 
-CChartFrame* OpenChartWindow(pv::ui::MdiClient* client, const std::string& path) {
+CChartFrame* OpenChartWindow(pv::ui::MdiClient* client, const std::string& asked) {
     if (!client) return nullptr;
+    const std::string path = asked.empty() ? asked : pv::FindFileAnyCase(asked);
     auto doc = std::make_unique<CChartDoc>();
     if (!path.empty()) {
         std::string bytes;

@@ -5,6 +5,7 @@
 // it saves the chart's markups (a failed save is reported).
 #include "chartwnd/ChartFrameCore.h"
 #include "platform/ui/MdiClient.h"
+#include "platform/ui/MouseCapture.h"
 
 #include <memory>
 #include <string>
@@ -46,6 +47,8 @@ private:
     std::unique_ptr<CChartDoc> m_doc;
     CChartFrameCore m_core;
     wxWindow* m_panes = nullptr;
+    // The pointer while a bar is dragged.
+    std::unique_ptr<pv::ui::MouseCapture> m_barCapture;
     std::vector<CChartView*> m_views;
     CChartView* m_active = nullptr;
     CChartScaleBarWnd* m_scaleBar = nullptr;

@@ -165,7 +165,7 @@ private:
 };
 
 wxPrintData OrientedPrintData() {
-    wxPrintData data;
+    wxPrintData data(pv::ui::ApplicationPrintData());
     data.SetOrientation(g_config.GetChartLandscape() ? wxLANDSCAPE : wxPORTRAIT);
     return data;
 }

@@ -174,16 +174,21 @@ void CChartTools::SetOneShotTrendline() {
 
 void CChartTools::CancelTrendlineDraw() {
     if (Mode() != 1 || !m_lineArmed) return;
-    Capture(false);
+    ReleaseCapture();
     EraseRubberLine();
     m_lineArmed = m_lineDrawn = false;
     Flush();
 }
 
-void CChartTools::Capture(bool on) {
-    if (m_captured == on) return;
-    m_captured = on;
-    if (m_host) m_host->SetCapture(on);
+bool CChartTools::CaptureForDrag(int mode) {
+    if (!m_host || m_host->TakeCapture()) return true;
+    DropFigure(mode);
+    Flush();
+    return false;
+}
+
+void CChartTools::ReleaseCapture() {
+    if (m_host) m_host->ReleaseCapture();
 }
 
 void CChartTools::ComputeInPlot(Point p, int mode) {
@@ -315,13 +320,22 @@ bool CChartTools::OnEscape() {
 }
 
 void CChartTools::OnCaptureLost() {
-    if (!m_captured) return;
-    m_captured = false;
     if (m_trackHit >= 0) {
         EndTracking(false);
         return;
     }
     DropFigure(Mode());
+    Flush();
+}
+
+void CChartTools::OnMouseLeave() {
+    // a drag holds the pointer: its moves go on arriving outside the view
+    if (m_trackHit >= 0 || (m_host && m_host->HasCapture())) return;
+    // a point no hover holds and outside the plot
+    const Point away{-32768, -32768};
+    LeaveHover(away);
+    const int mode = Mode();
+    if ((mode == 5 || mode == 24) && !IsPnF()) MoveHorizontal(mode, away);
     Flush();
 }
 
@@ -345,7 +359,7 @@ void CChartTools::DropFigure(int mode) {
     if (m_shapeArmed && m_shapeDrawn) EraseShape();
     m_lineArmed = m_lineDrawn = m_shapeArmed = m_shapeDrawn = false;
     m_fibOn = false;
-    Capture(false);
+    ReleaseCapture();
     if (m_host) m_host->RefreshCursor();
 }
 
@@ -355,14 +369,14 @@ void CChartTools::DropFigure(int mode) {
 void CChartTools::PressLine(Point p) {
     if (m_lineArmed) {
         m_lineArmed = m_lineDrawn = false;
-        Capture(false);
+        ReleaseCapture();
         return;
     }
     if (!m_inPlot) return;
     m_press = m_current = p;
     m_lineArmed = true;
     m_lineDrawn = false;
-    Capture(true);
+    CaptureForDrag(Mode());
 }
 
 void CChartTools::PressByMode(int mode, Point p) {
@@ -393,7 +407,7 @@ void CChartTools::PressByMode(int mode, Point p) {
         m_shapeArmed = true;
         m_shapeDrawn = false;
         m_rubberShape = mode;
-        Capture(true);
+        CaptureForDrag(mode);
         return;
     case 5:
     case 24:
@@ -401,7 +415,6 @@ void CChartTools::PressByMode(int mode, Point p) {
         if (m_horizontalOn) DrawHorizontalRubber();
         m_horizontalOn = false;
         m_lineArmed = m_lineDrawn = false;
-        Capture(false);
         if (p.x < l.m_plotRight) {
             Flush();
             if (m_out.addTrendline) m_out.addTrendline(p.x, p.y, l.m_plotRight, p.y, mode == 24);
@@ -416,7 +429,6 @@ void CChartTools::PressByMode(int mode, Point p) {
             return;
         }
         if (m_copyDrag) {
-            Capture(false);
             EraseRubberLine();
             m_copyDrag = false;
         }
@@ -431,7 +443,7 @@ void CChartTools::PressByMode(int mode, Point p) {
         m_press = m_current = p;
         m_lineArmed = true;
         m_lineDrawn = false;
-        Capture(true);
+        CaptureForDrag(mode);
         return;
     case 10:
         if (IsPnF() || TimeFrame() != 0) {
@@ -446,7 +458,7 @@ void CChartTools::PressByMode(int mode, Point p) {
         m_lineArmed = true;
         DrawCrosshair();
         m_lineDrawn = true;
-        Capture(true);
+        CaptureForDrag(mode);
         return;
     case 12:
     case 13:
@@ -461,7 +473,7 @@ void CChartTools::PressByMode(int mode, Point p) {
         m_shapeArmed = true;
         m_shapeDrawn = false;
         m_rubberShape = mode;
-        Capture(true);
+        CaptureForDrag(mode);
         return;
     case 15:
     case 18:
@@ -491,8 +503,7 @@ void CChartTools::PressByMode(int mode, Point p) {
             m_press = m_current = p;
             m_dragging = true;
             m_moved = false;
-            if (m_host) m_host->RefreshCursor();
-            Capture(true);
+            if (CaptureForDrag(mode) && m_host) m_host->RefreshCursor();
         } else {
             ArmPopup(p);
         }
@@ -524,13 +535,11 @@ void CChartTools::MoveHorizontal(int mode, Point p) {
     if (!inside) {
         if (m_horizontalOn) DrawHorizontalRubber();
         m_horizontalOn = false;
-        Capture(false);
         m_lineArmed = m_lineDrawn = false;
         return;
     }
     if (m_horizontalOn) DrawHorizontalRubber();
     m_horizontalOn = false;
-    Capture(true);
     m_lineArmed = true;
     if (mode == 5 && g_config.GetChartToolRepeat() && m_repeatY) {
         if (p.y == m_repeatY) {
@@ -683,7 +692,6 @@ void CChartTools::FixBaseLine(Point p) {
     m_view.PaintRect(BaseLineRect());
     DrawCopyLine();
     m_copyDrag = true;
-    Capture(true);
 }
 
 void CChartTools::ReleaseByMode(int mode, Point p) {
@@ -694,7 +702,7 @@ void CChartTools::ReleaseByMode(int mode, Point p) {
     case 18: {
         if (!m_lineArmed) return;
         m_lineArmed = false;
-        Capture(false);
+        ReleaseCapture();
         if (!m_lineDrawn) return;
         EraseRubberLine();
         m_lineDrawn = false;
@@ -719,7 +727,7 @@ void CChartTools::ReleaseByMode(int mode, Point p) {
     case 22:
         if (!m_lineArmed || m_baseFixed) return;
         m_lineArmed = false;
-        Capture(false);
+        ReleaseCapture();
         if (!m_lineDrawn) return;
         EraseRubberLine();
         m_lineDrawn = false;
@@ -728,7 +736,7 @@ void CChartTools::ReleaseByMode(int mode, Point p) {
     case 4:
         if (!m_shapeArmed) return;
         m_shapeArmed = false;
-        Capture(false);
+        ReleaseCapture();
         if (m_shapeDrawn) EraseRubberRect();
         m_shapeDrawn = false;
         Flush();
@@ -741,14 +749,14 @@ void CChartTools::ReleaseByMode(int mode, Point p) {
     case 9:
         if (!m_shapeArmed) return;
         m_shapeArmed = false;
-        Capture(false);
+        ReleaseCapture();
         if (m_shapeDrawn) EraseRubberRect();
         m_shapeDrawn = false;
         return;
     case 23:
         if (!m_shapeArmed) return;
         m_shapeArmed = false;
-        Capture(false);
+        ReleaseCapture();
         if (m_shapeDrawn) EraseRubberRect();
         m_shapeDrawn = false;
         m_rubberRectOn = false;
@@ -760,12 +768,12 @@ void CChartTools::ReleaseByMode(int mode, Point p) {
         if (!m_lineArmed) return;
         m_lineArmed = m_lineDrawn = false;
         m_fibOn = false;
-        Capture(false);
+        ReleaseCapture();
         return;
     case 11:
         if (!m_lineArmed) return;
         m_lineArmed = false;
-        Capture(false);
+        ReleaseCapture();
         if (m_lineDrawn) DrawCrosshair();
         m_lineDrawn = false;
         return;
@@ -776,7 +784,7 @@ void CChartTools::ReleaseByMode(int mode, Point p) {
     case 19: {
         if (!m_shapeArmed) return;
         m_shapeArmed = false;
-        Capture(false);
+        ReleaseCapture();
         if (!m_shapeDrawn) return;
         EraseShape();
         m_shapeDrawn = false;
@@ -795,7 +803,7 @@ void CChartTools::ReleaseByMode(int mode, Point p) {
     default:
         if (!m_dragging) return;
         m_dragging = m_moved = false;
-        Capture(false);
+        ReleaseCapture();
         if (m_host) m_host->RefreshCursor();
         return;
     }
@@ -923,9 +931,8 @@ void CChartTools::ClearBandHighlight(int id) {
     }
 }
 
-// Ends one hover: the capture let go, its note hidden when it showed one.
+// Ends one hover: its note hidden when it showed one.
 void CChartTools::EndHover(bool& hovered, int& index, bool& note) {
-    Capture(false);
     hovered = false;
     index = -1;
     if (note) HideNote();
@@ -936,7 +943,6 @@ void CChartTools::EndHover(bool& hovered, int& index, bool& note) {
 bool CChartTools::LeaveHover(Point p) {
     if (m_tipShown) {
         if (!Contains(m_tipRect, p)) {
-            Capture(false);
             HideNote();
             m_tipShown = false;
             const int old = m_hoveredId;
@@ -956,7 +962,6 @@ bool CChartTools::LeaveHover(Point p) {
     }
     if (m_webHovered) {
         if (!Contains(m_view.m_layout.m_webRect, p)) {
-            Capture(false);
             m_webHovered = false;
             if (m_host) m_host->RefreshCursor();
         }
@@ -964,7 +969,6 @@ bool CChartTools::LeaveHover(Point p) {
     }
     if (m_currencyHovered) {
         if (!Contains(m_view.m_layout.m_currencyRect, p) && !Contains(m_view.m_layout.m_specialRect, p)) {
-            Capture(false);
             m_currencyHovered = false;
             HideNote();
         }
@@ -982,7 +986,6 @@ void CChartTools::HoverSearch(Point p) {
     const CChartLayout& l = m_view.m_layout;
     CKestroChart& chart = Chart();
     auto hovered = [this] {
-        Capture(true);
         if (m_host) m_host->RefreshCursor();
     };
     // 1. annotations
@@ -1092,8 +1095,6 @@ void CChartTools::HoverSearch(Point p) {
 }
 
 void CChartTools::HideHoverTips() {
-    if (m_tipShown || m_trendHovered || m_markupHovered || m_webHovered || m_currencyHovered || m_plotHovered)
-        if (!m_lineArmed && !m_shapeArmed && !m_dragging && !m_copyDrag) Capture(false);
     if (m_hoveredId > 99) {
         CListBands& bands = Chart().m_listBands;
         const int band = (m_hoveredId % 100) / 10, item = (m_hoveredId % 100) % 10;
@@ -1485,7 +1486,10 @@ bool CChartTools::TrackerPress(Point p) {
     m_trackHit = hit;
     m_trackFrom = p;
     m_trackStart = st->editorRect;
-    Capture(true);
+    if (m_host && !m_host->TakeCapture()) {
+        m_trackHit = -1;
+        return true;
+    }
     if (m_host) m_host->RefreshCursor();
     return true;
 }
@@ -1512,6 +1516,6 @@ void CChartTools::EndTracking(bool restore) {
         MoveMarkupEditor(m_view, m_trackStart);
         if (m_host) m_host->MarkupEditorMoved();
     }
-    Capture(false);
+    ReleaseCapture();
     if (m_host) m_host->RefreshCursor();
 }

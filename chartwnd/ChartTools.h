@@ -71,7 +71,12 @@ inline constexpr int kMarkupNumberMenu = 3696;
 class IChartToolHost {
 public:
     virtual ~IChartToolHost() = default;
-    virtual void SetCapture(bool on) = 0;
+    // The pointer for the drag that a press starts, up to its release:
+    // TakeCapture is true when the view holds it (the toolkit may refuse;
+    // the press then starts nothing). HasCapture is the toolkit's answer.
+    virtual bool TakeCapture() = 0;
+    virtual void ReleaseCapture() = 0;
+    virtual bool HasCapture() const = 0;
     // The cursor of the current state has changed (the window asks CursorFor).
     virtual void RefreshCursor() {}
     // Client point to screen point.
@@ -153,8 +158,12 @@ public:
     void OnLButtonUp(pv::gfx::Point p);
     // Escape while a figure is armed drops it; true when it was taken.
     bool OnEscape();
-    // The window lost the mouse capture (another window took it).
+    // The window lost the mouse capture (the toolkit took it away or
+    // refused it): the drag in progress ends without its figure.
     void OnCaptureLost();
+    // The pointer left the view with no drag holding it: a hover ends, and
+    // the horizontal-line tools take their rubber line off.
+    void OnMouseLeave();
     // The pop-up quote timer ticked.
     void OnPopupTimer();
     // The cursor of the present state and position.
@@ -238,7 +247,6 @@ public:
     pv::gfx::Point m_context;
     bool m_dragAllowed = false, m_dragging = false, m_moved = false;
     bool m_inPlot = false;
-    bool m_captured = false;
     // hover
     int m_hoveredId = -1;
     int m_noteId = -1;
@@ -268,7 +276,10 @@ private:
     bool IsPnF() const;
     int TimeFrame() const;
     void ComputeInPlot(pv::gfx::Point p, int mode);
-    void Capture(bool on);
+    // A press that starts a drag holds the pointer until its release; when
+    // the toolkit refuses the pointer, the press starts nothing (false).
+    bool CaptureForDrag(int mode);
+    void ReleaseCapture();
     void ClosePopup();
     void ArmPopup(pv::gfx::Point p);
     void FeedDataWindow(pv::gfx::Point p);

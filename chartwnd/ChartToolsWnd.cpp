@@ -1,6 +1,7 @@
-// The chart view's mouse: presses, moves, releases, capture and Escape go to
-// the view core's tools; the tools reach the window through a host (capture,
-// cursor, menus, the desktop's URL opener, the pop-up quote timer).
+// The chart view's mouse: presses, moves, releases, the pointer leaving,
+// a lost capture and Escape go to the view core's tools; the tools reach the
+// window through a host (capture, cursor, menus, the desktop's URL opener,
+// the pop-up quote timer).
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartScaleBarWnd.h"
 #include "chartwnd/ChartToolOps.h"
@@ -8,6 +9,7 @@
 
 #include "platform/base/Codepage.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/MouseCapture.h"
 
 #include <wx/cursor.h>
 #include <wx/menu.h>
@@ -31,12 +33,12 @@ wxMenu* MarkupMenu(int menu) {
 
 class ViewToolHost : public IChartToolHost {
 public:
-    explicit ViewToolHost(CChartView& view) : m_view(view) {}
+    explicit ViewToolHost(CChartView& view)
+        : m_view(view), m_capture(&view, [&view] { view.Tools().OnCaptureLost(); }) {}
 
-    void SetCapture(bool on) override {
-        if (on && !m_view.HasCapture()) m_view.CaptureMouse();
-        else if (!on && m_view.HasCapture()) m_view.ReleaseMouse();
-    }
+    bool TakeCapture() override { return m_capture.Take(); }
+    void ReleaseCapture() override { m_capture.Release(); }
+    bool HasCapture() const override { return m_capture.Held(); }
     void RefreshCursor() override { m_view.SetCursor(CursorOf(m_view.Tools().CursorFor())); }
     pv::gfx::Point ClientToScreen(pv::gfx::Point p) const override {
         const wxPoint s = m_view.ClientToScreen(wxPoint(p.x, p.y));
@@ -79,6 +81,7 @@ public:
 
 private:
     CChartView& m_view;
+    pv::ui::MouseCapture m_capture;
 };
 
 pv::gfx::Point At(const wxMouseEvent& e) { return {e.GetX(), e.GetY()}; }
@@ -103,7 +106,8 @@ void CChartView::BindMouseTools() {
         e.Skip();
     };
     Bind(wxEVT_LEFT_DOWN, press);
-    // the second press of a double click is a press as well
+    // the toolkit hands on the second press of a double click as the double
+    // click alone: it is that press
     Bind(wxEVT_LEFT_DCLICK, press);
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
         Tools().OnLButtonUp(At(e));
@@ -115,7 +119,11 @@ void CChartView::BindMouseTools() {
         m_toolHost->RefreshCursor();
         e.Skip();
     });
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { Tools().OnCaptureLost(); });
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+        Tools().OnMouseLeave();
+        m_toolHost->RefreshCursor();
+        e.Skip();
+    });
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
         // Escape drops a figure being drawn; otherwise it is the symbol key
         if (e.GetKeyCode() == WXK_ESCAPE && Tools().OnEscape()) return;

@@ -71,6 +71,8 @@ CChartView::CChartView(wxWindow* parent, CChartDoc* doc, CChartFrame* frame)
 
 CChartView::~CChartView() {
     m_core.Tools().SetHost(nullptr);
+    // the pointer a drag held goes before the window (the host holds it)
+    m_toolHost.reset();
     m_msg.Attach(nullptr);
     m_core.m_onBlit = nullptr;
 }

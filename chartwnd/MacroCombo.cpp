@@ -1,32 +1,24 @@
 #include "chartwnd/MacroCombo.h"
 
+#include "platform/base/FileNames.h"
 #include "platform/base/Paths.h"
 #include "series/ChartMacro.h"
 
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 
 std::vector<std::string> ListMacroFiles(const std::string& folder) {
     std::vector<std::string> out;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() <= 4) continue;
-        std::string ext = name.substr(name.size() - 4);
-        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (ext != ".chm" || !it->is_regular_file(ec)) continue;
-        out.push_back(name.substr(0, name.rfind('.')));
-    }
+    for (const std::string& name : pv::FilesWithExtension(folder, "chm"))
+        if (name.size() > 4) out.push_back(name.substr(0, name.rfind('.')));
     return out;
 }
 
 bool LoadMacroByName(CChartMacro& macro, const std::string& folder, const std::string& name, std::string* path) {
     if (path) path->clear();
     if (name != kDefaultMacroEntry && !name.empty() && pv::SafeBaseName(name) == name && !folder.empty()) {
-        const std::string file = pv::JoinPath(folder, name + ".chm");
-        if (macro.LoadFile(file)) {
-            if (path) *path = file;
+        // "name.chm" is read as "name.CHM" when that is the file there.
+        if (macro.LoadFile(pv::JoinPath(folder, name + ".chm"))) {
+            if (path) *path = macro.GetPath();
             return true;
         }
     }

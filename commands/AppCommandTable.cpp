@@ -11,12 +11,8 @@ constexpr Owner kFrame = Owner::Frame;
 constexpr Owner kNone = Owner::NoEffect;
 
 // Areas whose windows or dialogs are built elsewhere; a row naming one waits.
-constexpr const char* kWaitCompare = "the group chart's list mode";
-constexpr const char* kWaitUserCommands = "help, feedback, user profile, web links and server-side commands";
+constexpr const char* kWaitChartDialogs = "annotation options and chart editor dialogs";
 constexpr const char* kWaitScans = "built-in scans";
-constexpr const char* kWaitListHistory = "list history reports";
-// Printing here takes no printer set-up of the user's: nothing would read one.
-constexpr const char* kWaitPrinterSetup = "printer settings that printing reads";
 
 #define ROW(first, last, reached, status, tip, owner, rule, effect, waits) \
     COMMAND_ROW { first, last, reached, status, tip, owner, Rule::rule, effect, waits }
@@ -163,19 +159,19 @@ constexpr std::array kRows = {
         "default access of new trendlines", nullptr),
     ROW(34412, 34412, "Tools, Trendlines - Default Access, Read Only", "", "", kFrame, None,
         "default access of new trendlines", nullptr),
-    ROW(34414, 34414, "id only", "", "", kApp, None, "annotation options dialog", kWaitUserCommands),
-    ROW(34420, 34420, "id only", "", "", kApp, None, "chart editor dialog", kWaitUserCommands),
+    ROW(34414, 34414, "id only", "", "", kApp, None, "annotation options dialog", kWaitChartDialogs),
+    ROW(34420, 34420, "id only", "", "", kApp, None, "chart editor dialog", kWaitChartDialogs),
     ROW(34437, 34437, "Help, Send Feedback...", "", "", kFrame, None, "feedback dialog and its upload", nullptr),
     ROW(34438, 34438, "Help, View Feedback Status...", "", "", kFrame, None, "modeless feedback status window",
         nullptr),
     ROW(34439, 34439, "Edit, Filter Model", "", "", kFrame, None, "filter model editor", nullptr),
     ROW(34441, 34441, "id only", "", "", kApp, ActiveListBound, "exports the active list's history",
-        kWaitListHistory),
+        nullptr),
     ROW(34442, 34442, "id only", "", "", kNone, None, "no effect", nullptr),
     ROW(34444, 34444, "Edit, Work List, Common", "", "", kApp, None, "active list := active list common with the work list",
         nullptr),
     ROW(34445, 34445, "id only", "", "", kApp, None, "an IReport window on the current list history",
-        kWaitListHistory),
+        nullptr),
     ROW(34447, 34447, "File, Doc Manager...; Standard toolbar", "Manage server documents", "Document Manager", kFrame,
         None, "document manager", nullptr),
     ROW(34583, 34583, "Edit, Subscriber Table", "Edit subscriptions for annotations and trendlines", "", kFrame, None,
@@ -193,7 +189,7 @@ constexpr std::array kRows = {
         "triggered filter alarms into the active and work lists", nullptr),
     ROW(36942, 36942, "Help, Create ATR Table (run-time item)", "", "", kFrame, None, "writes the ATR table",
         nullptr),
-    ROW(36945, 36945, "id only", "", "", kApp, None, "new group membership window in list mode", kWaitCompare),
+    ROW(36945, 36945, "id only", "", "", kApp, None, "new group membership window in list mode", nullptr),
     ROW(36947, 36947, "Edit, Web Links", "", "", kFrame, None, "web links dialog", nullptr),
     ROW(57600, 57600, "button image only; Ctrl+N", "Create a new document", "New", kNone, None, "no effect", nullptr),
     ROW(57601, 57601, "File, Open Chart Macro...; Standard toolbar; Ctrl+O", "Open a chart macro", "Open Macro", kApp,
@@ -201,7 +197,7 @@ constexpr std::array kRows = {
     ROW(57604, 57604, "button image only", "Save one of the active KESTRO file types", "Save As", kApp, None,
         "saves the active list", nullptr),
     ROW(57606, 57606, "File, Print Setup...", "Change the printer and printing options", "Print Setup", kApp, None,
-        "the printer set-up", kWaitPrinterSetup),
+        "the page setup every print job starts from", nullptr),
     ROW(57664, 57664, "Help, About KESTRO...; Standard toolbar", "", "About", kFrame, None, "about box", nullptr),
     ROW(57666, 57666, "Help, Index...", "", "", kFrame, None, "help index", nullptr),
 };

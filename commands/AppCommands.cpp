@@ -4,6 +4,7 @@
 #include "app/KestroConfig.h"
 #include "chartwnd/DocTemplates.h"
 #include "data/KestroLocal.h"
+#include "platform/base/FileNames.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Prompt.h"
 #include "series/ChartMacro.h"
@@ -208,10 +209,7 @@ void AutoBrowseUpdate(const AUTO_BROWSE_HOST& host) {
 // ---- active files ----
 
 std::string ExtensionOf(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot + 1);
+    std::string ext(pv::FileExtension(path));
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext;
 }

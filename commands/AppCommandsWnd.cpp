@@ -3,12 +3,17 @@
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/AppDde.h"
+#include "commands/ListHistory.h"
+#include "commands/PrintSetup.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/BusyGuard.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/PrintJob.h"
+#include "platform/ui/FileDialogs.h"
 #include "reports/Report.h"
 #include "series/ChartMacro.h"
 
+#include <wx/cmndata.h>
 #include <wx/filedlg.h>
 #include <wx/window.h>
 
@@ -23,9 +28,38 @@ void ApplyRowState(const appcmd::COMMAND_ROW& row, pv::ui::CommandState& s) {
     if (st.checkable) s.SetCheck(st.checked);
 }
 
+// The stored page setup as the toolkit's print data, and back.
+wxPrintData PrintDataOfSetup(const appcmd::PRINT_SETUP& setup) {
+    wxPrintData data;
+    if (setup.paper > 0) {
+        data.SetPaperId(static_cast<wxPaperSize>(setup.paper));
+    } else if (setup.width > 0 && setup.height > 0) {
+        data.SetPaperId(wxPAPER_NONE);
+        data.SetPaperSize(wxSize(setup.width, setup.height));
+    }
+    if (setup.orientation == 2) data.SetOrientation(wxLANDSCAPE);
+    if (setup.orientation == 1) data.SetOrientation(wxPORTRAIT);
+    return data;
+}
+
+appcmd::PRINT_SETUP SetupOfPrintData(const wxPrintData& data) {
+    appcmd::PRINT_SETUP setup;
+    setup.paper = data.GetPaperId() == wxPAPER_NONE ? 0 : static_cast<int>(data.GetPaperId());
+    if (setup.paper == 0) {
+        setup.width = data.GetPaperSize().x;
+        setup.height = data.GetPaperSize().y;
+    }
+    setup.orientation = data.GetOrientation() == wxLANDSCAPE ? 2 : 1;
+    return setup;
+}
+
 } // namespace
 
-CAppCommands::CAppCommands(APP_COMMAND_WINDOWS windows) : m_windows(std::move(windows)) { Bind(); }
+CAppCommands::CAppCommands(APP_COMMAND_WINDOWS windows) : m_windows(std::move(windows)) {
+    // The page setup the user chose before comes back with the program.
+    pv::ui::ApplicationPrintData() = PrintDataOfSetup(appcmd::LoadPrintSetup());
+    Bind();
+}
 
 appcmd::COMMAND_FACTS CAppCommands::Facts() {
     appcmd::COMMAND_FACTS f;
@@ -77,6 +111,9 @@ void CAppCommands::Bind() {
         if (m_windows.ddeSettings) m_windows.ddeSettings();
     });
     Handler(34319, [docs](int) { appcmd::OpenDocumentByName("IReport", std::string(), true, docs); });
+    Handler(34441, [this](int) { ExportListHistory(); });
+    Handler(34445, [docs](int) { appcmd::OpenCurrentListHistory(docs); });
+    Handler(57606, [this](int) { PrintSetup(); });
     Handler(34593, [this](int) { SaveChartMacro(); });
     Handler(57601, [this](int) { OpenChartMacro(); });
     Handler(57604, [](int) { theApp.SaveActiveList(); });
@@ -147,9 +184,30 @@ void CAppCommands::ToggleAutoBrowse() {
         appcmd::StartAutoBrowse(m_windows.browse);
 }
 
+void CAppCommands::ExportListHistory() {
+    appcmd::LIST_HISTORY_HOST host;
+    host.choosePath = [this](const std::string& proposed) {
+        wxFileDialog dlg(m_windows.parent, "Export List History", pv::ui::FromCp(g_config.GetDocumentsPath()),
+                         pv::ui::FromCp(proposed),
+                         pv::ui::FileWildcard("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"),
+                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dlg.ShowModal() != wxID_OK) return std::string();
+        wxString path = dlg.GetPath();
+        if (path.AfterLast('/').Find('.') == wxNOT_FOUND) path += ".txt";
+        return pv::ui::ToCp(path);
+    };
+    appcmd::ExportListHistory(host);
+}
+
+void CAppCommands::PrintSetup() {
+    if (pv::ui::RunPageSetup(m_windows.parent))
+        appcmd::SavePrintSetup(SetupOfPrintData(pv::ui::ApplicationPrintData()));
+}
+
 void CAppCommands::OpenChartMacro() {
-    wxFileDialog dlg(m_windows.parent, "Open Chart Macro", pv::ui::FromCp(g_config.GetDocumentsPath()), wxString(),
-                     "Chart Macro (*.CHM)|*.chm", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dlg(m_windows.parent, "Open Chart Macro", pv::ui::FromCp(g_config.GetDocumentsPath()),
+                     wxString(), pv::ui::FileWildcard("Chart Macro (*.CHM)|*.chm"),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() != wxID_OK) return;
     appcmd::OpenChartMacroFile(pv::ui::ToCp(dlg.GetPath()), m_windows.files);
 }
@@ -157,7 +215,8 @@ void CAppCommands::OpenChartMacro() {
 void CAppCommands::SaveChartMacro() {
     const std::string name = CKestroConfig::GetFileName(g_chartMacro.m_path);
     wxFileDialog dlg(m_windows.parent, "Save Chart Macro", pv::ui::FromCp(g_config.GetDocumentsPath()),
-                     pv::ui::FromCp(name), "Chart Macro (*.CHM)|*.chm", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                     pv::ui::FromCp(name), pv::ui::FileWildcard("Chart Macro (*.CHM)|*.CHM"),
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dlg.ShowModal() != wxID_OK) return;
     appcmd::SaveChartMacroTo(pv::ui::ToCp(dlg.GetPath()));
     if (m_windows.refreshMacroCombo) m_windows.refreshMacroCombo();

@@ -51,6 +51,9 @@ public:
     void StopAutoBrowse() { appcmd::StopAutoBrowse(m_windows.browse); }
     void OpenChartMacro();
     void SaveChartMacro();
+    // 34441 with its file dialog; File > Print Setup (57606), kept in the settings.
+    void ExportListHistory();
+    void PrintSetup();
 
 private:
     void Bind();

@@ -1,6 +1,7 @@
 #include "filters/CustomFilter.h"
 
 #include "platform/base/FileIO.h"
+#include "platform/base/FileNames.h"
 #include "store/DataFile.h"
 
 #include <algorithm>
@@ -244,7 +245,8 @@ std::string CCustomFilter::WriteBytes() const {
     return out;
 }
 
-bool CCustomFilter::LoadFile(const std::string& path) {
+bool CCustomFilter::LoadFile(const std::string& asked) {
+    const std::string path = pv::FindFileAnyCase(asked);
     std::string bytes;
     // A filter of 65,535 bounds and items is under 2 MB.
     if (!pv::ReadFileBounded(path, bytes, 4u << 20)) return false;

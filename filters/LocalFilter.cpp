@@ -2,6 +2,7 @@
 
 #include "filters/FilterCatalog.h"
 #include "platform/base/FileIO.h"
+#include "platform/base/FileNames.h"
 #include "server/ResultSet.h"
 #include "store/BitSet.h"
 #include "store/DataFile.h"
@@ -107,7 +108,8 @@ void CLocalFilter::SetLocalStateBit(int condition, int on) {
         SetBit(m_localState.data(), condition, on);
 }
 
-bool CLocalFilter::LoadFile(const std::string& path) {
+bool CLocalFilter::LoadFile(const std::string& asked) {
+    const std::string path = pv::FindFileAnyCase(asked);
     pv::data::BinFile f;
     if (!f.Open(path, pv::data::BinFile::kRead)) return false;
     m_path.clear();

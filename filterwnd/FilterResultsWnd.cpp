@@ -420,7 +420,7 @@ void CFilterResults::OnPrint() {
         pv::MessageBox("Unable to print the filter results: " + error, pv::MB_OK | pv::MB_ICONEXCLAMATION);
         return;
     }
-    wxPrintDialogData data;
+    wxPrintDialogData data(pv::ui::ApplicationPrintData());
     data.SetAllPages(true);
     wxPrinter printer(&data);
     FilterResultsPrintout printout(table);

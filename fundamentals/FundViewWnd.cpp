@@ -287,7 +287,7 @@ void CFundView::Print() {
         if (!pdf->Finish(&error)) tell("Unable to print the statement: " + error);
         return;
     }
-    wxPrintDialogData data;
+    wxPrintDialogData data(pv::ui::ApplicationPrintData());
     wxPrinter printer(&data);
     FundPrintout printout(view, numbers);
     const std::string failed = pv::ui::PrintFailureText(pv::ui::RunPrintJob(printer, this, printout, true),

@@ -55,6 +55,14 @@ void CInterChart::SubscribeQuote() {
     Refresh(false);
 }
 
+void CInterChart::ReleaseHub() {
+    if (g_hQuoteFactory)
+        pv::SendMessage(g_hQuoteFactory, WM_QF_UNREGISTER, reinterpret_cast<pv::WPARAM>(m_msg.GetSafeHwnd()),
+                        0);
+    m_core.ForgetQuote();
+    Refresh(false);
+}
+
 void CInterChart::SetRangeBand(float bottom, float top) {
     m_core.SetRangeBand(bottom, top);
     Refresh(false);

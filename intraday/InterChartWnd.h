@@ -40,6 +40,9 @@ public:
     // repaints.
     void SubscribeQuote();
     bool IsSubscribed() const { return m_core.m_subscribed != 0; }
+    // The hub is about to stop: the chart leaves it and forgets its record,
+    // keeping what it shows; a new hub subscribes it again.
+    void ReleaseHub();
     // The tick chart's visible price range: stored and repainted.
     void SetRangeBand(float bottom, float top);
 

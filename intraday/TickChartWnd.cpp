@@ -73,6 +73,14 @@ void CTickChart::SubscribeQuote() {
     ShowChanged(m_core.ApplyRepaint(TICK_REPAINT::Whole()));
 }
 
+void CTickChart::ReleaseHub() {
+    if (g_hQuoteFactory)
+        pv::SendMessage(g_hQuoteFactory, WM_QF_UNREGISTER, reinterpret_cast<pv::WPARAM>(m_msg.GetSafeHwnd()),
+                        0);
+    m_core.ForgetQuote();
+    Refresh(false);
+}
+
 void CTickChart::SetPreferredTicks(int ticks) { m_core.SetPreferredTicks(ticks); }
 
 void CTickChart::Relayout() {

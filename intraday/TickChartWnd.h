@@ -39,6 +39,9 @@ public:
     // hub); sets the range from the quote and repaints.
     void SubscribeQuote();
     bool IsSubscribed() const { return m_core.m_subscribed != 0; }
+    // The hub is about to stop: the chart leaves it and forgets its record,
+    // keeping what it shows; a new hub subscribes it again.
+    void ReleaseHub();
 
     // The preferred number of ticks shown (500 at construction). Setting it
     // takes effect at the next Relayout.

@@ -77,14 +77,23 @@ bool CTosCore::AppendTrade(TOS_TRADE trade) {
     return true;
 }
 
-void CTosCore::Clear() {
+void CTosCore::EndSubscription() {
     if (m_hub && m_self)
         pv::SendMessage(m_hub, WM_QF_UNSUBSCRIBE_ALL, reinterpret_cast<pv::WPARAM>(m_self), kQuoteRequestImmediate);
     m_quote = nullptr;
+}
+
+void CTosCore::Clear() {
+    EndSubscription();
     m_trades.clear();
     m_nextPage = 0;
     m_summaryRs.reset();
     m_symbol.clear();
+}
+
+void CTosCore::ReleaseQuoteFactory() {
+    EndSubscription();
+    m_hub = nullptr;
 }
 
 bool CTosCore::LoadSymbol(const std::string& typed) {

@@ -85,6 +85,10 @@ public:
     // The hub the trades grid subscribes at (the summary grid never does)
     // and the grid's own handle at it.
     void SetQuoteFactory(pv::HWND hub) { m_hub = hub; }
+    // The hub is about to stop: the grid's subscription ends, its record is
+    // forgotten and nothing more is sent to the hub. The trades and the
+    // symbol stay (a new hub subscribes the symbol again).
+    void ReleaseQuoteFactory();
     pv::HWND Hub() const { return m_hub; }
     void SetSelf(pv::HWND self) { m_self = self; }
     // Loads a symbol (nothing when it is the loaded one); true when it did.
@@ -145,6 +149,8 @@ public:
     std::function<bool(std::size_t newCapacity)> m_growthFails;
 
 private:
+    // The grid's subscriptions end (immediate delivery cleared); the record is forgotten.
+    void EndSubscription();
     bool Grow(std::size_t newCapacity);
     // One page of ticks from the session (0: the newest, after the rows
     // held; else that older page, below them); keeps the page number given.

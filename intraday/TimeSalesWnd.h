@@ -27,6 +27,8 @@ public:
     bool Create(wxWindow* parent, int id);
 
     void SetQuoteFactory(pv::HWND hub) { m_core.SetQuoteFactory(hub); }
+    // The hub is about to stop (CTosCore::ReleaseQuoteFactory).
+    void ReleaseQuoteFactory() { m_core.ReleaseQuoteFactory(); }
     void LoadSymbol(const std::string& symbol);
     void Clear();
     // The summary grid's selection goes to this trades grid.

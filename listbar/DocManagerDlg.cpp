@@ -17,6 +17,7 @@
 #include "lists/SelectList.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/FileDialogs.h"
 #include "server/CallBuilder.h"
 #include "platform/base/Paths.h"
 #include "quotes/QuoteRecords.h"
@@ -71,7 +72,8 @@ CIListLoad::CIListLoad(wxWindow* parent) {
     m_showHidden = g_config.m_showHiddenLists;
     m_choosePath = [this](const std::string& name) {
         wxFileDialog dlg(this, wxFileSelectorPromptStr, FromCp(g_config.GetDocumentsPath()), FromCp(name),
-                         "Stock List (*.LST)|*.lst|All Files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                         pv::ui::FileWildcard("Stock List (*.LST)|*.LST|All Files (*.*)|*.*"),
+                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         return dlg.ShowModal() == wxID_OK ? ToCp(dlg.GetPath()) : std::string();
     };
     m_openFile = [](const std::string& path) { wxLaunchDefaultApplication(wxString::FromUTF8(path)); };

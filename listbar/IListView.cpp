@@ -32,6 +32,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/FileDialogs.h"
 
 using pv::ui::FromCp;
 using pv::ui::ToCp;
@@ -435,8 +436,14 @@ void CIListView::EnableHistoryButtons(bool back, bool forward) {
 }
 
 void CIListView::EditRow(int row) {
-    m_list->SetFocus();
-    m_list->EditLabel(row);
+    // The editor opens once the event that asked for it is done: opened from
+    // the pop-up's Add Symbol while the menu still closed, it lost the focus
+    // at once and the entry ended empty.
+    CallAfter([this, row] {
+        if (!m_core.IsEntering() || row >= m_list->GetItemCount() || m_list->GetEditControl()) return;
+        m_list->SetFocus();
+        m_list->EditLabel(row);
+    });
 }
 
 void CIListView::PostAddSymbol() {
@@ -594,7 +601,8 @@ void CIListView::OnCopy() {
 
 void CIListView::OnImportFile() {
     wxFileDialog dlg(this, wxFileSelectorPromptStr, FromCp(g_config.GetDocumentsPath()), wxString(),
-                     "Stock List (*.LST)|*.lst|All Files (*.*)|*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                     pv::ui::FileWildcard("Stock List (*.LST)|*.lst|All Files (*.*)|*.*"),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() == wxID_OK) m_core.ImportFile(ToCp(dlg.GetPath()));
 }
 
@@ -611,7 +619,8 @@ void CIListView::OnSaveListDialog(bool saveAs) {
 void CIListView::OnExportFile() {
     wxFileDialog dlg(this, wxFileSelectorPromptStr, FromCp(g_config.GetDocumentsPath()),
                      FromCp(theApp.m_activeList.m_name),
-                     "Stock List (*.LST)|*.lst|All Files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                     pv::ui::FileWildcard("Stock List (*.LST)|*.LST|All Files (*.*)|*.*"),
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dlg.ShowModal() == wxID_OK) m_core.ExportFile(ToCp(dlg.GetPath()));
 }
 

@@ -6,6 +6,7 @@
 #include "controls/SharedDialogsWnd.h"
 #include "listbar/ListDialogs.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -26,7 +27,8 @@ CListDlg::CListDlg(wxWindow* parent) {
     m_choosePath = [this](bool save) {
         wxFileDialog dlg(this, save ? wxString(wxFileSelectorPromptStr) : wxString(wxFileSelectorPromptStr),
                          FromCp(g_config.GetDocumentsPath()), wxString(),
-                         "Stock List (*.LST)|*.lst|All Files (*.*)|*.*",
+                         pv::ui::FileWildcard(save ? "Stock List (*.LST)|*.LST|All Files (*.*)|*.*"
+                                                   : "Stock List (*.LST)|*.lst|All Files (*.*)|*.*"),
                          save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         return dlg.ShowModal() == wxID_OK ? ToCp(dlg.GetPath()) : std::string();
     };

@@ -341,14 +341,14 @@ void CListBrowser::UpdateHistoryButtons() {
 }
 
 void CListBrowser::OnHistoryBack() {
-    if (CISList* entry = m_host.History().Back()) {
+    if (CISList* entry = m_host.History().Back(m_host.ActiveList())) {
         m_host.ActiveList() = *entry;
         m_host.UpdateListCaptions(true, false, false);
     }
 }
 
 void CListBrowser::OnHistoryForward() {
-    if (CISList* entry = m_host.History().Forward()) {
+    if (CISList* entry = m_host.History().Forward(m_host.ActiveList())) {
         m_host.ActiveList() = *entry;
         m_host.UpdateListCaptions(true, false, false);
     }

@@ -41,14 +41,22 @@ CISList* CListHistory::GetEntry(bool select) {
     return m_entries[static_cast<size_t>(index)].get();
 }
 
-CISList* CListHistory::Back() {
-    if (m_entries.empty() || m_position - 1 < 0 || m_position - 1 >= Count()) return nullptr;
-    return m_entries[static_cast<size_t>(--m_position)].get();
+CISList* CListHistory::Step(const CISList& active, int by) {
+    const int to = m_position + by;
+    if (m_entries.empty() || to < 0 || to >= Count()) return nullptr;
+    if (CISList* left = Entry(m_position);
+        left && left->m_instanceId >= 0 && left->m_instanceId == active.m_instanceId)
+        *left = active;
+    m_position = to;
+    return m_entries[static_cast<size_t>(to)].get();
 }
 
-CISList* CListHistory::Forward() {
-    if (m_entries.empty() || m_position + 1 < 0 || m_position + 1 >= Count()) return nullptr;
-    return m_entries[static_cast<size_t>(++m_position)].get();
+CISList* CListHistory::Back(const CISList& active) {
+    return Step(active, -1);
+}
+
+CISList* CListHistory::Forward(const CISList& active) {
+    return Step(active, 1);
 }
 
 bool CListHistory::Holds(int instance) const {

@@ -32,9 +32,13 @@ public:
     // the position lies outside.
     CISList* GetEntry(bool select);
     // One back / one forward: the entry there, or null (without moving)
-    // when the history is empty or the new position lies outside it.
-    CISList* Back();
-    CISList* Forward();
+    // when the history is empty or the new position lies outside it. The
+    // entry left behind first takes the state of `active` when both hold one
+    // instance: what was done to that version in place (symbols typed,
+    // pasted or cleared, a save) stays with it, its count and its modified
+    // flag too, so that it is asked about again when it is stepped back to.
+    CISList* Back(const CISList& active);
+    CISList* Forward(const CISList& active);
     // What the history buttons show.
     bool CanGoBack() const { return Count() >= 2 && m_position > 0; }
     bool CanGoForward() const { return Count() >= 2 && m_position < Count() - 1; }
@@ -49,6 +53,8 @@ public:
     }
 
 private:
+    CISList* Step(const CISList& active, int by);
+
     std::vector<std::unique_ptr<CISList>> m_entries;
     int m_position = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "lists/ListContext.h"
 #include "platform/base/FileIO.h"
+#include "platform/base/FileNames.h"
 #include "store/DataFile.h"
 
 #include <algorithm>
@@ -89,7 +90,8 @@ void CLocalList::ReadLines(const std::string& data, bool takeTitle, bool applyRu
     }
 }
 
-bool CLocalList::LoadFile(const std::string& path) {
+bool CLocalList::LoadFile(const std::string& asked) {
+    const std::string path = pv::FindFileAnyCase(asked);
     ResetContents();
     std::string data;
     if (!pv::data::ReadWholeFile(path, &data)) return false;
@@ -103,7 +105,8 @@ bool CLocalList::LoadFile(const std::string& path) {
     return true;
 }
 
-bool CLocalList::AppendFile(const std::string& path) {
+bool CLocalList::AppendFile(const std::string& asked) {
+    const std::string path = pv::FindFileAnyCase(asked);
     std::string data;
     if (!pv::data::ReadWholeFile(path, &data)) return false;
     const int position = m_position;

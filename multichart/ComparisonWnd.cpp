@@ -366,7 +366,7 @@ void PrintMultiChartPage(wxWindow* parent, const std::string& name, bool landsca
         if (!pdf || !pdf->Finish(&error)) pv::MessageBox("Unable to print\n" + error, pv::MB_ICONEXCLAMATION);
         return;
     }
-    wxPrintData data;
+    wxPrintData data(pv::ui::ApplicationPrintData());
     data.SetOrientation(landscape ? wxLANDSCAPE : wxPORTRAIT);
     if (preview) {
         auto* p = new wxPrintPreview(new CMultiChartPrintout(name, paint), new CMultiChartPrintout(name, paint), &data);

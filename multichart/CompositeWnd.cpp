@@ -7,6 +7,7 @@
 #include "platform/ui/ColourWell.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/PrintJob.h"
 #include "res/Resources.h"
 #include "server/KestroServer.h"
@@ -66,7 +67,7 @@ private:
 };
 
 wxPrintData CompositePrintData() {
-    wxPrintData data;
+    wxPrintData data(pv::ui::ApplicationPrintData());
     data.SetOrientation(g_config.GetChartLandscape() ? wxLANDSCAPE : wxPORTRAIT);
     return data;
 }
@@ -90,10 +91,12 @@ wxBitmap CompositeBitmap(const pv::gfx::Bitmap& bitmap) {
     return wxBitmap(image, 24);
 }
 
-std::function<std::string(wxWindow*, int*)> g_compositeExportChooser = [](wxWindow* parent, int* filterIndex) {
-    wxFileDialog dlg(parent, "Export Composite Chart to Image File", FromCp(g_config.GetDocumentsPath()), wxString(),
-                     "Bitmap (*.BMP)|*.bmp|JPEG (*.JPG)|*.jpg|TARGA (*.TGA)|*.tga|TIFF (*.TIF)|*.tif|"
-                     "Enhanced Metafile (*.EMF)|*.emf",
+std::function<std::string(wxWindow*, int*)> g_compositeExportChooser = [](wxWindow* parent,
+                                                                          int* filterIndex) {
+    wxFileDialog dlg(parent, "Export Composite Chart to Image File", FromCp(g_config.GetDocumentsPath()),
+                     wxString(),
+                     pv::ui::FileWildcard("Bitmap (*.BMP)|*.bmp|JPEG (*.JPG)|*.jpg|TARGA (*.TGA)|*.tga|"
+                                          "TIFF (*.TIF)|*.tif|Enhanced Metafile (*.EMF)|*.emf"),
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dlg.ShowModal() != wxID_OK) return std::string();
     *filterIndex = dlg.GetFilterIndex() + 1;
@@ -140,7 +143,7 @@ CCompositeView::CCompositeView(wxWindow* parent, CCompositeDoc* doc)
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPaint(); });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         const wxSize s = GetClientSize();
-        if (m_core.Size(s.x, s.y) && HasCapture()) ReleaseMouse();
+        if (m_core.Size(s.x, s.y)) m_capture.Release();
         if (!m_initialised && s.x > 0 && s.y > 0) {
             m_initialised = true;
             m_core.InitialUpdate();
@@ -151,11 +154,6 @@ CCompositeView::CCompositeView(wxWindow* parent, CCompositeDoc* doc)
     Bind(wxEVT_LEFT_DOWN, &CCompositeView::OnLeftDown, this);
     Bind(wxEVT_MOTION, &CCompositeView::OnMotion, this);
     Bind(wxEVT_LEFT_UP, &CCompositeView::OnLeftUp, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
-        m_buttonDown = m_dragging = false;
-        m_core.StopTracking();
-        Refresh(false);
-    });
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnPopupTimer(); });
     Bind(wxEVT_SET_CURSOR, [this](wxSetCursorEvent& e) {
         if (m_core.m_zoomAreaMode) e.SetCursor(pv::ui::ProgramCursor(2024));
@@ -202,7 +200,13 @@ CCompositeView::CCompositeView(wxWindow* parent, CCompositeDoc* doc)
 
 CCompositeView::~CCompositeView() {
     m_popupTimer.Stop();
-    if (HasCapture()) ReleaseMouse();
+    m_capture.Release();
+}
+
+void CCompositeView::OnCaptureLost() {
+    m_buttonDown = m_dragging = false;
+    m_core.StopTracking();
+    Refresh(false);
 }
 
 std::unique_ptr<wxMenu> CCompositeView::MakeContextMenu() {
@@ -250,7 +254,7 @@ void CCompositeView::OnPaint() {
 }
 
 void CCompositeView::StopTracking() {
-    if (HasCapture()) ReleaseMouse();
+    m_capture.Release();
     if (m_core.Tracking()) {
         m_core.StopTracking();
         Refresh(false);
@@ -273,15 +277,13 @@ void CCompositeView::OnLeftDown(wxMouseEvent& e) {
     const COMPOSITE_LAYOUT& l = m_core.m_layout;
     if (m_core.m_zoomAreaMode) {
         m_dragStart = m_dragCurrent = p;
-        m_buttonDown = true;
         m_dragging = false;
-        if (!HasCapture()) CaptureMouse();
+        m_buttonDown = m_capture.Take();
         return;
     }
-    if (p.x < l.pane[0].left) return;
+    if (p.x < l.pane[0].left || !m_capture.Take()) return;
     m_core.TrackBar(m_core.TrackedBarAt(p.x, false));
     Repaint();
-    if (!HasCapture()) CaptureMouse();
     m_clickPoint = ClientToScreen(wxPoint(std::min(p.x, l.pane[0].right), p.y));
     if (!g_compositeServices.isChartQuoteVisible || !g_compositeServices.isChartQuoteVisible()) {
         m_popupPending = true;
@@ -316,7 +318,7 @@ void CCompositeView::OnMotion(wxMouseEvent& e) {
 }
 
 void CCompositeView::OnLeftUp(wxMouseEvent& e) {
-    if (HasCapture()) ReleaseMouse();
+    m_capture.Release();
     if (m_core.m_zoomAreaMode) {
         const bool zoom = m_buttonDown && std::abs(e.GetPosition().x - m_dragStart.x) > 3;
         m_buttonDown = m_dragging = false;

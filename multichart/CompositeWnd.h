@@ -8,6 +8,7 @@
 #include "multichart/CompositeView.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/MdiClient.h"
+#include "platform/ui/MouseCapture.h"
 
 #include <wx/bitmap.h>
 #include <wx/timer.h>
@@ -68,6 +69,7 @@ private:
     void OnLeftUp(wxMouseEvent& e);
     void OnPopupTimer();
     void StopTracking();
+    void OnCaptureLost();
     void SendReadOut(const wxPoint& at, int onlyIfVisible);
     void AddOverlay();
     void Properties();
@@ -87,6 +89,9 @@ private:
     bool m_painted = false;
     bool m_initialised = false;
     int m_repaints = 0;
+    // The pointer from a press (a zoom span or the tracked bar) to its
+    // release; losing it ends either.
+    pv::ui::MouseCapture m_capture{this, [this] { OnCaptureLost(); }};
 };
 
 class CCompositeFrame : public pv::ui::MdiChildFrame, public pv::ui::CommandTarget {

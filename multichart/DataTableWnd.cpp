@@ -211,4 +211,29 @@ CDataTableFrame* OpenDataTableWindow(pv::ui::MdiClient* client, const std::strin
     return frame;
 }
 
+// ----- the composite data table -----
+
+CCompView::CCompView(wxWindow* parent) : wxGrid(parent, wxID_ANY) {
+    CreateGrid(0, 0);
+    EnableEditing(false);
+}
+
+CCompFrame::CCompFrame(pv::ui::MdiClient* client, const std::string& title)
+    : pv::ui::MdiChildFrame(client, FromCp(title)) {
+    m_view = new CCompView(GetBody());
+    m_view->SetSize(GetBody()->GetClientSize());
+    GetBody()->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        m_view->SetSize(GetBody()->GetClientSize());
+        e.Skip();
+    });
+}
+
+CCompFrame* OpenCompositeDataTableWindow(pv::ui::MdiClient* client, const std::string& path) {
+    if (!client) return nullptr;
+    auto* frame =
+        new CCompFrame(client, path.empty() ? std::string("Composite Data Table") : DataTableFileTitle(path));
+    frame->Activate();
+    return frame;
+}
+
 } // namespace multichart

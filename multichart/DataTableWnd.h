@@ -64,4 +64,24 @@ private:
 CDataTableFrame* OpenDataTableWindow(pv::ui::MdiClient* client, const std::string& path, CChartData* chart,
                                      const std::string& symbol);
 
+// The composite data table: a window with one empty, read-only grid. Its
+// ".csv" file stores nothing, so an opened file shows the grid empty too.
+class CCompView : public wxGrid {
+public:
+    explicit CCompView(wxWindow* parent);
+};
+
+class CCompFrame : public pv::ui::MdiChildFrame {
+public:
+    CCompFrame(pv::ui::MdiClient* client, const std::string& title);
+    CCompView* View() const { return m_view; }
+
+private:
+    CCompView* m_view = nullptr;
+};
+
+// A new composite data table (empty path), or an opened ".csv" file, titled
+// with the file's name.
+CCompFrame* OpenCompositeDataTableWindow(pv::ui::MdiClient* client, const std::string& path);
+
 } // namespace multichart

@@ -103,7 +103,8 @@ CPMonitorCore::PassGuard::~PassGuard() {
 void CPMonitorCore::FlushWaitingQuotes() {
     std::vector<RTQUOTE> waiting;
     waiting.swap(m_waiting);
-    for (const RTQUOTE& q : waiting) OnQuoteChange(&q);
+    for (const RTQUOTE& q : waiting)
+        ApplyQuote(q);
 }
 
 void CPMonitorCore::Message(const std::string& text, int icon) const {
@@ -363,14 +364,28 @@ void CPMonitorCore::ColorRows() {
     for (int r = kFirstPositionRow; r <= m_grid.RowCount(); ++r) ColorRow(r);
 }
 
-bool CPMonitorCore::OnQuoteChange(const RTQUOTE* quote) {
+bool CPMonitorCore::HoldsQuote(const RTQUOTE* quote) const {
     if (!quote) return false;
-    const RTQUOTE q = *quote;
+    for (const auto& [symbol, rows] : m_map)
+        if (!rows.empty() && rows.front().quote == quote) return true;
+    for (const auto& [symbol, kept] : m_kept)
+        if (kept == quote) return true;
+    return false;
+}
+
+bool CPMonitorCore::OnQuoteChange(const RTQUOTE* quote) {
+    // A change still queued for a record the sheet let go of (a cleared row,
+    // the hub stopped) is never read: the hub may have freed it.
+    if (!HoldsQuote(quote)) return false;
     if (Busy()) {
         // A pass is running with its progress box: the quote waits for it.
-        m_waiting.push_back(q);
+        m_waiting.push_back(*quote);
         return false;
     }
+    return ApplyQuote(*quote);
+}
+
+bool CPMonitorCore::ApplyQuote(const RTQUOTE& q) {
     const std::string symbol = QuoteSymbol(q);
     const auto it = m_map.find(symbol);
     if (it == m_map.end() || symbol == kNoSymbolKey) return false;
@@ -481,6 +496,7 @@ void CPMonitorCore::ResubscribeAll() {
 }
 
 void CPMonitorCore::ReleaseQuotes() {
+    if (m_services.unsubscribeAll) m_services.unsubscribeAll();
     for (auto& [symbol, rows] : m_map)
         for (SYMBOL_ROW& node : rows) node.quote = nullptr;
     m_kept.clear();

@@ -174,8 +174,12 @@ public:
     void ColorRows();
     void ColorRow(int row);
     void ResubscribeAll();
-    // The hub goes away: the rows let go of its records.
+    // The hub goes away: the sheet's subscriptions end and the rows let go
+    // of its records.
     void ReleaseQuotes();
+    // Whether `quote` is a record the sheet holds now (a change of any other
+    // is dropped unread).
+    bool HoldsQuote(const RTQUOTE* quote) const;
     double PercentOfSP(const RTQUOTE& q) const;
 
     // ---- editing (the grid's hooks and the menu commands)
@@ -270,6 +274,8 @@ protected:
 private:
     friend class PassGuard;
     void FlushWaitingQuotes();
+    // A quote's values into the rows of its symbol; true when a row changed.
+    bool ApplyQuote(const RTQUOTE& q);
 
     std::unordered_map<std::string, std::vector<SYMBOL_ROW>> m_map;
     // The quotes of the symbols at the last reset, for the next rebuild.

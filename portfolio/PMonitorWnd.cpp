@@ -6,11 +6,13 @@
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
 #include "lists/LocalList.h"
+#include "platform/base/FileNames.h"
 #include "platform/base/Prompt.h"
 #include "platform/gfx/CairoCanvas.h"
 #include "platform/gfx/PrinterCanvas.h"
 #include "platform/gfx/RecordingCanvas.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/GridShared.h"
 #include "platform/ui/PrintJob.h"
 #include "portfolio/PositionDlgWnd.h"
@@ -44,11 +46,6 @@ wxColour GridColour(Colour c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >>
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string LowerOf(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 } // namespace
@@ -412,7 +409,7 @@ bool CPMonitor::ChooseFile(bool save, const std::string& title, const std::strin
     const std::string start = path.empty() ? folder : FolderOf(path);
     const std::string name = path.empty() ? std::string() : path.substr(FolderOf(path).size());
     wxFileDialog dialog(this, pv::ui::FromCp(title), pv::ui::FromCp(start), pv::ui::FromCp(name),
-                        pv::ui::FromCp(filter),
+                        pv::ui::FileWildcard(filter),
                         save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (RunModal(dialog) != wxID_OK) return false;
     path = pv::ui::ToCp(dialog.GetPath());
@@ -424,16 +421,15 @@ void CPMonitor::OnLoad() {
     std::string path;
     int filter = 0;
     if (!ChooseFile(false, "Open",
-                    "Position Monitor (*.PMN)|*.pmn|Stock List (*.LST)|*.lst|Import File (*.TXT)|*.txt", path, filter))
+                    "Position Monitor (*.PMN)|*.pmn|Stock List (*.LST)|*.lst|Import File (*.TXT)|*.txt", path,
+                    filter))
         return;
-    const std::size_t dot = path.rfind('.');
-    const std::string ext = dot == std::string::npos ? std::string() : LowerOf(path.substr(dot + 1));
-    if (ext == "lst") {
+    if (pv::HasExtension(path, "lst")) {
         CLocalList list;
         if (list.LoadFile(path)) LoadSymbols(list.m_symbols);
-    } else if (ext == "pmn") {
+    } else if (pv::HasExtension(path, "pmn")) {
         LoadPositions(path, false);
-    } else if (ext == "txt") {
+    } else if (pv::HasExtension(path, "txt")) {
         ImportTextFile(path);
     }
     const std::string folder = FolderOf(path);
@@ -444,7 +440,7 @@ void CPMonitor::OnLoad() {
 void CPMonitor::OnSaveFile() {
     std::string path = m_strFilePath;
     int filter = 0;
-    if (!ChooseFile(true, "Save As", "Position Monitor (*.PMN)|*.pmn", path, filter)) return;
+    if (!ChooseFile(true, "Save As", "Position Monitor (*.PMN)|*.PMN", path, filter)) return;
     if (!SaveFileAs(path, filter)) return;
     const std::string folder = FolderOf(m_strFilePath);
     if (m_hooks.setDocumentsFolder && !folder.empty()) m_hooks.setDocumentsFolder(folder);
@@ -628,7 +624,7 @@ void CPMonitor::OnPrint() {
         if (!pdf->Finish(&error)) m_services.message("Unable to print the position monitor: " + error, 1);
         return;
     }
-    wxPrintDialogData data;
+    wxPrintDialogData data(pv::ui::ApplicationPrintData());
     wxPrinter printer(&data);
     CCanvasPrintout printout(
         pv::ui::FromCp(m_strTitle), kPrintDpi, wxSize(kPageWidth, kPageHeight),

@@ -2,6 +2,7 @@
 #include "app/KestroConfig.h"
 #include "platform/base/Archive.h"
 #include "platform/base/FileIO.h"
+#include "platform/base/FileNames.h"
 #include "portfolio/PMonitorCore.h"
 
 #include <algorithm>
@@ -24,14 +25,6 @@ std::string FileTrim(std::string_view s) {
     while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
     while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
     return std::string(s.substr(a, b - a));
-}
-
-// The extension of the file name (after the last '.' of its last part).
-std::string ExtensionOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
 } // namespace
@@ -93,7 +86,7 @@ bool CPMonitorCore::SavePositions(const std::function<bool(std::string& path)>& 
     if (m_strFilePath.empty()) {
         std::string path;
         if (!askPath || !askPath(path) || path.empty()) return false;
-        if (ExtensionOf(path).empty()) path += ".PMN";
+        if (pv::HasExtension(path, "")) path += ".PMN";
         m_strFilePath = path;
     }
     std::string error;
@@ -106,7 +99,8 @@ bool CPMonitorCore::SavePositions(const std::function<bool(std::string& path)>& 
     return true;
 }
 
-bool CPMonitorCore::LoadPositions(const std::string& path, bool installLayout) {
+bool CPMonitorCore::LoadPositions(const std::string& asked, bool installLayout) {
+    const std::string path = pv::FindFileAnyCase(asked);
     std::string bytes;
     if (!ReadFileBounded(path, bytes, kPositionFileMax)) return false;
     const std::string keptTitle = m_strTitle;
@@ -133,16 +127,16 @@ bool CPMonitorCore::LoadPositions(const std::string& path, bool installLayout) {
 }
 
 bool CPMonitorCore::SaveFileAs(std::string path, int filterIndex) {
-    const std::string ext = FileLower(ExtensionOf(path));
-    if (!ext.empty() && ext != "pmn") {
+    const bool noExtension = pv::HasExtension(path, "");
+    if (!noExtension && !pv::HasExtension(path, "pmn")) {
         Message("Position monitors are saved only as .PMN files: nothing was saved to " + path + ".", 1);
         return false;
     }
-    if (ext.empty() && filterIndex <= 0) {
+    if (noExtension && filterIndex <= 0) {
         Message("Choose the .PMN file type to save the position monitor: nothing was saved.", 1);
         return false;
     }
-    if (ext.empty()) path += ".PMN";
+    if (noExtension) path += ".PMN";
     std::string error;
     if (!SaveFileAtomic(path, PositionFileBytes(), &error)) {
         Message("Unable to save the position monitor to " + path + ": " + error, 2);

@@ -99,7 +99,8 @@ public:
     void TakePending();
     // A tab was selected: its pane loads once per symbol ("Lists" every time).
     void OnTabSelected(Tab tab);
-    // The bar goes away: the hub drops its subscriptions.
+    // The bar goes away, or the hub is about to stop: the hub drops the
+    // bar's subscriptions and the live quote is forgotten (never read again).
     void Unregister();
     // True when the quote is the bar's live quote.
     bool IsLiveQuote(const RTQUOTE* quote) const { return quote && quote == m_liveQuote; }

@@ -26,7 +26,6 @@ CQuoteLine::CQuoteLine(wxWindow* parent, int id)
     Bind(wxEVT_LEFT_DOWN, &CQuoteLine::OnLeftDown, this);
     Bind(wxEVT_MOTION, &CQuoteLine::OnMotion, this);
     Bind(wxEVT_LEFT_UP, &CQuoteLine::OnLeftUp, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { EndDrag(); });
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
         wxPoint p = e.GetPosition();
         p = p == wxDefaultPosition ? wxPoint(5, 5) : ScreenToClient(p);
@@ -36,6 +35,12 @@ CQuoteLine::CQuoteLine(wxWindow* parent, int id)
         if (m_onChar && e.GetUnicodeKey() > 32) m_onChar(static_cast<int>(e.GetUnicodeKey()));
         else e.Skip();
     });
+}
+
+CQuoteLine::~CQuoteLine() {
+    // a drag cut short by the window's end lets the pointer go first
+    EndDrag();
+    m_capture.Release();
 }
 
 void CQuoteLine::SetHeaderFont(const wxFont& font) {
@@ -98,8 +103,7 @@ void CQuoteLine::OnPaint(wxPaintEvent&) {
 void CQuoteLine::OnLeftDown(wxMouseEvent& e) {
     if (m_dragging) return;
     m_downAt = e.GetPosition();
-    m_buttonDown = true;
-    if (!HasCapture()) CaptureMouse();
+    m_buttonDown = m_capture.Take();
 }
 
 void CQuoteLine::OnMotion(wxMouseEvent& e) {
@@ -129,7 +133,7 @@ void CQuoteLine::OnMotion(wxMouseEvent& e) {
         dc.DrawLabel(wxString::FromUTF8(symbol), wxRect(0, 0, chip.GetWidth(), chip.GetHeight()), wxALIGN_CENTER);
         dc.SelectObject(wxNullBitmap);
         // The drag image takes the mouse from here on.
-        if (HasCapture()) ReleaseMouse();
+        m_capture.Release();
         m_dragImage = new wxDragImage(chip);
         if (m_dragImage->BeginDrag(wxPoint(chip.GetWidth(), chip.GetHeight()), this, true))
             m_dragImage->Show();
@@ -155,7 +159,7 @@ void CQuoteLine::OnLeftUp(wxMouseEvent& e) {
     const bool dragging = m_dragging;
     const wxPoint screen = ClientToScreen(e.GetPosition());
     EndDrag();
-    if (HasCapture()) ReleaseMouse();
+    m_capture.Release();
     if (!dragging || m_dragSymbol.empty()) return;
     // The window of this program under the release point, or one of its
     // parents, that takes messages.

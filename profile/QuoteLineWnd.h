@@ -4,6 +4,7 @@
 // direction. Its symbol can be dragged onto a chart or a list: the window
 // under the release point is sent WM_LOADSYMBOL with the symbol.
 #include "platform/base/Messages.h"
+#include "platform/ui/MouseCapture.h"
 #include "profile/QuoteLine.h"
 
 #include <wx/font.h>
@@ -22,6 +23,7 @@ public:
     static constexpr int kId = 3092;
 
     CQuoteLine(wxWindow* parent, int id = kId);
+    ~CQuoteLine() override;
 
     // What the line shows (the owner bar fills it at each paint).
     std::function<profile::QUOTE_LINE_INPUT()> m_source;
@@ -65,4 +67,7 @@ private:
     std::string m_dragSymbol;
     wxDragImage* m_dragImage = nullptr;
     wxPoint m_lastDragPoint;
+    // The pointer from the press until the drag image takes it or the
+    // button comes up (the drag image holds it on this window meanwhile).
+    pv::ui::MouseCapture m_capture{this, [this] { EndDrag(); }};
 };

@@ -281,7 +281,7 @@ void CQuoteFactoryWnd::Release(SymbolMap::iterator it, std::vector<std::string>*
     // deleted (two ticks on), so a change posted earlier and still queued
     // points at a zeroed record with an empty symbol, never at freed memory.
     if (ref->quote) std::memset(ref->quote.get(), 0, sizeof(RTQUOTE));
-    if (m_serverPolling && !m_feedMode && !m_noMorePosts) {
+    if (ServerListLive()) {
         if (collect)
             collect->push_back(ref->symbol);
         else
@@ -320,7 +320,7 @@ pv::LRESULT CQuoteFactoryWnd::OnUnsubscribeAll(pv::HWND hwnd, pv::LPARAM flag) {
         if (ref.subscribers.empty()) Release(it, &collected);
     }
     m_clients[static_cast<std::size_t>(slot)].keys.clear();
-    if (m_serverPolling && !m_feedMode && !m_noMorePosts && !collected.empty()) RemoveServerSymbols(collected);
+    if (ServerListLive() && !collected.empty()) RemoveServerSymbols(collected);
     return 0;
 }
 
@@ -392,7 +392,7 @@ void CQuoteFactoryWnd::OnTick() {
     NotifyPending();
     m_releasing.clear();
     m_releasing.swap(m_released);
-    if (m_serverPolling && !m_noMorePosts) {
+    if (m_serverPolling && !m_noMorePosts && !m_pollingPaused) {
         const std::time_t now = Now();
         if (m_lastPoll == 0 || now - m_lastPoll >= m_pollInterval) {
             m_lastPoll = now;
@@ -424,7 +424,7 @@ void CQuoteFactoryWnd::BeginWindowBatch(pv::HWND hwnd) {
 }
 
 void CQuoteFactoryWnd::FinishBatch(std::vector<std::string>& symbols, int listNumber) {
-    if (m_serverPolling && !m_feedMode) {
+    if (m_serverPolling && !m_feedMode && !m_pollingPaused) {
         if (listNumber >= 1) {
             m_serverList.EnsureInstance();
             m_serverList.Merge(listNumber);

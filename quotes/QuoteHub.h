@@ -120,6 +120,13 @@ public:
     // Creation (the window's WM_CREATE): announces the hub or starts the
     // feed client and the admin connection. Returns 0.
     int Create();
+    // The session logged off: polling of the data server stops and the hub
+    // sends it nothing more (its records and subscriptions stay, new ones
+    // wait). After a new logon, ResumeServerPolling sends every subscribed
+    // symbol again and polls as at the start.
+    void PauseServerPolling();
+    void ResumeServerPolling();
+    bool m_pollingPaused = false;
 
     pv::LRESULT WndProc(pv::UINT message, pv::WPARAM wParam, pv::LPARAM lParam) override;
 
@@ -233,6 +240,11 @@ private:
     int m_unwatchAll = 0;
     bool m_pollingStarted = false;
     bool m_noMorePosts = false;
+    // The server's list of polled symbols takes changes (polling, not paused,
+    // not shut down).
+    bool ServerListLive() const {
+        return m_serverPolling && !m_feedMode && !m_noMorePosts && !m_pollingPaused;
+    }
     bool m_windowBatch = false;
     pv::HWND m_windowBatchWnd = nullptr;
     std::vector<std::string> m_windowBatchSymbols;

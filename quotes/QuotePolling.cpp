@@ -168,7 +168,7 @@ void CQuoteFactoryWnd::RemoveServerSymbols(const std::vector<std::string>& symbo
 }
 
 int CQuoteFactoryWnd::StartServerPolling() {
-    if (!m_serverPolling || m_feedMode) {
+    if (!m_serverPolling || m_feedMode || m_pollingPaused) {
         m_lastPoll = Now();
         return 0;
     }
@@ -192,8 +192,25 @@ int CQuoteFactoryWnd::StartServerPolling() {
     return 1;
 }
 
+void CQuoteFactoryWnd::PauseServerPolling() {
+    if (!m_serverPolling || m_feedMode || m_noMorePosts) return;
+    m_pollingPaused = true;
+    // Subscriptions made meanwhile wait for the next start.
+    m_pollingStarted = false;
+    m_waitingSymbols.clear();
+}
+
+void CQuoteFactoryWnd::ResumeServerPolling() {
+    if (!m_pollingPaused) return;
+    m_pollingPaused = false;
+    // The new session's list holds every symbol subscribed now.
+    ResendAllSymbols();
+    m_waitingSymbols.clear();
+    StartServerPolling();
+}
+
 int CQuoteFactoryWnd::PollQuotes(int refresh) {
-    if (!m_services.query || m_noMorePosts) return 1;
+    if (!m_services.query || m_noMorePosts || m_pollingPaused) return 1;
     m_serverList.EnsureInstance();
     std::unique_ptr<CResultSet> rs = m_services.query(
         BuildCall("work_list_view_qs", m_serverList.Instance(), refresh ? "QUOTE_REFRESH" : "QUOTE_UPDATES"));
@@ -223,7 +240,7 @@ void CQuoteFactoryWnd::ApplyPollRow(const CResultSet& rs, int row, int refresh,
 }
 
 int CQuoteFactoryWnd::PollAlarms(int refresh, int kind) {
-    if (!m_services.query || m_noMorePosts) return 1;
+    if (!m_services.query || m_noMorePosts || m_pollingPaused) return 1;
     std::string call = refresh ? CallBuilder("work_list_view_qs").Null().Str("ALARM_REFRESH").Text()
                                : BuildCall("work_list_view_qs", m_serverList.Instance(), "ALARM_UPDATES");
     std::unique_ptr<CResultSet> rs = m_services.query(call);
@@ -291,7 +308,7 @@ void CQuoteFactoryWnd::HandleAlarmRows(const CResultSet& rs, int kind) {
 }
 
 int CQuoteFactoryWnd::ResendAllSymbols() {
-    if (!m_serverPolling || m_feedMode) return 0;
+    if (!m_serverPolling || m_feedMode || m_pollingPaused) return 0;
     m_serverList.EnsureInstance();
     m_serverList.ClearDetail();
     std::vector<std::string> keys;

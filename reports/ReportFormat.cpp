@@ -2,6 +2,7 @@
 
 #include "platform/base/Archive.h"
 #include "platform/base/FileIO.h"
+#include "platform/base/FileNames.h"
 #include "platform/base/Paths.h"
 
 #include <strings.h>
@@ -261,7 +262,8 @@ bool CKestroReportFormat::ReadBytes(std::string_view bytes, const std::string& p
     return true;
 }
 
-bool CKestroReportFormat::LoadFile(const std::string& path) {
+bool CKestroReportFormat::LoadFile(const std::string& asked) {
+    const std::string path = pv::FindFileAnyCase(asked);
     std::string bytes;
     // A format of 10,000 pages of 1,000 columns is 40 MB; nothing real nears it.
     if (!pv::ReadFileBounded(path, bytes, 64u << 20))

@@ -388,22 +388,42 @@ void CReportGrid::MoveColumns(int from, int to, int dest) {
     }
 }
 
-std::string CReportGrid::ExportText() const {
-    auto cell = [](const std::string& s) {
-        std::string out;
-        for (char c : s) {
-            if (c == '\n') out += ' ';
-            else if (c == '\r') continue;
-            else if (c == '\t') out += "\\t";
-            else out += c;
+void AppendExportCell(std::string& out, std::string_view cell) {
+    for (char c : cell) {
+        if (c == '\n')
+            out += ' ';
+        else if (c == '\r')
+            continue;
+        else if (c == '\t')
+            out += "\\t";
+        else
+            out += c;
+    }
+}
+
+std::string ExportTextOf(const CResultSet& table) {
+    std::string out;
+    const int cols = table.GetColCount();
+    for (int c = 0; c < cols; ++c) {
+        if (c) out += '\t';
+        AppendExportCell(out, table.GetColumnName(c));
+    }
+    for (int r = 0; r < table.GetStoredRowCount(); ++r) {
+        out += "\r\n";
+        for (int c = 0; c < cols; ++c) {
+            if (c) out += '\t';
+            AppendExportCell(out, table.GetCellView(r, c));
         }
-        return out;
-    };
+    }
+    return out;
+}
+
+std::string CReportGrid::ExportText() const {
     std::string out;
     auto line = [&](const std::string* cells, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
             if (i) out += '\t';
-            out += cell(cells[i]);
+            AppendExportCell(out, cells[i]);
         }
     };
     line(m_headers.data(), m_headers.size());

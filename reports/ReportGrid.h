@@ -98,6 +98,14 @@ private:
     std::vector<ROW> m_rows;
 };
 
+// The export's text of one cell: a line break as a blank, a tab as the two
+// characters backslash and "t".
+void AppendExportCell(std::string& out, std::string_view cell);
+// A whole reply in the export's form: its column names, then one line per
+// row it holds, cells separated by a tab, CRLF between lines and none after
+// the last.
+std::string ExportTextOf(const CResultSet& table);
+
 // ----- the report filter -----
 struct FILTER_CONDITION {
     std::string column;  // "report_column_desc"

@@ -9,6 +9,7 @@
 #include "platform/gfx/PrinterCanvas.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/PrintJob.h"
 #include "reportwnd/ReportDialogs.h"
 #include "reports/ReportPrint.h"
@@ -39,7 +40,8 @@ using pv::ui::ToCp;
 std::function<void(int)> g_openGroupPie;
 std::function<std::string(wxWindow*)> g_exportPathChooser = [](wxWindow* parent) {
     wxFileDialog dlg(parent, "Export to Text File", wxString(), wxString(),
-                     "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                     pv::ui::FileWildcard("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"),
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     dlg.SetFilterIndex(0);
     if (dlg.ShowModal() != wxID_OK) return std::string();
     wxString path = dlg.GetPath();
@@ -523,7 +525,7 @@ void CReportView::Print() {
         pv::MessageBox("Unable to print the report: " + error, pv::MB_OK | pv::MB_ICONEXCLAMATION);
         return;
     }
-    wxPrintDialogData data;
+    wxPrintDialogData data(pv::ui::ApplicationPrintData());
     data.SetAllPages(true);
     wxPrinter printer(&data);
     REPORT_PAGE_LAYOUT layout;

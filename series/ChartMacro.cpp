@@ -2,6 +2,7 @@
 
 #include "platform/base/Archive.h"
 #include "platform/base/FileIO.h"
+#include "platform/base/FileNames.h"
 #include "platform/base/Prompt.h"
 
 #include <algorithm>
@@ -157,7 +158,8 @@ void CChartMacro::Serialize(pv::ArchiveReader& ar) {
     std::copy(std::begin(in.m_reservedValues), std::end(in.m_reservedValues), m_reservedValues);
 }
 
-bool CChartMacro::LoadFile(const std::string& path) {
+bool CChartMacro::LoadFile(const std::string& asked) {
+    const std::string path = pv::FindFileAnyCase(asked);
     std::string data;
     std::string error;
     if (!pv::ReadFileBounded(path, data, kMaxMacroFileSize, &error)) {

@@ -129,6 +129,7 @@ std::vector<char> CKestroServer::LoadAttachment(const std::string& call, int, in
 
 std::vector<char> CKestroServer::GetAttachment(const std::string& call, int, int* size, int kind, int) {
     if (size) *size = 0;
+    if (m_sessionEnded) return {};
     std::string server;
     const std::string host = HostForKind(kind, &server, nullptr);
     if (host.empty()) return {};
@@ -206,6 +207,10 @@ std::string CKestroServer::BuildIprocUrl(const std::string& host, const std::str
 }
 
 bool CKestroServer::PrepareRequest(std::string& call, int kind, const char* server, Target* t) {
+    if (m_sessionEnded) {
+        call.clear();
+        return false;
+    }
     t->escaped = EscapeQueryText(PercentLiteral(call));
     call = t->escaped;
     t->host = HostForKind(kind, &t->server, &t->counts);

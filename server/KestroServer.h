@@ -141,6 +141,11 @@ public:
     // Sends one logout for every live session of the session table, then
     // forgets those sessions. Always -1.
     int Logoff();
+    // File > Logoff: Logoff, then the session is logged off (IsLoggedOn 0)
+    // and sends nothing more: no call, upload or download, and no logon to a
+    // host with the stored credentials, until a new logon is accepted.
+    void EndSession();
+    bool SessionEnded() const { return m_sessionEnded; }
     // Asks the logon host to mail the password to `email`; *message tells
     // where it goes. 0 after asking; -1 when `ask` is 0 (nothing sent).
     int RequestPassword(std::string email, std::string* message, int ask);
@@ -311,6 +316,7 @@ public:
     std::string m_backupHost;
     int m_backupDeclined = 0;
     int m_loggingOff = 0;
+    bool m_sessionEnded = false;
     std::unique_ptr<CResultSet> m_listTypes;
     // Filter catalogue (ids kept 32-bit) and "Send To" lists.
     int m_filterCatalogLoaded = 0;

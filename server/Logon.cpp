@@ -123,7 +123,9 @@ std::string CKestroServer::LogonLocation() {
 
 int CKestroServer::Logon(const std::string& user, const std::string& password, std::string* message, int keepHosts) {
     m_loggedOn = 0;
-    return LogonHttp(user, password, LogonLocation(), message, keepHosts, 0);
+    const int result = LogonHttp(user, password, LogonLocation(), message, keepHosts, 0);
+    if (result == 1) m_sessionEnded = false;
+    return result;
 }
 
 unsigned CKestroServer::SendLogonForm(const std::string& url, const std::string& form,
@@ -273,7 +275,7 @@ int CKestroServer::LogonHttp(const std::string& user, const std::string& passwor
 
 int CKestroServer::LogonHost(const std::string& host, const std::string& user, const std::string& password,
                              std::string* session, std::string* message) {
-    if (host.empty()) return -1;
+    if (host.empty() || m_sessionEnded) return -1;
     const std::string form = "user=" + FormValue(user) + "&pwd=" + FormValue(password) + "&cmd=login";
     const std::string base = HostUrl(host) + m_pathPrefix + "/login";
     if (!CredentialsAllowed(base)) return -1;
@@ -329,6 +331,12 @@ int CKestroServer::Logoff() {
     m_sessionHosts.clear();
     m_sessionIds.clear();
     return -1;
+}
+
+void CKestroServer::EndSession() {
+    Logoff();
+    m_loggedOn = 0;
+    m_sessionEnded = true;
 }
 
 int CKestroServer::RequestPassword(std::string email, std::string* message, int ask) {

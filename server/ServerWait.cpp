@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <unordered_map>
@@ -46,7 +47,41 @@ private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
+// The stop of every wait: set by a stop signal's thread, read by the window
+// thread's waits.
+std::atomic<int> g_serverStop{static_cast<int>(ServerStop::None)};
+
+// Whether a request that has waited since `start` may go on waiting.
+bool StopAllowsWait(std::chrono::steady_clock::time_point start) {
+    switch (GetServerStop()) {
+    case ServerStop::None:
+        return true;
+    case ServerStop::Refuse:
+        return false;
+    case ServerStop::ShortWaits:
+        break;
+    }
+    return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kStopWaitMs);
+}
+
 } // namespace
+
+void StopServerWaits() {
+    g_serverStop = static_cast<int>(ServerStop::Refuse);
+}
+
+void EaseServerStop() {
+    int refuse = static_cast<int>(ServerStop::Refuse);
+    g_serverStop.compare_exchange_strong(refuse, static_cast<int>(ServerStop::ShortWaits));
+}
+
+ServerStop GetServerStop() {
+    return static_cast<ServerStop>(g_serverStop.load());
+}
+
+void ResetServerStop() {
+    g_serverStop = static_cast<int>(ServerStop::None);
+}
 
 void SetServerWaitWatch(CKestroServer& server, IServerWaitWatch* watch) { States()[&server].watch = watch; }
 
@@ -83,24 +118,40 @@ std::string HostOfUrl(const std::string& url) {
 
 pv::net::HttpResult SendWatched(const CKestroServer& server, const std::string& where, pv::net::HttpOptions options,
                                 const std::function<pv::net::HttpResult(const pv::net::HttpOptions&)>& send) {
+    pv::net::HttpResult r;
+    r.status = pv::net::kErrorCancelled;
+    if (GetServerStop() == ServerStop::Refuse) {
+        r.errorText = "not sent: the program is ending";
+        return r;
+    }
     WaitState* state = Find(server);
-    if (!state) return send(options);
     const std::string host = HostOfUrl(where);
-    const bool givenUp = std::any_of(state->cancelledHosts.begin(), state->cancelledHosts.end(),
-                                     [&](const std::string& h) { return strcasecmp(h.c_str(), host.c_str()) == 0; });
-    if (state->skip && givenUp) {
-        pv::net::HttpResult r;
-        r.status = pv::net::kErrorCancelled;
+    const bool givenUp =
+        state && std::any_of(state->cancelledHosts.begin(), state->cancelledHosts.end(),
+                             [&](const std::string& h) { return strcasecmp(h.c_str(), host.c_str()) == 0; });
+    if (state && state->skip && givenUp) {
         r.errorText = host + " did not answer; skipped after Cancel";
         return r;
     }
-    if (!options.waiting && state->watch) {
+    // A window's own wait hook goes first; else the program's watch.
+    if (!options.waiting && state && state->watch) {
         auto wait = std::make_shared<WatchedWait>(state->watch);
         options.waiting = [wait] { return wait->Waiting(); };
     }
-    pv::net::HttpResult r = send(options);
+    // Every wait ends once a stop comes, whoever watches it.
+    const auto start = std::chrono::steady_clock::now();
+    options.waiting = [start, inner = std::move(options.waiting)] {
+        return StopAllowsWait(start) && (!inner || inner());
+    };
+    r = send(options);
+    if (r.status != pv::net::kErrorCancelled) return r;
+    if (GetServerStop() != ServerStop::None) {
+        // Ended by the stop, not given up on by the user.
+        r.errorText = "ended: the program is ending";
+        return r;
+    }
     // The request may have changed the table (a watch that switched skipping on).
     state = Find(server);
-    if (state && r.status == pv::net::kErrorCancelled && state->skip && !host.empty()) state->cancelledHosts.push_back(host);
+    if (state && state->skip && !host.empty()) state->cancelledHosts.push_back(host);
     return r;
 }

@@ -9,6 +9,14 @@
 // no further request: each fails at once as cancelled (LastFailure: "<host>
 // did not answer; skipped after Cancel"), so one Cancel ends a whole call
 // (its re-logon and retry) and, at start-up, every later step of that server.
+//
+// A stop signal ends every wait of every session at once: from the moment
+// StopServerWaits() is called (from any thread), the request that waits ends
+// as cancelled and every later one fails at once without being sent. Once the
+// program's own end begins (the window closes, the session logs off), the
+// stop may be eased to a short wait: each request is sent again, but waits
+// at most kStopWaitMs for its answer, so a server that answers still gets the
+// logouts and one that does not costs the end no more than that.
 #include <functional>
 #include <string>
 
@@ -34,6 +42,15 @@ void SkipHostsAfterCancel(CKestroServer& server, bool on);
 bool SkipsHostsAfterCancel(const CKestroServer& server);
 // Forgets the hosts given up on (the switch stays as it is).
 void ForgetCancelledHosts(CKestroServer& server);
+// The stop of every wait (see above); safe from any thread.
+enum class ServerStop { None, Refuse, ShortWaits };
+constexpr long kStopWaitMs = 2000;
+void StopServerWaits();
+void EaseServerStop();
+ServerStop GetServerStop();
+// For tests: back to no stop.
+void ResetServerStop();
+
 // The host and port of a URL (never its path, query or user part).
 std::string HostOfUrl(const std::string& url);
 

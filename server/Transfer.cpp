@@ -46,7 +46,7 @@ bool WriteAll(int fd, const char* data, size_t size) {
 int CKestroServer::UploadFile(const std::string& localPath, const std::string& remoteName, const char* hostArg,
                               const char* dirMap, const char* query, int) {
     const std::string host = hostArg && *hostArg ? std::string(hostArg) : m_dataHost;
-    if (host.empty()) return -1;
+    if (host.empty() || m_sessionEnded) return -1;
     struct stat st {};
     if (::stat(localPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(localPath.c_str(), R_OK) != 0)
         return -1;  // nothing is sent
@@ -112,7 +112,7 @@ int CKestroServer::PublishFile(const std::string& localPath, const std::string& 
 
 int CKestroServer::DownloadFile(const std::string& localPath, std::string remotePath, std::time_t fileTime,
                                 IDownloadProgress* progress, long long expectedSize) {
-    if (localPath.empty() || m_dataHost.empty()) return -1;
+    if (localPath.empty() || m_dataHost.empty() || m_sessionEnded) return -1;
     std::replace(remotePath.begin(), remotePath.end(), '\\', '/');
     const std::string url = SecureFor443(HostUrl(m_dataHost) + remotePath);
 

@@ -33,6 +33,7 @@
 #include "platform/base/Messages.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Prompt.h"
+#include "server/ServerWait.h"
 
 #if PV_PROGRAM_WINDOWS
 #include "app/ui/DownloadProgress.h"
@@ -239,6 +240,9 @@ void WatchStopSignals() {
             int signal = 0;
             if (sigwait(&stopSignals, &signal) != 0) continue;
             g_stopRequested = true;
+            // A request waiting on the server ends now, and the rest of the
+            // command it belongs to fails at once.
+            StopServerWaits();
             std::lock_guard<std::mutex> lock(g_stopMutex);
             if (g_stopTarget) g_stopTarget->CallAfter([] {
                 if (g_endLikeExit) g_endLikeExit();
@@ -319,7 +323,12 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
     g_endLikeExit = [&] {
         // Any dialog that is up is cancelled and its loop returns first.
         EndProgramInOrder([&] {
-            if (mainFrame && mainFrame->IsShown()) mainFrame->Router().Execute(ids::kAppExit);
+            if (mainFrame && mainFrame->IsShown()) {
+                // The end itself may ask the server again (the logouts), each
+                // request waiting a short moment at most.
+                EaseServerStop();
+                mainFrame->Router().Execute(ids::kAppExit);
+            }
             // Otherwise start-up is under way: it ends at the next step that
             // asks (the logon dialog just cancelled) or when the main window
             // would show.
@@ -396,7 +405,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
             // its answer (a message box may show).
             handOver->m_onCommandLine = [frame](const std::string& text) {
                 frame->BringToFront();
-                frame->CallAfter([frame, text] { frame->OnCopyData(text); });
+                frame->HandOver(text);
             };
             instance = std::make_unique<SingleInstance>(handOver->GetSafeHwnd(), socketPath);
             std::string error;
@@ -415,7 +424,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
             event.Skip();
         });
         // The shell command: a document named on the command line opens.
-        if (!document.empty()) frame->CallAfter([frame, document] { frame->OnCopyData(document); });
+        if (!document.empty()) frame->HandOver(document);
         std::printf("palvenor: logged on as %s, main window shown, splash %s\n", theApp.m_server.m_user.c_str(),
                     SplashShown() ? "still shown" : "closed");
         std::fflush(stdout);
@@ -423,6 +432,16 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         // A stop signal during start-up: the window closes as soon as it shows.
         if (g_stopRequested) frame->CallAfter([] {
             if (g_endLikeExit) g_endLikeExit();
+        });
+        // Start-up ends once what the window's showing set going has run:
+        // the quote hub's announcement and a document named on the command
+        // line come before the program's first idle moment.
+        auto ended = std::make_shared<bool>(false);
+        frame->Bind(wxEVT_IDLE, [&, ended](wxIdleEvent& event) {
+            event.Skip();
+            if (*ended) return;
+            *ended = true;
+            startup->EndStartup();
         });
     };
     const int code = RunWindowApp(argc, argv, start);
@@ -438,6 +457,8 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
     instance.reset();
     handOver.reset();
     SetUpdateServices(UpdateServices());
+    // After a stop the logouts still go out, each waiting a moment at most.
+    EaseServerStop();
     theApp.ExitInstance();
     return code;
 }

@@ -1,5 +1,6 @@
 #include "app/ui/AlarmOptions.h"
 
+#include "platform/ui/FileDialogs.h"
 #include "server/ResultSet.h"
 
 #include <wx/button.h>
@@ -86,8 +87,8 @@ CAlarmOptions::CAlarmOptions(wxWindow* parent, const CResultSet* kinds) : wxPane
     for (wxRadioButton* r : {m_noSound, m_beep, m_file})
         r->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { EnableGroup(); });
     m_browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxFileDialog dlg(this, "Sound File", "", m_soundFile->GetValue(), "Sound Files (*.wav)|*.wav",
-                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        wxFileDialog dlg(this, "Sound File", "", m_soundFile->GetValue(),
+                         pv::ui::FileWildcard("Sound Files (*.wav)|*.wav"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dlg.ShowModal() == wxID_OK) m_soundFile->SetValue(dlg.GetPath());
     });
 }

@@ -85,6 +85,15 @@ CIStatusBar::~CIStatusBar() {
     m_msg.DestroyTarget();
 }
 
+void CIStatusBar::HubStopping() {
+    if (g_hQuoteFactory)
+        pv::SendMessage(g_hQuoteFactory, WM_QF_UNSUBSCRIBE_ALL, reinterpret_cast<pv::WPARAM>(GetSafeHwnd()),
+                        0);
+    for (auto& q : m_entryQuotes)
+        q = nullptr;
+    m_currentQuote = nullptr;
+}
+
 const RTQUOTE* CIStatusBar::Subscribe(const std::string& feedSymbol) {
     if (!g_hQuoteFactory)
         return nullptr;
@@ -271,10 +280,12 @@ int CIStatusBar::RebuildPanes(int subscribe) {
     SetPaneText(CommandToIndex(StatusPane::kListCount), StatusListText(theApp.m_activeList.m_count), false);
     SetPaneText(CommandToIndex(StatusPane::kWorkList), StatusWorkListText(theApp.m_workList.m_count), false);
     SetPaneBitmap(CommandToIndex(StatusPane::kAlert), m_alertBitmaps[m_alertState]);
+    // The current security keeps the values of its history (no reload) and
+    // takes the quote just subscribed.
     if (m_currentSymbol.empty())
         RebuildCurrentPane();
     else
-        SetCurrentSymbol(m_currentSymbol);
+        ShowCurrentValues();
     UpdateQuotePanes();
     const int home = CommandToIndex(StatusPane::kHomepage);
     SetPaneText(home, "Homepage", false);
@@ -317,7 +328,7 @@ void CIStatusBar::RebuildCurrentPane() {
     SetPaneColours(index, c.text, c.background);
 }
 
-void CIStatusBar::SetCurrentSymbol(const std::string& symbol) {
+void CIStatusBar::SetCurrentSymbol(const std::string& symbol, const CKestroBlock* record) {
     m_currentSymbol = symbol;
     const std::string feed = symbol.empty() ? std::string() : g_config.GetFeedSymbol(symbol);
     bool subscribe = false;
@@ -336,14 +347,25 @@ void CIStatusBar::SetCurrentSymbol(const std::string& symbol) {
         m_currentQuote = Subscribe(feed);
     // The values come from the security's history and live quotes; until
     // those are loaded they stay 0 and the pane shows the symbol on grey.
-    m_current = STATUS_CURRENT_VALUES{};
-    if (!symbol.empty() && g_pLocalData) {
-        CKestroBlock block;
-        if (g_pLocalData->LoadHistoryWithQuote(symbol.c_str(), &block, -1) && block.GetBarCount() > 0) {
-            block.FillGaps();
-            m_current = StatusCurrentFromBars(block.m_closes, block.m_volumes, block.m_modified != 0);
-        }
+    // The chart that shows the security has its history already.
+    m_historyValues = STATUS_CURRENT_VALUES{};
+    CKestroBlock block;
+    bool loaded = false;
+    if (record && record->GetBarCount() > 0) {
+        block.CopyFrom(const_cast<CKestroBlock*>(record));
+        loaded = true;
+    } else if (!symbol.empty() && g_pLocalData) {
+        loaded = g_pLocalData->LoadHistoryWithQuote(symbol.c_str(), &block, -1) != 0;
     }
+    if (loaded && block.GetBarCount() > 0) {
+        block.FillGaps();
+        m_historyValues = StatusCurrentFromBars(block.m_closes, block.m_volumes, block.m_modified != 0);
+    }
+    ShowCurrentValues();
+}
+
+void CIStatusBar::ShowCurrentValues() {
+    m_current = m_historyValues;
     if (m_currentQuote) {
         // The quote's last against the newest close of the history.
         if (m_currentQuote->last > 0.00001f) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 class wxGauge;
+class CKestroBlock;
 class CResultSet;
 
 class CIStatusBar : public wxStatusBar {
@@ -34,7 +35,13 @@ public:
     // symbol are subscribed there. Returns 1.
     int RebuildPanes(int subscribe);
     void UpdateQuotePanes();
-    void SetCurrentSymbol(const std::string& symbol);
+    // Makes `symbol` the current security. Its values come from `record`
+    // (the security record of the chart that shows it) when one is given,
+    // else from its history, loaded here.
+    void SetCurrentSymbol(const std::string& symbol, const CKestroBlock* record = nullptr);
+    // The quote hub is about to stop: the bar's subscriptions end and it
+    // forgets the hub's records (RebuildPanes subscribes again at a new hub).
+    void HubStopping();
 
     int BeginProgress(const std::string& caption, int lower, int upper, int setPos);
     void EndProgress();
@@ -82,6 +89,11 @@ private:
     void SetIndexPane(const STATUS_INDEX_ENTRY& e, const RTQUOTE& quote, int style);
     const RTQUOTE* Subscribe(const std::string& feedSymbol);
     void RebuildCurrentPane();
+    // The current values from the history and the live quote, shown.
+    void ShowCurrentValues();
+    // The current security's values from its history (the quote not yet
+    // applied): a rebuild of the panes shows them again without a reload.
+    STATUS_CURRENT_VALUES m_historyValues;
     void OnPaint(wxPaintEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnSize(wxSizeEvent& event);

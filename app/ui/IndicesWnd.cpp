@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <strings.h>
 
 namespace {
 
@@ -72,6 +71,7 @@ void CIndicesWnd::ReleaseHub() {
     if (m_hub && g_hQuoteFactory == m_hub)
         pv::SendMessage(m_hub, WM_QF_UNREGISTER, reinterpret_cast<pv::WPARAM>(m_msg.GetSafeHwnd()), 0);
     m_hub = nullptr;
+    m_quoteEntries.clear();
     Refresh(false);
 }
 
@@ -89,6 +89,7 @@ std::string CIndicesWnd::FeedSymbol(int entry) const { return g_config.GetFeedSy
 
 void CIndicesWnd::LoadQuotes(pv::HWND hub) {
     m_hub = hub;
+    m_quoteEntries.clear();
     if (!hub) return;
     CQuoteFactoryWnd* factory = theApp.m_quoteFactory.get();
     CProgressDlg box(kLoadingIndices);
@@ -104,8 +105,10 @@ void CIndicesWnd::LoadQuotes(pv::HWND hub) {
         if (request.SetSymbol(FeedSymbol(i))) {
             request.type = 0;
             if (pv::SendMessage(hub, WM_QF_SUBSCRIBE, reinterpret_cast<pv::WPARAM>(m_msg.GetSafeHwnd()),
-                                reinterpret_cast<pv::LPARAM>(&request)) == 0)
+                                reinterpret_cast<pv::LPARAM>(&request)) == 0) {
                 ++m_subscribed;
+                if (request.quote) m_quoteEntries.emplace(request.quote, i);
+            }
         }
         if (shown) {
             box.StepIt();
@@ -184,15 +187,14 @@ void CIndicesWnd::Paint(wxDC& dc, const wxRegion& update) {
 }
 
 void CIndicesWnd::OnQuoteChange(const RTQUOTE* quote) {
-    if (!quote) return;
-    for (int i = 0; i < indices::kEntries; ++i) {
-        if (DisplaySymbol(i).empty() || strcasecmp(FeedSymbol(i).c_str(), quote->symbol) != 0) continue;
-        const wxRect box = CellRect(i);
-        if (!box.IsEmpty()) {
-            RefreshRect(box, false);
-            Update();
-        }
-        return;
+    // Found by the record, never read: a change still queued for a record
+    // the board let go of (the hub stopped) is dropped.
+    const auto held = m_quoteEntries.find(quote);
+    if (held == m_quoteEntries.end()) return;
+    const wxRect box = CellRect(held->second);
+    if (!box.IsEmpty()) {
+        RefreshRect(box, false);
+        Update();
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_map>
 
 class CIndicesWnd : public wxWindow {
 public:
@@ -55,6 +56,9 @@ private:
     indices::Layout m_layout;
     std::array<std::string, indices::kEntries> m_display;
     pv::HWND m_hub = nullptr;
+    // The hub's records the board holds, each with the entry it was asked
+    // for: a change is read only for one of these.
+    std::unordered_map<const RTQUOTE*, int> m_quoteEntries;
     int m_rowOffset = 0, m_columnOffset = 0, m_visibleRows = 0, m_visibleColumns = 0;
     int m_focused = -1;
     int m_subscribed = 0;

@@ -130,6 +130,15 @@ void CInterDayBar::OnTabSelected(int position) {
     if (!pair->GetTickChart()->IsSubscribed()) pair->GetTickChart()->SubscribeQuote();
 }
 
+void CInterDayBar::HubStopping() {
+    for (CInterChart* chart : {m_dow, m_spx, m_qqq})
+        if (chart) chart->ReleaseHub();
+    for (CTickSplit* pair : m_pairs) {
+        pair->GetMinuteChart()->ReleaseHub();
+        pair->GetTickChart()->ReleaseHub();
+    }
+}
+
 void CInterDayBar::OnShowBar(wxShowEvent& event) {
     event.Skip();
     if (event.IsShown() && GetActiveTab() >= 0) OnTabSelected(GetActiveTab());

@@ -43,6 +43,9 @@ public:
     // A tab was selected (the tab window's notification): its charts
     // subscribe unless they are.
     void OnTabSelected(int position);
+    // The quote hub is about to stop: every chart of the bar leaves it and
+    // forgets its record.
+    void HubStopping();
 
     CInterChart* GetDowChart() const { return m_dow; }
     CInterChart* GetFixedChart(int i) const;

@@ -130,6 +130,7 @@ CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
     m_closing = true;
+    if (m_mdi) m_mdi->onChildrenChanged = nullptr;
     StopAppCommands();
     theApp.m_serverPrompt.m_setStatusText = nullptr;
     theApp.m_frame = APP_FRAME_SERVICES();
@@ -192,6 +193,7 @@ bool CMainFrame::LoadFrame() {
     });
     m_docks = std::make_unique<pv::ui::DockHost>(this);
     m_mdi = new CIMDIClient(this);
+    m_mdi->onChildrenChanged = [this] { UpdateWindowMenu(); };
     m_docks->SetCentre(m_mdi);
 
     // The session's services, until a caller gives others.
@@ -247,6 +249,7 @@ bool CMainFrame::LoadFrame() {
             wxMenuBar* old = GetMenuBar();
             SetMenuBar(menu);
             delete old;
+            UpdateWindowMenu();
         }
         g_config.WriteProfileInt(kSettings, "Menu Vs.", g_config.m_menuVersion);
     }
@@ -576,7 +579,9 @@ void CMainFrame::BuildCommandTable() {
         LogonCommandHooks hooks;
         hooks.logon = [](const std::string& email, const std::string& password, int keepHosts) {
             std::string message;
-            return theApp.m_server.Logon(email, password, &message, keepHosts);
+            const int result = theApp.m_server.Logon(email, password, &message, keepHosts);
+            if (result == 1) theApp.SessionLoggedOn();
+            return result;
         };
         hooks.requestPassword = [](const std::string& email) {
             std::string message;
@@ -585,8 +590,9 @@ void CMainFrame::BuildCommandTable() {
         };
         RunLogonCommand(this, theApp.m_server, hooks);
     });
-    t.On(ids::kLogoff, [](int) { theApp.m_server.Logoff(); },
-         [](CommandState& s) { s.Enable(theApp.m_server.IsLoggedOn() != 0); });
+    t.On(
+        ids::kLogoff, [](int) { theApp.LogoffSession(); },
+        [](CommandState& s) { s.Enable(theApp.m_server.IsLoggedOn() != 0); });
     // The program update check (the application's command).
     t.On(ids::kCheckProgramUpdates, [](int) { RunUpdateCommand(); });
     // The quote source, taken at the next start.
@@ -647,8 +653,18 @@ void CMainFrame::OnMenuOpen(wxMenuEvent& event) {
     } else if (first == ids::kHelpContents) {
         if (count <= 7 && m_workstationId && m_workstationId() == 101)
             menu->Append(ids::kCreateAtrTable, "Create ATR Table");
-    } else if (first == ids::kWindowCascade) {
-        m_mdi->UpdateWindowMenu(menu);
+    }
+}
+
+void CMainFrame::UpdateWindowMenu() {
+    // The menu whose first item is Cascade lists the windows.
+    wxMenuBar* bar = GetMenuBar();
+    for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i) {
+        wxMenu* menu = bar->GetMenu(i);
+        if (menu->GetMenuItemCount() > 0 && menu->FindItemByPosition(0)->GetId() == ids::kWindowCascade) {
+            m_mdi->UpdateWindowMenu(menu);
+            return;
+        }
     }
 }
 

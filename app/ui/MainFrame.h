@@ -6,6 +6,7 @@
 #include "app/FramePlacement.h"
 #include "app/FrameMessages.h"
 #include "app/FrameTimers.h"
+#include "app/HandOverQueue.h"
 #include "app/ui/FrameChartHooks.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DockHost.h"
@@ -164,9 +165,16 @@ public:
     pv::LRESULT OnQuoteFactoryReady(pv::HWND hub);
     // The session moved to the backup host or back (also Edit/Refresh Quotes).
     void OnServerSwitched();
-    // A command line handed over by a later start (WM_COPYDATA of kind 1):
-    // a ".lst" file becomes the active list, a ".ich" file opens in a chart
-    // window; anything else is ignored.
+    // A command line handed over (by a later start, WM_COPYDATA of kind 1, or
+    // the document named on this start's own command line) runs once the
+    // program is free: after any modal dialog that is open, and after the
+    // hand-overs before it.
+    void HandOver(const std::string& commandLine);
+    // Runs the hand-overs that wait, while the program is free.
+    void RunHandOvers();
+    std::unique_ptr<CHandOverQueue> m_handOvers;
+    // One hand-over: a ".lst" file becomes the active list, a ".ich" file
+    // opens in a chart window; anything else is ignored.
     void OnCopyData(const std::string& commandLine);
     // A ".lst" from the desktop, the command line or a later start becomes
     // the active list (the save question first; progress over long lists).
@@ -252,6 +260,8 @@ private:
     CPopQuote* m_chartArea = nullptr;
     void BuildCommandTable();
     void OnMenuOpen(wxMenuEvent& event);
+    // The Window menu's list of windows, as the workspace holds them.
+    void UpdateWindowMenu();
     void OnCloseFrame(wxCloseEvent& event);
     void OnSizeFrame(wxSizeEvent& event);
     void OnMoveFrame(wxMoveEvent& event);

@@ -10,6 +10,7 @@
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/ListCombo.h"
+#include "commands/AppCommandsWnd.h"
 #include "listbar/IListView.h"
 #include "res/CommandIds.h"
 
@@ -71,4 +72,10 @@ void CMainFrame::InstallAppServices() {
     f.closeAllChildren = [this] { CloseAllChildren(); };
     f.saveListDialog = [this](CSaveListModel* dialog) { return CSaveList::Run(this, dialog); };
     f.openUrl = [](const std::string& url) { wxLaunchDefaultBrowser(wxString::FromUTF8(url), wxBROWSER_NOBUSYCURSOR); };
+    // Logged off, the backup host's timer and auto-browse stop; the backup
+    // timer runs again after a new logon.
+    f.sessionChanged = [this](bool loggedOn) {
+        if (!loggedOn && m_appCommands) m_appCommands->StopAutoBrowse();
+        if (m_timers) m_timers->SessionChanged(loggedOn);
+    };
 }

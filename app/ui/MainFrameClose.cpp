@@ -1,9 +1,9 @@
 // Closing the main frame: the steps of app/ShutDown.h with this frame's
-// windows. The monitor bar saves its monitors (step 3) and lets go of the
-// hub's records before the hub stops and writes its tabs' ticker sources;
-// auto-browsing is not built, so that step is left empty, and the server
-// report descriptor is not built either. The market watch writes its stock
-// ticker's rows.
+// windows. The monitor bar saves its monitors (step 3) and writes its tabs'
+// ticker sources; auto-browsing is not built, so that step is left empty,
+// and the server report descriptor is not built either. The market watch
+// writes its stock ticker's rows. When the hub stops, every window that
+// holds one of its records lets go of it before the hub goes.
 #include "app/ui/MainFrame.h"
 
 #include "app/KestroApp.h"
@@ -12,9 +12,41 @@
 #include "app/ShutDown.h"
 #include "app/FrameTimers.h"
 #include "app/ui/IMDIClient.h"
+#include "app/ui/IStatusBar.h"
+#include "app/ui/InterDayBar.h"
+#include "app/ui/MainFrameIntraday.h"
 #include "app/ui/MarketWatch.h"
 #include "app/ui/MonitorBar.h"
+#include "app/ui/StockProfile.h"
+#include "chartwnd/ChartFrameWnd.h"
+#include "quotes/QuoteRecords.h"
 #include "res/CommandIds.h"
+
+namespace {
+
+// Every window that subscribes at the hub ends its subscriptions and forgets
+// the hub's records: the hub frees them when it goes, and a window may still
+// paint (leaving full screen, a bar hidden, the children closing) or find a
+// change that was queued before the hub stopped. A window that subscribes
+// at the hub has its place here.
+void ReleaseQuoteHubClients(CMainFrame& frame) {
+    // the stock ticker, the indices board, the tape
+    if (CMarketWatch* watch = GetMarketWatch(frame)) watch->HubStopping();
+    // the quote and position monitors, docked or detached
+    if (CMonitorBar* monitors = GetMonitorBar(frame)) monitors->HubStopping();
+    // the quote line, time and sales
+    if (CStockProfile* profile = GetStockProfile(frame)) profile->HubStopping();
+    // the minute and tick charts
+    if (CInterDayBar* intraday = GetInterDayBar(frame)) intraday->HubStopping();
+    // the index panes and the current symbol
+    if (CIStatusBar* status = frame.GetIStatusBar()) status->HubStopping();
+    for (pv::ui::MdiChildFrame* child : frame.GetMdiClient()->ZOrder())
+        if (auto* chart = dynamic_cast<CChartFrame*>(child)) chart->Core().Unsubscribe();
+    // the relative-strength symbol the frame keeps watched
+    pv::SendMessage(g_hQuoteFactory, WM_QF_UNREGISTER, reinterpret_cast<pv::WPARAM>(frame.GetSafeHwnd()), 0);
+}
+
+} // namespace
 
 FRAME_CLOSE_STEPS CMainFrame::CloseSteps(bool canVeto) {
     FRAME_CLOSE_STEPS s;
@@ -52,14 +84,7 @@ FRAME_CLOSE_STEPS CMainFrame::CloseSteps(bool canVeto) {
         if (m_timers)
             m_timers->SetClosing();
     };
-    s.stopQuoteHub = [this] {
-        // The tickers read the hub's records until it goes: they let go first.
-        if (CMarketWatch* watch = GetMarketWatch(*this))
-            watch->HubStopping();
-        if (CMonitorBar* monitors = GetMonitorBar(*this))
-            monitors->HubStopping();
-        StopQuoteHub();
-    };
+    s.stopQuoteHub = [this] { StopQuoteHub([this] { ReleaseQuoteHubClients(*this); }); };
     s.clearListHistory = [] { theApp.ClearListHistory(); };
     s.closeFrame = [this, canVeto] { return m_mdi->CloseAll() || !canVeto; };
     return s;

@@ -1,7 +1,8 @@
 // The main frame's part of the multi-security charts: the composite trend
-// chart's and the chart data table's document templates, "Composite Trend
-// Chart" (33606), the program's progress box for the data table's sheets,
-// and the routing that gives these windows their commands while active.
+// chart's, the chart data table's and the composite data table's document
+// templates, "Composite Trend Chart" (33606), the program's progress box for
+// the data table's sheets, and the routing that gives these windows their
+// commands while active.
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgressDlg.h"
@@ -61,6 +62,11 @@ void CMainFrame::WireComposite() {
         };
     if (DOC_TEMPLATE* t = g_docTemplates.Find(134))
         t->open = [this](const std::string& path) { return multichart::OpenCompositeWindow(m_mdi, path) != nullptr; };
+    // The composite data table: its ".csv" file keeps nothing, the grid shows empty.
+    if (DOC_TEMPLATE* t = g_docTemplates.Find(140))
+        t->open = [this](const std::string& path) {
+            return multichart::OpenCompositeDataTableWindow(m_mdi, path) != nullptr;
+        };
     // The composite's read-out and pop-up go to the "Chart Quote" bar as the charts' do.
     multichart::g_compositeServices.setPopupQuote = [](const COMPOSITE_READOUT& r, int onlyIfVisible) {
         if (!g_chartServices.setPopupData) return;

@@ -20,14 +20,29 @@ static_assert(kWmLoadSymbol == WM_LOADSYMBOL && kWmListDropSymbol == WM_LOADSYMB
 
 namespace {
 
-// The chart of a chart window whose data this is; null when no window
-// shows it (a chart of a print run, a closed window).
-CKestroChart* ChartOfChartData(const CMainFrame& frame, const CChartData* data) {
-    if (!data || !frame.GetMdiClient()) return nullptr;
+// The chart of the topmost chart window whose document `match` takes; null
+// when none does.
+template <class Match> CKestroChart* FindChart(const CMainFrame& frame, Match match) {
+    if (!frame.GetMdiClient()) return nullptr;
     for (pv::ui::MdiChildFrame* child : frame.GetMdiClient()->ZOrder())
         if (auto* f = dynamic_cast<CChartFrame*>(child))
-            if (CChartDoc* doc = f->GetDocument(); doc && &doc->m_chart.m_data == data) return &doc->m_chart;
+            if (CChartDoc* doc = f->GetDocument(); doc && match(doc->m_chart)) return &doc->m_chart;
     return nullptr;
+}
+
+// The chart whose data this is; null when no window shows it (a chart of a
+// print run, a closed window).
+CKestroChart* ChartOfChartData(const CMainFrame& frame, const CChartData* data) {
+    if (!data) return nullptr;
+    return FindChart(frame, [data](const CKestroChart& chart) { return &chart.m_data == data; });
+}
+
+// The topmost chart that shows `symbol`.
+CKestroChart* ChartShowing(const CMainFrame& frame, const std::string& symbol) {
+    if (symbol.empty()) return nullptr;
+    return FindChart(frame, [&](const CKestroChart& chart) {
+        return ::strcasecmp(chart.m_symbol.c_str(), symbol.c_str()) == 0;
+    });
 }
 
 profile::PROFILE_CHART ProfileChartOf(const CKestroChart* chart) {
@@ -47,9 +62,12 @@ void CMainFrame::OnCurrentSymbolChanged(const std::string& symbol, int id, CChar
     // it for when it is shown), taking over the record and the notes of the
     // chart that shows it.
     if (m_closing || symbol.empty()) return;
-    if (m_statusBar) m_statusBar->SetCurrentSymbol(symbol);
-    if (CStockProfile* profile = GetStockProfile(*this))
-        profile->LoadSymbol(symbol, id, ProfileChartOf(ChartOfChartData(*this, data)), flag != 0);
+    // The record of the chart that shows the security (the one named, else
+    // the topmost showing it) serves both: its history is asked once.
+    const profile::PROFILE_CHART chart =
+        ProfileChartOf(data ? ChartOfChartData(*this, data) : ChartShowing(*this, symbol));
+    if (m_statusBar) m_statusBar->SetCurrentSymbol(symbol, chart.record);
+    if (CStockProfile* profile = GetStockProfile(*this)) profile->LoadSymbol(symbol, id, chart, flag != 0);
 }
 
 void CMainFrame::UpdateProfileChartData(CChartData* data) {
@@ -61,12 +79,5 @@ void CMainFrame::UpdateProfileChartData(CChartData* data) {
 
 void CMainFrame::OnChartAnnotationsChanged(const std::string& symbol) {
     // The topmost chart window that shows the symbol made the change.
-    if (!GetMdiClient()) return;
-    for (pv::ui::MdiChildFrame* child : GetMdiClient()->ZOrder())
-        if (auto* f = dynamic_cast<CChartFrame*>(child))
-            if (CChartDoc* doc = f->GetDocument();
-                doc && ::strcasecmp(doc->m_chart.m_symbol.c_str(), symbol.c_str()) == 0) {
-                UpdateProfileChartData(&doc->m_chart.m_data);
-                return;
-            }
+    if (CKestroChart* chart = ChartShowing(*this, symbol)) UpdateProfileChartData(&chart->m_data);
 }

@@ -32,6 +32,7 @@
 #include "platform/gfx/ImageWriter.h"
 #include "app/ui/StockProfile.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/ModalState.h"
 #include "quotes/QuoteHub.h"
 #include "res/CommandIds.h"
 
@@ -122,7 +123,7 @@ void CMainFrame::StartFrameTimers() {
         const char* data = static_cast<const char*>(record->lpData);
         const std::string text(data, strnlen(data, record->cbData));
         // Handled after the sender has its answer: a message box may show.
-        CallAfter([this, text] { OnCopyData(text); });
+        HandOver(text);
         return 0;
     });
     m_timers->Start(theApp.m_server.IsLoggedOn() != 0);
@@ -304,6 +305,26 @@ void CMainFrame::LoadListFromOutside(const std::string& path) {
         box.reset();
     };
     LoadHandedOverList(path, s);
+}
+
+void CMainFrame::HandOver(const std::string& commandLine) {
+    if (!m_handOvers) {
+        m_handOvers = std::make_unique<CHandOverQueue>([this](const std::string& text) { OnCopyData(text); });
+        pv::ui::WatchModalDialogs();
+        // A hand-over that waits runs at the first idle moment the program is
+        // free again (the dialog before it closed).
+        Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+            event.Skip();
+            if (m_handOvers->Waiting() > 0) RunHandOvers();
+        });
+    }
+    m_handOvers->Add(commandLine);
+    // Never inside the caller's own work (the sender waits for its answer).
+    CallAfter([this] { RunHandOvers(); });
+}
+
+void CMainFrame::RunHandOvers() {
+    if (m_handOvers && !m_closing) m_handOvers->RunWaiting([] { return pv::ui::ProgramFree(); });
 }
 
 void CMainFrame::OnCopyData(const std::string& commandLine) {

@@ -11,6 +11,7 @@
 #include "libs/tapeline/TickerWnd.h"
 #include "lists/DocMonitorLists.h"
 #include "platform/base/Codepage.h"
+#include "platform/base/FileNames.h"
 #include "platform/base/Printf.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DockHost.h"
@@ -89,7 +90,8 @@ CMonitorBar::CMonitorBar(wxWindow* parent, CMainFrame* frame) : wxPanel(parent, 
     m_makePositionMonitor = [this](wxWindow* parent, int id, const std::string& title) -> wxWindow* {
         return MakePosition(parent, id, title);
     };
-    for (const SAVED_TAB& tab : ReadSavedTabs(g_config)) {
+    const std::vector<SAVED_TAB> savedTabs = ReadSavedTabs(g_config);
+    for (const SAVED_TAB& tab : savedTabs) {
         if (tab.type == kPositionMonitor && !m_makePositionMonitor) {
             m_keptTabs.push_back(tab);
             continue;
@@ -118,6 +120,15 @@ CMonitorBar::CMonitorBar(wxWindow* parent, CMainFrame* frame) : wxPanel(parent, 
             const int record = AddRecord(kQuoteMonitor, m, false, 0);
             InsertTab(record, m_model.AttachedPosition(record));
         }
+    // With no saved monitors the bar also opens with an empty "Position 1".
+    if (savedTabs.empty()) {
+        const int id = m_model.NextId(kPositionMonitor);
+        if (wxWindow* w =
+                id < 0 ? nullptr : m_makePositionMonitor(m_tabs, id, DefaultTitle(kPositionMonitor, 1))) {
+            const int record = AddRecord(kPositionMonitor, w, false, 0);
+            if (record >= 0) InsertTab(record, m_model.AttachedPosition(record));
+        }
+    }
     m_model.m_changed = false;
     m_tabs->ActivateTab(0);
     // A click on a tab selects it; its page is told once the tab shows.
@@ -289,13 +300,29 @@ void CMonitorBar::SortAllMonitors() {
 
 std::string CMonitorBar::DefaultFile(int number) const {
     // A monitor that was never saved gets a file of its own in the monitor
-    // folder, so that it is back at the next start.
+    // folder, so that it is back at the next start. A name is taken by a
+    // file of any case of its extension.
     for (int n = number;; ++n) {
-        const std::string path = MonitorFolder() + pv::Printf("Monitor %d.qmn", n);
-        bool taken = std::filesystem::exists(path);
+        const std::string path = MonitorFolder() + pv::Printf("Monitor %d.QMN", n);
+        bool taken = std::filesystem::exists(pv::FindFileAnyCase(path));
         for (const CPricewallWnd* m : m_monitors) taken = taken || m->m_strFileName == path;
         if (!taken) return path;
     }
+}
+
+bool CMonitorBar::SaveMonitorTab(CPricewallWnd& m, int number) {
+    // An unchanged monitor with a file stands as saved.
+    if (!m.m_bModified && !m.m_strFileName.empty()) return true;
+    const std::string before = m.m_strFileName;
+    if (before.empty()) m.m_strFileName = DefaultFile(number);
+    if (!m.SaveMonitor("")) {
+        Status("The monitor \"" + m.m_strFileName + "\" could not be saved");
+        m.m_strFileName = before;
+        return false;
+    }
+    // The host saved it: the monitor is as its file says.
+    m.m_bModified = false;
+    return true;
 }
 
 bool CMonitorBar::SaveMonitors(bool allowCancel) {
@@ -325,11 +352,7 @@ bool CMonitorBar::SaveMonitors(bool allowCancel) {
         if (CPricewallWnd* m = QuoteMonitorOf(record)) {
             ++number;
             const bool modified = m->m_bModified;
-            if (modified || m->m_strFileName.empty()) {
-                if (m->m_strFileName.empty()) m->m_strFileName = DefaultFile(number);
-                if (!m->SaveMonitor("")) Status("The monitor \"" + m->m_strFileName + "\" could not be saved");
-            }
-            if (!m->m_bModified) saved.file = m->m_strFileName;
+            if (SaveMonitorTab(*m, number)) saved.file = m->m_strFileName;
             if (modified) UploadStopsAndLimits(*m, refused);
         } else if (PositionMonitorOf(record)) {
             SavePositionTab(record, ++positionNumber, saved);

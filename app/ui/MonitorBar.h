@@ -151,6 +151,9 @@ private:
     void CopyToBrowseList(CPricewallWnd* m);
     void LoadListInto(CPricewallWnd* m, int instanceId);
     std::string DefaultFile(int number) const;
+    // Saves a changed or never saved quote monitor (the `number`-th in display
+    // order) to its file; true when its file holds it (also when unchanged).
+    bool SaveMonitorTab(CPricewallWnd& m, int number);
     std::string OwnTitle(int record) const;
     // The user's stops and limits of a saved monitor to the server; the
     // symbols whose call the server refused are added to `refused`.

@@ -17,6 +17,7 @@
 #include "lists/ISList.h"
 #include "lists/SaveList.h"
 #include "platform/base/Codepage.h"
+#include "platform/base/FileNames.h"
 #include "platform/base/Printf.h"
 #include "portfolio/PMonitorWnd.h"
 #include "quotes/QuoteHub.h"
@@ -254,8 +255,8 @@ void CMonitorBar::SavePositionTab(int record, int number, SAVED_TAB& saved) {
     // A sheet that was never saved gets a file of its own in the folder.
     const bool done = m->SavePositions([&](std::string& path) {
         for (int n = number;; ++n) {
-            path = PositionFolder() + pv::Printf("Position %d.pmn", n);
-            bool taken = std::filesystem::exists(path);
+            path = PositionFolder() + pv::Printf("Position %d.PMN", n);
+            bool taken = std::filesystem::exists(pv::FindFileAnyCase(path));
             for (int r = 0; r < m_model.RecordCount(); ++r)
                 if (const CPMonitor* p = PositionMonitorOf(r)) taken = taken || p->m_strFilePath == path;
             if (!taken) return true;

@@ -4,6 +4,7 @@
 #include "chartwnd/MacroEditorWnd.h"
 #include "data/ViewBars.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/PanelTemplate.h"
 #include "res/Resources.h"
 
@@ -68,8 +69,8 @@ CEditQuickDlg::CEditQuickDlg(wxWindow* parent, const std::array<QUICK_BUTTON, 9>
         auto* button = QuickCtl<wxButton>(this, b.place);
         if (!button) continue;
         button->Bind(wxEVT_BUTTON, [this, edit = b.edit, filter = b.filter](wxCommandEvent&) {
-            wxFileDialog dlg(this, "Select File", FromCp(g_config.GetDocumentsPath()), wxString(), filter,
-                             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+            wxFileDialog dlg(this, "Select File", FromCp(g_config.GetDocumentsPath()), wxString(),
+                             pv::ui::FileWildcard(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
             if (dlg.ShowModal() == wxID_OK)
                 if (auto* t = QuickCtl<wxTextCtrl>(this, edit)) t->SetValue(dlg.GetPath());
         });
@@ -168,7 +169,8 @@ void CEditQuickDlg::TakeReports(const std::vector<std::string>& paths) {
 
 void CEditQuickDlg::OnReports() {
     wxFileDialog dlg(this, "Select File", FromCp(g_config.GetDocumentsPath()), wxString(),
-                     "Report Format (*.RPT)|*.rpt", wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+                     pv::ui::FileWildcard("Report Format (*.RPT)|*.rpt"),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
     if (dlg.ShowModal() != wxID_OK) return;
     wxArrayString paths;
     dlg.GetPaths(paths);

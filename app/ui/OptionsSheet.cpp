@@ -6,6 +6,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/ui/ColourWell.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/PanelTemplate.h"
 #include "res/Resources.h"
 
@@ -530,9 +531,10 @@ public:
     }
     void AddFiles() {
         if (m_page == kSendToPage) return; // the Send To page adds rows by typing
-        const wxString filter = m_page == kPatternPage ? "Kestro Filter (*.FLT)|*.flt" : "Stock List (*.LST)|*.lst";
-        wxFileDialog dlg(this, "Open", FromCp(m_cfg.GetDocumentsPath()), wxString(), filter,
-                         wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+        const std::string filter =
+            m_page == kPatternPage ? "Kestro Filter (*.FLT)|*.flt" : "Stock List (*.LST)|*.lst";
+        wxFileDialog dlg(this, "Open", FromCp(m_cfg.GetDocumentsPath()), wxString(),
+                         pv::ui::FileWildcard(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
         if (dlg.ShowModal() != wxID_OK) return;
         wxArrayString paths;
         dlg.GetPaths(paths);

@@ -292,6 +292,12 @@ CStockProfile::~CStockProfile() {
     m_msg.DestroyTarget();
 }
 
+void CStockProfile::HubStopping() {
+    m_loader->Unregister();
+    m_tos->ReleaseQuoteFactory();
+    m_line->Refresh();
+}
+
 IServerLogList* CStockProfile::ServerLog() {
     if (!m_logList) m_logList = std::make_unique<ProfileServerLog>(*this);
     return m_logList.get();

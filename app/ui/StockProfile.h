@@ -66,6 +66,10 @@ public:
     void LoadSymbol(const std::string& symbol, long securityId, const profile::PROFILE_CHART& chart, bool force);
     // The bar was shown: the symbol that came while it was hidden loads.
     void TakePending() { m_loader->TakePending(); }
+    // The quote hub is about to stop: the quote line's and the time and
+    // sales pane's subscriptions end and their records are forgotten; the
+    // quote line shows the record's server quote from then on.
+    void HubStopping();
     // The "Srv Msgs" tab is added (nonzero) or removed (0).
     void ShowServerMessagesTab(int show);
     // The bar's commands (its menus send them).

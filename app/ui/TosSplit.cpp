@@ -44,6 +44,10 @@ void CTosSplit::Clear() {
 
 void CTosSplit::SetQuoteFactory(pv::HWND hub) { m_trades->SetQuoteFactory(hub); }
 
+void CTosSplit::ReleaseQuoteFactory() {
+    m_trades->ReleaseQuoteFactory();
+}
+
 TOS_SERVICES MakeTosServices() {
     TOS_SERVICES s;
     s.query = [](const std::string& call) {

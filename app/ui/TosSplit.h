@@ -2,7 +2,8 @@
 // The time and sales pane (window text "Time & Sales"): the trades grid on
 // the left and the per-minute summary grid on the right, in a splitter. The
 // stock profile's "Time & Sales" tab is its place (app/ui/StockProfile.h).
-// A host needs only Create, SetSymbol, Clear and SetQuoteFactory.
+// A host needs only Create, SetSymbol, Clear, SetQuoteFactory and
+// ReleaseQuoteFactory.
 #include "intraday/TimeSales.h"
 #include "platform/base/Messages.h"
 
@@ -29,6 +30,8 @@ public:
     void Clear();
     // The hub the trades grid subscribes at (the summary never subscribes).
     void SetQuoteFactory(pv::HWND hub);
+    // The hub is about to stop: the trades grid leaves it and forgets its record.
+    void ReleaseQuoteFactory();
 
     CTosGrid* GetTradesGrid() const { return m_trades; }
     CTosGrid* GetSummaryGrid() const { return m_summary; }

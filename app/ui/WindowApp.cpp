@@ -6,6 +6,7 @@
 #include "app/ui/SymbolDlg.h"
 #include "app/ui/WxPrompt.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/CellEditors.h"
 #include "platform/ui/ToolkitChecks.h"
 #include "platform/ui/WxEventLoop.h"
 #include "res/Resources.h"
@@ -174,6 +175,7 @@ int RunWindowApp(int argc, char** argv, const WindowAppStart& start) {
     // A failed toolkit check goes to the log; the program never stops on a
     // box about it.
     pv::ui::LogToolkitChecks();
+    pv::ui::DropCellEditorsWhenHidden();
     auto* app = new CKestroWinApp(start);
     wxApp::SetInstance(app);
     if (!wxEntryStart(argc, argv)) {

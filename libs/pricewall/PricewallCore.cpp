@@ -3,6 +3,7 @@
 #include "libs/pricewall/QuoteFields.h"
 #include "libs/pricewall/SymbolListFile.h"
 #include "platform/base/FileIO.h"
+#include "platform/base/FileNames.h"
 #include "platform/base/Paths.h"
 
 #include <algorithm>
@@ -64,12 +65,6 @@ bool Given(const char* s) { return s && *s; }
 // The folder of a chosen path, with its separator.
 std::string FolderOf(const std::string& path) { return std::string(pv::FolderPart(path)); }
 
-std::string Extension(const std::string& path) {
-    const std::string name(pv::FileNamePart(path));
-    const auto dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : Upper(name.substr(dot + 1));
-}
-
 } // namespace
 
 // ---- The host over a window handle
@@ -112,8 +107,7 @@ CPricewallCore::~CPricewallCore() { DestroyTarget(); }
 void CPricewallCore::StartTimer() { pv::SetTimer(GetSafeHwnd(), kBlinkTimer, kBlinkInterval); }
 
 void CPricewallCore::OnDestroy() {
-    if (m_hQuoteFactory)
-        pv::PostMessage(m_hQuoteFactory, WM_QF_UNSUBSCRIBE_ALL, reinterpret_cast<pv::WPARAM>(GetSafeHwnd()), 0);
+    EndSubscriptions();
     pv::KillTimer(GetSafeHwnd(), kBlinkTimer);
     m_symbolMap.clear();
     m_quoteIndex.clear();
@@ -149,6 +143,15 @@ RTQUOTE* CPricewallCore::Subscribe(const std::string& symbol) {
         return nullptr;
     if (r.quote) m_quoteIndex[r.quote] = symbol;
     return r.quote;
+}
+
+void CPricewallCore::EndSubscriptions() {
+    // Sent, not posted: a posted request would reach the hub after the
+    // symbols that follow (a list file's, a Paste) subscribed and end theirs
+    // too, leaving their cells on records the hub no longer keeps for them.
+    if (m_hQuoteFactory)
+        pv::SendMessage(m_hQuoteFactory, WM_QF_UNSUBSCRIBE_ALL, reinterpret_cast<pv::WPARAM>(GetSafeHwnd()),
+                        0);
 }
 
 void CPricewallCore::Unsubscribe(const std::string& symbol) {
@@ -216,6 +219,7 @@ void CPricewallCore::SetQuoteFactory(pv::HWND hub) {
 }
 
 void CPricewallCore::ReleaseQuoteFactory() {
+    EndSubscriptions();
     m_hQuoteFactory = nullptr;
     m_quoteIndex.clear();
     m_pendingQuotes.clear();
@@ -903,8 +907,7 @@ void CPricewallCore::OnClear() {
     m_symbolMap.clear();
     m_symbolMap.reserve(541);
     m_quoteIndex.clear();
-    if (m_hQuoteFactory)
-        pv::PostMessage(m_hQuoteFactory, WM_QF_UNSUBSCRIBE_ALL, reinterpret_cast<pv::WPARAM>(GetSafeHwnd()), 0);
+    EndSubscriptions();
     ClearAlarms();
     m_bModified = true;
 }
@@ -952,7 +955,9 @@ std::string CPricewallCore::ListFilePath(const std::string& stored) const {
     return pv::JoinSafe(m_strFolder, stored);
 }
 
-bool CPricewallCore::LoadMonitor(const std::string& path) {
+bool CPricewallCore::LoadMonitor(const std::string& asked) {
+    // "name.qmn" finds "name.QMN" when only that exists.
+    const std::string path = pv::FindFileAnyCase(asked);
     m_strLastError.clear();
     std::string bytes;
     if (!ReadRegularFile(path, bytes, kMonitorFileMaxBytes)) return false;
@@ -1004,11 +1009,11 @@ bool CPricewallCore::SaveMonitor(const std::string& pathIn) {
         FileDialogRequest req;
         req.save = true;
         req.title = !m_strTitle.empty() ? "Save '" + m_strTitle + "' As" : "Save Monitor As";
-        req.filters = {{"Quote Monitor (*.QMN)", "*.qmn"}};
+        req.filters = {{"Quote Monitor (*.QMN)", "*.QMN"}};
         req.initialFolder = m_strFolder;
         int filter = 0;
         if (!m_dialogs->AskFile(req, path, filter) || path.empty()) return false;
-        if (Extension(path).empty()) path += ".QMN";
+        if (pv::HasExtension(path, "")) path += ".QMN";
         m_strFileName = path;
     }
     if (!pv::SaveFileAtomic(path, Serialize())) return false;
@@ -1033,11 +1038,10 @@ void CPricewallCore::OnMonitorLoad() {
     int filter = 0;
     if (!m_dialogs->AskFile(req, path, filter)) return;
     SendMonitorNotify(PWN_LOADBEGIN);
-    const std::string ext = Extension(path);
-    if (ext == "QMN") {
+    if (pv::HasExtension(path, "qmn")) {
         if (!LoadMonitor(path) && !m_strLastError.empty()) m_dialogs->Message(m_strLastError, 2);
         SendMonitorNotify(PWN_NEWLABEL);
-    } else if (ext == "LST") {
+    } else if (pv::HasExtension(path, "lst")) {
         int saved = 0;
         const int sortCommand = PrepareListLoad(saved);
         if (LoadSymbolList(path, m_nCurCol))
@@ -1052,17 +1056,16 @@ void CPricewallCore::OnMonitorSave() {
     if (!m_dialogs) return;
     FileDialogRequest req;
     req.save = true;
-    req.filters = {{"Quote Monitor (*.QMN)", "*.qmn"}};
+    req.filters = {{"Quote Monitor (*.QMN)", "*.QMN"}};
     req.initialName = std::string(pv::FileNamePart(m_strFileName));
     req.initialFolder = m_strFileName.empty() ? m_strFolder : FolderOf(m_strFileName);
     std::string path;
     int filter = 0;
     if (!m_dialogs->AskFile(req, path, filter)) return;
-    const std::string ext = Extension(path);
-    if (ext == "QMN" || ext.empty()) {
-        if (ext.empty()) path += ".QMN";
+    if (pv::HasExtension(path, "qmn") || pv::HasExtension(path, "")) {
+        if (pv::HasExtension(path, "")) path += ".QMN";
         if (!SaveMonitor(path)) m_dialogs->Message("Unable to save " + path, 2);
-    } else if (ext != "LST") {
+    } else if (!pv::HasExtension(path, "lst")) {
         return;
     }
     NotifyFileChanged(path);
@@ -1101,7 +1104,7 @@ void CPricewallCore::FinishListLoad(int saved, int sortCommand) {
 bool CPricewallCore::LoadSymbolList(const std::string& path, int col) {
     m_nCurCol = col;
     std::string bytes;
-    if (!ReadRegularFile(path, bytes, kListFileMaxBytes)) return false;
+    if (!ReadRegularFile(pv::FindFileAnyCase(path), bytes, kListFileMaxBytes)) return false;
     const std::vector<std::string> lines = ReadSymbolListLines(bytes);
     Bulk bulk(*this);
     if (m_progress) m_progress->Begin("Loading Quote Monitor", 0, 100);
@@ -1148,7 +1151,7 @@ void CPricewallCore::OnSaveList() {
     CQuoteCellList* l = CurrentList();
     FileDialogRequest req;
     req.save = true;
-    req.filters = {{"Stock List (*.LST)", "*.lst"}};
+    req.filters = {{"Stock List (*.LST)", "*.LST"}};
     if (l) {
         req.initialName = std::string(pv::FileNamePart(l->m_strListFile));
         req.initialFolder = l->m_strListFile.empty() ? m_strFolder : FolderOf(l->m_strListFile);
@@ -1158,7 +1161,7 @@ void CPricewallCore::OnSaveList() {
     std::string path;
     int filter = 0;
     if (!m_dialogs->AskFile(req, path, filter) || path.empty()) return;
-    if (Extension(path).empty() && filter == 0) path += ".LST";
+    if (pv::HasExtension(path, "") && filter == 0) path += ".LST";
     if (!l) return;
     std::vector<std::string> symbols;
     for (const CQuoteCell* c : l->ViewArray())

@@ -219,8 +219,8 @@ public:
 
     // ---- Live quotes and sorting
     void SetQuoteFactory(pv::HWND hub);
-    // The hub stops: its records are forgotten unread (no progress box, no
-    // messages to it).
+    // The hub stops: the monitor's subscriptions end and its records are
+    // forgotten unread (no progress box; nothing more is sent to the hub).
     void ReleaseQuoteFactory();
     void ReactivateQuotes();
     RTQUOTE* GetQuoteRef(const char* symbol) const;
@@ -328,6 +328,8 @@ private:
     struct Bulk;
     RTQUOTE* Subscribe(const std::string& symbol);
     void Unsubscribe(const std::string& symbol);
+    // Every subscription of the monitor ends at once (WM_QF_UNSUBSCRIBE_ALL, sent).
+    void EndSubscriptions();
     // Adds a cell to its symbol's chain, or makes the map entry and
     // subscribes; the cell takes the chain's quote.
     void LinkCell(CQuoteCell* cell);

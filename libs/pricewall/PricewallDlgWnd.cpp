@@ -4,6 +4,7 @@
 #include "libs/pricewall/PricewallCore.h"
 #include "libs/pricewall/QuoteFields.h"
 #include "platform/base/Codepage.h"
+#include "platform/base/FileNames.h"
 
 #include <wx/app.h>
 #include <wx/bookctrl.h>
@@ -102,7 +103,7 @@ wxString Wildcard(const FileDialogRequest& r) {
     wxString w;
     for (const auto& [text, pattern] : r.filters) {
         if (!w.empty()) w += "|";
-        w += FromCp(text) + "|" + FromCp(pattern);
+        w += FromCp(text) + "|" + FromCp(pv::AnyCaseWildcard(pattern));
     }
     return w.empty() ? wxString("All Files (*.*)|*") : w;
 }

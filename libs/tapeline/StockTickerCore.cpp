@@ -207,8 +207,10 @@ void CStockTickerCore::Clear() {
     }
     m_arrLines.clear();
     m_mapSymbols.clear();
+    // Sent, not posted: a posted request would reach the hub after the rows
+    // that follow (a file's, the browse list's) subscribed and end theirs too.
     if (m_hQuoteFactory)
-        pv::PostMessage(m_hQuoteFactory, WM_QF_UNSUBSCRIBE_ALL, reinterpret_cast<pv::WPARAM>(m_hSelf), 0);
+        pv::SendMessage(m_hQuoteFactory, WM_QF_UNSUBSCRIBE_ALL, reinterpret_cast<pv::WPARAM>(m_hSelf), 0);
     m_nTopRow = 0;
     UpdateScrollRange();
 }

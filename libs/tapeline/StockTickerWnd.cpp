@@ -2,6 +2,7 @@
 
 #include "libs/tapeline/TickerPropWnd.h"
 #include "libs/tapeline/TickerWnd.h"
+#include "platform/base/FileNames.h"
 
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
@@ -345,7 +346,8 @@ void CStockTicker::LoadFile() {
         ok = m_chooseFile(path);
     } else {
         wxFileDialog dialog(this, wxFileSelectorPromptStr, wxString::FromUTF8(m_strListFolder), wxEmptyString,
-                            "Stock List (*.LST)|*.lst", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                            wxString::FromUTF8(pv::AnyCaseWildcard("Stock List (*.LST)|*.lst")),
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         ok = dialog.ShowModal() == wxID_OK;
         if (ok) path = std::string(dialog.GetPath().utf8_str());
     }

@@ -1,5 +1,7 @@
 #include "libs/tapeline/TickerListFile.h"
 
+#include "platform/base/FileNames.h"
+
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
@@ -57,7 +59,7 @@ ListFileContent ParseListFile(std::string_view bytes) {
 }
 
 bool ReadListFile(const std::string& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(pv::FindFileAnyCase(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||

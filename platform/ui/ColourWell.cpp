@@ -31,8 +31,10 @@ void ColourWell::SetColour(const wxColour& colour) {
 void ColourWell::Choose(const wxColour& colour) {
     if (colour == m_colour) return;
     SetColour(colour);
+    // From the well itself, as a control reports: its own handlers see it
+    // first, then (a command event) its parent and the windows above.
     wxColourPickerEvent e(this, GetId(), colour);
-    if (GetParent()) GetParent()->GetEventHandler()->ProcessEvent(e);
+    ProcessWindowEvent(e);
 }
 
 void ColourWell::Paint() {

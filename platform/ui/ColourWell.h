@@ -1,7 +1,9 @@
 #pragma once
 // A colour well: a button showing a colour that opens the colour chooser
-// when pressed and reports the choice to its parent with a
-// wxEVT_COLOURPICKER_CHANGED event (only when the colour changed).
+// when pressed and reports the choice with a wxEVT_COLOURPICKER_CHANGED
+// event (only when the colour changed). The event starts at the well and
+// goes up to its parent and the windows above, so a handler bound on the
+// well and one bound on its page both see it.
 #include <wx/button.h>
 #include <wx/colour.h>
 

@@ -8,6 +8,8 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 
 namespace pv::ui {
@@ -121,20 +123,29 @@ MdiClient::MdiClient(wxWindow* parent, wxWindowID id)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize,
                wxBORDER_NONE | wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_parking = new wxWindow(this, wxID_ANY, wxPoint(-100, -100), wxSize(1, 1));
-    m_parking->Hide();
     m_strip = new MdiTabStrip(this);
     m_strip->Hide();
     Bind(wxEVT_SIZE, &MdiClient::OnSize, this);
     Bind(wxEVT_LEFT_DOWN, &MdiClient::OnMouseDown, this);
     Bind(wxEVT_RIGHT_DOWN, &MdiClient::OnMouseDown, this);
     Bind(wxEVT_PAINT, &MdiClient::OnPaint, this);
+    // After the toolkit's own handler has painted the workspace (OnPaint),
+    // the children are drawn in z-order and the toolkit's drawing of them in
+    // the order they were added is skipped.
+    m_drawHandler = g_signal_connect(
+        m_wxwindow, "draw", G_CALLBACK(+[](GtkWidget* widget, cairo_t* cr, gpointer client) -> gboolean {
+            static_cast<MdiClient*>(client)->DrawChildren(cr);
+            g_signal_stop_emission_by_name(widget, "draw");
+            return TRUE;
+        }),
+        this);
 }
 
 MdiClient::~MdiClient() {
+    g_signal_handler_disconnect(m_wxwindow, m_drawHandler);
     // Children unregister themselves while the base class destroys them;
     // nothing may be activated or restacked any more.
-    m_restacking = true;
+    m_destroying = true;
     m_active = nullptr;
     for (MdiChildFrame* c : m_created)
         c->m_client = nullptr;
@@ -176,6 +187,7 @@ void MdiClient::AddChild(MdiChildFrame* child) {
     m_created.push_back(child);
     m_zorder.insert(m_zorder.begin(), child);
     RefreshTabs();
+    NotifyChildrenChanged();
 }
 
 void MdiClient::RemoveChild(MdiChildFrame* child) {
@@ -184,7 +196,7 @@ void MdiClient::RemoveChild(MdiChildFrame* child) {
     std::erase_if(m_stateBefore, [child](const auto& e) { return e.first == child; });
     if (m_active == child) {
         m_active = nullptr;
-        if (!m_restacking) {
+        if (!m_destroying) {
             std::vector<MdiState> states;
             for (MdiChildFrame* c : m_zorder)
                 states.push_back(c->m_state);
@@ -195,8 +207,10 @@ void MdiClient::RemoveChild(MdiChildFrame* child) {
                 NotifyActivated();
         }
     }
-    if (!m_restacking)
+    if (!m_destroying) {
         RefreshTabs();
+        NotifyChildrenChanged();
+    }
 }
 
 void MdiClient::BringToTop(MdiChildFrame* child) {
@@ -205,19 +219,37 @@ void MdiClient::BringToTop(MdiChildFrame* child) {
         return;
     m_zorder.erase(it);
     m_zorder.insert(m_zorder.begin(), child);
-    // Raise() does not restack a child among its siblings on GTK; a child
-    // added back as the last child paints above the others.
-    if (GetChildren().GetLast() && GetChildren().GetLast()->GetData() == child)
-        return;
-    m_restacking = true;
-    child->Reparent(m_parking);
-    child->Reparent(this);
-    m_restacking = false;
+    // No child is ever taken out of the client to restack it: that would
+    // re-create its widgets while an event (the key that chose it, the press
+    // on it) is still being delivered to them. The children's own windows
+    // are stacked as the z-order says (the pointer goes by them) and the
+    // client draws its children in that order (DrawChildren).
+    for (auto c = m_zorder.rbegin(); c != m_zorder.rend(); ++c)
+        (*c)->Raise();
+    m_strip->Raise();
+    child->Refresh();
+}
+
+void MdiClient::DrawChildren(void* cairo) {
+    // The toolkit draws a container's children in the order they were added;
+    // the client takes that over: other windows first, then its children from
+    // the bottom of the z-order up, the tab strip last.
+    auto* container = GTK_CONTAINER(m_wxwindow);
+    auto* cr = static_cast<cairo_t*>(cairo);
+    auto isChildOf = [this](wxWindow* w) { return w && gtk_widget_get_parent(w->m_widget) == m_wxwindow; };
+    std::vector<GtkWidget*> order;
+    for (wxWindow* w : GetChildren())
+        if (isChildOf(w) && w != m_strip && std::find(m_zorder.begin(), m_zorder.end(), w) == m_zorder.end())
+            order.push_back(w->m_widget);
+    for (auto c = m_zorder.rbegin(); c != m_zorder.rend(); ++c)
+        if (isChildOf(*c)) order.push_back((*c)->m_widget);
+    if (isChildOf(m_strip)) order.push_back(m_strip->m_widget);
+    for (GtkWidget* w : order)
+        gtk_container_propagate_draw(container, w, cr);
 }
 
 void MdiClient::ActivateChild(MdiChildFrame* child) {
-    if (!child || m_restacking)
-        return;
+    if (!child || m_destroying) return;
     MdiChildFrame* old = m_active;
     if (old == child) {
         BringToTop(child);
@@ -252,7 +284,12 @@ void MdiClient::ActivateChild(MdiChildFrame* child) {
     NotifyActivated();
 }
 
+void MdiClient::NotifyChildrenChanged() {
+    if (onChildrenChanged && !m_destroying) onChildrenChanged();
+}
+
 void MdiClient::NotifyActivated() {
+    NotifyChildrenChanged();
     wxCommandEvent ev(EVT_MDI_ACTIVATED, GetId());
     ev.SetEventObject(m_active);
     ev.ResumePropagation(wxEVENT_PROPAGATE_MAX);
@@ -512,7 +549,6 @@ MdiChildFrame::MdiChildFrame(MdiClient* client, const wxString& title, const wxR
     Bind(wxEVT_LEFT_UP, &MdiChildFrame::OnLeftUp, this);
     Bind(wxEVT_LEFT_DCLICK, &MdiChildFrame::OnLeftDClick, this);
     Bind(wxEVT_MOTION, &MdiChildFrame::OnMotion, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, &MdiChildFrame::OnCaptureLost, this);
     Bind(wxEVT_CHILD_FOCUS, &MdiChildFrame::OnChildFocus, this);
     Bind(wxEVT_CLOSE_WINDOW, &MdiChildFrame::OnCloseWindow, this);
     m_body->Bind(wxEVT_LEFT_DOWN, &MdiChildFrame::OnBodyMouseDown, this);
@@ -542,8 +578,7 @@ MdiChildFrame::MdiChildFrame(MdiClient* client, const wxString& title, const wxR
 }
 
 MdiChildFrame::~MdiChildFrame() {
-    if (HasCapture())
-        ReleaseMouse();
+    m_capture.Release();
     if (m_client)
         m_client->RemoveChild(this);
 }
@@ -551,8 +586,10 @@ MdiChildFrame::~MdiChildFrame() {
 void MdiChildFrame::SetTitle(const wxString& title) {
     m_title = title;
     Refresh();
-    if (m_client)
+    if (m_client) {
         m_client->RefreshTabs();
+        m_client->NotifyChildrenChanged();
+    }
 }
 
 wxRect MdiChildFrame::GetRestoreRect() const {
@@ -768,13 +805,13 @@ void MdiChildFrame::OnLeftDown(wxMouseEvent& event) {
     }
     m_dragStartMouse = ClientToScreen(event.GetPosition());
     m_dragStartRect = GetRect();
-    if (!HasCapture())
-        CaptureMouse();
+    // A window the press brought to the front may not take the pointer
+    // yet: the press then only activated it.
+    if (!m_capture.Take()) OnCaptureLost();
 }
 
 void MdiChildFrame::OnLeftUp(wxMouseEvent& event) {
-    if (HasCapture())
-        ReleaseMouse();
+    m_capture.Release();
     const Hit pressed = m_pressedButton;
     m_pressedButton = Hit::None;
     m_drag = Hit::None;
@@ -842,7 +879,7 @@ void MdiChildFrame::OnMotion(wxMouseEvent& event) {
     SetNormalRect(r);
 }
 
-void MdiChildFrame::OnCaptureLost(wxMouseCaptureLostEvent&) {
+void MdiChildFrame::OnCaptureLost() {
     m_drag = Hit::None;
     m_pressedButton = Hit::None;
     Refresh();

@@ -6,6 +6,7 @@
 // In the tabbed (workbook) mode every child is shown maximised and a strip of
 // tabs at the bottom, one per child, switches between them.
 #include "platform/ui/MdiLayout.h"
+#include "platform/ui/MouseCapture.h"
 
 #include <wx/event.h>
 #include <wx/window.h>
@@ -56,6 +57,11 @@ public:
 
     // Called by a press on the empty client area (not on a child).
     std::function<void()> onEmptyAreaClick;
+    // Called whenever a child comes or goes, a child's title changes or
+    // another child becomes active: the owner keeps its Window menu's list
+    // current with it, so the menu has its items before it opens (a menu
+    // that grows while it opens shows only part of them, with scroll arrows).
+    std::function<void()> onChildrenChanged;
 
     // The tabbed (workbook) mode. Turning it on maximises every child and
     // shows the tab strip; turning it off hides the strip and gives the
@@ -88,7 +94,10 @@ private:
     void AddChild(MdiChildFrame* child);
     void RemoveChild(MdiChildFrame* child);
     void BringToTop(MdiChildFrame* child);
+    // Draws the client's child windows in z-order (a cairo_t).
+    void DrawChildren(void* cairo);
     void NotifyActivated();
+    void NotifyChildrenChanged();
     void OnSize(wxSizeEvent& event);
     void OnMouseDown(wxMouseEvent& event);
     void OnPaint(wxPaintEvent& event);
@@ -99,8 +108,8 @@ private:
     std::vector<MdiChildFrame*> m_zorder;
     std::vector<MdiChildFrame*> m_created;
     MdiChildFrame* m_active = nullptr;
-    wxWindow* m_parking = nullptr; // hidden: children pass through it to restack
-    bool m_restacking = false;
+    unsigned long m_drawHandler = 0;
+    bool m_destroying = false; // being destroyed: nothing is activated any more
     bool m_tabbed = false;
     MdiTabStrip* m_strip = nullptr;
     // The state each child had when the tabbed mode was turned on.
@@ -152,7 +161,7 @@ private:
     void OnLeftUp(wxMouseEvent& event);
     void OnLeftDClick(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
-    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnCaptureLost();
     void OnChildFocus(wxChildFocusEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void OnBodyMouseDown(wxMouseEvent& event);
@@ -168,6 +177,7 @@ private:
     wxPoint m_dragStartMouse; // screen coordinates
     wxRect m_dragStartRect;   // client coordinates
     Hit m_pressedButton = Hit::None;
+    MouseCapture m_capture{this, [this] { OnCaptureLost(); }};
 };
 
 } // namespace pv::ui

@@ -3,10 +3,24 @@
 #include "platform/base/Printers.h"
 #include "platform/base/Prompt.h"
 
+#include <wx/cmndata.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
 
 namespace pv::ui {
+
+wxPrintData& ApplicationPrintData() {
+    static wxPrintData data;
+    return data;
+}
+
+bool RunPageSetup(wxWindow* parent) {
+    wxPageSetupDialogData setup(ApplicationPrintData());
+    wxPageSetupDialog dialog(parent, &setup);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    ApplicationPrintData() = dialog.GetPageSetupDialogData().GetPrintData();
+    return true;
+}
 
 PrintOutcome RunPrintJob(wxPrinter& printer, wxWindow* parent, wxPrintout& printout, bool prompt) {
     if (!prompt) {

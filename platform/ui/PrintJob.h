@@ -3,14 +3,24 @@
 // the print dialog, or straight to the default printer without one. A job
 // that does not print is told to the user through the program's prompt;
 // without a print dialog only the default printer (pv::DefaultPrinterName)
-// takes a job.
+// takes a job. Every job starts from the application's page setup (the
+// paper and orientation of File > Print Setup).
 #include <string>
 
+class wxPrintData;
 class wxPrinter;
 class wxPrintout;
 class wxWindow;
 
 namespace pv::ui {
+
+// The application's page setup: the paper and orientation every print job
+// of the program's windows starts from (a chart sets its own orientation).
+// The program fills it from its settings when its main window is made.
+wxPrintData& ApplicationPrintData();
+// The platform's page setup dialog over the application's page setup: OK
+// takes the paper and orientation chosen into it (true); Cancel keeps it.
+bool RunPageSetup(wxWindow* parent);
 
 enum class PrintOutcome { Printed, Cancelled, NoPrinter, Failed };
 

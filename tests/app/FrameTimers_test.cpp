@@ -165,6 +165,24 @@ TEST_F(FrameTimersTest, BackupReturnTriedOnceFiveMinutesHavePassed) {
     EXPECT_TRUE(CFrameTimers::BackupRetryDue(0, 300));
 }
 
+// Logged off, the backup host's timer tries nothing; logged on again, it
+// tries once its five minutes have passed.
+TEST_F(FrameTimersTest, BackupReturnStopsWhileLoggedOff) {
+    server.m_onBackup = 1;
+    server.m_prevConnected = 1;
+    server.m_backupSince = services.clock();
+    Make();
+    timers->SessionChanged(false);
+    loop.AdvanceTime(600000);
+    EXPECT_EQ(server.m_backupSince, 1000000);
+    timers->SessionChanged(true);
+    timers->SessionChanged(true); // one timer, not two
+    loop.AdvanceTime(60000);
+    EXPECT_EQ(server.m_backupSince, 1000660);
+    loop.AdvanceTime(60000);
+    EXPECT_EQ(server.m_backupSince, 1000660);
+}
+
 TEST_F(FrameTimersTest, ServerLogKeepsTheLastThousandLines) {
     for (int i = 0; i < 1000; ++i)
         list.lines.push_back("old " + std::to_string(i));

@@ -29,13 +29,22 @@ namespace {
 
 class FakeHost : public IChartToolHost {
 public:
-    void SetCapture(bool on) override { captured = on; }
+    // The toolkit gives the pointer unless told to refuse it.
+    bool TakeCapture() override {
+        ++takes;
+        captured = !refuse;
+        return captured;
+    }
+    void ReleaseCapture() override { captured = false; }
+    bool HasCapture() const override { return captured; }
     void MarkupEditorMoved() override { ++editorMoves; }
     void OpenUrl(const std::string& url) override { opened.push_back(url); }
     void ShowMenu(int menu, Point) override { menus.push_back(menu); }
     void StartPopupTimer(int ms) override { timer = ms; }
     void StopPopupTimer() override { timer = 0; }
     bool captured = false;
+    bool refuse = false;
+    int takes = 0;
     std::vector<std::string> tips;
     int tipId = -2;
     bool tipLink = false;
@@ -182,12 +191,16 @@ TEST(ChartTools, HorizontalLineFollowsTheCursorInsideThePlotAndRepeatsWithTheSwi
     const pv::gfx::Bitmap before = chart.Pixels();
     const Point a = chart.Mid();
     chart.T().OnMouseMove(a, false);
-    EXPECT_TRUE(chart.host.captured);
+    EXPECT_FALSE(chart.host.captured) << "no button is down: the pointer stays free";
     EXPECT_FALSE(SameRgb(chart.Pixels(), before));
-    // leaving the plot erases the line and lets the mouse go
+    // leaving the plot erases the line, and so does leaving the view
     chart.T().OnMouseMove({a.x, chart.L().m_plotBottom + 10}, false);
-    EXPECT_FALSE(chart.host.captured);
     EXPECT_TRUE(SameRgb(chart.Pixels(), before));
+    chart.T().OnMouseMove(a, false);
+    EXPECT_FALSE(SameRgb(chart.Pixels(), before));
+    chart.T().OnMouseLeave();
+    EXPECT_TRUE(SameRgb(chart.Pixels(), before));
+    EXPECT_FALSE(chart.T().m_lineArmed);
     chart.T().OnMouseMove(a, false);
     chart.T().OnLButtonDown(a);
     ASSERT_EQ(chart.out.made.size(), 1u);
@@ -229,7 +242,8 @@ TEST(ChartTools, ParallelToolsFixTheBaseLineThenMakeThePairOnTheSecondPress) {
         chart.Drag(a, {a.x + 80, a.y - 40});
         EXPECT_TRUE(chart.T().m_baseFixed);
         EXPECT_TRUE(chart.T().m_copyDrag);
-        EXPECT_TRUE(chart.host.captured) << "the copy follows the mouse";
+        EXPECT_FALSE(chart.host.captured)
+            << "the copy follows the mouse with the button up, the pointer free";
         const int y = chart.T().m_copy[3];
         chart.T().OnMouseMove({a.x + 90, a.y - 40 + 7}, false);
         EXPECT_EQ(chart.T().m_copy[3], y + 7);
@@ -401,7 +415,7 @@ TEST(ChartTools, HoverFindsTrendlinesAndIndicatorsAndLetsGoWhenLeft) {
     EXPECT_EQ(chart.T().HitTestTrendline({on.x, on.y + 4}), -1);
     chart.T().OnMouseMove(on, false);
     EXPECT_TRUE(chart.T().m_trendHovered);
-    EXPECT_TRUE(chart.host.captured);
+    EXPECT_FALSE(chart.host.captured) << "a hover leaves the pointer free";
     EXPECT_EQ(chart.host.tips.back(), "support");
     EXPECT_EQ(chart.T().CursorFor(), chart_cursor::kArrow);
     // a press on a hovered trendline starts nothing
@@ -413,6 +427,12 @@ TEST(ChartTools, HoverFindsTrendlinesAndIndicatorsAndLetsGoWhenLeft) {
     EXPECT_FALSE(chart.T().m_trendHovered);
     EXPECT_FALSE(chart.host.captured);
     EXPECT_EQ(chart.host.tipId, -2) << "the tip is hidden";
+    // the pointer leaving the view ends the hover too
+    chart.T().OnMouseMove(on, false);
+    ASSERT_TRUE(chart.T().m_trendHovered);
+    chart.T().OnMouseLeave();
+    EXPECT_FALSE(chart.T().m_trendHovered);
+    EXPECT_EQ(chart.host.tipId, -2);
     // a semi-log view does not hit a linear line
     chart.view.m_layout.m_semiLog = 1;
     chart.view.Paint();
@@ -434,6 +454,28 @@ TEST(ChartTools, HoverFindsTrendlinesAndIndicatorsAndLetsGoWhenLeft) {
     EXPECT_GE(chart.T().HitTestPlotItem(priceBar, &name), 0);
     EXPECT_FALSE(name.empty());
     g_chartSettings.chartOptions[10] = 0;
+}
+
+// A press whose pointer the toolkit refuses (the view is being moved to the
+// front) starts nothing: no range drag, no armed line or shape, the
+// crosshair taken off again, nothing made. Each press asks once.
+TEST(ChartTools, APressWhosePointerIsRefusedStartsNothing) {
+    ChartWndScope scope;
+    for (int mode : {0, 1, 7, 11, 14, 23}) {
+        SCOPED_TRACE(mode);
+        ToolChart chart(mode);
+        chart.T().SetVisibleRange(100, 199); // a range to drag without a tool
+        const pv::gfx::Bitmap before = chart.Pixels();
+        chart.host.refuse = true;
+        const Point a = chart.Mid();
+        chart.Drag(a, {a.x + 60, a.y + 30});
+        EXPECT_EQ(chart.host.takes, 1);
+        const CChartTools& t = chart.T();
+        EXPECT_FALSE(t.m_dragging || t.m_lineArmed || t.m_shapeArmed);
+        EXPECT_EQ(chart.L().m_firstBar, 100);
+        EXPECT_TRUE(chart.out.made.empty());
+        EXPECT_TRUE(SameRgb(chart.Pixels(), before));
+    }
 }
 
 TEST(ChartTools, TheDataWindowIsFedOnEveryMoveOverThePlot) {

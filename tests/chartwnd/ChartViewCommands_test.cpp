@@ -398,7 +398,9 @@ namespace {
 
 class CaptureHost : public IChartToolHost {
 public:
-    void SetCapture(bool on) override { captured = on; }
+    bool TakeCapture() override { return captured = true; }
+    void ReleaseCapture() override { captured = false; }
+    bool HasCapture() const override { return captured; }
     bool captured = false;
 };
 

@@ -76,3 +76,28 @@ TEST(MacroCombo, FolderListingAndLoadingByName) {
         EXPECT_EQ(macro.GetView(0, 0)->m_name, CChartMacro().GetView(0, 0)->m_name) << name;
     }
 }
+
+// Save Chart Macro writes "NAME.CHM": the combo lists it and picking it
+// loads that file; a folder holding both cases loads the one asked for.
+TEST(MacroCombo, AMacroSavedWithTheUpperCaseExtensionIsListedAndLoaded) {
+    pvtest::TempDir dir;
+    const std::string docs = dir.Path();
+    auto save = [&](const char* file, const char* view) {
+        CChartMacro m;
+        m.GetView(0, 0)->m_name = view;
+        return m.SaveFile(pv::JoinPath(docs, file));
+    };
+    ASSERT_TRUE(save("Swing.CHM", "Swing View"));
+    EXPECT_EQ(ListMacroFiles(docs), (Entries{"Swing"}));
+    CChartMacro macro;
+    std::string path;
+    ASSERT_TRUE(LoadMacroByName(macro, docs, "Swing", &path));
+    EXPECT_EQ(macro.GetView(0, 0)->m_name, "Swing View");
+    EXPECT_EQ(path, pv::JoinPath(docs, "Swing.CHM"));
+    EXPECT_EQ(macro.GetPath(), path);
+
+    ASSERT_TRUE(save("Swing.chm", "Lower View"));
+    ASSERT_TRUE(LoadMacroByName(macro, docs, "Swing", &path));
+    EXPECT_EQ(macro.GetView(0, 0)->m_name, "Lower View");
+    EXPECT_EQ(path, pv::JoinPath(docs, "Swing.chm"));
+}

@@ -75,8 +75,11 @@ TEST(AppCommandTable, EveryCommandHasOneRowInIdOrder) {
         }
         if (r.waitsFor) waiting.insert(r.first);
     }
-    EXPECT_TRUE(waiting.count(33740));  // the built-in scans
-    EXPECT_TRUE(waiting.count(34445));  // the list history reports
+    // Only the built-in scans, the annotation options and the chart editor
+    // wait: nothing describes what they do.
+    const std::set<int> unspecified = {33740, 33741, 33748, 33749, 33750, 33861, 34279, 34282, 34283,
+                                       34288, 34289, 34290, 34291, 34297, 34299, 34300, 34414, 34420};
+    EXPECT_EQ(waiting, unspecified);
     EXPECT_FALSE(waiting.count(36942)); // the application's exports are built
     EXPECT_FALSE(waiting.count(33743)); // the trendline tools are built
     EXPECT_FALSE(waiting.count(32974)); // the options sheet is built
@@ -124,7 +127,11 @@ TEST(AppCommandTable, UpdateRulesFollowTheState) {
         // rows that wait are disabled whatever the state
         {32922, none, false, false, false},   {32922, listed, true, false, false},
         {33606, none, true, false, false},    {32974, none, true, false, false},
-        {33740, listed, false, false, false}, {34445, listed, false, false, false},
+        {33740, listed, false, false, false},
+        // the list history's export wants a stored list; its report and the rest do not
+        {34441, listed, false, false, false}, {34441, bound, true, false, false},
+        {34445, none, true, false, false},    {36945, none, true, false, false},
+        {57606, none, true, false, false},
     };
     for (const Case& c : cases) {
         const appcmd::RULE_STATE s = appcmd::StateOf(*appcmd::FindCommandRow(c.id), c.facts);

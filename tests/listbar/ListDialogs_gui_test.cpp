@@ -5,7 +5,9 @@
 // "Select List"; the templates fit.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <wx/button.h>
@@ -18,13 +20,13 @@
 #include <wx/timer.h>
 
 #include "app/KestroApp.h"
+#include "app/KestroConfig.h"
 #include "app/ui/MainFrame.h"
 #include "controls/SmallControlsWnd.h"
 #include "listbar/IListView.h"
 #include "listbar/DocManagerDlg.h"
 #include "listbar/ListEditorDlg.h"
 #include "controls/ListBoxesWnd.h"
-#include "tests/platform_base/support/TempDir.h"
 #include "res/CommandIds.h"
 #include "listbar/SaveListDlg.h"
 #include "listbar/SelectListDlg.h"
@@ -33,6 +35,7 @@
 #include "tests/listbar/DialogDrive.h"
 #include "tests/listbar/ListBarSuite.h"
 #include "tests/ui/support/DialogChecks.h"
+#include "tests/ui/support/FileChooserDrive.h"
 #include "tests/ui/support/RealInput.h"
 #include "tests/ui/support/WxTestEnv.h"
 
@@ -215,49 +218,60 @@ TEST_F(ListDialogsGui, LoadListDialogFitsAndFollowsItsRadioButtons) {
     dlg.Hide();
 }
 
+// Export and Import through the display's own choosers: Export writes
+// "NAME.LST", and Import lists it and a list of the lower-case extension.
 TEST_F(ListDialogsGui, TheListEditorExportsAndImportsTheListBackUnchanged) {
     ShowStoredList(12);
-    pvtest::TempDir dir;
-    const std::string file = dir / "watch";
+    g_config.SetDocumentsPath(profile.Folder(), 1);
+    const std::string file = g_config.GetDocumentsPath() + std::string("watch");
+    std::ofstream(g_config.GetDocumentsPath() + std::string("older.lst")) << "IBM\r\n";
     CListDlg dlg(frame);
     ASSERT_TRUE(theApp.m_server.GetWorkListSymbols(&dlg.m_symbolList.m_symbols, theApp.m_activeList.m_instanceId));
     dlg.m_symbolList.m_title = "Watch List";
     const std::vector<std::string> before = dlg.m_symbolList.m_symbols;
     ASSERT_FALSE(before.empty());
-    dlg.m_choosePath = [&](bool) { return file; };
     auto click = [&](int id) {
         wxWindow* b = dlg.FindWindow(id);
         uitest::Click(b, Centre(b));
     };
+    std::unique_ptr<uitest::FileChooserDriver> chooser;
+    bool listed = false, listedOlder = false;
     int result = 0;
     const bool done = Drive([&] { result = dlg.ShowModal(); },
                             {[&] {
                                  if (!dlg.IsShown()) return false;
                                  uitest::ExpectNothingClipped(&dlg);
                                  uitest::Snapshot(&dlg, "list-editor");
+                                 chooser = std::make_unique<uitest::FileChooserDriver>("watch");
                                  click(CListDlg::kExport);
                                  return true;
                              },
                              [&] {
-                                 if (dlg.Model().m_filePath.empty()) return false;
+                                 if (!chooser->done || dlg.Model().m_filePath.empty()) return false;
+                                 EXPECT_TRUE(chooser->saving);
                                  EXPECT_EQ(dlg.Model().m_filePath, file + ".LST");
                                  click(CListDlg::kClearList);
                                  return true;
                              },
                              [&] {
                                  if (dlg.Editor()->GetListCtrl()->GetItemCount() > 1) return false;
-                                 dlg.m_choosePath = [&](bool) { return file + ".LST"; };
+                                 chooser = std::make_unique<uitest::FileChooserDriver>(
+                                     "watch.LST", std::vector<std::string>{"watch.LST", "older.lst"});
                                  click(CListDlg::kImport);
                                  return true;
                              },
                              [&] {
-                                 if (dlg.Editor()->GetListCtrl()->GetItemCount() <= 1) return false;
+                                 if (!chooser->done || dlg.Editor()->GetListCtrl()->GetItemCount() <= 1) return false;
+                                 listed = chooser->Lists("watch.LST", "Stock List (*.LST)");
+                                 listedOlder = chooser->Lists("older.lst", "Stock List (*.LST)");
                                  click(wxID_OK);
                                  return true;
                              },
                              [&] { return !dlg.IsShown(); }});
     EXPECT_TRUE(done);
     EXPECT_EQ(result, wxID_OK);
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(listedOlder);
     EXPECT_EQ(dlg.m_symbolList.m_symbols, before);
     EXPECT_EQ(dlg.m_title, "Watch List");
     EXPECT_TRUE(dlg.m_detached);

@@ -362,7 +362,7 @@ TEST_F(ISListTest, HistoryStepsAndSkipsDerivedLists) {
     CListHistory history;
     CISList active;
     EXPECT_EQ(history.GetEntry(false), nullptr);
-    EXPECT_EQ(history.Back(), nullptr);
+    EXPECT_EQ(history.Back(active), nullptr);
     for (int i = 1; i <= 3; ++i) {
         active.m_instanceId = i;
         active.m_isFindResult = i == 2;
@@ -375,12 +375,12 @@ TEST_F(ISListTest, HistoryStepsAndSkipsDerivedLists) {
     // The newest plain list at or before the position: entry 0.
     EXPECT_EQ(history.GetEntry(false)->m_instanceId, 1);
     EXPECT_EQ(history.Position(), 2);
-    EXPECT_EQ(history.Back()->m_instanceId, 2);
-    EXPECT_EQ(history.Back()->m_instanceId, 1);
-    EXPECT_EQ(history.Back(), nullptr);
+    EXPECT_EQ(history.Back(active)->m_instanceId, 2);
+    EXPECT_EQ(history.Back(active)->m_instanceId, 1);
+    EXPECT_EQ(history.Back(active), nullptr);
     EXPECT_EQ(history.Position(), 0);
     EXPECT_TRUE(history.CanGoForward());
-    EXPECT_EQ(history.Forward()->m_instanceId, 2);
+    EXPECT_EQ(history.Forward(active)->m_instanceId, 2);
     // A push drops the entries after the position.
     active.m_instanceId = 9;
     active.m_isFindResult = false;
@@ -389,6 +389,42 @@ TEST_F(ISListTest, HistoryStepsAndSkipsDerivedLists) {
     EXPECT_EQ(history.Count(), 3);
     EXPECT_EQ(history.Entry(2)->m_instanceId, 9);
     EXPECT_EQ(history.GetEntry(true)->m_instanceId, 9);
+}
+
+TEST_F(ISListTest, HistoryKeepsWhatWasDoneToAVersionWhenSteppingAway) {
+    fake.server.m_loggedOn = 0; // nothing released
+    CListHistory history;
+    CISList active;
+    active.m_instanceId = 2;
+    active.m_count = 25;
+    history.Push(active);
+    active.m_instanceId = 3;
+    active.m_count = 24;
+    active.m_modified = true;
+    history.Push(active);
+    // Back to the first version; symbols are typed into it in place.
+    active = *history.Back(active);
+    EXPECT_FALSE(active.m_modified);
+    active.m_count = 31;
+    active.m_modified = true;
+    active.m_position = 4;
+    // Forward and back again: the first version comes back as it was left.
+    active = *history.Forward(active);
+    EXPECT_EQ(active.m_count, 24);
+    active = *history.Back(active);
+    EXPECT_EQ(active.m_instanceId, 2);
+    EXPECT_EQ(active.m_count, 31);
+    EXPECT_TRUE(active.m_modified);
+    EXPECT_EQ(active.m_position, 4);
+    // An active list of another instance (replaced without a new entry)
+    // leaves the entry as it is.
+    active.m_instanceId = 8;
+    active.m_count = 1;
+    history.Forward(active);
+    EXPECT_EQ(history.Entry(0)->m_count, 31);
+    for (int i = 0; i < history.Count(); ++i)
+        history.Entry(i)->m_instanceId = -1;
+    active.m_instanceId = -1;
 }
 
 TEST_F(ISListTest, HistoryKeepsInstancesStillInUse) {
@@ -401,8 +437,8 @@ TEST_F(ISListTest, HistoryKeepsInstancesStillInUse) {
     history.Push(active);
     active.m_instanceId = 4;
     history.Push(active);
-    history.Back();
-    history.Back();
+    history.Back(active);
+    history.Back(active);
     active = *history.Entry(0);  // back to the first version
     active.m_instanceId = 3;     // ... whose instance the dropped entry 1 also holds
     history.Push(active);        // drops entries 1 and 2
@@ -424,8 +460,8 @@ TEST_F(ISListTest, HistoryReleasesAnInstanceOfTwoDroppedEntriesOnce) {
         active.m_instanceId = instance;
         history.Push(active);
     }
-    history.Back();
-    history.Back();
+    history.Back(active);
+    history.Back(active);
     active.m_instanceId = 7;
     history.Push(active);  // drops both entries of instance 5
     EXPECT_EQ(fake.calls, (Calls{"work_list_reset(5)"}));

@@ -241,16 +241,30 @@ TEST(PositionSheet, NoRecalcWhenAQuoteChangesNothing) {
     EXPECT_FALSE(f.m.OnQuoteChange(nullptr));
 }
 
+// A change still queued for a record the sheet let go of (the hub stopped,
+// and frees its records) is dropped without a read.
+TEST(PositionSheet, AChangeOfAReleasedRecordIsNeverRead) {
+    FakeMonitor f;
+    const RTQUOTE* record = &f.Quote("IBM", 105, 100);
+    f.Type(3, kColSymbol, "IBM");
+    f.m.ReleaseQuotes();
+    EXPECT_EQ(f.unsubscribeAll, 1);
+    f.hub.erase("IBM"); // freed: a read of it is caught
+    EXPECT_FALSE(f.m.OnQuoteChange(record));
+    EXPECT_DOUBLE_EQ(f.N(3, kColLast), 105);
+}
+
 TEST(PositionSheet, QuotesWaitForAPassThatPumpsMessages) {
     FakeMonitor f;
     RTQUOTE& q = f.Quote("IBM", 105, 100);
     f.Type(3, kColSymbol, "IBM");
-    RTQUOTE arrived = q;
-    arrived.last = 120;
     bool handled = true;
-    // The progress box lets a quote through in the middle of the pass.
+    // The progress box lets a change of the sheet's record through in the
+    // middle of the pass.
     f.m.m_services.progressPos = [&](int) {
-        if (handled) handled = f.m.OnQuoteChange(&arrived);
+        if (!handled) return;
+        q.last = 120;
+        handled = f.m.OnQuoteChange(&q);
     };
     f.m.UpdateQuotes(false);
     EXPECT_FALSE(handled);

@@ -1,6 +1,7 @@
 // Symbol lists (".lst") and the clipboard.
 #include "libs/pricewall/SymbolListFile.h"
 #include "platform/base/FileIO.h"
+#include "quotes/QuoteHub.h"
 #include "tests/pricewall/support/MonitorFakes.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,39 @@ TEST_F(MonitorListCommands, SaveListWritesTheCurrentListAndKeepsTheNameOnFailure
     ASSERT_TRUE(m->LoadSymbolList(dir + "/out.LST", 0));
     EXPECT_EQ(Shown(), (Strings{"GOOGLX", "IBM"}));
     EXPECT_FALSE(m->LoadSymbolList(dir + "/none.lst", 0));
+}
+
+// A list's symbols replace the monitor's: the old subscriptions end
+// before the new ones are made, so at the real hub every new cell keeps its
+// record, also one whose symbol another window watches and lets go of.
+TEST_F(MonitorListCommands, SymbolsLoadedAfterTheClearKeepTheirSubscriptions) {
+    CQuoteFactoryWnd real(QuoteHubServices{}, &loop);
+    real.m_feedMode = 1; // records made at once, no connections
+    struct Other : pv::MessageTarget {
+        using pv::MessageTarget::MessageTarget;
+        ~Other() override { DestroyTarget(); }
+        pv::LRESULT WndProc(pv::UINT, pv::WPARAM, pv::LPARAM) override { return 0; }
+    } other(&loop);
+    QUOTE_REQUEST held{};
+    held.SetSymbol("DELL");
+    ASSERT_EQ(pv::SendMessage(real.GetSafeHwnd(), WM_QF_SUBSCRIBE,
+                              reinterpret_cast<pv::WPARAM>(other.GetSafeHwnd()),
+                              reinterpret_cast<pv::LPARAM>(&held)),
+              0);
+    m->SetQuoteFactory(real.GetSafeHwnd());
+    m->AddSymbol("IBM", -1);
+    m->LoadSymbolArray({"AMAT", "QCOM", "DELL"}); // the browse list, after a clear
+    loop.RunPending();
+    EXPECT_EQ(Shown(), (Strings{"AMAT", "QCOM", "DELL"}));
+    EXPECT_EQ(real.WatchedCount(), 3u); // IBM went, the three stay
+    pv::SendMessage(real.GetSafeHwnd(), WM_QF_UNSUBSCRIBE, reinterpret_cast<pv::WPARAM>(other.GetSafeHwnd()),
+                    reinterpret_cast<pv::LPARAM>(held.symbol));
+    for (const char* symbol : {"AMAT", "QCOM", "DELL"}) {
+        ASSERT_NE(real.FindQuote(symbol), nullptr) << symbol;
+        EXPECT_EQ(m->GetQuoteRef(symbol), real.FindQuote(symbol)) << symbol;
+    }
+    m->ReleaseQuoteFactory();
+    EXPECT_EQ(real.WatchedCount(), 0u);
 }
 
 TEST_F(MonitorListCommands, LoadingAnArrayTurnsAFixedListIntoEnteredOrder) {

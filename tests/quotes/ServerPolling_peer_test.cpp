@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -109,6 +110,48 @@ TEST_F(ServerPollingPeer, StartRefreshesWaitingSymbolsAndTheTickPollsUpdates) {
     EXPECT_EQ(Calls(), (std::vector<std::string>{
                            "wp_work_list_view_qs(" + std::to_string(list) + ",'ALARM_UPDATES')",
                            "wp_work_list_view_qs(" + std::to_string(list) + ",'QUOTE_UPDATES')"}));
+}
+
+// The session logged off: the hub sends the server nothing (no poll, no
+// subscription or release of a symbol) until it resumes, which sends every
+// symbol subscribed now, those of the pause too, and polls at once.
+TEST_F(ServerPollingPeer, APauseSendsNothingAndTheResumeSendsEverySymbol) {
+    ASSERT_EQ(Subscribe("IBM"), 0);
+    ASSERT_EQ(Subscribe("MSFT"), 0);
+    ASSERT_EQ(hub->StartServerPolling(), 1);
+    const int list = hub->GetServerList().Instance();
+    hub->PauseServerPolling();
+    standin_->ClearLog();
+    clock += 600;
+    loop.AdvanceTime(3000);
+    ASSERT_EQ(Subscribe("AAPL"), 0);
+    pv::SendMessage(hub->GetSafeHwnd(), WM_QF_UNSUBSCRIBE, reinterpret_cast<pv::WPARAM>(w.GetSafeHwnd()),
+                    reinterpret_cast<pv::LPARAM>("MSFT"));
+    EXPECT_EQ(hub->PollQuotes(0), 1);
+    EXPECT_TRUE(Calls().empty());
+    ASSERT_NE(hub->FindQuote("AAPL"), nullptr); // the record is there, waiting
+
+    hub->ResumeServerPolling();
+    const std::vector<std::string> calls = Calls();
+    ASSERT_GE(calls.size(), 2u);
+    const std::string add = "wp_work_list_add(" + std::to_string(list) + ",'~',";
+    const auto added =
+        std::find_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(add, 0) == 0; });
+    ASSERT_NE(added, calls.end());
+    EXPECT_NE(added->find("AAPL"), std::string::npos);
+    EXPECT_NE(added->find("IBM"), std::string::npos);
+    EXPECT_EQ(added->find("MSFT"), std::string::npos);
+    EXPECT_NE(std::find(calls.begin(), calls.end(),
+                        "wp_work_list_view_qs(" + std::to_string(list) + ",'QUOTE_REFRESH')"),
+              calls.end());
+    // And the tick polls again.
+    standin_->ClearLog();
+    clock += 600;
+    loop.AdvanceTime(1000);
+    const std::vector<std::string> polled = Calls();
+    EXPECT_NE(std::find(polled.begin(), polled.end(),
+                        "wp_work_list_view_qs(" + std::to_string(list) + ",'QUOTE_UPDATES')"),
+              polled.end());
 }
 
 TEST_F(ServerPollingPeer, AlarmsPostedBeforeTheHubGoesStayReadable) {

@@ -166,6 +166,10 @@ TEST(ReportGrid, ExportWritesTabsAndLineBreaksWithoutAFinalOne) {
     CReportGrid one;
     ASSERT_TRUE(one.Fill(*MakeSet({"id", "Ticker"}, {{"1", "IBM"}, {"2", "KO"}}), nullptr));
     EXPECT_EQ(one.ExportText(), "Ticker\r\nIBM\r\nKO");
+    // A whole reply in the same form, its first column included.
+    EXPECT_EQ(ExportTextOf(*MakeSet({"id", "Note"}, {{"1", "a\tb"}, {"2", "two\r\nlines"}})),
+              "id\tNote\r\n1\ta\\tb\r\n2\ttwo lines");
+    EXPECT_EQ(ExportTextOf(*MakeSet({"id", "Note"}, {})), "id\tNote");
 }
 
 TEST(ReportGrid, HtmlEscapesEveryCell) {

@@ -449,6 +449,62 @@ TEST_F(ReportInputPeer, DraggingAHeaderMovesTheColumnOnTheServer) {
     EXPECT_EQ(g.Header(2), third);
 }
 
+// The filter dialog opened from the popup: conditions edited in four cells
+// (each cell's editor used, then left), Ctrl with the wheel over its grid,
+// the dialog closed from its button row, then Ctrl with the wheel, turned
+// and tilted, over the report. A grid whose used editors stayed behind as
+// hidden windows raised a GTK critical for each of them at every notch;
+// the test environment fails on any.
+TEST_F(ReportInputPeer, FilterDialogThenCtrlWheelOverTheReport) {
+    CReportView* view = OpenDefault();
+    ASSERT_NE(view, nullptr);
+    for (int button : {wxID_OK, wxID_CANCEL}) {
+        // The dialog opens inside the popup's choice: a timer works it.
+        bool shown = false;
+        int edited = 0;
+        wxTimer driver;
+        driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxDialog* dlg = ModalDialog();
+            if (!dlg || shown) return;
+            shown = true;
+            auto* grid = dynamic_cast<wxGrid*>(wxWindow::FindWindowByName("Conditions", dlg));
+            ASSERT_NE(grid, nullptr);
+            auto cellAt = [&](int row, int col) {
+                const wxRect r = grid->CellToRect(row, col);
+                return grid->CalcScrolledPosition(r.GetPosition()) + wxPoint(r.width / 2, r.height / 2);
+            };
+            // A click on a cell chooses it, a second opens its editor.
+            for (auto [row, col] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{1, 1}, std::pair{3, 2}}) {
+                uitest::Click(grid->GetGridWindow(), cellAt(row, col));
+                uitest::Click(grid->GetGridWindow(), cellAt(row, col));
+                edited += uitest::PumpUntil([&] { return grid->IsCellEditControlShown(); }, 3000);
+            }
+            uitest::Click(grid->GetGridWindow(), cellAt(5, 1));
+            uitest::TurnWheel(grid->GetGridWindow(), wxPoint(40, 40), -3, wxMOD_CONTROL);
+            uitest::TurnWheel(grid->GetGridWindow(), wxPoint(40, 40), 3, wxMOD_CONTROL);
+            ClickButton(dlg, button);
+        });
+        driver.Start(100);
+        ASSERT_TRUE(uitest::InsidePopup(
+            [&] { uitest::Click(view->GetGridWindow(), CellCentre(view, 2, 1), wxMOUSE_BTN_RIGHT); },
+            [&](wxMenu& menu) {
+                uitest::ClickScreen(uitest::MenuItemBox(menu.FindItem(reportwnd::kEditFilter)));
+                return false;
+            }));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return shown && !ModalDialog(); }, 15000));
+        driver.Stop();
+        EXPECT_EQ(edited, 4);
+        const wxPoint middle(view->GetGridWindow()->GetSize().x / 2, view->GetGridWindow()->GetSize().y / 2);
+        for (bool sideways : {false, true}) {
+            uitest::TurnWheel(view->GetGridWindow(), middle, 3, wxMOD_CONTROL, sideways);
+            uitest::TurnWheel(view->GetGridWindow(), middle, -3, wxMOD_CONTROL, sideways);
+        }
+        uitest::Pump();
+        EXPECT_EQ(view->GetNumberRows(), 25);
+        EXPECT_TRUE(view->GetGridWindow()->IsShownOnScreen());
+    }
+}
+
 TEST_F(ReportInputPeer, TypingInTheReportComboStartsASymbolEntry) {
     auto* combo = dynamic_cast<wxComboBox*>(frame_->FindWindow(reportwnd::kLoadReport));
     ASSERT_NE(combo, nullptr);

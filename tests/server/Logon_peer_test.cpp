@@ -252,6 +252,40 @@ TEST_F(LogonPeer, ExactlyOneLogoutPerSession) {
     EXPECT_EQ(standin_->Logons().size(), 1u);
 }
 
+// File > Logoff ends the session: its sessions are logged out, it counts as
+// logged off, and no call, attachment or upload goes out, nor a logon with
+// the credentials it still holds, until a refused logon (still nothing) and
+// then an accepted one.
+TEST_F(LogonPeer, AnEndedSessionSendsNothingUntilTheNextLogon) {
+    std::string message, call;
+    ASSERT_EQ(server.Logon("demo", "demo", &message, 0), 1);
+    delete server.QueryData(call = BuildCall("get_dates", 1, kSqlNull));
+    standin_->ClearLog();
+    server.EndSession();
+    EXPECT_EQ(server.IsLoggedOn(), 0);
+    ASSERT_EQ(standin_->Requests().size(), 1u);
+    EXPECT_EQ(standin_->Requests()[0].path.rfind("/logout?session=", 0), 0u);
+    standin_->ClearLog();
+    EXPECT_EQ(server.QueryData(call = BuildCall("get_dates", 1, kSqlNull)), nullptr);
+    EXPECT_EQ(server.RunUpdate(call = BuildCall("get_dates", 1, kSqlNull), kServerData, nullptr), -1);
+    EXPECT_EQ(server.QueryMultiline(call = BuildCall("get_dates", 1, kSqlNull), kServerData, nullptr),
+              nullptr);
+    int size = 0;
+    EXPECT_TRUE(server.LoadAttachment(BuildCall("attachment_view", 1), 0, &size, kServerData).empty());
+    server.m_onBackup = 1;
+    EXPECT_EQ(server.ReturnToPrimary(), 0);
+    server.m_onBackup = 0;
+    server.Logoff();
+    EXPECT_TRUE(standin_->Requests().empty());
+    EXPECT_EQ(server.Logon("demo", "wrong", &message, 0), -1);
+    EXPECT_EQ(server.QueryData(call = BuildCall("get_dates", 1, kSqlNull)), nullptr);
+    EXPECT_EQ(standin_->Requests().size(), 1u); // the refused logon alone
+    ASSERT_EQ(server.Logon("demo", "demo", &message, 0), 1);
+    std::unique_ptr<CResultSet> set(server.QueryData(call = BuildCall("get_dates", 1, kSqlNull)));
+    EXPECT_TRUE(set);
+    EXPECT_EQ(server.IsLoggedOn(), 1);
+}
+
 // Every failed call logs on again; the session it replaces is logged out
 // first, so no session is left alive on the server.
 TEST_F(LogonPeer, ASessionIsLoggedOutBeforeALogonReplacesIt) {

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/server/support/RecordingHttp.h"
@@ -30,6 +33,7 @@ public:
                     r.status = pv::net::kErrorCancelled;
                     break;
                 }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             return r;
         }
@@ -127,6 +131,58 @@ TEST_F(Wait, ForgettingTheCancelledHostsLetsTheNextLogonAsk) {
     EXPECT_FALSE(Query(kServerData));
     EXPECT_EQ(http.urls.size(), 1u);
     EXPECT_TRUE(SkipsHostsAfterCancel(server));
+}
+
+// A stop signal (its thread switches the stop on) ends the request that
+// waits at once, whoever watches it, and every later request fails without
+// being sent; eased for the program's end, requests go out again but a
+// stalled one waits no longer than kStopWaitMs.
+TEST_F(Wait, AStopEndsTheWaitAtOnceAndRefusesTheRestUntilEased) {
+    struct Reset {
+        ~Reset() { ResetServerStop(); }
+    } reset;
+    for (const bool hooked : {false, true}) {
+        ResetServerStop();
+        http.urls.clear();
+        std::thread stopper;
+        auto stop = [&] {
+            // The stop comes from another thread while the request waits.
+            if (!stopper.joinable()) stopper = std::thread([] { StopServerWaits(); });
+            return true;
+        };
+        server.SetWaitHook(hooked ? std::function<bool()>(stop) : nullptr);
+        struct StoppingWatch : IServerWaitWatch {
+            std::function<bool()> on;
+            bool Waiting(long) override { return on(); }
+            void Ended() override {}
+        } stopping;
+        stopping.on = stop;
+        if (!hooked) SetServerWaitWatch(server, &stopping);
+        EXPECT_FALSE(Query(kServerData));
+        stopper.join();
+        EXPECT_EQ(http.urls.size(), 1u);
+        EXPECT_EQ(server.LastFailure(), "ended: the program is ending");
+        // The rest of the command: nothing sent, another server neither.
+        EXPECT_FALSE(Query(kServerData));
+        EXPECT_FALSE(Query(kServerHeadline));
+        EXPECT_EQ(http.urls.size(), 1u);
+        EXPECT_EQ(server.LastFailure(), "not sent: the program is ending");
+        SetServerWaitWatch(server, &watch);
+        server.SetWaitHook(nullptr);
+    }
+    // The program's end: an answering server is asked, and a stalled one,
+    // which no Cancel ends now, is given up on after a moment.
+    EaseServerStop();
+    EXPECT_EQ(GetServerStop(), ServerStop::ShortWaits);
+    EXPECT_TRUE(Query(kServerHeadline));
+    SetServerWaitWatch(server, nullptr);
+    http.urls.clear();
+    EXPECT_FALSE(Query(kServerData));
+    EXPECT_EQ(http.urls.size(), 1u);
+    // Easing is for a stop only.
+    ResetServerStop();
+    EaseServerStop();
+    EXPECT_EQ(GetServerStop(), ServerStop::None);
 }
 
 TEST(WaitHost, HostOfUrlKeepsHostAndPortOnly) {

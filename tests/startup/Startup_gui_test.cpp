@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,7 +126,7 @@ TEST(StartupWindows, WholeStartUpReachesTheMainWindowWithTheSplashClosed) {
 // "--chart=" takes a comma list as the symbol entry does: each symbol passes
 // the rule for typed symbols, each valid one opens a chart window of its own,
 // and the windows are tiled side by side; the refused one is named and never
-// reaches the server.
+// reaches the server. Each chart's series are asked for once.
 TEST(StartupWindows, ChartOptionWithACommaListOpensTiledCharts) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display";
@@ -162,6 +163,16 @@ TEST(StartupWindows, ChartOptionWithACommaListOpensTiledCharts) {
     const int left = std::min(rects[0][0], rects[1][0]), right = std::max(rects[0][0], rects[1][0]);
     EXPECT_LE(left + rects[0][2], right + 1);  // no overlap
     for (const auto& r : standin.Calls()) EXPECT_EQ(r.call.find("B@D"), std::string::npos) << r.call;
+    // Each chart asked for each of its security's series once, though the
+    // status bar and the quote hub took the security up after it.
+    std::map<std::string, int> series;
+    for (const auto& r : standin.Calls())
+        if (r.call.rfind("wp_view_quotes(", 0) == 0 &&
+            (r.call.find("'ZEL'") != std::string::npos || r.call.find("'OLBE'") != std::string::npos))
+            ++series[r.call];
+    EXPECT_FALSE(series.empty());
+    for (const auto& [call, times] : series)
+        EXPECT_EQ(times, 1) << call;
 }
 
 // Damaged settings: bar counts and window geometry at the ends of their

@@ -4,6 +4,7 @@
 #include "libs/tapeline/StockTickerCore.h"
 
 #include "platform/base/EventLoop.h"
+#include "quotes/QuoteHub.h"
 #include "platform/gfx/ImageCanvas.h"
 
 #include <gtest/gtest.h>
@@ -291,13 +292,50 @@ TEST_F(StockTickerTest, ListFilesAndTheirFolder) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(StockTickerTest, ClearPostsOneUnsubscribeAll) {
+TEST_F(StockTickerTest, ClearEndsTheSubscriptionsAtOnce) {
     core.AddTicker("IBM");
     core.Clear();
-    loop.RunPending();
+    // Sent, not posted: nothing waits in the queue to end later subscriptions.
     EXPECT_EQ(hub.unsubscribeAll, 1);
     EXPECT_EQ(core.GetRowCount(), 0);
     EXPECT_TRUE(core.m_mapSymbols.empty());
+}
+
+// Rows added right after a clear (a list file, the browse list) keep their
+// subscriptions at the real hub, also for a symbol another window watches,
+// and take its changes.
+TEST(StockTickerHub, RowsAddedAfterAClearKeepTheirSubscriptions) {
+    pv::FakeEventLoop loop;
+    CQuoteFactoryWnd hub(QuoteHubServices{}, &loop);
+    hub.m_feedMode = 1; // records made at once, no connections
+    Host self(&loop), other(&loop);
+    CStockTickerCore core;
+    core.m_hSelf = self.GetSafeHwnd();
+    core.SetQuoteFactory(hub.GetSafeHwnd());
+    QUOTE_REQUEST held{};
+    held.SetSymbol("DELL");
+    ASSERT_EQ(pv::SendMessage(hub.GetSafeHwnd(), WM_QF_SUBSCRIBE,
+                              reinterpret_cast<pv::WPARAM>(other.GetSafeHwnd()),
+                              reinterpret_cast<pv::LPARAM>(&held)),
+              0);
+    core.AddTicker("IBM");
+    core.Clear();
+    for (const char* symbol : {"AMAT", "QCOM", "DELL"})
+        core.AddTicker(symbol);
+    loop.RunPending();
+    EXPECT_EQ(hub.WatchedCount(), 3u); // IBM went, the three stay
+    for (int i = 0; i < core.GetRowCount(); ++i) {
+        const CStockTickLine* row = core.GetRow(i);
+        EXPECT_EQ(row->m_pQuote, hub.FindQuote(row->m_strSymbol)) << row->m_strSymbol;
+    }
+    // The other window lets go of DELL: the row's subscription keeps the
+    // record, which the row goes on reading.
+    pv::SendMessage(hub.GetSafeHwnd(), WM_QF_UNSUBSCRIBE, reinterpret_cast<pv::WPARAM>(other.GetSafeHwnd()),
+                    reinterpret_cast<pv::LPARAM>(held.symbol));
+    ASSERT_NE(hub.FindQuote("DELL"), nullptr);
+    EXPECT_EQ(core.GetRow(2)->m_pQuote, hub.FindQuote("DELL"));
+    core.ReleaseQuoteFactory();
+    EXPECT_EQ(hub.WatchedCount(), 0u);
 }
 
 // The hub frees its records when it stops: the rows must not keep them (the

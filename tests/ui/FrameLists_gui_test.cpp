@@ -4,32 +4,45 @@
 // active list in the List Viewer with a chart of its first symbol, and a
 // 200,000-symbol ".lst" uploads under a progress box whose Cancel stops it
 // while the window keeps answering.
+#include "app/HandOverTarget.h"
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "app/SingleInstance.h"
 #include "app/StatusBarModel.h"
+#include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrame.h"
 #include "listbar/SaveListDlg.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "listbar/IListView.h"
+#include "lists/ListBrowser.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/WxEventLoop.h"
 #include "res/CommandIds.h"
 #include "tests/platform_base/support/TempDir.h"
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 #include "tests/support/StandinSuite.h"
+#include "support/ProgramProcess.h"
+#include "platform/ui/DialogTemplate.h"
+#include "support/RealInput.h"
 #include "support/StandinSession.h"
 #include "support/WxTestEnv.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/gauge.h>
 #include <wx/listctrl.h>
+#include <wx/odcombo.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <string>
@@ -158,6 +171,165 @@ TEST_F(FrameListsPeer, ClosingWithATypedListAsksCancelKeepsItYesSavesIt) {
     EXPECT_EQ(reloaded.m_title, "Typed Picks");
 }
 
+// Six symbols typed into the List Viewer, then File > Exit by keys: the exit
+// asks about the changed list; Yes saves it under a typed title, and after a
+// new start the list chosen in the "Load List" combo shows the six again.
+TEST_F(FrameListsPeer, SymbolsTypedInTheListViewerAreAskedAboutAtExitAndComeBack) {
+    g_config.SetStartupOption(2, 1, 0); // "Prompt to save file changes"
+    uitest::KeysFollowPointer();
+    CIListView* viewer = GetListBar();
+    ASSERT_NE(viewer, nullptr);
+    wxListCtrl* list = viewer->GetList();
+    const std::vector<std::string> typed{"TRIB", "AJZ", "ZEL", "KALF", "OLBE", "MSFT"};
+    // A double click below the rows opens an entry row; each symbol and
+    // Enter adds it and opens the next one, Escape ends.
+    uitest::DoubleClick(list, wxPoint(20, list->GetClientSize().y / 2));
+    for (const std::string& symbol : typed) {
+        ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetEditControl() != nullptr; }, 5000)) << symbol;
+        const int before = theApp.m_activeList.m_count;
+        uitest::TypeText(symbol);
+        uitest::PressKey(WXK_RETURN);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return theApp.m_activeList.m_count == before + 1; }, 5000))
+            << symbol;
+    }
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetEditControl() != nullptr; }, 5000));
+    uitest::PressKey(WXK_ESCAPE);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetItemCount() == 6; }, 5000));
+    EXPECT_TRUE(theApp.m_activeList.m_modified);
+
+    // File > Exit: the question; Yes opens "Save Stock List", a title and OK.
+    answers.answer = pv::IDYES;
+    int step = 0;
+    bool dialogSeen = false;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CSaveList* dlg = FindTopLevel<CSaveList>();
+        if (!dlg || step < 0) return;
+        dialogSeen = true;
+        auto* title = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(savelist::kTitle));
+        if (++step == 1) {
+            title->ChangeValue("Six Typed");
+            ClickOn(dlg->FindWindow(wxID_OK));
+        } else if (step > 20) {
+            step = -1; // the display dropped the click
+            dlg->EndModal(wxID_OK);
+        }
+    });
+    driver.Start(100);
+    uitest::MovePointer(frame->GetMdiClient(), wxPoint(40, 40));
+    uitest::PressKey('f', wxMOD_ALT);
+    uitest::PressKey('x');
+    uitest::PumpUntil([this] { return !alive; }, 15000);
+    driver.Stop();
+    ASSERT_EQ(answers.shown, (std::vector<std::string>{"Current Stock List has changed.  Save Stock List?"}));
+    EXPECT_TRUE(dialogSeen);
+    ASSERT_FALSE(alive);
+
+    // A new start: the saved list, chosen in the "Load List" combo, holds
+    // the six symbols in the List Viewer.
+    theApp.m_activeList = CISList();
+    frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->ShowPlaced();
+    uitest::Pump();
+    alive = frame;
+    auto* combo = dynamic_cast<wxOwnerDrawnComboBox*>(frame->FindWindow(ids::kComboLoadList));
+    ASSERT_NE(combo, nullptr);
+    uitest::MovePointer(combo, wxPoint(combo->GetSize().x / 2, combo->GetSize().y / 2));
+    combo->SetFocus();
+    wxCommandEvent drop(wxEVT_COMBOBOX_DROPDOWN, combo->GetId());
+    drop.SetEventObject(combo);
+    combo->ProcessWindowEvent(drop); // the combo fills its items as it drops down
+    const int at = combo->FindString("Six Typed", true);
+    ASSERT_GT(at, 0);
+    combo->SetSelection(at - 1);
+    uitest::PressKey(WXK_DOWN);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return theApp.m_activeList.m_count == 6; }, 8000));
+    viewer = GetListBar();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return viewer->GetList()->GetItemCount() == 6; }, 5000));
+    std::vector<std::string> shown;
+    for (int r = 0; r < 6; ++r)
+        shown.push_back(pv::ui::ToCp(viewer->GetList()->GetItemText(r)));
+    EXPECT_EQ(shown, typed);
+}
+
+// A list browsed back to through the List Viewer's history and typed into
+// keeps its change: stepping forward and back again, it is still asked about
+// at exit. The history holds the list as it was loaded and the version made
+// by removing a row; the symbols are typed into the loaded list.
+TEST_F(FrameListsPeer, SymbolsTypedIntoAListOfTheHistoryAreAskedAboutAfterStepping) {
+    g_config.SetStartupOption(2, 1, 0); // "Prompt to save file changes"
+    ASSERT_TRUE(theApp.m_activeList.Load(14, true));
+    theApp.UpdateListCaptions(1, 1, 1);
+    uitest::KeysFollowPointer();
+    CIListView* viewer = GetListBar();
+    ASSERT_NE(viewer, nullptr);
+    wxListCtrl* list = viewer->GetList();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetItemCount() == 25; }, 5000));
+    auto rowPoint = [&](int row) {
+        wxRect r;
+        list->GetItemRect(row, r);
+        return r.GetPosition() + wxPoint(10, r.height / 2);
+    };
+    auto popupItem = [&](int row, int id, bool select = true) {
+        if (select) uitest::Click(list, rowPoint(row));
+        return uitest::InsidePopup([&] { uitest::Click(list, rowPoint(row), wxMOUSE_BTN_RIGHT); },
+                                   [&](wxMenu& menu) {
+                                       uitest::ClickScreen(uitest::MenuItemBox(menu.FindItem(id)));
+                                       return false;
+                                   });
+    };
+    // Remove: a new version of 24 rows; Back: the loaded list again.
+    ASSERT_TRUE(popupItem(0, listbar::kRemove));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetItemCount() == 24; }, 5000));
+    wxWindow* back = viewer->FindWindow(5);
+    wxWindow* forward = viewer->FindWindow(6);
+    ASSERT_TRUE(back && forward);
+    uitest::Click(back, wxPoint(6, 6));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetItemCount() == 25; }, 5000));
+    EXPECT_FALSE(theApp.m_activeList.m_modified);
+
+    // Add Symbol, a symbol and Enter, six times: six the list does not hold.
+    std::vector<std::string> typed;
+    for (const char* s : {"TRIB", "AJZ", "ZEL", "KALF", "OLBE", "MSFT", "K00007", "K00011", "K00013",
+                          "K00017", "K00019", "K00023"}) {
+        bool held = false;
+        for (int r = 0; r < 25; ++r)
+            held = held || viewer->Core().GetRowSymbol(r) == s;
+        if (!held && typed.size() < 6) typed.push_back(s);
+    }
+    ASSERT_EQ(typed.size(), 6u);
+    for (const std::string& symbol : typed) {
+        const int before = list->GetItemCount();
+        ASSERT_TRUE(popupItem(list->GetTopItem() + 1, listbar::kAddSymbol, false)) << symbol;
+        ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetEditControl() != nullptr; }, 5000)) << symbol;
+        uitest::TypeText(symbol);
+        uitest::PressKey(WXK_RETURN);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return theApp.m_activeList.m_count == before + 1; }, 5000))
+            << symbol;
+    }
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetItemCount() == 31; }, 5000));
+
+    // Forward to the shorter version and back: the typed list shows again,
+    // still changed.
+    uitest::Click(forward, wxPoint(6, 6));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetItemCount() == 24; }, 5000));
+    uitest::Click(back, wxPoint(6, 6));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetItemCount() == 31; }, 5000));
+    EXPECT_EQ(theApp.m_activeList.m_count, 31);
+    EXPECT_TRUE(theApp.m_activeList.m_modified);
+
+    // File > Exit asks; Cancel keeps the program and the list.
+    answers.answer = pv::IDCANCEL;
+    uitest::MovePointer(frame->GetMdiClient(), wxPoint(40, 40));
+    uitest::PressKey('f', wxMOD_ALT);
+    uitest::PressKey('x');
+    uitest::PumpUntil([this] { return !alive || !answers.shown.empty(); }, 5000);
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(answers.shown, (std::vector<std::string>{"Current Stock List has changed.  Save Stock List?"}));
+}
+
 // Reset Files asks about a changed list first: Cancel keeps it, No empties
 // the active list's instance and resets the captions.
 TEST_F(FrameListsPeer, ResetFilesAsksFirstAndCancelKeepsTheList) {
@@ -268,6 +440,82 @@ TEST_F(FrameListsPeer, ALongListUploadsUnderAProgressBoxThatCancels) {
                            [](const std::string& c) { return c.rfind("wp_work_list_reset(", 0) == 0; }),
               calls.end());
     EXPECT_TRUE(alive);
+}
+
+// Lists handed over by later starts of the program (the built program, run
+// again with a ".lst", hands it over the single-instance socket) while the
+// active list has changed: the second asks the save question and opens
+// "Save Stock List"; a third handed over while that dialog is open waits
+// until Escape closed it, then asks its own question. Never are two of the
+// dialogs open at once.
+TEST_F(FrameListsPeer, AHandOverWaitsUntilTheOpenDialogCloses) {
+    g_config.SetStartupOption(2, 1, 0); // "Prompt to save file changes"
+    answers.answer = pv::IDYES;
+    pv::ui::WxEventLoop loop; // the program's messages, as its window layer runs them
+    ::mkdir((dir / "run").c_str(), 0700);
+    CHandOverTarget target;
+    target.m_onCommandLine = [this](const std::string& text) { frame->HandOver(text); };
+    SingleInstance instance(target.GetSafeHwnd(), dir / "run/palvenor.sock");
+    ASSERT_TRUE(instance.Start());
+    for (const char* name : {"first", "second", "third"})
+        pvtest::WriteFile(dir / (std::string(name) + ".lst"), "TRIB\r\nAJZ\r\n");
+    // The first becomes the active list, changed since no one stored it.
+    ASSERT_EQ(uitest::RunLaterStart(dir.Path(), {dir / "first.lst"}, dir / "first.out", 60000), 0)
+        << pvtest::ReadFile(dir / "first.out");
+    ASSERT_TRUE(uitest::PumpUntil([] { return theApp.m_activeList.m_name == "first"; }, 20000));
+    ASSERT_TRUE(theApp.m_activeList.m_modified);
+    ASSERT_TRUE(answers.shown.empty());
+
+    uitest::KeysFollowPointer();
+    auto openDialogs = [] {
+        std::vector<CSaveList*> open;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<CSaveList*>(w); d && d->IsShown() && d->IsModal()) open.push_back(d);
+        return open;
+    };
+    auto escapeOver = [](wxWindow* dlg) {
+        uitest::MovePointer(dlg, wxPoint(dlg->GetClientSize().x / 2, 8));
+        uitest::PressKey(WXK_ESCAPE);
+    };
+    std::size_t most = 0;
+    int step = 0;
+    pid_t third = -1;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const std::vector<CSaveList*> open = openDialogs();
+        most = std::max(most, open.size());
+        if (step == 0 && !open.empty()) {
+            // The second list's dialog is open: the third is handed over.
+            third = uitest::StartLaterStart(dir.Path(), {dir / "third.lst"}, dir / "third.out");
+            step = 1;
+        } else if (step == 1 && target.m_received == 3) {
+            // Taken: what its arrival set going runs before this call.
+            step = 2;
+            wxTheApp->CallAfter([&] { step = 3; });
+        } else if (step == 3 && !open.empty()) {
+            escapeOver(open.back());
+            step = 4;
+        } else if (step == 4 && answers.shown.size() == 2 && !open.empty()) {
+            escapeOver(open.back());
+            step = 5;
+        } else if (step == 5 && open.empty()) {
+            step = 6;
+        }
+    });
+    driver.Start(50);
+    EXPECT_EQ(uitest::RunLaterStart(dir.Path(), {dir / "second.lst"}, dir / "second.out", 60000), 0);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return step == 6; }, 30000)) << "step " << step;
+    driver.Stop();
+    if (third > 0) EXPECT_EQ(uitest::WaitForExit(third, 30000), 0) << pvtest::ReadFile(dir / "third.out");
+    EXPECT_EQ(most, 1u);
+    // One question for each list handed over while the list had changed,
+    // the third's only once the second's dialog had closed.
+    EXPECT_EQ(answers.shown,
+              (std::vector<std::string>(2, "Current Stock List has changed.  Save Stock List?")));
+    EXPECT_EQ(frame->m_handOvers->Waiting(), 0u);
+    // Both saves were cancelled: the first list stays the active one.
+    EXPECT_EQ(theApp.m_activeList.m_name, "first");
+    instance.Stop();
 }
 
 } // namespace

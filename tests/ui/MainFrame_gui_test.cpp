@@ -1,4 +1,5 @@
 #include "support/DialogChecks.h"
+#include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
 #include "app/HandOverTarget.h"
@@ -270,11 +271,14 @@ TEST(MainFrameGui, ChildWindowsTileSideBySideAndCascade) {
     EXPECT_GT(cb.y, ca.y);
     EXPECT_EQ(mdi->ZOrder().front(), b);
 
-    // Activating the lower window brings it to the top of the stack (it is
-    // the parent's last child, which paints above its siblings).
+    // Activating the lower window brings it to the top of the stack: where
+    // the windows overlap, the screen shows its body over the other's caption.
     a->Activate();
     EXPECT_EQ(mdi->ZOrder().front(), a);
-    EXPECT_EQ(mdi->GetChildren().GetLast()->GetData(), a);
+    const wxPoint overlap = cb.GetPosition() + wxPoint(20, pv::ui::MdiChildFrame::kBorder +
+                                                               pv::ui::MdiClient::CaptionHeight() / 2);
+    ASSERT_TRUE(ca.Contains(overlap));
+    EXPECT_TRUE(uitest::ScreenShows(mdi, overlap, a->GetBody()->GetBackgroundColour()));
 
     // The Window menu lists the windows, the active one checked.
     wxMenu menu;
@@ -524,10 +528,9 @@ TEST(MainFrameGui, MacroComboShowsTheLoadedMacro) {
     EXPECT_EQ(combo->GetValue(), "Swing Trader");
 }
 
-// Commands with nothing built behind them yet show disabled, in the menus and
+// Commands with nothing built behind them show disabled, in the menus and
 // on the toolbars: every row of the application's command table that waits
-// for windows not built yet (Tools > Options, Help > Contents, the quick
-// buttons...).
+// (the built-in scans, the annotation options, the chart editor).
 TEST(MainFrameGui, CommandsWithNothingBehindThemAreDisabled) {
     uitest::ScratchProfile profile;
     ShownFrame f;
@@ -556,8 +559,8 @@ TEST(MainFrameGui, CommandsWithNothingBehindThemAreDisabled) {
             }
         }
     }
-    // (File > Print Setup waits for the printer settings whatever else is built.)
-    EXPECT_GE(inMenus, 1);
+    // They stand on no menu: they are reached by their ids only.
+    EXPECT_EQ(inMenus, 0);
     // A command of the frame's own stays enabled.
     EXPECT_TRUE(bar->FindItem(ids::kAppExit)->IsEnabled());
 }

@@ -33,8 +33,14 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -91,6 +97,76 @@ void OpenOptionsByKeys(CMainFrame* frame) {
     uitest::Pump(5);
     uitest::PressKey('O');
 }
+
+// A COLORREF (0x00BBGGRR) as a colour.
+wxColour RefColour(uint32_t ref) {
+    return wxColour(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
+}
+
+// The display's colour chooser (GTK's colour selection, behind
+// wxColourDialog) once it shows: a colour name typed into its "Color name"
+// field and Enter, then a click on its Select button.
+class ColourChooserDriver : public wxTimer {
+public:
+    explicit ColourChooserDriver(std::string name) : m_name(std::move(name)) { Start(80); }
+    void Notify() override {
+        GtkWidget* dialog = nullptr;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* l = windows; l && !dialog; l = l->next)
+            if (std::string(G_OBJECT_TYPE_NAME(l->data)) == "GtkColorSelectionDialog" &&
+                gtk_widget_get_mapped(GTK_WIDGET(l->data)))
+                dialog = GTK_WIDGET(l->data);
+        g_list_free(windows);
+        if (!dialog) {
+            if (m_step > 0) {
+                done = true;
+                Stop();
+            }
+            return;
+        }
+        if (++m_ticks < 3) return;
+        GtkWidget* target = nullptr;
+        if (m_step == 0) {
+            gtk_container_forall(GTK_CONTAINER(dialog), FindNameField, &target);
+        } else {
+            g_object_get(dialog, "ok-button", &target, nullptr);
+            if (target) g_object_unref(target);
+        }
+        if (!target) return;
+        int x = 0, y = 0, dx = 0, dy = 0;
+        gdk_window_get_origin(gtk_widget_get_window(dialog), &x, &y);
+        gtk_widget_translate_coordinates(target, dialog, gtk_widget_get_allocated_width(target) / 2,
+                                         gtk_widget_get_allocated_height(target) / 2, &dx, &dy);
+        wxUIActionSimulator sim;
+        sim.MouseMove(x + dx, y + dy);
+        uitest::Pump(2);
+        if (m_step == 0) {
+            sim.MouseClick();
+            uitest::PressKey('A', wxMOD_CONTROL);
+            uitest::TypeText(m_name);
+            uitest::PressKey(WXK_RETURN);
+        } else if (m_step % 10 == 1) {
+            sim.MouseClick(); // again when a click was lost
+        }
+        ++m_step;
+    }
+    bool done = false;
+
+private:
+    // The "Color name" field: the entry that is not a number field.
+    static void FindNameField(GtkWidget* w, gpointer out) {
+        auto** found = static_cast<GtkWidget**>(out);
+        if (*found) return;
+        if (GTK_IS_ENTRY(w) && !GTK_IS_SPIN_BUTTON(w) && gtk_widget_get_mapped(w)) {
+            *found = w;
+            return;
+        }
+        if (GTK_IS_CONTAINER(w)) gtk_container_forall(GTK_CONTAINER(w), FindNameField, out);
+    }
+    std::string m_name;
+    int m_step = 0;
+    int m_ticks = 0;
+};
 
 } // namespace
 
@@ -152,6 +228,45 @@ TEST(OptionsGui, ToolsOptionsOpensOnGeneralAndOkKeepsTheChangesAfterARestart) {
     STATUS_BAR_OPTIONS restarted;
     again->GetStatusBarOptions(&restarted);
     EXPECT_EQ(restarted.switches.listPos, 1);
+}
+
+// A colour chosen with the Chart page's "Up" well (its press opens the
+// display's colour chooser) is what OK writes, and it is there after a
+// restart.
+TEST(OptionsGui, AColourChosenInAWellIsKeptByOkAfterARestart) {
+    uitest::ScratchProfile profile;
+    const wxColour before = RefColour(g_config.m_upColor);
+    const wxColour steelBlue(70, 130, 180);
+    std::unique_ptr<ColourChooserDriver> chooser;
+    {
+        uitest::OpenFrame f;
+        ASSERT_TRUE(f.ok);
+        bool done = false;
+        wxWindow* chart = nullptr;
+        int phase = 0;
+        DialogDriver driver("Options", [&](wxDialog* sheet, int step) {
+            if (phase == 0) {
+                chart = ShowTab(sheet, "Chart");
+                phase = 1;
+            } else if (phase == 1 && chart && chart->FindWindow(1750) &&
+                       chart->FindWindow(1750)->IsShownOnScreen()) {
+                chooser = std::make_unique<ColourChooserDriver>("steelblue");
+                uitest::ClickButton(chart, 1750);
+                phase = 2;
+            } else if (phase == 2 && chooser->done) {
+                uitest::ClickButton(sheet, wxID_OK);
+                done = true;
+                return true;
+            }
+            return step > 300;
+        });
+        OpenOptionsByKeys(f.frame);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return done && !uitest::ModalWindowShows(); }, 30000));
+        ASSERT_NE(before, steelBlue);
+        EXPECT_EQ(RefColour(g_config.m_upColor), steelBlue);
+    }
+    profile.Reload();
+    EXPECT_EQ(RefColour(g_config.m_upColor), steelBlue);
 }
 
 TEST(OptionsGui, CancelStoresNothing) {

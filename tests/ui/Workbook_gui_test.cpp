@@ -1,3 +1,4 @@
+#include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
 #include "app/ui/IMDIClient.h"
@@ -6,6 +7,7 @@
 #include "res/CommandIds.h"
 
 #include <gtest/gtest.h>
+#include <wx/settings.h>
 
 using pv::ui::MdiRect;
 using pv::ui::MdiState;
@@ -148,7 +150,10 @@ TEST(WorkbookGui, TabsFollowTheWindowsAndTheCommandToggles) {
     EXPECT_EQ(c->GetRect(), mdi->WorkArea());
     ClickTab(mdi, 0);
     EXPECT_EQ(mdi->GetActiveChild(), a);
-    EXPECT_EQ(mdi->GetChildren().GetLast()->GetData(), a); // paints on top
+    // It paints on top: the screen shows its active caption over the others.
+    EXPECT_TRUE(uitest::ScreenShows(
+        mdi, mdi->WorkArea().GetPosition() + wxPoint(10, pv::ui::MdiClient::CaptionHeight() / 2),
+        wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
 
     // New windows get a tab and come up maximised; a new title shows at once.
     auto* d = new pv::ui::MdiChildFrame(mdi, "Chart4");

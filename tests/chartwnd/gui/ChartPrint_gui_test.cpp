@@ -193,9 +193,9 @@ TEST_F(ChartPrint, ExportAndPrintItemsAreInTheMenusAndRun) {
     ASSERT_TRUE(key);
     EXPECT_EQ(key->GetKeyCode(), 'P');
     EXPECT_EQ(key->GetFlags(), wxACCEL_CTRL);
-    // Print Setup names no printer settings of its own: it stays disabled
+    // Print Setup: the page setup every print starts from (tests/commands/gui)
     EXPECT_NE(bar->FindItem(ids::kFilePrintSetup), nullptr);
-    EXPECT_FALSE(frame->Router().QueryState(ids::kFilePrintSetup).enabled);
+    EXPECT_TRUE(frame->Router().QueryState(ids::kFilePrintSetup).enabled);
 
     auto menu = [&](int id) {
         wxCommandEvent click(wxEVT_MENU, id);

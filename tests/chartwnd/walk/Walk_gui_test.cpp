@@ -10,6 +10,7 @@
 //     Enter, and the program's orderly end while it is open.
 // A failed toolkit check or GTK critical fails the test (WxTestEnv).
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
+#include "tests/ui/support/ProgramProcess.h"
 #include "tests/ui/support/RealInput.h"
 
 #include "app/Accelerators.h"
@@ -49,9 +50,6 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -834,50 +832,7 @@ TEST_F(Walk, StopWithSymbolEntryOpenEndsInOrder) {
     frame = alive ? alive.get() : nullptr;
 }
 
-extern char** environ;
-
 namespace {
-
-// The built program started as a user starts it, against the stand-in,
-// unattended (its logon answered with the demo account), its settings,
-// runtime and home folders under `dir`; its output goes to `out`.
-pid_t StartProgram(const pvtest::TempDir& dir, const pv::test::StandinServer& standin, const std::string& out) {
-    std::vector<std::string> args = {std::string(PV_BINARY_DIR) + "/app/palvenor", "--unattended", "/USER=demo",
-                                     "/PASSWORD=demo", "/SERVER=" + standin.Host()};
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-    for (const std::string& e : {"XDG_CONFIG_HOME=" + (dir / "config"), "XDG_RUNTIME_DIR=" + (dir / "run"),
-                                 "HOME=" + (dir / "home"), std::string("ASAN_OPTIONS=detect_leaks=0")})
-        env.push_back(e);
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addchdir_np(&actions, (dir / "start").c_str());
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-// The program's exit code, or -1 when it had not ended in `ms` (it is then
-// killed), -2 when a signal ended it.
-int WaitForExit(pid_t pid, int ms) {
-    int status = 0;
-    bool ended = false;
-    uitest::PumpUntil([&] { return ended = ended || ::waitpid(pid, &status, WNOHANG) == pid; }, ms);
-    if (!ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-}
 
 // A stop signal, and the dialog open when it comes: Symbol Entry (a loop
 // of its own, the program disabled) or About, a modal dialog of the
@@ -898,11 +853,10 @@ class ProgramStop : public ::testing::TestWithParam<StopCase> {};
 // saved and the session logged out.
 TEST_P(ProgramStop, WithADialogOpenEndsCleanly) {
     pvtest::TempDir dir;
-    for (const char* sub : {"config", "run", "home", "start"}) ::mkdir((dir / sub).c_str(), 0700);
     pv::test::StandinServer standin;
     ASSERT_TRUE(standin.Start()) << standin.Error();
     const std::string out = dir / "out.txt";
-    const pid_t pid = StartProgram(dir, standin, out);
+    const pid_t pid = uitest::StartProgram(dir.Path(), standin.Host(), out);
     ASSERT_GT(pid, 0);
     auto windowShows = [&](const std::string& title) {
         for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
@@ -953,7 +907,7 @@ TEST_P(ProgramStop, WithADialogOpenEndsCleanly) {
     for (const uitest::ShownWindow& w : uitest::WindowsOf(pid)) titles += "[" + w.title + "] ";
     EXPECT_TRUE(open) << GetParam().title << " among " << titles << "\n" << pvtest::ReadFile(out);
     ::kill(pid, GetParam().signal);
-    const int code = WaitForExit(pid, 30000);
+    const int code = uitest::WaitForExit(pid, 30000);
     wxTheApp->SetTopWindow(nullptr);
     const std::string shownText = pvtest::ReadFile(out);
     EXPECT_EQ(code, 0) << shownText;

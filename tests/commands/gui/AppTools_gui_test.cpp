@@ -5,9 +5,8 @@
 // Alarms, the default access ticked by the update pass, Import Trendlines
 // and Make List Security (with their pictures) and the comparison report
 // written into the documents folder.
-#include "tests/chartwnd/gui/ChartGuiSuite.h"
+#include "tests/commands/gui/CommandsGuiSuite.h"
 #include "tests/ui/support/DialogChecks.h"
-#include "tests/ui/support/RealInput.h"
 
 #include "app/FrameTimers.h"
 #include "app/ui/IMDIClient.h"
@@ -62,38 +61,8 @@ private:
     std::function<void(wxDialog*)> m_inside;
 };
 
-class AppToolsGui : public chartwnd_gui::ChartGuiSuite {
+class AppToolsGui : public cmdtest::CommandsGuiSuite {
 protected:
-    void SetUp() override {
-        ChartGuiSuite::SetUp();
-        std::string message;
-        ASSERT_EQ(theApp.m_server.Logon("demo", "demo", &message, 0), 1);
-        loop = std::make_unique<pv::ui::WxEventLoop>();
-        documents = g_config.GetDocumentsPath();
-        g_config.SetDocumentsPath(dir.Path(), 0);
-        uitest::KeysFollowPointer();
-    }
-    void TearDown() override {
-        if (frame) {
-            frame->Close(true);
-            uitest::Pump();
-        }
-        g_config.SetDocumentsPath(documents, 0);
-        g_config.SetStartupOption(1, 0, 0);
-        theApp.m_activeList.ReleaseInstance();
-        theApp.m_workList.ReleaseInstance();
-        theApp.m_activeList = CISList();
-        theApp.m_workList = CISList();
-        theApp.m_server.Logoff();
-        loop.reset();
-        ChartGuiSuite::TearDown();
-    }
-    // A command as the menu bar sends it when its item is chosen.
-    void Choose(int id) {
-        wxCommandEvent run(wxEVT_MENU, id);
-        run.SetEventObject(frame->GetMenuBar());
-        frame->HandleWindowEvent(run);
-    }
     bool Sent(const std::string& prefix) {
         for (const pv::test::StandinRequest& r : standin_->Calls())
             if (r.call.rfind(prefix, 0) == 0) return true;
@@ -114,10 +83,6 @@ protected:
         uitest::PumpUntil([&] { return edit->GetValue() == text; }, 3000);
         EXPECT_EQ(edit->GetValue(), text);
     }
-    std::unique_ptr<pv::ui::WxEventLoop> loop;
-    CMainFrame* frame = nullptr;
-    pvtest::TempDir dir;
-    std::string documents;
 };
 
 // Tools > Run Trendline Analysis: the options dialog answered by a click on

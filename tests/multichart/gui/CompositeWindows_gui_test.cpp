@@ -1,7 +1,8 @@
 // The composite trend chart and the chart data table in the running main
 // frame against the stand-in: each opens from its command, the data table's
 // sheets change by a click on their tabs and a cancelled sheet leaves the
-// later ones empty; the composite zooms and changes series by its keys,
+// later ones empty, and a composite data table file shows an empty grid;
+// the composite zooms and changes series by its keys,
 // tracks and zooms to a dragged band with the mouse, shows its context menu,
 // prints to a PDF file and exports (an unknown extension is told).
 #include "support/DialogChecks.h"
@@ -21,12 +22,16 @@
 #include "multichart/DataTableWnd.h"
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 #include "tests/chartwnd/support/PdfPages.h"
+#include "tests/platform_base/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <wx/grid.h>
 #include <wx/notebook.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +124,41 @@ TEST_F(DataTableWindowPeer, OpensFromTheChartAndChangesSheets) {
     EXPECT_GT(table->View(2)->GetNumberRows(), 0);
     EXPECT_TRUE(table->View(2)->GetCellValue(0, 0).IsEmpty());
     table->Close(true);
+    uitest::Pump();
+}
+
+// The grids among a window's descendants.
+void FindGrids(wxWindow* w, std::vector<wxGrid*>* out) {
+    if (auto* grid = dynamic_cast<wxGrid*>(w)) out->push_back(grid);
+    for (wxWindow* child : w->GetChildren())
+        FindGrids(child, out);
+}
+
+// A composite data table file opens as any document file of the program
+// does (by its extension): a window titled with the file's name and one
+// empty grid, whatever the file holds.
+TEST_F(DataTableWindowPeer, ACompositeDataTableFileOpensAnEmptyGrid) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    pvtest::TempDir dir;
+    const std::string path = dir / "Breadth.CSV";
+    {
+        std::ofstream out(path);
+        out << "Date,Close\n20240102,101.5\n";
+    }
+    ASSERT_TRUE(g_docTemplates.OpenDocumentFile(path)) << ::testing::PrintToString(quiet.shown);
+    pv::ui::MdiChildFrame* child = frame->GetMdiClient()->GetActiveChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetTitle().ToStdString(), "Breadth.CSV");
+    std::vector<wxGrid*> grids;
+    FindGrids(child, &grids);
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_EQ(grids[0]->GetNumberRows(), 0);
+    EXPECT_EQ(grids[0]->GetNumberCols(), 0);
+    EXPECT_FALSE(grids[0]->IsEditable());
+    EXPECT_TRUE(quiet.shown.empty()) << ::testing::PrintToString(quiet.shown);
+    uitest::Snapshot(child, "composite-data-table");
+    child->Close(true);
     uitest::Pump();
 }
 
@@ -229,6 +269,38 @@ TEST_F(CompositeWindowPeer, KeysMenuMouseZoomAndSeries) {
     ASSERT_TRUE(uitest::PumpUntil([&] { return l.fixedScale == 1 && l.visibleCount == doc.m_barCount; }));
     uitest::Snapshot(ActiveOf<multichart::CCompositeFrame>(frame), "composite-window");
     EXPECT_TRUE(quiet.shown.empty()) << quiet.shown.front();
+}
+
+// The composite behind another window: the press on it that brings it to
+// the front (here the start of a zoom band) leaves the pointer free once the
+// button is up, and the toolkit reports nothing.
+class CompositeCapturePeer : public CompositeWindowPeer {};
+
+TEST_F(CompositeCapturePeer, APressThatBringsItToTheFrontLeavesThePointerFree) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    multichart::CCompositeView* view = OpenComposite(frame);
+    ASSERT_NE(view, nullptr);
+    pv::ui::MdiChildFrame* composite = frame->GetMdiClient()->GetActiveChild();
+    ASSERT_TRUE(frame->Router().Execute(composite_cmd::kZoomArea));
+    // a chart window opens in front of it, cascaded: the composite's left
+    // edge shows beside it
+    ASSERT_NE(chartwnd_gui::OpenChart(frame, "ZEL"), nullptr);
+    ASSERT_NE(frame->GetMdiClient()->GetActiveChild(), composite);
+    const wxPoint at(4, view->GetClientSize().y / 2);
+    ASSERT_FALSE(frame->GetMdiClient()->GetActiveChild()->GetScreenRect().Contains(view->ClientToScreen(at)));
+    wxUIActionSimulator sim;
+    uitest::MovePointer(view, at);
+    sim.MouseDown();
+    uitest::Pump();
+    sim.MouseMove(view->ClientToScreen(at + wxPoint(80, 0)));
+    uitest::Pump();
+    sim.MouseUp();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return frame->GetMdiClient()->GetActiveChild() == composite; }));
+    uitest::Pump();
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+    frame->Close(true);
+    uitest::Pump();
 }
 
 // Printing, export and the colours in a process of their own: 20 to 45 s under

@@ -5,6 +5,7 @@
 // a changed sheet is saved by the close and comes back (and goes live
 // again) after a restart. Then the pictures of docs/images.
 #include "support/FeedHub.h"
+#include "support/FileChooserDrive.h"
 #include "support/RealInput.h"
 #include "support/StandinSession.h"
 #include "support/WxTestEnv.h"
@@ -235,7 +236,7 @@ TEST_F(PositionRestartPeer, TheCloseSavesTheSheetAndARestartBringsItBack) {
     pm->AddTrade(buy);
     ASSERT_TRUE(pm->m_bModified);
     Close();
-    const std::string file = profile.Folder() + "/Position 1.pmn";
+    const std::string file = profile.Folder() + "/Position 1.PMN";
     ASSERT_TRUE(std::filesystem::exists(file));
     profile.Reload();
     ASSERT_TRUE(Open());
@@ -504,6 +505,52 @@ TEST_F(PositionPicturesGui, PropertiesThroughTheMenuRenameTheSheet) {
     EXPECT_TRUE(pm->m_bModified);
     EXPECT_EQ(pm->m_nMenuRow, 5);
     EXPECT_EQ(pm->m_nMenuCol, kColName);
+}
+
+// Save > File writes the sheet as "NAME.PMN" through the display's save
+// chooser, and Load's chooser lists it, with the lists and import files of
+// either case, under their filters.
+TEST_F(PositionPicturesGui, ASheetSavedToAFileIsListedByLoad) {
+    const std::string folder = profile.Folder() + "/";
+    pm->m_hooks.documentsFolder = [folder] { return folder; };
+    Row(3, "IBM", "International Business Machines", "200", "21450", "118.25", "1.35", false);
+    for (const char* name : {"tech.LST", "older.lst", "trades.TXT"})
+        std::ofstream(folder + name) << "IBM\r\n";
+    // The context menu by keys over a cell: the `downs`-th item, and in its
+    // submenu the first.
+    auto choose = [&](int downs, bool submenu) {
+        const wxRect cell = pm->CellToRect(4, 1);
+        const wxPoint at(cell.x - pm->CellToRect(0, 1).x + cell.width / 2,
+                         cell.y - pm->CellToRect(2, 0).y + cell.height / 2);
+        ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(pm->GetGridWindow(), at, wxMOUSE_BTN_RIGHT); },
+                                        [&](wxMenu&) {
+                                            wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+                                            uitest::Pump(2);
+                                            uitest::PressKeys(WXK_DOWN, downs);
+                                            if (submenu) uitest::PressKey(WXK_RIGHT);
+                                            uitest::PressKey(WXK_RETURN);
+                                            return false;
+                                        }));
+    };
+    {
+        uitest::FileChooserDriver save("book");
+        choose(2, true); // Save > File
+        ASSERT_TRUE(uitest::PumpUntil([&] { return save.done; }, 20000));
+        EXPECT_TRUE(save.saving);
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder + "book.PMN"));
+    EXPECT_EQ(pm->m_strFilePath, folder + "book.PMN");
+
+    uitest::FileChooserDriver load("book.PMN", {"book.PMN", "tech.LST", "older.lst", "trades.TXT"});
+    choose(1, false); // Load
+    ASSERT_TRUE(uitest::PumpUntil([&] { return load.done; }, 20000));
+    EXPECT_TRUE(load.Lists("book.PMN", "Position Monitor (*.PMN)"));
+    EXPECT_TRUE(load.Lists("tech.LST", "Stock List (*.LST)"));
+    EXPECT_TRUE(load.Lists("older.lst", "Stock List (*.LST)"));
+    EXPECT_TRUE(load.Lists("trades.TXT", "Import File (*.TXT)"));
+    EXPECT_FALSE(load.Lists("trades.TXT", "Position Monitor (*.PMN)"));
+    EXPECT_EQ(pm->m_grid.GetValue(3, kColSymbol), "IBM");
+    EXPECT_FALSE(pm->m_bModified);
 }
 
 } // namespace

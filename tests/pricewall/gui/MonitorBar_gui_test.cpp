@@ -7,6 +7,7 @@
 // renumber, a tab chosen as the ticker tape's data source feeds the tape,
 // and saving sends the user stops and limits to the server.
 #include "support/FeedHub.h"
+#include "support/FileChooserDrive.h"
 #include "support/RealInput.h"
 #include "support/StandinSession.h"
 #include "support/WxTestEnv.h"
@@ -28,6 +29,7 @@
 #include "lists/ISList.h"
 #include "platform/ui/DockHost.h"
 #include "platform/ui/WxEventLoop.h"
+#include "portfolio/PMonitorWnd.h"
 #include "res/CommandIds.h"
 #include "tests/support/FeedSimProcess.h"
 #include "tests/support/StandinSuite.h"
@@ -40,9 +42,11 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -224,7 +228,7 @@ TEST_F(MonitorBarPeer, CopyToAndLoadFromTheBrowseList) {
     // Detach answers in the status bar; New adds a tab, Remove takes it away.
     mon->OnCommand(ID_NEW_MONITOR);
     ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetMonitorCount() == 2; }));
-    EXPECT_EQ(bar->GetTabWnd()->GetTabControl()->GetLabel(1), "Monitor 2");
+    EXPECT_EQ(bar->GetTabWnd()->GetTabControl()->GetLabel(2), "Monitor 2"); // after "Position 1"
     bar->GetMonitor(1)->OnCommand(ID_REMOVE_MONITOR);
     ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetMonitorCount() == 1; }));
 }
@@ -239,6 +243,10 @@ constexpr int kMenuNew = 10, kMenuRemove = 11, kMenuDetach = 12;
 class MonitorTabsPeer : public MonitorBarPeer {};
 
 TEST_F(MonitorTabsPeer, ADetachedMonitorComesBackInItsPlaceAndTheRestRenumber) {
+    // One saved quote monitor and no position sheet: every tab before the
+    // leader board is a quote monitor.
+    g_config.SetNumMonitors(1);
+    g_config.SetMonitorType(1, 0);
     ASSERT_TRUE(Open());
     frame->Docks().Pane(ids::kBarQuoteMonitors).FloatingSize(900, 260);
     frame->Docks().FloatBar(ids::kBarQuoteMonitors, wxPoint(10, 10));
@@ -309,6 +317,110 @@ TEST_F(MonitorTabsPeer, ADetachedMonitorComesBackInItsPlaceAndTheRestRenumber) {
     ASSERT_EQ(bar->GetMonitorCount(), 3);
     EXPECT_TRUE(bar->GetMonitor(1)->m_bDetached);
     EXPECT_EQ(Labels(), (std::vector<std::string>{"Monitor 1", "Monitor 3", "Leaderboard"}));
+}
+
+// What the user made in the bar, through real input, is back after File >
+// Exit and a new start on the same settings and documents folder: a new
+// monitor filled by typing, a second one detached, a position sheet, and a
+// monitor saved under a name of the user's, which the Load chooser lists.
+class MonitorRestartPeer : public MonitorBarPeer {
+protected:
+    // A symbol typed into cell `index` of a monitor, as the user types it.
+    void TypeSymbol(CPricewallWnd* m, int index, const std::string& text) {
+        wxRect cell;
+        ASSERT_TRUE(m->GetVisibleCellRect(index, cell));
+        uitest::Click(m, wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 2));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return m->m_nActiveCell == index && m->m_bEntryArmed; }));
+        uitest::TypeText(text);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return m->GetEditor() != nullptr; }));
+        uitest::PressKey(WXK_RETURN);
+        ASSERT_TRUE(uitest::PumpUntil(
+            [&] { return m->GetEditor() == nullptr && Symbols(m).size() > size_t(index); }));
+    }
+    // File > Exit by the keys over the main window.
+    void ExitByKeys() {
+        wxWeakRef<CMainFrame> alive(frame);
+        uitest::MovePointer(frame, wxPoint(frame->GetClientSize().x / 2, frame->GetClientSize().y / 3));
+        uitest::PressKey('F', wxMOD_ALT);
+        uitest::Pump(5);
+        uitest::PressKey('X');
+        ASSERT_TRUE(uitest::PumpUntil([&] { return !alive; }, 20000));
+        frame = nullptr;
+        bar = nullptr;
+        theApp.m_pMainWnd = nullptr;
+    }
+};
+
+TEST_F(MonitorRestartPeer, WhatTheUserPutInTheMonitorsComesBackAfterFileExit) {
+    g_config.SetDocumentsPath(profile.Folder(), 1);
+    const std::string docs = g_config.GetDocumentsPath();
+    ASSERT_TRUE(Open());
+    // With no saved monitors the bar opens with an empty position sheet too.
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Monitor 1", "Position 1", "Leaderboard"}));
+    CPricewallWnd* first = bar->GetMonitor(0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return first->IsShownOnScreen(); }));
+    TypeSymbol(first, 0, "ibm");
+    TypeSymbol(first, 1, "msft");
+    TypeSymbol(first, 2, "intc");
+
+    // A second monitor from the menu, filled, saved as "tech" (the program
+    // adds ".QMN"), changed again, and detached.
+    ChooseFromMenu(first, kMenuNew, 0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetMonitorCount() == 2; }));
+    CPricewallWnd* second = bar->GetMonitor(1);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return second->IsShownOnScreen(); }));
+    TypeSymbol(second, 0, "ge");
+    {
+        uitest::FileChooserDriver save("tech");
+        ChooseFromMenu(second, 3); // Save As...
+        ASSERT_TRUE(uitest::PumpUntil([&] { return save.done; }, 20000));
+        EXPECT_TRUE(save.saving);
+    }
+    EXPECT_TRUE(std::filesystem::exists(docs + "tech.QMN"));
+    TypeSymbol(second, 1, "xom");
+    ChooseFromMenu(second, kMenuDetach);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return second->m_bDetached; }));
+
+    // The position sheet ("New > Position Monitor" takes the empty one) gets
+    // a symbol typed into A3.
+    ClickTab(0);
+    ChooseFromMenu(first, kMenuNew, 1);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetPositionCount() == 1; }));
+    pv::portfolio::CPMonitor* sheet = bar->GetPosition(0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return sheet->IsShownOnScreen(); }));
+    const wxRect a3 = sheet->CellToRect(2, 0);
+    uitest::Click(sheet->GetFrozenColGridWindow(), wxPoint(a3.x + a3.width / 2, a3.height / 2));
+    ASSERT_TRUE(
+        uitest::PumpUntil([&] { return sheet->GetGridCursorRow() == 2 && sheet->GetGridCursorCol() == 0; }));
+    uitest::TypeText("ibm");
+    uitest::PressKey(WXK_RETURN);
+    ASSERT_TRUE(
+        uitest::PumpUntil([&] { return sheet->m_grid.GetValue(3, pv::portfolio::kColSymbol) == "IBM"; }));
+    frame->Docks().DockAtInitialPlace(ids::kBarQuoteMonitors);
+
+    ExitByKeys();
+    EXPECT_EQ(g_config.GetNumMonitors(), 3);
+    profile.Reload();
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Monitor 1", "Position 1", "Leaderboard"}));
+    ASSERT_EQ(bar->GetMonitorCount(), 2);
+    EXPECT_EQ(Symbols(bar->GetMonitor(0)), (std::vector<std::string>{"IBM", "MSFT", "INTC"}));
+    second = bar->GetMonitor(1);
+    EXPECT_TRUE(second->m_bDetached);
+    EXPECT_EQ(Symbols(second), (std::vector<std::string>{"GE", "XOM"}));
+    EXPECT_EQ(second->m_strFileName, docs + "tech.QMN");
+    EXPECT_FALSE(second->m_bModified);
+    ASSERT_EQ(bar->GetPositionCount(), 1);
+    EXPECT_EQ(bar->GetPosition(0)->m_grid.GetValue(3, pv::portfolio::kColSymbol), "IBM");
+    EXPECT_TRUE(std::filesystem::exists(docs + "Position 1.PMN"));
+
+    // Load > File... lists the saved monitor under "Quote Monitor (*.QMN)".
+    uitest::FileChooserDriver load("", {"tech.QMN"});
+    first = bar->GetMonitor(0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return first->IsShownOnScreen(); }));
+    ChooseFromMenu(first, 2, 0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return load.done; }, 20000));
+    EXPECT_TRUE(load.Lists("tech.QMN", "Quote Monitor (*.QMN)"));
 }
 
 class MonitorPicturesPeer : public MonitorBarPeer {};

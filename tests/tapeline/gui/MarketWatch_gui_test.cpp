@@ -233,11 +233,16 @@ TEST_F(MarketWatchIndicesGui, TheIndicesBoardConnectsOnItsTabAndAClickedCellBeco
         return q;
     };
     ASSERT_TRUE(uitest::PumpUntil([&] { return quoteOf(65).last > 0 && quoteOf(0).last > 0; }, 20000));
-    // A quote change for EWU (entry 65) repaints its cell alone.
+    // A quote change for EWU (entry 65) repaints its cell alone; the board
+    // takes changes of the hub's own records only.
     uitest::Pump(5);
     const int paints = board->PaintCount();
-    RTQUOTE ewu = quoteOf(65);
-    pv::SendMessage(board->GetMessageHwnd(), WM_QUOTE_CHANGE, 0, reinterpret_cast<pv::LPARAM>(&ewu));
+    const RTQUOTE* ewu = g_pQuoteFactory->FindQuote(board->FeedSymbol(65));
+    ASSERT_NE(ewu, nullptr);
+    RTQUOTE copy = *ewu;
+    pv::SendMessage(board->GetMessageHwnd(), WM_QUOTE_CHANGE, 0, reinterpret_cast<pv::LPARAM>(&copy));
+    EXPECT_EQ(board->PaintCount(), paints);
+    pv::SendMessage(board->GetMessageHwnd(), WM_QUOTE_CHANGE, 0, reinterpret_cast<pv::LPARAM>(ewu));
     EXPECT_GT(board->PaintCount(), paints);
     EXPECT_EQ(board->LastPaintedCells(), 1);
     // A click on the Dow's cell makes its symbol current.

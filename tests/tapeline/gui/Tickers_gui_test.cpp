@@ -11,6 +11,7 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "app/ui/IStatusBar.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MarketWatch.h"
@@ -30,7 +31,20 @@
 #include <wx/choice.h>
 #include <wx/listbox.h>
 
+#include <wx/filedlg.h>
+#include <wx/uiaction.h>
+#include <wx/timer.h>
+
+#include "tests/platform_base/support/TempDir.h"
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include <unistd.h>
+#include <sstream>
 
 namespace {
 
@@ -55,7 +69,8 @@ void OkOnSheet(std::function<void(T&)> change) {
 // A main frame on a scratch profile whose hub is fed by tools/feedsim at
 // `rate` updates a second.
 struct FedFrame {
-    explicit FedFrame(const char* rate) : sim({"--rate", rate}) {
+    explicit FedFrame(const char* rate, std::vector<std::string> more = {})
+        : sim(Args(rate, std::move(more))) {
         loop.MakeCurrent();
         g_config.m_qsDtn = 1;
     }
@@ -64,13 +79,184 @@ struct FedFrame {
         g_config.m_qsDtn = 0;
     }
     bool Open() { return sim.Start() && f.Open(sim); }
+    static std::vector<std::string> Args(const char* rate, std::vector<std::string> more) {
+        more.insert(more.begin(), {"--rate", rate});
+        return more;
+    }
     pv::test::FeedSimProcess sim;
     uitest::ScratchProfile profile;
     pv::ui::WxEventLoop loop;
     Frame f;
 };
 
+// Answers the display's file chooser once it shows: the location entry
+// (Ctrl+L) takes `name`, a file of the folder it opened in, and Return opens
+// it. (The toolkit's chooser is no top-level window of its own: the display
+// shows it.)
+void OpenInFileChooser(const std::string& name) {
+    auto* timer = new wxTimer;
+    auto tries = std::make_shared<int>(0);
+    timer->Bind(wxEVT_TIMER, [timer, tries, name](wxTimerEvent&) {
+        wxRect box;
+        if (uitest::ModalWindowShows())
+            for (const uitest::ShownWindow& w : uitest::WindowsOf(static_cast<long>(getpid())))
+                if (w.title == wxFileSelectorPromptStr) box = w.box;
+        if (box.IsEmpty() && ++*tries < 500) return;
+        timer->Stop();
+        const std::string typed = name; // the timer (and this handler) goes while the keys are pumped
+        wxTheApp->CallAfter([timer] { delete timer; });
+        ASSERT_FALSE(box.IsEmpty()) << "no file chooser came up";
+        uitest::Pump(10);
+        wxUIActionSimulator().MouseMove(box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
+        uitest::Pump(2);
+        uitest::PressKey('L', wxMOD_CONTROL);
+        uitest::TypeText(typed);
+        uitest::PressKey(WXK_RETURN);
+    });
+    timer->Start(20);
+}
+
+// The rows' symbols in order.
+std::vector<std::string> RowSymbols(const CStockTicker* ticker) {
+    std::vector<std::string> out;
+    for (int i = 0; i < ticker->GetRowCount(); ++i)
+        out.push_back(ticker->GetRow(i) ? ticker->GetRow(i)->m_strSymbol : "");
+    return out;
+}
+
+// Every row has taken at least `trades` more trades than `before` counted.
+bool RowsTrade(const CStockTicker* ticker, const std::vector<std::size_t>& before, std::size_t trades) {
+    for (int i = 0; i < ticker->GetRowCount(); ++i) {
+        const CStockTickLine* row = ticker->GetRow(i);
+        const std::size_t had =
+            static_cast<std::size_t>(i) < before.size() ? before[static_cast<std::size_t>(i)] : 0;
+        if (!row || !row->m_pQuote || row->m_items.size() < had + trades) return false;
+    }
+    return true;
+}
+
+// The symbols the feed watches for the program.
+std::set<std::string> Watches(pv::test::FeedSimProcess& sim) {
+    std::set<std::string> out;
+    std::istringstream words(sim.Control("watches"));
+    for (std::string w; words >> w;)
+        out.insert(w);
+    return out;
+}
+
+std::vector<std::size_t> TradeCounts(const CStockTicker* ticker) {
+    std::vector<std::size_t> out;
+    for (int i = 0; i < ticker->GetRowCount(); ++i)
+        out.push_back(ticker->GetRow(i) ? ticker->GetRow(i)->m_items.size() : 0);
+    return out;
+}
+
 } // namespace
+
+// Rows loaded from the context menu replace the rows there were: the old
+// subscriptions end before the new ones are made, so every new row takes
+// its quotes, also one whose symbol another window watched (the status bar
+// and the stock profile watch the current symbol) and keeps them after that
+// window let go.
+TEST(TickersLoadGui, RowsFromAFileAndFromTheBrowseListTakeTheirQuotes) {
+    pvtest::TempDir dir;
+    const std::string log = dir.Path() + "/feed.log";
+    FedFrame fed("80", {"--log", log});
+    // The list folder the file chooser opens in: the scratch profile's.
+    g_config.SetDocumentsPath(fed.profile.Folder(), 1);
+    uitest::KeysFollowPointer();
+    ASSERT_TRUE(fed.Open()) << fed.sim.Error();
+    Frame& f = fed.f;
+    CITabWnd* tabs = f.watch->GetTabWnd();
+    CStockTicker* ticker = f.watch->GetStockTicker();
+    uitest::Click(tabs->GetTabControl(),
+                  tabs->GetTabControl()->TabRect(CMarketWatch::kTabStockTickers).GetPosition() +
+                      wxPoint(8, 4));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->IsShownOnScreen(); }));
+    const auto rowPoint = [&](int row) {
+        return wxPoint(6, row * ticker->m_nRowHeight + ticker->HeadingHeight() + 3);
+    };
+
+    // A typed DELL row, clicked: DELL becomes the current symbol, which the
+    // status bar and the stock profile watch too.
+    uitest::Click(ticker, rowPoint(0));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->GetEditor() != nullptr; }));
+    uitest::TypeText("dell");
+    uitest::PressKey(WXK_RETURN);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->GetRowCount() == 1; }));
+    uitest::Click(ticker, rowPoint(0));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return f.frame->GetIStatusBar()->m_currentSymbol == "DELL"; }));
+
+    // Load > File...: the chooser opens in the list folder.
+    const std::string folder = ticker->m_strListFolder;
+    ASSERT_EQ(folder.rfind(fed.profile.Folder(), 0), 0u) << folder;
+    const std::string file = (std::filesystem::path(folder) / "chips.lst").string();
+    std::ofstream(file) << "AMAT\nQCOM\nDELL\n";
+    const auto chooseLoadItem = [&](int downs) {
+        ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(ticker, rowPoint(0), wxMOUSE_BTN_RIGHT); },
+                                        [&](wxMenu&) {
+                                            wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+                                            uitest::Pump(2);
+                                            uitest::PressKey(WXK_DOWN);  // Load
+                                            uitest::PressKey(WXK_RIGHT); // File...
+                                            uitest::PressKeys(WXK_DOWN, downs);
+                                            uitest::PressKey(WXK_RETURN);
+                                            return false;
+                                        }));
+    };
+    OpenInFileChooser("chips.lst");
+    chooseLoadItem(0);
+    ASSERT_TRUE(uitest::PumpUntil(
+        [&] {
+            return RowSymbols(ticker) == std::vector<std::string>{"AMAT", "QCOM", "DELL"};
+        },
+        15000))
+        << ticker->GetRowCount() << " rows";
+    // Every row's quotes arrive and its trades slide in.
+    EXPECT_TRUE(uitest::PumpUntil([&] { return RowsTrade(ticker, {}, 2); }, 30000));
+    std::set<std::string> watched = Watches(fed.sim);
+    for (const char* symbol : {"AMAT", "QCOM", "DELL"})
+        EXPECT_TRUE(watched.count(symbol)) << symbol;
+
+    // The status bar and the profile let go of DELL (QCOM is current now):
+    // the DELL row still takes its quotes from its own subscription.
+    uitest::Click(ticker, rowPoint(1));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return f.frame->GetIStatusBar()->m_currentSymbol == "QCOM"; }));
+    std::vector<std::size_t> counts = TradeCounts(ticker);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return RowsTrade(ticker, counts, 2); }, 30000));
+    EXPECT_TRUE(Watches(fed.sim).count("DELL"));
+
+    // Load > Browse List: the browse list's symbols, one of them a row
+    // already.
+    theApp.m_localList.m_symbols = {"INTC", "AMAT", "GE"};
+    chooseLoadItem(1);
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        return RowSymbols(ticker) == std::vector<std::string>{"INTC", "AMAT", "GE"};
+    }));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return RowsTrade(ticker, {}, 2); }, 30000));
+    // DELL left with its row; QCOM stays the current symbol.
+    watched = Watches(fed.sim);
+    for (const char* symbol : {"INTC", "AMAT", "GE", "QCOM"})
+        EXPECT_TRUE(watched.count(symbol)) << symbol;
+    EXPECT_FALSE(watched.count("DELL"));
+    theApp.m_localList.m_symbols.clear();
+
+    // What the program asked of the feed: no row's symbol was unwatched
+    // after its row watched it.
+    std::ifstream feed(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(feed, line);)
+        lines.push_back(line);
+    for (const std::string symbol : {"INTC", "AMAT", "GE"}) {
+        int lastWatch = -1, lastUnwatch = -1;
+        for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+            if (lines[static_cast<std::size_t>(i)].ends_with("> w" + symbol)) lastWatch = i;
+            if (lines[static_cast<std::size_t>(i)].ends_with("> r" + symbol)) lastUnwatch = i;
+        }
+        EXPECT_GE(lastWatch, 0) << symbol;
+        EXPECT_LT(lastUnwatch, lastWatch) << symbol;
+    }
+}
 
 // One scenario of 20 to 35 s under the sanitizers on a loaded 8-core machine:
 // the restart must find the tickers the earlier steps set up and fed; in
@@ -148,8 +334,10 @@ TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
                                     }));
     std::vector<std::string> paths;
     for (const auto& item : items) paths.push_back(item.path);
-    // The data sources are the Quote Monitors bar's tabs.
-    EXPECT_EQ(paths, (std::vector<std::string>{"Data Source > Monitor 1", "Clear", "Symbol Font...", "Font...", "Properties"}));
+    // The data sources are the Quote Monitors bar's tabs (with no saved
+    // monitors: "Monitor 1" and "Position 1").
+    EXPECT_EQ(paths, (std::vector<std::string>{"Data Source > Monitor 1", "Data Source > Position 1", "Clear",
+                                               "Symbol Font...", "Font...", "Properties"}));
     for (const auto& item : items)
         if (item.id != CTickerWnd::kFirstSourceId - 1) {
             EXPECT_TRUE(item.enabled) << item.path;

@@ -19,10 +19,13 @@
 #include "FileChooserQuiet.h"
 #include "WxTestEnv.h"
 
+#include <gtk/gtk.h>
+
 // Xlib last: its macros would rename the toolkit's names.
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace uitest {
 
@@ -98,6 +101,58 @@ void TypeText(const std::string& text) {
         sim.Char(static_cast<unsigned char>(c));
         Pump(1);
     }
+    Settle();
+}
+
+void TurnWheel(wxWindow* w, const wxPoint& client, int clicks, int modifiers, bool sideways) {
+    Display* display = TestDisplay();
+    if (!display || clicks == 0) return;
+    MovePointer(w, client);
+    wxUIActionSimulator sim;
+    if (modifiers & wxMOD_CONTROL) sim.KeyDown(WXK_CONTROL);
+    if (modifiers & wxMOD_SHIFT) sim.KeyDown(WXK_SHIFT);
+    Settle();
+    // Buttons 4 and 5 are the wheel's notches away from and towards the
+    // user, 6 and 7 its tilts to the left and right.
+    const unsigned button = (sideways ? 6 : 4) + (clicks > 0 ? 0 : 1);
+    for (int i = 0; i < std::abs(clicks); ++i) {
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+        XFlush(display);
+        Settle();
+    }
+    if (modifiers & wxMOD_SHIFT) sim.KeyUp(WXK_SHIFT);
+    if (modifiers & wxMOD_CONTROL) sim.KeyUp(WXK_CONTROL);
+    Settle();
+}
+
+namespace {
+
+wxRect ScreenBoxOf(GtkWidget* widget) {
+    GdkWindow* window = widget && gtk_widget_get_mapped(widget) ? gtk_widget_get_window(widget) : nullptr;
+    if (!window) return {};
+    int x = 0, y = 0;
+    gdk_window_get_origin(window, &x, &y);
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    return {x + a.x, y + a.y, a.width, a.height};
+}
+
+} // namespace
+
+wxRect MenuItemBox(const wxMenuItem* item) {
+    return item ? ScreenBoxOf(item->GetMenuItem()) : wxRect();
+}
+
+wxRect MenuTitleBox(const wxMenu* menu) {
+    return menu ? ScreenBoxOf(menu->m_owner) : wxRect();
+}
+
+void ClickScreen(const wxRect& box) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
+    Settle();
+    sim.MouseClick();
     Settle();
 }
 
@@ -213,6 +268,17 @@ wxImage ScreenImage() {
         XDestroyImage(shot);
     }
     return image;
+}
+
+bool ScreenShows(wxWindow* w, const wxPoint& client, const wxColour& colour) {
+    Pump();
+    w->Update();
+    const wxImage image = ScreenImage();
+    const wxPoint at = w->ClientToScreen(client);
+    if (!image.IsOk() || !wxRect(image.GetSize()).Contains(at)) return false;
+    return std::abs(image.GetRed(at.x, at.y) - colour.Red()) < 40 &&
+           std::abs(image.GetGreen(at.x, at.y) - colour.Green()) < 40 &&
+           std::abs(image.GetBlue(at.x, at.y) - colour.Blue()) < 40;
 }
 
 wxRect ChangedBox(const wxImage& before, const wxImage& after, const wxRect& within) {

@@ -35,6 +35,16 @@ void PressKey(int keyCode, int modifiers = 0);
 void PressKeys(int keyCode, int times);
 // Types text as keys (letters, digits, blanks).
 void TypeText(const std::string& text);
+// Turns the mouse wheel over a point of a window, `clicks` notches away from
+// the user (negative: towards), with modifier keys held (wxMOD_CONTROL);
+// `sideways` tilts it (positive: to the left).
+void TurnWheel(wxWindow* w, const wxPoint& client, int clicks, int modifiers = 0, bool sideways = false);
+// Where an item of an open menu, or the title of a menu of the menu bar,
+// shows on the screen (empty while it does not show).
+wxRect MenuItemBox(const wxMenuItem* item);
+wxRect MenuTitleBox(const wxMenu* menu);
+// A click in the middle of a box of the screen.
+void ClickScreen(const wxRect& box);
 
 // Watches the program's events while it lives: the pop-up menus that open
 // and the command events (menu, accelerator) with their ids.
@@ -70,6 +80,10 @@ bool InsidePopup(const std::function<void()>& open, const std::function<bool(wxM
 
 // The whole screen as a picture.
 wxImage ScreenImage();
+// Whether the screen shows about `colour` at a point of a window (its client
+// coordinates), once the window has painted: what the user sees there, of
+// that window or of one over it.
+bool ScreenShows(wxWindow* w, const wxPoint& client, const wxColour& colour);
 // The box where two pictures of the screen differ (where a pop-up opened);
 // empty when they are the same. Only `within` is looked at.
 wxRect ChangedBox(const wxImage& before, const wxImage& after, const wxRect& within);

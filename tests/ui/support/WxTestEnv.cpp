@@ -3,6 +3,7 @@
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/SavedPassword.h"
+#include "platform/ui/CellEditors.h"
 #include "platform/ui/ToolkitChecks.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@ public:
         // (also one raised inside a pop-up menu's loop or a log handler)
         // instead of opening a dialog that nobody answers.
         pv::ui::ReportToolkitChecks([](const std::string& text) { ADD_FAILURE() << text; });
+        // Grids drop their used cell editors as the program's do.
+        pv::ui::DropCellEditorsWhenHidden();
         static int argc = 1;
         static char name[] = "ui_gui_tests";
         static char* argv[] = {name, nullptr};

@@ -1,0 +1,195 @@
+// The built program against a server that takes its logon and then never
+// answers, driven from outside as a user drives it: a stop signal while a
+// request waits (on the splash at start-up, or under the waiting box in the
+// main window) ends the program at once, as File > Exit does; one click on
+// the splash's Cancel skips every later request of start-up, the ones the
+// main window's showing sets going too.
+#include "support/ProgramProcess.h"
+#include "support/RealInput.h"
+#include "support/WxTestEnv.h"
+
+#include "app/Startup.h"
+#include "tests/platform_base/support/TempDir.h"
+#include "tests/support/StandinServer.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kWaitBoxTitle = "Waiting for the KESTRO Server";
+
+class SessionProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The input goes through this program's toolkit, which wants a
+        // window of its own for it (a small one in the corner).
+        own = new wxFrame(nullptr, wxID_ANY, "input", wxPoint(0, 0), wxSize(40, 40));
+        own->Show();
+        wxTheApp->SetTopWindow(own);
+        uitest::Pump(2);
+    }
+    void TearDown() override {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        wxTheApp->SetTopWindow(nullptr);
+        own->Destroy();
+        uitest::Pump(2);
+    }
+    // The program without request time-outs (/NOTIMEOUT): only a Cancel or
+    // the stop can end a wait on the stand-in's stalled requests.
+    bool Start(const std::vector<std::string>& faults) {
+        pv::test::StandinServer::Options options;
+        options.faults = faults;
+        standin = std::make_unique<pv::test::StandinServer>(options);
+        if (!standin->Start()) return false;
+        pid = uitest::StartProgram(dir.Path(), standin->Host(), out, {"/NOTIMEOUT"});
+        return pid > 0;
+    }
+    bool WindowShows(const std::string& title) const {
+        for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
+            if (w.title == title) return true;
+        return false;
+    }
+    wxRect BoxOf(const std::string& title) const {
+        for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
+            if (w.title == title) return w.box;
+        return wxRect();
+    }
+    // Pumps until the stand-in holds a request it leaves unanswered.
+    bool Stalled() const {
+        return uitest::PumpUntil(
+            [&] {
+                for (const auto& r : standin->Requests())
+                    if (r.fault == "stall") return true;
+                return false;
+            },
+            120000);
+    }
+    int StalledCount() const {
+        int n = 0;
+        for (const auto& r : standin->Requests())
+            n += r.fault == "stall";
+        return n;
+    }
+    // The orderly end of a stop signal: code 0, the layout and placement
+    // saved, the session logged out.
+    void ExpectOrderlyEnd(int code) {
+        const std::string shown = pvtest::ReadFile(out);
+        EXPECT_EQ(code, 0) << shown;
+        EXPECT_NE(shown.find("ended by a stop signal"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("ERROR: AddressSanitizer"), std::string::npos) << shown;
+        const std::string registry = pvtest::ReadFile(dir / "config/palvenor/registry");
+        EXPECT_NE(registry.find("KESTROBarState"), std::string::npos);
+        EXPECT_NE(registry.find("\"Window x\"=int:"), std::string::npos);
+        bool loggedOut = false;
+        for (const auto& r : standin->Requests())
+            loggedOut = loggedOut || r.path.rfind("/logout", 0) == 0;
+        EXPECT_TRUE(loggedOut);
+    }
+
+    pvtest::TempDir dir;
+    std::string out = dir / "out.txt";
+    std::unique_ptr<pv::test::StandinServer> standin;
+    pid_t pid = -1;
+    wxFrame* own = nullptr;
+};
+
+// Where the request waits when the stop signal comes.
+struct StopCase {
+    int signal;
+    bool atStartUp; // on the splash; else under the waiting box of the main window
+};
+
+class SessionProgramStop : public SessionProgram, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(SessionProgramStop, AStopSignalEndsTheWaitAtOnce) {
+    const StopCase c = GetParam();
+    if (c.atStartUp) {
+        ASSERT_TRUE(Start({"iproc:stall"})) << standin->Error();
+        ASSERT_TRUE(Stalled()) << pvtest::ReadFile(out);
+    } else {
+        ASSERT_TRUE(Start({})) << standin->Error();
+        ASSERT_TRUE(uitest::OutputShows(out, "main window shown", 120000)) << pvtest::ReadFile(out);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return pvtest::Exists(dir / "run/palvenor.sock"); }, 10000));
+        ASSERT_TRUE(standin->AddFault("iproc:stall"));
+        // A symbol typed over the main window: Symbol Entry, then the chart
+        // it opens, ask the server, and the waiting box comes up.
+        const wxRect main = BoxOf("KESTRO");
+        ASSERT_FALSE(main.IsEmpty());
+        uitest::KeysFollowPointer();
+        wxUIActionSimulator sim;
+        for (int tries = 0; tries < 4 && !WindowShows(kWaitBoxTitle); ++tries) {
+            sim.MouseMove(main.GetPosition() + wxPoint(main.width / 2, main.height / 2));
+            uitest::Pump(2);
+            sim.Text(tries == 0 ? "zel" : "");
+            sim.Char(WXK_RETURN);
+            uitest::PumpUntil([&] { return WindowShows(kWaitBoxTitle); }, 8000);
+        }
+        ASSERT_TRUE(WindowShows(kWaitBoxTitle)) << pvtest::ReadFile(out);
+    }
+    ::kill(pid, c.signal);
+    const int code = uitest::WaitForExit(pid, 30000);
+    pid = -1;
+    ExpectOrderlyEnd(code);
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionProgram, SessionProgramStop,
+                         ::testing::Values(StopCase{SIGTERM, true}, StopCase{SIGINT, false}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                             return std::string(info.param.atStartUp ? "TermOnTheSplash"
+                                                                     : "InterruptUnderTheWaitBox");
+                         });
+
+// One click on the splash's Cancel while start-up waits: start-up reaches
+// the main window without asking that server again, and neither does what
+// the window's showing sets going (the quote hub's alarm lookup, its first
+// quotes): no waiting box comes up, the stand-in got no request but the
+// cancelled one, and the message that names the failed steps names that too.
+TEST_F(SessionProgram, OneCancelOnTheSplashSkipsEveryLaterStep) {
+    ASSERT_TRUE(Start({"iproc:stall"})) << standin->Error();
+    ASSERT_TRUE(Stalled()) << pvtest::ReadFile(out);
+    const wxRect splash = BoxOf("KESTRO");
+    ASSERT_FALSE(splash.IsEmpty());
+    // Its Cancel button sits 12 pixels in from the lower right corner.
+    wxUIActionSimulator sim;
+    sim.MouseMove(splash.GetRight() - 12 - 16, splash.GetBottom() - 12 - 10);
+    uitest::Pump(2);
+    sim.MouseClick();
+    bool waitBox = false;
+    const bool reported = uitest::PumpUntil(
+        [&] {
+            waitBox = waitBox || WindowShows(kWaitBoxTitle);
+            return pvtest::ReadFile(out).find(kTextStartupStepsFailed) != std::string::npos;
+        },
+        60000);
+    const std::string shown = pvtest::ReadFile(out);
+    ASSERT_TRUE(reported) << shown;
+    EXPECT_NE(shown.find("main window shown"), std::string::npos) << shown;
+    EXPECT_FALSE(waitBox);
+    // The steps after the main window showed are named with the others.
+    for (const char* step : {"Get Holidays: ", "Open Main Window: "})
+        EXPECT_NE(shown.find(std::string(step) + standin->Host() + " did not answer; skipped after Cancel"),
+                  std::string::npos)
+            << step << "\n"
+            << shown;
+    EXPECT_EQ(StalledCount(), 1);
+    for (const auto& r : standin->Calls())
+        EXPECT_NE(r.call, "wp_lookup('Alarms')");
+    ::kill(pid, SIGTERM);
+    const int code = uitest::WaitForExit(pid, 30000);
+    pid = -1;
+    EXPECT_EQ(code, 0) << pvtest::ReadFile(out);
+}
+
+} // namespace
