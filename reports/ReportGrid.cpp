@@ -403,12 +403,14 @@ void AppendExportCell(std::string& out, std::string_view cell) {
 
 std::string ExportTextOf(const CResultSet& table) {
     std::string out;
-    const int cols = table.GetColCount();
+    // The rows and columns the reply holds.
+    const REPLY_GRID_SHAPE shape = ReplyGridShape(table);
+    const int cols = shape.cols;
     for (int c = 0; c < cols; ++c) {
         if (c) out += '\t';
         AppendExportCell(out, table.GetColumnName(c));
     }
-    for (int r = 0; r < table.GetStoredRowCount(); ++r) {
+    for (int r = 0; r < shape.rows; ++r) {
         out += "\r\n";
         for (int c = 0; c < cols; ++c) {
             if (c) out += '\t';

@@ -60,6 +60,8 @@ TEST(ReportGrid, TheGridTakesWhatTheReplyHolds) {
     EXPECT_EQ(g.Rows(), 2);
     EXPECT_EQ(g.Cell(0, 1), "120");
     EXPECT_EQ(g.Cell(1, 1), "");
+    // Exported whole (List History), the same columns.
+    EXPECT_EQ(ExportTextOf(*reply), "security_id\tTicker\tLast\r\n101\tIBM\t120\r\n102\tMSFT\t");
     std::string wide = "x;delimiter=~;field_count=3000;row_count=3000;\nid";
     for (int c = 1; c < 3000; ++c) wide += "~c" + std::to_string(c);
     wide += "\n";
