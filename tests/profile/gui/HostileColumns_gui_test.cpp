@@ -82,6 +82,10 @@ TEST_F(HostileColumnsPeer, EveryPaneShowsTheColumnsTheReplySent) {
     EXPECT_EQ(table->Grid()->GetColLabelValue(1), "ticker");
     table->Close(true);
     uitest::Pump();
+    // The table's frame came over the floating bar (the test display has no
+    // window manager to keep a floating bar above its frame): bring it back.
+    wxGetTopLevelParent(profile_)->Raise();
+    uitest::Pump();
 
     // The dividend editor of a stock that pays dividends, chosen by its
     // letter from the Fundamentals tab's pop-up: the history's columns but
