@@ -136,7 +136,8 @@ std::string JoinColWidths(const std::vector<int>& widths) {
 
 std::vector<std::string> StatusRowCells(const CResultSet& reply, int row) {
     std::vector<std::string> cells;
-    for (int c = 1; c < reply.GetStoredColCount(); ++c) cells.push_back(reply.GetCell(row, c));
+    for (int c = 1; c < reply.GetStoredColCount(); ++c)
+        cells.push_back(reply.GetCell(row, c));
     return cells;
 }
 

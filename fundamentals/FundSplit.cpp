@@ -133,7 +133,8 @@ void CFundSplitCore::ShowXbrlStatement(const std::string& statement) {
         // columns kept from before, and the periods of a long item, only as
         // far as the items leave room.
         const std::uint64_t perRow = ReplyGridBudget(*rs) / (static_cast<std::uint64_t>(items) + 1);
-        const int colsThatFit = static_cast<int>(std::min<std::uint64_t>(perRow > 0 ? perRow - 1 : 0, INT_MAX));
+        const int colsThatFit =
+            static_cast<int>(std::min<std::uint64_t>(perRow > 0 ? perRow - 1 : 0, INT_MAX));
         if (v.Cols() > colsThatFit) v.SetColCount(colsThatFit);
         v.SetRowCount(items);
         for (int r = 1; r <= v.Rows(); ++r)

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c.seriesIndex = (flags >> 4) & 7;
         return true;
     });
-    if (!opened) __builtin_trap();  // the chooser never cancels
+    if (!opened) __builtin_trap(); // the chooser never cancels
     CheckDoc(doc);
 
     CCompositeViewCore view(&doc);
@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     float hi = 0, lo = 0;
     doc.GetRangeExtremes(0, 0, doc.m_barCount - 1, &hi, &lo);
     doc.GetRangeExtremes(1, 0, doc.m_barCount - 1, &hi, &lo);
-    for (int bar : {0, doc.m_barCount / 2, doc.m_barCount - 1}) (void)doc.BarDate(bar);
+    for (int bar : {0, doc.m_barCount / 2, doc.m_barCount - 1})
+        (void)doc.BarDate(bar);
     return 0;
 }

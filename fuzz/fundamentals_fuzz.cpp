@@ -15,7 +15,8 @@
 namespace {
 
 void CheckGrid(const CFundViewCore& v, std::size_t inputSize) {
-    const std::uint64_t cells = static_cast<std::uint64_t>(v.Rows() + 1) * static_cast<std::uint64_t>(v.Cols() + 1);
+    const std::uint64_t cells =
+        static_cast<std::uint64_t>(v.Rows() + 1) * static_cast<std::uint64_t>(v.Cols() + 1);
     // A reply accounts for at most its bytes three times over (cells, rows,
     // names), and never for fewer than kReplyGridCells; the dividend editor
     // adds rows one at a time.
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* code : fund::kStatementCodes) {
         pane.ShowXbrlStatement(code);
         CheckGrid(v, size);
-        for (int r = 0; r <= v.Rows() && r < 4; ++r) pane.ChartRow(r);
+        for (int r = 0; r <= v.Rows() && r < 4; ++r)
+            pane.ChartRow(r);
         pane.OnCurrentCellMoved(v.Rows(), v.Cols());
     }
     pane.OnTimeFrame(1, "ZEL", 7);
@@ -65,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // delete and a reset.
     pane.LoadDividends("ZEL", 7);
     CheckGrid(v, size);
-    for (int c = 0; c <= v.Cols() + 1 && c < 40; ++c) pane.ChartDividendColumn(c);
+    for (int c = 0; c <= v.Cols() + 1 && c < 40; ++c)
+        pane.ChartDividendColumn(c);
     const int amount = pane.FindColumn("Amount");
     if (v.Rows() >= 1 && amount > 0) {
         v.SetCell(1, amount, "0.5");

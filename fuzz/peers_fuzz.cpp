@@ -29,12 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int ticker = profile::FindTickerColumn(names);
         const REPLY_GRID_SHAPE shape = ReplyGridShape(*reply);
         if (shape.rows > reply->GetStoredRowCount() || shape.cols != reply->GetStoredColCount() ||
-            static_cast<std::uint64_t>(shape.rows) * static_cast<std::uint64_t>(shape.cols) > ReplyGridBudget(*reply))
+            static_cast<std::uint64_t>(shape.rows) * static_cast<std::uint64_t>(shape.cols) >
+                ReplyGridBudget(*reply))
             __builtin_trap();
         std::vector<std::string> tickers;
         std::size_t widest = 0;
         for (int r = 0; r < shape.rows; ++r) {
-            for (int c = 0; c < shape.cols; ++c) widest = std::max(widest, reply->GetCellView(r, c).size());
+            for (int c = 0; c < shape.cols; ++c)
+                widest = std::max(widest, reply->GetCellView(r, c).size());
             tickers.push_back(ticker >= 0 ? reply->GetCell(r, ticker) : std::string());
         }
         (void)widest;

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::unique_ptr<CResultSet> reply = replies.NextOwned()) {
         const REPLY_GRID_SHAPE shape = ReplyGridShape(*reply);
         if (shape.rows > reply->GetStoredRowCount() || shape.cols != reply->GetStoredColCount() ||
-            static_cast<std::uint64_t>(shape.rows) * static_cast<std::uint64_t>(shape.cols) > ReplyGridBudget(*reply))
+            static_cast<std::uint64_t>(shape.rows) * static_cast<std::uint64_t>(shape.cols) >
+                ReplyGridBudget(*reply))
             __builtin_trap();
         for (const char* name : {"ticker", "cik", "company_name"}) {
             const int col = querytable::FindColumn(*reply, name);

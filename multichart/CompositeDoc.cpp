@@ -19,7 +19,9 @@ float CompositeFloat(const CResultSet& rs, int row, const char* column) {
 }
 
 // A member count as the reply gives it (beyond the int range: its end).
-int CompositeCount(const CResultSet& rs, int row) { return ReplyAtoi(rs.GetField(row, "count")); }
+int CompositeCount(const CResultSet& rs, int row) {
+    return ReplyAtoi(rs.GetField(row, "count"));
+}
 
 // A row with fewer members than half the average: counted in 64 bits, as
 // twice a count may pass the int range.
@@ -179,7 +181,8 @@ void CCompositeDoc::LoadReply(const CResultSet& reply) {
     if (average > 25) {
         average = CompositeMemberAverage(reply, m_skippedRows, m_barCount, average / 2.0);
         if (average > 25)
-            while (m_barCount >= 1 && CompositeThinRow(reply, m_skippedRows + m_barCount - 1, average)) --m_barCount;
+            while (m_barCount >= 1 && CompositeThinRow(reply, m_skippedRows + m_barCount - 1, average))
+                --m_barCount;
     }
     m_memberAverage = average;
     m_lastDate = ParseDateText(reply.GetField(m_skippedRows, "trade_date"));

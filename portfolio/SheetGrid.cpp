@@ -105,14 +105,16 @@ void SheetGrid::SetColCount(int cols) {
 
 std::size_t SheetGrid::CellsHeld() const {
     std::size_t n = 0;
-    for (const Row& r : m_rows) n += r.cells.size();
+    for (const Row& r : m_rows)
+        n += r.cells.size();
     return n;
 }
 
 const SheetGrid::Entry* SheetGrid::Find(int row, int col) const {
     if (!Valid(row, col)) return nullptr;
     const std::vector<Entry>& cells = m_rows[static_cast<std::size_t>(row)].cells;
-    const auto it = std::lower_bound(cells.begin(), cells.end(), col, [](const Entry& e, int c) { return e.col < c; });
+    const auto it =
+        std::lower_bound(cells.begin(), cells.end(), col, [](const Entry& e, int c) { return e.col < c; });
     return it != cells.end() && it->col == col ? &*it : nullptr;
 }
 
@@ -123,7 +125,8 @@ const SheetCell& SheetGrid::Cell(int row, int col) const {
 
 SheetCell& SheetGrid::At(int row, int col) {
     std::vector<Entry>& cells = m_rows[static_cast<std::size_t>(row)].cells;
-    auto it = std::lower_bound(cells.begin(), cells.end(), col, [](const Entry& e, int c) { return e.col < c; });
+    auto it =
+        std::lower_bound(cells.begin(), cells.end(), col, [](const Entry& e, int c) { return e.col < c; });
     if (it == cells.end() || it->col != col) {
         it = cells.insert(it, Entry{});
         it->col = col;
@@ -158,8 +161,10 @@ double SheetGrid::ValueFor(int col, int row) const {
     if (!e) return 0;
     switch (e->cell.kind) {
     case CellKind::Empty: return 0;
-    case CellKind::Text: return Atof(e->cell.text);
-    case CellKind::Number: return e->cell.number;
+    case CellKind::Text:
+        return Atof(e->cell.text);
+    case CellKind::Number:
+        return e->cell.number;
     case CellKind::Formula:
         EvaluateCell(row, col);
         return e->computed.value;
@@ -376,7 +381,9 @@ void SheetGrid::Write(std::string& out) const {
             w.WriteU8(m_layout.headerBold[line][part] ? 1 : 0);
             w.WriteString(m_layout.footer[line][part]);
         }
-    auto stored = [](const SheetCell& cell) { return cell.kind != CellKind::Empty || !StyleIsDefault(cell.style); };
+    auto stored = [](const SheetCell& cell) {
+        return cell.kind != CellKind::Empty || !StyleIsDefault(cell.style);
+    };
     std::uint32_t cells = 0;
     for (const Row& row : m_rows)
         for (const Entry& e : row.cells)

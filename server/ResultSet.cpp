@@ -291,7 +291,8 @@ CResultSet* ParseResultSetLines(const std::vector<std::string>& lines, int n) {
         set->m_text += lines[k];
         set->m_text += '\n';
         set->BeginRow();
-        set->NoteRowCells(SplitRow(set->m_text.data(), begin, begin + lines[k].size(), h.delimiter, h.cols, &set->m_cells));
+        set->NoteRowCells(
+            SplitRow(set->m_text.data(), begin, begin + lines[k].size(), h.delimiter, h.cols, &set->m_cells));
     }
     return set;
 }

@@ -46,6 +46,8 @@ CResultSet* ReplyParts::Next() {
     return body.empty() ? nullptr : ParseReplyBody(&body, 0);
 }
 
-std::unique_ptr<CResultSet> ReplyParts::NextOwned() { return std::unique_ptr<CResultSet>(Next()); }
+std::unique_ptr<CResultSet> ReplyParts::NextOwned() {
+    return std::unique_ptr<CResultSet>(Next());
+}
 
 } // namespace pv::fuzz

@@ -136,9 +136,11 @@ TEST_F(CompositeTest, HugeMemberCountsCompareWithoutOverflow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<CompositeRow> rows = PlainRows(300);
-        for (CompositeRow& r : rows) r.count = c.members;
-        for (int k = 0; k < 20; ++k) rows[rows.size() - 1 - k].count = c.thinMembers;
-        rows[10].count = c.thinMembers;  // a thin row among the kept ones repeats the bar before
+        for (CompositeRow& r : rows)
+            r.count = c.members;
+        for (int k = 0; k < 20; ++k)
+            rows[rows.size() - 1 - k].count = c.thinMembers;
+        rows[10].count = c.thinMembers; // a thin row among the kept ones repeats the bar before
         rows[10].ct = "9";
         const CCompositeDoc doc = Loaded(rows);
         EXPECT_EQ(doc.m_barCount, c.bars);

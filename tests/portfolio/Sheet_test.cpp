@@ -197,8 +197,9 @@ std::string GridPart(int rows, int cols, const std::vector<HandCell>& cells) {
     w.WriteU16(1);
     w.WriteI32(rows);
     w.WriteI32(cols);
-    w.WriteCount(0);  // no widths
-    for (int m = 0; m < 4; ++m) w.WriteI32(10);
+    w.WriteCount(0); // no widths
+    for (int m = 0; m < 4; ++m)
+        w.WriteI32(10);
     for (int k = 0; k < 9; ++k) {
         w.WriteString("");
         w.WriteU8(0);
@@ -224,8 +225,9 @@ std::string GridPart(int rows, int cols, const std::vector<HandCell>& cells) {
 // A grid part announcing 1,048,576 rows by 256 columns costs the cells it
 // holds: the rows and columns are there, empty, until something is written.
 TEST(SheetGrid, AGridPartCostsTheCellsItHolds) {
-    const std::string bytes = GridPart(1 << 20, 256, {{0, 1, 1, "Symbol"}, {3, 3, 3, "=C1048576*2"},
-                                                      {1 << 20, 3, 2, "21"}, {1 << 20, 256, 1, "far"}});
+    const std::string bytes = GridPart(
+        1 << 20, 256,
+        {{0, 1, 1, "Symbol"}, {3, 3, 3, "=C1048576*2"}, {1 << 20, 3, 2, "21"}, {1 << 20, 256, 1, "far"}});
     SheetGrid g;
     std::size_t pos = 0;
     ASSERT_TRUE(g.Read(bytes, pos));

@@ -84,7 +84,10 @@ TEST(PeerColumns, TickerColumnByNameAndNamesMadeForBlankColumns) {
 // The columns are those the reply holds, never the count its header
 // announces: names made for blank names and for cells beyond the names line.
 TEST(PeerColumns, TheColumnsAreThoseTheReplyHolds) {
-    const struct { const char* body; std::vector<std::string> names; } cases[] = {
+    const struct {
+        const char* body;
+        std::vector<std::string> names;
+    } cases[] = {
         {"x;delimiter=~;field_count=40000000;row_count=5;\nsecurity_id~~ticker\n1~2~ZEL~x\n",
          {"security_id", "Col 2", "ticker", "Col 4"}},
         {"x;delimiter=~;field_count=40000000;row_count=1;\n", {}},

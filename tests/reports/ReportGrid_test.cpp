@@ -63,15 +63,18 @@ TEST(ReportGrid, TheGridTakesWhatTheReplyHolds) {
     // Exported whole (List History), the same columns.
     EXPECT_EQ(ExportTextOf(*reply), "security_id\tTicker\tLast\r\n101\tIBM\t120\r\n102\tMSFT\t");
     std::string wide = "x;delimiter=~;field_count=3000;row_count=3000;\nid";
-    for (int c = 1; c < 3000; ++c) wide += "~c" + std::to_string(c);
+    for (int c = 1; c < 3000; ++c)
+        wide += "~c" + std::to_string(c);
     wide += "\n";
-    for (int r = 0; r < 3000; ++r) wide += std::to_string(r) + "\n";
+    for (int r = 0; r < 3000; ++r)
+        wide += std::to_string(r) + "\n";
     reply.reset(ParseReplyBody(&wide, 0));
     ASSERT_TRUE(reply);
     ASSERT_TRUE(g.Fill(*reply, nullptr));
     EXPECT_EQ(g.Columns(), 2999);
     EXPECT_GT(g.Rows(), 0);
-    EXPECT_LE(static_cast<std::uint64_t>(g.Rows()) * static_cast<std::uint64_t>(g.Columns()), kReplyGridCells);
+    EXPECT_LE(static_cast<std::uint64_t>(g.Rows()) * static_cast<std::uint64_t>(g.Columns()),
+              kReplyGridCells);
 }
 
 TEST(ReportGrid, FormatsPerStyle) {

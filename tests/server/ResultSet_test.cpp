@@ -116,9 +116,11 @@ TEST(ResultSetLines, StoredColumnsAndGridShapeAreWhatTheReplyHolds) {
     // A names line of 2,000 names over 2,000 one-cell rows: the rows that fit
     // the budget, never the four million cells of its product.
     std::string ragged = "x;delimiter=~;field_count=2000;row_count=2000;\n";
-    for (int c = 0; c < 2000; ++c) ragged += c ? "~n" : "n";
+    for (int c = 0; c < 2000; ++c)
+        ragged += c ? "~n" : "n";
     ragged += "\n";
-    for (int r = 0; r < 2000; ++r) ragged += "1\n";
+    for (int r = 0; r < 2000; ++r)
+        ragged += "1\n";
     Set wide(ParseReplyBody(&ragged, 0));
     ASSERT_TRUE(wide);
     EXPECT_EQ(ReplyGridBudget(*wide), kReplyGridCells);
@@ -133,7 +135,8 @@ TEST(ResultSetLines, StoredColumnsAndGridShapeAreWhatTheReplyHolds) {
     CResultSet hand(1, 2);
     hand.AddName("a");
     hand.BeginRow();
-    for (const char* cell : {"1", "2", "3"}) hand.AddCell(cell);
+    for (const char* cell : {"1", "2", "3"})
+        hand.AddCell(cell);
     EXPECT_EQ(hand.GetStoredColCount(), 2);
     EXPECT_EQ(hand.GetCell(0, 1), "2");
 }

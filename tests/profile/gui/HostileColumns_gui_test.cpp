@@ -69,12 +69,14 @@ TEST_F(HostileColumnsPeer, EveryPaneShowsTheColumnsTheReplySent) {
     EXPECT_EQ(grid->GetNumberCols(), 8);
     EXPECT_EQ(grid->GetColLabelValue(7), "Institution ID");
     const wxRect cell = grid->CellToRect(0, 1);
-    const wxPoint at = grid->GetGridWindow()->GetPosition() + cell.GetPosition() + wxPoint(10, cell.height / 2);
+    const wxPoint at =
+        grid->GetGridWindow()->GetPosition() + cell.GetPosition() + wxPoint(10, cell.height / 2);
     uitest::Click(grid, at);
     ASSERT_TRUE(uitest::PumpUntil([&] { return grid->GetGridCursorRow() == 0; }, waitMs_));
     pv::ui::MdiChildFrame* before = frame_->GetMdiClient()->GetActiveChild();
     ASSERT_TRUE(Choose(grid, at, 1));
-    ASSERT_TRUE(uitest::PumpUntil([&] { return frame_->GetMdiClient()->GetActiveChild() != before; }, waitMs_));
+    ASSERT_TRUE(
+        uitest::PumpUntil([&] { return frame_->GetMdiClient()->GetActiveChild() != before; }, waitMs_));
     auto* table = dynamic_cast<reportwnd::CSpreadFrame*>(frame_->GetMdiClient()->GetActiveChild());
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(uitest::PumpUntil([&] { return table->Grid()->GetNumberRows() > 0; }, waitMs_));
@@ -100,14 +102,16 @@ TEST_F(HostileColumnsPeer, EveryPaneShowsTheColumnsTheReplySent) {
     ASSERT_TRUE(uitest::InsidePopup(
         [&] {
             uitest::Click(view->GetGridWindow(),
-                          view->CalcScrolledPosition(first.GetPosition()) + wxPoint(first.width / 2, first.height / 2),
+                          view->CalcScrolledPosition(first.GetPosition()) +
+                              wxPoint(first.width / 2, first.height / 2),
                           wxMOUSE_BTN_RIGHT);
         },
         [](wxMenu&) {
             uitest::PressKey('D');
             return false;
         }));
-    ASSERT_TRUE(uitest::PumpUntil([&] { return pane->Core().DividendsMode() && view->GetNumberRows() > 1; }, waitMs_));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pane->Core().DividendsMode() && view->GetNumberRows() > 1; },
+                                  waitMs_));
     EXPECT_EQ(view->GetNumberCols(), 17);
     EXPECT_EQ(pane->Core().FindColumn("commentary"), 17);
     EXPECT_EQ(pane->Core().Chart().m_graph.m_title, "Amount");
