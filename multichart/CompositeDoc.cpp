@@ -29,6 +29,15 @@ bool CompositeThinRow(const CResultSet& rs, int row, int average) {
     return 2 * static_cast<std::int64_t>(CompositeCount(rs, row)) < average;
 }
 
+// A price as a whole number, the int range's ends for prices beyond it and 0
+// for none (a reply may send any float).
+int CompositePriceInt(float price) {
+    if (!(price == price)) return 0;
+    if (price >= 2147483520.0f) return std::numeric_limits<int>::max();
+    if (price <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(price);
+}
+
 bool CompositeEmptyRow(const CResultSet& rs, int row) {
     return rs.GetFieldView(row, "ct_value").empty() && rs.GetFieldView(row, "count").empty();
 }
@@ -245,13 +254,13 @@ void CCompositeDoc::LoadReply(const CResultSet& reply) {
         lo = 0.0f;
         hi = 10.0f;
     }
-    m_priceMin[0] = static_cast<int>(lo);
-    m_priceMax[0] = static_cast<int>(hi);
+    m_priceMin[0] = CompositePriceInt(lo);
+    m_priceMax[0] = CompositePriceInt(hi);
     float rmin[kCompositeZoomRanges], rmax[kCompositeZoomRanges];
     CompositeExtremes(m_last, rmin, rmax);
     for (int r = 1; r < kCompositeZoomRanges; ++r) {
-        m_priceMin[r] = static_cast<int>(rmin[r]);
-        m_priceMax[r] = static_cast<int>(rmax[r]);
+        m_priceMin[r] = CompositePriceInt(rmin[r]);
+        m_priceMax[r] = CompositePriceInt(rmax[r]);
     }
 }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +150,15 @@ TEST_F(CompositeTest, HugeMemberCountsCompareWithoutOverflow) {
         EXPECT_EQ(doc.m_current->values[static_cast<std::size_t>(doc.m_barCount - 1 - 10)],
                   std::string(c.members) == c.thinMembers ? 9.0f : 1.0f);
     }
+}
+
+// Prices beyond the int range: the price scale takes the range's end.
+TEST_F(CompositeTest, PricesBeyondTheIntRangeScaleToItsEnd) {
+    std::vector<CompositeRow> rows = PlainRows(300);
+    rows[3].last = rows[3].high = "1.07333e+38";
+    const CCompositeDoc doc = Loaded(rows);
+    EXPECT_EQ(doc.m_priceMax[0], std::numeric_limits<int>::max());
+    EXPECT_LT(doc.m_priceMin[0], 100);
 }
 
 TEST_F(CompositeTest, ThinRowsRepeatAndCumulativeSums) {
