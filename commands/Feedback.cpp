@@ -101,7 +101,7 @@ int CategoryId(const CResultSet* categories, int row) {
 std::vector<STATUS_COLUMN> StatusColumns(const CResultSet& reply,
                                          const std::function<int(const std::string&)>& extent) {
     std::vector<STATUS_COLUMN> columns;
-    for (int c = 1; c < reply.GetColCount(); ++c) {
+    for (int c = 1; c < reply.GetStoredColCount(); ++c) {
         STATUS_COLUMN column;
         column.name = reply.GetColumnName(c);
         column.width = FeedbackSameWord(column.name, "date") ? extent("2007-88-88-88") : 2 * extent(column.name);
@@ -136,7 +136,8 @@ std::string JoinColWidths(const std::vector<int>& widths) {
 
 std::vector<std::string> StatusRowCells(const CResultSet& reply, int row) {
     std::vector<std::string> cells;
-    for (int c = 1; c < reply.GetColCount(); ++c) cells.push_back(reply.GetCell(row, c));
+    for (int c = 1; c < reply.GetStoredColCount(); ++c)
+        cells.push_back(reply.GetCell(row, c));
     return cells;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -72,9 +73,12 @@ std::string FormatCommaNumber(const std::string& text, int decimals) {
 } // namespace fund
 
 void CFundViewCore::Resize(int rows, int cols) {
-    rows = std::max(0, rows);
-    cols = std::max(0, cols);
-    std::vector<std::string> text(static_cast<std::size_t>(rows + 1) * static_cast<std::size_t>(cols + 1));
+    // The title row and column come on top of the counts: keep both within
+    // the int range, and the cells are counted in std::size_t.
+    rows = std::clamp(rows, 0, INT_MAX - 1);
+    cols = std::clamp(cols, 0, INT_MAX - 1);
+    std::vector<std::string> text((static_cast<std::size_t>(rows) + 1) *
+                                  (static_cast<std::size_t>(cols) + 1));
     std::vector<int> style(text.size(), fund::kTextStyle);
     for (int r = 0; r <= std::min(rows, m_rows); ++r)
         for (int c = 0; c <= std::min(cols, m_cols); ++c) {

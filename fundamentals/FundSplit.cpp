@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -127,6 +129,13 @@ void CFundSplitCore::ShowXbrlStatement(const std::string& statement) {
             if (items == 0 || !fund::SameNoCase(tag, lastTag)) ++items;
             lastTag = tag;
         }
+        // Items by periods never pass what the reply accounts for: the
+        // columns kept from before, and the periods of a long item, only as
+        // far as the items leave room.
+        const std::uint64_t perRow = ReplyGridBudget(*rs) / (static_cast<std::uint64_t>(items) + 1);
+        const int colsThatFit =
+            static_cast<int>(std::min<std::uint64_t>(perRow > 0 ? perRow - 1 : 0, INT_MAX));
+        if (v.Cols() > colsThatFit) v.SetColCount(colsThatFit);
         v.SetRowCount(items);
         for (int r = 1; r <= v.Rows(); ++r)
             for (int c = 1; c <= v.Cols(); ++c) v.SetStyle(r, c, 0);
@@ -157,6 +166,7 @@ void CFundSplitCore::ShowXbrlStatement(const std::string& statement) {
                         decided = true;
                     }
                 }
+                g = std::min(g, colsThatFit);
                 if (g > v.Cols()) {
                     const int old = v.Cols();
                     v.SetColCount(g);
@@ -386,8 +396,11 @@ void CFundSplitCore::LoadDividends(const std::string& symbol, long securityId) {
     v.m_title = "Dividends";
     std::unique_ptr<CResultSet> rs;
     if (m_services.queryData) rs = m_services.queryData(fund::DividendViewCall(m_securityId, m_symbol));
-    if (rs && rs->GetStoredRowCount() >= 1 && rs->GetColCount() >= 2) {
-        const int cols = rs->GetColCount() - 1, rows = rs->GetStoredRowCount();
+    // The grid takes the rows and columns the reply holds (column 0 of the
+    // reply, the security's id, is not shown).
+    const REPLY_GRID_SHAPE shape = rs ? ReplyGridShape(*rs) : REPLY_GRID_SHAPE{};
+    if (shape.rows >= 1 && shape.cols >= 2) {
+        const int cols = shape.cols - 1, rows = shape.rows;
         v.Resize(rows, cols);
         m_gridRows = rows;
         m_gridCols = cols;

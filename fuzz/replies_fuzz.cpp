@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string call = CallBuilder("view_text").Null().Text();
         std::unique_ptr<CResultSet> rs(server.QueryMultiline(call, kServerData, nullptr));
         for (int r = 0; rs && r < rs->GetStoredRowCount() && r < 64; ++r)
-            for (int c = 0; c < rs->GetColCount() && c < 64; ++c)
+            for (int c = 0; c < rs->GetStoredColCount() && c < 64; ++c)
                 (void)rs->GetCell(r, c);
     }
     {

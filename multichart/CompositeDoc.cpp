@@ -3,6 +3,7 @@
 #include "server/KestroDay.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <strings.h>
@@ -17,7 +18,25 @@ float CompositeFloat(const CResultSet& rs, int row, const char* column) {
     return static_cast<float>(std::atof(rs.GetField(row, column).c_str()));
 }
 
-int CompositeCount(const CResultSet& rs, int row) { return std::atoi(rs.GetField(row, "count").c_str()); }
+// A member count as the reply gives it (beyond the int range: its end).
+int CompositeCount(const CResultSet& rs, int row) {
+    return ReplyAtoi(rs.GetField(row, "count"));
+}
+
+// A row with fewer members than half the average: counted in 64 bits, as
+// twice a count may pass the int range.
+bool CompositeThinRow(const CResultSet& rs, int row, int average) {
+    return 2 * static_cast<std::int64_t>(CompositeCount(rs, row)) < average;
+}
+
+// A price as a whole number, the int range's ends for prices beyond it and 0
+// for none (a reply may send any float).
+int CompositePriceInt(float price) {
+    if (!(price == price)) return 0;
+    if (price >= 2147483520.0f) return std::numeric_limits<int>::max();
+    if (price <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(price);
+}
 
 bool CompositeEmptyRow(const CResultSet& rs, int row) {
     return rs.GetFieldView(row, "ct_value").empty() && rs.GetFieldView(row, "count").empty();
@@ -149,7 +168,7 @@ void CCompositeDoc::FillValues(const CResultSet& reply, int firstRow, int lastRo
     for (int i = 0; i < m_barCount && lastRow - i >= firstRow; ++i) {
         const int row = lastRow - i;
         // A thin row (few members) repeats the value the bar before took.
-        if (i == 0 || CompositeCount(reply, row) * 2 >= average) raw = CompositeFloat(reply, row, "ct_value");
+        if (i == 0 || !CompositeThinRow(reply, row, average)) raw = CompositeFloat(reply, row, "ct_value");
         sum += raw;
         (*values)[static_cast<std::size_t>(i)] = plot == 2 ? sum : raw;
     }
@@ -171,7 +190,8 @@ void CCompositeDoc::LoadReply(const CResultSet& reply) {
     if (average > 25) {
         average = CompositeMemberAverage(reply, m_skippedRows, m_barCount, average / 2.0);
         if (average > 25)
-            while (m_barCount >= 1 && CompositeCount(reply, m_skippedRows + m_barCount - 1) * 2 < average) --m_barCount;
+            while (m_barCount >= 1 && CompositeThinRow(reply, m_skippedRows + m_barCount - 1, average))
+                --m_barCount;
     }
     m_memberAverage = average;
     m_lastDate = ParseDateText(reply.GetField(m_skippedRows, "trade_date"));
@@ -234,13 +254,13 @@ void CCompositeDoc::LoadReply(const CResultSet& reply) {
         lo = 0.0f;
         hi = 10.0f;
     }
-    m_priceMin[0] = static_cast<int>(lo);
-    m_priceMax[0] = static_cast<int>(hi);
+    m_priceMin[0] = CompositePriceInt(lo);
+    m_priceMax[0] = CompositePriceInt(hi);
     float rmin[kCompositeZoomRanges], rmax[kCompositeZoomRanges];
     CompositeExtremes(m_last, rmin, rmax);
     for (int r = 1; r < kCompositeZoomRanges; ++r) {
-        m_priceMin[r] = static_cast<int>(rmin[r]);
-        m_priceMax[r] = static_cast<int>(rmax[r]);
+        m_priceMin[r] = CompositePriceInt(rmin[r]);
+        m_priceMax[r] = CompositePriceInt(rmax[r]);
     }
 }
 

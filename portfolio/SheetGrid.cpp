@@ -91,38 +91,55 @@ bool SheetGrid::SetRowCount(int rows) {
         MapAllRows([rows](int r) { return r > rows ? 0 : r; });
     }
     m_rows.resize(static_cast<std::size_t>(rows) + 1);
-    for (Row& r : m_rows) {
-        r.cells.resize(static_cast<std::size_t>(m_cols) + 1);
-        r.computed.resize(static_cast<std::size_t>(m_cols) + 1);
-    }
     Touch();
     return true;
 }
 
 void SheetGrid::SetColCount(int cols) {
     m_cols = std::clamp(cols, 0, kGridMaxCols);
-    for (Row& r : m_rows) {
-        r.cells.resize(static_cast<std::size_t>(m_cols) + 1);
-        r.computed.resize(static_cast<std::size_t>(m_cols) + 1);
-    }
+    for (Row& r : m_rows)
+        std::erase_if(r.cells, [this](const Entry& e) { return e.col > m_cols; });
     m_widths.resize(static_cast<std::size_t>(m_cols) + 1, 64);
     Touch();
 }
 
+std::size_t SheetGrid::CellsHeld() const {
+    std::size_t n = 0;
+    for (const Row& r : m_rows)
+        n += r.cells.size();
+    return n;
+}
+
+const SheetGrid::Entry* SheetGrid::Find(int row, int col) const {
+    if (!Valid(row, col)) return nullptr;
+    const std::vector<Entry>& cells = m_rows[static_cast<std::size_t>(row)].cells;
+    const auto it =
+        std::lower_bound(cells.begin(), cells.end(), col, [](const Entry& e, int c) { return e.col < c; });
+    return it != cells.end() && it->col == col ? &*it : nullptr;
+}
+
 const SheetCell& SheetGrid::Cell(int row, int col) const {
-    if (!Valid(row, col)) return s_empty;
-    return m_rows[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(col)];
+    const Entry* e = Find(row, col);
+    return e ? e->cell : s_empty;
 }
 
 SheetCell& SheetGrid::At(int row, int col) {
-    return m_rows[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(col)];
+    std::vector<Entry>& cells = m_rows[static_cast<std::size_t>(row)].cells;
+    auto it =
+        std::lower_bound(cells.begin(), cells.end(), col, [](const Entry& e, int c) { return e.col < c; });
+    if (it == cells.end() || it->col != col) {
+        it = cells.insert(it, Entry{});
+        it->col = col;
+    }
+    return it->cell;
 }
 
 void SheetGrid::EvaluateCell(int row, int col) const {
-    const Row& r = m_rows[static_cast<std::size_t>(row)];
-    Computed& c = r.computed[static_cast<std::size_t>(col)];
+    const Entry* e = Find(row, col);
+    if (!e) return;
+    Computed& c = e->computed;
     if (c.pass == m_pass) return;
-    const SheetCell& cell = r.cells[static_cast<std::size_t>(col)];
+    const SheetCell& cell = e->cell;
     if (c.busy) {
         // A formula that reads itself.
         c.value = std::numeric_limits<double>::quiet_NaN();
@@ -140,15 +157,17 @@ void SheetGrid::EvaluateCell(int row, int col) const {
 }
 
 double SheetGrid::ValueFor(int col, int row) const {
-    if (!Valid(row, col)) return 0;
-    const SheetCell& cell = m_rows[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(col)];
-    switch (cell.kind) {
+    const Entry* e = Find(row, col);
+    if (!e) return 0;
+    switch (e->cell.kind) {
     case CellKind::Empty: return 0;
-    case CellKind::Text: return Atof(cell.text);
-    case CellKind::Number: return cell.number;
+    case CellKind::Text:
+        return Atof(e->cell.text);
+    case CellKind::Number:
+        return e->cell.number;
     case CellKind::Formula:
         EvaluateCell(row, col);
-        return m_rows[static_cast<std::size_t>(row)].computed[static_cast<std::size_t>(col)].value;
+        return e->computed.value;
     }
     return 0;
 }
@@ -157,11 +176,9 @@ void SheetGrid::Recalc() const {
     ++m_pass;
     ++m_recalcs;
     m_dirty = false;
-    for (int r = 0; r <= RowCount(); ++r) {
-        const Row& row = m_rows[static_cast<std::size_t>(r)];
-        for (int c = 0; c <= m_cols; ++c)
-            if (row.cells[static_cast<std::size_t>(c)].kind == CellKind::Formula) EvaluateCell(r, c);
-    }
+    for (int r = 0; r <= RowCount(); ++r)
+        for (const Entry& e : m_rows[static_cast<std::size_t>(r)].cells)
+            if (e.cell.kind == CellKind::Formula) EvaluateCell(r, e.col);
 }
 
 double SheetGrid::GetNumber(int row, int col) const {
@@ -251,8 +268,16 @@ void SheetGrid::SetText(int row, int col, std::string_view text) {
 void SheetGrid::ClearCell(int row, int col) { SetText(row, col, ""); }
 
 void SheetGrid::ClearRange(int top, int left, int bottom, int right) {
+    // Only cells written into hold anything to clear.
     for (int r = std::max(top, 0); r <= std::min(bottom, RowCount()); ++r)
-        for (int c = std::max(left, 0); c <= std::min(right, m_cols); ++c) ClearCell(r, c);
+        for (Entry& e : m_rows[static_cast<std::size_t>(r)].cells)
+            if (e.col >= left && e.col <= right && e.cell.kind != CellKind::Empty) {
+                e.cell.kind = CellKind::Empty;
+                e.cell.text.clear();
+                e.cell.number = 0;
+                e.cell.formula.reset();
+                Touch();
+            }
 }
 
 void SheetGrid::ApplyStyle(int top, int left, int bottom, int right, const StyleChange& change) {
@@ -277,8 +302,8 @@ void SheetGrid::ApplyStyle(int top, int left, int bottom, int right, const Style
 
 void SheetGrid::MapAllRows(const std::function<int(int)>& map) {
     for (Row& row : m_rows)
-        for (SheetCell& cell : row.cells)
-            if (cell.kind == CellKind::Formula) {
+        for (Entry& e : row.cells)
+            if (SheetCell& cell = e.cell; cell.kind == CellKind::Formula) {
                 // Formulas may be shared by copies of a cell: give this one
                 // its own before renaming.
                 if (cell.formula.use_count() > 1) cell.formula = std::make_shared<SheetFormula>(*cell.formula);
@@ -289,10 +314,7 @@ void SheetGrid::MapAllRows(const std::function<int(int)>& map) {
 bool SheetGrid::InsertRows(int row, int count) {
     if (row < 1 || row > RowCount() + 1 || count < 1 || RowCount() + count > kGridMaxRows) return false;
     MapAllRows([row, count](int r) { return r >= row ? r + count : r; });
-    Row blank;
-    blank.cells.resize(static_cast<std::size_t>(m_cols) + 1);
-    blank.computed.resize(static_cast<std::size_t>(m_cols) + 1);
-    m_rows.insert(m_rows.begin() + row, static_cast<std::size_t>(count), blank);
+    m_rows.insert(m_rows.begin() + row, static_cast<std::size_t>(count), Row{});
     Touch();
     return true;
 }
@@ -359,17 +381,19 @@ void SheetGrid::Write(std::string& out) const {
             w.WriteU8(m_layout.headerBold[line][part] ? 1 : 0);
             w.WriteString(m_layout.footer[line][part]);
         }
+    auto stored = [](const SheetCell& cell) {
+        return cell.kind != CellKind::Empty || !StyleIsDefault(cell.style);
+    };
     std::uint32_t cells = 0;
-    for (int r = 0; r <= RowCount(); ++r)
-        for (int c = 0; c <= m_cols; ++c) {
-            const SheetCell& cell = Cell(r, c);
-            if (cell.kind != CellKind::Empty || !StyleIsDefault(cell.style)) ++cells;
-        }
+    for (const Row& row : m_rows)
+        for (const Entry& e : row.cells)
+            if (stored(e.cell)) ++cells;
     w.WriteCount(cells);
     for (int r = 0; r <= RowCount(); ++r)
-        for (int c = 0; c <= m_cols; ++c) {
-            const SheetCell& cell = Cell(r, c);
-            if (cell.kind == CellKind::Empty && StyleIsDefault(cell.style)) continue;
+        for (const Entry& e : m_rows[static_cast<std::size_t>(r)].cells) {
+            const SheetCell& cell = e.cell;
+            const int c = e.col;
+            if (!stored(cell)) continue;
             w.WriteI32(r);
             w.WriteU16(static_cast<std::uint16_t>(c));
             w.WriteU8(static_cast<std::uint8_t>(cell.kind));
@@ -390,9 +414,9 @@ bool SheetGrid::Read(std::string_view data, std::size_t& pos) {
     const int rows = r.I32();
     const int cols = r.I32();
     if (!r.Ok() || rows < 0 || rows > kGridMaxRows || cols < 0 || cols > kGridMaxCols) return false;
-    // Every row takes at least its share of the stored cells' bytes only when
-    // it has cells, so the row count is bounded by the maximum alone; the
-    // cells are bounded by the bytes left.
+    // The grid keeps only the cells it holds, so its row and column counts
+    // cost nothing until cells are written; the cells are bounded by the
+    // bytes left.
     g.SetColCount(cols);
     if (!g.SetRowCount(rows)) return false;
     std::uint32_t widths = 0;

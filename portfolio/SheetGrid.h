@@ -98,6 +98,10 @@ public:
     void ApplyStyle(int top, int left, int bottom, int right, const StyleChange& change);
     CellStyle& StyleAt(int row, int col) { return At(row, col).style; }
 
+    // The cells the sheet keeps: those written into, never its row and
+    // column counts.
+    std::size_t CellsHeld() const;
+
     // Evaluates every formula now (always counts a pass).
     void Recalc() const;
     // Passes made so far (tests, benchmarks).
@@ -148,10 +152,17 @@ private:
         int pass = 0;       // the pass that computed value
         bool busy = false;  // on the stack (a cycle reads NaN)
     };
-    struct Row {
-        std::vector<SheetCell> cells;
-        mutable std::vector<Computed> computed;
+    // A row keeps only the cells written into it (a text, a number, a
+    // formula or a style), in column order; every other cell reads empty.
+    struct Entry {
+        int col = 0;
+        SheetCell cell;
+        mutable Computed computed;
     };
+    struct Row {
+        std::vector<Entry> cells;
+    };
+    const Entry* Find(int row, int col) const;
     std::vector<Row> m_rows;
     int m_cols = 0;
     mutable bool m_dirty = false;

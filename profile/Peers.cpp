@@ -51,7 +51,7 @@ int FindTickerColumn(const std::vector<std::string>& names) {
 
 std::vector<std::string> PeerColumnNames(const CResultSet& reply) {
     std::vector<std::string> names;
-    for (int c = 0; c < reply.GetColCount(); ++c) {
+    for (int c = 0; c < reply.GetStoredColCount(); ++c) {
         std::string name = reply.GetColumnName(c);
         if (name.empty()) name = "Col " + std::to_string(c + 1);
         names.push_back(name);

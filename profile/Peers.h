@@ -25,7 +25,8 @@ std::optional<std::string> PeersCall(const std::string& symbol, const std::strin
 
 // The column whose name is "ticker" or "security_name" (any case); -1 none.
 int FindTickerColumn(const std::vector<std::string>& columnNames);
-// The column names of a reply, "Col 1", "Col 2"... where it gave none.
+// The names of the columns a reply holds (its names line, or its widest
+// row), "Col 1", "Col 2"... where it gave none.
 std::vector<std::string> PeerColumnNames(const CResultSet& reply);
 
 // The symbols "Copy To Browse List" takes: the selected rows' tickers when

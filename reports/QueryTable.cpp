@@ -11,7 +11,7 @@
 namespace querytable {
 
 int FindColumn(const CResultSet& reply, std::string_view name) {
-    for (int c = 0; c < reply.GetColCount(); ++c)
+    for (int c = 0; c < reply.GetStoredColCount(); ++c)
         if (EqualsNoCaseR(reply.GetColumnName(c), name)) return c;
     return -1;
 }

@@ -217,8 +217,10 @@ void COLUMN_FORMAT::ShowInto(std::string_view text, std::string& out) const {
 }
 
 bool CReportGrid::Fill(const CResultSet& reply, const CResultSet* defs, const std::function<bool(int)>& step) {
-    const int n = reply.GetStoredRowCount();
-    const int m = reply.GetColCount();
+    // The rows and columns the reply holds.
+    const REPLY_GRID_SHAPE shape = ReplyGridShape(reply);
+    const int n = shape.rows;
+    const int m = shape.cols;
     if (n == 0 || m < 2) return false;
     const int visible = m - 1;
     m_headers.assign(static_cast<std::size_t>(visible), std::string());
@@ -401,12 +403,14 @@ void AppendExportCell(std::string& out, std::string_view cell) {
 
 std::string ExportTextOf(const CResultSet& table) {
     std::string out;
-    const int cols = table.GetColCount();
+    // The rows and columns the reply holds.
+    const REPLY_GRID_SHAPE shape = ReplyGridShape(table);
+    const int cols = shape.cols;
     for (int c = 0; c < cols; ++c) {
         if (c) out += '\t';
         AppendExportCell(out, table.GetColumnName(c));
     }
-    for (int r = 0; r < table.GetStoredRowCount(); ++r) {
+    for (int r = 0; r < shape.rows; ++r) {
         out += "\r\n";
         for (int c = 0; c < cols; ++c) {
             if (c) out += '\t';

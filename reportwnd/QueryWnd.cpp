@@ -31,9 +31,10 @@ namespace {
 
 class SpreadTable : public wxGridTableBase {
 public:
-    explicit SpreadTable(const CResultSet* reply) : m_reply(reply) {}
-    int GetNumberRows() override { return m_reply ? m_reply->GetStoredRowCount() : 0; }
-    int GetNumberCols() override { return m_reply ? m_reply->GetColCount() : 0; }
+    // The rows and columns the reply holds.
+    explicit SpreadTable(const CResultSet* reply) : m_reply(reply), m_shape(ReplyGridShape(*reply)) {}
+    int GetNumberRows() override { return m_shape.rows; }
+    int GetNumberCols() override { return m_shape.cols; }
     wxString GetValue(int row, int col) override {
         auto it = m_written.find({row, col});
         return it != m_written.end() ? it->second : FromCp(m_reply->GetCell(row, col));
@@ -44,6 +45,7 @@ public:
 
 private:
     const CResultSet* m_reply;
+    const REPLY_GRID_SHAPE m_shape;
     std::map<std::pair<int, int>, wxString> m_written;
 };
 

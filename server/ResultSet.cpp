@@ -142,6 +142,7 @@ CResultSet* CResultSet::Release(int flag) {
 
 void CResultSet::AddName(std::string name) {
     if (static_cast<int>(m_names.size()) < m_cols) m_names.push_back(std::move(name));
+    NoteRowCells(m_names.size());
 }
 
 void CResultSet::Reserve(size_t cells, size_t rows) {
@@ -153,8 +154,25 @@ void CResultSet::BeginRow() { m_rowStart.push_back(m_cells.size()); }
 
 void CResultSet::AddCell(std::string_view cell) {
     if (m_text.size() + cell.size() > UINT32_MAX) return;  // beyond what a set holds
+    if (m_rowStart.empty() || m_cells.size() - m_rowStart.back() >= static_cast<size_t>(m_cols)) return;
     m_cells.push_back(CELL_SPAN{static_cast<std::uint32_t>(m_text.size()), static_cast<std::uint32_t>(cell.size())});
     m_text.append(cell);
+    NoteRowCells(m_cells.size() - m_rowStart.back());
+}
+
+std::uint64_t ReplyGridBudget(const CResultSet& set) {
+    const std::uint64_t held = static_cast<std::uint64_t>(set.m_cells.size()) +
+                               static_cast<std::uint64_t>(set.GetStoredRowCount()) +
+                               static_cast<std::uint64_t>(set.GetStoredColCount());
+    return std::max(held, kReplyGridCells);
+}
+
+REPLY_GRID_SHAPE ReplyGridShape(const CResultSet& set) {
+    REPLY_GRID_SHAPE shape{set.GetStoredRowCount(), set.GetStoredColCount()};
+    if (shape.rows <= 0 || shape.cols <= 0) return shape;
+    const std::uint64_t rowsThatFit = ReplyGridBudget(set) / static_cast<std::uint64_t>(shape.cols);
+    if (rowsThatFit < static_cast<std::uint64_t>(shape.rows)) shape.rows = static_cast<int>(rowsThatFit);
+    return shape;
 }
 
 namespace {
@@ -273,7 +291,8 @@ CResultSet* ParseResultSetLines(const std::vector<std::string>& lines, int n) {
         set->m_text += lines[k];
         set->m_text += '\n';
         set->BeginRow();
-        SplitRow(set->m_text.data(), begin, begin + lines[k].size(), h.delimiter, h.cols, &set->m_cells);
+        set->NoteRowCells(
+            SplitRow(set->m_text.data(), begin, begin + lines[k].size(), h.delimiter, h.cols, &set->m_cells));
     }
     return set;
 }
@@ -326,7 +345,7 @@ CResultSet* ParseReplyBody(std::string* body, int n) {
     set->Reserve(std::min(rowGuess * static_cast<size_t>(h.cols), rest + 1), rowGuess);
     for (int r = 0; r < h.rows && nextLine(&p, &b, &e); ++r) {
         set->BeginRow();
-        SplitRow(base, b, e, h.delimiter, h.cols, &set->m_cells);
+        set->NoteRowCells(SplitRow(base, b, e, h.delimiter, h.cols, &set->m_cells));
     }
     set->m_text = std::move(*body);
     body->clear();
@@ -398,10 +417,13 @@ CResultSet* ParseResultSetText(std::string* text, int n) {
         if (!SplitSpan(rest, h.delimiter, &p, &cell, h.cols == 1)) break;
         set->BeginRow();
         set->m_cells.push_back(cell);
+        size_t cells = 1;
         for (int c = 1; c < h.cols; ++c) {
             if (!SplitSpan(rest, h.delimiter, &p, &cell, c == h.cols - 1)) break;
             set->m_cells.push_back(cell);
+            ++cells;
         }
+        set->NoteRowCells(cells);
     }
     return set;
 }

@@ -6,11 +6,13 @@
 // CKestroServer::ParseResultSetText) create a CResultSet with new and hand it
 // to the caller, who owns it (delete it, or call Release(1)).
 //
-// Cells are read through the accessors. GetRowCount() reports the row count
-// the reply's header announced, even when the reply sent fewer row lines; the
-// rows and cells it did not send read as empty strings. Only what the reply
-// actually holds is stored, so a header announcing absurd counts costs
-// nothing.
+// Cells are read through the accessors. GetRowCount() and GetColCount()
+// report the counts the reply's header announced, even when the reply sent
+// fewer row lines or fields; the rows and cells it did not send read as empty
+// strings. Only what the reply actually holds is stored, so a header
+// announcing absurd counts costs nothing. Readers size and loop by what the
+// reply holds: GetStoredRowCount() and GetStoredColCount(), and a grid made of
+// a reply takes its shape from ReplyGridShape().
 //
 // A reply is parsed once: the set keeps the reply's bytes and each cell is an
 // offset and length into them. GetCellView and GetFieldView hand out views of
@@ -30,9 +32,9 @@ public:
     CResultSet(const CResultSet&) = default;
     CResultSet& operator=(const CResultSet&) = default;
 
-    // Row count of the reply's header (m_rows).
+    // Row count of the reply's header (m_rows). No reader uses it.
     int GetRowCount() const { return m_rows; }
-    // Column count of the reply's header (m_cols).
+    // Column count of the reply's header (m_cols). No reader uses it.
     int GetColCount() const { return m_cols; }
 
     // Cell of row `row`, column `col`; empty when either is out of range or the
@@ -67,6 +69,14 @@ public:
     void AddCell(std::string_view cell);  // appends a copy of a cell to the current row
     // Rows actually stored (never more than m_rows).
     int GetStoredRowCount() const { return static_cast<int>(m_rowStart.size()); }
+    // Columns the reply holds: the most of the names its names line sent and
+    // the cells of any stored row (never more than m_cols).
+    int GetStoredColCount() const { return m_storedCols; }
+    // Notes that the current row holds `cells` cells (the parsers, which
+    // append a row's cells themselves).
+    void NoteRowCells(size_t cells) {
+        if (cells > static_cast<size_t>(m_storedCols)) m_storedCols = static_cast<int>(cells);
+    }
 
     // One cell: where its bytes stand in m_text.
     struct CELL_SPAN {
@@ -84,7 +94,24 @@ public:
     std::vector<CELL_SPAN> m_cells;
     std::vector<size_t> m_rowStart;
     std::vector<std::string> m_names;  // names the reply sent, at most m_cols
+    int m_storedCols = 0;              // GetStoredColCount()
 };
+
+// The cells a grid made of a reply may hold, counted in 64 bits: what the
+// reply's cells, rows and names account for (a complete reply, whose rows
+// lack at most their last empty cell, always fits), and never fewer than
+// kReplyGridCells, so that a reply with ragged rows still fits whole.
+constexpr std::uint64_t kReplyGridCells = 1u << 20;
+std::uint64_t ReplyGridBudget(const CResultSet& set);
+// The shape of a grid made of a reply: the rows and columns it holds, the
+// rows cut where rows x columns would pass ReplyGridBudget (a reply whose
+// rows are far shorter than its names line), so a dense grid costs no more
+// than the reply's bytes allow.
+struct REPLY_GRID_SHAPE {
+    int rows = 0;
+    int cols = 0;
+};
+REPLY_GRID_SHAPE ReplyGridShape(const CResultSet& set);
 
 // Reply parsers. A reply arrives in one of two forms:
 // - line form: the body cut at each line feed, line ends removed, each line's

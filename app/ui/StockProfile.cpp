@@ -53,7 +53,8 @@ std::unique_ptr<CResultSet> Owned(CResultSet* rs) { return std::unique_ptr<CResu
 // numbered columns formatted with their places.
 void FillProfileGrid(wxGrid* grid, const CResultSet* rs, bool holdings) {
     grid->BeginBatch();
-    const int cols = rs->GetColCount(), rows = rs->GetStoredRowCount();
+    const REPLY_GRID_SHAPE shape = ReplyGridShape(*rs);
+    const int cols = shape.cols, rows = shape.rows;
     if (grid->GetNumberCols() != cols) {
         if (grid->GetNumberCols() > cols)
             grid->DeleteCols(cols, grid->GetNumberCols() - cols);

@@ -162,7 +162,7 @@ void CGroupWnd::LoadPeers(const std::string& symbol, const std::string& sicCode,
     const std::vector<std::string> names = profile::PeerColumnNames(*reply);
     m_tickerColumn = profile::FindTickerColumn(names);
     for (const std::string& name : names) m_list->AppendColumn(wxString::FromUTF8(name));
-    const int rows = reply->GetStoredRowCount(), cols = static_cast<int>(names.size());
+    const int rows = ReplyGridShape(*reply).rows, cols = static_cast<int>(names.size());
     std::vector<int> widths(static_cast<std::size_t>(cols), 0);
     // Measured in the list's font (the pane's).
     for (int c = 0; c < cols; ++c) widths[static_cast<std::size_t>(c)] = names[static_cast<std::size_t>(c)].empty()
@@ -172,7 +172,7 @@ void CGroupWnd::LoadPeers(const std::string& symbol, const std::string& sicCode,
             const wxString cell = wxString::FromUTF8(reply->GetCell(r, c));
             if (c == 0)
                 m_list->InsertItem(r, cell);
-            else
+            else if (!cell.empty())
                 m_list->SetItem(r, c, cell);
             if (!cell.empty())
                 widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], m_list->GetTextExtent(cell).x);

@@ -185,7 +185,8 @@ void CViewFeedback::SetUpColumns() {
 void CViewFeedback::FillRows() {
     m_list->DeleteAllItems();
     if (!m_reports || m_list->GetColumnCount() == 0) return;
-    for (int r = 0; r < m_reports->GetStoredRowCount(); ++r) {
+    const int rows = ReplyGridShape(*m_reports).rows;
+    for (int r = 0; r < rows; ++r) {
         const std::vector<std::string> cells = feedback::StatusRowCells(*m_reports, r);
         if (cells.empty()) continue;
         const long item = m_list->InsertItem(r, FromCp(cells[0]));

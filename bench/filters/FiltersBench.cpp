@@ -216,7 +216,8 @@ void SavedFilterToFirstPage(benchmark::State& state) {
         // The first page as the list bar reads it.
         std::unique_ptr<CResultSet> rows(Parse(page));
         for (int row = 0; row < rows->GetStoredRowCount(); ++row)
-            for (int c = 0; c < rows->GetColCount(); ++c) cells += rows->GetCellView(row, c).size();
+            for (int c = 0; c < rows->GetStoredColCount(); ++c)
+                cells += rows->GetCellView(row, c).size();
         benchmark::DoNotOptimize(r.passed);
         benchmark::DoNotOptimize(count);
     }

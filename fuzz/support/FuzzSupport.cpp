@@ -1,5 +1,6 @@
 #include "fuzz/support/FuzzSupport.h"
 
+#include "server/ResultSet.h"
 #include "tests/platform_base/support/TempDir.h"
 
 #include <cstdio>
@@ -36,6 +37,26 @@ bool WriteFileBytes(const std::string& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
+}
+
+ReplyParts::ReplyParts(std::string_view bytes) {
+    std::size_t start = 0;
+    while (start <= bytes.size()) {
+        std::size_t end = bytes.find('\0', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        m_parts.emplace_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+CResultSet* ReplyParts::Next() {
+    std::string body = m_parts[m_next];
+    m_next = (m_next + 1) % m_parts.size();
+    return body.empty() ? nullptr : ParseReplyBody(&body, 0);
+}
+
+std::unique_ptr<CResultSet> ReplyParts::NextOwned() {
+    return std::unique_ptr<CResultSet>(Next());
 }
 
 } // namespace pv::fuzz

@@ -4,8 +4,12 @@
 // scripted session of the record tests (tests/records/support).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class CResultSet;
 
 namespace pv::fuzz {
 
@@ -19,5 +23,20 @@ bool WriteFileBytes(const std::string& path, std::string_view bytes);
 inline std::string_view Bytes(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
+
+// The replies a window core's queries get, in turn: the input cut at its
+// NUL bytes, each part a reply body as the server sends it (parsed as the
+// session parses it). After the last part the first comes again; an empty
+// part is no reply.
+class ReplyParts {
+public:
+    explicit ReplyParts(std::string_view bytes);
+    CResultSet* Next();
+    std::unique_ptr<CResultSet> NextOwned();
+
+private:
+    std::vector<std::string> m_parts;
+    std::size_t m_next = 0;
+};
 
 } // namespace pv::fuzz

@@ -238,6 +238,12 @@ TEST(Feedback, StatusListColumnsWidthsAndIds) {
     feedback::ApplyColWidths("1,2,3,4,5,6,7,8", &columns);  // more fields than columns
     EXPECT_EQ(columns[5].width, 6);
     EXPECT_EQ(feedback::JoinColWidths({80, 120, 60}), "80,120,60");
+    // A reply announcing 2,147,483,647 columns shows the columns it sent.
+    std::string body = "x;delimiter=~;field_count=2147483647;row_count=1;\nID~date~category\n31~2024-01-02\n";
+    std::unique_ptr<CResultSet> hostile(ParseReplyBody(&body, 0));
+    ASSERT_TRUE(hostile);
+    EXPECT_EQ(feedback::StatusColumns(*hostile, extent).size(), 2u);
+    EXPECT_EQ(feedback::StatusRowCells(*hostile, 0), (std::vector<std::string>{"2024-01-02", ""}));
     // Widening: a third of the free width to the three text columns.
     feedback::ApplyColWidths("10,10,10,10,10,10", &columns);
     feedback::WidenTextColumns(31, &columns);

@@ -568,6 +568,61 @@ TEST_F(FundFixture, TheHistoryShowsItsColumnsAndChartsTheAmounts) {
     EXPECT_FALSE(s.mergeEnabled);
 }
 
+// A reply as the server sends it (its header's counts as written).
+std::unique_ptr<CResultSet> Sent(std::string body) {
+    return std::unique_ptr<CResultSet>(ParseReplyBody(&body, 0));
+}
+
+// The grid takes the columns and rows a reply holds, never the counts its
+// header announces, and never more cells than the reply accounts for.
+TEST_F(FundFixture, TheGridTakesWhatTheReplyHolds) {
+    // A dividend history announcing 2,147,483,647 columns.
+    replies["dividend_view(7)"] =
+        Sent("x;delimiter=~;field_count=2147483647;row_count=2;\n"
+             "id~Number~Type~Ex-Date~Amount\n7~1~CASH~2023-03-15~0.25\n7~2~CASH~2023-06-15~0.26\n");
+    pane.LoadDividends("ZEL", 7);
+    EXPECT_EQ(pane.View().Rows(), 2);
+    EXPECT_EQ(pane.View().Cols(), 4);
+    EXPECT_EQ(pane.View().Cell(0, 4), "Amount");
+    EXPECT_EQ(pane.View().Cell(2, 4), "0.26");
+    EXPECT_EQ(pane.Chart().m_graph.Indexes(), 2);
+
+    // A names line of 3,000 names over 3,000 one-cell rows: far fewer cells
+    // than the nine million of its product.
+    std::string wide = "x;delimiter=~;field_count=3000;row_count=3000;\nid";
+    for (int c = 1; c < 3000; ++c)
+        wide += "~c" + std::to_string(c);
+    wide += "\n";
+    for (int r = 0; r < 3000; ++r)
+        wide += "7\n";
+    replies["dividend_view(7)"] = Sent(wide);
+    pane.LoadDividends("ZEL", 7);
+    EXPECT_EQ(pane.View().Cols(), 2999);
+    EXPECT_GT(pane.View().Rows(), 0);
+    EXPECT_LE(static_cast<std::uint64_t>(pane.View().Rows() + 1) *
+                  static_cast<std::uint64_t>(pane.View().Cols() + 1),
+              2 * kReplyGridCells);
+
+    // A statement of 3,000 records of one item and 3,000 items of one record
+    // each: items by periods stays within what the reply accounts for.
+    pane.m_cik = "5";
+    std::string records =
+        "x;delimiter=~;field_count=6;row_count=6000;\ntag~value~fiscal_year~fiscal_qtr~ccy~flag\n";
+    for (int r = 0; r < 3000; ++r)
+        records += "A~1~2023~~USD~\n";
+    for (int r = 0; r < 3000; ++r)
+        records += "T" + std::to_string(r) + "~1~2023~~USD~\n";
+    replies["xbrl(5,'IS','12M',NULL,1)"] = Sent(records);
+    pane.ShowXbrlStatement("IS");
+    const CFundViewCore& v = pane.View();
+    EXPECT_EQ(v.Rows(), 3001);
+    EXPECT_EQ(v.Cell(1, 0), "A");
+    EXPECT_EQ(v.Cell(3001, 0), "T2999");
+    EXPECT_EQ(v.Cell(3001, 1), "1");
+    EXPECT_LE(static_cast<std::uint64_t>(v.Rows() + 1) * static_cast<std::uint64_t>(v.Cols() + 1),
+              2 * kReplyGridCells);
+}
+
 TEST_F(FundFixture, CommitRulesWriteEachRowOnceAndTellWhatWasNotWritten) {
     replies["dividend_view(7)"] = DividendReply(false);
     pane.LoadDividends("ZEL", 7);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +119,46 @@ TEST_F(CompositeTest, MemberAverageFilter) {
         for (int k = 0; k < c.thin; ++k) rows[rows.size() - 1 - k].count = std::to_string(c.thinMembers);
         EXPECT_EQ(Loaded(rows).m_barCount, c.bars);
     }
+}
+
+// Member counts near the int range: the filter compares twice a count
+// without overflowing, and counts beyond the range read as its largest.
+TEST_F(CompositeTest, HugeMemberCountsCompareWithoutOverflow) {
+    struct Case {
+        const char* what;
+        const char* members;
+        const char* thinMembers;
+        int bars;
+    };
+    const Case cases[] = {
+        {"a billion and a half", "1500000000", "1500000000", 300},
+        {"thin rows among them", "1500000000", "700000000", 280},
+        {"beyond the int range", "99999999999", "99999999999", 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<CompositeRow> rows = PlainRows(300);
+        for (CompositeRow& r : rows)
+            r.count = c.members;
+        for (int k = 0; k < 20; ++k)
+            rows[rows.size() - 1 - k].count = c.thinMembers;
+        rows[10].count = c.thinMembers; // a thin row among the kept ones repeats the bar before
+        rows[10].ct = "9";
+        const CCompositeDoc doc = Loaded(rows);
+        EXPECT_EQ(doc.m_barCount, c.bars);
+        ASSERT_NE(doc.m_current, nullptr);
+        EXPECT_EQ(doc.m_current->values[static_cast<std::size_t>(doc.m_barCount - 1 - 10)],
+                  std::string(c.members) == c.thinMembers ? 9.0f : 1.0f);
+    }
+}
+
+// Prices beyond the int range: the price scale takes the range's end.
+TEST_F(CompositeTest, PricesBeyondTheIntRangeScaleToItsEnd) {
+    std::vector<CompositeRow> rows = PlainRows(300);
+    rows[3].last = rows[3].high = "1.07333e+38";
+    const CCompositeDoc doc = Loaded(rows);
+    EXPECT_EQ(doc.m_priceMax[0], std::numeric_limits<int>::max());
+    EXPECT_LT(doc.m_priceMin[0], 100);
 }
 
 TEST_F(CompositeTest, ThinRowsRepeatAndCumulativeSums) {

@@ -1,9 +1,14 @@
 // The position sheet's cells and formula engine, without a window.
 #include "portfolio/SheetGrid.h"
 
+#include "platform/base/Archive.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 using namespace pv::portfolio;
 
@@ -176,4 +181,81 @@ TEST(SheetGrid, GridPartRoundTripsAndRefusesDamage) {
         ASSERT_FALSE(back.Read(std::string_view(bytes).substr(0, cut), p)) << cut;
         EXPECT_EQ(back.RowCount(), 8);
     }
+}
+
+namespace {
+
+// A grid part written by hand: `rows` by `cols` announced, then the cells.
+struct HandCell {
+    int row, col;
+    std::uint8_t kind;
+    const char* text;
+};
+std::string GridPart(int rows, int cols, const std::vector<HandCell>& cells) {
+    std::string out;
+    pv::ArchiveWriter w(out);
+    w.WriteU16(1);
+    w.WriteI32(rows);
+    w.WriteI32(cols);
+    w.WriteCount(0); // no widths
+    for (int m = 0; m < 4; ++m)
+        w.WriteI32(10);
+    for (int k = 0; k < 9; ++k) {
+        w.WriteString("");
+        w.WriteU8(0);
+        w.WriteString("");
+    }
+    w.WriteCount(static_cast<std::uint32_t>(cells.size()));
+    for (const HandCell& c : cells) {
+        w.WriteI32(c.row);
+        w.WriteU16(static_cast<std::uint16_t>(c.col));
+        w.WriteU8(c.kind);
+        w.WriteString(c.text);
+        w.WriteI8(-1);
+        w.WriteU8(0);
+        w.WriteU8(0);
+        w.WriteU32(0xFFFFFF);
+        w.WriteU32(0);
+    }
+    return out;
+}
+
+} // namespace
+
+// A grid part announcing 1,048,576 rows by 256 columns costs the cells it
+// holds: the rows and columns are there, empty, until something is written.
+TEST(SheetGrid, AGridPartCostsTheCellsItHolds) {
+    const std::string bytes = GridPart(
+        1 << 20, 256,
+        {{0, 1, 1, "Symbol"}, {3, 3, 3, "=C1048576*2"}, {1 << 20, 3, 2, "21"}, {1 << 20, 256, 1, "far"}});
+    SheetGrid g;
+    std::size_t pos = 0;
+    ASSERT_TRUE(g.Read(bytes, pos));
+    EXPECT_EQ(pos, bytes.size());
+    EXPECT_EQ(g.RowCount(), 1 << 20);
+    EXPECT_EQ(g.ColCount(), 256);
+    EXPECT_LE(g.CellsHeld(), 4u * 257u);
+    EXPECT_EQ(g.GetValue(0, 1), "Symbol");
+    EXPECT_EQ(g.GetNumber(3, 3), 42);
+    EXPECT_EQ(g.GetValue(1 << 20, 256), "far");
+    EXPECT_EQ(g.GetValue(500000, 100), "");
+    // Reading a cell, a style or a value of an empty row keeps it empty.
+    EXPECT_EQ(g.Cell(700000, 7).kind, CellKind::Empty);
+    EXPECT_EQ(g.DisplayText(700000, 7), "");
+    g.Recalc();
+    EXPECT_LE(g.CellsHeld(), 4u * 257u);
+    // It writes what it holds and reads back the same.
+    std::string written;
+    g.Write(written);
+    SheetGrid back;
+    pos = 0;
+    ASSERT_TRUE(back.Read(written, pos));
+    std::string again;
+    back.Write(again);
+    EXPECT_EQ(again, written);
+    // Rows move with their cells and formulas follow them.
+    ASSERT_TRUE(back.RemoveRows(1, 2));
+    EXPECT_EQ(back.GetStored(1, 3), "=C1048574*2");
+    EXPECT_EQ(back.GetNumber(1, 3), 42);
+    EXPECT_LE(back.CellsHeld(), 4u * 257u);
 }

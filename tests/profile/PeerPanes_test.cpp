@@ -81,6 +81,26 @@ TEST(PeerColumns, TickerColumnByNameAndNamesMadeForBlankColumns) {
     EXPECT_EQ(PeerColumnNames(*reply), (std::vector<std::string>{"security_id", "Col 2", "ticker"}));
 }
 
+// The columns are those the reply holds, never the count its header
+// announces: names made for blank names and for cells beyond the names line.
+TEST(PeerColumns, TheColumnsAreThoseTheReplyHolds) {
+    const struct {
+        const char* body;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"x;delimiter=~;field_count=40000000;row_count=5;\nsecurity_id~~ticker\n1~2~ZEL~x\n",
+         {"security_id", "Col 2", "ticker", "Col 4"}},
+        {"x;delimiter=~;field_count=40000000;row_count=1;\n", {}},
+        {"x;delimiter=~;field_count=2147483647;row_count=2147483647;\nticker\n", {"ticker"}},
+    };
+    for (const auto& c : cases) {
+        std::string body = c.body;
+        std::unique_ptr<CResultSet> reply(ParseReplyBody(&body, 0));
+        ASSERT_TRUE(reply) << c.body;
+        EXPECT_EQ(PeerColumnNames(*reply), c.names) << c.body;
+    }
+}
+
 TEST(PeerCopy, OneSelectedRowCopiesAllSeveralCopyThoseOnly) {
     const std::vector<std::string> tickers{"AAA", "BBB", "", "CCC", "AAA"};
     const struct { std::vector<int> selected; std::vector<std::string> copied; } cases[] = {

@@ -47,6 +47,36 @@ TEST(ReportGrid, TheKeyColumnIsHiddenAndNullCellsStayEmpty) {
     EXPECT_EQ(g.Cell(0, 1), "1");
 }
 
+// The grid takes the columns and rows a reply holds: a header announcing
+// 2,147,483,647 columns, and a names line far wider than its rows.
+TEST(ReportGrid, TheGridTakesWhatTheReplyHolds) {
+    std::string body = "x;delimiter=~;field_count=2147483647;row_count=2147483647;\nsecurity_id~Ticker~Last\n"
+                       "101~IBM~120\n102~MSFT\n";
+    std::unique_ptr<CResultSet> reply(ParseReplyBody(&body, 0));
+    ASSERT_TRUE(reply);
+    CReportGrid g;
+    ASSERT_TRUE(g.Fill(*reply, nullptr));
+    EXPECT_EQ(g.Columns(), 2);
+    EXPECT_EQ(g.Rows(), 2);
+    EXPECT_EQ(g.Cell(0, 1), "120");
+    EXPECT_EQ(g.Cell(1, 1), "");
+    // Exported whole (List History), the same columns.
+    EXPECT_EQ(ExportTextOf(*reply), "security_id\tTicker\tLast\r\n101\tIBM\t120\r\n102\tMSFT\t");
+    std::string wide = "x;delimiter=~;field_count=3000;row_count=3000;\nid";
+    for (int c = 1; c < 3000; ++c)
+        wide += "~c" + std::to_string(c);
+    wide += "\n";
+    for (int r = 0; r < 3000; ++r)
+        wide += std::to_string(r) + "\n";
+    reply.reset(ParseReplyBody(&wide, 0));
+    ASSERT_TRUE(reply);
+    ASSERT_TRUE(g.Fill(*reply, nullptr));
+    EXPECT_EQ(g.Columns(), 2999);
+    EXPECT_GT(g.Rows(), 0);
+    EXPECT_LE(static_cast<std::uint64_t>(g.Rows()) * static_cast<std::uint64_t>(g.Columns()),
+              kReplyGridCells);
+}
+
 TEST(ReportGrid, FormatsPerStyle) {
     const struct {
         std::string style, decimals, type, in, out;
@@ -352,6 +382,17 @@ TEST(QueryTable, TickersComeFromTheTickerColumn) {
     EXPECT_EQ(querytable::Tickers(*reply, {2}), (std::vector<std::string>{"IBM", "KO"}));  // one row: all rows
     EXPECT_EQ(querytable::Tickers(*reply, {3, 0}), (std::vector<std::string>{"KO", "IBM"}));
     EXPECT_TRUE(querytable::Tickers(*MakeSet({"a"}, {{"IBM"}}), {}).empty());
+}
+
+// A reply announcing 2,147,483,647 columns: its column names are found among
+// those it sent, at once.
+TEST(QueryTable, ColumnsAreThoseTheReplyHolds) {
+    std::string body = "x;delimiter=~;field_count=2147483647;row_count=1;\nsecurity_id~Ticker\n";
+    std::unique_ptr<CResultSet> reply(ParseReplyBody(&body, 0));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(querytable::FindColumn(*reply, "ticker"), 1);
+    EXPECT_EQ(querytable::FindColumn(*reply, "cik"), -1);
+    EXPECT_TRUE(querytable::Tickers(*reply, {}).empty());
 }
 
 } // namespace

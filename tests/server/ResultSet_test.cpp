@@ -87,6 +87,60 @@ TEST(ResultSetLines, HostileCountsCostOnlyWhatTheReplyHolds) {
     EXPECT_EQ(s->GetCell(0, 0), "1");
 }
 
+// The columns a reply holds are what its names line and rows sent, whatever
+// the header announces; a grid made of it fits what the reply holds.
+TEST(ResultSetLines, StoredColumnsAndGridShapeAreWhatTheReplyHolds) {
+    struct Case {
+        const char* body;
+        int storedCols;
+        int gridRows, gridCols;
+    } cases[] = {
+        // A complete reply: its shape as sent.
+        {"x;delimiter=~;field_count=3;row_count=2;\na~b~c\n1~2~3\n4~5~\n", 3, 2, 3},
+        // Announced counts far beyond what came.
+        {"x;delimiter=~;field_count=2147483647;row_count=2147483647;\na~b\n1~2\n", 2, 1, 2},
+        {"x;delimiter=~;field_count=40000000;row_count=1;\n", 0, 0, 0},
+        // One name, one row wider than the others.
+        {"x;delimiter=~;field_count=9;row_count=3;\na\n1\n1~2~3~4\n", 4, 2, 4},
+    };
+    for (const Case& c : cases) {
+        std::string body = c.body;
+        Set s(ParseReplyBody(&body, 0));
+        if (c.storedCols == 0 && !s) continue;
+        ASSERT_TRUE(s) << c.body;
+        EXPECT_EQ(s->GetStoredColCount(), c.storedCols) << c.body;
+        const REPLY_GRID_SHAPE shape = ReplyGridShape(*s);
+        EXPECT_EQ(shape.rows, c.gridRows) << c.body;
+        EXPECT_EQ(shape.cols, c.gridCols) << c.body;
+    }
+    // A names line of 2,000 names over 2,000 one-cell rows: the rows that fit
+    // the budget, never the four million cells of its product.
+    std::string ragged = "x;delimiter=~;field_count=2000;row_count=2000;\n";
+    for (int c = 0; c < 2000; ++c)
+        ragged += c ? "~n" : "n";
+    ragged += "\n";
+    for (int r = 0; r < 2000; ++r)
+        ragged += "1\n";
+    Set wide(ParseReplyBody(&ragged, 0));
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(ReplyGridBudget(*wide), kReplyGridCells);
+    const REPLY_GRID_SHAPE cut = ReplyGridShape(*wide);
+    EXPECT_EQ(cut.cols, 2000);
+    EXPECT_EQ(cut.rows, static_cast<int>(kReplyGridCells / 2000));
+    // The text form and sets made by hand count the same way.
+    std::string text = "x;delimiter=~;field_count=3;row_count=2147483647;\r\na~b~c\r\n1~2\r\n";
+    Set t(ParseResultSetText(&text, 0));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->GetStoredColCount(), 3);
+    CResultSet hand(1, 2);
+    hand.AddName("a");
+    hand.BeginRow();
+    for (const char* cell : {"1", "2", "3"})
+        hand.AddCell(cell);
+    EXPECT_EQ(hand.GetStoredColCount(), 2);
+    EXPECT_EQ(hand.GetCell(0, 1), "2");
+}
+
 TEST(ResultSetLines, NameCuts) {
     auto s = Parse({"x;delimiter=~;field_count=4;row_count=1;", " Price(*) ~Volume|shares~|Flag~ Name ", "1~2~3~4"});
     ASSERT_TRUE(s);

@@ -3,7 +3,9 @@
 // every result set, each reader that once looped over the announced count
 // finishes with the rows that came, and the process grows by far less than
 // 300 MB. No source of the program reads the announced count any more, so
-// no new reader can slip past this sweep.
+// no new reader can slip past this sweep; nor the announced column count
+// (the panes that show a reply's columns are swept with the stand-in
+// announcing 2^31-1 columns in tests/profile/gui/HostileColumns_gui_test.cpp).
 #include "support/OpenFrame.h"
 #include "support/StandinSession.h"
 #include "support/WxTestEnv.h"
@@ -108,8 +110,9 @@ TEST(HostileRowCount, EveryReaderTakesTheRowsReceivedNotTheRowsAnnounced) {
     standin.ClearFaults();
 }
 
-// The announced count is read by nothing outside the result set itself.
-TEST(HostileRowCount, NoSourceOfTheProgramReadsTheAnnouncedCount) {
+// The sources of the program (not its tests, fuzz targets or benches) that
+// hold `text`, outside the result set's own header.
+std::vector<std::string> ProgramSourcesHolding(const std::string& text) {
     const std::filesystem::path root = PV_SOURCE_DIR;
     std::vector<std::string> readers;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
@@ -121,12 +124,27 @@ TEST(HostileRowCount, NoSourceOfTheProgramReadsTheAnnouncedCount) {
         const std::string ext = entry.path().extension().string();
         if (ext != ".cpp" && ext != ".h") continue;
         std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        // The stock ticker has a row count of the same name: its own rows.
-        if (rel.rfind("libs/tapeline/", 0) == 0 || rel == "app/ui/MarketWatch.cpp") continue;
-        if (text.str().find("GetRowCount()") != std::string::npos) readers.push_back(rel);
+        std::stringstream source;
+        source << in.rdbuf();
+        if (source.str().find(text) != std::string::npos) readers.push_back(rel);
     }
+    return readers;
+}
+
+// The announced count is read by nothing outside the result set itself.
+TEST(HostileRowCount, NoSourceOfTheProgramReadsTheAnnouncedCount) {
+    std::vector<std::string> readers = ProgramSourcesHolding("GetRowCount()");
+    // The stock ticker has a row count of the same name: its own rows.
+    std::erase_if(readers, [](const std::string& rel) {
+        return rel.rfind("libs/tapeline/", 0) == 0 || rel == "app/ui/MarketWatch.cpp";
+    });
+    EXPECT_TRUE(readers.empty()) << readers.front();
+}
+
+// Nor is the announced column count: every reader takes the columns the
+// reply holds (GetStoredColCount, ReplyGridShape).
+TEST(HostileColumnCount, NoSourceOfTheProgramReadsTheAnnouncedCount) {
+    const std::vector<std::string> readers = ProgramSourcesHolding("GetColCount()");
     EXPECT_TRUE(readers.empty()) << readers.front();
 }
 

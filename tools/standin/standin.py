@@ -81,14 +81,15 @@ class FaultRule:
             raise ValueError("fault '%s': scope must be one of %s" % (spec, ", ".join(SCOPES)))
         self.scope = fields[0]
         action, _, value = fields[1].partition("=")
-        if action not in ("delay", "status", "drop", "refuse", "truncate", "stall", "rows"):
-            raise ValueError("fault '%s': action must be delay, status, drop, refuse, truncate, stall or rows" % spec)
+        if action not in ("delay", "status", "drop", "refuse", "truncate", "stall", "rows", "cols"):
+            raise ValueError("fault '%s': action must be delay, status, drop, refuse, truncate, stall, rows or cols"
+                             % spec)
         self.action = action
         if action == "delay":
             self.value = float(value)
         elif action == "status":
             self.value = int(value or 500)
-        elif action == "rows":
+        elif action in ("rows", "cols"):
             self.value = int(value)
         else:
             self.value = None
@@ -332,6 +333,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.logged = False
         self.truncate = False
         self.announce_rows = None
+        self.announce_cols = None
         try:
             if "%00" in self.path.partition("?")[0]:
                 # A NUL byte in a path is never a file name: refused, not cut off.
@@ -360,6 +362,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             elif action == "rows":
                 self.entry["fault"] = "rows"
                 self.announce_rows = value
+            elif action == "cols":
+                self.entry["fault"] = "cols"
+                self.announce_cols = value
             elif action == "stall":
                 self.entry["fault"] = "stall"
                 self.entry["status"] = 0
@@ -481,6 +486,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             # Every set's header announces that many rows; the rows sent stay.
             reply = re.sub(r"(?m)^(result_set=\d+;delimiter=.;field_count=\d+;)row_count=\d+;",
                            lambda m: m.group(1) + "row_count=%d;" % self.announce_rows, reply)
+        if self.announce_cols is not None:
+            # Every set's header announces that many columns; the names and
+            # cells sent stay.
+            reply = re.sub(r"(?m)^(result_set=\d+;delimiter=.;)field_count=\d+;",
+                           lambda m: m.group(1) + "field_count=%d;" % self.announce_cols, reply)
         self.send_text(200, reply)
 
     def login(self, state, form, refuse):
@@ -651,7 +661,7 @@ def main(argv=None):
     p.add_argument("--log", help="append one JSON line per request to this file")
     p.add_argument("--fault", action="append", default=[],
                    help="SCOPE:ACTION[=VALUE][:count=N][:method=M][:server=S]; SCOPE iproc|login|logout|status|upload|download|any, "
-                        "ACTION delay=SECONDS|status=CODE|drop|refuse")
+                        "ACTION delay=SECONDS|status=CODE|drop|refuse|truncate|stall|rows=N|cols=N")
     p.add_argument("--require-session", action="store_true", help="refuse calls without a session (401)")
     p.add_argument("--allow-workstation-id", action="store_true",
                    help="take WID=<workstation id> without a session as the user (refused with 401 by default)")

@@ -79,6 +79,8 @@ class ControlTest(unittest.TestCase):
         self.assertEqual(FaultRule("iproc:stall").action, "stall")
         rows = FaultRule("iproc:rows=2147483647")
         self.assertEqual((rows.action, rows.value), ("rows", 2147483647))
+        cols = FaultRule("iproc:cols=40000000")
+        self.assertEqual((cols.action, cols.value), ("cols", 40000000))
 
 
 class QuoteVolumeTest(unittest.TestCase):
