@@ -415,7 +415,9 @@ pv::net::HttpOptions CKestroServer::Options(bool get) const {
 }
 
 void CKestroServer::NoteResult(const std::string& where, const pv::net::HttpResult& r) {
-    if (!r.errorText.empty() && m_msgLog.IsEnabled()) m_msgLog.AddMessage("Inet Error - " + r.errorText.substr(0, 255));
+    // A reply over the cap gets its own line below.
+    if (!r.errorText.empty() && r.status != pv::net::kErrorReplyTooLarge && m_msgLog.IsEnabled())
+        m_msgLog.AddMessage("Inet Error - " + r.errorText.substr(0, 255));
     if (!pv::net::IsHttpFailure(r.status)) return;
     ++m_failureCount;
     // The host and port of the request, never its path or query.
@@ -423,8 +425,7 @@ void CKestroServer::NoteResult(const std::string& where, const pv::net::HttpResu
     if (r.status == pv::net::kErrorCancelled) {
         m_lastFailure = r.errorText.empty() ? std::string("cancelled") : r.errorText;
     } else if (r.status == pv::net::kErrorReplyTooLarge) {
-        m_lastFailure = host + " sent a reply of more than " + std::to_string(m_maxReplyBytes / (1024 * 1024)) +
-                        " MB (the limit of [Settings] \"Max Reply MB\")";
+        m_lastFailure = ReplyCapText(host, m_maxReplyBytes) + " (the limit of [Settings] \"Max Reply MB\")";
         std::fprintf(stderr, "palvenor: %s\n", m_lastFailure.c_str());
         if (m_msgLog.IsEnabled()) m_msgLog.AddMessage(m_lastFailure);
     } else if (r.status == 0) {
