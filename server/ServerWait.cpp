@@ -139,7 +139,8 @@ std::string HostOfUrl(const std::string& url) {
 
 std::string ReplyCapText(const std::string& host, long long capBytes) {
     constexpr long long kMb = 1024 * 1024;
-    const std::string size = capBytes >= kMb ? std::to_string(capBytes / kMb) + " MB" : std::to_string(capBytes) + " bytes";
+    const std::string size =
+        capBytes >= kMb ? std::to_string(capBytes / kMb) + " MB" : std::to_string(capBytes) + " bytes";
     return host + " sent a reply of more than " + size;
 }
 

@@ -64,7 +64,7 @@ struct CancellingWatch : IServerWaitWatch {
     std::vector<std::string> dropped;
     void ReplyDropped(const std::string& host, long long capBytes) override {
         dropped.push_back(host + " " + std::to_string(capBytes));
-        if (server) SkipHostsAfterCancel(*server, true);  // as the program does for the rest of the command
+        if (server) SkipHostsAfterCancel(*server, true); // as the program does for the rest of the command
     }
     CKestroServer* server = nullptr;
 };
@@ -146,7 +146,8 @@ TEST_F(Wait, AReplyOverTheCapIsReadOnceAndItsHostSkipped) {
         watch.dropped.clear();
         watch.server = startUp ? nullptr : &server;
         SkipHostsAfterCancel(server, startUp);
-        for (int i = 0; i < 3; ++i) EXPECT_FALSE(Query(kServerData));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(Query(kServerData));
         EXPECT_EQ(http.urls.size(), 1u) << startUp;
         EXPECT_EQ(watch.dropped, std::vector<std::string>{"huge.example:1 1048576"}) << startUp;
         EXPECT_EQ(server.LastFailure(), "huge.example:1 sent a reply of more than 1 MB; skipped after it");
