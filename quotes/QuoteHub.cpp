@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -388,10 +389,14 @@ void CQuoteFactoryWnd::NotifyPending() {
     }
 }
 
+const char* const CQuoteFactoryWnd::kTextBadFeedLines =
+    "Quote feed: lines dropped that could not be read: %llu";
+
 void CQuoteFactoryWnd::OnTick() {
     NotifyPending();
     m_releasing.clear();
     m_releasing.swap(m_released);
+    ReportBadFeedLines();
     if (m_serverPolling && !m_noMorePosts && !m_pollingPaused) {
         const std::time_t now = Now();
         if (m_lastPoll == 0 || now - m_lastPoll >= m_pollInterval) {
@@ -400,6 +405,21 @@ void CQuoteFactoryWnd::OnTick() {
             PollQuotes(0);
         }
     }
+}
+
+void CQuoteFactoryWnd::ReportBadFeedLines() {
+    const CDTNSocket* level1 = m_level1.load();
+    if (!level1 || !m_services.logLine) return;
+    const std::uint64_t bad = level1->BadLines();
+    if (bad == m_badLinesReported) return;
+    const std::time_t now = Now();
+    if (m_badLinesReportedAt != 0 && now - m_badLinesReportedAt < kBadLinesReportSeconds) return;
+    char text[128];
+    std::snprintf(text, sizeof text, kTextBadFeedLines,
+                  static_cast<unsigned long long>(bad - m_badLinesReported));
+    m_services.logLine(text);
+    m_badLinesReported = bad;
+    m_badLinesReportedAt = now;
 }
 
 void CQuoteFactoryWnd::OnShutdown() {
