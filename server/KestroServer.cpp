@@ -290,6 +290,12 @@ void CKestroServer::LogCall(const std::string& escaped) {
     m_msgLog.AddMessage("call wp_" + escaped.substr(0, 256) + ";");
 }
 
+void CKestroServer::LogRowCount(const CResultSet* set) {
+    if (!set || !m_msgLog.IsEnabled()) return;
+    const std::string mismatch = set->RowCountMismatch();
+    if (!mismatch.empty()) m_msgLog.AddMessage("reply " + mismatch);
+}
+
 CResultSet* CKestroServer::RunQuery(std::string& call, int kind, const char* server) {
     Target t;
     m_lastQueryFailed = true;
@@ -314,6 +320,7 @@ CResultSet* CKestroServer::RunQuery(std::string& call, int kind, const char* ser
     m_lastQueryFailed = pv::net::IsHttpFailure(status);
     LogCall(t.escaped);
     CResultSet* set = ParseReplyBody(&body, 0);
+    LogRowCount(set);
     if (!set) {
         // The error text stands in the first line of the line form.
         std::vector<std::string> first;
@@ -335,7 +342,9 @@ CResultSet* CKestroServer::QueryMultiline(std::string& call, int kind, const cha
         status != pv::net::kErrorReplyTooLarge && RelogonHost(&t, status))
         HttpGetText(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &text);
     LogCall(t.escaped);
-    return ParseResultSetText(&text, 0);
+    CResultSet* set = ParseResultSetText(&text, 0);
+    LogRowCount(set);
+    return set;
 }
 
 int CKestroServer::RunUpdate(std::string& call, int kind, const char* server) {
@@ -346,6 +355,7 @@ int CKestroServer::RunUpdate(std::string& call, int kind, const char* server) {
     LogCall(t.escaped);
     int result = pv::net::IsHttpFailure(status) ? -1 : 0;
     if (CResultSet* set = ParseResultSet(lines, 0)) {
+        LogRowCount(set);
         const std::string cell = set->GetCell(0, 0);
         if (!cell.empty()) result = ReplyAtoi(cell);
         delete set;

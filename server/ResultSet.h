@@ -67,6 +67,13 @@ public:
     void AddCell(std::string_view cell);  // appends a copy of a cell to the current row
     // Rows actually stored (never more than m_rows).
     int GetStoredRowCount() const { return static_cast<int>(m_rowStart.size()); }
+    // For the message log: "announced N rows, brought M" when the reply sent
+    // fewer rows than its header announced, else empty.
+    std::string RowCountMismatch() const {
+        if (GetStoredRowCount() == m_rows) return std::string();
+        return "announced " + std::to_string(m_rows) + " rows, brought " +
+               std::to_string(GetStoredRowCount());
+    }
 
     // One cell: where its bytes stand in m_text.
     struct CELL_SPAN {
