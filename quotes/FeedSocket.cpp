@@ -157,6 +157,7 @@ void CDTNSocket::HandleLevel1Line(std::string_view line, bool& queued) {
     }
     const char c = line[0];
     if (c != 'N' && c != 'P' && c != 'Q' && c != 'S') return;
+    if (c == 'N' && !m_headlines) return; // no news tape to show them
     // The names line is always kept: the hub reads the lines after it by it.
     const bool names = c == 'S' && m_positions.ApplyNamesLine(line);
     if (c == 'S' && !names && !IsFeedServerLine(line)) return;

@@ -119,6 +119,9 @@ public:
     std::size_t DroppedLines() const { return m_droppedLines.load(); }
     // Level-1 lines dropped because they could not be read (see above).
     std::uint64_t BadLines() const { return m_badLines.load(); }
+    // Whether headline ("N") lines are handed on: the hub says so while its
+    // news tape is on (on until told otherwise).
+    void SetHeadlinesWanted(bool wanted) { m_headlines = wanted; }
 
     // Hands bytes to the connection as a read would (tests and benchmarks
     // feed it without a socket).
@@ -176,6 +179,7 @@ private:
     std::atomic<bool> m_dropped{false};
     std::atomic<std::size_t> m_droppedLines{0};
     std::atomic<std::uint64_t> m_badLines{0};
+    std::atomic<bool> m_headlines{true};
     std::atomic<bool> m_stop{false};
     std::thread m_reader;
 };

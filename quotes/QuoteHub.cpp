@@ -513,6 +513,7 @@ void CQuoteFactoryWnd::StartFeedConnections() {
     m_level1Owner = std::make_unique<CDTNSocket>(CDTNSocket::Mode::Level1);
     CDTNSocket* level1 = m_level1Owner.get();
     level1->SetNotifyWnd(self);
+    level1->SetHeadlinesWanted(m_newsOn != 0);
     m_worker = std::thread([this, level1, port, self, owner] {
         if (m_feedStop) return;
         if (!level1->Connect(port)) {
@@ -546,6 +547,7 @@ void CQuoteFactoryWnd::StartFeedConnections() {
 void CQuoteFactoryWnd::AttachConnections(std::unique_ptr<CDTNSocket> level1, std::unique_ptr<CDTNSocket> lookup) {
     if (level1) {
         level1->SetNotifyWnd(GetSafeHwnd());
+        level1->SetHeadlinesWanted(m_newsOn != 0);
         m_level1Owner = std::move(level1);
         m_level1.store(m_level1Owner.get());
     }
@@ -697,6 +699,7 @@ int CQuoteFactoryWnd::SetNewsTape(pv::HWND target, int on) {
         m_newsTape = nullptr;
         m_newsOn = 0;
     }
+    if (level1) level1->SetHeadlinesWanted(m_newsOn != 0);
     return 1;
 }
 

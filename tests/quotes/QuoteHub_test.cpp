@@ -318,6 +318,12 @@ TEST(Level1Lines, LinesThatCannotBeReadAreDroppedWhereTheyAreRead) {
         if (c.queued) EXPECT_EQ(line, c.line);
         EXPECT_EQ(level1.BadLines(), c.bad ? 1u : 0u);
     }
+    // Headlines only while the hub shows a news tape.
+    CDTNSocket level1(CDTNSocket::Mode::Level1);
+    level1.SetHeadlinesWanted(false);
+    level1.Receive("N,DTN,22,IBM,20261211 101500,IBM shares move\r\n");
+    EXPECT_EQ(level1.QueuedLines(), 0u);
+    EXPECT_EQ(level1.BadLines(), 0u);
 }
 
 // The count of lines that could not be read goes to the message log from
