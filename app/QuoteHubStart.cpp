@@ -30,6 +30,10 @@ QuoteHubServices MakeQuoteHubServices() {
     };
     s.feedSymbol = [](const std::string& symbol) { return g_config.GetFeedSymbol(symbol); };
     s.showMessage = [](const std::string& text) { pv::MessageBox(text, pv::MB_OK | pv::MB_ICONEXCLAMATION); };
+    s.logLine = [](const std::string& text) {
+        std::fprintf(stderr, "palvenor: %s\n", text.c_str());
+        if (theApp.m_server.m_msgLog.IsEnabled()) theApp.m_server.m_msgLog.AddMessage(text);
+    };
     s.feedPortSetting = [](const std::string& name) {
         std::string text;
         pv::UserRegistry registry(pv::UserRegistryPath());

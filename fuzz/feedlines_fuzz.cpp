@@ -3,7 +3,8 @@
 // chose, and the level-1 connection's queue. Byte 0 chooses how the rest is
 // cut into reads. Properties: the lines do not depend on how the bytes are
 // cut; the reader holds at most its cap; the connection keeps no state for
-// symbols it does not watch and no more lines than its bound.
+// symbols it does not watch and no more lines than its bound, and hands on
+// only lines of a feed line's shape (the others are counted as bad).
 #include "fuzz/support/FuzzSupport.h"
 #include "quotes/FeedLines.h"
 #include "quotes/FeedSocket.h"
@@ -62,5 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t at = 0; at < bytes.size(); at += cut) level1.Receive(bytes.substr(at, cut));
     if (level1.TrackedSymbols() > 2) __builtin_trap();
     if (level1.QueuedLines() > fullLines) __builtin_trap();
+    if (level1.QueuedLines() + level1.BadLines() > fullLines) __builtin_trap();
+    std::string queued;
+    while (level1.TakeLine(queued))
+        if (!IsLevel1LineShape(queued)) __builtin_trap();
     return 0;
 }

@@ -106,21 +106,21 @@ bool FeedFieldPositions::ApplyNamesLine(std::string_view line) {
     return true;
 }
 
-bool ParseFeedUpdate(std::string_view line, const FeedFieldPositions& positions, FEED_UPDATE& out) {
+FeedRead ReadFeedUpdate(std::string_view line, const FeedFieldPositions& positions, FEED_UPDATE& out) {
     std::string_view fields[kMaxFields];
     const int count = SplitCommaViews(line, fields, kMaxFields);
-    if (count < 2) return false;
+    if (count < 2) return FeedRead::Malformed;
     const std::string_view head = fields[0];
-    if (head.size() != 1) return false;
+    if (head.size() != 1) return FeedRead::Malformed;
     const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(head[0])));
-    if (first != 'Q' && first != 'P') return false;
+    if (first != 'Q' && first != 'P') return FeedRead::Malformed;
     // A "Q" line follows the chosen layout, a "P" line the default one.
     const bool byLayout = first == 'Q';
     auto at = [&](int entry) { return byLayout ? positions.pos[static_cast<std::size_t>(entry)] : entry; };
 
     out = FEED_UPDATE();
     out.symbol = fields[feed_field::kSymbol];
-    if (!QuoteSymbolFits(out.symbol)) return false;
+    if (!QuoteSymbolFits(out.symbol)) return FeedRead::Malformed;
 
     static constexpr int kEntries[] = {feed_field::kLast,      feed_field::kTotalVolume, feed_field::kIncrementalVolume,
                                        feed_field::kHigh,      feed_field::kLow,         feed_field::kBid,
@@ -129,25 +129,25 @@ bool ParseFeedUpdate(std::string_view line, const FeedFieldPositions& positions,
     // A field the line does not reach reads as empty (no value); one beyond
     // what a line is split into here cannot be read, and the line is dropped.
     for (const int e : kEntries)
-        if (at(e) >= kMaxFields && at(e) < count) return false;
+        if (at(e) >= kMaxFields && at(e) < count) return FeedRead::Malformed;
     auto field = [&](int entry) {
         const int p = at(entry);
         return p < count && p < kMaxFields ? fields[p] : std::string_view();
     };
 
     const std::string_view time = field(feed_field::kLastTradeTime);
-    if (time.empty()) return false;
+    if (time.empty()) return FeedRead::Malformed;
     const char letter = time.back();
     if (letter == 't' || letter == 'o')
         out.trade = true;
     else if (letter != 'a' && letter != 'b')
-        return false;
+        return FeedRead::Ignored;
     out.kind = letter;
 
     double v[feed_field::kCount] = {};
     for (const int e : kEntries) {
         if (e == feed_field::kLastTradeTime) continue;
-        if (!ReadNumber(field(e), v[e])) return false;
+        if (!ReadNumber(field(e), v[e])) return FeedRead::Malformed;
     }
     out.last = static_cast<float>(v[feed_field::kLast]);
     out.high = static_cast<float>(v[feed_field::kHigh]);
@@ -176,11 +176,25 @@ bool ParseFeedUpdate(std::string_view line, const FeedFieldPositions& positions,
             return (a - '0') * 10 + (b - '0');
         };
         const int hour = two(0), minute = two(3);
-        if (hour < 0 || minute < 0 || time[2] != ':') return false;
+        if (hour < 0 || minute < 0 || time[2] != ':') return FeedRead::Malformed;
         out.hour = hour;
         out.minute = minute;
     }
-    return true;
+    return FeedRead::Update;
+}
+
+bool ParseFeedUpdate(std::string_view line, const FeedFieldPositions& positions, FEED_UPDATE& out) {
+    return ReadFeedUpdate(line, positions, out) == FeedRead::Update;
+}
+
+bool IsLevel1LineShape(std::string_view line) {
+    if (line.size() < 2 || line[1] != ',') return false;
+    const char c = line[0];
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsFeedServerLine(std::string_view line) {
+    return line.rfind("S,SERVER DISCONNECTED", 0) == 0 || line.rfind("S,SERVER CONNECTED", 0) == 0;
 }
 
 FEED_APPLIED ApplyFeedUpdate(const FEED_UPDATE& u, RTQUOTE& q) {

@@ -67,6 +67,21 @@ struct FEED_UPDATE {
 // or a layout that places a value beyond the fields a line is read into.
 bool ParseFeedUpdate(std::string_view line, const FeedFieldPositions& positions, FEED_UPDATE& out);
 
+// The same reading, saying why a line changes nothing: an update that
+// changes no record by the feed's rules (a trade time ending in a letter
+// other than t, o, a or b) is Ignored; any other line that does not read is
+// Malformed.
+enum class FeedRead { Update, Ignored, Malformed };
+FeedRead ReadFeedUpdate(std::string_view line, const FeedFieldPositions& positions, FEED_UPDATE& out);
+
+// Whether a level-1 line has the shape of one: a kind letter, then a comma
+// (feed lines of every kind are comma fields after their kind).
+bool IsLevel1LineShape(std::string_view line);
+
+// Whether a system line says the feed client's server was lost or is back
+// (besides the names line, the only system lines the hub acts on).
+bool IsFeedServerLine(std::string_view line);
+
 // What applying an update did, for delivery and the ticker tape.
 struct FEED_APPLIED {
     int tradeSize = 0;   // 0: the update holds no trade

@@ -151,16 +151,32 @@ void CDTNSocket::Receive(std::string_view bytes) {
 }
 
 void CDTNSocket::HandleLevel1Line(std::string_view line, bool& queued) {
+    if (!IsLevel1LineShape(line)) {
+        ++m_badLines;
+        return;
+    }
     const char c = line[0];
     if (c != 'N' && c != 'P' && c != 'Q' && c != 'S') return;
+    if (c == 'N' && !m_headlines) return; // no news tape to show them
+    // The names line is always kept: the hub reads the lines after it by it.
+    const bool names = c == 'S' && m_positions.ApplyNamesLine(line);
+    if (c == 'S' && !names && !IsFeedServerLine(line)) return;
     const bool flooding = m_lines.size() >= kFloodLimit;
     if (c == 'P' || c == 'Q') {
         // The symbol is field 1; only watched symbols' lines change a record.
-        const std::size_t a = line.find(',');
-        if (a == std::string_view::npos) return;
-        const std::size_t b = line.find(',', a + 1);
-        std::string symbol(line.substr(a + 1, b == std::string_view::npos ? b : b - a - 1));
+        const std::size_t b = line.find(',', 2);
+        std::string symbol(line.substr(2, b == std::string_view::npos ? b : b - 2));
         if (m_watched.find(symbol) == m_watched.end()) return;
+        FEED_UPDATE update;
+        switch (ReadFeedUpdate(line, m_positions, update)) {
+        case FeedRead::Update:
+            break;
+        case FeedRead::Ignored:
+            return;
+        case FeedRead::Malformed:
+            ++m_badLines;
+            return;
+        }
         auto it = m_lastUpdate.find(symbol);
         if (flooding && it != m_lastUpdate.end() && it->second >= m_taken) {
             m_lines[static_cast<std::size_t>(it->second - m_taken)].assign(line);
@@ -170,7 +186,7 @@ void CDTNSocket::HandleLevel1Line(std::string_view line, bool& queued) {
         m_lastUpdate[std::move(symbol)] = m_taken + m_lines.size();
     } else if (c == 'N' && flooding) {
         return;  // headlines give way to quotes while flooding
-    } else if (c == 'S' && m_lines.size() >= kFloodLimit + kSystemRoom) {
+    } else if (c == 'S' && !names && m_lines.size() >= kFloodLimit + kSystemRoom) {
         return;
     }
     m_lines.emplace_back(line);

@@ -7,6 +7,13 @@
 // lock and the hub takes them on the window thread. The level-1 connection
 // keeps update lines only of the symbols it was asked to watch (others would
 // change no record), so what it holds per symbol is bounded by the watches.
+// Level-1 lines the hub could not use are dropped here, on the reading
+// thread, so a feed of bad bytes costs the window thread nothing: a line
+// without a kind letter and a comma, and an update line of a watched symbol
+// that does not read by the field layout the feed chose (the connection
+// follows its names line as the hub does), are dropped and counted
+// (BadLines); system lines other than the names line and the feed server's
+// lost and back lines are dropped uncounted.
 // A feed that floods faster than the hub drains keeps, once the queue holds
 // kFloodLimit lines, only the newest update line per symbol (in the place of
 // the symbol's queued one), so the queue stays bounded by the limit plus the
@@ -110,6 +117,11 @@ public:
     std::size_t TrackedSymbols() const;
     // Lines dropped for their length.
     std::size_t DroppedLines() const { return m_droppedLines.load(); }
+    // Level-1 lines dropped because they could not be read (see above).
+    std::uint64_t BadLines() const { return m_badLines.load(); }
+    // Whether headline ("N") lines are handed on: the hub says so while its
+    // news tape is on (on until told otherwise).
+    void SetHeadlinesWanted(bool wanted) { m_headlines = wanted; }
 
     // Hands bytes to the connection as a read would (tests and benchmarks
     // feed it without a socket).
@@ -152,6 +164,7 @@ private:
     mutable std::mutex m_lock;  // the line lock: queue, requests, notify window
     pv::HWND m_notify = nullptr;
     FeedLineReader m_lineReader;       // touched only by the reading thread
+    FeedFieldPositions m_positions;    // the same: the layout of "Q" lines so far
     LookupReplyReader m_replyReader;   // the same
     std::deque<std::string> m_lines;
     std::uint64_t m_taken = 0;  // lines taken so far: absolute index of the queue's head
@@ -165,6 +178,8 @@ private:
     std::atomic<int> m_error{0};
     std::atomic<bool> m_dropped{false};
     std::atomic<std::size_t> m_droppedLines{0};
+    std::atomic<std::uint64_t> m_badLines{0};
+    std::atomic<bool> m_headlines{true};
     std::atomic<bool> m_stop{false};
     std::thread m_reader;
 };

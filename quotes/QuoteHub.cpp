@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -390,10 +391,14 @@ void CQuoteFactoryWnd::NotifyPending() {
     }
 }
 
+const char* const CQuoteFactoryWnd::kTextBadFeedLines =
+    "Quote feed: lines dropped that could not be read: %llu";
+
 void CQuoteFactoryWnd::OnTick() {
     NotifyPending();
     m_releasing.clear();
     m_releasing.swap(m_released);
+    ReportBadFeedLines();
     if (m_serverPolling && !m_noMorePosts && !m_pollingPaused) {
         const std::time_t now = Now();
         if (m_lastPoll == 0 || now - m_lastPoll >= m_pollInterval) {
@@ -402,6 +407,21 @@ void CQuoteFactoryWnd::OnTick() {
             PollQuotes(0);
         }
     }
+}
+
+void CQuoteFactoryWnd::ReportBadFeedLines() {
+    const CDTNSocket* level1 = m_level1.load();
+    if (!level1 || !m_services.logLine) return;
+    const std::uint64_t bad = level1->BadLines();
+    if (bad == m_badLinesReported) return;
+    const std::time_t now = Now();
+    if (m_badLinesReportedAt != 0 && now - m_badLinesReportedAt < kBadLinesReportSeconds) return;
+    char text[128];
+    std::snprintf(text, sizeof text, kTextBadFeedLines,
+                  static_cast<unsigned long long>(bad - m_badLinesReported));
+    m_services.logLine(text);
+    m_badLinesReported = bad;
+    m_badLinesReportedAt = now;
 }
 
 void CQuoteFactoryWnd::OnShutdown() {
@@ -495,6 +515,7 @@ void CQuoteFactoryWnd::StartFeedConnections() {
     m_level1Owner = std::make_unique<CDTNSocket>(CDTNSocket::Mode::Level1);
     CDTNSocket* level1 = m_level1Owner.get();
     level1->SetNotifyWnd(self);
+    level1->SetHeadlinesWanted(m_newsOn != 0);
     m_worker = std::thread([this, level1, port, self, owner] {
         if (m_feedStop) return;
         if (!level1->Connect(port)) {
@@ -528,6 +549,7 @@ void CQuoteFactoryWnd::StartFeedConnections() {
 void CQuoteFactoryWnd::AttachConnections(std::unique_ptr<CDTNSocket> level1, std::unique_ptr<CDTNSocket> lookup) {
     if (level1) {
         level1->SetNotifyWnd(GetSafeHwnd());
+        level1->SetHeadlinesWanted(m_newsOn != 0);
         m_level1Owner = std::move(level1);
         m_level1.store(m_level1Owner.get());
     }
@@ -679,6 +701,7 @@ int CQuoteFactoryWnd::SetNewsTape(pv::HWND target, int on) {
         m_newsTape = nullptr;
         m_newsOn = 0;
     }
+    if (level1) level1->SetHeadlinesWanted(m_newsOn != 0);
     return 1;
 }
 

@@ -84,6 +84,8 @@ struct QuoteHubServices {
     std::function<std::string(const std::string&)> feedSymbol;
     // A message box with the exclamation icon.
     std::function<void(const std::string&)> showMessage;
+    // A line for the message log (what the feed sent that could not be read).
+    std::function<void(const std::string&)> logLine;
     // The port of "AdminPort", "Level1Port" or "LookupPort" from the feed
     // client's start-up settings; empty when it has none.
     std::function<std::string(const std::string& name)> feedPortSetting;
@@ -193,6 +195,10 @@ public:
     // The one-second pass (also run by the timer).
     void NotifyPending();
     void OnTick();
+    // Level-1 lines that could not be read are counted where they are read
+    // and logged from the one-second pass, at most once a minute.
+    static constexpr int kBadLinesReportSeconds = 60;
+    static const char* const kTextBadFeedLines;
     // One level-1 line applied as the connection's lines are (tests,
     // benchmarks).
     void HandleLevel1Line(std::string_view line);
@@ -250,6 +256,9 @@ private:
     QuoteHubServices m_services;
     ServerQuoteList m_serverList;
     int m_fieldsSelected = 0;
+    void ReportBadFeedLines();
+    std::uint64_t m_badLinesReported = 0;
+    std::time_t m_badLinesReportedAt = 0;
     int m_adminConnected = 0;
     int m_unwatchAll = 0;
     bool m_pollingStarted = false;

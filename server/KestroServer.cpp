@@ -290,6 +290,12 @@ void CKestroServer::LogCall(const std::string& escaped) {
     m_msgLog.AddMessage("call wp_" + escaped.substr(0, 256) + ";");
 }
 
+void CKestroServer::LogRowCount(const CResultSet* set) {
+    if (!set || !m_msgLog.IsEnabled()) return;
+    const std::string mismatch = set->RowCountMismatch();
+    if (!mismatch.empty()) m_msgLog.AddMessage("reply " + mismatch);
+}
+
 CResultSet* CKestroServer::RunQuery(std::string& call, int kind, const char* server) {
     Target t;
     m_lastQueryFailed = true;
@@ -314,6 +320,7 @@ CResultSet* CKestroServer::RunQuery(std::string& call, int kind, const char* ser
     m_lastQueryFailed = pv::net::IsHttpFailure(status);
     LogCall(t.escaped);
     CResultSet* set = ParseReplyBody(&body, 0);
+    LogRowCount(set);
     if (!set) {
         // The error text stands in the first line of the line form.
         std::vector<std::string> first;
@@ -335,7 +342,9 @@ CResultSet* CKestroServer::QueryMultiline(std::string& call, int kind, const cha
         status != pv::net::kErrorReplyTooLarge && RelogonHost(&t, status))
         HttpGetText(BuildIprocUrl(t.host, t.escaped, t.server, t.session, Form::Query), &text);
     LogCall(t.escaped);
-    return ParseResultSetText(&text, 0);
+    CResultSet* set = ParseResultSetText(&text, 0);
+    LogRowCount(set);
+    return set;
 }
 
 int CKestroServer::RunUpdate(std::string& call, int kind, const char* server) {
@@ -346,6 +355,7 @@ int CKestroServer::RunUpdate(std::string& call, int kind, const char* server) {
     LogCall(t.escaped);
     int result = pv::net::IsHttpFailure(status) ? -1 : 0;
     if (CResultSet* set = ParseResultSet(lines, 0)) {
+        LogRowCount(set);
         const std::string cell = set->GetCell(0, 0);
         if (!cell.empty()) result = ReplyAtoi(cell);
         delete set;
@@ -415,7 +425,9 @@ pv::net::HttpOptions CKestroServer::Options(bool get) const {
 }
 
 void CKestroServer::NoteResult(const std::string& where, const pv::net::HttpResult& r) {
-    if (!r.errorText.empty() && m_msgLog.IsEnabled()) m_msgLog.AddMessage("Inet Error - " + r.errorText.substr(0, 255));
+    // A reply over the cap gets its own line below.
+    if (!r.errorText.empty() && r.status != pv::net::kErrorReplyTooLarge && m_msgLog.IsEnabled())
+        m_msgLog.AddMessage("Inet Error - " + r.errorText.substr(0, 255));
     if (!pv::net::IsHttpFailure(r.status)) return;
     ++m_failureCount;
     // The host and port of the request, never its path or query.
@@ -423,8 +435,7 @@ void CKestroServer::NoteResult(const std::string& where, const pv::net::HttpResu
     if (r.status == pv::net::kErrorCancelled) {
         m_lastFailure = r.errorText.empty() ? std::string("cancelled") : r.errorText;
     } else if (r.status == pv::net::kErrorReplyTooLarge) {
-        m_lastFailure = host + " sent a reply of more than " + std::to_string(m_maxReplyBytes / (1024 * 1024)) +
-                        " MB (the limit of [Settings] \"Max Reply MB\")";
+        m_lastFailure = ReplyCapText(host, m_maxReplyBytes) + " (the limit of [Settings] \"Max Reply MB\")";
         std::fprintf(stderr, "palvenor: %s\n", m_lastFailure.c_str());
         if (m_msgLog.IsEnabled()) m_msgLog.AddMessage(m_lastFailure);
     } else if (r.status == 0) {

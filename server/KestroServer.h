@@ -374,6 +374,8 @@ private:
     bool PrepareRequest(std::string& call, int kind, const char* server, Target* target);
     bool RelogonHost(Target* target, unsigned failedStatus);
     void LogCall(const std::string& escaped);
+    // Logs a reply whose rows differ from the count its header announced.
+    void LogRowCount(const CResultSet* set);
     // Logs a transport error and records a failed request (LastFailure).
     void NoteResult(const std::string& where, const pv::net::HttpResult& result);
     pv::net::HttpOptions Options(bool get) const;

@@ -77,6 +77,13 @@ public:
     void NoteRowCells(size_t cells) {
         if (cells > static_cast<size_t>(m_storedCols)) m_storedCols = static_cast<int>(cells);
     }
+    // For the message log: "announced N rows, brought M" when the reply sent
+    // fewer rows than its header announced, else empty.
+    std::string RowCountMismatch() const {
+        if (GetStoredRowCount() == m_rows) return std::string();
+        return "announced " + std::to_string(m_rows) + " rows, brought " +
+               std::to_string(GetStoredRowCount());
+    }
 
     // One cell: where its bytes stand in m_text.
     struct CELL_SPAN {

@@ -11,10 +11,17 @@
 
 namespace {
 
+// A host given up on while the skip switch is on, and what its requests
+// fail with meanwhile.
+struct GivenUpHost {
+    std::string host;
+    std::string reason;
+};
+
 struct WaitState {
     IServerWaitWatch* watch = nullptr;
     bool skip = false;
-    std::vector<std::string> cancelledHosts;
+    std::vector<GivenUpHost> givenUp;
 };
 
 // Sessions are used on the window thread only.
@@ -64,6 +71,20 @@ bool StopAllowsWait(std::chrono::steady_clock::time_point start) {
     return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kStopWaitMs);
 }
 
+const GivenUpHost* FindGivenUp(const WaitState* state, const std::string& host) {
+    if (!state || !state->skip) return nullptr;
+    for (const auto& g : state->givenUp)
+        if (strcasecmp(g.host.c_str(), host.c_str()) == 0) return &g;
+    return nullptr;
+}
+
+// While the skip switch is on, the rest of the command skips `host`.
+void GiveUpHost(const CKestroServer& server, const std::string& host, std::string reason) {
+    WaitState* state = Find(server);
+    if (!state || !state->skip || host.empty() || FindGivenUp(state, host)) return;
+    state->givenUp.push_back({host, std::move(reason)});
+}
+
 } // namespace
 
 void StopServerWaits() {
@@ -93,7 +114,7 @@ IServerWaitWatch* GetServerWaitWatch(const CKestroServer& server) {
 void SkipHostsAfterCancel(CKestroServer& server, bool on) {
     WaitState& s = States()[&server];
     s.skip = on;
-    if (!on) s.cancelledHosts.clear();
+    if (!on) s.givenUp.clear();
 }
 
 bool SkipsHostsAfterCancel(const CKestroServer& server) {
@@ -102,7 +123,7 @@ bool SkipsHostsAfterCancel(const CKestroServer& server) {
 }
 
 void ForgetCancelledHosts(CKestroServer& server) {
-    if (WaitState* s = Find(server)) s->cancelledHosts.clear();
+    if (WaitState* s = Find(server)) s->givenUp.clear();
 }
 
 void ForgetServerWaitState(const CKestroServer* server) { States().erase(server); }
@@ -116,6 +137,13 @@ std::string HostOfUrl(const std::string& url) {
     return host;
 }
 
+std::string ReplyCapText(const std::string& host, long long capBytes) {
+    constexpr long long kMb = 1024 * 1024;
+    const std::string size =
+        capBytes >= kMb ? std::to_string(capBytes / kMb) + " MB" : std::to_string(capBytes) + " bytes";
+    return host + " sent a reply of more than " + size;
+}
+
 pv::net::HttpResult SendWatched(const CKestroServer& server, const std::string& where, pv::net::HttpOptions options,
                                 const std::function<pv::net::HttpResult(const pv::net::HttpOptions&)>& send) {
     pv::net::HttpResult r;
@@ -126,11 +154,8 @@ pv::net::HttpResult SendWatched(const CKestroServer& server, const std::string& 
     }
     WaitState* state = Find(server);
     const std::string host = HostOfUrl(where);
-    const bool givenUp =
-        state && std::any_of(state->cancelledHosts.begin(), state->cancelledHosts.end(),
-                             [&](const std::string& h) { return strcasecmp(h.c_str(), host.c_str()) == 0; });
-    if (state && state->skip && givenUp) {
-        r.errorText = host + " did not answer; skipped after Cancel";
+    if (const GivenUpHost* g = FindGivenUp(state, host)) {
+        r.errorText = g->reason;
         return r;
     }
     // A window's own wait hook goes first; else the program's watch.
@@ -143,7 +168,16 @@ pv::net::HttpResult SendWatched(const CKestroServer& server, const std::string& 
     options.waiting = [start, inner = std::move(options.waiting)] {
         return StopAllowsWait(start) && (!inner || inner());
     };
+    const long long cap = options.maxBodyBytes;
     r = send(options);
+    if (r.status == pv::net::kErrorReplyTooLarge) {
+        // Read once, up to the cap: the watch is told, and the rest of the
+        // command does not ask that host again.
+        state = Find(server);
+        if (state && state->watch) state->watch->ReplyDropped(host, cap);
+        GiveUpHost(server, host, ReplyCapText(host, cap) + "; skipped after it");
+        return r;
+    }
     if (r.status != pv::net::kErrorCancelled) return r;
     if (GetServerStop() != ServerStop::None) {
         // Ended by the stop, not given up on by the user.
@@ -151,7 +185,6 @@ pv::net::HttpResult SendWatched(const CKestroServer& server, const std::string& 
         return r;
     }
     // The request may have changed the table (a watch that switched skipping on).
-    state = Find(server);
-    if (state && state->skip && !host.empty()) state->cancelledHosts.push_back(host);
+    GiveUpHost(server, host, host + " did not answer; skipped after Cancel");
     return r;
 }

@@ -9,6 +9,9 @@
 // no further request: each fails at once as cancelled (LastFailure: "<host>
 // did not answer; skipped after Cancel"), so one Cancel ends a whole call
 // (its re-logon and retry) and, at start-up, every later step of that server.
+// A reply over the size cap is read once, up to the cap, and dropped there;
+// the watch is told, and while the switch is on its host is given up on in
+// the same way ("<host> sent a reply of more than N MB; skipped after it").
 //
 // A stop signal ends every wait of every session at once: from the moment
 // StopServerWaits() is called (from any thread), the request that waits ends
@@ -32,6 +35,13 @@ public:
     virtual bool Waiting(long waitedMs) = 0;
     // The request that was waiting ended (answered, failed or cancelled).
     virtual void Ended() = 0;
+    // A reply of `host` passed the size cap of `capBytes` and was dropped
+    // there (the request fails). The program gives up on the host for the
+    // rest of the command, as after a Cancel, and tells the user once.
+    virtual void ReplyDropped(const std::string& host, long long capBytes) {
+        (void)host;
+        (void)capBytes;
+    }
 };
 
 // The watch of the session's requests (null: none).
@@ -53,6 +63,9 @@ void ResetServerStop();
 
 // The host and port of a URL (never its path, query or user part).
 std::string HostOfUrl(const std::string& url);
+
+// "<host> sent a reply of more than N MB" (bytes under one megabyte).
+std::string ReplyCapText(const std::string& host, long long capBytes);
 
 // For the session's own request code: sends one request through `send`
 // (with `options`, their wait watched when no wait hook is set) unless its

@@ -2,6 +2,7 @@
 
 #include "app/KestroApp.h"
 #include "app/ui/ProgressDlg.h"
+#include "platform/base/Prompt.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -68,6 +69,21 @@ bool CServerWaitBox::Waiting(long waitedMs) {
 
 void CServerWaitBox::Ended() {
     if (!m_pumping) Close();
+}
+
+std::string ReplyDroppedText(const std::string& host, long long capBytes) {
+    return ReplyCapText(host, capBytes) +
+           " (the limit of [Settings] \"Max Reply MB\"); the reply was dropped.";
+}
+
+void CServerWaitBox::ReplyDropped(const std::string& host, long long capBytes) {
+    if (!m_pumping) Close();
+    // At start-up the switch is on already and the failed steps are named
+    // together; after a Cancel or an earlier drop this command was told.
+    if (SkipsHostsAfterCancel(theApp.m_server)) return;
+    SkipHostsAfterCancel(theApp.m_server, true);
+    if (wxTheApp) wxTheApp->CallAfter([] { SkipHostsAfterCancel(theApp.m_server, false); });
+    pv::MessageBox(ReplyDroppedText(host, capBytes), pv::MB_OK | pv::MB_ICONEXCLAMATION);
 }
 
 void CServerWaitBox::Close() {

@@ -6,9 +6,12 @@
 // server fails at once too, until the program is back in its event loop.
 // The request itself stays synchronous; only painting and the box's own input
 // are handled while it waits (no timers, so nothing starts another request).
+// A reply over the size cap ends its request the same way: the user is told
+// once, and the rest of the command does not ask that server again.
 #include "server/ServerWait.h"
 
 #include <functional>
+#include <string>
 #include <memory>
 
 class CProgressDlg;
@@ -25,6 +28,7 @@ public:
 
     bool Waiting(long waitedMs) override;
     void Ended() override;
+    void ReplyDropped(const std::string& host, long long capBytes) override;
 
     // The box while it shows (null otherwise).
     wxDialog* GetDialog() const;
@@ -45,3 +49,5 @@ private:
 
 // The caption of the box.
 extern const char* const kTextWaitingForServer;
+// The message of a reply dropped at the cap ("%s": ReplyCapText).
+std::string ReplyDroppedText(const std::string& host, long long capBytes);

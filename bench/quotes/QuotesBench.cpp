@@ -1,6 +1,7 @@
-// Live quotes: level-1 lines read into records per second, and the way from
+// Live quotes: level-1 lines read into records per second, the way from
 // a feed line written on a loopback socket to the posted change handled by
-// 50 subscribed windows.
+// 50 subscribed windows, and what a feed of bad bytes at full socket speed
+// costs the window thread.
 #include "platform/base/EventLoop.h"
 #include "quotes/FeedLines.h"
 #include "quotes/QuoteHub.h"
@@ -16,6 +17,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -115,6 +118,23 @@ int Listen(int& port) {
 
 using Clock = std::chrono::steady_clock;
 
+// The hub in feed mode on `loop`, connected to the feed client's level-1 and
+// lookup ports, its one-second timer running.
+std::unique_ptr<CQuoteFactoryWnd> StartFeedHub(pv::EventLoop& loop, int level1Port, int lookupPort) {
+    QuoteHubServices services;
+    services.feedPortSetting = [level1Port, lookupPort](const std::string& name) {
+        return std::to_string(name == "LookupPort" ? lookupPort : level1Port);
+    };
+    auto hub = std::make_unique<CQuoteFactoryWnd>(services, &loop);
+    hub->m_feedMode = 1;
+    hub->m_serverPolling = 0;
+    hub->StartFeedConnections();
+    pv::SetTimer(hub->GetSafeHwnd(), CQuoteFactoryWnd::kTimerId, 1000);
+    while (!hub->Level1())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return hub;
+}
+
 // A feed line written on a loopback socket at 5,000 updates a second, read
 // by the hub's worker thread, handled by the hub and posted to 50 windows
 // that subscribed every one of the 100 symbols. Immediate subscriptions: the
@@ -198,16 +218,8 @@ void RunEndToEnd(benchmark::State& state, bool immediate) {
     for (int i = 0; i < kWindows; ++i)
         windows.push_back(std::make_unique<Window>(&loop, sent, latencies[static_cast<std::size_t>(i)],
                                                    newest[static_cast<std::size_t>(i)], handled));
-    QuoteHubServices services;
-    services.feedPortSetting = [&](const std::string& name) {
-        return std::to_string(name == "LookupPort" ? lookupPort : level1Port);
-    };
-    CQuoteFactoryWnd hub(services, &loop);
-    hub.m_feedMode = 1;
-    hub.m_serverPolling = 0;
-    hub.StartFeedConnections();
-    pv::SetTimer(hub.GetSafeHwnd(), CQuoteFactoryWnd::kTimerId, 1000);
-    while (!hub.Level1()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::unique_ptr<CQuoteFactoryWnd> owned = StartFeedHub(loop, level1Port, lookupPort);
+    CQuoteFactoryWnd& hub = *owned;
     for (auto& w : windows)
         for (int s = 0; s < kSymbols; ++s) {
             QUOTE_REQUEST r{};
@@ -251,6 +263,121 @@ void BM_EndToEndImmediate(benchmark::State& state) { RunEndToEnd(state, true); }
 void BM_EndToEndPerSecond(benchmark::State& state) { RunEndToEnd(state, false); }
 BENCHMARK(BM_EndToEndImmediate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_EndToEndPerSecond)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+double ThreadCpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Bytes that are no feed lines: random bytes (line ends among them at
+// random), with lines of the watched symbol, of system lines and of
+// headlines whose fields are random bytes too.
+std::string RandomFeedBytes(std::size_t size) {
+    std::mt19937 rnd(11);
+    std::string bytes;
+    bytes.reserve(size + 256);
+    const char* const heads[] = {"Q,IBM,", "P,IBM,", "S,", "N,", "Q,IBM,1.5,100,1,2,1,1,1,3,4,"};
+    while (bytes.size() < size) {
+        if (rnd() % 4 == 0) bytes += heads[rnd() % 5];
+        const std::size_t run = 1 + rnd() % 200;
+        for (std::size_t i = 0; i < run; ++i)
+            bytes += static_cast<char>(rnd() & 0xFF);
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+// The feed client writes `block` again and again on the level-1 connection,
+// as fast as the hub's worker reads it, for a few seconds, while the hub
+// (one window subscribed to IBM) runs on a real event loop. Counters: the
+// window thread's CPU time as a share of one core (`window_core`), the whole
+// process's (`process_cores`), the bytes per second read, the lines dropped
+// as unreadable, and the trade sent after the flood reaching the window.
+void RunFlood(benchmark::State& state, const std::string& block, const std::string& opening) {
+    const int seconds = 4;
+    int level1Port = 0, lookupPort = 0;
+    const int level1Listen = Listen(level1Port), lookupListen = Listen(lookupPort);
+    std::atomic<bool> flooding{true}, done{false};
+    std::atomic<long long> sentBytes{0};
+    std::thread feed([&] {
+        const int fd = ::accept(level1Listen, nullptr, nullptr);
+        const std::string names = std::string(kNames) + "\r\n";
+        ::send(fd, names.data(), names.size(), MSG_NOSIGNAL);
+        ::send(fd, opening.data(), opening.size(), MSG_NOSIGNAL);
+        while (flooding) {
+            const ssize_t n = ::send(fd, block.data(), block.size(), MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sentBytes += n;
+        }
+        const std::string trade =
+            "\r\nQ,IBM,50.25,1000,77,51.00,49.00,49.99,50.01,300,400,10:00:00t,49.5,49.8,\r\n";
+        ::send(fd, trade.data(), trade.size(), MSG_NOSIGNAL);
+        while (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ::close(fd);
+    });
+    std::thread lookup([&] {
+        const int fd = ::accept(lookupListen, nullptr, nullptr);
+        while (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ::close(fd);
+    });
+
+    pv::RealEventLoop loop;
+    struct Window : pv::MessageTarget {
+        using pv::MessageTarget::MessageTarget;
+        ~Window() override { DestroyTarget(); }
+        pv::LRESULT WndProc(pv::UINT m, pv::WPARAM w, pv::LPARAM) override {
+            if (m == WM_QUOTE_CHANGE && w == 77) traded = true;
+            return 0;
+        }
+        std::atomic<bool> traded{false};
+    } window(&loop);
+    const std::unique_ptr<CQuoteFactoryWnd> owned = StartFeedHub(loop, level1Port, lookupPort);
+    CQuoteFactoryWnd& hub = *owned;
+    QUOTE_REQUEST r{};
+    r.SetSymbol("IBM");
+    r.type = kQuoteRequestImmediate;
+    pv::SendMessage(hub.GetSafeHwnd(), WM_QF_SUBSCRIBE, reinterpret_cast<pv::WPARAM>(window.GetSafeHwnd()),
+                    reinterpret_cast<pv::LPARAM>(&r));
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        flooding = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        loop.Quit();
+    });
+    const double cpu0 = ThreadCpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double process0 = ThreadCpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const auto wall0 = Clock::now();
+    for (auto _ : state)
+        loop.Run();
+    const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+    const double cpu = ThreadCpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0;
+    const double process = ThreadCpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0;
+    stopper.join();
+    state.counters["window_core"] = cpu / wall;
+    state.counters["process_cores"] = process / wall;
+    state.counters["MB_per_s"] = static_cast<double>(sentBytes.load()) / (1024.0 * 1024.0) / seconds;
+    state.counters["bad_lines"] = static_cast<double>(hub.Level1()->BadLines());
+    state.counters["long_lines"] = static_cast<double>(hub.Level1()->DroppedLines());
+    state.counters["trade_arrived"] = window.traded ? 1 : 0;
+    done = true;
+    feed.join();
+    lookup.join();
+    ::close(level1Listen);
+    ::close(lookupListen);
+}
+
+void BM_FloodRandomBytes(benchmark::State& state) {
+    RunFlood(state, RandomFeedBytes(1 << 20), "");
+}
+// One update line that never ends: its first bytes, then digits without end.
+void BM_FloodEndlessLine(benchmark::State& state) {
+    RunFlood(state, std::string(1 << 20, '9'), "Q,IBM,");
+}
+BENCHMARK(BM_FloodRandomBytes)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_FloodEndlessLine)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

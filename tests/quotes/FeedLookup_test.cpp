@@ -181,6 +181,12 @@ TEST_F(FeedLookupTest, AReplyOverTheCapFailsAndTheNextOneArrives) {
     EXPECT_EQ(second.replies[0], std::vector<std::string>{"IBM headline"});
 }
 
+// An update line of the default layout that reads (the connection drops
+// the ones that do not): `last` in field 3, a trade time in field 17.
+std::string FeedUpdateLine(const std::string& symbol, const std::string& last, char kind = 'Q') {
+    return std::string(1, kind) + "," + symbol + ",," + last + ",,,100,1,,,,,,,,,,10:15:01t,";
+}
+
 TEST(FeedQueueTest, AFloodKeepsTheNewestUpdatePerSymbol) {
     CDTNSocket socket(CDTNSocket::Mode::Level1);
     std::string bytes;
@@ -188,12 +194,13 @@ TEST(FeedQueueTest, AFloodKeepsTheNewestUpdatePerSymbol) {
     for (std::size_t i = 0; i < symbols; ++i) socket.Watch("S" + std::to_string(i));
     // Fill the queue to its limit with distinct symbols' lines, then flood.
     for (std::size_t i = 0; i < CDTNSocket::kFloodLimit; ++i)
-        bytes += "Q,S" + std::to_string(i % symbols) + "," + std::to_string(i) + ",\n";
+        bytes += FeedUpdateLine("S" + std::to_string(i % symbols), std::to_string(i)) + "\n";
     socket.Receive(bytes);
     EXPECT_EQ(socket.QueuedLines(), CDTNSocket::kFloodLimit);
     for (int round = 0; round < 3; ++round) {
         bytes.clear();
-        for (std::size_t i = 0; i < symbols; ++i) bytes += "Q,S" + std::to_string(i) + ",new" + std::to_string(round) + ",\n";
+        for (std::size_t i = 0; i < symbols; ++i)
+            bytes += FeedUpdateLine("S" + std::to_string(i), "99999" + std::to_string(round)) + "\n";
         bytes += "N,DTN,1,IBM,20261212 101500,dropped while flooding\n";
         socket.Receive(bytes);
     }
@@ -203,24 +210,25 @@ TEST(FeedQueueTest, AFloodKeepsTheNewestUpdatePerSymbol) {
     std::string line, last;
     std::size_t newest = 0;
     while (socket.TakeLine(line)) {
-        if (line.find(",new2,") != std::string::npos) ++newest;
-        EXPECT_EQ(line.find(",new0,"), std::string::npos);
+        if (line.find(",999992,") != std::string::npos) ++newest;
+        EXPECT_EQ(line.find(",999990,"), std::string::npos);
         last = line;
     }
     EXPECT_EQ(newest, symbols);
-    EXPECT_EQ(last, "Q,S99,new2,");
+    EXPECT_EQ(last, FeedUpdateLine("S99", "999992"));
 }
 
 TEST(FeedQueueTest, LinesSplitAcrossReadsAndOnlyFeedKinds) {
     CDTNSocket socket(CDTNSocket::Mode::Level1);
     socket.Watch("IBM");
-    socket.Receive("Q,IBM,1");
-    socket.Receive("00.5,\r");
+    const std::string update = FeedUpdateLine("IBM", "100.5");
+    socket.Receive(update.substr(0, 7));
+    socket.Receive(update.substr(7) + "\r");
     socket.Receive("\nT,20261212 10:15:00\nS,SERVER CONNECTED\nn,XYZ\nP,IB");
     std::string line;
     std::vector<std::string> lines;
     while (socket.TakeLine(line)) lines.push_back(line);
-    EXPECT_EQ(lines, (std::vector<std::string>{"Q,IBM,100.5,", "S,SERVER CONNECTED"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{update, "S,SERVER CONNECTED"}));
 }
 
 } // namespace
@@ -234,13 +242,14 @@ TEST(FeedQueueTest, OnlyWatchedSymbolsAreKeptAndTheStateFollowsTheWatches) {
     // Updates of symbols nobody watches, each one new, as hostile bytes give.
     std::string bytes;
     for (int i = 0; i < 20000; ++i) bytes += "Q,X" + std::to_string(i) + ",1,2,3,\n";
-    bytes += "Q,IBM,1,\nP,MSFT,2,\nQ,ibm,3,\n";
+    bytes += FeedUpdateLine("IBM", "1") + "\n" + FeedUpdateLine("MSFT", "2", 'P') + "\n" +
+             FeedUpdateLine("ibm", "3") + "\n";
     socket.Receive(bytes);
     EXPECT_EQ(socket.QueuedLines(), 2u);
     EXPECT_EQ(socket.TrackedSymbols(), 2u);
     socket.Unwatch("IBM");
     EXPECT_EQ(socket.TrackedSymbols(), 1u);
-    socket.Receive("Q,IBM,4,\n");
+    socket.Receive(FeedUpdateLine("IBM", "4") + "\n");
     EXPECT_EQ(socket.QueuedLines(), 2u);
     socket.UnwatchAll();
     EXPECT_EQ(socket.TrackedSymbols(), 0u);
@@ -252,10 +261,10 @@ TEST(FeedQueueTest, ALineOverTheCapIsDroppedAndTheNextOneKept) {
     socket.Receive("Q,IBM,");
     const std::string chunk(CDTNSocket::kReadSize, '9');
     for (std::size_t sent = 0; sent < 4 * FeedLineReader::kMaxLine; sent += chunk.size()) socket.Receive(chunk);
-    socket.Receive("\r\nQ,IBM,1,\r\n");
+    socket.Receive("\r\n" + FeedUpdateLine("IBM", "1") + "\r\n");
     std::string line;
     ASSERT_TRUE(socket.TakeLine(line));
-    EXPECT_EQ(line, "Q,IBM,1,");
+    EXPECT_EQ(line, FeedUpdateLine("IBM", "1"));
     EXPECT_FALSE(socket.TakeLine(line));
     EXPECT_EQ(socket.DroppedLines(), 1u);
 }
@@ -272,11 +281,11 @@ TEST(FeedQueueTest, TheHubWatchesAtTheConnection) {
     ASSERT_EQ(pv::SendMessage(hub.GetSafeHwnd(), WM_QF_SUBSCRIBE, reinterpret_cast<pv::WPARAM>(w.GetSafeHwnd()),
                               reinterpret_cast<pv::LPARAM>(&r)),
               0);
-    socket->Receive("Q,IBM,1,\nQ,MSFT,2,\n");
+    socket->Receive(FeedUpdateLine("IBM", "1") + "\n" + FeedUpdateLine("MSFT", "2") + "\n");
     EXPECT_EQ(socket->QueuedLines(), 1u);
     pv::SendMessage(hub.GetSafeHwnd(), WM_QF_UNSUBSCRIBE, reinterpret_cast<pv::WPARAM>(w.GetSafeHwnd()),
                     reinterpret_cast<pv::LPARAM>("IBM"));
-    socket->Receive("Q,IBM,3,\n");
+    socket->Receive(FeedUpdateLine("IBM", "3") + "\n");
     EXPECT_EQ(socket->QueuedLines(), 1u);
 }
 

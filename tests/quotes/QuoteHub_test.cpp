@@ -262,15 +262,116 @@ TEST_F(QuoteHubTest, LevelOneLinesAreTakenFiveHundredAtATime) {
     CDTNSocket* socket = level1.get();
     hub.AttachConnections(std::move(level1), nullptr);
     ASSERT_EQ(Subscribe(a, "IBM"), 0);
-    std::string bytes;
-    for (int i = 0; i < 1200; ++i) bytes += Trade("IBM", 100 + i * 0.01, 1) + "\r\n";
+    // The connection reads the lines by the layout its names line chose.
+    std::string bytes = std::string(kHubNames) + "\r\n";
+    for (int i = 0; i < 1199; ++i)
+        bytes += Trade("IBM", 100 + i * 0.01, 1) + "\r\n";
     socket->Receive(bytes);
     EXPECT_EQ(socket->QueuedLines(), 1200u);
     pv::SendMessage(hub.GetSafeHwnd(), WM_FEED_LINES, 0, 0);
     EXPECT_EQ(socket->QueuedLines(), 700u);
     loop.RunPending();  // the two further passes it posted to itself (and the one Receive posted)
     EXPECT_EQ(socket->QueuedLines(), 0u);
-    EXPECT_NEAR(hub.FindQuote("IBM")->last, 111.99f, 0.001);
+    EXPECT_NEAR(hub.FindQuote("IBM")->last, 111.98f, 0.001);
+}
+
+// What the level-1 connection hands the hub: only lines the hub can use.
+// Lines that cannot be read are dropped on the reading thread and counted;
+// lines that read but change nothing are dropped uncounted.
+TEST(Level1Lines, LinesThatCannotBeReadAreDroppedWhereTheyAreRead) {
+    const struct {
+        const char* name;
+        std::string line;
+        bool queued;
+        bool bad;
+    } cases[] = {
+        {"a trade of a watched symbol", Trade("IBM", 101, 5), true, false},
+        {"the names line", kHubNames, true, false},
+        {"the feed's server lost", "S,SERVER DISCONNECTED", true, false},
+        {"the feed's server back", "S,SERVER CONNECTED", true, false},
+        {"a headline", "N,DTN,22,IBM,20261211 101500,IBM shares move", true, false},
+        {"another system line",
+         "S,STATS,66.112.156.226,60002,1300,0,4,0,0,0,Dec 11 9:35PM,Dec 11 10:16AM,Connected", false, false},
+        {"another kind of line", "T,20261211 10:15:01", false, false},
+        {"a trade of a symbol not watched", Trade("MSFT", 101, 5), false, false},
+        {"an extended-hours trade", Trade("IBM", 101, 5, "10:15:01T"), false, false},
+        {"bytes without a kind", "\x93\xff\x01garbage", false, true},
+        {"a kind without its comma", "Qxyz,IBM", false, true},
+        {"a line of one letter", "S", false, true},
+        {"a price that is not a number", "Q,IBM,1x1,100000,5,2,1,1,1,3,4,10:15:01t,20,19,", false, true},
+        {"a trade time that is not one", "Q,IBM,101,100000,5,2,1,1,1,3,4,1x:15:01t,20,19,", false, true},
+        {"an update that stops before its trade time", "Q,IBM,101,100000,5", false, true},
+        {"a symbol too long for a record",
+         "Q," + std::string(40, 'I') + ",101,1,1,1,1,1,1,1,1,10:15:01t,1,1,", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDTNSocket level1(CDTNSocket::Mode::Level1);
+        level1.Watch("IBM");
+        level1.Watch(std::string(40, 'I'));
+        level1.Receive(std::string(kHubNames) + "\r\n");
+        std::string names;
+        ASSERT_TRUE(level1.TakeLine(names));
+        level1.Receive(c.line + "\r\n");
+        std::string line;
+        EXPECT_EQ(level1.TakeLine(line), c.queued);
+        if (c.queued) EXPECT_EQ(line, c.line);
+        EXPECT_EQ(level1.BadLines(), c.bad ? 1u : 0u);
+    }
+    // Headlines only while the hub shows a news tape.
+    CDTNSocket level1(CDTNSocket::Mode::Level1);
+    level1.SetHeadlinesWanted(false);
+    level1.Receive("N,DTN,22,IBM,20261211 101500,IBM shares move\r\n");
+    EXPECT_EQ(level1.QueuedLines(), 0u);
+    EXPECT_EQ(level1.BadLines(), 0u);
+}
+
+// The count of lines that could not be read goes to the message log from
+// the one-second pass, at most once a minute, with what came since the last
+// line; nothing is logged while no bad line comes.
+TEST(Level1Lines, BadLinesAreLoggedAtMostOnceAMinute) {
+    pv::FakeEventLoop loop;
+    std::time_t now = 1000;
+    std::vector<std::string> logged;
+    QuoteHubServices services;
+    services.now = [&] { return now; };
+    services.logLine = [&](const std::string& text) { logged.push_back(text); };
+    CQuoteFactoryWnd hub(services, &loop);
+    hub.m_feedMode = 1;
+    hub.m_serverPolling = 0;
+    auto owned = std::make_unique<CDTNSocket>(CDTNSocket::Mode::Level1);
+    CDTNSocket* level1 = owned.get();
+    hub.AttachConnections(std::move(owned), nullptr);
+    hub.OnTick();
+    EXPECT_TRUE(logged.empty());
+    const auto junk = [&](int lines) {
+        for (int i = 0; i < lines; ++i)
+            level1->Receive("\x01\x02 junk\n");
+    };
+    const struct {
+        std::time_t at;
+        int junk;           // bad lines that came before the pass
+        const char* logged; // the line the pass logs, or null
+    } passes[] = {
+        {1000, 5, "Quote feed: lines dropped that could not be read: 5"},
+        {1001, 3, nullptr},
+        {1059, 4, nullptr},
+        {1060, 0, "Quote feed: lines dropped that could not be read: 7"},
+        {1200, 0, nullptr},
+        {1201, 1, "Quote feed: lines dropped that could not be read: 1"},
+        {1202, 2, nullptr},
+    };
+    for (const auto& p : passes) {
+        SCOPED_TRACE(p.at);
+        now = p.at;
+        junk(p.junk);
+        logged.clear();
+        hub.OnTick();
+        if (p.logged)
+            EXPECT_EQ(logged, std::vector<std::string>{p.logged});
+        else
+            EXPECT_TRUE(logged.empty());
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The server session against the stand-in server over loopback.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "server/CallBuilder.h"
@@ -156,6 +157,101 @@ TEST_F(Peer, HostileStringArrivesAsOneEqualArgument) {
     const auto sent = standin_->Calls();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].call, "wp_" + BuildCall("echo_args", hostile, 7));
+}
+
+// A server whose reply never ends: every kind of call reads it once, up to
+// the cap, and gives up there: no new logon, no second try, no failure
+// counted toward the backup question, even on the fourth one in a row.
+TEST_F(Peer, AnEndlessReplyIsReadOnceUpToTheCap) {
+    server.m_maxReplyBytes = 4 * 1024 * 1024;
+    server.m_msgLog.Enable(1);
+    server.m_backupHost = standin_->Host();
+    std::string warm = BuildCall("get_dates", 1, kSqlNull);
+    delete server.Query(warm, 0); // the host's session, so that no call logs on
+    server.m_dataFailures = 3;
+    ASSERT_TRUE(standin_->AddFault("iproc:endless"));
+    const struct {
+        const char* name;
+        std::function<void(CKestroServer&)> run;
+    } calls[] = {
+        {"Query",
+         [](CKestroServer& s) {
+             std::string c = BuildCall("get_dates", 1, kSqlNull);
+             EXPECT_EQ(s.Query(c, 0), nullptr);
+         }},
+        {"QueryData",
+         [](CKestroServer& s) {
+             std::string c = BuildCall("get_dates", 1, kSqlNull);
+             EXPECT_EQ(s.QueryData(c), nullptr);
+         }},
+        {"QueryMultiline",
+         [](CKestroServer& s) {
+             std::string c = BuildCall("get_dates", 1, kSqlNull);
+             EXPECT_EQ(s.QueryMultiline(c, 0, nullptr), nullptr);
+         }},
+        {"Update",
+         [](CKestroServer& s) {
+             std::string c = BuildCall("work_list_clear", 1);
+             EXPECT_EQ(s.Update(c, 0), -1);
+         }},
+        {"Execute", [](CKestroServer& s) { s.Execute(BuildCall("work_list_clear", 1), 0); }},
+        {"LoadAttachment",
+         [](CKestroServer& s) {
+             int size = -1;
+             EXPECT_TRUE(s.LoadAttachment(BuildCall("get_attachment", 1), 0, &size, 0).empty());
+             EXPECT_EQ(size, 0);
+         }},
+    };
+    for (const auto& c : calls) {
+        standin_->ClearLog();
+        std::vector<std::string> lines;
+        server.m_msgLog.TakeMessages(&lines);
+        lines.clear();
+        c.run(server);
+        const auto sent = standin_->Calls();
+        ASSERT_EQ(sent.size(), 1u) << c.name;
+        EXPECT_EQ(sent[0].fault, "endless") << c.name;
+        EXPECT_TRUE(standin_->Logons().empty()) << c.name;
+        EXPECT_NE(server.LastFailure().find("more than 4 MB"), std::string::npos)
+            << c.name << ": " << server.LastFailure();
+        server.m_msgLog.TakeMessages(&lines);
+        int capLines = 0;
+        for (const auto& l : lines)
+            capLines += l.find("more than 4 MB") != std::string::npos;
+        EXPECT_EQ(capLines, 1) << c.name;
+    }
+    EXPECT_TRUE(prompt.questions.empty());
+    EXPECT_EQ(server.m_onBackup, 0);
+}
+
+// A reply whose header announces 2^31-1 rows and that brings a few is used
+// as it came, and the message log says so after the call's own line; a
+// reply that brings what it announced adds no line.
+TEST_F(Peer, ARowCountThatDiffersFromTheRowsIsLogged) {
+    server.m_msgLog.Enable(1);
+    for (const bool announced : {false, true}) {
+        if (announced) ASSERT_TRUE(standin_->AddFault("iproc:rows=2147483647"));
+        std::vector<std::string> lines;
+        server.m_msgLog.TakeMessages(&lines);
+        lines.clear();
+        std::string call = BuildCall("get_dates", 1, kSqlNull);
+        std::unique_ptr<CResultSet> set(server.Query(call, 0));
+        ASSERT_TRUE(set);
+        const int rows = set->GetStoredRowCount();
+        EXPECT_GT(rows, 0);
+        server.m_msgLog.TakeMessages(&lines);
+        std::vector<std::string> rowLines;
+        for (const auto& l : lines)
+            if (l.rfind("reply ", 0) == 0) rowLines.push_back(l);
+        if (announced) {
+            EXPECT_EQ(rowLines, std::vector<std::string>{"reply announced 2147483647 rows, brought " +
+                                                         std::to_string(rows)});
+            ASSERT_GE(lines.size(), 2u);
+            EXPECT_EQ(lines[lines.size() - 2].rfind("call wp_get_dates(", 0), 0u);
+        } else {
+            EXPECT_TRUE(rowLines.empty());
+        }
+    }
 }
 
 TEST(PeerFailover, QuestionOnTheFourthFailureAndNeverOnTheBackup) {

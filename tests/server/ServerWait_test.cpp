@@ -37,6 +37,11 @@ public:
             }
             return r;
         }
+        if (url.find("//huge") != std::string::npos) {
+            r.status = pv::net::kErrorReplyTooLarge;
+            r.errorText = "the reply is larger than the cap";
+            return r;
+        }
         r.status = 200;
         r.body = ReplySet({"a"}, {{"1"}});
         return r;
@@ -56,6 +61,12 @@ struct CancellingWatch : IServerWaitWatch {
         return ++asked % 3 != 0;
     }
     void Ended() override { ++ended; }
+    std::vector<std::string> dropped;
+    void ReplyDropped(const std::string& host, long long capBytes) override {
+        dropped.push_back(host + " " + std::to_string(capBytes));
+        if (server) SkipHostsAfterCancel(*server, true); // as the program does for the rest of the command
+    }
+    CKestroServer* server = nullptr;
 };
 
 struct Wait : ::testing::Test {
@@ -121,6 +132,28 @@ TEST_F(Wait, AfterCancelTheSameHostIsSkippedUntilTheSwitchGoesOff) {
     http.urls.clear();
     EXPECT_FALSE(Query(kServerData));
     EXPECT_EQ(http.urls.size(), 1u);
+}
+
+// A reply over the cap gives up on its host as a Cancel does: read once, and
+// the rest of the command (or of start-up, whose switch is on already) does
+// not ask that host again; the watch is told once, and other hosts are still
+// asked.
+TEST_F(Wait, AReplyOverTheCapIsReadOnceAndItsHostSkipped) {
+    server.m_dataHost = "huge.example:1";
+    server.m_maxReplyBytes = 1024 * 1024;
+    for (const bool startUp : {true, false}) {
+        http.urls.clear();
+        watch.dropped.clear();
+        watch.server = startUp ? nullptr : &server;
+        SkipHostsAfterCancel(server, startUp);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(Query(kServerData));
+        EXPECT_EQ(http.urls.size(), 1u) << startUp;
+        EXPECT_EQ(watch.dropped, std::vector<std::string>{"huge.example:1 1048576"}) << startUp;
+        EXPECT_EQ(server.LastFailure(), "huge.example:1 sent a reply of more than 1 MB; skipped after it");
+        EXPECT_TRUE(Query(kServerHeadline));
+        SkipHostsAfterCancel(server, false);
+    }
 }
 
 TEST_F(Wait, ForgettingTheCancelledHostsLetsTheNextLogonAsk) {

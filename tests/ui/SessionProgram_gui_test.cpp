@@ -3,7 +3,8 @@
 // request waits (on the splash at start-up, or under the waiting box in the
 // main window) ends the program at once, as File > Exit does; one click on
 // the splash's Cancel skips every later request of start-up, the ones the
-// main window's showing sets going too.
+// main window's showing sets going too. A reply that never ends shows the
+// waiting box, whose Cancel ends it; one over the size cap is read once.
 #include "support/ProgramProcess.h"
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
@@ -18,8 +19,11 @@
 #include <wx/uiaction.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +59,66 @@ protected:
         if (!standin->Start()) return false;
         pid = uitest::StartProgram(dir.Path(), standin->Host(), out, {"/NOTIMEOUT"});
         return pid > 0;
+    }
+    // The program's settings before its start: [Settings] "Max Reply MB".
+    void SetMaxReplyMb(int mb) {
+        ::mkdir((dir / "config").c_str(), 0700);
+        ::mkdir((dir / "config/palvenor").c_str(), 0700);
+        pvtest::WriteFile(
+            dir / "config/palvenor/registry",
+            "; palvenor per-user registry\n[Software\\Kestro\\KESTRO\\Profiles\\default\\Settings]\n"
+            "\"Max Reply MB\"=int:" +
+                std::to_string(mb) + "\n");
+    }
+    // Waits for the main window, then types a symbol over it (Symbol Entry,
+    // then the chart it opens, ask the server) until `done`.
+    bool TypeSymbolUntil(const std::function<bool()>& done) {
+        if (!uitest::OutputShows(out, "main window shown", 120000)) return false;
+        if (!uitest::PumpUntil([&] { return pvtest::Exists(dir / "run/palvenor.sock"); }, 10000))
+            return false;
+        const wxRect main = BoxOf("KESTRO");
+        if (main.IsEmpty()) return false;
+        uitest::KeysFollowPointer();
+        wxUIActionSimulator sim;
+        for (int tries = 0; tries < 4 && !done(); ++tries) {
+            // A click on the empty workbook gives the program the keys.
+            sim.MouseMove(main.GetPosition() + wxPoint(main.width / 2, main.height / 2));
+            uitest::Pump(2);
+            sim.MouseClick();
+            uitest::Pump(2);
+            sim.Text(tries == 0 ? "zel" : "");
+            sim.Char(WXK_RETURN);
+            uitest::PumpUntil(done, 8000);
+        }
+        return done();
+    }
+    // Waits until start-up and what the main window's showing set going are
+    // over: the stand-in has had no request for two seconds.
+    bool ServerQuiet() const {
+        std::size_t seen = standin->Requests().size();
+        auto since = std::chrono::steady_clock::now();
+        return uitest::PumpUntil(
+            [&] {
+                const std::size_t now = standin->Requests().size();
+                if (now != seen) {
+                    seen = now;
+                    since = std::chrono::steady_clock::now();
+                }
+                return std::chrono::steady_clock::now() - since > std::chrono::seconds(2);
+            },
+            60000);
+    }
+    std::string CallsMade() const {
+        std::string text;
+        for (const auto& r : standin->Requests())
+            text += r.path.substr(0, 60) + " " + r.call + " " + r.fault + "\n";
+        return text;
+    }
+    int CallsAnswered(const std::string& fault) const {
+        int n = 0;
+        for (const auto& r : standin->Calls())
+            n += r.fault == fault;
+        return n;
     }
     bool WindowShows(const std::string& title) const {
         for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
@@ -186,6 +250,66 @@ TEST_F(SessionProgram, OneCancelOnTheSplashSkipsEveryLaterStep) {
     EXPECT_EQ(StalledCount(), 1);
     for (const auto& r : standin->Calls())
         EXPECT_NE(r.call, "wp_lookup('Alarms')");
+    ::kill(pid, SIGTERM);
+    const int code = uitest::WaitForExit(pid, 30000);
+    pid = -1;
+    EXPECT_EQ(code, 0) << pvtest::ReadFile(out);
+}
+
+// A reply that never ends (the stand-in sends rows at 1 MB a second, far
+// below the size cap): the waiting box comes up while the bytes keep
+// arriving, and one click on its Cancel ends the request at once; the rest
+// of the command does not ask that server again.
+TEST_F(SessionProgram, AnEndlessReplyShowsTheWaitBoxAndItsCancelEndsIt) {
+    ASSERT_TRUE(Start({})) << standin->Error();
+    ASSERT_TRUE(uitest::OutputShows(out, "main window shown", 120000)) << pvtest::ReadFile(out);
+    ASSERT_TRUE(ServerQuiet()) << pvtest::ReadFile(out);
+    ASSERT_TRUE(standin->AddFault("iproc:endless=1000000"));
+    ASSERT_TRUE(TypeSymbolUntil([&] { return WindowShows(kWaitBoxTitle); }))
+        << pvtest::ReadFile(out) << CallsMade();
+    EXPECT_EQ(CallsAnswered("endless"), 1);
+    // The box's Cancel button: centred, 49 of its 63 dialog units down.
+    const wxRect box = BoxOf(kWaitBoxTitle);
+    wxUIActionSimulator sim;
+    sim.MouseMove(box.x + box.width / 2, box.y + box.height * 49 / 63);
+    uitest::Pump(2);
+    sim.MouseClick();
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !WindowShows(kWaitBoxTitle); }, 5000))
+        << pvtest::ReadFile(out);
+    // The stand-in still sends: only the Cancel ended the request, and
+    // nothing asked that server again meanwhile.
+    uitest::Pump(20);
+    EXPECT_EQ(CallsAnswered("endless"), 1) << pvtest::ReadFile(out);
+    EXPECT_EQ(pvtest::ReadFile(out).find("sent a reply of more than"), std::string::npos);
+    standin->ClearFaults();
+    ::kill(pid, SIGTERM);
+    const int code = uitest::WaitForExit(pid, 30000);
+    pid = -1;
+    EXPECT_EQ(code, 0) << pvtest::ReadFile(out);
+}
+
+// A reply that passes the size cap ([Settings] "Max Reply MB" 1 here, the
+// stand-in sending as fast as it can): read once, up to the cap, and
+// dropped there. The user is told once, and the rest of the command (the
+// chart's other calls) does not read another endless reply.
+TEST_F(SessionProgram, AReplyOverTheCapIsReadOnceAndToldOnce) {
+    SetMaxReplyMb(1);
+    ASSERT_TRUE(Start({})) << standin->Error();
+    ASSERT_TRUE(uitest::OutputShows(out, "main window shown", 120000)) << pvtest::ReadFile(out);
+    ASSERT_TRUE(ServerQuiet()) << pvtest::ReadFile(out);
+    const std::string told =
+        "sent a reply of more than 1 MB (the limit of [Settings] \"Max Reply MB\"); the reply was dropped.";
+    ASSERT_TRUE(standin->AddFault("iproc:endless"));
+    ASSERT_TRUE(TypeSymbolUntil([&] { return pvtest::ReadFile(out).find(told) != std::string::npos; }))
+        << pvtest::ReadFile(out);
+    uitest::Pump(20);
+    const std::string shown = pvtest::ReadFile(out);
+    std::size_t times = 0;
+    for (std::size_t at = shown.find(told); at != std::string::npos; at = shown.find(told, at + 1))
+        ++times;
+    EXPECT_EQ(times, 1u) << shown;
+    EXPECT_EQ(CallsAnswered("endless"), 1) << shown;
+    standin->ClearFaults();
     ::kill(pid, SIGTERM);
     const int code = uitest::WaitForExit(pid, 30000);
     pid = -1;

@@ -81,9 +81,9 @@ class FaultRule:
             raise ValueError("fault '%s': scope must be one of %s" % (spec, ", ".join(SCOPES)))
         self.scope = fields[0]
         action, _, value = fields[1].partition("=")
-        if action not in ("delay", "status", "drop", "refuse", "truncate", "stall", "rows", "cols"):
-            raise ValueError("fault '%s': action must be delay, status, drop, refuse, truncate, stall, rows or cols"
-                             % spec)
+        if action not in ("delay", "status", "drop", "refuse", "truncate", "stall", "rows", "cols", "endless"):
+            raise ValueError("fault '%s': action must be delay, status, drop, refuse, truncate, stall, rows, cols "
+                             "or endless" % spec)
         self.action = action
         if action == "delay":
             self.value = float(value)
@@ -91,6 +91,8 @@ class FaultRule:
             self.value = int(value or 500)
         elif action in ("rows", "cols"):
             self.value = int(value)
+        elif action == "endless":
+            self.value = int(value or 0)  # bytes a second; 0: as fast as the connection takes them
         else:
             self.value = None
         self.count = -1
@@ -145,7 +147,7 @@ class State:
                     if rule.count > 0:
                         rule.count -= 1
                     taken.append((rule.action, rule.value))
-                    if rule.action in ("status", "drop", "truncate", "stall"):
+                    if rule.action in ("status", "drop", "truncate", "stall", "endless"):
                         break
         return taken
 
@@ -365,6 +367,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             elif action == "cols":
                 self.entry["fault"] = "cols"
                 self.announce_cols = value
+            elif action == "endless":
+                self.entry["fault"] = "endless"
+                self.endless(state, value)
+                return True, refuse
             elif action == "stall":
                 self.entry["fault"] = "stall"
                 self.entry["status"] = 0
@@ -395,6 +401,38 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     return  # the client closed its end
             except (OSError, ValueError):
                 return
+
+    def endless(self, state, rate):
+        """Answers 200 with a result set that announces 2147483647 rows and
+        sends rows without end (`rate` bytes a second, 0: as fast as they are
+        taken) until the client closes the connection or the faults are
+        cleared. The reply has no length: it would end with the connection."""
+        with state.lock:
+            generation = state.fault_generation
+        self.close_connection = True
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain; charset=windows-1252")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.entry["status"] = 200
+        self.write_log()
+        row = b"ENDLESS~1.00~2.00~3.00~4.00~100000\n"
+        block = row * (65536 // len(row))
+        try:
+            self.wfile.write(b"result_set=0;delimiter=~;field_count=6;row_count=2147483647;\n"
+                             b"symbol~open~high~low~close~volume\n")
+            sent = 0
+            start = time.monotonic()
+            while not state.stall_released(generation):
+                piece = block if rate <= 0 else block[:max(len(row), min(len(block), rate // 20))]
+                self.wfile.write(piece)
+                sent += len(piece)
+                if rate > 0:
+                    ahead = sent / rate - (time.monotonic() - start)
+                    if ahead > 0:
+                        time.sleep(ahead)
+        except (OSError, ValueError):
+            pass  # the client gave up
 
     def dispatch(self, state, path, query):
         if path is None:
