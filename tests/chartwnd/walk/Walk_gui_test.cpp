@@ -563,7 +563,10 @@ void Walk::RunMenuBarItems(const std::set<std::string>& menus) {
             if (childrenBefore.count(c)) continue;
             resized.push_back(s.path + ": " + c->GetTitle().ToStdString());
             wxWeakRef<wxWindow> child(c);
-            for (const wxRect& r : {wxRect(0, 0, 90, 50), wxRect(wxPoint(0, 0), mdi->GetClientSize())}) {
+            // the least a drag on its border leaves, then the whole workspace
+            const wxRect least(0, 0, 120,
+                               pv::ui::MdiClient::CaptionHeight() + 2 * pv::ui::MdiChildFrame::kBorder + 20);
+            for (const wxRect& r : {least, wxRect(wxPoint(0, 0), mdi->GetClientSize())}) {
                 if (child) c->SetNormalRect(r);
                 uitest::Pump(2);
             }
