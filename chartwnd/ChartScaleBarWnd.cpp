@@ -165,9 +165,8 @@ void CChartScaleBarWnd::Apply() {
         m_toTime->SetTime(c.toTime / 100, c.toTime % 100, 0);
     }
     if (all || c.withTime != m_applied.withTime) {
-        m_fromTime->Show(c.withTime);
-        m_toTime->Show(c.withTime);
-        Layout();
+        m_withTime = c.withTime;
+        FitControls();
     }
     m_setLastDate->SetValue(c.setLastDate);
     m_applied = c;
@@ -175,17 +174,33 @@ void CChartScaleBarWnd::Apply() {
     m_applying = false;
 }
 
-void CChartScaleBarWnd::OnSize(wxSizeEvent& event) {
-    event.Skip();
-    // the to-date picker goes when the bar is too narrow for it
-    CallAfter([this] {
-        Layout();
-        const bool fits = m_to->GetPosition().x + m_to->GetSize().x <= GetClientSize().x;
-        if (m_to->IsShown() != fits) {
-            m_to->Show(fits);
-            Layout();
-        }
-    });
+void CChartScaleBarWnd::OnSize(wxSizeEvent&) {
+    // Laid out here, before the toolkit places the controls: never the
+    // panel's own layout, which squeezes what does not fit.
+    FitControls();
+}
+
+void CChartScaleBarWnd::FitControls() {
+    wxSizer* row = GetSizer();
+    if (!row) return;
+    // Every control the bar shows, then the last ones leave while the rest
+    // do not fit: a control is shown whole or not at all (a squeezed one
+    // shows "1" for "100", and GTK reports a check box cut below its width).
+    for (wxSizerItem* item : row->GetChildren())
+        if (wxWindow* w = item->GetWindow()) w->Show((w != m_fromTime && w != m_toTime) || m_withTime);
+    const int width = GetClientSize().x;
+    const wxSizerItemList& items = row->GetChildren();
+    size_t shown = items.GetCount();
+    while (shown > 0 && row->CalcMin().x > width)
+        if (wxWindow* w = items.Item(--shown)->GetData()->GetWindow()) w->Hide();
+    // a label leaves with the control it names
+    while (shown > 0) {
+        wxWindow* w = items.Item(shown - 1)->GetData()->GetWindow();
+        if (w && w->IsShown() && !dynamic_cast<wxStaticText*>(w)) break;
+        if (w) w->Hide();
+        --shown;
+    }
+    Layout();
 }
 
 // ---- the frame's part: the bar above the panes, and its menu command ----

@@ -47,10 +47,13 @@ public:
 private:
     void Apply();
     void OnSize(wxSizeEvent& event);
+    // Shows the controls that fit the bar's width whole, in their order.
+    void FitControls();
 
     CChartFrame* m_frame;
     CChartScaleBar m_core;
     CChartScaleBar::Controls m_applied;
     bool m_everApplied = false;
     bool m_applying = false;
+    bool m_withTime = false; // the time pickers are wanted (intraday)
 };

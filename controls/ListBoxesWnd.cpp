@@ -133,6 +133,13 @@ void CGraphicCheckList::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
     wxMemoryDC pictures;
     pictures.SelectObjectAsSource(res::CheckStatePictures());
     dc.Blit(rect.x + 1, py, m_pictureWidth, m_pictureHeight, &pictures, row.state * m_pictureWidth, 0, wxCOPY);
+    // The current row of the focused list: a dotted rectangle around its name.
+    if (HasFocus() && IsCurrent(n)) {
+        dc.SetPen(wxPen(dc.GetTextForeground(), 1, wxPENSTYLE_DOT));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(rect.x + m_pictureWidth + 2, rect.y, std::max(0, rect.width - m_pictureWidth - 2),
+                         rect.height);
+    }
 }
 
 // ---- CIListBox

@@ -18,6 +18,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FileDialogs.h"
+#include "res/Resources.h"
 #include "server/CallBuilder.h"
 #include "platform/base/Paths.h"
 #include "quotes/QuoteRecords.h"
@@ -26,6 +27,8 @@
 
 #include <wx/datectrl.h>
 #include <wx/filedlg.h>
+#include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
@@ -116,7 +119,21 @@ CIListLoad::CIListLoad(wxWindow* parent) {
     for (int id : {static_cast<int>(kClearSymbols), static_cast<int>(kNewModel),
                    static_cast<int>(kRebuildModelHistory)})
         Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId()); }, id);
+    // Both trees take the document pictures; the list view the history mark.
+    // (each picture cut from its strip as an image, mask colour and all)
+    auto pictures = [](const wxBitmap& strip, int size) {
+        const wxImage all = strip.ConvertToImage();
+        auto* list = new wxImageList(size, size);
+        for (int x = 0; x + size <= all.GetWidth(); x += size)
+            list->Add(wxBitmap(all.GetSubImage(wxRect(x, 0, size, size))));
+        return list;
+    };
+    m_setTree->AssignImageList(pictures(res::DocumentTreePictures(), 16));
+    m_reportTree->AssignImageList(pictures(res::DocumentTreePictures(), 16));
+    m_list->AssignImageList(pictures(res::DocumentListPictures(), 14), wxIMAGE_LIST_SMALL);
     FillSetTree();
+    // The first view stands sorted by its first column, ascending.
+    SortRows();
     UpdateButtons();
     // The place the user left the window in last time.
     int x = -1, y = -1, w = -1, h = -1;
@@ -156,19 +173,29 @@ void CIListLoad::FillSetTree() {
     const SET_TREE tree = ReadDocSets(sets.get());
     wxTreeItemId chosen, fallback;
     for (const SET_NODE& n : tree.lists) {
-        const wxTreeItemId item = m_setTree->AppendItem(m_rootLists, FromCp(n.text), -1, -1, new SetData(n.setId));
+        const wxTreeItemId item =
+            m_setTree->AppendItem(m_rootLists, FromCp(n.text), kListPicture, -1, new SetData(n.setId));
         if (n.setId == 1) fallback = item;
         if (n.setId == g_config.m_lastDocumentSet) chosen = item;
     }
-    auto addRoot = [&](const char* text, const std::vector<SET_NODE>& nodes) {
+    auto addRoot = [&](const char* text, const std::vector<SET_NODE>& nodes, int picture) {
         const wxTreeItemId r = m_setTree->AppendItem(root, text, -1, -1, new SetData(0));
-        for (const SET_NODE& n : nodes) m_setTree->AppendItem(r, FromCp(n.text), -1, -1, new SetData(n.setId));
+        for (const SET_NODE& n : nodes)
+            m_setTree->AppendItem(r, FromCp(n.text), picture, -1, new SetData(n.setId));
         return r;
     };
-    if (tree.hasFilters) m_rootFilters = addRoot("Filters", tree.filters);
-    if (tree.hasReports) m_rootReports = addRoot("Reports", tree.reports);
-    if (tree.replied) m_rootModels = addRoot("Models", tree.models);
-    if (tree.hasOther) m_rootOther = addRoot("Other", tree.other);
+    if (tree.hasFilters) m_rootFilters = addRoot("Filters", tree.filters, kFilterPicture);
+    if (tree.hasReports) m_rootReports = addRoot("Reports", tree.reports, kSheetPicture);
+    if (tree.replied) m_rootModels = addRoot("Models", tree.models, kSheetPicture);
+    if (tree.hasOther) m_rootOther = addRoot("Other", tree.other, kSheetPicture);
+    // A root shows an open folder while expanded, a closed one otherwise.
+    for (const wxTreeItemId& r : {m_rootLists, m_rootFilters, m_rootReports, m_rootModels, m_rootOther}) {
+        if (!r.IsOk()) continue;
+        m_setTree->SetItemImage(r, kClosedFolder, wxTreeItemIcon_Normal);
+        m_setTree->SetItemImage(r, kClosedFolder, wxTreeItemIcon_Selected);
+        m_setTree->SetItemImage(r, kOpenFolder, wxTreeItemIcon_Expanded);
+        m_setTree->SetItemImage(r, kOpenFolder, wxTreeItemIcon_SelectedExpanded);
+    }
     for (const wxTreeItemId& r : {m_rootLists, m_rootReports, m_rootFilters, m_rootModels})
         if (r.IsOk()) m_setTree->Expand(r);
     m_sortColumn = 0;
@@ -225,7 +252,10 @@ void CIListLoad::ShowView() {
     if (!reply) return;
     const auto& columns = DocColumns(m_kind);
     for (int r = 0; r < reply->GetStoredRowCount(); ++r) {
-        const long item = m_list->InsertItem(r, FromCp(DocCellText(*reply, r, columns[0])));
+        // a list with a change history shows the history mark
+        const bool history =
+            m_kind == kList && session_text::EqualNoCase(reply->GetFieldView(r, "History"), "y");
+        const long item = m_list->InsertItem(r, FromCp(DocCellText(*reply, r, columns[0])), history ? 1 : 0);
         m_list->SetItemData(item, r);
         for (std::size_t c = 1; c < columns.size(); ++c)
             m_list->SetItem(item, static_cast<long>(c), FromCp(DocCellText(*reply, r, columns[c])));
@@ -299,6 +329,10 @@ void CIListLoad::SortBy(int column) {
         m_sortColumn = column;
         m_sortAscending = true;
     }
+    SortRows();
+}
+
+void CIListLoad::SortRows() {
     m_list->SortItems(
         [](wxIntPtr a, wxIntPtr b, wxIntPtr self) {
             auto* dlg = reinterpret_cast<CIListLoad*>(self);

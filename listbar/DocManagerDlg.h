@@ -56,6 +56,10 @@ public:
     bool m_loadAsPositionMonitor = false;
 
 private:
+    // Pictures of the trees (bitmap 3625).
+    enum { kSheetPicture = 0, kListPicture = 1, kClosedFolder = 2, kOpenFolder = 3, kFilterPicture = 4 };
+    // Sorts the rows by the sort column and direction as they stand.
+    void SortRows();
     void FillSetTree();
     void OnSetChanged();
     void ShowView();

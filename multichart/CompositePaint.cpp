@@ -179,6 +179,17 @@ void CompositePaneExtremes(const CCompositeDoc& doc, const COMPOSITE_LAYOUT& l, 
     if (l.fixedScale) {
         *low = doc.GetPaneMin(pane);
         *high = doc.GetPaneMax(pane);
+        // The stored extremes of a zoom range are of the closes alone and
+        // cut to whole numbers: the visible highs and lows widen them, so
+        // no bar reaches out of its pane.
+        float visibleHigh = 0, visibleLow = 0;
+        doc.GetRangeExtremes(pane, std::max(doc.GetPaneFirstBar(pane), l.firstBar), l.lastBar, &visibleHigh,
+                             &visibleLow);
+        if (visibleHigh >= visibleLow && std::isfinite(visibleLow) && std::isfinite(visibleHigh) &&
+            *high >= *low) {
+            *low = std::min(*low, visibleLow);
+            *high = std::max(*high, visibleHigh);
+        }
     } else {
         doc.GetRangeExtremes(pane, std::max(doc.GetPaneFirstBar(pane), l.firstBar), l.lastBar, high, low);
     }
@@ -266,8 +277,15 @@ void DrawCompositeChart(Canvas& dc, const CCompositeDoc& doc, COMPOSITE_LAYOUT& 
     dc.SelectPen(linePen);
     const unsigned savedAlign = dc.SetTextAlign(TA_LEFT | TA_TOP);
     const int V = dc.GetDeviceCaps(VERTRES);
+    // What a pane draws stays inside it (an overlay on another scale than
+    // its series, a value beyond the scale's extremes).
+    auto clipTo = [&dc](const Rect& pane) {
+        dc.IntersectClipRect(Rect{pane.left, pane.top, pane.right + 1, pane.bottom + 1});
+    };
     if (doc.HasPrices()) {
         dc.TextOut(l.pane[0].left, l.pane[0].top - h, doc.GetPaneTitle(0));
+        const int clipSaved = dc.SaveDC();
+        clipTo(l.pane[0]);
         const int s = std::max(doc.GetPaneFirstBar(0), l.firstBar);
         auto y = [&](float v) { return CompositeValueY(l, 0, low[0], high[0], v); };
         for (int i = s + 1; i <= l.lastBar && i < doc.m_barCount; ++i) {
@@ -309,12 +327,15 @@ void DrawCompositeChart(Canvas& dc, const CCompositeDoc& doc, COMPOSITE_LAYOUT& 
                 dc.LineTo(x, yh);
             }
         }
+        dc.RestoreDC(clipSaved);
     }
     const CCompData* series = doc.m_current;
     if (series && series->HasValues()) {
         dc.SetTextColor(l.colours.line);
         dc.TextOut(l.pane[1].left, l.pane[1].top - h, doc.GetPaneTitle(1));
         dc.SetTextColor(l.colours.text);
+        const int clipSaved = dc.SaveDC();
+        clipTo(l.pane[1]);
         const int s = std::max(doc.GetPaneFirstBar(1), l.firstBar);
         auto y = [&](double v) { return CompositeValueY(l, 1, low[1], high[1], v); };
         const int last = std::min(l.lastBar, static_cast<int>(series->values.size()) - 1);
@@ -348,6 +369,7 @@ void DrawCompositeChart(Canvas& dc, const CCompositeDoc& doc, COMPOSITE_LAYOUT& 
                 points.push_back({CompositeBarToX(l, i), y(series->values[static_cast<std::size_t>(i)])});
             if (points.size() > 1) dc.Polyline(points.data(), static_cast<int>(points.size()));
         }
+        dc.RestoreDC(clipSaved);
     }
     if (l.tracking && !l.printing) {
         dc.SelectPen(Pen::Solid(l.colours.grid));

@@ -6,6 +6,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/renderer.h>
+#include <wx/arrstr.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
@@ -13,6 +14,23 @@
 #include <cstring>
 
 namespace {
+
+// The words of `text` in lines no wider than `width` in the DC's font (a
+// word wider than that stands on a line of its own).
+wxString WrapSnapValue(wxDC& dc, const wxString& text, int width) {
+    wxString out, line;
+    for (const wxString& word : wxSplit(text, ' ', '\0')) {
+        if (word.empty()) continue;
+        const wxString longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && dc.GetTextExtent(longer).x > width) {
+            out += line + "\n";
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return out + line;
+}
 
 bool LabelIs(const std::string& label, const char* name) {
     if (label.size() != std::strlen(name)) return false;
@@ -247,7 +265,7 @@ void CSnapQuote::DrawBox(wxDC& dc, profile::Box which, const wxRect& r) {
         if (LabelIs(label, "descr:") || LabelIs(label, "indices:")) {
             const wxRect tall(cell.x, y, cell.width, 2 * h);
             dc.SetClippingRegion(tall);
-            dc.DrawLabel(W(value), tall, wxALIGN_RIGHT | wxALIGN_TOP);
+            dc.DrawLabel(WrapSnapValue(dc, W(value), tall.width), tall, wxALIGN_RIGHT | wxALIGN_TOP);
             dc.DestroyClippingRegion();
             dc.SetClippingRegion(r);
         } else {

@@ -3,6 +3,7 @@
 #include "platform/ui/ClassicIds.h"
 #include "platform/ui/Pictures.h"
 
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/xrc/xmlres.h>
 
@@ -291,6 +292,86 @@ wxBitmap AlertPicture(int state, int size) {
         p.AddQuadCurveToPoint(13, 2, 8, 1.5);
         gc.DrawPath(p);
         gc.DrawEllipse(6.5, 12, 3, 3);
+    });
+}
+
+namespace {
+
+// A strip of `count` pictures `size` pixels square on magenta (its mask),
+// each drawn by `draw` into its square.
+wxBitmap PictureStrip(int count, int size, const std::function<void(wxDC&, int, const wxRect&)>& draw) {
+    wxBitmap strip(count * size, size, 24);
+    {
+        wxMemoryDC dc(strip);
+        dc.SetBackground(wxBrush(wxColour(255, 0, 255)));
+        dc.Clear();
+        for (int i = 0; i < count; ++i)
+            draw(dc, i, wxRect(i * size, 0, size, size));
+    }
+    strip.SetMask(new wxMask(strip, wxColour(255, 0, 255)));
+    return strip;
+}
+
+} // namespace
+
+wxBitmap DocumentTreePictures() {
+    return PictureStrip(5, 16, [](wxDC& dc, int i, const wxRect& r) {
+        const wxColour ink(64, 64, 64), paper(*wxWHITE), folder(232, 200, 96), funnel(70, 110, 190);
+        dc.SetPen(wxPen(ink));
+        switch (i) {
+        case 0: // a document sheet with lines of text
+            dc.SetBrush(wxBrush(paper));
+            dc.DrawRectangle(r.x + 3, r.y + 1, 10, 14);
+            for (int y = 4; y < 13; y += 3)
+                dc.DrawLine(r.x + 5, r.y + y, r.x + 11, r.y + y);
+            break;
+        case 1: // a clipboard with a list
+            dc.SetBrush(wxBrush(wxColour(180, 140, 90)));
+            dc.DrawRectangle(r.x + 2, r.y + 2, 12, 14);
+            dc.SetBrush(wxBrush(paper));
+            dc.DrawRectangle(r.x + 4, r.y + 4, 8, 10);
+            dc.SetBrush(wxBrush(ink));
+            dc.DrawRectangle(r.x + 6, r.y + 1, 4, 3);
+            for (int y = 6; y < 13; y += 2)
+                dc.DrawLine(r.x + 5, r.y + y, r.x + 11, r.y + y);
+            break;
+        case 2: // a closed folder
+            dc.SetBrush(wxBrush(folder));
+            dc.DrawRectangle(r.x + 1, r.y + 3, 6, 3);
+            dc.DrawRectangle(r.x + 1, r.y + 5, 14, 9);
+            break;
+        case 3: { // an open folder
+            dc.SetBrush(wxBrush(folder.ChangeLightness(85)));
+            dc.DrawRectangle(r.x + 1, r.y + 3, 6, 3);
+            dc.DrawRectangle(r.x + 1, r.y + 5, 13, 9);
+            dc.SetBrush(wxBrush(folder));
+            const wxPoint flap[] = {
+                {r.x + 3, r.y + 8}, {r.x + 15, r.y + 8}, {r.x + 13, r.y + 13}, {r.x + 1, r.y + 13}};
+            dc.DrawPolygon(4, flap);
+            break;
+        }
+        default: { // a filter funnel
+            dc.SetBrush(wxBrush(funnel));
+            const wxPoint shape[] = {{r.x + 1, r.y + 2},  {r.x + 14, r.y + 2}, {r.x + 9, r.y + 8},
+                                     {r.x + 9, r.y + 14}, {r.x + 6, r.y + 12}, {r.x + 6, r.y + 8}};
+            dc.DrawPolygon(6, shape);
+            break;
+        }
+        }
+    });
+}
+
+wxBitmap DocumentListPictures() {
+    return PictureStrip(2, 14, [](wxDC& dc, int i, const wxRect& r) {
+        if (i == 0) return; // blank
+        // a small chart: an axis and a rising line
+        dc.SetPen(wxPen(wxColour(64, 64, 64)));
+        dc.DrawLine(r.x + 1, r.y + 1, r.x + 1, r.y + 12);
+        dc.DrawLine(r.x + 1, r.y + 12, r.x + 13, r.y + 12);
+        dc.SetPen(wxPen(wxColour(0, 128, 0), 2));
+        const wxPoint line[] = {
+            {r.x + 3, r.y + 10}, {r.x + 6, r.y + 6}, {r.x + 8, r.y + 8}, {r.x + 12, r.y + 3}};
+        dc.DrawLines(4, line);
     });
 }
 

@@ -18,5 +18,11 @@ wxBitmap AlertPicture(int state, int size);
 // Bitmap 3568 (res/CheckStates.xpm): the filter check list's three state
 // pictures side by side, 48 x 16: blank, check mark, cross.
 const wxBitmap& CheckStatePictures();
+// Bitmap 3625: the document manager's tree pictures, 16 pixels square side
+// by side: a document sheet, a list clipboard, a closed folder, an open
+// folder, a filter funnel. Bitmap 3691: its list's, 14 pixels square: blank,
+// a small chart (the history mark). Magenta is their transparent colour.
+wxBitmap DocumentTreePictures();
+wxBitmap DocumentListPictures();
 
 } // namespace res

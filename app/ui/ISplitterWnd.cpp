@@ -4,6 +4,8 @@
 
 #include <wx/treectrl.h>
 
+#include <algorithm>
+
 namespace {
 int ClassicId(int id) {
     pv::ui::AllowClassicCommandIds();
@@ -20,6 +22,8 @@ CISplitterWnd::CISplitterWnd(wxWindow* parent, wxWindowID id)
     });
     Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& e) {
         e.Skip();
+        // the user placed the sash: the split's own size is his from now on
+        if (m_tracking) m_wantedSash = 0;
         m_tracking = false;
     });
     Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) { OnTreeSelChanged(e); });
@@ -27,7 +31,30 @@ CISplitterWnd::CISplitterWnd(wxWindow* parent, wxWindowID id)
 
 CISplitterWnd::~CISplitterWnd() = default;
 
+bool CISplitterWnd::SplitVertically(wxWindow* first, wxWindow* second, int sashPosition) {
+    m_wantedSash = std::max(sashPosition, 0);
+    return wxSplitterWindow::SplitVertically(first, second, sashPosition);
+}
+
+bool CISplitterWnd::SplitHorizontally(wxWindow* first, wxWindow* second, int sashPosition) {
+    m_wantedSash = std::max(sashPosition, 0);
+    return wxSplitterWindow::SplitHorizontally(first, second, sashPosition);
+}
+
 void CISplitterWnd::SizeWindows() {
+    if (m_wantedSash > 0 && IsSplit()) {
+        // As much of the asked size as the window has beside the second
+        // pane's least; the asked size once it fits.
+        const wxSize size = GetClientSize();
+        const int length = GetSplitMode() == wxSPLIT_VERTICAL ? size.x : size.y;
+        const int room = length - GetSashSize() - std::max(GetMinimumPaneSize(), 1);
+        if (room >= m_wantedSash) {
+            wxSplitterWindow::SetSashPosition(m_wantedSash, false);
+            m_wantedSash = 0;
+        } else if (room > std::max(GetMinimumPaneSize(), 1)) {
+            wxSplitterWindow::SetSashPosition(room, false);
+        }
+    }
     wxSplitterWindow::SizeWindows();
     m_lastAnswer = 0;
     if (m_tracking && m_notifyTarget) {

@@ -29,6 +29,13 @@ public:
     // The handle of the splitter (the sender of its notifications).
     pv::HWND GetSafeHwnd() const { return m_msg.GetSafeHwnd(); }
 
+    // Splits as the toolkit's splitter does, and keeps `sashPosition` as the
+    // first pane's size until the window is large enough to give it (a pane
+    // split before its window has its size would otherwise keep the small
+    // size the toolkit cut it to); a drag of the sash by the user ends that.
+    bool SplitVertically(wxWindow* first, wxWindow* second, int sashPosition = 0);
+    bool SplitHorizontally(wxWindow* first, wxWindow* second, int sashPosition = 0);
+
     void SizeWindows() override;
     // The answer of the notify target to the last layout notification.
     pv::LRESULT m_lastAnswer = 0;
@@ -36,4 +43,5 @@ public:
 private:
     void OnTreeSelChanged(wxEvent& event);
     pv::ui::MessageWindow m_msg;
+    int m_wantedSash = 0; // the first pane's size the split asked for, until given
 };

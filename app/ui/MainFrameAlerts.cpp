@@ -15,6 +15,7 @@
 #include "res/CommandIds.h"
 
 #include <wx/aui/framemanager.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
 
@@ -55,6 +56,18 @@ void MakeAlertsBoard(CMainFrame& frame) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(board, 1, wxEXPAND);
     host->SetSizer(sizer);
+    // The bar first floats as wide as the board's columns, beside its
+    // scroll bar (a saved layout gives it the user's size after this).
+    wxAuiPaneInfo& pane = frame.Docks().Pane(ids::kBarAlerts);
+    if (pane.IsOk()) {
+        CAlarmList* list = board->GetList();
+        int columns = 0;
+        for (int c = 0; c < list->GetColumnCount(); ++c)
+            columns += list->GetColumnWidth(c);
+        const wxSize size(columns + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) + 8,
+                          pane.floating_size.IsFullySpecified() ? pane.floating_size.y : 320);
+        pane.FloatingSize(size).BestSize(size);
+    }
     board->setIndicator = [&frame](int state) { frame.SetAlertIndicator(state); };
     board->showBoard = [&frame] {
         if (frame.IsIconized()) frame.Iconize(false);

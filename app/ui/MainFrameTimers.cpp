@@ -301,6 +301,8 @@ void CMainFrame::LoadListFromOutside(const std::string& path) {
                 box.reset();
                 return true;
             }
+            // the box's own caption is the reports' ("Creating Report")
+            box->GetDialog()->SetTitle("Loading List");
             box->SetRange(0, static_cast<int>(total));
         }
         box->m_model.SetPos(static_cast<int>(sent) - box->m_model.Step());

@@ -583,6 +583,19 @@ MdiChildFrame::MdiChildFrame(MdiClient* client, const wxString& title, const wxR
     client->AddChild(this);
     Layout2();
     client->ActivateChild(this);
+    // The window's own contents come after this constructor (the derived
+    // frame's, and what its opener adds, maximises or activates): its first
+    // layout runs once they are all there, whatever size the frame took
+    // meanwhile.
+    CallAfter([this] { FirstLayout(); });
+}
+
+void MdiChildFrame::FirstLayout() {
+    Layout2();
+    // The body's size did not change since its contents came: they are
+    // told its size once, as a resize tells them.
+    m_body->SendSizeEvent();
+    Refresh();
 }
 
 MdiChildFrame::~MdiChildFrame() {

@@ -168,6 +168,9 @@ private:
     friend class MdiClient;
     void SetActiveLook(bool active);
     void Layout2();
+    // The first layout of the body and its contents, once the frame is made
+    // and opened.
+    void FirstLayout();
     wxRect ButtonRect(int index) const; // 0 close, 1 max/restore, 2 minimise
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);

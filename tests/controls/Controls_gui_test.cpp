@@ -34,6 +34,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/settings.h>
 #include <wx/uiaction.h>
 #include <wx/vlbox.h>
 
@@ -781,4 +782,39 @@ TEST(ColourWellGui, APressOpensTheChooserAndAChangedChoiceIsReported) {
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0], *wxBLUE);
     EXPECT_EQ(well->GetColour(), *wxBLUE);
+}
+
+// A click on a check list row's name gives the list the focus: a dotted
+// focus rectangle stands around the name part of the current row, none
+// around the picture.
+TEST(ListBoxesGui, CheckListDrawsTheFocusAroundTheCurrentRowsName) {
+    wxFrame frame(nullptr, wxID_ANY, "checks", wxPoint(40, 40), wxSize(300, 200));
+    auto* panel = new wxPanel(&frame);
+    auto* checks = new CGraphicCheckList(panel, 60, wxPoint(10, 10), wxSize(220, 120));
+    checks->m_filterName = [](std::uint32_t id) { return "Filter " + std::to_string(id); };
+    for (std::uint32_t id : {11u, 12u, 13u})
+        checks->AddRow(id, 0);
+    frame.Show();
+    uitest::Pump();
+    const int rh = checks->GetRowHeight(), pw = checks->GetPictureWidth();
+    Click(checks->ClientToScreen(wxPoint(pw + 40, rh + rh / 2)));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return checks->HasFocus() && checks->GetSelection() == 1; }));
+    uitest::Pump();
+    // Pixels of the row's top line, right of the picture, that differ from
+    // the selected row's colour: the focus rectangle's dots.
+    const wxImage screen = uitest::ScreenImage();
+    const wxColour fill = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    auto marks = [&](int x0, int x1, int y) {
+        int n = 0;
+        for (int x = x0; x < x1; ++x) {
+            const wxPoint p = checks->ClientToScreen(wxPoint(x, y));
+            n += wxColour(screen.GetRed(p.x, p.y), screen.GetGreen(p.x, p.y), screen.GetBlue(p.x, p.y)) !=
+                 fill;
+        }
+        return n;
+    };
+    const int right = checks->GetClientSize().x;
+    EXPECT_GT(marks(pw + 4, right - 4, rh), (right - pw) / 4) << "no focus rectangle along the top";
+    EXPECT_GT(marks(pw + 4, right - 4, 2 * rh - 1), (right - pw) / 4)
+        << "no focus rectangle along the bottom";
 }

@@ -476,3 +476,60 @@ TEST_F(DocManagerMonitorGui, ListsLoadIntoTheEmptySheetOrAsATabEach) {
 }
 
 }  // namespace
+
+// At its start the manager shows the chosen list set sorted by its first
+// column, the set tree with its pictures (a folder open or closed by the
+// root's state, a clipboard for a list set) and the history mark on the
+// lists with a change history.
+TEST_F(DocManagerGui, TheFirstViewIsSortedAndShowsItsPictures) {
+    std::vector<wxString> titles;
+    int rootOpen = -2, rootClosed = -2, setImage = -2, marked = 0, withHistory = 0;
+    bool treeImages = false, listImages = false;
+    EXPECT_TRUE(Drive([&] { OpenManager(); },
+                      {[&] {
+                           CIListLoad* dlg = ShownDialog<CIListLoad>();
+                           if (!dlg || dlg->Kind() != docmgr::kList || dlg->DocList()->GetItemCount() < 2)
+                               return false;
+                           wxListCtrl* list = dlg->DocList();
+                           wxTreeCtrl* tree = dlg->SetTree();
+                           listImages = list->GetImageList(wxIMAGE_LIST_SMALL) != nullptr;
+                           treeImages = tree->GetImageList() != nullptr;
+                           wxTreeItemIdValue cookie;
+                           const wxTreeItemId lists = tree->GetFirstChild(tree->GetRootItem(), cookie);
+                           rootOpen = tree->GetItemImage(lists, wxTreeItemIcon_Expanded);
+                           rootClosed = tree->GetItemImage(lists, wxTreeItemIcon_Normal);
+                           wxTreeItemIdValue inner;
+                           setImage = tree->GetItemImage(tree->GetFirstChild(lists, inner));
+                           int historyColumn = -1;
+                           for (int c = 0; c < list->GetColumnCount(); ++c) {
+                               wxListItem col;
+                               col.SetMask(wxLIST_MASK_TEXT);
+                               list->GetColumn(c, col);
+                               if (col.GetText() == "History") historyColumn = c;
+                           }
+                           for (int i = 0; i < list->GetItemCount(); ++i) {
+                               titles.push_back(list->GetItemText(i));
+                               wxListItem item;
+                               item.SetId(i);
+                               item.SetMask(wxLIST_MASK_IMAGE);
+                               list->GetItem(item);
+                               const bool history =
+                                   historyColumn >= 0 && list->GetItemText(i, historyColumn) == "Yes";
+                               withHistory += history;
+                               marked += history && item.GetImage() == 1;
+                           }
+                           uitest::Snapshot(dlg, "document-manager");
+                           ClickButton(dlg, wxID_CANCEL);
+                           return true;
+                       },
+                       [&] { return ShownDialog<CIListLoad>() == nullptr; }}));
+    EXPECT_TRUE(std::is_sorted(titles.begin(), titles.end(),
+                               [](const wxString& a, const wxString& b) { return a.CmpNoCase(b) < 0; }))
+        << titles.front() << " ... " << titles.back();
+    EXPECT_TRUE(treeImages);
+    EXPECT_TRUE(listImages);
+    EXPECT_EQ(rootOpen, 3);
+    EXPECT_EQ(rootClosed, 2);
+    EXPECT_EQ(setImage, 1);
+    EXPECT_EQ(marked, withHistory);
+}

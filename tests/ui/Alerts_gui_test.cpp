@@ -20,6 +20,7 @@
 #include "app/ui/AlarmOptions.h"
 #include "app/ui/AlarmSplit.h"
 #include "app/ui/AlertsBoard.h"
+#include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/MainFrame.h"
@@ -242,6 +243,27 @@ TEST_F(AlertsBoardGui, AnAlarmBringsTheBoardForwardLightsThePaneAndADoubleClickC
     frame->Router().Execute(ids::kViewAlerts);
     ASSERT_TRUE(uitest::PumpUntil([&] { return !frame->Docks().IsBarVisible(ids::kBarAlerts); }));
     EXPECT_TRUE(uitest::PumpUntil([&] { return frame->GetIStatusBar()->GetAlertState() == 0; }));
+}
+
+// View > Alerts Window by its keys at the first start: the bar floats wide
+// enough for every column of the board, none cut.
+TEST_F(AlertsBoardGui, TheBoardFirstFloatsWithItsColumnsWhole) {
+    Open();
+    ASSERT_FALSE(frame->Docks().IsBarVisible(ids::kBarAlerts));
+    uitest::MovePointer(frame->GetMdiClient(), wxPoint(60, 60));
+    uitest::PressKey('v', wxMOD_ALT);
+    ASSERT_TRUE(uitest::PumpUntil([] { return !uitest::TopPopupBox().IsEmpty(); }, 8000));
+    uitest::PressKey('a');
+    ASSERT_TRUE(uitest::PumpUntil([&] { return frame->Docks().IsBarVisible(ids::kBarAlerts); }, 5000));
+    EXPECT_TRUE(frame->Docks().IsBarFloating(ids::kBarAlerts));
+    CAlarmList* list = board->GetList();
+    int columns = 0;
+    for (int c = 0; c < list->GetColumnCount(); ++c)
+        columns += list->GetColumnWidth(c);
+    ASSERT_EQ(list->GetColumnCount(), 7);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return list->GetClientSize().x >= columns; }, 3000))
+        << list->GetClientSize().x << " for columns of " << columns;
+    uitest::Snapshot(wxGetTopLevelParent(list), "alerts-board-floating");
 }
 
 TEST_F(MonitorAlertsGui, MonitorAlertsTreeAndTheAlarmNotifyPage) {

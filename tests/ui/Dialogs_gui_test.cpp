@@ -26,8 +26,10 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/log.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -418,4 +420,68 @@ TEST(DialogTemplatesGui, EveryRadioGroupIsOneRowOrOneColumn) {
         }
     }
     EXPECT_GT(groups, 20);
+// Every dialog and property page of the program's templates, shown, made
+// small, made large and closed: the toolkit reports nothing at any size
+// (a failed toolkit check or GTK critical fails the test).
+TEST(DialogTemplatesGui, EveryTemplateShowsAtAnySize) {
+    res::LoadResources();
+    std::vector<std::pair<std::string, bool>> names; // name, is a dialog
+    const std::filesystem::path folder = std::filesystem::path(PV_SOURCE_DIR) / "res";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".xrc") continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const char* kind : {"wxDialog", "wxPanel"}) {
+            const std::string open = std::string("<object class=\"") + kind + "\" name=\"";
+            for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+                const size_t start = at + open.size();
+                names.emplace_back(text.substr(start, text.find('"', start) - start), kind[2] == 'D');
+            }
+        }
+    }
+    ASSERT_GT(names.size(), 100u);
+    // What the resource loader says goes to standard error, not to a box.
+    wxLogStderr toStderr;
+    wxLog* const previousLog = wxLog::SetActiveTarget(&toStderr);
+    wxFrame owner(nullptr, wxID_ANY, "owner");
+    owner.Show();
+    int shown = 0;
+    for (const auto& [name, dialog] : names) {
+        SCOPED_TRACE(name);
+        wxTopLevelWindow* window = nullptr;
+        if (dialog) {
+            auto* d = new wxDialog;
+            if (!pv::ui::LoadDialogTemplate(d, &owner, name.c_str())) {
+                delete d;
+                continue;
+            }
+            window = d;
+        } else {
+            // a page of nested panels stands inside the page that holds it
+            auto* d = new wxDialog(&owner, wxID_ANY, name, wxDefaultPosition, wxDefaultSize,
+                                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+            auto* page = new wxPanel;
+            if (!pv::ui::LoadPanelTemplate(page, d, name.c_str())) {
+                delete page;
+                d->Destroy();
+                continue;
+            }
+            auto* sizer = new wxBoxSizer(wxVERTICAL);
+            sizer->Add(page, 1, wxEXPAND);
+            d->SetSizerAndFit(sizer);
+            window = d;
+        }
+        ++shown;
+        const wxSize own = window->GetSize();
+        window->Show();
+        uitest::Pump();
+        for (const wxSize& size : {wxSize(60, 40), wxSize(1000, 720), own}) {
+            window->SetSize(size);
+            uitest::Pump();
+        }
+        window->Destroy();
+        uitest::Pump();
+    }
+    wxLog::SetActiveTarget(previousLog);
+    EXPECT_GT(shown, 60);
 }

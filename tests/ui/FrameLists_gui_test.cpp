@@ -410,6 +410,7 @@ TEST_F(FrameListsPeer, ALongListUploadsUnderAProgressBoxThatCancels) {
     // busy machine the box shows its first step before the second tick).
     int ticks = 0, clicks = 0;
     bool boxSeen = false;
+    wxString boxTitle;
     wxTimer driver;
     driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         ++ticks;
@@ -417,6 +418,7 @@ TEST_F(FrameListsPeer, ALongListUploadsUnderAProgressBoxThatCancels) {
         if (!box)
             return;
         boxSeen = true;
+        boxTitle = box->GetTitle();
         auto* gauge = dynamic_cast<wxGauge*>(box->FindWindow(1003));
         if (gauge && gauge->GetValue() > 0 && ticks > 3 && clicks < 3) {
             ++clicks;
@@ -432,6 +434,7 @@ TEST_F(FrameListsPeer, ALongListUploadsUnderAProgressBoxThatCancels) {
     frame->LoadListFromOutside(path);
     driver.Stop();
     EXPECT_TRUE(boxSeen);
+    EXPECT_EQ(boxTitle, "Loading List");
     EXPECT_GT(ticks, 3); // the window kept answering
     EXPECT_EQ(theApp.m_activeList.m_instanceId, before);
     const auto calls = Calls();

@@ -13,6 +13,7 @@
 #include "chartwnd/ChartBroadcast.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/ChartScaleBarWnd.h"
 #include "chartwnd/ChartViewWnd.h"
 #include "chartwnd/DocTemplates.h"
 #include "platform/base/Archive.h"
@@ -24,10 +25,16 @@
 #include "series/ChartMacro.h"
 #include "server/KestroServer.h"
 #include "tests/support/StandinSuite.h"
+#include "tests/ui/support/RealInput.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/checkbox.h>
 #include <wx/image.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -266,3 +273,61 @@ TEST_F(ChartBands, AChartShowsItsListBandsShadingAndStopLine) {
 }
 
 } // namespace
+
+// The scaling bar of a chart window made narrow by a drag on the window's
+// border: the controls that do not fit leave the bar whole, last first, and
+// none is squeezed below its own width ("1" for the bars shown, a cut check
+// box, which GTK reports as a critical); made wide again, they come back.
+TEST_F(ChartWindows, ANarrowChartKeepsItsScalingBarsControlsWhole) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(chartwnd_gui::OpenChart(frame, "ZEL"), nullptr);
+    CChartFrame* chart = frame->GetTopChartFrame();
+    ASSERT_NE(chart, nullptr);
+    chart->SetNormalRect(wxRect(10, 10, 900, 420));
+    uitest::Pump();
+    CChartScaleBarWnd* bar = chart->ScaleBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsShown());
+    // The shown controls that stand out of the bar or got less width than
+    // the toolkit's or GTK's least for them.
+    auto whole = [&] {
+        std::string out;
+        for (wxWindow* w : bar->GetChildren()) {
+            if (!w->IsShown()) continue;
+            const wxRect r = w->GetRect();
+            int least = 0, natural = 0;
+            gtk_widget_get_preferred_width(static_cast<GtkWidget*>(w->GetHandle()), &least, &natural);
+            if (r.GetRight() >= bar->GetClientSize().x || r.width < w->GetEffectiveMinSize().x ||
+                r.width < least)
+                out += wxString(w->GetClassInfo()->GetClassName()).ToStdString() + "(" +
+                       std::to_string(r.width) + "<" + std::to_string(least) + ") ";
+        }
+        return out;
+    };
+    EXPECT_TRUE(bar->m_elementsEdit->IsShown());
+    EXPECT_EQ(whole(), "");
+    const wxPoint edge(chart->GetSize().x - 2, chart->GetSize().y / 2);
+    for (int width : {520, 330, 220}) {
+        SCOPED_TRACE(width);
+        uitest::Drag(chart, wxPoint(chart->GetSize().x - 2, edge.y), wxPoint(width - 2, edge.y));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return std::abs(chart->GetSize().x - width) <= 2; }, 5000))
+            << chart->GetSize().x;
+        uitest::Pump();
+        EXPECT_EQ(whole(), "");
+        if (bar->m_elementsEdit->IsShown())
+            EXPECT_EQ(bar->m_elementsEdit->GetValue(),
+                      wxString::FromUTF8(bar->Core().GetControls().elementsText));
+    }
+    EXPECT_FALSE(bar->m_setLastDate->IsShown());
+    uitest::Drag(chart, wxPoint(chart->GetSize().x - 2, edge.y), wxPoint(898, edge.y));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return std::abs(chart->GetSize().x - 900) <= 2; }, 5000));
+    uitest::Pump();
+    EXPECT_TRUE(bar->m_elementsEdit->IsShown());
+    EXPECT_TRUE(bar->m_range->IsShown());
+    EXPECT_EQ(whole(), "");
+    // maximised, as wide as the workspace
+    chart->Maximise();
+    uitest::Pump();
+    EXPECT_EQ(whole(), "");
+}

@@ -15,6 +15,7 @@
 
 #include "app/Accelerators.h"
 #include "app/KestroConfig.h"
+#include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/InterDayBar.h"
@@ -225,6 +226,7 @@ TEST_F(Walk, ChartContextMenu) {
     std::set<int> ran;
     {
         uitest::DialogCanceller cancel;
+        cancel.resizeFirst = true;
         wxMenu menu;
         for (const MenuItemState& s : items) {
             if (!s.enabled || ran.count(s.id)) continue;
@@ -304,6 +306,7 @@ TEST_F(Walk, ListViewerMenu) {
         // The rest once each: the windows they open (dialogs, questions, the
         // display's own file and font choosers) are closed with Escape.
         uitest::DialogCanceller cancel;
+        cancel.resizeFirst = true;
         for (const MenuItemState& s : items) {
             if (!s.enabled || ran.count(s.id)) continue;
             RunItem(bar, menu, s.id);
@@ -459,6 +462,7 @@ TEST_F(Walk, IntradayTickChartMenus) {
     for (const MenuItemState& s : minuteItems) EXPECT_TRUE(s.enabled) << s.path;
     {
         uitest::DialogCanceller cancel;
+        cancel.resizeFirst = true;
         ASSERT_TRUE(ChooseItem(tick, at, 6, intraday_menu::kIdProperties));
         EXPECT_TRUE(uitest::PumpUntil([&] { return !cancel.titles.empty() && !uitest::ModalWindowShows(); }, 5000));
         EXPECT_TRUE(cancel.forced.empty());
@@ -495,6 +499,7 @@ TEST_F(Walk, MenuBar) {
     // Subscriber Table without a chart: its dialog comes up.
     {
         uitest::DialogCanceller cancel;
+        cancel.resizeFirst = true;
         frame->Router().Execute(34583);
         uitest::Pump();
         ASSERT_EQ(cancel.titles.size(), 1u);
@@ -506,6 +511,7 @@ TEST_F(Walk, MenuBar) {
     EXPECT_GT(with.size(), without.size());  // the chart menu joined
     {
         uitest::DialogCanceller cancel;
+        cancel.resizeFirst = true;
         wxCommandEvent run(wxEVT_MENU, 34583);
         run.SetEventObject(bar);
         frame->HandleWindowEvent(run);
@@ -534,13 +540,16 @@ void Walk::RunMenuBarItems(const std::set<std::string>& menus) {
     }
     ASSERT_FALSE(items.empty());
     std::set<int> ran;
-    std::vector<std::string> closed;
+    std::vector<std::string> closed, resized;
+    pv::ui::MdiClient* mdi = frame->GetMdiClient();
     uitest::DialogCanceller cancel;
+    cancel.resizeFirst = true;
     for (const MenuItemState& s : items) {
         if (!s.enabled || ran.count(s.id) || s.id == ids::kAppExit) continue;
         // the state now, after the items before it ran
         if (!frame->Router().QueryState(s.id).enabled) continue;
         const std::set<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+        const std::set<pv::ui::MdiChildFrame*> childrenBefore(mdi->Children().begin(), mdi->Children().end());
         const size_t dialogs = cancel.titles.size();
         wxCommandEvent run(wxEVT_MENU, s.id);
         run.SetEventObject(bar);
@@ -548,8 +557,32 @@ void Walk::RunMenuBarItems(const std::set<std::string>& menus) {
         uitest::Pump(2);
         EXPECT_TRUE(uitest::PumpUntil([&] { return !uitest::ModalWindowShows(); }, 5000)) << s.path;
         for (size_t i = dialogs; i < cancel.titles.size(); ++i) closed.push_back(s.path + ": " + cancel.titles[i]);
+        // A window the item opened in the workspace is made small, large,
+        // maximised and restored; the toolkit lays it out each time.
+        for (pv::ui::MdiChildFrame* c : std::vector<pv::ui::MdiChildFrame*>(mdi->Children())) {
+            if (childrenBefore.count(c)) continue;
+            resized.push_back(s.path + ": " + c->GetTitle().ToStdString());
+            wxWeakRef<wxWindow> child(c);
+            // the least a drag on its border leaves, then the whole workspace
+            const wxRect least(0, 0, 120,
+                               pv::ui::MdiClient::CaptionHeight() + 2 * pv::ui::MdiChildFrame::kBorder + 20);
+            for (const wxRect& r : {least, wxRect(wxPoint(0, 0), mdi->GetClientSize())}) {
+                if (child) c->SetNormalRect(r);
+                uitest::Pump(2);
+            }
+            if (child) c->Maximise();
+            uitest::Pump(2);
+            if (child) c->Restore();
+            uitest::Pump(2);
+        }
         for (wxWindow* w : std::vector<wxWindow*>(wxTopLevelWindows.begin(), wxTopLevelWindows.end()))
             if (auto* f = dynamic_cast<wxFrame*>(w); f && !before.count(w) && f->IsShown()) {
+                resized.push_back(s.path + ": " + f->GetTitle().ToStdString());
+                const wxSize own = f->GetSize();
+                for (const wxSize& size : {wxSize(60, 40), wxSize(1000, 720), own}) {
+                    f->SetSize(size);
+                    uitest::Pump(2);
+                }
                 closed.push_back(s.path + ": " + f->GetTitle().ToStdString());
                 wxWeakRef<wxWindow> window(w);
                 uitest::MovePointer(w, wxPoint(20, 20));
@@ -564,6 +597,10 @@ void Walk::RunMenuBarItems(const std::set<std::string>& menus) {
     }
     PrintTable("menu bar, chart", items, ran);
     for (const std::string& c : closed) std::printf("closed by Escape: %s\n", c.c_str());
+    for (const std::string& r : resized)
+        std::printf("made small and large: %s\n", r.c_str());
+    for (const std::string& r : cancel.resized)
+        std::printf("dialog made small and large: %s\n", r.c_str());
     std::fflush(stdout);
     EXPECT_TRUE(cancel.forced.empty());
 }
@@ -638,6 +675,7 @@ void Walk::WalkKeys(const std::function<bool(const ACCEL_ENTRY&)>& which) {
     }
     std::printf("| %-16s | %5s | %-7s | %-7s | %s\n", "key", "id", "handled", "reached", "closed");
     uitest::DialogCanceller cancel;
+    cancel.resizeFirst = true;
     for (const ACCEL_ENTRY& a : AcceleratorTable128()) {
         if (!which(a)) continue;
         const int key = WxKeyOf(a), mods = WxModifiersOf(a);

@@ -8,6 +8,7 @@
 // breakdown, a click on another tab loads it, the context menu names the
 // slice under the mouse and switches to the weight bar chart, a still mouse
 // shows a tip, and the report window's "Group Pie Chart" opens one too.
+#include "support/DialogChecks.h"
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
@@ -359,3 +360,59 @@ TEST_F(GroupWindowPeer, RecalcRebuildsTheBarChartAndTheReportOpensAGroupPie) {
 }
 
 } // namespace
+
+// ---- a window's first layout inside a new frame
+
+namespace {
+
+// Whether the shown children of the frame's body cover all of it.
+bool BodyFilled(pv::ui::MdiChildFrame* child) {
+    wxWindow* body = child->GetBody();
+    wxRect cover;
+    for (wxWindow* w : body->GetChildren())
+        if (w->IsShown()) cover.Union(w->GetRect());
+    return cover == wxRect(body->GetClientSize());
+}
+
+class FirstLayoutPeer : public MultiChartGui {};
+
+} // namespace
+
+// A group or comparison window opened from the Create menu by its keys while
+// a chart window is active fills its frame at once, maximised or not.
+TEST_F(FirstLayoutPeer, AWindowOpenedOverAnotherFillsItsFrame) {
+    ASSERT_NE(chartwnd_gui::OpenChart(frame, "ZEL"), nullptr);
+    struct Case {
+        const char* name;
+        std::vector<int> keys; // after Alt+C
+        bool maximised;        // the chart window's state before
+    };
+    const Case cases[] = {{"group", {'g'}, true},
+                          {"group", {'g'}, false},
+                          {"comparison", {'m', 'l'}, true},
+                          {"comparison", {'m', 'l'}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.maximised ? " over a maximised chart" : " over a chart"));
+        CChartFrame* chart = frame->GetTopChartFrame();
+        ASSERT_NE(chart, nullptr);
+        chart->Activate();
+        c.maximised ? chart->Maximise() : chart->Restore();
+        uitest::Pump();
+        pv::ui::MdiClient* mdi = frame->GetMdiClient();
+        const size_t before = mdi->Children().size();
+        uitest::MovePointer(chart->GetBody(), wxPoint(40, 40));
+        uitest::PressKey('c', wxMOD_ALT);
+        ASSERT_TRUE(uitest::PumpUntil([] { return !uitest::TopPopupBox().IsEmpty(); }, 8000));
+        for (int key : c.keys)
+            uitest::PressKey(key);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return mdi->Children().size() == before + 1; }, 15000));
+        pv::ui::MdiChildFrame* opened = mdi->GetActiveChild();
+        ASSERT_NE(opened, chart);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return BodyFilled(opened); }, 5000))
+            << "body " << opened->GetBody()->GetClientSize().x << "x" << opened->GetBody()->GetClientSize().y;
+        if (!c.maximised)
+            uitest::Snapshot(opened, (std::string(c.name) + "-window-opened-over-a-chart").c_str());
+        opened->Close();
+        uitest::Pump();
+    }
+}

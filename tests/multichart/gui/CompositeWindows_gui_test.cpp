@@ -303,6 +303,55 @@ TEST_F(CompositeCapturePeer, APressThatBringsItToTheFrontLeavesThePointerFree) {
     uitest::Pump();
 }
 
+// After F12 (the last 130 bars, 50 on a short chart) and each other zoom key the price bars stay
+// inside pane 0: nothing of them above its title line nor in the gap above
+// pane 1's title (the zoom ranges' stored extremes are of the closes alone).
+class CompositeZoomPeer : public CompositeWindowPeer {};
+
+TEST_F(CompositeZoomPeer, TheZoomKeysKeepTheBarsInsideTheirPane) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    multichart::CCompositeView* view = OpenComposite(frame);
+    ASSERT_NE(view, nullptr);
+    ActiveOf<multichart::CCompositeFrame>(frame)->Maximise();
+    uitest::Pump();
+    const COMPOSITE_LAYOUT& l = view->Core().m_layout;
+    uitest::KeysFollowPointer();
+    uitest::MovePointer(view, wxPoint(l.pane[0].left + 40, l.pane[0].top + 20));
+    const std::uint32_t line = l.colours.line;
+    // Pixels of the line colour in a band of rows across pane 0's width.
+    auto marked = [&](const wxImage& image, int top, int bottom) {
+        int n = 0;
+        for (int y = std::max(top, 0); y <= bottom && y < image.GetHeight(); ++y)
+            for (int x = l.pane[0].left + 1; x < l.pane[0].right && x < image.GetWidth(); ++x)
+                if ((std::uint32_t(image.GetRed(x, y)) | std::uint32_t(image.GetGreen(x, y)) << 8 |
+                     std::uint32_t(image.GetBlue(x, y)) << 16) == line)
+                    ++n;
+        return n;
+    };
+    const int bars = view->Core().m_doc->m_barCount;
+    const struct {
+        int key;
+        int range;
+    } zooms[] = {{WXK_F12, 3}, {WXK_F11, 2}, {WXK_F10, 1}, {WXK_F9, 0}};
+    for (const auto& z : zooms) {
+        SCOPED_TRACE(z.key);
+        const int count = z.range ? CompositeRangeLength(bars, z.range) : bars;
+        uitest::PressKey(z.key);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return l.visibleCount == count; }));
+        uitest::Pump();
+        const wxImage shown =
+            uitest::ScreenImage().GetSubImage(wxRect(view->GetScreenPosition(), view->GetClientSize()));
+        const int h = l.textHeight;
+        EXPECT_EQ(marked(shown, 0, l.pane[0].top - h - 2), 0) << "above pane 0's title";
+        EXPECT_EQ(marked(shown, l.pane[0].bottom + 2, l.pane[1].top - h - 1), 0) << "between the panes";
+        if (z.key == WXK_F12)
+            uitest::Snapshot(ActiveOf<multichart::CCompositeFrame>(frame), "composite-zoomed-f12");
+    }
+    frame->Close(true);
+    uitest::Pump();
+}
+
 // Printing, export and the colours in a process of their own: 20 to 45 s under
 // the sanitizers on a loaded 8-core machine. Every step works on the one
 // composite window of a logged-on main frame, which a part of its own would

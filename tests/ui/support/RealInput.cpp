@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
+#include <wx/weakref.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
@@ -94,6 +95,20 @@ void ClickButton(wxWindow* parent, int id) {
 void DoubleClick(wxWindow* w, const wxPoint& client) {
     MovePointer(w, client);
     wxUIActionSimulator().MouseDblClick();
+    Settle();
+}
+
+void Drag(wxWindow* w, const wxPoint& from, const wxPoint& to) {
+    wxUIActionSimulator sim;
+    MovePointer(w, from);
+    sim.MouseDown();
+    Settle();
+    const wxPoint start = w->ClientToScreen(from), end = w->ClientToScreen(to);
+    for (int i = 1; i <= 5; ++i) {
+        sim.MouseMove(start + (end - start) * i / 5);
+        Settle();
+    }
+    sim.MouseUp();
     Settle();
 }
 
@@ -654,10 +669,25 @@ public:
             m_tries = 0;
             return;
         }
-        if (top.box != m_last.box || top.title != m_last.title) {
+        // A dialog being resized is the same window whatever its box.
+        wxDialog* own = m_owner.resizeFirst ? ProgramDialog(top) : nullptr;
+        const bool same = own ? own == m_resizing.get() : top.box == m_last.box && top.title == m_last.title;
+        if (!same) {
             m_owner.titles.push_back(top.title);
             m_last = top;
             m_tries = 0;
+            m_resizing = own;
+            m_steps = 0;
+            if (own) {
+                m_ownSize = own->GetSize();
+                m_owner.resized.push_back(top.title);
+            }
+        }
+        if (own && m_steps < 3) {
+            // small, large, its own size again; one step a tick
+            const wxSize sizes[] = {wxSize(60, 40), wxSize(1000, 720), m_ownSize};
+            own->SetSize(sizes[m_steps++]);
+            return;
         }
         // a few ticks for the window to take its input
         if (++m_tries % 5 != 0)
@@ -680,10 +710,22 @@ public:
     }
 
 private:
+    // The program's shown dialog at the place of a modal window on the display.
+    static wxDialog* ProgramDialog(const ModalWindow& top) {
+        for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it)
+            if (auto* d = dynamic_cast<wxDialog*>(*it);
+                d && d->IsShown() && d->GetTitle().ToStdString() == top.title)
+                return d;
+        return nullptr;
+    }
+
     DialogCanceller& m_owner;
     wxEventLoopBase* m_outer;
     ModalWindow m_last;
     int m_tries = 0;
+    wxWeakRef<wxDialog> m_resizing;
+    wxSize m_ownSize;
+    int m_steps = 0;
 };
 
 DialogCanceller::DialogCanceller() : m_impl(new Impl(*this)) {}

@@ -31,6 +31,9 @@ bool WaitPlaced(wxWindow* w, int ms = 5000);
 void MovePointer(wxWindow* w, const wxPoint& client);
 void Click(wxWindow* w, const wxPoint& client, int button = wxMOUSE_BTN_LEFT);
 void DoubleClick(wxWindow* w, const wxPoint& client);
+// Presses the left button at `from`, moves in steps to `to` and lets go
+// there (both in the client coordinates of `w` as it was at the press).
+void Drag(wxWindow* w, const wxPoint& from, const wxPoint& to);
 // A click in the middle of the child window `id` of `parent` (a dialog's
 // button); a failure of the calling test when there is none.
 void ClickButton(wxWindow* parent, int id);
@@ -135,6 +138,11 @@ public:
     ~DialogCanceller();
     std::vector<std::string> titles;  // the windows it closed, as they came up
     std::vector<std::string> forced;  // program dialogs that took no Escape (ended with Cancel)
+    // Each of the program's dialogs is first made small, then large, then
+    // given its own size back, a tick apart, so the toolkit lays it out at
+    // each size before Escape closes it.
+    bool resizeFirst = false;
+    std::vector<std::string> resized; // the dialogs it resized
 
 private:
     class Impl;
