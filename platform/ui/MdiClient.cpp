@@ -20,12 +20,8 @@ namespace {
 
 constexpr int kIconWidth = 180;
 
-MdiRect ToMdi(const wxRect& r) {
-    return {r.x, r.y, r.width, r.height};
-}
-wxRect ToWx(const MdiRect& r) {
-    return wxRect(r.x, r.y, r.w, r.h);
-}
+MdiRect ToMdi(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
+wxRect ToWx(const MdiRect& r) { return wxRect(r.x, r.y, r.w, r.h); }
 
 constexpr int kTabPadding = 10;
 constexpr int kTabMinWidth = 36;
@@ -61,8 +57,8 @@ public:
         for (const wxString& label : m_client->TabLabels())
             widths.push_back(dc.GetTextExtent(label).x);
         const wxSize sz = GetClientSize();
-        return TabStripRects(widths, {2, 0, std::max(0, sz.x - 4), sz.y}, kTabPadding, kTabMinWidth,
-                             kTabMaxWidth);
+        return TabStripRects(widths, {2, 0, std::max(0, sz.x - 4), sz.y}, kTabPadding,
+                             kTabMinWidth, kTabMaxWidth);
     }
 
 private:
@@ -70,7 +66,8 @@ private:
 
     void OnLeftDown(wxMouseEvent& event) {
         const int hit = TabAt(Tabs(), event.GetX(), event.GetY());
-        if (hit >= 0) m_client->ActivateTab(hit);
+        if (hit >= 0)
+            m_client->ActivateTab(hit);
     }
 
     void OnPaint(wxPaintEvent&) {
@@ -96,8 +93,8 @@ private:
             const wxPoint pts[4] = {wxPoint(r.x, r.y), wxPoint(r.GetRight(), r.y),
                                     wxPoint(r.GetRight() - slant, r.GetBottom()),
                                     wxPoint(r.x + slant, r.GetBottom())};
-            dc.SetBrush(
-                wxBrush(sel ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW) : face.ChangeLightness(92)));
+            dc.SetBrush(wxBrush(sel ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)
+                                    : face.ChangeLightness(92)));
             dc.SetPen(wxPen(dark));
             dc.DrawPolygon(4, pts);
             if (sel) {
@@ -105,13 +102,14 @@ private:
                 dc.DrawLine(r.x + 1, r.y, r.GetRight(), r.y);
             }
             wxFont font = TabFont();
-            if (sel) font.SetWeight(wxFONTWEIGHT_BOLD);
+            if (sel)
+                font.SetWeight(wxFONTWEIGHT_BOLD);
             dc.SetFont(font);
             dc.SetTextForeground(text);
             const wxRect textRect = wxRect(r).Deflate(slant + 2, 0);
             dc.SetClippingRegion(textRect);
-            dc.DrawLabel(wxControl::Ellipsize(labels[i], dc, wxELLIPSIZE_END, textRect.width), textRect,
-                         wxALIGN_CENTER);
+            dc.DrawLabel(wxControl::Ellipsize(labels[i], dc, wxELLIPSIZE_END, textRect.width),
+                         textRect, wxALIGN_CENTER);
             dc.DestroyClippingRegion();
         }
     }
@@ -163,7 +161,8 @@ int MdiClient::CaptionHeight() {
 
 wxRect MdiClient::OpenArea() const {
     wxRect area(wxPoint(0, 0), GetClientSize());
-    if (m_tabbed) area.height = std::max(0, area.height - MdiTabStrip::StripHeight());
+    if (m_tabbed)
+        area.height = std::max(0, area.height - MdiTabStrip::StripHeight());
     return area;
 }
 
@@ -177,8 +176,10 @@ wxRect MdiClient::WorkArea() const {
     wxRect area = OpenArea();
     bool anyMinimised = false;
     for (MdiChildFrame* c : m_created)
-        if (c->m_state == MdiChildFrame::State::Minimised) anyMinimised = true;
-    if (anyMinimised) area.height = std::max(0, area.height - (CaptionHeight() + 2 * MdiChildFrame::kBorder));
+        if (c->m_state == MdiChildFrame::State::Minimised)
+            anyMinimised = true;
+    if (anyMinimised)
+        area.height = std::max(0, area.height - (CaptionHeight() + 2 * MdiChildFrame::kBorder));
     return area;
 }
 
@@ -214,7 +215,8 @@ void MdiClient::RemoveChild(MdiChildFrame* child) {
 
 void MdiClient::BringToTop(MdiChildFrame* child) {
     auto it = std::find(m_zorder.begin(), m_zorder.end(), child);
-    if (it == m_zorder.end()) return;
+    if (it == m_zorder.end())
+        return;
     m_zorder.erase(it);
     m_zorder.insert(m_zorder.begin(), child);
     // No child is ever taken out of the client to restack it: that would
@@ -256,17 +258,20 @@ void MdiClient::ActivateChild(MdiChildFrame* child) {
     }
     // A maximised window hands its state to the window activated after it;
     // in the tabbed mode every window stays maximised.
-    const bool carryMaximise = !m_tabbed && old && old->m_state == MdiChildFrame::State::Maximised &&
+    const bool carryMaximise = !m_tabbed && old &&
+                               old->m_state == MdiChildFrame::State::Maximised &&
                                child->m_state == MdiChildFrame::State::Normal;
     m_active = child;
-    if (old) old->SetActiveLook(false);
+    if (old)
+        old->SetActiveLook(false);
     BringToTop(child);
     child->SetActiveLook(true);
     if (carryMaximise) {
         old->Restore();
         child->Maximise();
     }
-    if (m_tabbed && child->m_state != MdiChildFrame::State::Maximised) child->Maximise();
+    if (m_tabbed && child->m_state != MdiChildFrame::State::Maximised)
+        child->Maximise();
     RefreshTabs();
     GiveInput(child);
     NotifyActivated();
@@ -300,7 +305,8 @@ void MdiClient::NotifyActivated() {
 }
 
 void MdiClient::ActivateNext(bool forward) {
-    if (m_zorder.size() < 2) return;
+    if (m_zorder.size() < 2)
+        return;
     if (forward) {
         // The topmost goes to the bottom, the next one comes up.
         MdiChildFrame* top = m_zorder.front();
@@ -317,10 +323,13 @@ void MdiClient::TileChildren(bool sideBySide) {
     std::vector<MdiChildFrame*> tiled;
     // Windows are tiled in z-order (the active one takes the first place).
     for (MdiChildFrame* c : m_zorder)
-        if (c->m_state != MdiChildFrame::State::Minimised) tiled.push_back(c);
-    if (tiled.empty()) return;
+        if (c->m_state != MdiChildFrame::State::Minimised)
+            tiled.push_back(c);
+    if (tiled.empty())
+        return;
     for (MdiChildFrame* c : tiled)
-        if (c->m_state == MdiChildFrame::State::Maximised) c->Restore();
+        if (c->m_state == MdiChildFrame::State::Maximised)
+            c->Restore();
     ArrangeIcons();
     const auto rects = TileRects(static_cast<int>(tiled.size()), ToMdi(WorkArea()), sideBySide);
     for (size_t i = 0; i < tiled.size(); ++i)
@@ -331,10 +340,13 @@ void MdiClient::CascadeChildren() {
     std::vector<MdiChildFrame*> list;
     // The bottom window first, so the active one ends on top at the last place.
     for (auto it = m_zorder.rbegin(); it != m_zorder.rend(); ++it)
-        if ((*it)->m_state != MdiChildFrame::State::Minimised) list.push_back(*it);
-    if (list.empty()) return;
+        if ((*it)->m_state != MdiChildFrame::State::Minimised)
+            list.push_back(*it);
+    if (list.empty())
+        return;
     for (MdiChildFrame* c : list)
-        if (c->m_state == MdiChildFrame::State::Maximised) c->Restore();
+        if (c->m_state == MdiChildFrame::State::Maximised)
+            c->Restore();
     ArrangeIcons();
     const auto rects = CascadeRects(static_cast<int>(list.size()), ToMdi(WorkArea()),
                                     CaptionHeight() + MdiChildFrame::kBorder);
@@ -342,7 +354,8 @@ void MdiClient::CascadeChildren() {
         list[i]->SetNormalRect(ToWx(rects[i]));
     for (MdiChildFrame* c : list) // restack bottom to top
         BringToTop(c);
-    if (m_active) BringToTop(m_active);
+    if (m_active)
+        BringToTop(m_active);
 }
 
 void MdiClient::ArrangeIcons() {
@@ -364,21 +377,26 @@ bool MdiClient::CloseAll() {
 }
 
 void MdiClient::UpdateWindowMenu(wxMenu* menu) const {
-    if (!menu) return;
+    if (!menu)
+        return;
     // Remove the previous list and the separator in front of it.
     for (int i = 0; i < kMaxMenuChildren; ++i)
-        if (wxMenuItem* item = menu->FindItem(kFirstChildMenuId + i)) menu->Destroy(item);
+        if (wxMenuItem* item = menu->FindItem(kFirstChildMenuId + i))
+            menu->Destroy(item);
     const size_t count = menu->GetMenuItemCount();
     if (count > 0) {
         wxMenuItem* last = menu->FindItemByPosition(count - 1);
-        if (last->IsSeparator() && last->GetHelp() == "mdi-list") menu->Destroy(last);
+        if (last->IsSeparator() && last->GetHelp() == "mdi-list")
+            menu->Destroy(last);
     }
-    if (m_created.empty()) return;
+    if (m_created.empty())
+        return;
     wxMenuItem* sep = menu->AppendSeparator();
     sep->SetHelp("mdi-list");
     int n = 0;
     for (MdiChildFrame* c : m_created) {
-        if (n == kMaxMenuChildren) break;
+        if (n == kMaxMenuChildren)
+            break;
         wxString label = wxString::Format("&%d %s", n + 1, c->GetTitle());
         label.Replace("&", "&&");
         label.replace(0, 2, "&"); // keep the mnemonic of the number
@@ -390,15 +408,18 @@ void MdiClient::UpdateWindowMenu(wxMenu* menu) const {
 
 bool MdiClient::ActivateByMenuId(int id) {
     const int index = id - kFirstChildMenuId;
-    if (index < 0 || index >= static_cast<int>(m_created.size()) || index >= kMaxMenuChildren) return false;
+    if (index < 0 || index >= static_cast<int>(m_created.size()) || index >= kMaxMenuChildren)
+        return false;
     MdiChildFrame* c = m_created[index];
-    if (c->m_state == MdiChildFrame::State::Minimised) c->Restore();
+    if (c->m_state == MdiChildFrame::State::Minimised)
+        c->Restore();
     ActivateChild(c);
     return true;
 }
 
 void MdiClient::SetTabbedMode(bool on) {
-    if (on == m_tabbed) return;
+    if (on == m_tabbed)
+        return;
     if (on) {
         m_stateBefore.clear();
         for (MdiChildFrame* c : m_created)
@@ -407,7 +428,8 @@ void MdiClient::SetTabbedMode(bool on) {
         PlaceTabStrip();
         m_strip->Show();
         for (MdiChildFrame* c : m_created) {
-            if (c->m_state == MdiChildFrame::State::Normal) c->m_restore = c->GetRect();
+            if (c->m_state == MdiChildFrame::State::Normal)
+                c->m_restore = c->GetRect();
             c->m_state = MdiChildFrame::State::Maximised;
         }
         const wxRect area = WorkArea(); // no icons any more
@@ -417,7 +439,8 @@ void MdiClient::SetTabbedMode(bool on) {
             c->Layout2();
             c->Refresh();
         }
-        if (m_active) BringToTop(m_active);
+        if (m_active)
+            BringToTop(m_active);
     } else {
         m_tabbed = false;
         m_strip->Hide();
@@ -426,8 +449,10 @@ void MdiClient::SetTabbedMode(bool on) {
         for (MdiChildFrame* c : m_created) {
             MdiState s = MdiState::Normal; // made while the tabs were shown
             for (const auto& [child, state] : m_stateBefore)
-                if (child == c) s = state;
-            if (c == m_active) activeIndex = static_cast<int>(before.size());
+                if (child == c)
+                    s = state;
+            if (c == m_active)
+                activeIndex = static_cast<int>(before.size());
             before.push_back(s);
         }
         m_stateBefore.clear();
@@ -436,12 +461,14 @@ void MdiClient::SetTabbedMode(bool on) {
             MdiChildFrame* c = m_created[i];
             c->m_state = after[i];
             c->m_body->Show(after[i] != MdiState::Minimised);
-            if (after[i] == MdiState::Normal) c->SetSize(c->m_restore);
+            if (after[i] == MdiState::Normal)
+                c->SetSize(c->m_restore);
         }
         ArrangeIcons();
         const wxRect area = WorkArea();
         for (MdiChildFrame* c : m_created) {
-            if (c->m_state == MdiChildFrame::State::Maximised) c->SetSize(area);
+            if (c->m_state == MdiChildFrame::State::Maximised)
+                c->SetSize(area);
             c->Layout2();
             c->Refresh();
         }
@@ -467,31 +494,34 @@ int MdiClient::SelectedTab() const {
 
 wxRect MdiClient::TabRect(int index) const {
     const std::vector<MdiRect> tabs = m_strip->Tabs();
-    if (index < 0 || index >= static_cast<int>(tabs.size())) return wxRect();
+    if (index < 0 || index >= static_cast<int>(tabs.size()))
+        return wxRect();
     return ToWx(tabs[index]);
 }
 
-wxWindow* MdiClient::GetTabStrip() const {
-    return m_strip;
-}
+wxWindow* MdiClient::GetTabStrip() const { return m_strip; }
 
 bool MdiClient::ActivateTab(int index) {
-    if (index < 0 || index >= static_cast<int>(m_created.size())) return false;
+    if (index < 0 || index >= static_cast<int>(m_created.size()))
+        return false;
     MdiChildFrame* c = m_created[index];
-    if (c->m_state == MdiChildFrame::State::Minimised && !m_tabbed) c->Restore();
+    if (c->m_state == MdiChildFrame::State::Minimised && !m_tabbed)
+        c->Restore();
     ActivateChild(c);
     return true;
 }
 
 void MdiClient::RefreshTabs() {
-    if (m_strip && m_tabbed) m_strip->Refresh();
+    if (m_strip && m_tabbed)
+        m_strip->Refresh();
 }
 
 void MdiClient::OnSize(wxSizeEvent& event) {
     PlaceTabStrip();
     const wxRect area = WorkArea();
     for (MdiChildFrame* c : m_created)
-        if (c->m_state == MdiChildFrame::State::Maximised) c->SetSize(area);
+        if (c->m_state == MdiChildFrame::State::Maximised)
+            c->SetSize(area);
     ArrangeIcons();
     Refresh();
     event.Skip();
@@ -499,7 +529,8 @@ void MdiClient::OnSize(wxSizeEvent& event) {
 
 void MdiClient::OnMouseDown(wxMouseEvent&) {
     // The press is not passed on.
-    if (onEmptyAreaClick) onEmptyAreaClick();
+    if (onEmptyAreaClick)
+        onEmptyAreaClick();
 }
 
 void MdiClient::OnPaint(wxPaintEvent&) {
@@ -517,7 +548,8 @@ MdiChildFrame::MdiChildFrame(MdiClient* client, const wxString& title, const wxR
                wxBORDER_NONE | wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE | wxTAB_TRAVERSAL),
       m_client(client), m_title(title) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_body = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL);
+    m_body = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxBORDER_NONE | wxTAB_TRAVERSAL);
     m_body->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     Bind(wxEVT_PAINT, &MdiChildFrame::OnPaint, this);
     Bind(wxEVT_SIZE, &MdiChildFrame::OnSize, this);
@@ -579,7 +611,8 @@ void MdiChildFrame::FirstLayout() {
 
 MdiChildFrame::~MdiChildFrame() {
     m_capture.Release();
-    if (m_client) m_client->RemoveChild(this);
+    if (m_client)
+        m_client->RemoveChild(this);
 }
 
 void MdiChildFrame::SetTitle(const wxString& title) {
@@ -607,13 +640,16 @@ void MdiChildFrame::SetNormalRect(const wxRect& r) {
 }
 
 void MdiChildFrame::Minimise() {
-    if (m_state == State::Minimised) return;
-    if (m_state == State::Normal) m_restore = GetRect();
+    if (m_state == State::Minimised)
+        return;
+    if (m_state == State::Normal)
+        m_restore = GetRect();
     m_state = State::Minimised;
     m_body->Hide();
     m_client->ArrangeIcons();
     for (MdiChildFrame* c : m_client->m_created)
-        if (c->m_state == State::Maximised) c->SetSize(m_client->WorkArea());
+        if (c->m_state == State::Maximised)
+            c->SetSize(m_client->WorkArea());
     Layout2();
     Refresh();
     // The active window passes activation on to the next normal one.
@@ -626,17 +662,21 @@ void MdiChildFrame::Minimise() {
                 states.push_back(c->m_state);
             }
         const int next = NextActiveIndex(states);
-        if (next >= 0 && states[next] != State::Minimised) m_client->ActivateChild(others[next]);
+        if (next >= 0 && states[next] != State::Minimised)
+            m_client->ActivateChild(others[next]);
     }
 }
 
 void MdiChildFrame::Maximise() {
-    if (m_state == State::Maximised) return;
-    if (m_state == State::Normal) m_restore = GetRect();
+    if (m_state == State::Maximised)
+        return;
+    if (m_state == State::Normal)
+        m_restore = GetRect();
     const bool wasMinimised = m_state == State::Minimised;
     m_state = State::Maximised;
     m_body->Show();
-    if (wasMinimised) m_client->ArrangeIcons();
+    if (wasMinimised)
+        m_client->ArrangeIcons();
     SetSize(m_client->WorkArea());
     Layout2();
     Refresh();
@@ -644,12 +684,14 @@ void MdiChildFrame::Maximise() {
 }
 
 void MdiChildFrame::Restore() {
-    if (m_state == State::Normal) return;
+    if (m_state == State::Normal)
+        return;
     const bool wasMinimised = m_state == State::Minimised;
     m_state = State::Normal;
     m_body->Show();
     SetSize(m_restore);
-    if (wasMinimised) m_client->ArrangeIcons();
+    if (wasMinimised)
+        m_client->ArrangeIcons();
     Layout2();
     Refresh();
 }
@@ -674,24 +716,34 @@ MdiChildFrame::Hit MdiChildFrame::HitTestFrame(const wxPoint& p) const {
     const wxSize sz = GetClientSize();
     const int cap = MdiClient::CaptionHeight();
     for (int i = 0; i < 3; ++i)
-        if (ButtonRect(i).Contains(p)) return i == 0 ? Hit::Close : i == 1 ? Hit::MaxRestore : Hit::Minimise;
+        if (ButtonRect(i).Contains(p))
+            return i == 0 ? Hit::Close : i == 1 ? Hit::MaxRestore : Hit::Minimise;
     if (m_state == State::Normal) {
         const int grip = kBorder + 4; // corners are easier to catch
         const bool left = p.x < kBorder, right = p.x >= sz.x - kBorder;
         const bool top = p.y < kBorder, bottom = p.y >= sz.y - kBorder;
         const bool nearLeft = p.x < grip, nearRight = p.x >= sz.x - grip;
         const bool nearTop = p.y < grip, nearBottom = p.y >= sz.y - grip;
-        if ((top && nearLeft) || (left && nearTop)) return Hit::TopLeft;
-        if ((top && nearRight) || (right && nearTop)) return Hit::TopRight;
-        if ((bottom && nearLeft) || (left && nearBottom)) return Hit::BottomLeft;
-        if ((bottom && nearRight) || (right && nearBottom)) return Hit::BottomRight;
-        if (left) return Hit::Left;
-        if (right) return Hit::Right;
-        if (top) return Hit::Top;
-        if (bottom) return Hit::Bottom;
+        if ((top && nearLeft) || (left && nearTop))
+            return Hit::TopLeft;
+        if ((top && nearRight) || (right && nearTop))
+            return Hit::TopRight;
+        if ((bottom && nearLeft) || (left && nearBottom))
+            return Hit::BottomLeft;
+        if ((bottom && nearRight) || (right && nearBottom))
+            return Hit::BottomRight;
+        if (left)
+            return Hit::Left;
+        if (right)
+            return Hit::Right;
+        if (top)
+            return Hit::Top;
+        if (bottom)
+            return Hit::Bottom;
     }
     const int b = m_state == State::Maximised ? 0 : kBorder;
-    if (p.y < b + cap) return Hit::Caption;
+    if (p.y < b + cap)
+        return Hit::Caption;
     return Hit::Body;
 }
 
@@ -707,8 +759,8 @@ void MdiChildFrame::OnPaint(wxPaintEvent&) {
     const int b = m_state == State::Maximised ? 0 : kBorder;
     const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
     const wxColour dark = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
-    wxColour capColour =
-        m_active ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT) : face.ChangeLightness(90);
+    wxColour capColour = m_active ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)
+                                  : face.ChangeLightness(90);
     wxColour capText = m_active ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
                                 : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
 
@@ -717,7 +769,8 @@ void MdiChildFrame::OnPaint(wxPaintEvent&) {
     dc.SetBrush(wxBrush(face));
     dc.DrawRectangle(0, 0, sz.x, sz.y);
     const wxRect capRect(b, b, sz.x - 2 * b, cap);
-    dc.GradientFillLinear(capRect, capColour, capColour.ChangeLightness(m_active ? 120 : 105), wxEAST);
+    dc.GradientFillLinear(capRect, capColour, capColour.ChangeLightness(m_active ? 120 : 105),
+                          wxEAST);
 
     // Buttons: minimise, maximise or restore, close.
     int textRight = sz.x - b - 6;
@@ -774,7 +827,8 @@ void MdiChildFrame::OnLeftDown(wxMouseEvent& event) {
         m_pressedButton = hit;
         Refresh();
     } else if (hit == Hit::Caption) {
-        if (m_state == State::Maximised) return; // a maximised window does not move
+        if (m_state == State::Maximised)
+            return; // a maximised window does not move
         m_drag = hit;
     } else if (hit != Hit::Body && hit != Hit::None) {
         m_drag = hit;
@@ -795,7 +849,8 @@ void MdiChildFrame::OnLeftUp(wxMouseEvent& event) {
     m_drag = Hit::None;
     if (pressed != Hit::None) {
         Refresh();
-        if (HitTestFrame(event.GetPosition()) != pressed) return;
+        if (HitTestFrame(event.GetPosition()) != pressed)
+            return;
         if (pressed == Hit::Close)
             Close();
         else if (pressed == Hit::Minimise)
@@ -806,7 +861,8 @@ void MdiChildFrame::OnLeftUp(wxMouseEvent& event) {
 }
 
 void MdiChildFrame::OnLeftDClick(wxMouseEvent& event) {
-    if (HitTestFrame(event.GetPosition()) != Hit::Caption) return;
+    if (HitTestFrame(event.GetPosition()) != Hit::Caption)
+        return;
     if (m_state == State::Normal)
         Maximise();
     else
@@ -816,41 +872,20 @@ void MdiChildFrame::OnLeftDClick(wxMouseEvent& event) {
 void MdiChildFrame::OnMotion(wxMouseEvent& event) {
     const Hit hit = m_drag != Hit::None ? m_drag : HitTestFrame(event.GetPosition());
     switch (hit) {
-    case Hit::Left:
-    case Hit::Right:
-        SetCursor(wxCursor(wxCURSOR_SIZEWE));
-        break;
-    case Hit::Top:
-    case Hit::Bottom:
-        SetCursor(wxCursor(wxCURSOR_SIZENS));
-        break;
-    case Hit::TopLeft:
-    case Hit::BottomRight:
-        SetCursor(wxCursor(wxCURSOR_SIZENWSE));
-        break;
-    case Hit::TopRight:
-    case Hit::BottomLeft:
-        SetCursor(wxCursor(wxCURSOR_SIZENESW));
-        break;
-    default:
-        SetCursor(wxNullCursor);
-        break;
+    case Hit::Left: case Hit::Right: SetCursor(wxCursor(wxCURSOR_SIZEWE)); break;
+    case Hit::Top: case Hit::Bottom: SetCursor(wxCursor(wxCURSOR_SIZENS)); break;
+    case Hit::TopLeft: case Hit::BottomRight: SetCursor(wxCursor(wxCURSOR_SIZENWSE)); break;
+    case Hit::TopRight: case Hit::BottomLeft: SetCursor(wxCursor(wxCURSOR_SIZENESW)); break;
+    default: SetCursor(wxNullCursor); break;
     }
-    if (m_drag == Hit::None || !event.LeftIsDown()) return;
+    if (m_drag == Hit::None || !event.LeftIsDown())
+        return;
     const wxPoint now = ClientToScreen(event.GetPosition());
     const int dx = now.x - m_dragStartMouse.x, dy = now.y - m_dragStartMouse.y;
     wxRect r = m_dragStartRect;
     const int minW = 120, minH = MdiClient::CaptionHeight() + 2 * kBorder + 20;
-    auto moveLeft = [&] {
-        const int nx = std::min(r.x + dx, r.GetRight() - minW);
-        r.width += r.x - nx;
-        r.x = nx;
-    };
-    auto moveTop = [&] {
-        const int ny = std::min(r.y + dy, r.GetBottom() - minH);
-        r.height += r.y - ny;
-        r.y = ny;
-    };
+    auto moveLeft = [&] { const int nx = std::min(r.x + dx, r.GetRight() - minW); r.width += r.x - nx; r.x = nx; };
+    auto moveTop = [&] { const int ny = std::min(r.y + dy, r.GetBottom() - minH); r.height += r.y - ny; r.y = ny; };
     auto moveRight = [&] { r.width = std::max(minW, r.width + dx); };
     auto moveBottom = [&] { r.height = std::max(minH, r.height + dy); };
     switch (m_drag) {
@@ -859,36 +894,15 @@ void MdiChildFrame::OnMotion(wxMouseEvent& event) {
         // Keep part of the caption reachable inside the client.
         r.y = std::max(r.y, 0);
         break;
-    case Hit::Left:
-        moveLeft();
-        break;
-    case Hit::Right:
-        moveRight();
-        break;
-    case Hit::Top:
-        moveTop();
-        break;
-    case Hit::Bottom:
-        moveBottom();
-        break;
-    case Hit::TopLeft:
-        moveTop();
-        moveLeft();
-        break;
-    case Hit::TopRight:
-        moveTop();
-        moveRight();
-        break;
-    case Hit::BottomLeft:
-        moveBottom();
-        moveLeft();
-        break;
-    case Hit::BottomRight:
-        moveBottom();
-        moveRight();
-        break;
-    default:
-        return;
+    case Hit::Left: moveLeft(); break;
+    case Hit::Right: moveRight(); break;
+    case Hit::Top: moveTop(); break;
+    case Hit::Bottom: moveBottom(); break;
+    case Hit::TopLeft: moveTop(); moveLeft(); break;
+    case Hit::TopRight: moveTop(); moveRight(); break;
+    case Hit::BottomLeft: moveBottom(); moveLeft(); break;
+    case Hit::BottomRight: moveBottom(); moveRight(); break;
+    default: return;
     }
     if (m_state == State::Minimised) {
         SetSize(r);
@@ -916,7 +930,8 @@ void MdiChildFrame::TakeInput() {
 void MdiChildFrame::OnChildFocus(wxChildFocusEvent& event) {
     wxWindow* focus = wxWindow::FindFocus();
     if (focus && focus != m_body && focus != this && m_body->IsDescendant(focus)) m_lastFocus = focus;
-    if (m_client && m_client->m_active != this) Activate();
+    if (m_client && m_client->m_active != this)
+        Activate();
     event.Skip();
 }
 
