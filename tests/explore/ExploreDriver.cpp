@@ -50,6 +50,15 @@ long EnvLong(const char* name, long fallback) {
     return text.empty() ? fallback : std::strtol(text.c_str(), nullptr, 10);
 }
 
+// The processes named by their ids, blank-separated.
+std::vector<int> Peers(const std::string& text) {
+    std::vector<int> pids;
+    std::istringstream in(text);
+    for (int pid; in >> pid;)
+        if (pid > 0) pids.push_back(pid);
+    return pids;
+}
+
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::string part;
@@ -308,7 +317,7 @@ Driver::Driver()
       m_symbols(Split(Env("PV_EXPLORE_SYMBOLS", "IBM,MSFT"), ',')), m_log(Env("PV_EXPLORE_LOG")),
       m_findings(m_log, m_runFolder, m_session),
       m_watchdog(m_findings, static_cast<int>(EnvLong("PV_EXPLORE_STALL_MS", 2000)),
-                 EnvLong("PV_EXPLORE_MEMORY_MB", 1200)),
+                 EnvLong("PV_EXPLORE_MEMORY_MB", 1200), Peers(Env("PV_EXPLORE_PEERS"))),
       m_rng(static_cast<unsigned long long>(EnvLong("PV_EXPLORE_SEED", 1)) * 1000003ull + m_session) {
     const long long now = NowMs();
     const long long wallNow = static_cast<long long>(time(nullptr));
