@@ -256,7 +256,7 @@ export NO_AT_BRIDGE=1
 
 # The processes the program waits on (the stand-ins, the X server, the bus):
 # the watchdog does not count their waits for a processor as the program's.
-xserver=$(tr -dc '0-9' < "/tmp/.X${DISPLAY#:}-lock" 2>/dev/null || true)
+xserver=$(ps -eo pid=,args= | awk -v d="${DISPLAY%.*}" '$2 ~ /(^|\/)Xvfb$/ && $3 == d { print $1; exit }')
 peers="$standin $feedsim $bus $xserver"
 
 deadline=$(( $(date +%s) + seconds ))
