@@ -59,6 +59,14 @@ std::vector<int> Peers(const std::string& text) {
     return pids;
 }
 
+// A point of `window` for a key meant for it: the middle of its top edge,
+// a little inside.
+void SetPointIn(Record& r, const Window& window) {
+    if (window.box.Empty()) return;
+    r.Set("x", static_cast<long>(window.box.x + window.box.width / 2))
+        .Set("y", static_cast<long>(window.box.y + std::min(8, window.box.height / 2)));
+}
+
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::string part;
@@ -987,6 +995,7 @@ void Driver::ChooseLogon(const Window& dialog) {
         }
     Record r;
     r.Set("kind", "key").Set("key", "Return").Set("what", "the logon's default button");
+    SetPointIn(r, dialog);
     Act(r);
     m_wait = 5;
 }
@@ -1036,6 +1045,7 @@ void Driver::ChooseInDialog(const Window& dialog) {
         r.Set("kind", "key")
             .Set("key", Uniform() < 0.6 ? "Escape" : "Return")
             .Set("what", "answers the dialog by key");
+        SetPointIn(r, dialog);
         Act(r);
         m_wait = 2;
         return;
@@ -1241,6 +1251,10 @@ Driver::Done Driver::Perform(const Record& r, bool resolve) {
     const std::string kind = r.Get("kind");
     const unsigned mods = ModifiersOf(r.Get("mods"));
     if (kind == "key") {
+        // The keyboard goes to the window under the pointer (no window
+        // manager gives a dialog the focus): a key meant for a window has
+        // its point.
+        if (r.Has("x")) m_input.Move(static_cast<int>(r.GetLong("x")), static_cast<int>(r.GetLong("y")));
         return m_input.Key(r.Get("key"), mods) ? Done::Yes : Done::Failed;
     }
     int x = static_cast<int>(r.GetLong("x")), y = static_cast<int>(r.GetLong("y"));
