@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -87,10 +88,29 @@ void CDTNSocket::Close() {
     m_fd = -1;
 }
 
+void CDTNSocket::Release(std::unique_ptr<CDTNSocket> socket) {
+    if (!socket) return;
+    socket->m_stop = true;
+    if (socket->m_fd >= 0) ::shutdown(socket->m_fd, SHUT_RDWR);
+    if (!socket->m_reader.joinable()) return; // goes here, at once
+    // Detached before the reader may see the release: it deletes the
+    // connection, and with it the thread's handle.
+    socket->m_reader.detach();
+    if (socket->m_readerEnd.exchange(kReleased) == kReaderRuns) {
+        (void)socket.release(); // the reader's now
+    }
+    // Else the reader has left its loop and touches the connection no more.
+}
+
 void CDTNSocket::StartReader() {
     if (m_fd < 0 || m_reader.joinable()) return;
     m_stop = false;
-    m_reader = std::thread([this] { ReaderLoop(); });
+    m_readerEnd = kReaderRuns;
+    m_reader = std::thread([this] {
+        pthread_setname_np(pthread_self(), m_mode == Mode::Admin ? "pv-feed-admin" : "pv-feed-lookup");
+        ReaderLoop();
+        if (m_readerEnd.exchange(kReaderDone) == kReleased) delete this;
+    });
 }
 
 void CDTNSocket::ReaderLoop() {
@@ -284,6 +304,7 @@ bool CDTNSocket::ExpireRequests(std::chrono::steady_clock::time_point now) {
 }
 
 void CDTNSocket::PostNotify(pv::UINT message) {
+    if (m_readerEnd == kReleased) return; // the owner has gone
     const pv::HWND hwnd = GetNotifyWnd();
     if (hwnd) pv::PostMessage(hwnd, message, 0, 0);
 }

@@ -86,8 +86,14 @@ public:
     bool IsConnected() const { return m_fd >= 0; }
     // Sends the whole text; false when the connection is gone.
     bool Send(std::string_view text);
-    // Shuts the connection down both ways and closes it; stops the reader.
+    // Shuts the connection down both ways and closes it; stops the reader
+    // and waits for it.
     void Close();
+    // Ends the connection without waiting for its reader thread (one that
+    // is not given a processor for a while would hold the caller up): the
+    // connection is shut down both ways and posts nothing more; the reader,
+    // when one runs, deletes it as it ends, else it goes here.
+    static void Release(std::unique_ptr<CDTNSocket> socket);
     // The feed closed the connection (or reading it failed for good); it is
     // not reopened.
     bool Dropped() const { return m_dropped.load(); }
@@ -181,5 +187,8 @@ private:
     std::atomic<std::uint64_t> m_badLines{0};
     std::atomic<bool> m_headlines{true};
     std::atomic<bool> m_stop{false};
+    // The reader's end and the owner's release, whichever comes first.
+    static constexpr int kReaderRuns = 0, kReaderDone = 1, kReleased = 2;
+    std::atomic<int> m_readerEnd{kReaderRuns};
     std::thread m_reader;
 };

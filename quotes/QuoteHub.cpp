@@ -7,6 +7,7 @@
 
 #include "server/ResultSet.h"
 
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -83,8 +84,9 @@ CQuoteFactoryWnd::~CQuoteFactoryWnd() {
         s_retiredAlarms.push_back(std::move(event));
     }
     StopWorker();
-    if (m_admin) m_admin->Close();
-    if (m_lookup) m_lookup->Close();
+    // Their readers end by themselves: the close does not wait for them.
+    CDTNSocket::Release(std::move(m_admin));
+    CDTNSocket::Release(std::move(m_lookup));
     if (m_feedClient > 0) ::waitpid(m_feedClient, nullptr, WNOHANG);
     if (g_pQuoteFactory == this) g_pQuoteFactory = nullptr;
 }
@@ -234,7 +236,7 @@ pv::LRESULT CQuoteFactoryWnd::OnSubscribe(pv::HWND hwnd, QUOTE_REQUEST* request)
             std::memset(ref->quote.get(), 0, sizeof(RTQUOTE));
             CopySymbolField(ref->quote->symbol, sizeof ref->quote->symbol, key);
             it = m_symbols.emplace(key, std::move(ref)).first;
-            if (CDTNSocket* level1 = m_level1.load()) {
+            if (CDTNSocket* level1 = Level1()) {
                 level1->Watch(key);
                 level1->Send("w" + key + "\n");
             }
@@ -273,7 +275,7 @@ void CQuoteFactoryWnd::Release(SymbolMap::iterator it, std::vector<std::string>*
     std::unique_ptr<Reference> ref = std::move(it->second);
     m_symbols.erase(it);
     if (m_feedMode && !m_unwatchAll)
-        if (CDTNSocket* level1 = m_level1.load()) {
+        if (CDTNSocket* level1 = Level1()) {
             level1->Send("r" + ref->symbol + "\n");
             level1->Unwatch(ref->symbol);
         }
@@ -410,7 +412,7 @@ void CQuoteFactoryWnd::OnTick() {
 }
 
 void CQuoteFactoryWnd::ReportBadFeedLines() {
-    const CDTNSocket* level1 = m_level1.load();
+    const CDTNSocket* level1 = Level1();
     if (!level1 || !m_services.logLine) return;
     const std::uint64_t bad = level1->BadLines();
     if (bad == m_badLinesReported) return;
@@ -425,7 +427,7 @@ void CQuoteFactoryWnd::ReportBadFeedLines() {
 }
 
 void CQuoteFactoryWnd::OnShutdown() {
-    CDTNSocket* level1 = m_level1.load();
+    CDTNSocket* level1 = Level1();
     if (m_feedMode && level1) {
         level1->Send("S,UNWATCH ALL\r\n");
         level1->UnwatchAll();
@@ -435,7 +437,7 @@ void CQuoteFactoryWnd::OnShutdown() {
     }
     m_noMorePosts = true;
     pv::KillTimer(GetSafeHwnd(), kTimerId);
-    m_feedStop = true;
+    if (m_feedWorker) m_feedWorker->stop = true;
 }
 
 // ---- batches ----
@@ -500,36 +502,35 @@ const char* FeedLinkText(FeedLink link) {
 void CQuoteFactoryWnd::SwitchToConnected() {
     m_serverPolling = 0;
     if (!m_worker.joinable()) StartFeedConnections();
-    if (m_admin) {
-        m_admin->Close();
-        m_admin.reset();
-    }
+    CDTNSocket::Release(std::move(m_admin));
 }
 
 void CQuoteFactoryWnd::StartFeedConnections() {
-    m_feedStop = false;
     const pv::HWND self = GetSafeHwnd();
     const int port = GetFeedPort("Level1Port");
     const pv::HWND owner = m_ownerFrame;
     // The worker makes the level-1 connection, announces the hub and reads.
-    m_level1Owner = std::make_unique<CDTNSocket>(CDTNSocket::Mode::Level1);
-    CDTNSocket* level1 = m_level1Owner.get();
-    level1->SetNotifyWnd(self);
-    level1->SetHeadlinesWanted(m_newsOn != 0);
-    m_worker = std::thread([this, level1, port, self, owner] {
-        if (m_feedStop) return;
+    auto worker = std::make_shared<FeedWorker>();
+    worker->level1 = std::make_unique<CDTNSocket>(CDTNSocket::Mode::Level1);
+    worker->level1->SetNotifyWnd(self);
+    worker->level1->SetHeadlinesWanted(m_newsOn != 0);
+    m_feedWorker = worker;
+    m_worker = std::thread([worker, port, self, owner] {
+        pthread_setname_np(pthread_self(), "pv-feed-level1");
+        if (worker->stop) return;
+        CDTNSocket* level1 = worker->level1.get();
         if (!level1->Connect(port)) {
             // Shown by the hub on the window thread.
             {
-                std::lock_guard<std::mutex> lock(m_workerLock);
-                m_workerMessage = "Failed to connect to IQFeed Socket!";
+                std::lock_guard<std::mutex> lock(worker->lock);
+                worker->message = "Failed to connect to IQFeed Socket!";
             }
             pv::PostMessage(self, WM_FEED_LINES, 0, 0);
         } else {
-            m_level1.store(level1);
+            worker->connected = true;
             if (owner) pv::PostMessage(owner, WM_FEED_READY, reinterpret_cast<pv::WPARAM>(self), 0);
         }
-        while (!m_feedStop.load()) {
+        while (!worker->stop.load()) {
             // A connection the feed closed is not read again: the worker
             // only waits for its stop flag.
             if (level1->PollReceive(1) < 0)
@@ -560,20 +561,25 @@ void CQuoteFactoryWnd::AttachConnections(std::unique_ptr<CDTNSocket> level1, std
 }
 
 void CQuoteFactoryWnd::StopWorker() {
-    m_feedStop = true;
-    if (m_worker.joinable()) m_worker.join();
+    // The worker ends by itself, and its connection with it; what it posts
+    // meanwhile finds no hub (the hub's handle has gone first).
+    if (m_feedWorker) {
+        m_feedWorker->stop = true;
+        m_feedWorker.reset();
+    }
+    if (m_worker.joinable()) m_worker.detach();
     m_level1.store(nullptr);
     if (m_level1Owner) m_level1Owner->Close();
 }
 
 void CQuoteFactoryWnd::OnLevel1Lines() {
     std::string message;
-    {
-        std::lock_guard<std::mutex> lock(m_workerLock);
-        message.swap(m_workerMessage);
+    if (m_feedWorker) {
+        std::lock_guard<std::mutex> lock(m_feedWorker->lock);
+        message.swap(m_feedWorker->message);
     }
     if (!message.empty() && m_services.showMessage) m_services.showMessage(message);
-    CDTNSocket* level1 = m_level1.load();
+    CDTNSocket* level1 = Level1();
     if (!m_feedMode || !level1) return;
     if (m_feedLink == FeedLink::Waiting) SetFeedLink(FeedLink::Connected);
     if (level1->Dropped()) SetFeedLink(FeedLink::Dropped);
@@ -690,7 +696,7 @@ int CQuoteFactoryWnd::RequestStory(const std::string& first, const std::string& 
 
 int CQuoteFactoryWnd::SetNewsTape(pv::HWND target, int on) {
     if (!m_lookup) return 1;
-    CDTNSocket* level1 = m_level1.load();
+    CDTNSocket* level1 = Level1();
     if (on) {
         SendLookup("SNT:::1::100;\r\n", lookup_kind::kHeadlines, target);
         m_newsTape = target;

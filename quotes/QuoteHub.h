@@ -171,7 +171,10 @@ public:
     void StartFeedConnections();
     // The switch to connected (an admin line said so).
     void SwitchToConnected();
-    CDTNSocket* Level1() const { return m_level1.load(); }
+    CDTNSocket* Level1() const {
+        if (CDTNSocket* attached = m_level1.load()) return attached;
+        return m_feedWorker && m_feedWorker->connected ? m_feedWorker->level1.get() : nullptr;
+    }
     CDTNSocket* Lookup() const { return m_lookup.get(); }
     FeedLink GetFeedLink() const { return m_feedLink; }
     bool WorkerRunning() const { return m_worker.joinable(); }
@@ -284,13 +287,21 @@ private:
     std::unique_ptr<CResultSet> m_alarmKinds;
     FeedFieldPositions m_fieldPos;
     std::unique_ptr<CDTNSocket> m_admin;
-    std::unique_ptr<CDTNSocket> m_level1Owner;
+    std::unique_ptr<CDTNSocket> m_level1Owner; // attached without a worker (tests)
     std::atomic<CDTNSocket*> m_level1{nullptr};
     std::unique_ptr<CDTNSocket> m_lookup;
+    // What the hub and its worker share: the worker keeps it (and the
+    // level-1 connection in it) until it ends, so the hub goes without
+    // waiting for a worker that has not been given a processor yet.
+    struct FeedWorker {
+        std::unique_ptr<CDTNSocket> level1;
+        std::atomic<bool> connected{false};
+        std::atomic<bool> stop{false};
+        std::mutex lock;
+        std::string message; // a failure of the worker, shown by the hub
+    };
+    std::shared_ptr<FeedWorker> m_feedWorker;
     std::thread m_worker;
-    std::mutex m_workerLock;
-    std::string m_workerMessage;  // a failure of the worker, shown by the hub
-    std::atomic<bool> m_feedStop{false};
     pv::HWND m_newsTape = nullptr;
     int m_newsOn = 0;
     std::vector<std::unique_ptr<CDTNNewsCat>> m_newsCats;

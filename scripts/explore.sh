@@ -111,9 +111,10 @@ log="$out/explore.log"
 scratch=$(mktemp -d /tmp/pv-explore-XXXXXX)
 standin=""
 feedsim=""
+bus=""
 child=""
 cleanup() {
-  for p in "$child" "$feedsim" "$standin"; do
+  for p in "$child" "$feedsim" "$standin" "$bus"; do
     if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then
       kill "$p" 2>/dev/null || true
       wait "$p" 2>/dev/null || true
@@ -217,7 +218,46 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
 # Nothing leaves the machine: an address outside loopback meets a closed port.
 export http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 HTTP_PROXY=http://127.0.0.1:9 \
   HTTPS_PROXY=http://127.0.0.1:9 no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
+# A session bus of the sandbox's own, with no services to start: GLib asks
+# for the session bus (the file chooser does) and, without one, would spawn
+# a launcher and wait for it on the window thread. The accessibility bridge
+# is off, as no accessibility bus runs here.
+cat > "$scratch/bus.conf" <<BUS
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$scratch/run/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+BUS
 unset DBUS_SESSION_BUS_ADDRESS
+if command -v dbus-daemon > /dev/null; then
+  dbus-daemon --config-file="$scratch/bus.conf" --nofork --nopidfile > "$scratch/bus.out" 2>&1 &
+  bus=$!
+  for _ in $(seq 1 300); do
+    [ -S "$scratch/run/bus" ] && break
+    kill -0 "$bus" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -S "$scratch/run/bus" ] || { cat "$scratch/bus.out" >&2; echo "explore.sh: the session bus did not start" >&2; exit 2; }
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/run/bus"
+else
+  # No bus to be had: an address GLib takes as it is (no launcher), where
+  # nothing listens, so asking for the bus fails at once.
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/run/no-bus"
+fi
+export NO_AT_BRIDGE=1
+
+# The processes the program waits on (the stand-ins, the X server, the bus):
+# the watchdog does not count their waits for a processor as the program's.
+xserver=$(ps -eo pid=,args= | awk -v d="${DISPLAY%.*}" '$2 ~ /(^|\/)Xvfb$/ && $3 == d { print $1; exit }')
+peers="$standin $feedsim $bus $xserver"
 
 deadline=$(( $(date +%s) + seconds ))
 printf 'H\tseed=%s\tseconds=%s\tdocuments=%s\n' "$seed" "$seconds" "$scratch/documents" > "$log"
@@ -248,7 +288,7 @@ while :; do
     cd "$scratch/start"
     exec env LD_PRELOAD="$driver" PV_EXPLORE_LOG="$log" PV_EXPLORE_SEED="$seed" PV_EXPLORE_SESSION="$session" \
       PV_EXPLORE_DEADLINE="$deadline" PV_EXPLORE_RUN="$out" PV_EXPLORE_DOCUMENTS="$scratch/documents" \
-      PV_EXPLORE_SYMBOLS="$symbols" PV_EXPLORE_REPLAY="$replay" \
+      PV_EXPLORE_SYMBOLS="$symbols" PV_EXPLORE_REPLAY="$replay" PV_EXPLORE_PEERS="$peers" \
       "$program" /USER=demo /PASSWORD=demo "/SERVER=127.0.0.1:$port"
   ) > "$err" 2>&1 &
   child=$!

@@ -50,6 +50,23 @@ long EnvLong(const char* name, long fallback) {
     return text.empty() ? fallback : std::strtol(text.c_str(), nullptr, 10);
 }
 
+// The processes named by their ids, blank-separated.
+std::vector<int> Peers(const std::string& text) {
+    std::vector<int> pids;
+    std::istringstream in(text);
+    for (int pid; in >> pid;)
+        if (pid > 0) pids.push_back(pid);
+    return pids;
+}
+
+// A point of `window` for a key meant for it: the middle of its top edge,
+// a little inside.
+void SetPointIn(Record& r, const Window& window) {
+    if (window.box.Empty()) return;
+    r.Set("x", static_cast<long>(window.box.x + window.box.width / 2))
+        .Set("y", static_cast<long>(window.box.y + std::min(8, window.box.height / 2)));
+}
+
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::string part;
@@ -308,7 +325,7 @@ Driver::Driver()
       m_symbols(Split(Env("PV_EXPLORE_SYMBOLS", "IBM,MSFT"), ',')), m_log(Env("PV_EXPLORE_LOG")),
       m_findings(m_log, m_runFolder, m_session),
       m_watchdog(m_findings, static_cast<int>(EnvLong("PV_EXPLORE_STALL_MS", 2000)),
-                 EnvLong("PV_EXPLORE_MEMORY_MB", 1200)),
+                 EnvLong("PV_EXPLORE_MEMORY_MB", 1200), Peers(Env("PV_EXPLORE_PEERS"))),
       m_rng(static_cast<unsigned long long>(EnvLong("PV_EXPLORE_SEED", 1)) * 1000003ull + m_session) {
     const long long now = NowMs();
     const long long wallNow = static_cast<long long>(time(nullptr));
@@ -978,6 +995,7 @@ void Driver::ChooseLogon(const Window& dialog) {
         }
     Record r;
     r.Set("kind", "key").Set("key", "Return").Set("what", "the logon's default button");
+    SetPointIn(r, dialog);
     Act(r);
     m_wait = 5;
 }
@@ -1027,6 +1045,7 @@ void Driver::ChooseInDialog(const Window& dialog) {
         r.Set("kind", "key")
             .Set("key", Uniform() < 0.6 ? "Escape" : "Return")
             .Set("what", "answers the dialog by key");
+        SetPointIn(r, dialog);
         Act(r);
         m_wait = 2;
         return;
@@ -1232,6 +1251,10 @@ Driver::Done Driver::Perform(const Record& r, bool resolve) {
     const std::string kind = r.Get("kind");
     const unsigned mods = ModifiersOf(r.Get("mods"));
     if (kind == "key") {
+        // The keyboard goes to the window under the pointer (no window
+        // manager gives a dialog the focus): a key meant for a window has
+        // its point.
+        if (r.Has("x")) m_input.Move(static_cast<int>(r.GetLong("x")), static_cast<int>(r.GetLong("y")));
         return m_input.Key(r.Get("key"), mods) ? Done::Yes : Done::Failed;
     }
     int x = static_cast<int>(r.GetLong("x")), y = static_cast<int>(r.GetLong("y"));

@@ -1,6 +1,7 @@
 #include "ExploreWatch.h"
 
 #include <cairo.h>
+#include <dirent.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -149,8 +150,45 @@ std::vector<std::pair<std::string, std::string>> ErrorScanner::Scan() {
     return found;
 }
 
-Watchdog::Watchdog(Findings& findings, int stallMs, long memoryMb)
-    : m_findings(findings), m_stallMs(stallMs), m_memoryMb(memoryMb) {
+PeerWaits::PeerWaits(std::vector<int> peers)
+    : m_peers(std::move(peers)), m_self(static_cast<long>(gettid())) {}
+
+double PeerWaits::Sample() {
+    std::vector<std::pair<long, long long>> now;
+    const long watcher = static_cast<long>(gettid()); // the sampling thread waits on nothing of the program's
+    const auto read = [&](const std::string& tasks, bool self) {
+        DIR* dir = opendir(tasks.c_str());
+        if (!dir) return;
+        while (const dirent* entry = readdir(dir)) {
+            const long tid = std::strtol(entry->d_name, nullptr, 10);
+            if (tid <= 0 || (self && (tid == m_self || tid == watcher))) continue;
+            long long cpu = 0, wait = 0;
+            if (FILE* f = std::fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r")) {
+                if (std::fscanf(f, "%lld %lld", &cpu, &wait) == 2) now.emplace_back(tid, wait);
+                std::fclose(f);
+            }
+        }
+        closedir(dir);
+    };
+    read("/proc/self/task", true);
+    for (int pid : m_peers)
+        read("/proc/" + std::to_string(pid) + "/task", false);
+    std::sort(now.begin(), now.end());
+    long long longest = 0;
+    if (!m_last.empty()) {
+        // A thread that began since the last sample waited all of its wait since.
+        for (const auto& [tid, wait] : now) {
+            const auto it = std::lower_bound(m_last.begin(), m_last.end(), std::make_pair(tid, 0LL));
+            const long long before = it != m_last.end() && it->first == tid ? it->second : 0;
+            longest = std::max(longest, wait - before);
+        }
+    }
+    m_last = std::move(now);
+    return static_cast<double>(longest) / 1e6;
+}
+
+Watchdog::Watchdog(Findings& findings, int stallMs, long memoryMb, std::vector<int> peers)
+    : m_findings(findings), m_peerWaits(std::move(peers)), m_stallMs(stallMs), m_memoryMb(memoryMb) {
     g_windowThread = pthread_self();
     const std::string task = "/proc/self/task/" + std::to_string(static_cast<long>(gettid()));
     m_schedstat = task + "/schedstat";
@@ -250,7 +288,8 @@ void Watchdog::Run() {
         // The window thread's own time since its last beat: what it spent on
         // a processor, and all of the time it slept or waited on something
         // (a socket, a lock). Its wait for a processor on a busy machine is
-        // not the program's. Over `m_stallMs` of it is a stop: the finding
+        // not the program's, nor, while it sleeps, the time a thread or a
+        // process it may wait on waited for one (PeerWaits). Over `m_stallMs` of it is a stop: the finding
         // (with the screen as it is) and the thread's stack, twice more
         // while it lasts, and its length once the thread answers again.
         char state = '?';
@@ -262,8 +301,9 @@ void Watchdog::Run() {
         if (beat != seenBeat || m_busy) {
             seenBeat = beat;
             silentMs = 0;
-        } else if (state == 'S' || state == 'D') {
-            silentMs += static_cast<double>(interval);
+            m_peerWaits.Forget();
+        } else if (const double held = m_peerWaits.Sample(); state == 'S' || state == 'D') {
+            silentMs += static_cast<double>(interval) - std::min(static_cast<double>(interval), held);
         } else {
             silentMs += std::min(static_cast<double>(interval), (cpu - lastCpu) / 1e6);
         }

@@ -64,16 +64,37 @@ private:
     std::string m_partial;
 };
 
+// The run-queue waits of a set of threads: the program's threads but the
+// window thread, and every thread of the processes it waits on (the
+// stand-ins, the X server, the bus). Each Sample gives the longest wait for
+// a processor any one of them had since the last sample: a thread the
+// window thread waits on (a reader it joins, a server it asks) that was not
+// given a processor for that long held the window thread up for as long,
+// through no fault of the program's.
+class PeerWaits {
+public:
+    explicit PeerWaits(std::vector<int> peers);
+    // Milliseconds; the first sample after Forget only takes the baseline.
+    double Sample();
+    void Forget() { m_last.clear(); }
+
+private:
+    std::vector<int> m_peers;
+    long m_self;
+    std::vector<std::pair<long, long long>> m_last; // thread id, run-queue wait (ns)
+};
+
 // The watchdog: a thread that sees the window thread's beats and the
 // program's memory. A beat missing for `stallMs` while armed is a finding
 // (with the window thread's stack written to standard error), counting the
 // thread's time on a processor and its waits on anything but a processor
-// (not its turn on a busy machine); so is
+// (not its turn on a busy machine, nor the turn of a thread or a process it
+// waits on, see PeerWaits); so is
 // memory grown by more than `memoryMb` over what it was when the baseline
 // was taken.
 class Watchdog {
 public:
-    Watchdog(Findings& findings, int stallMs, long memoryMb);
+    Watchdog(Findings& findings, int stallMs, long memoryMb, std::vector<int> peers = {});
     ~Watchdog();
     void Beat();
     // The explorer's own work on the window thread: not the program's, so
@@ -89,6 +110,7 @@ private:
     bool SampleWindowThread(char* state, long long* cpuNs) const;
     std::string m_schedstat, m_stat;
     Findings& m_findings;
+    PeerWaits m_peerWaits;
     int m_stallMs;
     long m_memoryMb;
     std::atomic<long long> m_lastBeat{0};

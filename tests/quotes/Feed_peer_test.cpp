@@ -9,11 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -37,6 +47,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(sim.Start()) << sim.Error();
+        threadsBefore = Threads();
         QuoteHubServices services;
         services.feedPortSetting = [this](const std::string& name) {
             if (name == "AdminPort") return std::to_string(sim.Port("admin"));
@@ -89,11 +100,24 @@ protected:
                         ",51,49,50,50.02,3,4,10:00:00t,49.5,49.8,");
     }
 
+    // The ids of this process's threads.
+    static std::vector<long> Threads() {
+        std::vector<long> ids;
+        if (DIR* dir = opendir("/proc/self/task")) {
+            while (const dirent* entry = readdir(dir))
+                if (const long id = std::strtol(entry->d_name, nullptr, 10); id > 0) ids.push_back(id);
+            closedir(dir);
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
     FeedSimProcess sim;
     pv::FakeEventLoop loop;
     RecorderWnd frame, w;
     std::unique_ptr<CQuoteFactoryWnd> hub;
     std::vector<std::string> messages;
+    std::vector<long> threadsBefore;
 };
 
 TEST_F(FeedPeer, WatchedSymbolsReachTheSubscriberInOrder) {
@@ -375,6 +399,85 @@ TEST_F(FeedPeer, ADroppedConnectionIsToldToTheOwnerFrame) {
     EXPECT_EQ(states, (std::vector<FeedLink>{FeedLink::Connected, FeedLink::ServerLost, FeedLink::Connected,
                                              FeedLink::Dropped}));
     EXPECT_TRUE(hub->Level1()->Dropped());
+}
+
+// Threads kept off the processor, as a machine too busy to give them one
+// keeps them: each gets a signal whose handler waits until Release.
+class HeldThreads {
+public:
+    explicit HeldThreads(const std::vector<long>& threads) {
+        if (pipe(s_pipe) != 0) return;
+        struct sigaction action {};
+        action.sa_handler = [](int) {
+            const int saved = errno;
+            s_held.fetch_add(1);
+            char c;
+            while (read(s_pipe[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            errno = saved;
+        };
+        sigaction(SIGUSR1, &action, &m_previous);
+        for (const long id : threads)
+            if (syscall(SYS_tgkill, getpid(), id, SIGUSR1) == 0) ++m_count;
+        while (s_held.load() < m_count)
+            std::this_thread::yield();
+    }
+    ~HeldThreads() {
+        Release();
+        sigaction(SIGUSR1, &m_previous, nullptr);
+    }
+    int Count() const { return m_count; }
+    void Release() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (; m_count > 0; --m_count) {
+            const char c = 0;
+            if (write(s_pipe[1], &c, 1) != 1) break;
+        }
+    }
+
+private:
+    static inline int s_pipe[2] = {-1, -1};
+    static inline std::atomic<int> s_held{0};
+    struct sigaction m_previous {};
+    std::mutex m_mutex;
+    int m_count = 0;
+};
+
+// The hub goes (File > Exit stops it) while its threads (the level-1
+// worker, the lookup and admin readers) cannot run: it must not wait for
+// them; they end by themselves once they run again.
+TEST_F(FeedPeer, TheHubGoesWithoutWaitingForItsThreads) {
+    ASSERT_EQ(Subscribe(w.GetSafeHwnd(), "IBM", 0), 0);
+    ASSERT_TRUE(PumpUntil([&] { return hub->GetFeedLink() == FeedLink::Connected; }));
+    std::vector<long> hubThreads;
+    const std::vector<long> now = Threads();
+    std::set_difference(now.begin(), now.end(), threadsBefore.begin(), threadsBefore.end(),
+                        std::back_inserter(hubThreads));
+    ASSERT_GE(hubThreads.size(), 2u) << "the worker and the lookup reader";
+    pv::SendMessage(hub->GetSafeHwnd(), WM_QF_SHUTDOWN, 0, 0);
+    HeldThreads held(hubThreads);
+    ASSERT_EQ(held.Count(), static_cast<int>(hubThreads.size()));
+    // A hub that waits is let go after a while, so that the test ends.
+    std::atomic<bool> gone{false}, rescued{false};
+    std::thread rescue([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!gone && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!gone) {
+            rescued = true;
+            held.Release();
+        }
+    });
+    hub.reset();
+    gone = true;
+    rescue.join();
+    EXPECT_FALSE(rescued) << "the hub waited for its threads";
+    held.Release();
+    // Once they run, they end and free their connections.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Threads() != threadsBefore && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Threads(), threadsBefore);
 }
 
 } // namespace
