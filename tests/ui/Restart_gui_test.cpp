@@ -215,34 +215,63 @@ protected:
             }
         return title;
     }
-    // Detaches the quote monitor at the main window's left edge through its
-    // pop-up menu ("Detach", near its end); the title of its new window.
-    std::string DetachMonitor() {
-        std::vector<std::string> before;
-        for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
-            before.push_back(w.title);
-        auto added = [&] {
-            for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
-                if (w.title.rfind("Monitor", 0) == 0 &&
-                    std::find(before.begin(), before.end(), w.title) == before.end())
-                    return w.title;
-            return std::string();
-        };
-        // From the end: "Properties", maybe "Column Properties", "Print",
-        // "Detach".
-        for (int ups : {3, 4}) {
-            OverMain(wxPoint(60, Main().height / 2));
+    // Chooses an item of a quote monitor's pop-up menu counted from its end
+    // ("Properties", "Print", "Detach" or "Re-Attach", "Remove Monitor",
+    // "New": the greyed "Column Properties" is skipped by the keys) on the
+    // monitor docked at the main window's left edge ("") or in the detached
+    // window of `title`; `submenu` takes the first item of the item's
+    // submenu. True once `done` holds.
+    bool MonitorMenu(const std::string& title, int ups, bool submenu, const std::function<bool()>& done) {
+        for (int tries = 0; tries < 2; ++tries) {
+            if (title.empty()) {
+                OverMain(wxPoint(60, Main().height / 2));
+            } else {
+                const wxRect box = BoxOf(title);
+                sim.MouseMove(box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
+                uitest::Pump(2);
+            }
             sim.MouseClick(wxMOUSE_BTN_RIGHT);
             // The keys go to the pop-up once it shows.
             if (!uitest::PumpUntil([] { return !uitest::TopPopupBox().IsEmpty(); }, 5000)) continue;
             uitest::PumpUntil([] { return false; }, 300);
             for (int i = 0; i < ups; ++i)
                 Key(WXK_UP);
+            if (submenu) {
+                Key(WXK_RIGHT);
+                uitest::PumpUntil([] { return false; }, 300);
+            }
             Key(WXK_RETURN);
-            if (uitest::PumpUntil([&] { return !added().empty(); }, 5000)) return added();
+            if (uitest::PumpUntil(done, 5000)) return true;
+            Key(WXK_ESCAPE);
             Key(WXK_ESCAPE);
         }
-        return std::string();
+        return false;
+    }
+    // The titles of the program's windows now.
+    std::vector<std::string> TitleList() const {
+        std::vector<std::string> titles;
+        for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
+            titles.push_back(w.title);
+        return titles;
+    }
+    // Detaches the quote monitor shown at the main window's left edge
+    // through its pop-up menu; the title of its new window.
+    std::string DetachMonitor() {
+        const std::vector<std::string> before = TitleList();
+        std::string added;
+        MonitorMenu("", 3, false, [&] {
+            for (const std::string& title : TitleList())
+                if (title.rfind("Monitor", 0) == 0 &&
+                    std::find(before.begin(), before.end(), title) == before.end())
+                    added = title;
+            return !added.empty();
+        });
+        return added;
+    }
+    // A new quote monitor made through the pop-up menu of the detached
+    // monitor `from`: it opens as the bar's active tab.
+    bool NewMonitorFrom(const std::string& from) {
+        return MonitorMenu(from, 5, true, [] { return uitest::TopPopupBox().IsEmpty(); });
     }
     bool Shows(const std::string& title) const {
         for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
@@ -335,6 +364,42 @@ protected:
         EXPECT_TRUE(WaitGone(title)) << Titles();
     }
 
+    // Edit > Time Frames: it has no key letter; Up from the menu's end
+    // reaches it past the items after it (which of them are greyed depends
+    // on the session, so a few counts are tried; a wrong window is closed).
+    bool OpenTimeFrames() {
+        for (int ups : {7, 6, 8, 5}) {
+            OverMain(wxPoint(Main().width / 2, 60));
+            Key('e', wxMOD_ALT);
+            if (!uitest::PumpUntil([] { return !uitest::TopPopupBox().IsEmpty(); }, 5000)) continue;
+            uitest::PumpUntil([] { return false; }, 300);
+            const std::vector<std::string> before = TitleList();
+            for (int i = 0; i < ups; ++i)
+                Key(WXK_UP);
+            Key(WXK_RETURN);
+            if (WaitFor(kTimeFrames, 5000)) return true;
+            for (const std::string& title : TitleList())
+                if (std::find(before.begin(), before.end(), title) == before.end()) OverDialog(title);
+            Key(WXK_ESCAPE);
+            Key(WXK_ESCAPE);
+            uitest::PumpUntil([] { return false; }, 300);
+        }
+        return false;
+    }
+    // Sets "Time Frame 1" of the daily interval (or leaves every count when
+    // `frame1` is empty) and presses OK; waits until the dialog has gone.
+    void ConfirmTimeFrames(const std::string& frame1) {
+        OverDialog(kTimeFrames);
+        // The interval comes first, then the four counts, then OK.
+        Key(WXK_TAB);
+        if (!frame1.empty()) uitest::TypeText(frame1);
+        for (int i = 0; i < 4; ++i)
+            Key(WXK_TAB);
+        Key(WXK_RETURN);
+        EXPECT_TRUE(WaitGone(kTimeFrames)) << Titles();
+    }
+    static constexpr const char* kTimeFrames = "Edit Chart Time Frames";
+
     Settings SettingsNow() const { return ReadSettings(dir / "config/palvenor/registry"); }
     std::map<std::string, std::string> DocumentsNow() const {
         std::map<std::string, std::string> files;
@@ -367,15 +432,35 @@ TEST_F(RestartPeer, WhatAUserMadeComesBackAfterARestart) {
     // at the left edge.
     for (const char* item : {"m", "b", "p", "i", "s"})
         Menu('v', item);
-    // A quote monitor detached through its pop-up menu, then moved.
-    const std::string monitor = DetachMonitor();
-    ASSERT_FALSE(monitor.empty()) << Titles();
-    const wxRect monitorBox(500, 300, 380, 240);
-    ASSERT_TRUE(uitest::PlaceWindowOf(pid, monitor, monitorBox));
-    ASSERT_TRUE(uitest::PumpUntil([&] { return BoxOf(monitor) == monitorBox; }, 5000));
+    // Quote monitors detached through their pop-up menus and moved: the
+    // first one detached, a second made from its menu and detached, the
+    // first re-attached, a third made and detached. The third holds the
+    // first detached bar (freed by the re-attach), the second the next one:
+    // a new start must give each its own bar and place back, not the bars
+    // in the order of the tabs.
+    const std::string first = DetachMonitor();
+    ASSERT_FALSE(first.empty()) << Titles();
+    ASSERT_TRUE(NewMonitorFrom(first)) << Titles();
+    const std::string second = DetachMonitor();
+    ASSERT_FALSE(second.empty()) << Titles();
+    ASSERT_TRUE(MonitorMenu(first, 3, false, [&] { return !Shows(first); })) << Titles();
+    ASSERT_TRUE(NewMonitorFrom(second)) << Titles();
+    const std::string third = DetachMonitor();
+    ASSERT_FALSE(third.empty()) << Titles();
+    const std::vector<std::pair<std::string, wxRect>> monitors = {{second, wxRect(500, 300, 380, 240)},
+                                                                  {third, wxRect(120, 420, 360, 220)}};
+    for (const auto& [monitor, box] : monitors) {
+        ASSERT_TRUE(uitest::PlaceWindowOf(pid, monitor, box)) << monitor;
+        ASSERT_TRUE(
+            uitest::PumpUntil([&, &monitor = monitor, &box = box] { return BoxOf(monitor) == box; }, 5000))
+            << monitor;
+    }
     // every page of Tools > Options, confirmed
     ASSERT_TRUE(OpenDialog('t', "o", "Options")) << Titles();
     ConfirmPages("Options", 9);
+    // The time frame table: Time Frame 1 of the daily charts changed.
+    ASSERT_TRUE(OpenTimeFrames()) << Titles();
+    ConfirmTimeFrames("777");
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     const Settings made = SettingsNow();
     const auto madeFiles = DocumentsNow();
@@ -383,19 +468,26 @@ TEST_F(RestartPeer, WhatAUserMadeComesBackAfterARestart) {
     EXPECT_EQ(Value(made, "Settings", "Window x"), "int:40");
     EXPECT_EQ(Value(made, "Settings", "Maximized state"), "int:0");
     EXPECT_EQ(Value(made, "KESTROBarState", "Status Bar"), "int:0");
-    EXPECT_NE(Value(made, "Quote Monitors", "Monitor 1 ID"), "int:0")
-        << monitor << "\n"
-        << pvtest::ReadFile(dir / "config/palvenor/registry");
+    int detached = 0;
+    for (int i = 1; i <= 4; ++i) {
+        const std::string id = Value(made, "Quote Monitors", "Monitor " + std::to_string(i) + " ID");
+        detached += !id.empty() && id != "int:0";
+    }
+    EXPECT_EQ(detached, 2) << pvtest::ReadFile(dir / "config/palvenor/registry");
     for (const char* bar : {"Market Watch", "List Viewer", "Stock Profile", "Intra-day Charts"})
         EXPECT_TRUE(BarHidden(made, bar)) << bar;
     EXPECT_FALSE(BarHidden(made, "Quote Monitors"));
+    EXPECT_EQ(Value(made, "Time Frames", "Daily 4"), "int:777");
 
     ASSERT_TRUE(Start());
-    // The places come back: the main window's, the detached monitor's.
+    // The places come back: the main window's, each detached monitor's.
     EXPECT_EQ(Main(), mainBox);
-    EXPECT_EQ(BoxOf(monitor), monitorBox) << Titles();
+    for (const auto& [monitor, box] : monitors)
+        EXPECT_EQ(BoxOf(monitor), box) << monitor << ": " << Titles();
     ASSERT_TRUE(OpenDialog('t', "o", "Options")) << Titles();
     ConfirmPages("Options", 9);
+    ASSERT_TRUE(OpenTimeFrames()) << Titles();
+    ConfirmTimeFrames("");
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
     EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
