@@ -379,15 +379,26 @@ protected:
         return false;
     }
     // Sets "Time Frame 1" of the daily interval (or leaves every count when
-    // `frame1` is empty) and presses OK; waits until the dialog has gone.
+    // `frame1` is empty) and clicks OK; waits until the dialog has gone.
+    // Its controls are found by their places in the dialog's template
+    // (190 by 136 units: the count at 118,46, OK at 101,123).
     void ConfirmTimeFrames(const std::string& frame1) {
-        OverDialog(kTimeFrames);
-        // The interval comes first, then the four counts, then OK.
-        Key(WXK_TAB);
-        if (!frame1.empty()) uitest::TypeText(frame1);
-        for (int i = 0; i < 4; ++i)
+        const wxRect box = BoxOf(kTimeFrames);
+        const auto at = [&](int x, int y) {
+            return wxPoint(box.x + box.width * x / 190, box.GetBottom() - box.height * (136 - y) / 136);
+        };
+        if (!frame1.empty()) {
+            sim.MouseMove(at(118, 46));
+            uitest::Pump(2);
+            sim.MouseClick();
+            uitest::Pump(3);
+            Key('a', wxMOD_CONTROL);
+            uitest::TypeText(frame1);
             Key(WXK_TAB);
-        Key(WXK_RETURN);
+        }
+        sim.MouseMove(at(101, 123));
+        uitest::Pump(2);
+        sim.MouseClick();
         EXPECT_TRUE(WaitGone(kTimeFrames)) << Titles();
     }
     static constexpr const char* kTimeFrames = "Edit Chart Time Frames";
@@ -430,23 +441,26 @@ TEST_F(RestartPeer, WhatAUserMadeComesBackAfterARestart) {
     // first detached bar (freed by the re-attach), the second the next one:
     // a new start must give each its own bar and place back, not the bars
     // in the order of the tabs.
+    // (A detached monitor opens at one place: each is moved before the next
+    // is made, so that the pointer finds the one it means.)
+    const auto place = [&](const std::string& monitor, const wxRect& box) {
+        return uitest::PlaceWindowOf(pid, monitor, box) &&
+               uitest::PumpUntil([&] { return BoxOf(monitor) == box; }, 5000);
+    };
     const std::string first = DetachMonitor();
     ASSERT_FALSE(first.empty()) << Titles();
+    ASSERT_TRUE(place(first, wxRect(560, 80, 300, 200))) << first;
     ASSERT_TRUE(NewMonitorFrom(first)) << Titles();
     const std::string second = DetachMonitor();
     ASSERT_FALSE(second.empty()) << Titles();
+    std::vector<std::pair<std::string, wxRect>> monitors = {{second, wxRect(500, 300, 380, 240)}};
+    ASSERT_TRUE(place(second, monitors[0].second)) << second;
     ASSERT_TRUE(MonitorMenu(first, 3, false, [&] { return !Shows(first); })) << Titles();
     ASSERT_TRUE(NewMonitorFrom(second)) << Titles();
     const std::string third = DetachMonitor();
     ASSERT_FALSE(third.empty()) << Titles();
-    const std::vector<std::pair<std::string, wxRect>> monitors = {{second, wxRect(500, 300, 380, 240)},
-                                                                  {third, wxRect(120, 420, 360, 220)}};
-    for (const auto& [monitor, box] : monitors) {
-        ASSERT_TRUE(uitest::PlaceWindowOf(pid, monitor, box)) << monitor;
-        ASSERT_TRUE(
-            uitest::PumpUntil([&, &monitor = monitor, &box = box] { return BoxOf(monitor) == box; }, 5000))
-            << monitor;
-    }
+    monitors.emplace_back(third, wxRect(120, 420, 360, 220));
+    ASSERT_TRUE(place(third, monitors[1].second)) << third;
     // every page of Tools > Options, confirmed
     ASSERT_TRUE(OpenDialog('t', "o", "Options")) << Titles();
     ConfirmPages("Options", 9);
