@@ -3,7 +3,6 @@
 #include "WxTestEnv.h"
 #include "tests/platform_base/support/TempDir.h"
 
-#include <algorithm>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -21,20 +20,9 @@ pid_t Spawn(const std::string& dir, const std::vector<std::string>& arguments, c
         ::mkdir((dir + "/" + sub).c_str(), 0700);
     std::vector<std::string> args = {std::string(PV_BINARY_DIR) + "/app/palvenor"};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    // The program's folders replace the test's own (a test runs with a
-    // scratch home of its own): an inherited entry of the same name would
-    // come first and win.
-    const std::vector<std::string> own = {"XDG_CONFIG_HOME=" + dir + "/config",
-                                          "XDG_RUNTIME_DIR=" + dir + "/run", "HOME=" + dir + "/home",
-                                          "ASAN_OPTIONS=detect_leaks=0"};
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        if (std::none_of(own.begin(), own.end(), [&](const std::string& o) { return o.rfind(name, 0) == 0; }))
-            env.push_back(entry);
-    }
-    env.insert(env.end(), own.begin(), own.end());
+    std::vector<std::string> env = pvtest::EnvironmentWith(
+        {"XDG_CONFIG_HOME=" + dir + "/config", "XDG_RUNTIME_DIR=" + dir + "/run", "HOME=" + dir + "/home",
+         std::string("ASAN_OPTIONS=detect_leaks=0")});
     std::vector<char*> argv, envp;
     for (std::string& a : args)
         argv.push_back(a.data());
