@@ -155,6 +155,11 @@ std::string FileChanges(const std::map<std::string, std::string>& before,
 
 class RestartPeer : public ::testing::Test {
 protected:
+    // Whether a menu shows: a pop-up taller than a tooltip (the tooltip of
+    // a monitor's cell shows where the pointer rests, and keys typed while
+    // only it shows go to the window under it).
+    static bool MenuShows() { return uitest::TopPopupBox().height > 60; }
+
     void SetUp() override {
         ASSERT_TRUE(standin.Start()) << standin.Error();
         // The input goes through this program's toolkit, which wants a
@@ -232,7 +237,10 @@ protected:
             }
             sim.MouseClick(wxMOUSE_BTN_RIGHT);
             // The keys go to the pop-up once it shows.
-            if (!uitest::PumpUntil([] { return !uitest::TopPopupBox().IsEmpty(); }, 5000)) continue;
+            if (!uitest::PumpUntil(MenuShows, 5000)) {
+                CloseMenus();
+                continue;
+            }
             uitest::PumpUntil([] { return false; }, 300);
             for (int i = 0; i < ups; ++i)
                 Key(WXK_UP);
@@ -241,11 +249,18 @@ protected:
                 uitest::PumpUntil([] { return false; }, 300);
             }
             Key(WXK_RETURN);
-            if (uitest::PumpUntil(done, 5000)) return true;
-            Key(WXK_ESCAPE);
-            Key(WXK_ESCAPE);
+            if (uitest::PumpUntil(done, 15000)) return true;
+            CloseMenus();
         }
         return false;
+    }
+    // Escape while a menu shows (and only then: typed over the main window
+    // or a monitor, Escape opens Symbol Entry).
+    void CloseMenus() {
+        for (int i = 0; i < 3 && MenuShows(); ++i) {
+            Key(WXK_ESCAPE);
+            uitest::PumpUntil([] { return !MenuShows(); }, 1000);
+        }
     }
     // The titles of the program's windows now.
     std::vector<std::string> TitleList() const {
@@ -271,10 +286,12 @@ protected:
     // A new quote monitor made through the pop-up menu of the detached
     // monitor `from`: it opens as the bar's active tab.
     bool NewMonitorFrom(const std::string& from) {
-        return MonitorMenu(from, 5, true, [] { return uitest::TopPopupBox().IsEmpty(); });
+        return MonitorMenu(from, 5, true, [] { return !MenuShows(); });
     }
     bool Shows(const std::string& title) const { return uitest::WindowBoxOf(pid, title).has_value(); }
-    wxRect BoxOf(const std::string& title) const { return uitest::WindowBoxOf(pid, title).value_or(wxRect()); }
+    wxRect BoxOf(const std::string& title) const {
+        return uitest::WindowBoxOf(pid, title).value_or(wxRect());
+    }
     std::string Titles() const {
         std::string titles;
         for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
@@ -294,15 +311,24 @@ protected:
         uitest::Pump(3);
     }
     // A menu of the menu bar opened by Alt and its letter over the main
-    // window, then the item of `letter`.
-    void Menu(char title, const std::string& letters) {
-        OverMain(wxPoint(Main().width / 2, 60));
-        Key(title, wxMOD_ALT);
-        uitest::PumpUntil([] { return false; }, 300);
-        for (char c : letters) {
-            Key(c);
-            uitest::PumpUntil([] { return false; }, 200);
+    // window, then the item of `letter`. The letters wait for the menu to
+    // show: typed over the main window they would open Symbol Entry.
+    bool Menu(char title, const std::string& letters) {
+        for (int tries = 0; tries < 3; ++tries) {
+            OverMain(wxPoint(Main().width / 2, 60));
+            Key(title, wxMOD_ALT);
+            if (!uitest::PumpUntil(MenuShows, 5000)) {
+                CloseMenus();
+                continue;
+            }
+            uitest::PumpUntil([] { return false; }, 300);
+            for (char c : letters) {
+                Key(c);
+                uitest::PumpUntil([] { return false; }, 200);
+            }
+            return true;
         }
+        return false;
     }
     // Waits until a window of `title` shows (false after `ms`).
     bool WaitFor(const std::string& title, int ms = 15000) {
@@ -333,8 +359,7 @@ protected:
         for (int tries = 0; tries < 3; ++tries) {
             Menu(menu, letters);
             if (WaitFor(title, 8000)) return true;
-            Key(WXK_ESCAPE);
-            Key(WXK_ESCAPE);
+            CloseMenus();
         }
         return false;
     }
@@ -363,18 +388,23 @@ protected:
         for (int ups : {7, 6, 8, 5}) {
             OverMain(wxPoint(Main().width / 2, 60));
             Key('e', wxMOD_ALT);
-            if (!uitest::PumpUntil([] { return !uitest::TopPopupBox().IsEmpty(); }, 5000)) continue;
+            if (!uitest::PumpUntil(MenuShows, 5000)) {
+                CloseMenus();
+                continue;
+            }
             uitest::PumpUntil([] { return false; }, 300);
             const std::vector<std::string> before = TitleList();
             for (int i = 0; i < ups; ++i)
                 Key(WXK_UP);
             Key(WXK_RETURN);
             if (WaitFor(kTimeFrames, 5000)) return true;
+            CloseMenus();
             for (const std::string& title : TitleList())
-                if (std::find(before.begin(), before.end(), title) == before.end()) OverDialog(title);
-            Key(WXK_ESCAPE);
-            Key(WXK_ESCAPE);
-            uitest::PumpUntil([] { return false; }, 300);
+                if (std::find(before.begin(), before.end(), title) == before.end()) {
+                    OverDialog(title);
+                    Key(WXK_ESCAPE);
+                    WaitGone(title, 5000);
+                }
         }
         return false;
     }
@@ -434,7 +464,7 @@ TEST_F(RestartPeer, WhatAUserMadeComesBackAfterARestart) {
     // the intra-day charts and the status bar; the quote monitors bar stays
     // at the left edge.
     for (const char* item : {"m", "b", "p", "i", "s"})
-        Menu('v', item);
+        ASSERT_TRUE(Menu('v', item)) << item << ": " << Titles();
     // Quote monitors detached through their pop-up menus and moved: the
     // first one detached, a second made from its menu and detached, the
     // first re-attached, a third made and detached. The third holds the
