@@ -227,7 +227,7 @@ protected:
     // window of `title`; `submenu` takes the first item of the item's
     // submenu. True once `done` holds.
     bool MonitorMenu(const std::string& title, int ups, bool submenu, const std::function<bool()>& done) {
-        for (int tries = 0; tries < 2; ++tries) {
+        for (int tries = 0; tries < 4; ++tries) {
             if (title.empty()) {
                 OverMain(wxPoint(60, Main().height / 2));
             } else {
@@ -237,8 +237,18 @@ protected:
             }
             sim.MouseClick(wxMOUSE_BTN_RIGHT);
             // The keys go to the pop-up once it shows.
-            if (!uitest::PumpUntil(MenuShows, 5000)) {
+            if (!uitest::PumpUntil(MenuShows, 10000)) {
                 CloseMenus();
+                continue;
+            }
+            // A quote monitor's menu is as tall as the first one chosen
+            // from; another (the position sheet's tab, shown for a moment
+            // in place of the tab just made) has other items.
+            const int height = uitest::TopPopupBox().height;
+            menuHeights += std::to_string(height) + " ";
+            if (quoteMenuHeight != 0 && height != quoteMenuHeight) {
+                CloseMenus();
+                uitest::PumpUntil([] { return false; }, 1000);
                 continue;
             }
             uitest::PumpUntil([] { return false; }, 300);
@@ -249,7 +259,10 @@ protected:
                 uitest::PumpUntil([] { return false; }, 300);
             }
             Key(WXK_RETURN);
-            if (uitest::PumpUntil(done, 15000)) return true;
+            if (uitest::PumpUntil(done, 15000)) {
+                quoteMenuHeight = height;
+                return true;
+            }
             CloseMenus();
         }
         return false;
@@ -317,14 +330,16 @@ protected:
         for (int tries = 0; tries < 3; ++tries) {
             OverMain(wxPoint(Main().width / 2, 60));
             Key(title, wxMOD_ALT);
-            if (!uitest::PumpUntil(MenuShows, 5000)) {
+            if (!uitest::PumpUntil(MenuShows, 10000)) {
                 CloseMenus();
                 continue;
             }
             uitest::PumpUntil([] { return false; }, 300);
             for (char c : letters) {
+                // A letter that opens a submenu: the next one waits for it.
+                const wxRect menu = uitest::TopPopupBox();
                 Key(c);
-                uitest::PumpUntil([] { return false; }, 200);
+                uitest::PumpUntil([&] { return uitest::TopPopupBox() != menu; }, 1000);
             }
             return true;
         }
@@ -363,6 +378,22 @@ protected:
         }
         return false;
     }
+    // Answers the display's save chooser of `title` with the file name
+    // `name` typed into its name field (the documents folder it opened in;
+    // small letters: the synthetic keys type a capital without its Shift).
+    bool SaveAs(const std::string& title, const std::string& name) {
+        // A chooser just shown may not have its name field ready for the
+        // keys yet: the name is typed again while it stays.
+        for (int tries = 0; tries < 3; ++tries) {
+            if (!WaitFor(title)) return tries > 0;
+            OverDialog(title);
+            Key('a', wxMOD_CONTROL);
+            uitest::TypeText(name);
+            Key(WXK_RETURN);
+            if (WaitGone(title)) return true;
+        }
+        return false;
+    }
     // Keys typed over a dialog of the program.
     void OverDialog(const std::string& title) {
         const wxRect box = BoxOf(title);
@@ -386,9 +417,10 @@ protected:
     // on the session, so a few counts are tried; a wrong window is closed).
     bool OpenTimeFrames() {
         for (int ups : {7, 6, 8, 5}) {
+            if (Shows(kTimeFrames)) return true;
             OverMain(wxPoint(Main().width / 2, 60));
             Key('e', wxMOD_ALT);
-            if (!uitest::PumpUntil(MenuShows, 5000)) {
+            if (!uitest::PumpUntil(MenuShows, 10000)) {
                 CloseMenus();
                 continue;
             }
@@ -397,7 +429,7 @@ protected:
             for (int i = 0; i < ups; ++i)
                 Key(WXK_UP);
             Key(WXK_RETURN);
-            if (WaitFor(kTimeFrames, 5000)) return true;
+            if (WaitFor(kTimeFrames, 15000)) return true;
             CloseMenus();
             for (const std::string& title : TitleList())
                 if (std::find(before.begin(), before.end(), title) == before.end()) {
@@ -445,6 +477,8 @@ protected:
     std::string out;
     int starts = 0;
     pid_t pid = -1;
+    int quoteMenuHeight = 0; // the height of a quote monitor's pop-up menu
+    std::string menuHeights;
     wxFrame* own = nullptr;
     wxUIActionSimulator sim;
 };
@@ -480,7 +514,7 @@ TEST_F(RestartPeer, WhatAUserMadeComesBackAfterARestart) {
     const std::string first = DetachMonitor();
     ASSERT_FALSE(first.empty()) << Titles();
     ASSERT_TRUE(place(first, wxRect(560, 80, 300, 200))) << first;
-    ASSERT_TRUE(NewMonitorFrom(first)) << Titles();
+    ASSERT_TRUE(NewMonitorFrom(first)) << Titles() << menuHeights;
     const std::string second = DetachMonitor();
     ASSERT_FALSE(second.empty()) << Titles();
     std::vector<std::pair<std::string, wxRect>> monitors = {{second, wxRect(500, 300, 380, 240)}};
@@ -497,6 +531,10 @@ TEST_F(RestartPeer, WhatAUserMadeComesBackAfterARestart) {
     // The time frame table: Time Frame 1 of the daily charts changed.
     ASSERT_TRUE(OpenTimeFrames()) << Titles();
     ConfirmTimeFrames("777");
+    // The chart macro saved under a name of the user's (File > Save >
+    // Chart Macro): the file, and the active macro.
+    ASSERT_TRUE(Menu('f', "sm")) << Titles();
+    ASSERT_TRUE(SaveAs("Save Chart Macro", "rowmacro")) << Titles();
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     const Settings made = SettingsNow();
     const auto madeFiles = DocumentsNow();
@@ -514,6 +552,9 @@ TEST_F(RestartPeer, WhatAUserMadeComesBackAfterARestart) {
         EXPECT_TRUE(BarHidden(made, bar)) << bar;
     EXPECT_FALSE(BarHidden(made, "Quote Monitors"));
     EXPECT_EQ(Value(made, "Time Frames", "Daily 4"), "int:777");
+    const std::string macro = Value(made, "Settings", "Chart Macro");
+    EXPECT_NE(macro.find("/Kestro/rowmacro.CHM"), std::string::npos) << macro;
+    EXPECT_TRUE(madeFiles.count("Documents/Kestro/rowmacro.CHM")) << FileChanges({}, madeFiles);
 
     ASSERT_TRUE(Start());
     // The places come back: the main window's, each detached monitor's.
