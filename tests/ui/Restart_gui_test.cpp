@@ -483,11 +483,12 @@ protected:
     wxUIActionSimulator sim;
 };
 
-// The table: one session makes every row's thing through the program's
-// own windows, File > Exit; the next start shows it again and, opened and
-// confirmed with nothing changed, every dialog writes back what it read;
-// its File > Exit leaves the settings and documents as the first left them.
-TEST_F(RestartPeer, WhatAUserMadeComesBackAfterARestart) {
+// The table, in two cases of its own (each about half the starts' time):
+// one session makes every row's thing through the program's own windows,
+// File > Exit; the next start shows it again and, opened and confirmed with
+// nothing changed, every dialog writes back what it read; its File > Exit
+// leaves the settings and documents as the first left them.
+TEST_F(RestartPeer, WindowsComeBackAtTheirPlaces) {
     ASSERT_TRUE(Start());
     // The window layout: the main window moved and sized (as the window
     // manager does for a user).
@@ -512,19 +513,48 @@ TEST_F(RestartPeer, WhatAUserMadeComesBackAfterARestart) {
                uitest::PumpUntil([&] { return BoxOf(monitor) == box; }, 5000);
     };
     const std::string first = DetachMonitor();
-    ASSERT_FALSE(first.empty()) << Titles();
+    ASSERT_FALSE(first.empty()) << Titles() << menuHeights;
     ASSERT_TRUE(place(first, wxRect(560, 80, 300, 200))) << first;
     ASSERT_TRUE(NewMonitorFrom(first)) << Titles() << menuHeights;
     const std::string second = DetachMonitor();
-    ASSERT_FALSE(second.empty()) << Titles();
+    ASSERT_FALSE(second.empty()) << Titles() << menuHeights;
     std::vector<std::pair<std::string, wxRect>> monitors = {{second, wxRect(500, 300, 380, 240)}};
     ASSERT_TRUE(place(second, monitors[0].second)) << second;
-    ASSERT_TRUE(MonitorMenu(first, 3, false, [&] { return !Shows(first); })) << Titles();
-    ASSERT_TRUE(NewMonitorFrom(second)) << Titles();
+    ASSERT_TRUE(MonitorMenu(first, 3, false, [&] { return !Shows(first); })) << Titles() << menuHeights;
+    ASSERT_TRUE(NewMonitorFrom(second)) << Titles() << menuHeights;
     const std::string third = DetachMonitor();
-    ASSERT_FALSE(third.empty()) << Titles();
+    ASSERT_FALSE(third.empty()) << Titles() << menuHeights;
     monitors.emplace_back(third, wxRect(120, 420, 360, 220));
     ASSERT_TRUE(place(third, monitors[1].second)) << third;
+    ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    const Settings made = SettingsNow();
+    const auto madeFiles = DocumentsNow();
+    // What was made is in the settings.
+    EXPECT_EQ(Value(made, "Settings", "Window x"), "int:40");
+    EXPECT_EQ(Value(made, "Settings", "Maximized state"), "int:0");
+    EXPECT_EQ(Value(made, "KESTROBarState", "Status Bar"), "int:0");
+    int detached = 0;
+    for (int i = 1; i <= 8; ++i) {
+        const std::string id = Value(made, "Quote Monitors", "Monitor " + std::to_string(i) + " ID");
+        detached += !id.empty() && id != "int:0";
+    }
+    EXPECT_EQ(detached, 2) << pvtest::ReadFile(dir / "config/palvenor/registry");
+    for (const char* bar : {"Market Watch", "List Viewer", "Stock Profile", "Intra-day Charts"})
+        EXPECT_TRUE(BarHidden(made, bar)) << bar;
+    EXPECT_FALSE(BarHidden(made, "Quote Monitors"));
+
+    ASSERT_TRUE(Start());
+    // The places come back: the main window's, each detached monitor's.
+    EXPECT_EQ(Main(), mainBox);
+    for (const auto& [monitor, box] : monitors)
+        EXPECT_EQ(BoxOf(monitor), box) << monitor << ": " << Titles();
+    ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
+    EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
+}
+
+TEST_F(RestartPeer, SettingsAndDocumentsComeBack) {
+    ASSERT_TRUE(Start());
     // every page of Tools > Options, confirmed
     ASSERT_TRUE(OpenDialog('t', "o", "Options")) << Titles();
     ConfirmPages("Options", 9);
@@ -538,29 +568,12 @@ TEST_F(RestartPeer, WhatAUserMadeComesBackAfterARestart) {
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     const Settings made = SettingsNow();
     const auto madeFiles = DocumentsNow();
-    // What was made is in the settings.
-    EXPECT_EQ(Value(made, "Settings", "Window x"), "int:40");
-    EXPECT_EQ(Value(made, "Settings", "Maximized state"), "int:0");
-    EXPECT_EQ(Value(made, "KESTROBarState", "Status Bar"), "int:0");
-    int detached = 0;
-    for (int i = 1; i <= 4; ++i) {
-        const std::string id = Value(made, "Quote Monitors", "Monitor " + std::to_string(i) + " ID");
-        detached += !id.empty() && id != "int:0";
-    }
-    EXPECT_EQ(detached, 2) << pvtest::ReadFile(dir / "config/palvenor/registry");
-    for (const char* bar : {"Market Watch", "List Viewer", "Stock Profile", "Intra-day Charts"})
-        EXPECT_TRUE(BarHidden(made, bar)) << bar;
-    EXPECT_FALSE(BarHidden(made, "Quote Monitors"));
     EXPECT_EQ(Value(made, "Time Frames", "Daily 4"), "int:777");
     const std::string macro = Value(made, "Settings", "Chart Macro");
     EXPECT_NE(macro.find("/Kestro/rowmacro.CHM"), std::string::npos) << macro;
     EXPECT_TRUE(madeFiles.count("Documents/Kestro/rowmacro.CHM")) << FileChanges({}, madeFiles);
 
     ASSERT_TRUE(Start());
-    // The places come back: the main window's, each detached monitor's.
-    EXPECT_EQ(Main(), mainBox);
-    for (const auto& [monitor, box] : monitors)
-        EXPECT_EQ(BoxOf(monitor), box) << monitor << ": " << Titles();
     ASSERT_TRUE(OpenDialog('t', "o", "Options")) << Titles();
     ConfirmPages("Options", 9);
     ASSERT_TRUE(OpenTimeFrames()) << Titles();
