@@ -241,12 +241,13 @@ protected:
                 CloseMenus();
                 continue;
             }
-            // A quote monitor's menu is as tall as the first one chosen
-            // from; another (the position sheet's tab, shown for a moment
-            // in place of the tab just made) has other items.
+            // A quote monitor's menu is about as tall as the first one
+            // chosen from (a row's height apart as it is measured while it
+            // opens); another (the position sheet's tab, shown for a
+            // moment in place of the tab just made) has other items.
             const int height = uitest::TopPopupBox().height;
             menuHeights += std::to_string(height) + " ";
-            if (quoteMenuHeight != 0 && height != quoteMenuHeight) {
+            if (quoteMenuHeight != 0 && std::abs(height - quoteMenuHeight) > 20) {
                 CloseMenus();
                 uitest::PumpUntil([] { return false; }, 1000);
                 continue;
