@@ -491,11 +491,12 @@ bool CMainFrame::LoadBarState() {
     });
 }
 
-CDetachBar* CMainFrame::DetachWindow(wxWindow* window) {
+CDetachBar* CMainFrame::DetachWindow(wxWindow* window, int barId) {
     if (!window)
         return nullptr;
-    int id = ids::kFirstDetachBar;
-    while (m_docks->HasBar(id) || FindWindow(id))
+    const auto taken = [this](int id) { return m_docks->HasBar(id) || FindWindow(id); };
+    int id = barId >= ids::kFirstDetachBar && !taken(barId) ? barId : ids::kFirstDetachBar;
+    while (taken(id))
         ++id;
     auto* bar = new CDetachBar(this, id);
     bar->Host(window);

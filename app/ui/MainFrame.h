@@ -76,7 +76,10 @@ public:
     bool LoadBarState();
 
     // Detached bars: a window moved into a floating docking bar of its own.
-    CDetachBar* DetachWindow(wxWindow* window);
+    // `barId` is the bar's id when it is free (a restart gives a window back
+    // the bar it was saved with, and so that bar's saved place); otherwise the
+    // first free detach bar id.
+    CDetachBar* DetachWindow(wxWindow* window, int barId = 0);
     void ReattachWindow(wxWindow* window, int flag);
     // The monitor bar's hand-back of a detached window (flag 0).
     std::function<void(wxWindow*)> m_reattachMonitor;

@@ -110,9 +110,10 @@ CMonitorBar::CMonitorBar(wxWindow* parent, CMainFrame* frame) : wxPanel(parent, 
         m_serverLists[static_cast<std::size_t>(record)] = {tab.serverDoc, tab.serverListId};
         InsertTab(record, m_model.AttachedPosition(record));
         if (tab.barId != 0 && m_frame) {
-            // Back in a floating bar of its own, as it was left.
+            // Back in the floating bar it was saved with (and so at that
+            // bar's saved place), as it was left.
             m_tabs->ActivateTab(m_model.AttachedPosition(record));
-            DetachActive();
+            DetachActive(tab.barId);
         }
     }
     if (GetMonitorCount() == 0)
@@ -517,7 +518,7 @@ void CMonitorBar::RemoveTab(int record) {
     RenumberTitles();
 }
 
-bool CMonitorBar::DetachActive() {
+bool CMonitorBar::DetachActive(int barId) {
     CITabCtrl* strip = m_tabs->GetTabControl();
     const int active = strip->GetCurrent();
     const int record = m_model.Detach(active, strip->GetTabCount());
@@ -526,7 +527,7 @@ bool CMonitorBar::DetachActive() {
     m_tabs->RemoveTab(active);
     CPricewallWnd* m = QuoteMonitorOf(record);
     if (m) m->ActivateScroll(0, 1);
-    CDetachBar* bar = m_frame ? m_frame->DetachWindow(w) : nullptr;
+    CDetachBar* bar = m_frame ? m_frame->DetachWindow(w, barId) : nullptr;
     if (!bar) {
         // The tab stays docked.
         m_model.UndoDetach(record, active);

@@ -99,8 +99,9 @@ public:
     void ClearTickerLinks() {}
 
     // Detaches the active tab into a floating bar (refused for the leader
-    // board and a lone tab); puts a detached monitor window back.
-    bool DetachActive();
+    // board and a lone tab), the bar of `barId` when it is free; puts a
+    // detached monitor window back.
+    bool DetachActive(int barId = 0);
     void ReattachMonitor(wxWindow* window);
     // A tab was selected (the leader board loads).
     void OnTabSelected(int position);

@@ -155,6 +155,11 @@ std::string FileChanges(const std::map<std::string, std::string>& before,
 
 class RestartPeer : public ::testing::Test {
 protected:
+    // Whether a menu shows: a pop-up taller than a tooltip (the tooltip of
+    // a monitor's cell shows where the pointer rests, and keys typed while
+    // only it shows go to the window under it).
+    static bool MenuShows() { return uitest::TopPopupBox().height > 60; }
+
     void SetUp() override {
         ASSERT_TRUE(standin.Start()) << standin.Error();
         // The input goes through this program's toolkit, which wants a
@@ -215,37 +220,92 @@ protected:
             }
         return title;
     }
-    // Detaches the quote monitor at the main window's left edge through its
-    // pop-up menu ("Detach", near its end); the title of its new window.
-    std::string DetachMonitor() {
-        std::vector<std::string> before;
-        for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
-            before.push_back(w.title);
-        auto added = [&] {
-            for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
-                if (w.title.rfind("Monitor", 0) == 0 &&
-                    std::find(before.begin(), before.end(), w.title) == before.end())
-                    return w.title;
-            return std::string();
-        };
-        // From the end: "Properties", maybe "Column Properties", "Print",
-        // "Detach".
-        for (int ups : {3, 4}) {
-            OverMain(wxPoint(60, Main().height / 2));
+    // Chooses an item of a quote monitor's pop-up menu counted from its end
+    // ("Properties", "Print", "Detach" or "Re-Attach", "Remove Monitor",
+    // "New": the greyed "Column Properties" is skipped by the keys) on the
+    // monitor docked at the main window's left edge ("") or in the detached
+    // window of `title`; `submenu` takes the first item of the item's
+    // submenu. True once `done` holds.
+    bool MonitorMenu(const std::string& title, int ups, bool submenu, const std::function<bool()>& done) {
+        for (int tries = 0; tries < 4; ++tries) {
+            if (title.empty()) {
+                OverMain(wxPoint(60, Main().height / 2));
+            } else {
+                const wxRect box = BoxOf(title);
+                sim.MouseMove(box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
+                uitest::Pump(2);
+            }
             sim.MouseClick(wxMOUSE_BTN_RIGHT);
             // The keys go to the pop-up once it shows.
-            if (!uitest::PumpUntil([] { return !uitest::TopPopupBox().IsEmpty(); }, 5000)) continue;
+            if (!uitest::PumpUntil(MenuShows, 10000)) {
+                CloseMenus();
+                continue;
+            }
+            // A quote monitor's menu is about as tall as the first one
+            // chosen from (a row's height apart as it is measured while it
+            // opens); another (the position sheet's tab, shown for a
+            // moment in place of the tab just made) has other items.
+            const int height = uitest::TopPopupBox().height;
+            menuHeights += std::to_string(height) + " ";
+            if (quoteMenuHeight != 0 && std::abs(height - quoteMenuHeight) > 20) {
+                CloseMenus();
+                uitest::PumpUntil([] { return false; }, 1000);
+                continue;
+            }
             uitest::PumpUntil([] { return false; }, 300);
             for (int i = 0; i < ups; ++i)
                 Key(WXK_UP);
+            if (submenu) {
+                Key(WXK_RIGHT);
+                uitest::PumpUntil([] { return false; }, 300);
+            }
             Key(WXK_RETURN);
-            if (uitest::PumpUntil([&] { return !added().empty(); }, 5000)) return added();
-            Key(WXK_ESCAPE);
+            if (uitest::PumpUntil(done, 15000)) {
+                quoteMenuHeight = height;
+                return true;
+            }
+            CloseMenus();
         }
-        return std::string();
+        return false;
+    }
+    // Escape while a menu shows (and only then: typed over the main window
+    // or a monitor, Escape opens Symbol Entry).
+    void CloseMenus() {
+        for (int i = 0; i < 3 && MenuShows(); ++i) {
+            Key(WXK_ESCAPE);
+            uitest::PumpUntil([] { return !MenuShows(); }, 1000);
+        }
+    }
+    // The titles of the program's windows now.
+    std::vector<std::string> TitleList() const {
+        std::vector<std::string> titles;
+        for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
+            titles.push_back(w.title);
+        return titles;
+    }
+    // Detaches the quote monitor shown at the main window's left edge
+    // through its pop-up menu; the title of its new window.
+    std::string DetachMonitor() {
+        const std::vector<std::string> before = TitleList();
+        std::string added;
+        MonitorMenu("", 3, false, [&] {
+            for (const std::string& title : TitleList())
+                if (title.rfind("Monitor", 0) == 0 &&
+                    std::find(before.begin(), before.end(), title) == before.end())
+                    added = title;
+            return !added.empty();
+        });
+        return added;
+    }
+    // A new quote monitor made through the pop-up menu of the detached
+    // monitor `from`: it opens as the bar's active tab.
+    bool NewMonitorFrom(const std::string& from) {
+        return MonitorMenu(from, 5, true, [] { return !MenuShows(); });
     }
     bool Shows(const std::string& title) const { return uitest::WindowBoxOf(pid, title).has_value(); }
-    wxRect BoxOf(const std::string& title) const { return uitest::WindowBoxOf(pid, title).value_or(wxRect()); }
+    wxRect BoxOf(const std::string& title) const {
+        return uitest::WindowBoxOf(pid, title).value_or(wxRect());
+    }
     std::string Titles() const {
         std::string titles;
         for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
@@ -265,15 +325,26 @@ protected:
         uitest::Pump(3);
     }
     // A menu of the menu bar opened by Alt and its letter over the main
-    // window, then the item of `letter`.
-    void Menu(char title, const std::string& letters) {
-        OverMain(wxPoint(Main().width / 2, 60));
-        Key(title, wxMOD_ALT);
-        uitest::PumpUntil([] { return false; }, 300);
-        for (char c : letters) {
-            Key(c);
-            uitest::PumpUntil([] { return false; }, 200);
+    // window, then the item of `letter`. The letters wait for the menu to
+    // show: typed over the main window they would open Symbol Entry.
+    bool Menu(char title, const std::string& letters) {
+        for (int tries = 0; tries < 3; ++tries) {
+            OverMain(wxPoint(Main().width / 2, 60));
+            Key(title, wxMOD_ALT);
+            if (!uitest::PumpUntil(MenuShows, 10000)) {
+                CloseMenus();
+                continue;
+            }
+            uitest::PumpUntil([] { return false; }, 300);
+            for (char c : letters) {
+                // A letter that opens a submenu: the next one waits for it.
+                const wxRect menu = uitest::TopPopupBox();
+                Key(c);
+                uitest::PumpUntil([&] { return uitest::TopPopupBox() != menu; }, 1000);
+            }
+            return true;
         }
+        return false;
     }
     // Waits until a window of `title` shows (false after `ms`).
     bool WaitFor(const std::string& title, int ms = 15000) {
@@ -304,8 +375,23 @@ protected:
         for (int tries = 0; tries < 3; ++tries) {
             Menu(menu, letters);
             if (WaitFor(title, 8000)) return true;
-            Key(WXK_ESCAPE);
-            Key(WXK_ESCAPE);
+            CloseMenus();
+        }
+        return false;
+    }
+    // Answers the display's save chooser of `title` with the file name
+    // `name` typed into its name field (the documents folder it opened in;
+    // small letters: the synthetic keys type a capital without its Shift).
+    bool SaveAs(const std::string& title, const std::string& name) {
+        // A chooser just shown may not have its name field ready for the
+        // keys yet: the name is typed again while it stays.
+        for (int tries = 0; tries < 3; ++tries) {
+            if (!WaitFor(title)) return tries > 0;
+            OverDialog(title);
+            Key('a', wxMOD_CONTROL);
+            uitest::TypeText(name);
+            Key(WXK_RETURN);
+            if (WaitGone(title)) return true;
         }
         return false;
     }
@@ -327,6 +413,59 @@ protected:
         EXPECT_TRUE(WaitGone(title)) << Titles();
     }
 
+    // Edit > Time Frames: it has no key letter; Up from the menu's end
+    // reaches it past the items after it (which of them are greyed depends
+    // on the session, so a few counts are tried; a wrong window is closed).
+    bool OpenTimeFrames() {
+        for (int ups : {7, 6, 8, 5}) {
+            if (Shows(kTimeFrames)) return true;
+            OverMain(wxPoint(Main().width / 2, 60));
+            Key('e', wxMOD_ALT);
+            if (!uitest::PumpUntil(MenuShows, 10000)) {
+                CloseMenus();
+                continue;
+            }
+            uitest::PumpUntil([] { return false; }, 300);
+            const std::vector<std::string> before = TitleList();
+            for (int i = 0; i < ups; ++i)
+                Key(WXK_UP);
+            Key(WXK_RETURN);
+            if (WaitFor(kTimeFrames, 15000)) return true;
+            CloseMenus();
+            for (const std::string& title : TitleList())
+                if (std::find(before.begin(), before.end(), title) == before.end()) {
+                    OverDialog(title);
+                    Key(WXK_ESCAPE);
+                    WaitGone(title, 5000);
+                }
+        }
+        return false;
+    }
+    // Sets "Time Frame 1" of the daily interval (or leaves every count when
+    // `frame1` is empty) and clicks OK; waits until the dialog has gone.
+    // Its controls are found by their places in the dialog's template
+    // (190 by 136 units: the count at 118,46, OK at 101,123).
+    void ConfirmTimeFrames(const std::string& frame1) {
+        const wxRect box = BoxOf(kTimeFrames);
+        const auto at = [&](int x, int y) {
+            return wxPoint(box.x + box.width * x / 190, box.GetBottom() - box.height * (136 - y) / 136);
+        };
+        if (!frame1.empty()) {
+            sim.MouseMove(at(118, 46));
+            uitest::Pump(2);
+            sim.MouseClick();
+            uitest::Pump(3);
+            Key('a', wxMOD_CONTROL);
+            uitest::TypeText(frame1);
+            Key(WXK_TAB);
+        }
+        sim.MouseMove(at(101, 123));
+        uitest::Pump(2);
+        sim.MouseClick();
+        EXPECT_TRUE(WaitGone(kTimeFrames)) << Titles();
+    }
+    static constexpr const char* kTimeFrames = "Edit Chart Time Frames";
+
     Settings SettingsNow() const { return ReadSettings(dir / "config/palvenor/registry"); }
     std::map<std::string, std::string> DocumentsNow() const {
         std::map<std::string, std::string> files;
@@ -339,15 +478,18 @@ protected:
     std::string out;
     int starts = 0;
     pid_t pid = -1;
+    int quoteMenuHeight = 0; // the height of a quote monitor's pop-up menu
+    std::string menuHeights;
     wxFrame* own = nullptr;
     wxUIActionSimulator sim;
 };
 
-// The table: one session makes every row's thing through the program's
-// own windows, File > Exit; the next start shows it again and, opened and
-// confirmed with nothing changed, every dialog writes back what it read;
-// its File > Exit leaves the settings and documents as the first left them.
-TEST_F(RestartPeer, WhatAUserMadeComesBackAfterARestart) {
+// The table, in two cases of its own (each about half the starts' time):
+// one session makes every row's thing through the program's own windows,
+// File > Exit; the next start shows it again and, opened and confirmed with
+// nothing changed, every dialog writes back what it read; its File > Exit
+// leaves the settings and documents as the first left them.
+TEST_F(RestartPeer, WindowsComeBackAtTheirPlaces) {
     ASSERT_TRUE(Start());
     // The window layout: the main window moved and sized (as the window
     // manager does for a user).
@@ -358,16 +500,33 @@ TEST_F(RestartPeer, WhatAUserMadeComesBackAfterARestart) {
     // the intra-day charts and the status bar; the quote monitors bar stays
     // at the left edge.
     for (const char* item : {"m", "b", "p", "i", "s"})
-        Menu('v', item);
-    // A quote monitor detached through its pop-up menu, then moved.
-    const std::string monitor = DetachMonitor();
-    ASSERT_FALSE(monitor.empty()) << Titles();
-    const wxRect monitorBox(500, 300, 380, 240);
-    ASSERT_TRUE(uitest::PlaceWindowOf(pid, monitor, monitorBox));
-    ASSERT_TRUE(uitest::PumpUntil([&] { return BoxOf(monitor) == monitorBox; }, 5000));
-    // every page of Tools > Options, confirmed
-    ASSERT_TRUE(OpenDialog('t', "o", "Options")) << Titles();
-    ConfirmPages("Options", 9);
+        ASSERT_TRUE(Menu('v', item)) << item << ": " << Titles();
+    // Quote monitors detached through their pop-up menus and moved: the
+    // first one detached, a second made from its menu and detached, the
+    // first re-attached, a third made and detached. The third holds the
+    // first detached bar (freed by the re-attach), the second the next one:
+    // a new start must give each its own bar and place back, not the bars
+    // in the order of the tabs.
+    // (A detached monitor opens at one place: each is moved before the next
+    // is made, so that the pointer finds the one it means.)
+    const auto place = [&](const std::string& monitor, const wxRect& box) {
+        return uitest::PlaceWindowOf(pid, monitor, box) &&
+               uitest::PumpUntil([&] { return BoxOf(monitor) == box; }, 5000);
+    };
+    const std::string first = DetachMonitor();
+    ASSERT_FALSE(first.empty()) << Titles() << menuHeights;
+    ASSERT_TRUE(place(first, wxRect(560, 80, 300, 200))) << first;
+    ASSERT_TRUE(NewMonitorFrom(first)) << Titles() << menuHeights;
+    const std::string second = DetachMonitor();
+    ASSERT_FALSE(second.empty()) << Titles() << menuHeights;
+    std::vector<std::pair<std::string, wxRect>> monitors = {{second, wxRect(500, 300, 380, 240)}};
+    ASSERT_TRUE(place(second, monitors[0].second)) << second;
+    ASSERT_TRUE(MonitorMenu(first, 3, false, [&] { return !Shows(first); })) << Titles() << menuHeights;
+    ASSERT_TRUE(NewMonitorFrom(second)) << Titles() << menuHeights;
+    const std::string third = DetachMonitor();
+    ASSERT_FALSE(third.empty()) << Titles() << menuHeights;
+    monitors.emplace_back(third, wxRect(120, 420, 360, 220));
+    ASSERT_TRUE(place(third, monitors[1].second)) << third;
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     const Settings made = SettingsNow();
     const auto madeFiles = DocumentsNow();
@@ -375,19 +534,51 @@ TEST_F(RestartPeer, WhatAUserMadeComesBackAfterARestart) {
     EXPECT_EQ(Value(made, "Settings", "Window x"), "int:40");
     EXPECT_EQ(Value(made, "Settings", "Maximized state"), "int:0");
     EXPECT_EQ(Value(made, "KESTROBarState", "Status Bar"), "int:0");
-    EXPECT_NE(Value(made, "Quote Monitors", "Monitor 1 ID"), "int:0")
-        << monitor << "\n"
-        << pvtest::ReadFile(dir / "config/palvenor/registry");
+    int detached = 0;
+    for (int i = 1; i <= 8; ++i) {
+        const std::string id = Value(made, "Quote Monitors", "Monitor " + std::to_string(i) + " ID");
+        detached += !id.empty() && id != "int:0";
+    }
+    EXPECT_EQ(detached, 2) << pvtest::ReadFile(dir / "config/palvenor/registry");
     for (const char* bar : {"Market Watch", "List Viewer", "Stock Profile", "Intra-day Charts"})
         EXPECT_TRUE(BarHidden(made, bar)) << bar;
     EXPECT_FALSE(BarHidden(made, "Quote Monitors"));
 
     ASSERT_TRUE(Start());
-    // The places come back: the main window's, the detached monitor's.
+    // The places come back: the main window's, each detached monitor's.
     EXPECT_EQ(Main(), mainBox);
-    EXPECT_EQ(BoxOf(monitor), monitorBox) << Titles();
+    for (const auto& [monitor, box] : monitors)
+        EXPECT_EQ(BoxOf(monitor), box) << monitor << ": " << Titles();
+    ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
+    EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
+}
+
+TEST_F(RestartPeer, SettingsAndDocumentsComeBack) {
+    ASSERT_TRUE(Start());
+    // every page of Tools > Options, confirmed
     ASSERT_TRUE(OpenDialog('t', "o", "Options")) << Titles();
     ConfirmPages("Options", 9);
+    // The time frame table: Time Frame 1 of the daily charts changed.
+    ASSERT_TRUE(OpenTimeFrames()) << Titles();
+    ConfirmTimeFrames("777");
+    // The chart macro saved under a name of the user's (File > Save >
+    // Chart Macro): the file, and the active macro.
+    ASSERT_TRUE(Menu('f', "sm")) << Titles();
+    ASSERT_TRUE(SaveAs("Save Chart Macro", "rowmacro")) << Titles();
+    ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    const Settings made = SettingsNow();
+    const auto madeFiles = DocumentsNow();
+    EXPECT_EQ(Value(made, "Time Frames", "Daily 4"), "int:777");
+    const std::string macro = Value(made, "Settings", "Chart Macro");
+    EXPECT_NE(macro.find("/Kestro/rowmacro.CHM"), std::string::npos) << macro;
+    EXPECT_TRUE(madeFiles.count("Documents/Kestro/rowmacro.CHM")) << FileChanges({}, madeFiles);
+
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenDialog('t', "o", "Options")) << Titles();
+    ConfirmPages("Options", 9);
+    ASSERT_TRUE(OpenTimeFrames()) << Titles();
+    ConfirmTimeFrames("");
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
     EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
