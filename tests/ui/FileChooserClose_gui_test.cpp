@@ -1,5 +1,6 @@
 #include "support/FileChooserQuiet.h"
 #include "support/WxTestEnv.h"
+#include "tests/platform_base/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
@@ -18,8 +19,12 @@ TEST(FileChooserCloseGui, NameChangedJustBeforeCloseRaisesNoCritical) {
     frame->Show();
     uitest::Pump();
     GObject* chooser = nullptr;
+    // An empty folder of its own: the chooser's listing of a full one (the
+    // shared temporary folder) may end after the close on a busy machine and
+    // fill a tree view that is gone, which is not what this test is about.
+    pvtest::TempDir folder;
     {
-        wxFileDialog dlg(frame, "Save As", wxString::FromUTF8(testing::TempDir()), "first.txt",
+        wxFileDialog dlg(frame, "Save As", wxString::FromUTF8(folder.Path()), "first.txt",
                          "Text (*.txt)|*.txt", wxFD_SAVE);
         frame->CallAfter([&] {
             uitest::QuietClosedFileChoosers();
