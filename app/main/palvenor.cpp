@@ -17,6 +17,11 @@
 //                      window shows: one symbol, or a list separated by
 //                      commas as the symbol entry takes it (tiled); each
 //                      symbol is checked as a typed one
+//   --measure          prints each start-up step with the time since launch
+//                      and the resident memory; with --chart= the charts
+//                      open one at a time (each step printed), then all
+//                      close, and the program ends as File > Exit does
+//                      (bench/startup)
 #include "app/CommandLine.h"
 #include "app/FrameMessages.h"
 #include "app/HandOverTarget.h"
@@ -55,7 +60,10 @@
 #include <wx/timer.h>
 #endif
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -68,6 +76,30 @@
 #include <vector>
 
 namespace {
+
+// --measure: the moment main() began, and whether steps are printed.
+std::chrono::steady_clock::time_point g_launch;
+bool g_measure = false;
+
+// Resident memory of this process in kB (0 when it cannot be read).
+long ResidentKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// One line per step: "palvenor: step NAME at MS ms, resident KB kB".
+void MeasureStep(const char* name) {
+    if (!g_measure) return;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - g_launch);
+    std::printf("palvenor: step %s at %.1f ms, resident %ld kB\n", name,
+                static_cast<double>(ms.count()) / 1000.0, ResidentKb());
+    std::fflush(stdout);
+}
 
 const char* YesNo(bool value) { return value ? "yes" : "no"; }
 
@@ -141,6 +173,7 @@ struct Options {
     bool report = false;
     bool wait = false;
     bool unattended = false;
+    bool measure = false;
     std::string screenshot;
     std::string chart;
 };
@@ -193,10 +226,12 @@ public:
             // Let the dialog show for a moment, then press OK.
             m_timer.SetOwner(this);
             Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+                MeasureStep("logon-answered");
                 wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
                 press.SetEventObject(m_dlg->FindWindow(wxID_OK));
                 m_dlg->ProcessWindowEvent(press);
             });
+            MeasureStep("logon-dialog");
             m_timer.StartOnce(800);
         }
         const int answer = m_dlg->DoModal(nullptr);
@@ -291,6 +326,7 @@ void OpenCommandLineCharts(CMainFrame& frame, const std::string& text) {
         theApp.SetPendingSymbol(symbol, 0, 0);
         frame.Commands().Execute(kCommandNewChart);
         theApp.ClearPendingSymbol();
+        MeasureStep(("chart-" + std::to_string(frame.GetMdiClient()->Children().size())).c_str());
     }
     if (symbols.size() > 1) frame.GetMdiClient()->TileChildren(true);
     // What opened, and the windows' places, for the scripts and tests.
@@ -302,6 +338,29 @@ void OpenCommandLineCharts(CMainFrame& frame, const std::string& text) {
     std::printf("palvenor: %zu of %zu charts opened%s\n", frame.GetMdiClient()->ZOrder().size(),
                 symbols.size() + refused.size(), symbols.size() > 1 ? ", tiled" : "");
     std::fflush(stdout);
+}
+
+// --measure, once start-up has ended: the charts shown, then closed, then the
+// program ends as File > Exit does. Each stage waits for the idle moment
+// after the one before, so what it set going (paints, replies) has run.
+void MeasureCharts(CMainFrame& frame) {
+    CMainFrame* target = &frame;
+    auto stage = std::make_shared<int>(0);
+    auto onIdle = std::make_shared<std::function<void(wxIdleEvent&)>>();
+    *onIdle = [target, stage](wxIdleEvent& event) {
+        event.Skip();
+        if (*stage == 0) {
+            MeasureStep("charts-shown");
+            target->GetMdiClient()->CloseAll();
+        } else if (*stage == 1) {
+            MeasureStep("charts-closed");
+        } else if (*stage == 2) {
+            if (g_endLikeExit) g_endLikeExit();
+        }
+        ++*stage;
+        if (*stage < 3) event.RequestMore();
+    };
+    frame.Bind(wxEVT_IDLE, [onIdle](wxIdleEvent& event) { (*onIdle)(event); });
 }
 
 int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options& options,
@@ -318,6 +377,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
     // A request that keeps the main window waiting shows a box with Cancel.
     std::unique_ptr<CServerWaitBox> waitBox;
 
+    g_measure = options.measure;
     WindowAppStart start;
     start.screenshotPath = options.screenshot;
     g_endLikeExit = [&] {
@@ -335,6 +395,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         });
     };
     start.beforeFrame = [&](CISplashWnd* splashWnd) {
+        MeasureStep("toolkit");
         {
             std::lock_guard<std::mutex> lock(g_stopMutex);
             g_stopTarget = wxTheApp;
@@ -371,6 +432,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         };
         startup = std::make_unique<CStartup>(scan, hooks);
         const bool go = startup->RunBeforeFrame();
+        MeasureStep("logged-on");
         // the chart engine reads the settings through its own record
         FillChartSettings(g_config, g_chartSettings);
         logon.reset();
@@ -389,7 +451,9 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         theApp.m_server.SetMainWindow(frame->GetSafeHwnd());
         waitBox = std::make_unique<CServerWaitBox>();
         SetServerWaitWatch(theApp.m_server, waitBox.get());
+        MeasureStep("frame-made");
         startup->RunWithFrame();
+        MeasureStep("frame-data");
         startup->DetachSplash(); // the window layer closes it once the frame shows
         std::printf("palvenor: chart macro and RS data loaded with the main window %s and the splash %s\n",
                     frame->IsShown() ? "shown" : "hidden", SplashShown() ? "shown" : "closed");
@@ -398,6 +462,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
     };
     start.afterFrame = [&](CMainFrame* frame) {
         startup->ShowFrame();
+        MeasureStep("frame-shown");
         // The running copy now answers later starts.
         if (!socketPath.empty()) {
             handOver = std::make_unique<CHandOverTarget>();
@@ -442,6 +507,8 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
             if (*ended) return;
             *ended = true;
             startup->EndStartup();
+            MeasureStep("started");
+            if (options.measure) frame->CallAfter([frame] { MeasureCharts(*frame); });
         });
     };
     const int code = RunWindowApp(argc, argv, start);
@@ -468,6 +535,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
 } // namespace
 
 int main(int argc, char** argv) {
+    g_launch = std::chrono::steady_clock::now();
     KeepReplyMemory();
     Options options;
     std::vector<std::string> args;
@@ -483,6 +551,8 @@ int main(int argc, char** argv) {
             options.report = true;
         else if (arg == "--unattended")
             options.unattended = true;
+        else if (arg == "--measure")
+            options.measure = true;
         else if (arg.rfind("--screenshot=", 0) == 0)
             options.screenshot = arg.substr(std::strlen("--screenshot="));
         else if (arg.rfind("--chart=", 0) == 0)
