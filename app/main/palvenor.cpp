@@ -340,10 +340,12 @@ void OpenCommandLineCharts(CMainFrame& frame, const std::string& text) {
     std::fflush(stdout);
 }
 
-// --measure, once start-up has ended: the charts shown, then closed, then the
-// program ends as File > Exit does. Each stage waits for the idle moment
-// after the one before, so what it set going (paints, replies) has run.
-void MeasureCharts(CMainFrame& frame) {
+// --measure, once start-up has ended: the charts of --chart= opened, shown,
+// then closed, then the program ends as File > Exit does. Each stage waits
+// for the idle moment after the one before, so what it set going (paints,
+// replies) has run.
+void MeasureCharts(CMainFrame& frame, const std::string& charts) {
+    if (!charts.empty()) OpenCommandLineCharts(frame, charts);
     CMainFrame* target = &frame;
     auto stage = std::make_shared<int>(0);
     auto onIdle = std::make_shared<std::function<void(wxIdleEvent&)>>();
@@ -493,7 +495,8 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         std::printf("palvenor: logged on as %s, main window shown, splash %s\n", theApp.m_server.m_user.c_str(),
                     SplashShown() ? "still shown" : "closed");
         std::fflush(stdout);
-        if (!options.chart.empty()) OpenCommandLineCharts(*frame, options.chart);
+        // With --measure the charts open once start-up has ended.
+        if (!options.chart.empty() && !options.measure) OpenCommandLineCharts(*frame, options.chart);
         // A stop signal during start-up: the window closes as soon as it shows.
         if (g_stopRequested) frame->CallAfter([] {
             if (g_endLikeExit) g_endLikeExit();
@@ -502,13 +505,13 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         // the quote hub's announcement and a document named on the command
         // line come before the program's first idle moment.
         auto ended = std::make_shared<bool>(false);
-        frame->Bind(wxEVT_IDLE, [&, ended](wxIdleEvent& event) {
+        frame->Bind(wxEVT_IDLE, [&, ended, frame](wxIdleEvent& event) {
             event.Skip();
             if (*ended) return;
             *ended = true;
             startup->EndStartup();
             MeasureStep("started");
-            if (options.measure) frame->CallAfter([frame] { MeasureCharts(*frame); });
+            if (options.measure) frame->CallAfter([frame, charts = options.chart] { MeasureCharts(*frame, charts); });
         });
     };
     const int code = RunWindowApp(argc, argv, start);

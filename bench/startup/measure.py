@@ -16,7 +16,7 @@ a table of the steps, then the goals:
   closed       resident memory after every chart closed, against "started"
 
   python3 bench/startup/measure.py [--build build/release] [--charts 10]
-                                   [--runs 3]
+                                   [--runs 3] [--wrap 'heaptrack -o FILE']
 """
 import argparse
 import glob
@@ -62,7 +62,7 @@ def stocks(cache, count):
     return []
 
 
-def one_run(program, scratch, port, symbols):
+def one_run(program, scratch, port, symbols, wrap=()):
     run = tempfile.mkdtemp(dir=scratch)
     for sub in ("run", "config", "start", "userfiles", "documents"):
         os.makedirs(os.path.join(run, sub), mode=0o700)
@@ -71,7 +71,7 @@ def one_run(program, scratch, port, symbols):
         f.write("[Paths]\r\nUser Download=%s/userfiles/\r\nDocuments=%s/documents/\r\nData=%s/\r\n" % (run, run, run))
     env = dict(os.environ, XDG_RUNTIME_DIR=os.path.join(run, "run"), XDG_CONFIG_HOME=os.path.join(run, "config"),
                ASAN_OPTIONS="detect_leaks=0")
-    args = [program, "--unattended", "--measure", "/USER=demo", "/PASSWORD=demo", "/SERVER=127.0.0.1:%d" % port]
+    args = list(wrap) + [program, "--unattended", "--measure", "/USER=demo", "/PASSWORD=demo", "/SERVER=127.0.0.1:%d" % port]
     if symbols:
         args.append("--chart=" + ",".join(symbols))
     out = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"] + args, cwd=os.path.join(run, "start"),
@@ -92,13 +92,15 @@ def main():
     parser.add_argument("--build", default="build/release")
     parser.add_argument("--charts", type=int, default=10)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--wrap", default="",
+                        help="a command the program runs under, for example 'heaptrack -o /tmp/pv'")
     options = parser.parse_args()
     program = os.path.join(ROOT, options.build, "app", "palvenor")
     scratch = tempfile.mkdtemp(prefix="palvenor-measure-")
     standin, port, cache = start_standin(scratch)
     try:
         symbols = stocks(cache, options.charts)
-        runs = [one_run(program, scratch, port, symbols) for _ in range(options.runs)]
+        runs = [one_run(program, scratch, port, symbols, options.wrap.split()) for _ in range(options.runs)]
     finally:
         standin.terminate()
         standin.wait()
