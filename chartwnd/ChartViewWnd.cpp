@@ -5,10 +5,12 @@
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartServices.h"
 #include "chartwnd/ChartViewCommands.h"
+#include "platform/base/HeapTrim.h"
 #include "platform/gfx/ImageCanvas.h"
 #include "quotes/FeedSocket.h"
 #include "quotes/QuoteRecords.h"
 
+#include <wx/app.h>
 #include <wx/display.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -126,8 +128,21 @@ void CChartView::OnSize(wxSizeEvent& event) {
         const int display = wxDisplay::GetFromWindow(this);
         const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetGeometry();
         m_core.SetDeviceSize(screen.width, screen.height);
+        const pv::gfx::Bitmap* before = m_core.Buffer();
+        const long pixelsBefore = before ? long(before->Width()) * before->Height() : 0;
         m_core.Resize(s.x, s.y);
         m_core.Paint();
+        // A smaller window freed the larger back buffer in the middle of the
+        // heap, where the kept reply memory would hold it: its pages go back
+        // once the resizing (a tiling, a drag of the border) has settled.
+        static bool returnPending = false; // one return for all views resized together
+        if (long(s.x) * s.y < pixelsBefore && !returnPending && wxTheApp) {
+            returnPending = true;
+            wxTheApp->CallAfter([] {
+                returnPending = false;
+                pv::ReturnFreedMemory();
+            });
+        }
     }
     event.Skip();
 }
