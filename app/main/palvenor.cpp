@@ -60,6 +60,7 @@
 #include <wx/timer.h>
 #endif
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -91,13 +92,22 @@ long ResidentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// One line per step: "palvenor: step NAME at MS ms, resident KB kB".
+// Processor time of this process so far (user and system), in ms: unlike
+// the time since launch it does not count the waits for other processes.
+double ProcessorMs() {
+    rusage use{};
+    if (getrusage(RUSAGE_SELF, &use) != 0) return 0.0;
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(use.ru_utime) + ms(use.ru_stime);
+}
+
+// One line per step: "palvenor: step NAME at MS ms, cpu MS ms, resident KB kB".
 void MeasureStep(const char* name) {
     if (!g_measure) return;
     const auto ms =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - g_launch);
-    std::printf("palvenor: step %s at %.1f ms, resident %ld kB\n", name,
-                static_cast<double>(ms.count()) / 1000.0, ResidentKb());
+    std::printf("palvenor: step %s at %.1f ms, cpu %.1f ms, resident %ld kB\n", name,
+                static_cast<double>(ms.count()) / 1000.0, ProcessorMs(), ResidentKb());
     std::fflush(stdout);
 }
 

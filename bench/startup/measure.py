@@ -31,7 +31,7 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-STEP = re.compile(r"^palvenor: step (\S+) at ([0-9.]+) ms, resident (\d+) kB$")
+STEP = re.compile(r"^palvenor: step (\S+) at ([0-9.]+) ms, cpu ([0-9.]+) ms, resident (\d+) kB$")
 
 
 def start_standin(scratch):
@@ -80,7 +80,7 @@ def one_run(program, scratch, port, symbols, wrap=()):
     for line in out.stdout.splitlines():
         m = STEP.match(line)
         if m:
-            steps[m.group(1)] = (float(m.group(2)), int(m.group(3)))
+            steps[m.group(1)] = (float(m.group(2)), int(m.group(4)), float(m.group(3)))
     if "started" not in steps:
         sys.exit("measure: the program did not start:\n" + out.stdout[-4000:])
     shutil.rmtree(run, ignore_errors=True)
@@ -107,20 +107,23 @@ def main():
         shutil.rmtree(scratch, ignore_errors=True)
 
     print("load average at the end: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
-    print("%-16s %s" % ("step", "  ".join("run %d: ms / MB" % (i + 1) for i in range(len(runs)))))
+    print("%-16s %s" % ("step", "  ".join("run %d: ms / cpu ms / MB" % (i + 1) for i in range(len(runs)))))
     for name in runs[0]:
-        cells = ["%8.1f / %5.1f" % (r[name][0], r[name][1] / 1024) if name in r else "-" for r in runs]
+        cells = ["%8.1f / %7.1f / %5.1f" % (r[name][0], r[name][2], r[name][1] / 1024) if name in r else "-"
+                 for r in runs]
         print("%-16s %s" % (name, "  ".join(cells)))
 
-    def waited(r):
+    def waited(r, field):
         if "logon-dialog" in r and "logon-answered" in r:
-            return r["logon-answered"][0] - r["logon-dialog"][0]
+            return r["logon-answered"][field] - r["logon-dialog"][field]
         return 0.0
 
-    startup = [r["frame-shown"][0] - waited(r) for r in runs]
+    startup = [r["frame-shown"][0] - waited(r, 0) for r in runs]
+    cpu = [r["frame-shown"][2] - waited(r, 2) for r in runs]
     print()
-    print("start-up without the logon dialog's wait: median %.0f ms (runs: %s)"
-          % (statistics.median(startup), ", ".join("%.0f" % t for t in startup)))
+    print("start-up without the logon dialog's wait: median %.0f ms (runs: %s); processor time median %.0f ms (%s)"
+          % (statistics.median(startup), ", ".join("%.0f" % t for t in startup), statistics.median(cpu),
+             ", ".join("%.0f" % t for t in cpu)))
     last = runs[-1]
     base = last["started"][1] / 1024
     print("main window resident: %.1f MB" % base)
