@@ -186,6 +186,8 @@ TEST(StartupWindows, MeasureRunPrintsEveryStepInOrderWithoutAGlDriver) {
     pv::test::StandinServer standin;
     ASSERT_TRUE(standin.Start()) << standin.Error();
     const std::string out = dir / "out.txt";
+    // As a user starts it: the test display's own GDK_GL=disable not passed on.
+    pvtest::EnvVar asUsers("GDK_GL", nullptr);
     std::atomic<pid_t> pid{0};
     std::atomic<bool> done{false};
     std::vector<std::string> glMaps;
