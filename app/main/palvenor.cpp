@@ -97,7 +97,9 @@ long ResidentKb() {
 double ProcessorMs() {
     rusage use{};
     if (getrusage(RUSAGE_SELF, &use) != 0) return 0.0;
-    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0; };
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0;
+    };
     return ms(use.ru_utime) + ms(use.ru_stime);
 }
 

@@ -182,7 +182,8 @@ TEST(StartupWindows, MeasureRunPrintsEveryStepInOrderWithoutAGlDriver) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display";
     pvtest::TempDir dir;
-    for (const char* sub : {"config", "run", "home", "start"}) ::mkdir((dir / sub).c_str(), 0700);
+    for (const char* sub : {"config", "run", "home", "start"})
+        ::mkdir((dir / sub).c_str(), 0700);
     pv::test::StandinServer standin;
     ASSERT_TRUE(standin.Start()) << standin.Error();
     const std::string out = dir / "out.txt";
@@ -207,8 +208,8 @@ TEST(StartupWindows, MeasureRunPrintsEveryStepInOrderWithoutAGlDriver) {
     const std::string shown = pvtest::ReadFile(out);
     EXPECT_EQ(code, 0) << shown;
     size_t at = 0;
-    for (const char* step : {"toolkit", "logged-on", "frame-shown", "started", "chart-1", "chart-2", "charts-shown",
-                             "charts-closed"}) {
+    for (const char* step : {"toolkit", "logged-on", "frame-shown", "started", "chart-1", "chart-2",
+                             "charts-shown", "charts-closed"}) {
         const std::string line = std::string("palvenor: step ") + step + " at ";
         const size_t found = shown.find(line);
         ASSERT_NE(found, std::string::npos) << step << "\n" << shown;
