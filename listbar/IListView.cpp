@@ -109,7 +109,7 @@ bool ReadClipboardText(std::string* text) {
     return hasText;
 }
 
-} // namespace
+}  // namespace
 
 // ----- [controls] -----
 
@@ -214,8 +214,7 @@ private:
         const int columns = Columns();
         const int firstLine = top.y / cell.y;
         const int lastLine = (top.y + GetClientSize().y) / cell.y;
-        if (m_core.RowCount() > 0)
-            m_core.FetchRows(firstLine * columns, (lastLine - firstLine + 1) * columns);
+        if (m_core.RowCount() > 0) m_core.FetchRows(firstLine * columns, (lastLine - firstLine + 1) * columns);
         dc.SetFont(GetFont());
         for (int line = firstLine; line <= lastLine; ++line) {
             for (int c = 0; c < columns; ++c) {
@@ -230,19 +229,16 @@ private:
                 const int image = m_core.RowImage(row);
                 const ThumbnailSettings& t = m_core.Thumbnails();
                 const wxRect pic(r.x + 5, r.y + 5, t.width, t.height);
-                if (image >= 0 && image < static_cast<int>(m_images.size()) &&
-                    m_images[static_cast<size_t>(image)].IsOk()) {
+                if (image >= 0 && image < static_cast<int>(m_images.size()) && m_images[static_cast<size_t>(image)].IsOk()) {
                     dc.DrawBitmap(m_images[static_cast<size_t>(image)], pic.GetTopLeft());
                 } else {
                     dc.SetPen(wxPen(wxColour(160, 160, 160)));
                     dc.SetBrush(*wxWHITE_BRUSH);
                     dc.DrawRectangle(pic);
                 }
-                dc.SetTextForeground(row == m_selected
-                                         ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
-                                         : GetForegroundColour());
-                dc.DrawLabel(FromCp(m_core.GetRowSymbol(row)),
-                             wxRect(r.x, pic.GetBottom() + 3, r.width, m_lineHeight),
+                dc.SetTextForeground(row == m_selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
+                                                       : GetForegroundColour());
+                dc.DrawLabel(FromCp(m_core.GetRowSymbol(row)), wxRect(r.x, pic.GetBottom() + 3, r.width, m_lineHeight),
                              wxALIGN_CENTRE_HORIZONTAL | wxALIGN_TOP);
             }
         }
@@ -257,8 +253,8 @@ private:
 CIListView::CIListView(wxWindow* dockBar, IListBrowserHost& host)
     : wxPanel(dockBar, wxID_ANY), m_core(host, *this) {
     SetName("CIListView");
-    m_back = new wxBitmapButton(this, 5, ArrowBitmap(true, true), wxDefaultPosition,
-                                wxSize(kButtonSize, kButtonSize), wxBORDER_NONE);
+    m_back = new wxBitmapButton(this, 5, ArrowBitmap(true, true), wxDefaultPosition, wxSize(kButtonSize, kButtonSize),
+                                wxBORDER_NONE);
     m_back->SetBitmapDisabled(ArrowBitmap(true, false));
     m_forward = new wxBitmapButton(this, 6, ArrowBitmap(false, true), wxDefaultPosition,
                                    wxSize(kButtonSize, kButtonSize), wxBORDER_NONE);
@@ -275,12 +271,10 @@ CIListView::CIListView(wxWindow* dockBar, IListBrowserHost& host)
 
     m_core.SetThumbnailSettings(ThumbnailSettings::FromProfile(
         g_config.GetProfileInt("Thumbnail", "width", 128), g_config.GetProfileInt("Thumbnail", "height", 128),
-        g_config.GetProfileInt("Thumbnail", "interval", 1),
-        g_config.GetProfileInt("Thumbnail", "elements", 52)));
+        g_config.GetProfileInt("Thumbnail", "interval", 1), g_config.GetProfileInt("Thumbnail", "elements", 52)));
     FontSpec spec;
-    ApplyListFont(g_config.GetProfileFont("Settings", "List View Font", &spec)
-                      ? FontOfSpec(spec, m_list->GetFont())
-                      : m_list->GetFont());
+    ApplyListFont(g_config.GetProfileFont("Settings", "List View Font", &spec) ? FontOfSpec(spec, m_list->GetFont())
+                                                                               : m_list->GetFont());
 
     // A symbol dropped on the bar joins the active list.
     m_msg.Attach(this);
@@ -302,8 +296,7 @@ CIListView::CIListView(wxWindow* dockBar, IListBrowserHost& host)
     m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
         if (!m_selecting) m_core.OnClickRow(static_cast<int>(e.GetIndex()));
     });
-    m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED,
-                 [this](wxListEvent& e) { m_core.OnOpenRow(static_cast<int>(e.GetIndex())); });
+    m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { m_core.OnOpenRow(static_cast<int>(e.GetIndex())); });
     m_list->Bind(wxEVT_LIST_KEY_DOWN, [this](wxListEvent& e) {
         if (e.GetKeyCode() == ' ' && m_core.OnSpaceBar()) return;
         e.Skip();
@@ -315,7 +308,7 @@ CIListView::CIListView(wxWindow* dockBar, IListBrowserHost& host)
         const bool cancelled = e.IsEditCancelled();
         wxString label = e.GetLabel();
         const std::string text = ToCp(label.Trim().Trim(false));
-        e.Veto(); // the core keeps the rows
+        e.Veto();  // the core keeps the rows
         CallAfter([this, text, cancelled]() { m_core.EndSymbolEntry(text, cancelled); });
     });
     // A double click below the rows starts a symbol entry.
@@ -375,17 +368,11 @@ void CIListView::LayoutBar() {
     m_thumbs->UpdateExtent();
 }
 
-wxListCtrl* CIListView::GetList() const {
-    return m_list;
-}
+wxListCtrl* CIListView::GetList() const { return m_list; }
 
-int CIListView::RowsPerPage() const {
-    return m_list->GetCountPerPage();
-}
+int CIListView::RowsPerPage() const { return m_list->GetCountPerPage(); }
 
-bool CIListView::IsBarShown() const {
-    return wxPanel::IsShownOnScreen();
-}
+bool CIListView::IsBarShown() const { return wxPanel::IsShownOnScreen(); }
 
 void CIListView::SetItemCount(int count) {
     if (m_inDisplay) {
@@ -401,7 +388,7 @@ void CIListView::SetItemCount(int count) {
         }
         return;
     }
-    m_pendingCount = count; // a count still pending from a paint is this one now
+    m_pendingCount = count;  // a count still pending from a paint is this one now
     // A symbol entry still open in a row ends first: its row may be gone.
     if (m_list->GetEditControl()) m_list->EndEditLabel(true);
     m_list->SetItemCount(count);
@@ -450,9 +437,7 @@ void CIListView::RedrawRows() {
     m_thumbs->Refresh();
 }
 
-void CIListView::ShowTitle(const std::string& text) {
-    m_title->SetLabel(FromCp(text));
-}
+void CIListView::ShowTitle(const std::string& text) { m_title->SetLabel(FromCp(text)); }
 
 void CIListView::EnableHistoryButtons(bool back, bool forward) {
     m_back->Enable(back);
@@ -481,9 +466,7 @@ void CIListView::EnableFindButtons(bool next, bool previous) {
     }
 }
 
-void CIListView::DropThumbnails() {
-    m_images.clear();
-}
+void CIListView::DropThumbnails() { m_images.clear(); }
 
 void CIListView::KeepThumbnails(const std::vector<int>& keep) {
     std::vector<wxBitmap> kept;
@@ -544,7 +527,7 @@ void AppendEntries(wxMenu* menu, const std::vector<ListMenuEntry>& entries) {
         }
     }
 }
-} // namespace
+}  // namespace
 
 void CIListView::OnContextMenu(wxContextMenuEvent& event) {
     wxPoint at = event.GetPosition();
@@ -567,12 +550,11 @@ void CIListView::AddPopupCommands(const std::vector<ListMenuEntry>& entries) {
         }
         if (e.id <= 0) continue;
         const bool check = IsCheckEntry(e);
-        m_popupCommands.On(
-            e.id, [this](int id) { RunCommand(id); },
-            [enabled = e.enabled, checked = e.checked, check](pv::ui::CommandState& s) {
-                s.Enable(enabled);
-                if (check) s.SetCheck(checked);
-            });
+        m_popupCommands.On(e.id, [this](int id) { RunCommand(id); },
+                           [enabled = e.enabled, checked = e.checked, check](pv::ui::CommandState& s) {
+                               s.Enable(enabled);
+                               if (check) s.SetCheck(checked);
+                           });
     }
 }
 
@@ -581,40 +563,20 @@ void CIListView::RunCommand(int id) {
     // Another command ends a symbol entry that is still open (Add Symbol).
     if (id != kAddSymbol && m_list->GetEditControl()) m_list->EndEditLabel(true);
     switch (id) {
-    case kFind:
-        OnFind();
-        return;
-    case kPaste:
-        OnPaste();
-        return;
-    case kCopy:
-        OnCopy();
-        return;
-    case kImportFile:
-        OnImportFile();
-        return;
-    case kSaveAs:
-    case kProperties:
-        OnSaveListDialog(id == kSaveAs);
-        return;
-    case kExportFile:
-        OnExportFile();
-        return;
-    case kFont:
-        OnFont();
-        return;
-    case kThumbnailProperties:
-        OnThumbnailProperties();
-        return;
-    case kOpenSelected:
-        m_core.OnOpenRow(SelectedRow());
-        return;
-    case kEditConditions:
-        if (g_filterDialogs.editListConditions) g_filterDialogs.editListConditions();
-        return;
-    default:
-        m_core.RunCommand(id, SelectedRow());
-        return;
+        case kFind: OnFind(); return;
+        case kPaste: OnPaste(); return;
+        case kCopy: OnCopy(); return;
+        case kImportFile: OnImportFile(); return;
+        case kSaveAs:
+        case kProperties: OnSaveListDialog(id == kSaveAs); return;
+        case kExportFile: OnExportFile(); return;
+        case kFont: OnFont(); return;
+        case kThumbnailProperties: OnThumbnailProperties(); return;
+        case kOpenSelected: m_core.OnOpenRow(SelectedRow()); return;
+        case kEditConditions:
+            if (g_filterDialogs.editListConditions) g_filterDialogs.editListConditions();
+            return;
+        default: m_core.RunCommand(id, SelectedRow()); return;
     }
 }
 
@@ -709,13 +671,9 @@ void CIListView::ApplyThumbnailProperties(int width, int height, int interval, i
 
 // ----- [host] -----
 
-CISList& CListBarHost::ActiveList() {
-    return theApp.m_activeList;
-}
+CISList& CListBarHost::ActiveList() { return theApp.m_activeList; }
 
-CListHistory& CListBarHost::History() {
-    return theApp.m_listHistory;
-}
+CListHistory& CListBarHost::History() { return theApp.m_listHistory; }
 
 void CListBarHost::UpdateListCaptions(bool refresh, bool reset, bool push) {
     // With a main frame the application refreshes the captions, the history
@@ -746,9 +704,7 @@ void CListBarHost::OpenChart(const std::string& symbol, int securityId) {
     theApp.m_currentSymbol.id = securityId > 0 ? securityId : -1;
 }
 
-bool CListBarHost::SaveModifiedFiles(int kind) {
-    return theApp.SaveModifiedFiles(kind);
-}
+bool CListBarHost::SaveModifiedFiles(int kind) { return theApp.SaveModifiedFiles(kind); }
 
 void CListBarHost::ShowListInCombo(const std::string& title) {
     if (theApp.m_frame.setListComboFile) theApp.m_frame.setListComboFile(title);
@@ -758,13 +714,9 @@ namespace {
 CListBarHost g_listBarHost;
 }
 
-CListBarHost& GetListBarHost() {
-    return g_listBarHost;
-}
+CListBarHost& GetListBarHost() { return g_listBarHost; }
 
-CIListView* GetListBar() {
-    return g_listBar;
-}
+CIListView* GetListBar() { return g_listBar; }
 
 CIListView* CreateListBar(wxWindow* dockBar, pv::ui::CommandTable& commands) {
     if (!dockBar) return nullptr;

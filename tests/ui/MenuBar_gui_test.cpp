@@ -50,8 +50,7 @@ protected:
         wxMenu* menu = bar->GetMenu(static_cast<size_t>(at));
         uitest::MovePointer(frame, wxPoint(frame->GetClientSize().x / 2, frame->GetClientSize().y / 2));
         uitest::PressKey(key, wxMOD_ALT);
-        EXPECT_TRUE(uitest::PumpUntil([&] { return gtk_widget_get_mapped(menu->m_menu) != 0; }, 5000))
-            << title;
+        EXPECT_TRUE(uitest::PumpUntil([&] { return gtk_widget_get_mapped(menu->m_menu) != 0; }, 5000)) << title;
         uitest::Pump(3);
         return menu;
     }
@@ -72,14 +71,12 @@ protected:
     static void Choose(wxMenu* menu, const std::string& label) {
         auto selected = [&] {
             GtkWidget* item = gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(menu->m_menu));
-            const char* text =
-                item && GTK_IS_MENU_ITEM(item) ? gtk_menu_item_get_label(GTK_MENU_ITEM(item)) : nullptr;
+            const char* text = item && GTK_IS_MENU_ITEM(item) ? gtk_menu_item_get_label(GTK_MENU_ITEM(item)) : nullptr;
             std::string shown(text ? text : "");
-            std::erase(shown, '_'); // the mnemonic's mark
+            std::erase(shown, '_');  // the mnemonic's mark
             return shown;
         };
-        for (int tries = 0; tries < 30 && selected() != label; ++tries)
-            uitest::PressKey(WXK_UP);
+        for (int tries = 0; tries < 30 && selected() != label; ++tries) uitest::PressKey(WXK_UP);
         EXPECT_EQ(selected(), label);
         uitest::PressKey(selected() == label ? WXK_RETURN : WXK_ESCAPE);
         uitest::Pump(5);
@@ -127,14 +124,12 @@ TEST_F(MenuBarPeer, EveryItemThatShowsAMarkIsACheckItem) {
     std::function<void(wxMenu*, const std::string&)> walk = [&](wxMenu* menu, const std::string& path) {
         for (wxMenuItem* item : menu->GetMenuItems()) {
             if (item->IsSeparator()) continue;
-            const std::string name =
-                path + " > " + wxMenuItem::GetLabelText(item->GetItemLabel()).ToStdString();
+            const std::string name = path + " > " + wxMenuItem::GetLabelText(item->GetItemLabel()).ToStdString();
             if (item->GetSubMenu()) {
                 walk(item->GetSubMenu(), name);
                 continue;
             }
-            if (frame->Router().QueryState(item->GetId()).checkable && !item->IsCheckable())
-                wrong.push_back(name);
+            if (frame->Router().QueryState(item->GetId()).checkable && !item->IsCheckable()) wrong.push_back(name);
         }
     };
     wxMenuBar* bar = frame->GetMenuBar();
@@ -155,8 +150,9 @@ TEST_F(MenuBarPeer, MenusThatGainItemsOpenWholeTheFirstTime) {
         int key;
         int lastId;
     };
-    const Case cases[] = {
-        {"Tools", 'T', 3044}, {"Help", 'H', 36942}, {"Window", 'W', pv::ui::MdiClient::kFirstChildMenuId}};
+    const Case cases[] = {{"Tools", 'T', 3044},
+                          {"Help", 'H', 36942},
+                          {"Window", 'W', pv::ui::MdiClient::kFirstChildMenuId}};
     for (const Case& c : cases) {
         wxMenu* menu = OpenMenu(c.title, c.key);
         ASSERT_NE(menu, nullptr);
@@ -185,8 +181,7 @@ TEST_F(MenuBarPeer, NewChartAsksForASymbolOnlyWhenEveryListIsEmpty) {
     theApp.m_localList.m_symbols = {"ZEL"};
     newChart();
     EXPECT_TRUE(asked.empty());
-    for (auto* child : std::vector<pv::ui::MdiChildFrame*>(frame->GetMdiClient()->Children()))
-        child->Close(true);
+    for (auto* child : std::vector<pv::ui::MdiChildFrame*>(frame->GetMdiClient()->Children())) child->Close(true);
     uitest::PumpUntil([&] { return frame->GetMdiClient()->Children().empty(); }, 5000);
     theApp.m_currentSymbol = {};
     theApp.m_localList.m_symbols.clear();
