@@ -1,16 +1,20 @@
 #include "chartwnd/ChartViewWnd.h"
 
+#include "chartwnd/ChartDataWnd.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartServices.h"
 #include "chartwnd/ChartViewCommands.h"
+#include "platform/base/HeapTrim.h"
+#include "platform/gfx/ImageCanvas.h"
 #include "quotes/FeedSocket.h"
 #include "quotes/QuoteRecords.h"
 
+#include <wx/app.h>
 #include <wx/display.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
-#include <wx/rawbmp.h>
+#include <cairo.h>
 
 #include <algorithm>
 
@@ -77,42 +81,44 @@ CChartView::~CChartView() {
     m_core.m_onBlit = nullptr;
 }
 
+wxBitmap CChartView::ScreenBitmap() const {
+    const pv::gfx::Bitmap* buffer = m_core.Buffer();
+    if (!m_shown || !buffer || buffer->IsEmpty()) return wxNullBitmap;
+    return ChartCanvasPicture(*buffer);
+}
+
 void CChartView::Blit(const pv::gfx::Rect* r) {
     const pv::gfx::Bitmap* buffer = m_core.Buffer();
     if (!buffer || buffer->IsEmpty()) return;
-    if (!m_screen.IsOk() || m_screen.GetWidth() != buffer->Width() || m_screen.GetHeight() != buffer->Height()) {
-        m_screen.Create(buffer->Width(), buffer->Height(), 24);
-        r = nullptr;
-    }
+    if (!m_shown) r = nullptr;
+    m_shown = true;
     pv::gfx::Rect part = r ? *r : pv::gfx::Rect{0, 0, buffer->Width(), buffer->Height()};
     part.left = std::max(0, part.left);
     part.top = std::max(0, part.top);
     part.right = std::min(buffer->Width(), part.right);
     part.bottom = std::min(buffer->Height(), part.bottom);
     if (part.IsEmpty()) return;
-    {
-        wxNativePixelData data(m_screen);
-        if (!data) return;
-        wxNativePixelData::Iterator row(data);
-        row.Offset(data, part.left, part.top);
-        const std::uint32_t* src = buffer->Data();
-        for (int y = part.top; y < part.bottom; ++y) {
-            wxNativePixelData::Iterator p = row;
-            const std::uint32_t* s = src + static_cast<size_t>(y) * buffer->Width() + part.left;
-            for (int x = part.left; x < part.right; ++x, ++p, ++s) {
-                p.Red() = static_cast<unsigned char>((*s >> 16) & 0xFF);
-                p.Green() = static_cast<unsigned char>((*s >> 8) & 0xFF);
-                p.Blue() = static_cast<unsigned char>(*s & 0xFF);
-            }
-            row.OffsetY(data, 1);
-        }
-    }
     RefreshRect(wxRect(part.left, part.top, part.Width(), part.Height()), false);
 }
 
 void CChartView::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    if (m_screen.IsOk()) dc.DrawBitmap(m_screen, 0, 0, false);
+    pv::gfx::ImageCanvas* canvas = m_core.BufferCanvas();
+    if (!m_shown || !canvas) return;
+    const pv::gfx::Bitmap& buffer = canvas->GetBitmap();
+    const wxRect box = GetUpdateRegion().GetBox().Intersect(wxRect(0, 0, buffer.Width(), buffer.Height()));
+    if (box.IsEmpty()) return;
+    // The paint context draws with Cairo: the box goes to the screen straight
+    // from the back buffer's own surface, with no copy kept beside it.
+    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle())) {
+        cairo_save(cr);
+        cairo_set_source_surface(cr, cairo_get_target(canvas->Context()), 0, 0);
+        cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        return;
+    }
+    dc.DrawBitmap(ChartCanvasPicture(buffer), 0, 0, false);
 }
 
 void CChartView::OnSize(wxSizeEvent& event) {
@@ -122,8 +128,21 @@ void CChartView::OnSize(wxSizeEvent& event) {
         const int display = wxDisplay::GetFromWindow(this);
         const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetGeometry();
         m_core.SetDeviceSize(screen.width, screen.height);
+        const pv::gfx::Bitmap* before = m_core.Buffer();
+        const long pixelsBefore = before ? long(before->Width()) * before->Height() : 0;
         m_core.Resize(s.x, s.y);
         m_core.Paint();
+        // A smaller window freed the larger back buffer in the middle of the
+        // heap, where the kept reply memory would hold it: its pages go back
+        // once the resizing (a tiling, a drag of the border) has settled.
+        static bool returnPending = false; // one return for all views resized together
+        if (long(s.x) * s.y < pixelsBefore && !returnPending && wxTheApp) {
+            returnPending = true;
+            wxTheApp->CallAfter([] {
+                returnPending = false;
+                pv::ReturnFreedMemory();
+            });
+        }
     }
     event.Skip();
 }

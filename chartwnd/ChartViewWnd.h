@@ -37,8 +37,10 @@ public:
     CChartFrame* GetParentFrame() const { return m_frame; }
     // Closes the mini tables the view opened (last first).
     void CloseMiniTables() { m_core.CloseMiniTables(); }
-    // The screen copy of the back buffer (what the window shows).
-    const wxBitmap& ScreenBitmap() const { return m_screen; }
+    // What the window shows: a picture of the back buffer once it was first
+    // put on the screen; no bitmap before (the window paints straight from
+    // the buffer and keeps no copy of it).
+    wxBitmap ScreenBitmap() const;
     // The view's commands: the main frame routes menu, toolbar and key
     // commands to the active chart window's active view first.
     pv::ui::CommandTable& Commands() override { return m_commands; }
@@ -117,7 +119,7 @@ private:
     CChartFrame* m_frame;
     CChartViewCore m_core;
     pv::ui::MessageWindow m_msg;
-    wxBitmap m_screen;
+    bool m_shown = false; // the buffer was put on the screen once
     pv::ui::CommandTable m_commands;
 };
 

@@ -17,6 +17,11 @@
 //                      window shows: one symbol, or a list separated by
 //                      commas as the symbol entry takes it (tiled); each
 //                      symbol is checked as a typed one
+//   --measure          prints each start-up step with the time since launch
+//                      and the resident memory; with --chart= the charts
+//                      open one at a time (each step printed), then all
+//                      close, and the program ends as File > Exit does
+//                      (bench/startup)
 #include "app/CommandLine.h"
 #include "app/FrameMessages.h"
 #include "app/HandOverTarget.h"
@@ -55,7 +60,11 @@
 #include <wx/timer.h>
 #endif
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -68,6 +77,41 @@
 #include <vector>
 
 namespace {
+
+// --measure: the moment main() began, and whether steps are printed.
+std::chrono::steady_clock::time_point g_launch;
+bool g_measure = false;
+
+// Resident memory of this process in kB (0 when it cannot be read).
+long ResidentKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Processor time of this process so far (user and system), in ms: unlike
+// the time since launch it does not count the waits for other processes.
+double ProcessorMs() {
+    rusage use{};
+    if (getrusage(RUSAGE_SELF, &use) != 0) return 0.0;
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0;
+    };
+    return ms(use.ru_utime) + ms(use.ru_stime);
+}
+
+// One line per step: "palvenor: step NAME at MS ms, cpu MS ms, resident KB kB".
+void MeasureStep(const char* name) {
+    if (!g_measure) return;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - g_launch);
+    std::printf("palvenor: step %s at %.1f ms, cpu %.1f ms, resident %ld kB\n", name,
+                static_cast<double>(ms.count()) / 1000.0, ProcessorMs(), ResidentKb());
+    std::fflush(stdout);
+}
 
 const char* YesNo(bool value) { return value ? "yes" : "no"; }
 
@@ -141,6 +185,7 @@ struct Options {
     bool report = false;
     bool wait = false;
     bool unattended = false;
+    bool measure = false;
     std::string screenshot;
     std::string chart;
 };
@@ -193,10 +238,12 @@ public:
             // Let the dialog show for a moment, then press OK.
             m_timer.SetOwner(this);
             Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+                MeasureStep("logon-answered");
                 wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
                 press.SetEventObject(m_dlg->FindWindow(wxID_OK));
                 m_dlg->ProcessWindowEvent(press);
             });
+            MeasureStep("logon-dialog");
             m_timer.StartOnce(800);
         }
         const int answer = m_dlg->DoModal(nullptr);
@@ -291,6 +338,7 @@ void OpenCommandLineCharts(CMainFrame& frame, const std::string& text) {
         theApp.SetPendingSymbol(symbol, 0, 0);
         frame.Commands().Execute(kCommandNewChart);
         theApp.ClearPendingSymbol();
+        MeasureStep(("chart-" + std::to_string(frame.GetMdiClient()->Children().size())).c_str());
     }
     if (symbols.size() > 1) frame.GetMdiClient()->TileChildren(true);
     // What opened, and the windows' places, for the scripts and tests.
@@ -302,6 +350,31 @@ void OpenCommandLineCharts(CMainFrame& frame, const std::string& text) {
     std::printf("palvenor: %zu of %zu charts opened%s\n", frame.GetMdiClient()->ZOrder().size(),
                 symbols.size() + refused.size(), symbols.size() > 1 ? ", tiled" : "");
     std::fflush(stdout);
+}
+
+// --measure, once start-up has ended: the charts of --chart= opened, shown,
+// then closed, then the program ends as File > Exit does. Each stage waits
+// for the idle moment after the one before, so what it set going (paints,
+// replies) has run.
+void MeasureCharts(CMainFrame& frame, const std::string& charts) {
+    if (!charts.empty()) OpenCommandLineCharts(frame, charts);
+    CMainFrame* target = &frame;
+    auto stage = std::make_shared<int>(0);
+    auto onIdle = std::make_shared<std::function<void(wxIdleEvent&)>>();
+    *onIdle = [target, stage](wxIdleEvent& event) {
+        event.Skip();
+        if (*stage == 0) {
+            MeasureStep("charts-shown");
+            target->GetMdiClient()->CloseAll();
+        } else if (*stage == 1) {
+            MeasureStep("charts-closed");
+        } else if (*stage == 2) {
+            if (g_endLikeExit) g_endLikeExit();
+        }
+        ++*stage;
+        if (*stage < 3) event.RequestMore();
+    };
+    frame.Bind(wxEVT_IDLE, [onIdle](wxIdleEvent& event) { (*onIdle)(event); });
 }
 
 int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options& options,
@@ -318,6 +391,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
     // A request that keeps the main window waiting shows a box with Cancel.
     std::unique_ptr<CServerWaitBox> waitBox;
 
+    g_measure = options.measure;
     WindowAppStart start;
     start.screenshotPath = options.screenshot;
     g_endLikeExit = [&] {
@@ -335,6 +409,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         });
     };
     start.beforeFrame = [&](CISplashWnd* splashWnd) {
+        MeasureStep("toolkit");
         {
             std::lock_guard<std::mutex> lock(g_stopMutex);
             g_stopTarget = wxTheApp;
@@ -371,6 +446,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         };
         startup = std::make_unique<CStartup>(scan, hooks);
         const bool go = startup->RunBeforeFrame();
+        MeasureStep("logged-on");
         // the chart engine reads the settings through its own record
         FillChartSettings(g_config, g_chartSettings);
         logon.reset();
@@ -389,7 +465,9 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         theApp.m_server.SetMainWindow(frame->GetSafeHwnd());
         waitBox = std::make_unique<CServerWaitBox>();
         SetServerWaitWatch(theApp.m_server, waitBox.get());
+        MeasureStep("frame-made");
         startup->RunWithFrame();
+        MeasureStep("frame-data");
         startup->DetachSplash(); // the window layer closes it once the frame shows
         std::printf("palvenor: chart macro and RS data loaded with the main window %s and the splash %s\n",
                     frame->IsShown() ? "shown" : "hidden", SplashShown() ? "shown" : "closed");
@@ -398,6 +476,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
     };
     start.afterFrame = [&](CMainFrame* frame) {
         startup->ShowFrame();
+        MeasureStep("frame-shown");
         // The running copy now answers later starts.
         if (!socketPath.empty()) {
             handOver = std::make_unique<CHandOverTarget>();
@@ -428,7 +507,8 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         std::printf("palvenor: logged on as %s, main window shown, splash %s\n", theApp.m_server.m_user.c_str(),
                     SplashShown() ? "still shown" : "closed");
         std::fflush(stdout);
-        if (!options.chart.empty()) OpenCommandLineCharts(*frame, options.chart);
+        // With --measure the charts open once start-up has ended.
+        if (!options.chart.empty() && !options.measure) OpenCommandLineCharts(*frame, options.chart);
         // A stop signal during start-up: the window closes as soon as it shows.
         if (g_stopRequested) frame->CallAfter([] {
             if (g_endLikeExit) g_endLikeExit();
@@ -437,11 +517,13 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         // the quote hub's announcement and a document named on the command
         // line come before the program's first idle moment.
         auto ended = std::make_shared<bool>(false);
-        frame->Bind(wxEVT_IDLE, [&, ended](wxIdleEvent& event) {
+        frame->Bind(wxEVT_IDLE, [&, ended, frame](wxIdleEvent& event) {
             event.Skip();
             if (*ended) return;
             *ended = true;
             startup->EndStartup();
+            MeasureStep("started");
+            if (options.measure) frame->CallAfter([frame, charts = options.chart] { MeasureCharts(*frame, charts); });
         });
     };
     const int code = RunWindowApp(argc, argv, start);
@@ -468,6 +550,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
 } // namespace
 
 int main(int argc, char** argv) {
+    g_launch = std::chrono::steady_clock::now();
     KeepReplyMemory();
     Options options;
     std::vector<std::string> args;
@@ -483,6 +566,8 @@ int main(int argc, char** argv) {
             options.report = true;
         else if (arg == "--unattended")
             options.unattended = true;
+        else if (arg == "--measure")
+            options.measure = true;
         else if (arg.rfind("--screenshot=", 0) == 0)
             options.screenshot = arg.substr(std::strlen("--screenshot="));
         else if (arg.rfind("--chart=", 0) == 0)

@@ -19,6 +19,7 @@
 #include <wx/image.h>
 #include <wx/timer.h>
 
+#include <cstdlib>
 #include <memory>
 
 bool SaveScreenPicture(const std::string& path) {
@@ -177,6 +178,11 @@ int RunWindowApp(int argc, char** argv, const WindowAppStart& start) {
     pv::ui::LogToolkitChecks();
     pv::ui::DropCellEditorsWhenHidden();
     pv::ui::StartCellEditsWithF2();
+    // Nothing here draws with OpenGL (every window paints through Cairo),
+    // yet the toolkit opens the display's GL driver at start to choose its
+    // visuals: on X11 that maps the driver and its shader compiler, about
+    // 50 MB resident for the program's life. A GDK_GL the user set wins.
+    setenv("GDK_GL", "disable", 0);
     auto* app = new CKestroWinApp(start);
     wxApp::SetInstance(app);
     if (!wxEntryStart(argc, argv)) {

@@ -1,5 +1,6 @@
 #include "platform/ui/MdiClient.h"
 
+#include "platform/base/HeapTrim.h"
 #include "platform/ui/MdiLayout.h"
 
 #include <wx/control.h>
@@ -210,6 +211,9 @@ void MdiClient::RemoveChild(MdiChildFrame* child) {
     if (!m_destroying) {
         RefreshTabs();
         NotifyChildrenChanged();
+        // Once the child's windows are gone too, what they held goes back
+        // to the system rather than staying with the process.
+        CallAfter([] { pv::ReturnFreedMemory(); });
     }
 }
 

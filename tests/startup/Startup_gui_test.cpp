@@ -173,6 +173,53 @@ TEST(StartupWindows, ChartOptionWithACommaListOpensTiledCharts) {
         EXPECT_EQ(times, 1) << call;
 }
 
+// "--measure" with "--chart=": every step is printed once, in order, the
+// charts opening after start-up ended, and the program ends as File > Exit
+// does after they closed. The program paints through Cairo alone: no
+// OpenGL driver is ever mapped into it (the toolkit's GL start would hold
+// tens of megabytes for nothing).
+TEST(StartupWindows, MeasureRunPrintsEveryStepInOrderWithoutAGlDriver) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    pvtest::TempDir dir;
+    for (const char* sub : {"config", "run", "home", "start"})
+        ::mkdir((dir / sub).c_str(), 0700);
+    pv::test::StandinServer standin;
+    ASSERT_TRUE(standin.Start()) << standin.Error();
+    const std::string out = dir / "out.txt";
+    // As a user starts it: the test display's own GDK_GL=disable not passed on.
+    pvtest::EnvVar asUsers("GDK_GL", nullptr);
+    std::atomic<pid_t> pid{0};
+    std::atomic<bool> done{false};
+    std::vector<std::string> glMaps;
+    std::thread watch([&] {
+        while (!done) {
+            if (pid > 0) {
+                const std::string maps = pvtest::ReadFile("/proc/" + std::to_string(pid.load()) + "/maps");
+                for (const char* driver : {"_dri.so", "libGLX_mesa", "libLLVM"})
+                    if (maps.find(driver) != std::string::npos) glMaps.push_back(driver);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const int code = RunDemo(dir, standin, {"--measure", "--chart=ZEL,OLBE"}, out, &pid);
+    done = true;
+    watch.join();
+    const std::string shown = pvtest::ReadFile(out);
+    EXPECT_EQ(code, 0) << shown;
+    size_t at = 0;
+    for (const char* step : {"toolkit", "logged-on", "frame-shown", "started", "chart-1", "chart-2",
+                             "charts-shown", "charts-closed"}) {
+        const std::string line = std::string("palvenor: step ") + step + " at ";
+        const size_t found = shown.find(line);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << shown;
+        EXPECT_GE(found, at) << step << "\n" << shown;
+        EXPECT_EQ(shown.find(line, found + 1), std::string::npos) << step << "\n" << shown;
+        at = found;
+    }
+    EXPECT_TRUE(glMaps.empty()) << glMaps.front();
+}
+
 // Damaged settings: bar counts and window geometry at the ends of their
 // type. Counts are brought into the time-frame dialog's range before they
 // size a history, and window geometry into a screen's range, so the program
