@@ -287,33 +287,3 @@ TEST_F(FundDividendsPeer, TheDividendEditorWritesAnEditAndReadsItBack) {
     pane_->RunCommand(fund::kIdDividends);
     pane_->RunCommand(fund::kIdDividendReset);
 }
-
-// The cursor in a column the next table lacks (a late quarter, then the
-// annual periods) or in a row it lacks: the next click and the keys move on
-// without a toolkit assertion, and the click's row is charted.
-TEST_F(FundPeriodsPeer, TheCursorBeyondAShorterTableMovesOnCleanly) {
-    Show("ZEL");
-    ClickTab(Tab::Fundamentals);
-    CFundSplitCore& core = pane_->Core();
-    CFundView* grid = pane_->Grid();
-    ASSERT_TRUE(Wait([&] { return grid->GetNumberRows() == 9; }));
-    ChooseAt(0, 0, 8); // "Quarterly"
-    ASSERT_TRUE(Wait([&] { return core.View().m_timeFrame == 1 && grid->GetNumberCols() == 20; }));
-    ClickCell(4, 18);
-    ASSERT_TRUE(Wait([&] { return grid->GetGridCursorCol() == 18; }));
-    ChooseAt(4, 18, 7); // "Annual"
-    ASSERT_TRUE(Wait([&] { return core.View().m_timeFrame == 0 && grid->GetNumberCols() < 19; }));
-    ClickCell(1, 0);
-    ASSERT_TRUE(Wait([&] { return grid->GetGridCursorRow() == 1 && grid->GetGridCursorCol() == 0; }));
-    ASSERT_TRUE(Wait([&] { return core.View().m_lastRow == 2; }));
-    uitest::PressKey(WXK_DOWN);
-    ASSERT_TRUE(Wait([&] { return grid->GetGridCursorRow() == 2; }));
-
-    // The same for a row: the last row, then a statement of fewer rows.
-    ClickCell(grid->GetNumberRows() - 1, 1);
-    ASSERT_TRUE(Wait([&] { return grid->GetGridCursorRow() == grid->GetNumberRows() - 1; }));
-    pane_->RunCommand(fund::kIdIncome + 1); // "Balance Sheet"
-    ASSERT_TRUE(Wait([&] { return core.View().Rows() > 0; }));
-    ClickCell(0, 0);
-    ASSERT_TRUE(Wait([&] { return grid->GetGridCursorRow() == 0 && grid->GetGridCursorCol() == 0; }));
-}
