@@ -38,6 +38,10 @@ struct APP_FRAME_SERVICES {
     std::function<void(const std::string& symbol, int id)> onCurrentSymbolChanged;
     std::function<void()> closeAllChildren;
     std::function<void()> createChart;
+    // "Browse Charts" of a results dialog: the topmost chart frame activated
+    // and browsed to the active list's next symbol, or a new chart when no
+    // chart window is open.
+    std::function<void()> browseCharts;
     // The "Load Chart Macro" combo reloads.
     std::function<void()> refreshMacroCombo;
     // The "Load Report" combo reads the server's reports again (a report was

@@ -204,8 +204,9 @@ void ShowCustomFilterResults(wxWindow* parent, int count) {
         result = dlg.ShowModal();
         reportOption = dlg.m_reportOption;
     }
-    if (result == CCustomResultsDlg::kBrowse && theApp.m_localList.GetCount() > 0 && theApp.m_frame.showSymbolInChart)
-        theApp.m_frame.showSymbolInChart(theApp.m_localList.GetSymbol(0), 0);
+    // The topmost chart browses on to the list's next symbol; without a
+    // chart window a new chart opens.
+    if (result == CCustomResultsDlg::kBrowse && theApp.m_frame.browseCharts) theApp.m_frame.browseCharts();
     if (result == CCustomResultsDlg::kCreateReport && parent) {
         if (reportOption == 1)
             RunDefaultReport(parent);

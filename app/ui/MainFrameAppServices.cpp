@@ -10,6 +10,8 @@
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/ListCombo.h"
+#include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/ChartViewCommands.h"
 #include "commands/AppCommandsWnd.h"
 #include "listbar/IListView.h"
 #include "res/CommandIds.h"
@@ -54,6 +56,14 @@ void CMainFrame::InstallAppServices() {
         OnCurrentSymbolChanged(symbol, id, nullptr, 0);
     };
     f.createChart = [this] { OnCreateChart(); };
+    f.browseCharts = [this] {
+        if (CChartFrame* top = GetTopChartFrame()) {
+            top->Activate();
+            m_router.Execute(chartcmd::kBrowseNext);
+        } else {
+            OnCreateChart();
+        }
+    };
     // The DDE client's timer and refresh.
     g_ddeFrame.setRefreshTimer = [this](int seconds) { SetRefreshTimer(seconds); };
     g_ddeFrame.refreshProfileAndStatus = [this] { RefreshProfileAndStatus(); };

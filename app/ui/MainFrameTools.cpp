@@ -9,7 +9,6 @@
 #include "app/ui/MainFrame.h"
 #include "chartwnd/ChartExportWnd.h"
 #include "chartwnd/ChartFrameWnd.h"
-#include "chartwnd/ChartViewCommands.h"
 #include "commands/AppCommands.h"
 #include "commands/Exports.h"
 #include "commands/TrendTools.h"
@@ -76,13 +75,8 @@ appcmd::TREND_TOOLS_HOST TrendHost(CMainFrame& frame) {
     appcmd::TREND_TOOLS_HOST h;
     h.analysisDialog = [&frame](TREND_ANALYSIS_OPTIONS& o) { return RunTrendAnalysisDialog(&frame, o); };
     h.resultsDialog = [&frame](TREND_RESULTS& r) { return RunTrendResultsDialog(&frame, r); };
-    h.browse = [&frame] {
-        if (CChartFrame* f = frame.GetTopChartFrame()) {
-            f->Activate();
-            frame.Router().Execute(chartcmd::kBrowseNext);
-        } else {
-            frame.OnCreateChart();
-        }
+    h.browse = [] {
+        if (theApp.m_frame.browseCharts) theApp.m_frame.browseCharts();
     };
     h.trendReport = [&frame] {
         const std::string title = "Trendline Report";

@@ -12,24 +12,57 @@ namespace {
 class CellEditorDropper : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_SHOW) {
+            ParkEndedControl(static_cast<wxShowEvent&>(event));
+            return Event_Skip;
+        }
         if (event.GetEventType() != wxEVT_GRID_EDITOR_HIDDEN) return Event_Skip;
         auto* grid = wxDynamicCast(event.GetEventObject(), wxGrid);
         if (!grid) return Event_Skip;
         const auto& e = static_cast<wxGridEvent&>(event);
-        // The grid hides the control while this event is sent: it goes once
-        // the grid is done with it.
-        grid->CallAfter([grid = wxWeakRef<wxGrid>(grid), row = e.GetRow(), col = e.GetCol()] {
-            if (!grid || row < 0 || col < 0 || row >= grid->GetNumberRows() || col >= grid->GetNumberCols())
-                return;
-            wxGridCellEditor* editor = grid->GetCellEditor(row, col);
-            if (!editor) return;
-            const bool editing = grid->IsCellEditControlShown() && grid->GetGridCursorRow() == row &&
-                                 grid->GetGridCursorCol() == col;
-            if (!editing && editor->IsCreated() && !editor->GetWindow()->IsShown()) editor->Destroy();
-            editor->DecRef();
+        if (e.GetRow() < 0 || e.GetCol() < 0) return Event_Skip;
+        wxGridCellEditor* editor = grid->GetCellEditor(e.GetRow(), e.GetCol());
+        if (!editor) return Event_Skip;
+        wxWindow* control = editor->IsCreated() ? editor->GetWindow() : nullptr;
+        editor->DecRef();
+        if (!control) return Event_Skip;
+        // The grid hides the control after this event, reads it and may then
+        // scroll its cells at once (the Enter or Tab that ended the edit
+        // moves the cursor): the hidden control waits outside the cells'
+        // windows, and goes once the grid is done with it.
+        m_ending = control;
+        m_endingGrid = grid;
+        m_endingParent = control->GetParent();
+        grid->CallAfter([grid = wxWeakRef<wxGrid>(grid), control = wxWeakRef<wxWindow>(control),
+                         parent = wxWeakRef<wxWindow>(control->GetParent()), row = e.GetRow(),
+                         col = e.GetCol()] {
+            if (!grid || !control || control->IsShown()) return;
+            wxGridCellEditor* editor = row < grid->GetNumberRows() && col < grid->GetNumberCols()
+                                           ? grid->GetCellEditor(row, col)
+                                           : nullptr;
+            if (editor && editor->IsCreated() && editor->GetWindow() == control.get())
+                editor->Destroy();
+            else if (parent && control->GetParent() != parent.get())
+                control->Reparent(parent.get()); // its editor is out of reach: back where the grid keeps it
+            if (editor) editor->DecRef();
         });
         return Event_Skip;
     }
+
+private:
+    // The control of the edit that ends, as the grid hides it.
+    void ParkEndedControl(wxShowEvent& e) {
+        if (e.IsShown() || !m_ending || e.GetEventObject() != m_ending.get()) return;
+        wxWindow* control = m_ending.get();
+        m_ending = nullptr;
+        if (m_endingGrid && control->GetParent() == m_endingParent.get() &&
+            control->GetParent() != m_endingGrid.get())
+            control->Reparent(m_endingGrid.get());
+    }
+
+    wxWeakRef<wxWindow> m_ending;
+    wxWeakRef<wxGrid> m_endingGrid;
+    wxWeakRef<wxWindow> m_endingParent;
 };
 
 // F2 over a grid's cells, before the window's accelerators: the current

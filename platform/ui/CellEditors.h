@@ -6,7 +6,10 @@
 // ('gtk_widget_set_allocation: assertion _gtk_widget_get_visible'): every
 // notch of the wheel over a grid whose editors had been used raised one per
 // used editor. So the control of an editor whose edit has ended is destroyed
-// once that event is done; the grid makes it again for the next edit.
+// once that event is done; the grid makes it again for the next edit. The
+// key that ends an edit (Enter, Tab) can scroll the cells before then: as
+// the grid hides the control, it moves out of the cells' window to the grid
+// itself, which never scrolls, until it goes.
 //
 // F2 opens the current cell's editor in every grid: the grid reads the key
 // only as a character, after the frame's accelerators have had it, and the

@@ -391,10 +391,15 @@ TEST_F(FilterModelPeer, MultipleFilterOptionsAndCustomFilterResults) {
     ASSERT_FALSE(prompt_.texts.empty());
     EXPECT_EQ(prompt_.texts.back(), "0 Stocks passed the filter");
     theApp.m_localList.m_symbols = {"ZEL", "OLBE"};
-    // The chart windows are not in this program: the frame's service is
-    // watched instead.
+    // The chart windows are not in this program: the frame's services are
+    // watched instead. "Browse Charts" browses the top chart (or opens one),
+    // it does not open a chart of the first stock that passed.
     std::vector<std::string> charts;
+    int browses = 0;
+    const auto oldShow = theApp.m_frame.showSymbolInChart;
+    const auto oldBrowse = theApp.m_frame.browseCharts;
     theApp.m_frame.showSymbolInChart = [&](const std::string& s, int) { charts.push_back(s); };
+    theApp.m_frame.browseCharts = [&] { ++browses; };
     WhenModal<CCustomResultsDlg>([&](CCustomResultsDlg* dlg) {
         uitest::ExpectNothingClipped(dlg);
         EXPECT_EQ(dlg->FindWindow(CCustomResultsDlg::kText)->GetLabel(), "2 Stocks passed the filter");
@@ -402,7 +407,10 @@ TEST_F(FilterModelPeer, MultipleFilterOptionsAndCustomFilterResults) {
         ClickButton(dlg, CCustomResultsDlg::kBrowseButton);
     });
     ShowCustomFilterResults(frame_, 2);
-    EXPECT_EQ(charts, std::vector<std::string>{"ZEL"});
+    EXPECT_EQ(browses, 1);
+    EXPECT_TRUE(charts.empty());
+    theApp.m_frame.showSymbolInChart = oldShow;
+    theApp.m_frame.browseCharts = oldBrowse;
     theApp.m_localList.m_symbols.clear();
 }
 

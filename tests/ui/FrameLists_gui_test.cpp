@@ -16,6 +16,8 @@
 #include "listbar/SaveListDlg.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
+#include "filterwnd/CustomFilterDlg.h"
+#include "tests/filterwnd/ModalWaits.h"
 #include "listbar/IListView.h"
 #include "lists/ListBrowser.h"
 #include "platform/base/FileIO.h"
@@ -395,6 +397,43 @@ TEST_F(FrameListsPeer, AListFromOutsideShowsInTheListViewerAndOpensAChart) {
     // Nothing emptied the old instance.
     const auto calls = Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "wp_work_list_clear(" + std::to_string(oldInstance) + ")"), 0);
+}
+
+// "Browse Charts" of "Custom Filter Results": without a chart window a new
+// chart opens; with one, the topmost chart browses on to the active list's
+// next symbol (not the first stock that passed).
+TEST_F(FrameListsPeer, BrowseChartsOfTheFilterResultsBrowsesTheTopChart) {
+    ASSERT_TRUE(theApp.m_activeList.Load(14, true));
+    theApp.UpdateListCaptions(1, 1, 1);
+    std::vector<std::string> symbols;
+    ASSERT_EQ(theApp.m_server.GetWorkListSymbols(&symbols, theApp.m_activeList.m_instanceId), 1);
+    ASSERT_GE(symbols.size(), 3u);
+    theApp.m_localList.m_symbols = {"ZEL", "OLBE"};
+    const auto browse = [this] {
+        WhenModal<CCustomResultsDlg>(
+            [](CCustomResultsDlg* dlg) { uitest::ClickButton(dlg, CCustomResultsDlg::kBrowseButton); });
+        ShowCustomFilterResults(frame, 2);
+    };
+    const auto shown = [this] {
+        std::string symbol;
+        if (CChartFrame* chart = frame->GetTopChartFrame()) chart->GetDocument()->GetSymbol(symbol);
+        return symbol;
+    };
+
+    ASSERT_EQ(frame->GetTopChartFrame(), nullptr);
+    browse();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !shown().empty(); }, 30000));
+    CChartFrame* chart = frame->GetTopChartFrame();
+    const std::string first = shown();
+    const auto at = std::find(symbols.begin(), symbols.end(), first);
+    ASSERT_NE(at, symbols.end()) << first << " is not in the active list";
+    ASSERT_NE(at + 1, symbols.end());
+
+    browse();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return shown() != first; }, 30000)) << shown();
+    EXPECT_EQ(shown(), *(at + 1));
+    EXPECT_EQ(frame->GetTopChartFrame(), chart); // no second chart window
+    theApp.m_localList.m_symbols.clear();
 }
 
 TEST_F(FrameListsPeer, ALongListUploadsUnderAProgressBoxThatCancels) {

@@ -414,11 +414,12 @@ struct PositionPicturesGui : ::testing::Test {
     pv::ui::WxEventLoop loop;
     wxFrame* frame = nullptr;
     CPMonitor* pm = nullptr;
+    wxSize frameSize{1420, 260};
 
     void SetUp() override {
         loop.MakeCurrent();
         uitest::KeysFollowPointer();
-        frame = new wxFrame(nullptr, wxID_ANY, "Positions", wxPoint(10, 10), wxSize(1420, 260));
+        frame = new wxFrame(nullptr, wxID_ANY, "Positions", wxPoint(10, 10), frameSize);
         pm = new CPMonitor;
         ASSERT_TRUE(pm->Create(frame, CPMonitor::kFirstId, "Position 1"));
         auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -516,6 +517,58 @@ TEST_F(PositionPicturesGui, SheetPropertiesAddTradeAndAPrintedPage) {
                                "/position-printed' 2>/dev/null").c_str()),
                   0);
     std::remove(pdfPath.c_str());
+}
+
+// The sheet narrow and low: neither all rows nor all columns show.
+struct PositionSheetGui : PositionPicturesGui {
+    PositionSheetGui() { frameSize = wxSize(620, 260); }
+};
+
+// A cell edited at the edge of the shown cells: the key that ends the edit
+// moves the cursor past the edge and the sheet scrolls in the same step.
+// The editor's control, hidden by then, must not be a child of the cells'
+// window while they scroll (the toolkit's critical fails the test).
+TEST_F(PositionSheetGui, TheKeyEndingAnEditScrollsTheSheetCleanly) {
+    struct Case {
+        int key;
+        int col;   // the sheet's column edited
+        bool down; // the cursor moves down (Enter) or right (Tab)
+    };
+    for (const Case& c : {Case{WXK_RETURN, kColName, true}, Case{WXK_TAB, kColShares, false}}) {
+        SCOPED_TRACE(c.key);
+        pm->Scroll(0, 0);
+        uitest::Pump();
+        // The last row (or column) shown whole.
+        int row = kFirstPositionRow - 1, col = c.col - 1;
+        if (c.down)
+            while (row + 1 < pm->GetNumberRows() && pm->IsVisible(row + 1, col, true))
+                ++row;
+        else
+            while (col + 1 < pm->GetNumberCols() && pm->IsVisible(row, col + 1, true))
+                ++col;
+        ASSERT_FALSE(c.down ? pm->IsVisible(row + 1, col, true) : pm->IsVisible(row, col + 1, true));
+        // A click on the first position row's cell, then the arrow keys to
+        // the edge (a click there could fall on the scroll bar's overlay).
+        const int first = kFirstPositionRow - 1;
+        const wxRect cell = pm->CellToRect(first, c.col - 1);
+        uitest::Click(pm->GetGridWindow(), wxPoint(cell.x - pm->CellToRect(0, 1).x + cell.width / 2,
+                                                   cell.y - pm->CellToRect(2, 0).y + cell.height / 2));
+        ASSERT_TRUE(uitest::PumpUntil(
+            [&] { return pm->GetGridCursorRow() == first && pm->GetGridCursorCol() == c.col - 1; }));
+        uitest::PressKeys(c.down ? WXK_DOWN : WXK_RIGHT, c.down ? row - first : col - (c.col - 1));
+        ASSERT_TRUE(uitest::PumpUntil(
+            [&] { return pm->GetGridCursorRow() == row && pm->GetGridCursorCol() == col; }));
+        uitest::TypeText(c.down ? "abc" : "7");
+        ASSERT_TRUE(uitest::PumpUntil([&] { return pm->IsCellEditControlShown(); }));
+        uitest::PressKey(c.key);
+        const int nextRow = c.down ? row + 1 : row, nextCol = c.down ? col : col + 1;
+        ASSERT_TRUE(uitest::PumpUntil([&] {
+            return pm->GetGridCursorRow() == nextRow && pm->GetGridCursorCol() == nextCol &&
+                   pm->IsVisible(nextRow, nextCol, true) && !pm->IsCellEditControlShown();
+        }));
+        uitest::Pump(3);
+        EXPECT_EQ(pm->m_grid.GetValue(row + 1, col + 1), c.down ? "abc" : "7");
+    }
 }
 
 // Properties through the context menu's last item (chosen by keys) and a
