@@ -12,10 +12,14 @@
 # PV_RESOURCES, PV_SUITE_SHARDS, PV_CMAKE (the cmake program) and PV_OUT.
 
 function(pv_write_suite_tests)
+  # The listing takes a third of a second on a quiet machine; the bound only
+  # ends a program that hangs. A build sharing a loaded machine at a lower
+  # priority has seen the listing take over a minute (load 55 on 8 cores,
+  # nice 10), and a shorter bound failed that build.
   execute_process(COMMAND "${PV_EXE}" --gtest_list_tests
                   WORKING_DIRECTORY "${PV_WORKDIR}"
                   OUTPUT_VARIABLE listing ERROR_VARIABLE errors
-                  RESULT_VARIABLE status TIMEOUT 60)
+                  RESULT_VARIABLE status TIMEOUT 600)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${PV_EXE} --gtest_list_tests failed (${status}): ${errors}")
   endif()
