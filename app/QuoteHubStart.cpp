@@ -71,10 +71,6 @@ void QuoteHubReady(pv::HWND hub) {
         theApp.m_quoteFactory->StartServerPolling();
 }
 
-namespace {
-std::size_t s_watchedAtLastStop = 0;
-}
-
 std::size_t StopQuoteHub(const std::function<void()>& releaseClients) {
     if (!theApp.m_quoteFactory) return 0;
     pv::SendMessage(theApp.m_quoteFactory->GetSafeHwnd(), WM_QF_SHUTDOWN, 0, 0);
@@ -87,10 +83,5 @@ std::size_t StopQuoteHub(const std::function<void()>& releaseClients) {
     g_hQuoteFactory = nullptr;
     theApp.m_hQuoteHubWnd = nullptr;
     theApp.m_quoteFactory.reset();
-    s_watchedAtLastStop = left;
     return left;
-}
-
-std::size_t WatchedAtLastHubStop() {
-    return s_watchedAtLastStop;
 }

@@ -36,5 +36,3 @@ void QuoteHubReady(pv::HWND hub);
 // 0 when every window let go. Any other number is written to the log, since
 // a window that kept one of those records would read freed memory.
 std::size_t StopQuoteHub(const std::function<void()>& releaseClients = {});
-// What the last StopQuoteHub returned.
-std::size_t WatchedAtLastHubStop();

@@ -47,6 +47,7 @@
 #include <gtest/gtest.h>
 #include <wx/weakref.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -181,14 +182,20 @@ TEST_F(QuoteHubClosePeer, ExitFromFullScreenLetsEveryWindowGoOfTheHubsRecords) {
     ASSERT_TRUE(uitest::PumpUntil([&] { return frame->IsFullScreen(); }, 5000));
     uitest::Pump(20);
     wxWeakRef<CMainFrame> alive(frame);
+    // (what the close writes to the log)
+    testing::internal::CaptureStderr();
     MenuByKeys(frame, 'F', 'X');
     // Until the frame is deleted, the paints of its leaving full screen and
     // of the bars read only what the windows still hold.
-    ASSERT_TRUE(uitest::PumpUntil([&] { return !alive; }, 20000));
+    const bool closed = uitest::PumpUntil([&] { return !alive; }, 20000);
     uitest::Pump(50);
+    const std::string log = testing::internal::GetCapturedStderr();
+    std::fputs(log.c_str(), stderr);
+    ASSERT_TRUE(closed);
     EXPECT_EQ(theApp.m_quoteFactory, nullptr);
-    // Every window had ended its subscriptions before the hub went.
-    EXPECT_EQ(WatchedAtLastHubStop(), 0u);
+    // Every window had ended its subscriptions before the hub went: the hub
+    // told of no symbol still watched.
+    EXPECT_EQ(log.find("still watched"), std::string::npos) << log;
     theApp.m_pMainWnd = nullptr;
     g_config.m_qsDtn = 0;
 }
