@@ -23,47 +23,54 @@ void SvgAppendFormatted(std::string& out, const char* format, va_list args) {
     va_end(copy);
 }
 
-// True when every conversion of `format` is a bare %d, %s or %%: the ones the
-// painters write a bar at a time, formatted here without the C library's
-// general machinery.
-bool SvgPlainConversionsOnly(const char* format) {
-    for (const char* p = format; *p; ++p) {
-        if (*p != '%') continue;
-        ++p;
-        if (*p != 'd' && *p != 's' && *p != '%') return false;
-    }
-    return true;
-}
-
 } // namespace
 
+// Bare %d, %s and %% (what the painters write a bar at a time) are formatted
+// here into a local buffer appended in pieces, without the C library's
+// general machinery; a format with any other conversion goes to vsnprintf.
 void CSvgSink::Printf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    if (!SvgPlainConversionsOnly(format)) {
-        SvgAppendFormatted(m_text, format, args);
-        va_end(args);
-        return;
-    }
-    const char* run = format;
+    va_list whole;
+    va_copy(whole, args);
+    const size_t start = m_text.size();
+    char buf[256];
+    char* out = buf;
+    char* const end = buf + sizeof buf - 16; // room for one number
+    auto flush = [&] {
+        m_text.append(buf, static_cast<size_t>(out - buf));
+        out = buf;
+    };
+    bool plain = true;
     for (const char* p = format; *p; ++p) {
-        if (*p != '%') continue;
-        m_text.append(run, static_cast<size_t>(p - run));
+        if (out >= end) flush();
+        if (*p != '%') {
+            *out++ = *p;
+            continue;
+        }
         ++p;
         if (*p == 'd') {
-            char digits[16];
-            const auto end = std::to_chars(digits, digits + sizeof digits, va_arg(args, int)).ptr;
-            m_text.append(digits, static_cast<size_t>(end - digits));
+            out = std::to_chars(out, out + 16, va_arg(args, int)).ptr;
         } else if (*p == 's') {
             const char* s = va_arg(args, const char*);
-            m_text.append(s ? s : "(null)");
+            if (!s) s = "(null)";
+            flush();
+            m_text.append(s);
+        } else if (*p == '%') {
+            *out++ = '%';
         } else {
-            m_text += '%';
+            plain = false;
+            break;
         }
-        run = p + 1;
     }
-    m_text.append(run);
     va_end(args);
+    if (plain) {
+        flush();
+    } else {
+        m_text.resize(start);
+        SvgAppendFormatted(m_text, format, whole);
+    }
+    va_end(whole);
 }
 
 std::string XmlEscape(std::string_view text) {
