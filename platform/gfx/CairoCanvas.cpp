@@ -541,6 +541,12 @@ bool CairoCanvas::StraightRun(const Point& a, const Point& e, std::uint32_t colo
     const std::size_t step = upright ? static_cast<std::size_t>(m_width) : 1;
     std::uint32_t* px = data + (upright ? static_cast<std::size_t>(from) * m_width + fixed
                                         : static_cast<std::size_t>(fixed) * m_width + from);
+    if (!masked && rop2 == R2_COPYPEN) {
+        // the common case (every bar's strokes): plain stores
+        for (int k = from; k < to; ++k, px += step)
+            *px = color;
+        return true;
+    }
     for (int k = from; k < to; ++k, px += step) {
         if (masked && !m_clipMask[static_cast<std::size_t>(px - data)]) continue;
         *px = rop2 == R2_COPYPEN ? color : Rop2(rop2, color, *px & 0xFFFFFF);
