@@ -420,6 +420,8 @@ TEST(DialogTemplatesGui, EveryRadioGroupIsOneRowOrOneColumn) {
         }
     }
     EXPECT_GT(groups, 20);
+}
+
 // Every dialog and property page of the program's templates, shown, made
 // small, made large and closed: the toolkit reports nothing at any size
 // (a failed toolkit check or GTK critical fails the test).

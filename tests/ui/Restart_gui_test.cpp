@@ -244,16 +244,8 @@ protected:
         }
         return std::string();
     }
-    bool Shows(const std::string& title) const {
-        for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
-            if (w.title == title) return true;
-        return false;
-    }
-    wxRect BoxOf(const std::string& title) const {
-        for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
-            if (w.title == title) return w.box;
-        return wxRect();
-    }
+    bool Shows(const std::string& title) const { return uitest::WindowBoxOf(pid, title).has_value(); }
+    wxRect BoxOf(const std::string& title) const { return uitest::WindowBoxOf(pid, title).value_or(wxRect()); }
     std::string Titles() const {
         std::string titles;
         for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))

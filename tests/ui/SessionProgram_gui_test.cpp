@@ -120,16 +120,8 @@ protected:
             n += r.fault == fault;
         return n;
     }
-    bool WindowShows(const std::string& title) const {
-        for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
-            if (w.title == title) return true;
-        return false;
-    }
-    wxRect BoxOf(const std::string& title) const {
-        for (const uitest::ShownWindow& w : uitest::WindowsOf(pid))
-            if (w.title == title) return w.box;
-        return wxRect();
-    }
+    bool WindowShows(const std::string& title) const { return uitest::WindowBoxOf(pid, title).has_value(); }
+    wxRect BoxOf(const std::string& title) const { return uitest::WindowBoxOf(pid, title).value_or(wxRect()); }
     // Pumps until the stand-in holds a request it leaves unanswered.
     bool Stalled() const {
         return uitest::PumpUntil(

@@ -616,6 +616,12 @@ std::vector<ShownWindow> WindowsOf(long pid) {
     return shown;
 }
 
+std::optional<wxRect> WindowBoxOf(long pid, const std::string& title) {
+    for (const ShownWindow& w : WindowsOf(pid))
+        if (w.title == title) return w.box;
+    return std::nullopt;
+}
+
 bool PlaceWindowOf(long pid, const std::string& title, const wxRect& box) {
     Display* display = TestDisplay();
     if (!display) return false;

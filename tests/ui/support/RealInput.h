@@ -12,6 +12,7 @@
 #include <wx/window.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,8 @@ struct ShownWindow {
     wxRect box;
 };
 std::vector<ShownWindow> WindowsOf(long pid);
+// The box of the shown window of `title` among them; none when it does not show.
+std::optional<wxRect> WindowBoxOf(long pid, const std::string& title);
 // Moves and sizes a shown top-level window of another program to `box`, as
 // the window manager does when a user drags its title bar or its edge
 // (the test display has none), a maximised one restored first; false when
