@@ -35,7 +35,6 @@ bool CProgressDlg::Create(wxWindow* parent) {
         m_ownerDisabled = true;
     }
     res::LoadResources();
-    m_focusBefore = wxWindow::FindFocus();
     auto* dlg = new wxDialog;
     if (!pv::ui::LoadDialogTemplate(dlg, parent, m_template.name)) {
         delete dlg;
@@ -149,15 +148,8 @@ bool CProgressDlg::DestroyWindow() {
     m_label = nullptr;
     if (!dlg)
         return false;
-    // The keyboard goes back where it was when the box had it (a user who
-    // typed before the box came types on there, not into nothing).
-    wxWindow* focus = wxWindow::FindFocus();
-    const bool boxHadFocus = !focus || wxGetTopLevelParent(focus) == dlg;
     dlg->Hide();
     pv::ui::BusyGuard::SafeDestroy(dlg);
-    if (boxHadFocus && m_focusBefore && m_focusBefore->IsShownOnScreen() && m_focusBefore->IsEnabled())
-        m_focusBefore->SetFocus();
-    m_focusBefore = nullptr;
     return true;
 }
 

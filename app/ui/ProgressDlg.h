@@ -83,7 +83,4 @@ private:
     wxGauge* m_bar = nullptr;
     wxStaticText* m_label = nullptr;
     wxWeakRef<wxWindow> m_owner;
-    // The window that had the keyboard before the box took it; it gets it
-    // back when the box goes.
-    wxWeakRef<wxWindow> m_focusBefore;
 };

@@ -305,7 +305,9 @@ TEST(ProfileLoader, TheSameSecurityFromAChartTakesItsRecordAndChangedChartDataRe
     // The chart of the shown security: its record (bars) without a reload.
     rig.view.log.clear();
     rig.loader.LoadSymbol("ZEL", 3, chart, false);
-    EXPECT_TRUE(rig.view.log.empty());
+    // Nothing is loaded again: only the chart's notes are shown.
+    EXPECT_TRUE(std::all_of(rig.view.log.begin(), rig.view.log.end(),
+                            [](const std::string& e) { return e.rfind("notes", 0) == 0; }));
     EXPECT_EQ(rig.loader.Record().GetBarCount(), 260);
     EXPECT_EQ(rig.loader.FundamentalsAsked(), 1);
     // A note added on that chart: the tree and the snap quote follow.

@@ -34,9 +34,7 @@ namespace {
 
 int RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& out,
                int timeoutSeconds, std::atomic<pid_t>* started = nullptr) {
-    std::vector<std::string> envText;
-    for (char** e = environ; *e != nullptr; ++e) envText.push_back(*e);
-    envText.insert(envText.end(), env.begin(), env.end());
+    std::vector<std::string> envText = pvtest::EnvironmentWith(env);
     std::vector<char*> envp, argv;
     for (auto& e : envText) envp.push_back(e.data());
     envp.push_back(nullptr);

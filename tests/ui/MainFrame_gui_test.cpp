@@ -349,13 +349,16 @@ TEST(MainFrameGui, MenuAdditionsAndCustomReports) {
     f->m_customReportCombo->Clear();
     wxMenuBar* bar = f->GetMenuBar();
     wxMenu* tools = bar->GetMenu(bar->FindMenu("Tools"));
+    // Appended while the program is idle, before the menu first opens, and
+    // only once.
     const size_t before = tools->GetMenuItemCount();
+    ASSERT_GT(before, 0u);
+    EXPECT_EQ(tools->FindItemByPosition(before - 1)->GetId(), ids::kRidgelineComparison);
     for (int i = 0; i < 2; ++i) {
         wxMenuEvent open(wxEVT_MENU_OPEN, 0, tools);
         f->GetEventHandler()->ProcessEvent(open);
     }
-    EXPECT_EQ(tools->GetMenuItemCount(), before + 1); // appended once
-    EXPECT_EQ(tools->FindItemByPosition(before)->GetId(), ids::kRidgelineComparison);
+    EXPECT_EQ(tools->GetMenuItemCount(), before);
 
     // "Create ATR Table" only for the administrative workstation.
     wxMenu* help = bar->GetMenu(bar->FindMenu("Help"));

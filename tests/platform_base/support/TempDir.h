@@ -9,6 +9,9 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace pvtest {
 
@@ -96,5 +99,21 @@ private:
     std::string m_name;
     std::optional<std::string> m_old;
 };
+
+// This process's environment with `own` ("NAME=value" each) in place of
+// the entries of the same names, for a program a test starts: a name given
+// twice is read from its first place, so an appended one would not count.
+inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& own) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& o : own)
+            replaced = replaced || entry.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0;
+        if (!replaced) env.push_back(entry);
+    }
+    env.insert(env.end(), own.begin(), own.end());
+    return env;
+}
 
 } // namespace pvtest

@@ -20,12 +20,9 @@ pid_t Spawn(const std::string& dir, const std::vector<std::string>& arguments, c
         ::mkdir((dir + "/" + sub).c_str(), 0700);
     std::vector<std::string> args = {std::string(PV_BINARY_DIR) + "/app/palvenor"};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e)
-        env.push_back(*e);
-    for (const std::string& e : {"XDG_CONFIG_HOME=" + dir + "/config", "XDG_RUNTIME_DIR=" + dir + "/run",
-                                 "HOME=" + dir + "/home", std::string("ASAN_OPTIONS=detect_leaks=0")})
-        env.push_back(e);
+    std::vector<std::string> env = pvtest::EnvironmentWith(
+        {"XDG_CONFIG_HOME=" + dir + "/config", "XDG_RUNTIME_DIR=" + dir + "/run", "HOME=" + dir + "/home",
+         std::string("ASAN_OPTIONS=detect_leaks=0")});
     std::vector<char*> argv, envp;
     for (std::string& a : args)
         argv.push_back(a.data());
