@@ -33,6 +33,7 @@
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/SymbolKeys.h"
 
 using pv::ui::FromCp;
 using pv::ui::ToCp;
@@ -118,7 +119,15 @@ public:
     CListCtrl(CIListView* owner, wxWindow* parent)
         : wxListCtrl(parent, 1, wxDefaultPosition, wxDefaultSize,
                      wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_EDIT_LABELS | wxBORDER_SUNKEN),
-          m_owner(owner) {}
+          m_owner(owner) {
+        // No type-ahead: it would read every row's text, and the rows stay
+        // on the server (a page at a time, fetched on this thread). Letters
+        // typed over the list do nothing; the keys' commands still work.
+        Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
+            const wxChar c = e.GetUnicodeKey();
+            if (c == WXK_NONE || c < 32 || c == 127 || !pv::ui::TypesSymbolCharacter(e)) e.Skip();
+        });
+    }
 
     wxString OnGetItemText(long item, long column) const override {
         CListBrowser& core = m_owner->m_core;

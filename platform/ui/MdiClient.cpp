@@ -562,10 +562,21 @@ MdiChildFrame::MdiChildFrame(MdiClient* client, const wxString& title, const wxR
     m_body->Bind(wxEVT_LEFT_DOWN, &MdiChildFrame::OnBodyMouseDown, this);
     m_body->Bind(wxEVT_RIGHT_DOWN, &MdiChildFrame::OnBodyMouseDown, this);
     m_body->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-        // A single child of the body fills it, as a frame's only child does.
+        // A single child of the body fills it, as a frame's only child does,
+        // but never below the least size the toolkit lays it out in (a tab
+        // strip, a scroll bar): in a smaller body it is clipped.
         const wxWindowList& kids = m_body->GetChildren();
-        if (kids.GetCount() == 1 && !m_body->GetSizer())
-            kids.GetFirst()->GetData()->SetSize(m_body->GetClientSize());
+        if (kids.GetCount() == 1 && !m_body->GetSizer()) {
+            wxWindow* only = kids.GetFirst()->GetData();
+            wxSize size = m_body->GetClientSize();
+            if (only->m_widget) {
+                int leastWidth = 0, leastHeight = 0;
+                gtk_widget_get_preferred_width(only->m_widget, &leastWidth, nullptr);
+                gtk_widget_get_preferred_height(only->m_widget, &leastHeight, nullptr);
+                size.IncTo(wxSize(leastWidth, leastHeight));
+            }
+            only->SetSize(size);
+        }
         e.Skip();
     });
 

@@ -86,6 +86,23 @@ TEST_F(ListBarGui, ShowsTheActiveListAndFetchesOnlyTheRowsInView) {
     Picture("list-bar.png");
 }
 
+// Letters typed over the list search nothing: the rows stay on the server
+// (the list's own type-ahead would read every row's text, a page of the
+// list from the server at a time, on the window thread).
+TEST_F(ListBarGui, LettersTypedOverTheListFetchNoFurtherRows) {
+    ShowStoredList(70000);
+    auto* list = bar->GetList();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->Core().RowsLoaded() > 0; }, 15000));
+    uitest::Pump(10);
+    const int loaded = bar->Core().RowsLoaded();
+    uitest::KeysFollowPointer();
+    uitest::Click(list, wxPoint(list->GetClientSize().x / 2, list->GetClientSize().y / 2));
+    uitest::Pump(5);
+    uitest::TypeText("zq,;");
+    uitest::Pump(10);
+    EXPECT_EQ(bar->Core().RowsLoaded(), loaded);
+}
+
 TEST_F(ListBarGui, AListThatShrinksWhileShownIsCountedAgainAfterThePaint) {
     ShowStoredList(70000);
     auto* list = bar->GetList();

@@ -1,8 +1,10 @@
 // The server session against the stand-in server over loopback.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
@@ -142,6 +144,15 @@ TEST_F(Peer, TimeoutAndDroppedConnectionAreFailures) {
         EXPECT_EQ(l.find("session"), std::string::npos) << l;
     }
     EXPECT_TRUE(inetError);
+    // The request that timed out is answered, and logged, when its delay
+    // ends: waited for here, so that it lands in no later test's log.
+    auto answered = [&] {
+        int n = 0;
+        for (const auto& r : standin_->Calls()) n += r.status == 200;
+        return n;
+    };
+    for (int i = 0; i < 200 && answered() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(answered(), 2);
 }
 
 TEST_F(Peer, HostileStringArrivesAsOneEqualArgument) {

@@ -1,9 +1,12 @@
+#include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
 #include "platform/ui/MdiClient.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/frame.h>
+#include <wx/notebook.h>
 
 namespace {
 
@@ -112,4 +115,32 @@ TEST(MdiClientGui, PressOnEmptyWorkspaceGoesToTheOwner) {
     Mouse(w.client, wxEVT_LEFT_DOWN, wxPoint(5, 5), true);
     Mouse(w.client, wxEVT_RIGHT_DOWN, wxPoint(5, 5), false);
     EXPECT_EQ(presses, 2);
+}
+
+// A window whose body holds one notebook (a report's sheets, a group's
+// tabs), its corner dragged by the mouse as far in as it goes: the body
+// is smaller than the tab strip, and the notebook keeps the least size the
+// toolkit can lay it out in (it is clipped by the body, not crushed).
+TEST(MdiClientGui, ABodyTooSmallForItsOnlyChildLeavesTheChildItsLeastSize) {
+    Workspace w;
+    auto* child = new pv::ui::MdiChildFrame(w.client, "tabs", wxRect(50, 40, 300, 200));
+    auto* tabs = new wxNotebook(child->GetBody(), wxID_ANY, wxDefaultPosition, wxSize(200, 150), wxNB_BOTTOM);
+    tabs->AddPage(new wxWindow(tabs, wxID_ANY), "Sheet 1", true);
+    uitest::Pump();
+    ASSERT_TRUE(uitest::WaitPlaced(w.frame));
+    const wxPoint corner(299, 199);
+    ASSERT_EQ(child->HitTestFrame(corner), pv::ui::MdiChildFrame::Hit::BottomRight);
+    uitest::Drag(child, corner, corner - wxPoint(290, 190));
+    uitest::Pump(5);
+    const wxSize body = child->GetBody()->GetClientSize();
+    int leastWidth = 0, leastHeight = 0;
+    gtk_widget_get_preferred_width(tabs->m_widget, &leastWidth, nullptr);
+    gtk_widget_get_preferred_height(tabs->m_widget, &leastHeight, nullptr);
+    ASSERT_LT(body.y, leastHeight);
+    EXPECT_GE(tabs->GetSize().x, leastWidth);
+    EXPECT_GE(tabs->GetSize().y, leastHeight);
+    // Made large again, it fills the body.
+    child->SetNormalRect(wxRect(0, 0, 500, 400));
+    uitest::Pump(5);
+    EXPECT_EQ(tabs->GetSize(), child->GetBody()->GetClientSize());
 }

@@ -189,3 +189,21 @@ TEST_F(MenuBarPeer, NewChartAsksForASymbolOnlyWhenEveryListIsEmpty) {
     EXPECT_EQ(asked, std::vector<int>{0});
     EXPECT_EQ(frame->GetTopChartFrame(), nullptr);
 }
+
+// A click on the empty workspace gives it the keys (focus taken from the
+// bar or field that had it): the letters typed next start the symbol entry.
+TEST_F(MenuBarPeer, TypingAfterAClickOnTheEmptyWorkspaceStartsTheSymbolEntry) {
+    std::vector<int> asked;
+    frame->m_runSymbolDialog = [&](int ch, SYMBOL_ENTRY&) {
+        asked.push_back(ch);
+        return false;
+    };
+    CIMDIClient* mdi = frame->GetMdiClient();
+    ASSERT_TRUE(mdi->Children().empty());
+    const wxPoint middle(mdi->GetClientSize().x / 2, mdi->GetClientSize().y / 2);
+    uitest::Click(mdi, middle);
+    uitest::Pump(3);
+    uitest::PressKey('Z');
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !asked.empty(); }, 5000));
+    EXPECT_EQ(asked, std::vector<int>{'z'});
+}
