@@ -14,21 +14,9 @@ using namespace pv::gfx;
 // ---------------------------------------------------------------------------
 // Scale functions
 
-int PixelTrunc(double v) {
-    if (!std::isfinite(v)) return v > 0 ? 1000000 : (v < 0 ? -1000000 : 0);
-    if (v > 1000000.0) return 1000000;
-    if (v < -1000000.0) return -1000000;
-    return static_cast<int>(v);
-}
-
 double ChartLog10(double x) { return std::log2(x) * 0.30102999566398119523; }
 
 double FractionToValue(double t, double lo, double hi) { return lo + (hi - lo) * t; }
-double ValueToFraction(double v, double lo, double hi) {
-    const double d = hi - lo;
-    if (d == 0 || !std::isfinite(d)) return 0;
-    return (v - lo) / d;
-}
 double FractionToValueLog(double t, double lo, double hi) {
     return lo * std::pow(10.0, ChartLog10(hi / lo) * t);
 }
@@ -38,15 +26,9 @@ double ValueToFractionLog(double v, double lo, double hi) {
     if (v <= 0 || lo <= 0) return 0;
     return ChartLog10(v / lo) / d;
 }
-int FractionToPixel(double t, int top, int bottom) {
-    return bottom - PixelTrunc((bottom - top) * t + 0.5);
-}
 double PixelToFraction(int y, int top, int bottom) {
     if (bottom == top) return 0;
     return static_cast<double>(bottom - y) / (bottom - top);
-}
-int ValueToPixel(double v, double lo, double hi, int top, int bottom) {
-    return FractionToPixel(ValueToFraction(v, lo, hi), top, bottom);
 }
 double PixelToValue(int y, double lo, double hi, int top, int bottom) {
     return FractionToValue(PixelToFraction(y, top, bottom), lo, hi);
@@ -283,23 +265,12 @@ void CChartLayout::SavePaneScale(int i) {
 // ---------------------------------------------------------------------------
 // Mapping
 
-bool CChartLayout::IsLogScale() const { return m_semiLog && m_pricePane && m_scaleMin > 0; }
 bool CChartLayout::IsPaneLogScale() const { return m_semiLog && m_snapMin > 0; }
-
-int CChartLayout::PriceToY(double value) const {
-    int y = ValueToPixel(value, m_scaleMin, m_scaleMax, m_paneTop, m_paneBottom);
-    if (g_chartSettings.inverted && m_paneTop == m_plotTop) y = m_paneTop + m_paneBottom - y;
-    return y;
-}
 
 int CChartLayout::PriceToYLog(double value) const {
     int y = ValueToPixelLog(value, m_scaleMin, m_scaleMax, m_paneTop, m_paneBottom);
     if (g_chartSettings.inverted && m_paneTop == m_plotTop) y = m_paneTop + m_paneBottom - y;
     return y;
-}
-
-int CChartLayout::PriceToYAuto(double value) const {
-    return IsLogScale() ? PriceToYLog(value) : PriceToY(value);
 }
 
 int CChartLayout::ValueToY(double value) const {
@@ -328,10 +299,6 @@ bool CChartLayout::YToValueInPane(int y, int i, double* value) const {
     *value = p.log ? PixelToValueLog(y, p.min, p.max, p.top, p.bottom)
                    : PixelToValue(y, p.min, p.max, p.top, p.bottom);
     return true;
-}
-
-int CChartLayout::BarToX(int bar) const {
-    return PixelTrunc((bar - m_firstBar) * m_barWidth + m_barWidth / 2 + 0.5) + m_plotLeft;
 }
 
 int CChartLayout::BarToLeftX(int bar) const {

@@ -5,11 +5,13 @@
 // axis font and the switches that decide what is drawn. The chart view keeps
 // one per view; the painters fill the scale while they paint, and the mouse
 // tools map back through the same layout afterwards.
+#include "chart/ChartSettings.h"
 #include "platform/gfx/Canvas.h"
 #include "series/PnFChart.h"
 #include "server/KestroDay.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -190,13 +192,31 @@ private:
 };
 
 // ---- scale functions ----
+// The linear ones, and the layout's bar and price positions built on them,
+// are defined here so that the painters' per-bar loops inline them.
+// Truncation toward zero of a double into an int that never overflows and
+// turns NaN into 0: the one door from values to pixels.
+inline int PixelTrunc(double v) {
+    if (!std::isfinite(v)) return v > 0 ? 1000000 : (v < 0 ? -1000000 : 0);
+    if (v > 1000000.0) return 1000000;
+    if (v < -1000000.0) return -1000000;
+    return static_cast<int>(v);
+}
 double FractionToValue(double t, double lo, double hi);
-double ValueToFraction(double v, double lo, double hi);
+inline double ValueToFraction(double v, double lo, double hi) {
+    const double d = hi - lo;
+    if (d == 0 || !std::isfinite(d)) return 0;
+    return (v - lo) / d;
+}
 double FractionToValueLog(double t, double lo, double hi);
 double ValueToFractionLog(double v, double lo, double hi);
-int FractionToPixel(double t, int top, int bottom);
+inline int FractionToPixel(double t, int top, int bottom) {
+    return bottom - PixelTrunc((bottom - top) * t + 0.5);
+}
 double PixelToFraction(int y, int top, int bottom);
-int ValueToPixel(double v, double lo, double hi, int top, int bottom);
+inline int ValueToPixel(double v, double lo, double hi, int top, int bottom) {
+    return FractionToPixel(ValueToFraction(v, lo, hi), top, bottom);
+}
 double PixelToValue(int y, double lo, double hi, int top, int bottom);
 int ValueToPixelLog(double v, double lo, double hi, int top, int bottom);
 double PixelToValueLog(int y, double lo, double hi, int top, int bottom);
@@ -204,6 +224,21 @@ double InterpolatePrice(double x, double x1, double x2, double p1, double p2);
 double InterpolatePriceLog(double x, double x1, double x2, double p1, double p2);
 // log10 as this program computes it (log2 x 0.30102999566398119523).
 double ChartLog10(double x);
-// Truncation toward zero of a double into an int that never overflows and
-// turns NaN into 0: the one door from values to pixels.
-int PixelTrunc(double v);
+
+inline bool CChartLayout::IsLogScale() const {
+    return m_semiLog && m_pricePane && m_scaleMin > 0;
+}
+
+inline int CChartLayout::PriceToY(double value) const {
+    int y = ValueToPixel(value, m_scaleMin, m_scaleMax, m_paneTop, m_paneBottom);
+    if (g_chartSettings.inverted && m_paneTop == m_plotTop) y = m_paneTop + m_paneBottom - y;
+    return y;
+}
+
+inline int CChartLayout::PriceToYAuto(double value) const {
+    return IsLogScale() ? PriceToYLog(value) : PriceToY(value);
+}
+
+inline int CChartLayout::BarToX(int bar) const {
+    return PixelTrunc((bar - m_firstBar) * m_barWidth + m_barWidth / 2 + 0.5) + m_plotLeft;
+}

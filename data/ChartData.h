@@ -233,6 +233,23 @@ public:
     std::vector<PLOT_SLOT> m_studies[kTimeFrames];
     int m_studyCount[kTimeFrames] = {};
     int m_studyBufferLength[kTimeFrames] = {};
+    // What RecalcAllStudies last computed each study slot of a frame from,
+    // with digests of the frame's inputs and of every slot just after: while
+    // both still match, a slot whose array specification is unchanged (and
+    // whose input arrays were kept) is kept instead of computed again.
+    struct STUDY_BASIS {
+        bool hasSpec = false;
+        int16_t kind = 0, period1 = 0, period2 = 0, period3 = 0, input1 = 0, input2 = 0;
+        uint32_t valueBits = 0;
+        uint64_t digest = 0; // of the slot as it was left
+        bool SameSpec(const STUDY_BASIS& o) const {
+            return hasSpec == o.hasSpec && kind == o.kind && period1 == o.period1 && period2 == o.period2 &&
+                   period3 == o.period3 && input1 == o.input1 && input2 == o.input2 &&
+                   valueBits == o.valueBits;
+        }
+    };
+    std::vector<STUDY_BASIS> m_studyBasis[kTimeFrames];
+    uint64_t m_studyInputDigest[kTimeFrames] = {};
     std::vector<float> m_market[kTimeFrames];
     std::vector<float> m_group[kTimeFrames];
     std::string m_marketSymbol;
@@ -294,6 +311,16 @@ private:
     void CalcEpsRanges();
     void CalcSlotRanges(int tf, PLOT_SLOT& slot, bool study);
     void ReleaseStudies(int tf);
+    // Digests of what the studies of a frame read (bar count, base slots,
+    // market and group series, the seed) and of one study slot.
+    uint64_t StudyInputDigest(int tf) const;
+    static uint64_t StudySlotDigest(const PLOT_SLOT& slot);
+    // Recomputes only the slots of frame tf (with `count` slots that exist
+    // with the frame's bar count) whose array changed, whose inputs were
+    // recomputed, or whose kind reads more than the digests cover; false
+    // (nothing done) when the frame must be computed whole.
+    bool RecalcChangedStudies(int tf, int count);
+    void RecordStudyBasis(int tf, int count, const std::vector<char>* redone);
     // The frame's studies when the macro has arrays for it.
     void RecalcFrameStudies(int tf);
 };

@@ -11,17 +11,192 @@
 #include "series/PatternScans.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 // Every period handed to the indicator library is at least 1.
 int Per(int p) { return p < 1 ? 1 : p; }
 
+// A 64-bit digest of bytes: four multiply-xorshift lanes over 32-byte blocks,
+// folded with the length. Not a defence against a chosen collision, only
+// against data that changed.
+class StudyDigester {
+public:
+    void Add(const void* data, std::size_t bytes) {
+        const unsigned char* p = static_cast<const unsigned char*>(data);
+        Word(bytes);
+        for (; bytes >= 32; bytes -= 32, p += 32)
+            for (int k = 0; k < 4; ++k)
+                m_lane[k] = Mix(m_lane[k], Load(p + 8 * k));
+        uint64_t tail[4] = {};
+        if (bytes) {
+            std::memcpy(tail, p, bytes);
+            for (int k = 0; k < 4; ++k)
+                m_lane[k] = Mix(m_lane[k], tail[k]);
+        }
+    }
+    void Word(uint64_t w) { m_lane[0] = Mix(m_lane[0], w); }
+    template <class T> void Series(const std::vector<T>& v) { Add(v.data(), v.size() * sizeof(T)); }
+    uint64_t Done() const {
+        uint64_t h = 0x243F6A8885A308D3ull;
+        for (uint64_t lane : m_lane)
+            h = Mix(h, lane);
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        return h;
+    }
+
+private:
+    static uint64_t Load(const unsigned char* p) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    }
+    static uint64_t Mix(uint64_t h, uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    }
+    uint64_t m_lane[4] = {0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull,
+                          0x452821E638D01377ull};
+};
+
+// Kinds whose results read more than the frame's series and the slots before
+// them (the bar dates and times of the swing lines, the fundamentals): always
+// computed again.
+bool StudyReadsOutsideDigest(int kind) {
+    switch (kind) {
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 48:
+    case 50: // fundamentals
+    case 37:
+    case 38:
+    case 39:
+    case 43:
+    case 44:
+    case 45: // swing lines
+        return true;
+    default:
+        return false;
+    }
+}
+
+CChartData::STUDY_BASIS StudyBasisOf(const CArraySpec* spec) {
+    CChartData::STUDY_BASIS b;
+    if (!spec) return b;
+    b.hasSpec = true;
+    b.kind = spec->m_kind;
+    b.period1 = spec->m_period1;
+    b.period2 = spec->m_period2;
+    b.period3 = spec->m_period3;
+    b.input1 = spec->m_input1;
+    b.input2 = spec->m_input2;
+    std::memcpy(&b.valueBits, &spec->m_value, sizeof b.valueBits);
+    return b;
+}
+
 }  // namespace
 
 void CChartData::ReleaseStudies(int tf) {
     m_studies[tf].clear();
     m_studyCount[tf] = 0;
+    m_studyBasis[tf].clear();
+}
+
+uint64_t CChartData::StudyInputDigest(int tf) const {
+    StudyDigester d;
+    d.Word(static_cast<uint64_t>(m_barCount[tf]));
+    d.Word(static_cast<uint64_t>(m_studyCount[tf]) << 32 | static_cast<uint32_t>(m_studyBufferLength[tf]));
+    for (const PLOT_SLOT& b : m_base[tf]) {
+        d.Word(static_cast<uint32_t>(b.firstValid));
+        d.Series(b.values);
+    }
+    d.Series(m_market[tf]);
+    d.Series(m_group[tf]);
+    if (tf == TF_DAILY) {
+        d.Word(static_cast<uint64_t>(m_seedPresent));
+        d.Series(m_seed);
+    }
+    return d.Done();
+}
+
+uint64_t CChartData::StudySlotDigest(const PLOT_SLOT& slot) {
+    StudyDigester d;
+    d.Word(static_cast<uint64_t>(static_cast<uint32_t>(slot.firstValid)) << 16 |
+           static_cast<uint16_t>(slot.kind));
+    d.Series(slot.values);
+    d.Series(slot.line2);
+    d.Series(slot.line3);
+    return d.Done();
+}
+
+void CChartData::RecordStudyBasis(int tf, int count, const std::vector<char>* redone) {
+    std::vector<STUDY_BASIS>& basis = m_studyBasis[tf];
+    const bool whole = !redone || basis.size() != static_cast<std::size_t>(count);
+    basis.resize(static_cast<std::size_t>(count));
+    for (int j = 0; j < count; ++j) {
+        STUDY_BASIS& b = basis[static_cast<std::size_t>(j)];
+        if (!whole && !(*redone)[static_cast<std::size_t>(j)]) continue;
+        const uint64_t digest = StudySlotDigest(m_studies[tf][static_cast<std::size_t>(j)]);
+        b = StudyBasisOf(g_chartMacro.GetArray(tf, j));
+        b.digest = digest;
+    }
+    // The studies read the inputs and never write them: a partial pass found
+    // them as the digest says.
+    if (whole) m_studyInputDigest[tf] = StudyInputDigest(tf);
+}
+
+bool CChartData::RecalcChangedStudies(int tf, int count) {
+    std::vector<STUDY_BASIS>& basis = m_studyBasis[tf];
+    if (count < 1 || basis.size() != static_cast<std::size_t>(count) ||
+        m_studies[tf].size() != static_cast<std::size_t>(count) ||
+        m_studyInputDigest[tf] != StudyInputDigest(tf))
+        return false;
+    for (int j = 0; j < count; ++j)
+        if (basis[static_cast<std::size_t>(j)].digest !=
+            StudySlotDigest(m_studies[tf][static_cast<std::size_t>(j)]))
+            return false;
+    // Which slots a whole computation would change: arrays that differ, kinds
+    // that read what the digests do not cover, and whatever reads them.
+    std::vector<char> redo(static_cast<std::size_t>(count), 0);
+    for (int j = 0; j < count; ++j) {
+        const CArraySpec* spec = g_chartMacro.GetArray(tf, j);
+        bool again = !spec || !basis[static_cast<std::size_t>(j)].SameSpec(StudyBasisOf(spec)) ||
+                     StudyReadsOutsideDigest(spec->m_kind);
+        if (spec)
+            for (int key : {static_cast<int>(spec->m_input1), static_cast<int>(spec->m_input2)}) {
+                const int i = key - kStudyKeyBase;
+                if (i < 0) continue;
+                // An array read before it is computed sees the zeroed slot of a
+                // whole computation: only that gives its result.
+                if (i >= j) return false;
+                if (redo[static_cast<std::size_t>(i)]) again = true;
+            }
+        redo[static_cast<std::size_t>(j)] = again ? 1 : 0;
+    }
+    const int n = m_barCount[tf];
+    for (int j = 0; j < count; ++j) {
+        PLOT_SLOT& slot = m_studies[tf][static_cast<std::size_t>(j)];
+        const CArraySpec* spec = g_chartMacro.GetArray(tf, j);
+        if (!redo[static_cast<std::size_t>(j)]) {
+            slot.name = spec->m_name;
+            continue;
+        }
+        slot.values.assign(static_cast<std::size_t>(n), 0.0f);
+        slot.line2.clear();
+        slot.line3.clear();
+        if (!spec) continue;
+        slot.name = spec->m_name;
+        slot.kind = spec->m_kind;
+        CalcStudy(tf, slot, spec->m_kind, spec->m_period1, spec->m_period2, spec->m_period3, spec->m_value,
+                  spec->m_input1, spec->m_input2);
+    }
+    RecordStudyBasis(tf, count, &redo);
+    return true;
 }
 
 void CChartData::CalcStudies(int tf, int count) {
@@ -210,20 +385,25 @@ int CChartData::RecalcAllStudies() {
         const int m = g_chartMacro.GetArrayCount(tf);
         const int n = m_barCount[tf];
         if (m > 0) {
-            if (m != m_studyCount[tf] || n != m_studyBufferLength[tf]) {
-                m_studies[tf].clear();
-                m_studies[tf].resize(static_cast<std::size_t>(m));
-                for (PLOT_SLOT& s : m_studies[tf]) s.values.assign(static_cast<std::size_t>(n), 0.0f);
-                m_studyCount[tf] = m;
-                m_studyBufferLength[tf] = n;
-            } else {
-                for (PLOT_SLOT& s : m_studies[tf]) {
-                    s.values.assign(static_cast<std::size_t>(n), 0.0f);
-                    s.line2.clear();
-                    s.line3.clear();
+            const bool sameSlots = m == m_studyCount[tf] && n == m_studyBufferLength[tf];
+            if (!sameSlots || !RecalcChangedStudies(tf, m)) {
+                if (!sameSlots) {
+                    m_studies[tf].clear();
+                    m_studies[tf].resize(static_cast<std::size_t>(m));
+                    for (PLOT_SLOT& s : m_studies[tf])
+                        s.values.assign(static_cast<std::size_t>(n), 0.0f);
+                    m_studyCount[tf] = m;
+                    m_studyBufferLength[tf] = n;
+                } else {
+                    for (PLOT_SLOT& s : m_studies[tf]) {
+                        s.values.assign(static_cast<std::size_t>(n), 0.0f);
+                        s.line2.clear();
+                        s.line3.clear();
+                    }
                 }
+                CalcStudies(tf, m);
+                RecordStudyBasis(tf, m, nullptr);
             }
-            CalcStudies(tf, m);
         } else if (!m_studies[tf].empty() || m_studyCount[tf]) {
             ReleaseStudies(tf);
         }

@@ -5,11 +5,14 @@
 #include "data/KestroBlock.h"
 #include "data/ViewBars.h"
 #include "platform/gfx/ImageCanvas.h"
+#include "platform/gfx/ImageWriter.h"
 #include "series/ChartMacro.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -86,6 +89,14 @@ void Paint(benchmark::State& state, bool svg) {
     state.counters["us/bar"] = benchmark::Counter(static_cast<double>(state.iterations()) * bars / 1e6,
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (svg) state.counters["svg KB"] = static_cast<double>(bytes) / 1024.0;
+    // CHART_BENCH_OUT=DIR keeps the last paint (PNG, or the SVG text), so that
+    // two builds' pictures can be compared byte for byte.
+    if (const char* dir = std::getenv("CHART_BENCH_OUT")) {
+        const std::string name = std::string(dir) + "/" + (svg ? "svg-" : "image-") + std::to_string(bars) + "-" +
+                                 std::to_string(view);
+        if (svg) std::ofstream(name + ".svg", std::ios::binary) << sink.Text();
+        else pv::gfx::WritePng(dc.GetBitmap(), name + ".png");
+    }
 }
 
 void ImagePaint(benchmark::State& state) { Paint(state, false); }

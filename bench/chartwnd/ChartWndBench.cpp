@@ -18,6 +18,7 @@
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartViewCore.h"
 #include "chartwnd/MacroEditor.h"
+#include "platform/gfx/ImageWriter.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
 #include "series/ChartMacro.h"
@@ -29,6 +30,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -191,6 +193,22 @@ void ApplyNow(benchmark::State& state) {
         }
     }
     state.counters["bars"] = docs[0]->m_chart.GetBarCount(0);
+    // CHARTWND_BENCH_OUT=DIR: one more Apply Now to a period of 150, then every
+    // view's back buffer as a PNG, to compare two builds byte for byte.
+    if (const char* dir = std::getenv("CHARTWND_BENCH_OUT")) {
+        sheet.m_macro.GetArray(0, 0)->m_period1 = 150;
+        const int command = sheet.Apply(g_chartMacro);
+        for (size_t i = 0; i < docs.size(); ++i) {
+            CHART_CHANGE_TARGET t;
+            t.doc = docs[i].get();
+            t.view = views[i].get();
+            ApplyChartChange(t, 0);
+            if (i == 0) ApplyChartChange(t, command);
+            if (const pv::gfx::Bitmap* b = views[i]->Buffer())
+                pv::gfx::WritePng(*b, std::string(dir) + "/applynow-" + std::to_string(state.range(0)) + "-" +
+                                          std::to_string(i) + ".png");
+        }
+    }
     g_pLocalData = nullptr;
     g_pServerSession = saved;
 }

@@ -504,12 +504,41 @@ void CairoCanvas::ThinPolyline(const Point* dev, int count, bool closed, const P
     BeginPixels();
     if (DashRuns(pen.style).empty()) {
         // A solid pen has no phase to carry: each segment alone, the upright
-        // and level ones (every bar's strokes) as runs of pixels.
+        // and level ones (every bar's strokes) as runs of pixels. With the
+        // copy pen, upright segments that follow one another in one column
+        // (a line over more bars than pixels) cover one unbroken run: it is
+        // stored once. Segments of no length plot nothing.
+        const bool merge = rop2 == R2_COPYPEN;
+        int runX = 0, runLo = 0, runHi = 0; // the pending column run [runLo, runHi)
+        bool pending = false;
+        auto flush = [&]() {
+            if (pending) FillRun(true, runX, runLo, runHi, on, rop2);
+            pending = false;
+        };
         const int segments = closed ? count : count - 1;
         for (int i = 0; i < segments; ++i) {
             const Point seg[2] = {dev[i], dev[(i + 1) % count]};
+            if (merge && seg[0].x == seg[1].x && NearCanvas(seg[0]) && NearCanvas(seg[1])) {
+                if (seg[0].y == seg[1].y) continue;
+                // from the first point towards the second, the second left out
+                const int lo = seg[0].y < seg[1].y ? seg[0].y : seg[1].y + 1;
+                const int hi = seg[0].y < seg[1].y ? seg[1].y : seg[0].y + 1;
+                if (pending && runX == seg[0].x && lo <= runHi && hi >= runLo) {
+                    runLo = std::min(runLo, lo);
+                    runHi = std::max(runHi, hi);
+                    continue;
+                }
+                flush();
+                pending = true;
+                runX = seg[0].x;
+                runLo = lo;
+                runHi = hi;
+                continue;
+            }
+            flush();
             if (!StraightRun(seg[0], seg[1], on, rop2)) StepPolyline(seg, 2, false, pen.style, limit, plot);
         }
+        flush();
     } else {
         StepPolyline(dev, count, closed, pen.style, limit, plot);
     }
@@ -520,8 +549,7 @@ bool CairoCanvas::StraightRun(const Point& a, const Point& e, std::uint32_t colo
     const bool upright = a.x == e.x && a.y != e.y, level = a.y == e.y && a.x != e.x;
     if (!upright && !level) return false;
     // Far outside the canvas the stepping cuts the segment first; leave that to it.
-    auto near = [&](const Point& p) { return p.x >= -2 && p.x <= m_width + 1 && p.y >= -2 && p.y <= m_height + 1; };
-    if (!near(a) || !near(e)) return false;
+    if (!NearCanvas(a) || !NearCanvas(e)) return false;
     // The pixels from a towards e, e itself left out, within the canvas and the clip.
     const int fixed = upright ? a.x : a.y;
     int from = upright ? a.y : a.x, to = upright ? e.y : e.x;
@@ -530,22 +558,33 @@ bool CairoCanvas::StraightRun(const Point& a, const Point& e, std::uint32_t colo
         ++from;
         ++to;
     }
+    FillRun(upright, fixed, from, to, color, rop2);
+    return true;
+}
+
+void CairoCanvas::FillRun(bool upright, int fixed, int from, int to, std::uint32_t color, int rop2) {
     Rect box{0, 0, m_width, m_height};
     if (m_clipIsRect) box = Rect{std::max(0, m_clipRect.left), std::max(0, m_clipRect.top),
                                  std::min(m_width, m_clipRect.right), std::min(m_height, m_clipRect.bottom)};
-    if (upright ? fixed < box.left || fixed >= box.right : fixed < box.top || fixed >= box.bottom) return true;
+    if (upright ? fixed < box.left || fixed >= box.right : fixed < box.top || fixed >= box.bottom) return;
     from = std::max(from, upright ? box.top : box.left);
     to = std::min(to, upright ? box.bottom : box.right);
+    if (from >= to) return;
     const bool masked = !m_clipIsRect && !m_clipMask.empty();
     std::uint32_t* data = m_target->Data();
     const std::size_t step = upright ? static_cast<std::size_t>(m_width) : 1;
     std::uint32_t* px = data + (upright ? static_cast<std::size_t>(from) * m_width + fixed
                                         : static_cast<std::size_t>(fixed) * m_width + from);
+    if (!masked && rop2 == R2_COPYPEN) {
+        // the common case (every bar's strokes): plain stores
+        for (int k = from; k < to; ++k, px += step)
+            *px = color;
+        return;
+    }
     for (int k = from; k < to; ++k, px += step) {
         if (masked && !m_clipMask[static_cast<std::size_t>(px - data)]) continue;
         *px = rop2 == R2_COPYPEN ? color : Rop2(rop2, color, *px & 0xFFFFFF);
     }
-    return true;
 }
 
 bool CairoCanvas::Polyline(const Point* points, int count) {

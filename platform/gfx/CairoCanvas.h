@@ -103,6 +103,13 @@ private:
     // One upright or level segment of a solid one-pixel pen, as the stepping
     // would plot it; false (nothing drawn) for any other segment.
     bool StraightRun(const Point& a, const Point& e, std::uint32_t color, int rop2);
+    // The pixels [from, to) of column (upright) or row `fixed`, within the
+    // canvas and the clip.
+    void FillRun(bool upright, int fixed, int from, int to, std::uint32_t color, int rop2);
+    // Near enough to the canvas for StraightRun.
+    bool NearCanvas(const Point& p) const {
+        return p.x >= -2 && p.x <= m_width + 1 && p.y >= -2 && p.y <= m_height + 1;
+    }
     bool ClipAllows(int x, int y) const;
     void SetSource(COLORREF c);
     void SetBrushSource(const Brush& b);

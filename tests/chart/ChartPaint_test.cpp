@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 #include <regex>
+#include <string>
 
 using namespace pv::gfx;
 using chart_test::MakeChart;
@@ -181,6 +183,31 @@ TEST_F(ChartPaintTest, HeadingTextIsEscapedInSvg) {
     EXPECT_EQ(p.svg.find("A&B"), std::string::npos);
     EXPECT_EQ(JsEscape("it's \"x\"\n</script>"), "it\\'s \\\"x\\\"\\n\\x3C/script\\x3E");
     EXPECT_EQ(XmlEscape(JsEscape("a'b&")), "a\\&apos;b\\x26");
+}
+
+// The sink formats the painters' elements itself where it can: every form
+// reads as the C library's printf would write it.
+#define EXPECT_SINK_AS_PRINTF(...)                                                                                     \
+    do {                                                                                                               \
+        CSvgSink sink;                                                                                                 \
+        sink.Printf(__VA_ARGS__);                                                                                      \
+        char want[1024];                                                                                               \
+        std::snprintf(want, sizeof want, __VA_ARGS__);                                                                 \
+        EXPECT_EQ(sink.Text(), want);                                                                                  \
+    } while (0)
+
+TEST(SvgSink, WritesWhatPrintfWrites) {
+    EXPECT_SINK_AS_PRINTF("%d,%d ", 0, -1);
+    EXPECT_SINK_AS_PRINTF("%d,%d ", std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    EXPECT_SINK_AS_PRINTF("\t\t<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" style=\"stroke:%s\" />\n", 12, 340, 12, 5,
+                          "#FF00FF");
+    EXPECT_SINK_AS_PRINTF("<stop offset=\"100%%\" style=\"%s%s\" />", "", "x");
+    EXPECT_SINK_AS_PRINTF("%s", std::string(700, 'a').c_str());
+    EXPECT_SINK_AS_PRINTF("no conversion");
+    // forms the quick path leaves to the library
+    EXPECT_SINK_AS_PRINTF("%5d|%-4d|%02X|%.3f|%ld", 42, -7, 10, 2.5, 1234567890123L);
+    EXPECT_SINK_AS_PRINTF("%d %s %x", 1, "b", 255u);
+    EXPECT_SINK_AS_PRINTF("%d%s", 1, std::string(900, 'z').c_str());
 }
 
 } // namespace

@@ -326,3 +326,92 @@ TEST_F(StudiesTest, FundamentalsPerBar) {
 }
 
 }  // namespace
+
+// A recompute after a change keeps the slots the change does not reach; what
+// it leaves must be what a whole computation of the same macro over the same
+// data gives, bit for bit, whatever changed since the last one.
+TEST_F(StudiesTest, RecomputeAfterAChangeEqualsAWholeComputation) {
+    struct Change {
+        const char* what;
+        std::function<void(CChartMacro&)> macro;
+        std::function<void(CChartData&)> data;      // before the recompute, on both charts
+        std::function<void(CChartData&)> afterLast; // on the recomputed chart alone
+    };
+    // the built-in macro: twenty daily arrays, some reading others
+    auto readBy = [](const CChartMacro& m) {
+        for (const CArraySpec& a : m.m_arrays[0])
+            if (a.m_input1 >= 500) return a.m_input1 - 500;
+        return -1;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", nullptr, nullptr, nullptr},
+        {"a period of the first array", [](CChartMacro& m) { m.m_arrays[0][0].m_period1 = 150; }, nullptr,
+         nullptr},
+        {"an array other arrays read",
+         [&](CChartMacro& m) {
+             const int j = readBy(m);
+             ASSERT_GE(j, 0);
+             m.m_arrays[0][static_cast<size_t>(j)].m_period1 += 3;
+         },
+         nullptr, nullptr},
+        {"a kind with band lines", [](CChartMacro& m) { m.m_arrays[0][1].m_kind = 41; }, nullptr, nullptr},
+        {"an input read before it is computed",
+         [](CChartMacro& m) {
+             m.m_arrays[0][0].m_kind = 13;
+             m.m_arrays[0][0].m_input1 = 502;
+         },
+         nullptr, nullptr},
+        {"the newest close", nullptr,
+         [](CChartData& d) { d.GetSeries(0, SLOT_CLOSE)[d.GetBarCount(0) - 1] *= 1.5f; }, nullptr},
+        {"a first valid bar", nullptr, [](CChartData& d) { d.GetSlot(0, SLOT_CLOSE)->firstValid = 40; },
+         nullptr},
+        {"the market series", nullptr, [](CChartData& d) { d.m_market[0][1200] = 7.0f; }, nullptr},
+        {"the weekly high", nullptr, [](CChartData& d) { d.GetSeries(1, SLOT_HIGH)[5] += 1.0f; }, nullptr},
+        {"a study slot written from outside", nullptr, nullptr,
+         [](CChartData& d) { d.GetSeries(0, 503)[700] = 12345.0f; }},
+        {"a band line written from outside", nullptr, nullptr,
+         [](CChartData& d) {
+             for (int j = 0; j < d.GetStudyCount(0); ++j)
+                 if (!d.GetSlot(0, 500 + j)->line2.empty()) d.GetSlot(0, 500 + j)->line2[900] = 1.0f;
+         }},
+    };
+    g_chartMacro.ResetContents();
+    const CChartMacro builtIn = g_chartMacro;
+    ASSERT_GE(builtIn.GetArrayCount(0), 4);
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        g_chartMacro = builtIn;
+        CChartData kept, whole;
+        for (CChartData* d : {&kept, &whole}) {
+            d->LoadDaily(block_.get(), nullptr, 0);
+            for (int tf = 1; tf < 3; ++tf)
+                d->LoadTimeFrame(tf);
+            d->m_market[0] = cd_.m_market[0];
+            d->m_group[0] = cd_.m_group[0];
+        }
+        kept.RecalcAllStudies();
+        if (c.afterLast) c.afterLast(kept);
+        if (c.macro) c.macro(g_chartMacro);
+        for (CChartData* d : {&kept, &whole})
+            if (c.data) c.data(*d);
+        kept.RecalcAllStudies();
+        whole.RecalcAllStudies();
+        for (int tf = 0; tf < kTimeFrames; ++tf) {
+            ASSERT_EQ(kept.GetStudyCount(tf), whole.GetStudyCount(tf)) << tf;
+            for (int j = 0; j < kept.GetStudyCount(tf); ++j) {
+                const PLOT_SLOT& a = *kept.GetSlot(tf, 500 + j);
+                const PLOT_SLOT& b = *whole.GetSlot(tf, 500 + j);
+                EXPECT_EQ(a.name, b.name) << tf << " " << j;
+                EXPECT_EQ(a.kind, b.kind) << tf << " " << j;
+                EXPECT_EQ(a.firstValid, b.firstValid) << tf << " " << j;
+                auto same = [](const std::vector<float>& x, const std::vector<float>& y) {
+                    return x.size() == y.size() &&
+                           (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(float)) == 0);
+                };
+                EXPECT_TRUE(same(a.values, b.values)) << tf << " " << j;
+                EXPECT_TRUE(same(a.line2, b.line2)) << tf << " " << j;
+                EXPECT_TRUE(same(a.line3, b.line3)) << tf << " " << j;
+            }
+        }
+    }
+}
