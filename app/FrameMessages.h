@@ -43,6 +43,14 @@ std::string SnapshotName(std::string_view symbol);
 // The name of the uploaded copy: name + "_%Y%m%d_%I%M%S" (local time) + ext.
 std::string SnapshotUploadName(const std::string& name, const std::string& ext, const std::tm& local);
 
+// ----- web links of the status bar -----
+// The link address with every marker+name+marker of "ticker", "company" and
+// "cik" (in that order) replaced by the symbol, the company name and the CIK;
+// the search is case-sensitive and goes on behind the inserted text. An
+// empty marker is "~".
+std::string ExpandLinkAddress(std::string url, std::string marker, const std::string& symbol,
+                              const std::string& company, const std::string& cik);
+
 // ----- the "Custom Report" combo -----
 struct CUSTOM_REPORT_ARGS {
     int reportId = 0;

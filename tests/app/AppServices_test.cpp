@@ -59,12 +59,6 @@ TEST(AppServices, WebLinks) {
     // A value holding its own token is not expanded again.
     EXPECT_EQ(ExpandWebLink("https://q.example/~ticker~", "~", "~ticker~", "", ""),
               "https://q.example/~ticker~");
-    // A status bar link pane removes the token of a value the security lacks;
-    // a value holding a token of a later field is not expanded again.
-    EXPECT_EQ(ExpandWebLink("https://x/q?s=~ticker~&c=~cik~&t=~ticker~", "", "IBM", "Intl", "", true),
-              "https://x/q?s=IBM&c=&t=IBM");
-    EXPECT_EQ(ExpandWebLink("http://u/#company#/#TICKER#", "#", "IBM", "Intl #ticker#", "1", true),
-              "http://u/Intl%20%23ticker%23/#TICKER#");
     // Only web addresses are opened.
     EXPECT_EQ(ExpandWebLink("file:///etc/passwd?~ticker~", "~", "IBM", "", ""), "");
     EXPECT_EQ(ExpandWebLink("", "~", "IBM", "", ""), "");

@@ -264,6 +264,12 @@ TEST(FrameMessages, SnapshotNamesNeverMakeFolders) {
     EXPECT_EQ(SnapshotUploadName("BRK_A", ".JPG", t), "BRK_A_20261213_020509.JPG");
 }
 
+TEST(FrameMessages, LinkAddressPlaceholders) {
+    EXPECT_EQ(ExpandLinkAddress("https://x/q?s=~ticker~&c=~cik~&t=~ticker~", "", "IBM", "Intl", ""),
+              "https://x/q?s=IBM&c=&t=IBM");
+    EXPECT_EQ(ExpandLinkAddress("u/#company#/#TICKER#", "#", "IBM", "Intl #ticker#", "1"), "u/Intl #ticker#/#TICKER#");
+}
+
 TEST(FrameMessages, CustomReportCall) {
     const CUSTOM_REPORT_ARGS a = ParseCustomReportParams(7, "Security_ID, end_date,,x");
     EXPECT_TRUE(a.needsSecurity);

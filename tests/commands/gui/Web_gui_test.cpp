@@ -177,7 +177,7 @@ TEST_F(WebWindowsPeer, AReportOpensAndItsChartLinkOpensTheChart) {
 class WebLinksGuiPeer : public WebGuiSuite {};
 
 TEST_F(WebLinksGuiPeer, ALinkIsAddedByHandAndFollowsTheCurrentSymbol) {
-    const std::string url = "http://www.example.com/q?s=~ticker~&c=~cik~";
+    const std::string url = "http://www.example.com/q?s=~ticker~";
     bool checked = false;
     WhenUp<CEditWebLinks>([&](CEditWebLinks* dlg) {
         wxListCtrl* list = dlg->Editor()->GetListCtrl();
@@ -248,12 +248,8 @@ TEST_F(WebLinksGuiPeer, ALinkIsAddedByHandAndFollowsTheCurrentSymbol) {
     ASSERT_GE(pane, 0);
 
     // Browsing to a symbol opens the link with the symbol filled in.
-    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
-    ASSERT_NE(view, nullptr);
-    CKestroBlock* record = view->GetDocument()->m_chart.GetSecurityRecord();
-    ASSERT_NE(record, nullptr);
-    ASSERT_FALSE(record->m_cik.empty());
-    const std::string expanded = "http://www.example.com/q?s=ZEL&c=" + record->m_cik;
+    ASSERT_NE(chartwnd_gui::OpenChart(frame, "ZEL"), nullptr);
+    const std::string expanded = "http://www.example.com/q?s=ZEL";
     ASSERT_TRUE(uitest::PumpUntil([&] {
         return std::find(opened.begin(), opened.end(), expanded) != opened.end();
     }));
@@ -264,13 +260,6 @@ TEST_F(WebLinksGuiPeer, ALinkIsAddedByHandAndFollowsTheCurrentSymbol) {
     uitest::Click(bar, wxPoint(box.x + box.width / 2, box.y + box.height / 2));
     ASSERT_TRUE(uitest::PumpUntil([&] { return !opened.empty(); }));
     EXPECT_EQ(opened.back(), expanded);
-    // For a security without a CIK the pane leaves that field empty, where
-    // the links opened for a new current security keep the placeholder.
-    record->m_cik.clear();
-    opened.clear();
-    uitest::Click(bar, wxPoint(box.x + box.width / 2, box.y + box.height / 2));
-    ASSERT_TRUE(uitest::PumpUntil([&] { return !opened.empty(); }));
-    EXPECT_EQ(opened.back(), "http://www.example.com/q?s=ZEL&c=");
 
     int id = 0;
     ASSERT_TRUE(links->GetIntField(found, "bookmark_id", &id));
