@@ -67,7 +67,7 @@ void ReplaceAll(std::string& text, const std::string& token, const std::string& 
 } // namespace
 
 std::string ExpandWebLink(const std::string& url, const std::string& delimiter, const std::string& ticker,
-                          const std::string& company, const std::string& cik) {
+                          const std::string& company, const std::string& cik, bool emptyRemovesToken) {
     if (url.empty()) return {};
     if (strncasecmp(url.c_str(), "http://", 7) != 0 && strncasecmp(url.c_str(), "https://", 8) != 0) return {};
     const std::string delim = delimiter.empty() ? "~" : delimiter;
@@ -75,7 +75,8 @@ std::string ExpandWebLink(const std::string& url, const std::string& delimiter, 
     const std::pair<const char*, const std::string*> fields[] = {{"ticker", &ticker}, {"company", &company},
                                                                  {"cik", &cik}};
     for (const auto& [name, value] : fields)
-        if (!value->empty()) ReplaceAll(out, delim + name + delim, PercentEncode(*value));
+        if (!value->empty() || emptyRemovesToken)
+            ReplaceAll(out, delim + name + delim, PercentEncode(*value));
     return out;
 }
 

@@ -90,13 +90,16 @@ SYMBOL_TO_OPEN ChooseSymbolToOpen(const std::string& pendingSymbol, int pendingI
 bool IsCurrentSecurity(const std::string& symbol, int id, const std::string& currentSymbol, int currentId,
                        bool chartHasRecord, int chartRecordId);
 
-// The web address of one web link for a new current security: the tokens
-// delimiter + "ticker" / "company" / "cik" + delimiter are replaced by the
-// values (left to right, case-sensitive; an empty value leaves its token).
-// Values are percent-encoded, so a name cannot change the address beyond
-// its own field. Empty when the address is not an http or https one.
+// The web address of one web link: the tokens delimiter + "ticker" /
+// "company" / "cik" + delimiter (delimiter "~" when empty) are replaced by
+// the values (left to right, case-sensitive, the search going on behind the
+// inserted text). An empty value leaves its token in the links opened for a
+// new current security, and removes it with `emptyRemovesToken` (the status
+// bar's link panes, ExpandLinkAddress). Values are percent-encoded, so a
+// name cannot change the address beyond its own field. Empty when the
+// address is not an http or https one.
 std::string ExpandWebLink(const std::string& url, const std::string& delimiter, const std::string& ticker,
-                          const std::string& company, const std::string& cik);
+                          const std::string& company, const std::string& cik, bool emptyRemovesToken = false);
 
 // The three server lines of the About box.
 struct ABOUT_LINES {

@@ -1,5 +1,6 @@
 #include "app/FrameMessages.h"
 
+#include "app/AppServices.h"
 #include "app/KestroConfigText.h"
 
 #include "lists/ISList.h"
@@ -82,21 +83,9 @@ std::string SnapshotUploadName(const std::string& name, const std::string& ext, 
     return name + stamp + ext;
 }
 
-std::string ExpandLinkAddress(std::string url, std::string marker, const std::string& symbol,
+std::string ExpandLinkAddress(const std::string& url, const std::string& marker, const std::string& symbol,
                               const std::string& company, const std::string& cik) {
-    if (marker.empty())
-        marker = "~";
-    const std::pair<const char*, const std::string*> fields[] = {
-        {"ticker", &symbol}, {"company", &company}, {"cik", &cik}};
-    for (const auto& [name, value] : fields) {
-        const std::string placeholder = marker + name + marker;
-        std::size_t at = 0;
-        while ((at = url.find(placeholder, at)) != std::string::npos) {
-            url.replace(at, placeholder.size(), *value);
-            at += value->size();
-        }
-    }
-    return url;
+    return ExpandWebLink(url, marker, symbol, company, cik, true);
 }
 
 CUSTOM_REPORT_ARGS ParseCustomReportParams(int reportId, std::string_view params) {

@@ -44,11 +44,14 @@ std::string SnapshotName(std::string_view symbol);
 std::string SnapshotUploadName(const std::string& name, const std::string& ext, const std::tm& local);
 
 // ----- web links of the status bar -----
-// The link address with every marker+name+marker of "ticker", "company" and
-// "cik" (in that order) replaced by the symbol, the company name and the CIK;
-// the search is case-sensitive and goes on behind the inserted text. An
-// empty marker is "~".
-std::string ExpandLinkAddress(std::string url, std::string marker, const std::string& symbol,
+// The address a link pane opens: every marker+name+marker of "ticker",
+// "company" and "cik" (in that order) replaced by the symbol, the company
+// name and the CIK, a value the security lacks leaving its field empty; the
+// search is case-sensitive and goes on behind the inserted text. An empty
+// marker is "~". The values are percent-encoded, and only an http or https
+// address is given back (empty otherwise), as for every web link
+// (ExpandWebLink).
+std::string ExpandLinkAddress(const std::string& url, const std::string& marker, const std::string& symbol,
                               const std::string& company, const std::string& cik);
 
 // ----- the "Custom Report" combo -----

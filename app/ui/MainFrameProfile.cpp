@@ -64,10 +64,14 @@ void CMainFrame::OnCurrentSymbolChanged(const std::string& symbol, int id, CChar
     if (m_closing || symbol.empty()) return;
     // The record of the chart that shows the security (the one named, else
     // the topmost showing it) serves both: its history is asked once.
-    const profile::PROFILE_CHART chart =
-        ProfileChartOf(data ? ChartOfChartData(*this, data) : ChartShowing(*this, symbol));
+    const profile::PROFILE_CHART chart = ProfileChartOf(ChartOfCurrentSymbol(*this, symbol, data));
     if (m_statusBar) m_statusBar->SetCurrentSymbol(symbol, chart.record);
     if (CStockProfile* profile = GetStockProfile(*this)) profile->LoadSymbol(symbol, id, chart, flag != 0);
+}
+
+const CKestroChart* ChartOfCurrentSymbol(const CMainFrame& frame, const std::string& symbol,
+                                         const CChartData* data) {
+    return data ? ChartOfChartData(frame, data) : ChartShowing(frame, symbol);
 }
 
 const CAnnotationList* ChartNotesOf(const CMainFrame& frame, const std::string& symbol) {

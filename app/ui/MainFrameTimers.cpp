@@ -173,8 +173,9 @@ void CMainFrame::StartFrameTimers() {
             std::string url, marker;
             if (!m_statusBar->GetWebLink(link, &url, &marker) || url.empty())
                 return;
-            // Only an http or https address opens, its values percent-encoded.
-            const std::string address = ExpandWebLink(url, marker, top.symbol, top.companyName, top.cik);
+            // Only an http or https address opens, its values percent-encoded;
+            // a value the security lacks (no CIK) leaves its field empty.
+            const std::string address = ExpandLinkAddress(url, marker, top.symbol, top.companyName, top.cik);
             if (address.empty()) {
                 m_statusBar->SetPaneText(0, "A web link that is not an http or https address was not opened");
                 return;

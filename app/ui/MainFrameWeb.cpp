@@ -6,12 +6,14 @@
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/StockProfile.h"
 #include "app/ui/WebFeedback.h"
 #include "app/ui/WebLinksDlg.h"
 #include "app/ui/WebProfileDlg.h"
 #include "app/ui/WebView.h"
 #include "app/KestroApp.h"
 #include "app/WebLinkOpen.h"
+#include "chart/KestroChart.h"
 #include "chartwnd/ChartServices.h"
 #include "chartwnd/DocTemplates.h"
 #include "data/KestroData.h"
@@ -23,14 +25,20 @@ void WireWeb(CMainFrame& frame) {
             return OpenWebWindow(client, path) != nullptr;
         };
 
-    // A chart that brings a new security opens the on-browse web links.
-    g_chartServices.setCurrentSymbol = [previous = g_chartServices.setCurrentSymbol](
+    // A chart that brings a new security opens the on-browse web links with
+    // that chart's security name and CIK.
+    g_chartServices.setCurrentSymbol = [&frame, previous = g_chartServices.setCurrentSymbol](
                                            const std::string& symbol, int id, CChartData* data) {
         const bool changed = !symbol.empty() && symbol != theApp.m_currentSymbol.symbol;
         if (previous) previous(symbol, id, data);
-        if (changed)
-            OpenBrowseWebLinks(symbol, g_pLocalData ? g_pLocalData->GetCompanyName(symbol) : std::string(),
-                               std::string());
+        if (!changed) return;
+        std::string company, cik;
+        if (const CKestroChart* chart = ChartOfCurrentSymbol(frame, symbol, data)) {
+            chart->GetSecurityName(company);
+            chart->GetCik(cik);
+        }
+        if (company.empty() && g_pLocalData) company = g_pLocalData->GetCompanyName(symbol);
+        OpenBrowseWebLinks(symbol, company, cik);
     };
 
     pv::ui::CommandTable& t = frame.Commands();

@@ -28,6 +28,8 @@ class CFundSplit;
 class CReferenceChart;
 class CNewsView;
 class CAnnotationTree;
+class CChartData;
+class CKestroChart;
 class wxGrid;
 class wxListBox;
 class wxTextCtrl;
@@ -160,6 +162,11 @@ class CMainFrame;
 void MakeStockProfile(CMainFrame& frame);
 // The profile in the frame's bar; null before it is made.
 CStockProfile* GetStockProfile(const CMainFrame& frame);
+// The chart a current security comes from: the one whose data `data` is
+// (null when no window shows it), else without data the topmost chart
+// window that shows `symbol` (MainFrameProfile.cpp).
+const CKestroChart* ChartOfCurrentSymbol(const CMainFrame& frame, const std::string& symbol,
+                                         const CChartData* data);
 // The notes of the topmost chart window that shows `symbol`; null when none
 // does (MainFrameProfile.cpp).
 const CAnnotationList* ChartNotesOf(const CMainFrame& frame, const std::string& symbol);

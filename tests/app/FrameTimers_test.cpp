@@ -265,9 +265,19 @@ TEST(FrameMessages, SnapshotNamesNeverMakeFolders) {
 }
 
 TEST(FrameMessages, LinkAddressPlaceholders) {
+    // A value the security lacks empties its placeholder.
     EXPECT_EQ(ExpandLinkAddress("https://x/q?s=~ticker~&c=~cik~&t=~ticker~", "", "IBM", "Intl", ""),
               "https://x/q?s=IBM&c=&t=IBM");
-    EXPECT_EQ(ExpandLinkAddress("u/#company#/#TICKER#", "#", "IBM", "Intl #ticker#", "1"), "u/Intl #ticker#/#TICKER#");
+    EXPECT_EQ(ExpandLinkAddress("http://x/~company~~cik~", "~", "", "", ""), "http://x/");
+    // A value holding a token of a later field is not expanded again, and it
+    // cannot change the address beyond its own field.
+    EXPECT_EQ(ExpandLinkAddress("http://u/#company#/#TICKER#", "#", "IBM", "Intl #ticker#", "1"),
+              "http://u/Intl%20%23ticker%23/#TICKER#");
+    EXPECT_EQ(ExpandLinkAddress("https://u/?n=~company~", "~", "T", "A&B/../x", ""),
+              "https://u/?n=A%26B%2F..%2Fx");
+    // Only web addresses open.
+    EXPECT_EQ(ExpandLinkAddress("u/#company#", "#", "IBM", "Intl", "1"), "");
+    EXPECT_EQ(ExpandLinkAddress("file:///etc/~ticker~", "~", "IBM", "", ""), "");
 }
 
 TEST(FrameMessages, CustomReportCall) {

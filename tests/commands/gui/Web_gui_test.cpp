@@ -19,6 +19,7 @@
 #include "app/ui/WebLinksDlg.h"
 #include "app/ui/WebProfileDlg.h"
 #include "app/ui/WebView.h"
+#include "chartwnd/ChartDoc.h"
 #include "chartwnd/DocTemplates.h"
 #include "commands/AppCommands.h"
 #include "controls/ListBoxesWnd.h"
@@ -177,7 +178,7 @@ TEST_F(WebWindowsPeer, AReportOpensAndItsChartLinkOpensTheChart) {
 class WebLinksGuiPeer : public WebGuiSuite {};
 
 TEST_F(WebLinksGuiPeer, ALinkIsAddedByHandAndFollowsTheCurrentSymbol) {
-    const std::string url = "http://www.example.com/q?s=~ticker~";
+    const std::string url = "http://www.example.com/q?s=~ticker~&c=~cik~";
     bool checked = false;
     WhenUp<CEditWebLinks>([&](CEditWebLinks* dlg) {
         wxListCtrl* list = dlg->Editor()->GetListCtrl();
@@ -247,12 +248,17 @@ TEST_F(WebLinksGuiPeer, ALinkIsAddedByHandAndFollowsTheCurrentSymbol) {
         if (bar->GetPaneText(i) == "Example Quotes") pane = i;
     ASSERT_GE(pane, 0);
 
-    // Browsing to a symbol opens the link with the symbol filled in.
-    ASSERT_NE(chartwnd_gui::OpenChart(frame, "ZEL"), nullptr);
-    const std::string expanded = "http://www.example.com/q?s=ZEL";
+    // Browsing to a symbol opens the link with the chart's symbol and CIK
+    // filled in.
+    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
+    ASSERT_NE(view, nullptr);
+    CKestroBlock* record = view->GetDocument()->m_chart.GetSecurityRecord();
+    ASSERT_NE(record, nullptr);
+    ASSERT_FALSE(record->m_cik.empty());
+    const std::string expanded = "http://www.example.com/q?s=ZEL&c=" + record->m_cik;
     ASSERT_TRUE(uitest::PumpUntil([&] {
         return std::find(opened.begin(), opened.end(), expanded) != opened.end();
-    }));
+    })) << (opened.empty() ? std::string("nothing opened") : "last opened " + opened.back());
     // A click on the pane opens it for the chart's symbol too.
     opened.clear();
     wxRect box;
@@ -260,6 +266,13 @@ TEST_F(WebLinksGuiPeer, ALinkIsAddedByHandAndFollowsTheCurrentSymbol) {
     uitest::Click(bar, wxPoint(box.x + box.width / 2, box.y + box.height / 2));
     ASSERT_TRUE(uitest::PumpUntil([&] { return !opened.empty(); }));
     EXPECT_EQ(opened.back(), expanded);
+    // For a security without a CIK the pane leaves that field empty, where
+    // the links opened for a new current security keep the placeholder.
+    record->m_cik.clear();
+    opened.clear();
+    uitest::Click(bar, wxPoint(box.x + box.width / 2, box.y + box.height / 2));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened.back(), "http://www.example.com/q?s=ZEL&c=");
 
     int id = 0;
     ASSERT_TRUE(links->GetIntField(found, "bookmark_id", &id));
