@@ -32,6 +32,7 @@
 #include "platform/gfx/ImageWriter.h"
 #include "app/ui/StockProfile.h"
 #include "platform/ui/DialogTemplate.h"
+#include "profile/ProfileCalls.h"
 #include "platform/ui/ModalState.h"
 #include "quotes/QuoteHub.h"
 #include "res/CommandIds.h"
@@ -161,15 +162,37 @@ void CMainFrame::StartFrameTimers() {
                 ShowListViewer();
                 return;
             }
-            // The homepage pane opens the stock profile's web address (the
-            // stock profile is not part of the program yet). The link panes
-            // open their address for the topmost chart's security.
+            CStockProfile* stock = GetStockProfile(*this);
+            // The homepage pane opens the company's website that the stock
+            // profile shows, only as a web address.
+            if (pane == StatusPane::kHomepage) {
+                if (!stock || stock->Loader().Website().empty()) return;
+                std::string why;
+                const std::string address = profile::WebsiteAddress(stock->Loader().Website(), &why);
+                if (address.empty())
+                    m_statusBar->SetPaneText(0, why);
+                else if (theApp.m_frame.openUrl)
+                    theApp.m_frame.openUrl(address);
+                return;
+            }
+            // The link panes open their address for the topmost chart's
+            // security, without a chart for the one the stock profile shows.
             const int link = pane - StatusPane::kFirstWebLink;
             if (link < 0 || link >= StatusPane::kMaxWebLinks)
                 return;
             TOP_CHART_INFO top;
-            if (!m_chartHooks.topChart || !m_chartHooks.topChart(&top) || top.symbol.empty())
-                return;
+            if (!m_chartHooks.topChart || !m_chartHooks.topChart(&top)) {
+                top = TOP_CHART_INFO();
+                if (stock) {
+                    const profile::CProfileLoader& shown = stock->Loader();
+                    top.symbol = shown.Symbol();
+                    if (shown.RecordLoaded()) {
+                        top.companyName = shown.Record().m_companyName;
+                        top.cik = shown.Record().m_cik;
+                    }
+                }
+            }
+            if (top.symbol.empty()) return;
             std::string url, marker;
             if (!m_statusBar->GetWebLink(link, &url, &marker) || url.empty())
                 return;

@@ -12,9 +12,11 @@
 #include "tests/ui/support/RealInput.h"
 #include "tests/ui/support/StandinSession.h"
 
+#include "app/StatusBarModel.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrameWeb.h"
+#include "app/ui/StockProfile.h"
 #include "app/ui/WebFeedback.h"
 #include "app/ui/WebLinksDlg.h"
 #include "app/ui/WebProfileDlg.h"
@@ -22,7 +24,10 @@
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/DocTemplates.h"
 #include "commands/AppCommands.h"
+#include "chartwnd/ChartFrameWnd.h"
 #include "controls/ListBoxesWnd.h"
+#include "platform/ui/DockHost.h"
+#include "res/CommandIds.h"
 #include "server/CallBuilder.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +281,70 @@ TEST_F(WebLinksGuiPeer, ALinkIsAddedByHandAndFollowsTheCurrentSymbol) {
 
     int id = 0;
     ASSERT_TRUE(links->GetIntField(found, "bookmark_id", &id));
+    std::string remove = BuildCall("user_bookmark_delete", id);
+    EXPECT_GE(theApp.m_server.Update(remove, kServerData), 0);
+}
+
+TEST_F(WebLinksGuiPeer, WithoutAChartThePanesTakeTheStockProfilesSecurity) {
+    // A link shown as a status bar pane, with all three placeholders.
+    const std::string url = "https://links.example/?s=~ticker~&n=~company~&c=~cik~";
+    std::string add = CallBuilder("user_bookmark_set_properties")
+                          .Null()
+                          .Str("Profile Link")
+                          .Str(url)
+                          .Str("n")
+                          .Str("y")
+                          .Str("~")
+                          .Text();
+    const int id = theApp.m_server.Update(add, kServerData);
+    ASSERT_GT(id, 0);
+    CIStatusBar* bar = frame->GetIStatusBar();
+    bar->RebuildPanes(0);
+    int pane = -1, home = -1;
+    for (int i = 0; i < static_cast<int>(bar->PaneIds().size()); ++i) {
+        if (bar->GetPaneText(i) == "Profile Link") pane = i;
+        if (bar->PaneIds()[static_cast<std::size_t>(i)] == StatusPane::kHomepage) home = i;
+    }
+    ASSERT_GE(pane, 0);
+    ASSERT_GE(home, 0);
+    // A click on a pane; false when it opened nothing.
+    auto click = [&](int index) {
+        opened.clear();
+        wxRect box;
+        if (!bar->GetFieldRect(index, box)) return false;
+        uitest::Click(bar, wxPoint(box.x + box.width / 2, box.y + box.height / 2));
+        return uitest::PumpUntil([&] { return !opened.empty(); });
+    };
+
+    // The stock profile takes the security of a chart that then closes.
+    frame->Docks().ShowBar(ids::kBarStockProfile, true);
+    CStockProfile* profile = GetStockProfile(*frame);
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return profile->IsShownOnScreen(); }));
+    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        return profile->Loader().Symbol() == "ZEL" && profile->Loader().RecordLoaded() &&
+               !profile->Loader().Website().empty();
+    }));
+    const std::string cik = profile->Loader().Record().m_cik;
+    ASSERT_FALSE(cik.empty());
+    frame->GetTopChartFrame()->Close(true);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return frame->GetTopChartFrame() == nullptr; }));
+
+    // The link pane fills in the profile's symbol, company name and CIK.
+    ASSERT_TRUE(click(pane));
+    const std::string prefix = "https://links.example/?s=ZEL&n=", suffix = "&c=" + cik;
+    const std::string& address = opened.back();
+    ASSERT_GT(address.size(), prefix.size() + suffix.size()) << address;
+    EXPECT_EQ(address.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(address.substr(address.size() - suffix.size()), suffix);
+    const std::string company = address.substr(prefix.size(), address.size() - prefix.size() - suffix.size());
+    EXPECT_EQ(company.find_first_of(" &~"), std::string::npos) << company;
+    // The homepage pane opens the company's website as a web address.
+    ASSERT_TRUE(click(home));
+    EXPECT_EQ(opened.back(), "http://" + profile->Loader().Website());
+
     std::string remove = BuildCall("user_bookmark_delete", id);
     EXPECT_GE(theApp.m_server.Update(remove, kServerData), 0);
 }
