@@ -269,8 +269,8 @@ protected:
         }
         return false;
     }
-    // Escape while a menu shows (and only then: typed over the main window
-    // or a monitor, Escape opens Symbol Entry).
+    // Escape while a menu shows (and only then: typed over the main window,
+    // Escape opens Symbol Entry).
     void CloseMenus() {
         for (int i = 0; i < 3 && MenuShows(); ++i) {
             Key(WXK_ESCAPE);
