@@ -456,6 +456,10 @@ void CPricewallWnd::OnKey(wxKeyEvent& e) {
     const unsigned key = VirtualKey(e.GetKeyCode());
     if (e.AltDown() && key && OnSysKeyDown(key)) return;
     if (key && OnKeyDown(key, 1, e.ShiftDown(), e.ControlDown())) return;
+    // The monitor's own keys (all but Enter) end here, done or not: let on,
+    // Delete and Escape would come back as characters and open the cell
+    // editor, or go on to the host's symbol entry.
+    if (key && key != VK_RETURN && !e.AltDown()) return;
     e.Skip();
 }
 

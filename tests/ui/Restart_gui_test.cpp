@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
@@ -268,8 +269,8 @@ protected:
         }
         return false;
     }
-    // Escape while a menu shows (and only then: typed over the main window
-    // or a monitor, Escape opens Symbol Entry).
+    // Escape while a menu shows (and only then: typed over the main window,
+    // Escape opens Symbol Entry).
     void CloseMenus() {
         for (int i = 0; i < 3 && MenuShows(); ++i) {
             Key(WXK_ESCAPE);
@@ -446,25 +447,94 @@ protected:
     // Its controls are found by their places in the dialog's template
     // (190 by 136 units: the count at 118,46, OK at 101,123).
     void ConfirmTimeFrames(const std::string& frame1) {
-        const wxRect box = BoxOf(kTimeFrames);
-        const auto at = [&](int x, int y) {
-            return wxPoint(box.x + box.width * x / 190, box.GetBottom() - box.height * (136 - y) / 136);
-        };
         if (!frame1.empty()) {
-            sim.MouseMove(at(118, 46));
-            uitest::Pump(2);
-            sim.MouseClick();
-            uitest::Pump(3);
+            ClickDialog(kTimeFrames, wxSize(190, 136), wxPoint(118, 46));
             Key('a', wxMOD_CONTROL);
             uitest::TypeText(frame1);
             Key(WXK_TAB);
         }
-        sim.MouseMove(at(101, 123));
-        uitest::Pump(2);
-        sim.MouseClick();
+        ClickDialog(kTimeFrames, wxSize(190, 136), wxPoint(101, 123));
         EXPECT_TRUE(WaitGone(kTimeFrames)) << Titles();
     }
+    // Clicks the dialog of `title` at `at` of its template (`size` in
+    // dialog units; measured up from its bottom edge, below the caption).
+    void ClickDialog(const std::string& title, const wxSize& size, const wxPoint& at) {
+        const wxRect box = BoxOf(title);
+        sim.MouseMove(wxPoint(box.x + box.width * at.x / size.x,
+                              box.GetBottom() - box.height * (size.y - at.y) / size.y));
+        uitest::Pump(2);
+        sim.MouseClick();
+        uitest::Pump(3);
+    }
     static constexpr const char* kTimeFrames = "Edit Chart Time Frames";
+
+    // The list editor (Edit > Stock List; 201 by 230 units) and its buttons.
+    static constexpr const char* kListEditor = "Edit Stock List";
+    static constexpr const char* kChooser = "Select a file";
+    void ClickListEditor(const wxPoint& at) { ClickDialog(kListEditor, wxSize(201, 230), at); }
+    const wxPoint kListOk{169, 14}, kListCancel{169, 31}, kListPaste{169, 89}, kListImport{169, 130},
+        kListExport{169, 147}, kListTitle{84, 13};
+    // Opens the list editor, exports its symbols through its Export button
+    // to `name` in the documents folder and cancels it; the file's contents.
+    std::string ExportActiveList(const std::string& name) {
+        if (!OpenDialog('e', "l", kListEditor)) return "(no list editor: " + Titles() + ")";
+        ClickListEditor(kListExport);
+        if (!SaveAs(kChooser, name)) return "(no export chooser: " + Titles() + ")";
+        ClickListEditor(kListCancel);
+        if (!WaitGone(kListEditor)) return "(the list editor stays: " + Titles() + ")";
+        return pvtest::ReadFile(dir / ("home/Documents/Kestro/" + name));
+    }
+    // Answers the display's open chooser of `title` with the file `name` of
+    // the folder it opened in, typed into its location field (Ctrl+L).
+    bool OpenFile(const std::string& title, const std::string& name) {
+        for (int tries = 0; tries < 3; ++tries) {
+            if (!WaitFor(title)) return tries > 0;
+            OverDialog(title);
+            Key('l', wxMOD_CONTROL);
+            Key('a', wxMOD_CONTROL);
+            uitest::TypeText(name);
+            Key(WXK_RETURN);
+            if (WaitGone(title)) return true;
+        }
+        return false;
+    }
+    // The top of what a quote monitor shows white over its black in the
+    // screen's column `x` below `top`: its cell editor (`filled`) or the
+    // frame of its active cell; -1 when none shows.
+    static int WhiteTop(int x, int top, bool filled) {
+        const wxImage image = uitest::ScreenImage();
+        const auto white = [&](int y) {
+            return image.GetRed(x, y) > 230 && image.GetGreen(x, y) > 230 && image.GetBlue(x, y) > 230;
+        };
+        for (int y = top; image.IsOk() && y + 4 < std::min(top + 300, image.GetHeight()); ++y)
+            if (white(y) && (!filled || white(y + 4))) return y;
+        return -1;
+    }
+    // Whether the screen shows anything but black (a monitor's text) in
+    // `box`.
+    static bool Drawn(const wxRect& box) {
+        const wxImage image = uitest::ScreenImage();
+        for (int y = box.y; image.IsOk() && y <= box.GetBottom(); ++y)
+            for (int x = box.x; x <= box.GetRight(); ++x)
+                if (std::max({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) > 100)
+                    return true;
+        return false;
+    }
+    // Exports the symbols of the quote monitor docked at the main window's
+    // left edge (its pop-up menu's Export Symbols To > List File...) to
+    // `name` in the documents folder.
+    bool ExportMonitor(const std::string& name) {
+        const std::string path = dir / ("home/Documents/Kestro/" + name);
+        return MonitorMenu("", 11, true, [&] { return Shows("Save As"); }) && SaveAs("Save As", name) &&
+               uitest::PumpUntil([&] { return pvtest::Exists(path); }, 10000);
+    }
+    // Text put on the clipboard as another program on the display puts it.
+    void CopyText(const std::string& text) {
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+        wxTheClipboard->Close();
+        uitest::Pump(2);
+    }
 
     Settings SettingsNow() const { return ReadSettings(dir / "config/palvenor/registry"); }
     std::map<std::string, std::string> DocumentsNow() const {
@@ -582,6 +652,123 @@ TEST_F(RestartPeer, SettingsAndDocumentsComeBack) {
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
     EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
+}
+
+// The lists: a local list made in the list editor (Edit > Stock List: the
+// symbols pasted, a title typed) and exported to a .lst file, then uploaded
+// as the active list and saved on the server (File > Save > List). After a
+// new start the file imported into the editor exports the same file again,
+// and the server list loaded in the document manager exports the same
+// symbols and title.
+TEST_F(RestartPeer, ListsComeBack) {
+    ASSERT_TRUE(Start());
+    CopyText("trib\najz\nzel\n");
+    ASSERT_TRUE(OpenDialog('e', "l", kListEditor)) << Titles();
+    ClickListEditor(kListTitle);
+    uitest::TypeText("rowlist");
+    ClickListEditor(kListPaste);
+    ClickListEditor(kListExport);
+    ASSERT_TRUE(SaveAs(kChooser, "rowlist.lst")) << Titles();
+    ClickListEditor(kListOk);
+    ASSERT_TRUE(WaitGone(kListEditor)) << Titles();
+    // The active list, saved under its title.
+    ASSERT_TRUE(Menu('f', "sl")) << Titles();
+    ASSERT_TRUE(WaitFor("Save Stock List")) << Titles();
+    OverDialog("Save Stock List");
+    Key(WXK_RETURN);
+    ASSERT_TRUE(WaitGone("Save Stock List")) << Titles();
+    // The quote monitor docked at the left edge: three symbols typed into
+    // it (a double click opens the first cell's editor; Enter moves to the
+    // next cell, where a typed letter opens the editor), the last one
+    // deleted again (Up goes to it, Delete). The editor shows white over the
+    // black monitor, the active cell a white frame: the keys wait for them.
+    OverMain(wxPoint(60, Main().height / 2));
+    sim.MouseDblClick();
+    const int column = Main().x + 10, top = wxGetMousePosition().y - 15;
+    int frame = top - 1;
+    // The active cell's frame once it shows where `there` holds, read twice
+    // the same (a paint may have only part of it on the screen).
+    const auto frameWhere = [&](const std::function<bool(int)>& there) {
+        int seen = -1;
+        uitest::PumpUntil(
+            [&] {
+                const int now = WhiteTop(column, top, false);
+                const bool settled = now == seen && there(now);
+                seen = now;
+                return settled;
+            },
+            10000);
+        return seen;
+    };
+    const auto editing = [&] { return std::abs(WhiteTop(column, top, true) - frame) <= 3; };
+    ASSERT_TRUE(uitest::PumpUntil([&] { return WhiteTop(column, top, true) >= 0; }, 10000));
+    for (const std::string symbol : {"kalf", "olbe", "zel"}) {
+        const int next = frameWhere([&](int y) { return y > frame + 3; });
+        ASSERT_GT(next, frame + 3) << symbol;
+        frame = next;
+        const std::size_t first = symbol == "kalf" ? 0 : 1;
+        uitest::TypeText(symbol.substr(0, first));
+        ASSERT_TRUE(uitest::PumpUntil(editing, 10000)) << symbol;
+        uitest::TypeText(symbol.substr(first));
+        Key(WXK_RETURN);
+    }
+    frame = frameWhere([&](int y) { return y > frame + 3; });
+    // Up to the last symbol (the double click may have been below the
+    // first cell: a symbol typed there goes to the end of the list).
+    wxRect last;
+    for (int ups = 0; ups < 4 && !Drawn(last); ++ups) {
+        Key(WXK_UP);
+        const int above = frameWhere([&](int y) { return y >= 0 && y < frame - 3; });
+        ASSERT_GE(above, 0);
+        last = wxRect(column, above + 3, 100, frame - above - 6);
+        frame = above;
+    }
+    ASSERT_TRUE(Drawn(last));
+    Key(WXK_DELETE);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !Drawn(last); }, 10000));
+    // Delete only deleted: it opened no editor over the emptied cell.
+    EXPECT_LT(WhiteTop(column, top, true), 0);
+    ASSERT_TRUE(ExportMonitor("rowmon.lst")) << Titles();
+    ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    const Settings made = SettingsNow();
+    auto madeFiles = DocumentsNow();
+    const std::string local = madeFiles["Documents/Kestro/rowlist.lst"];
+    EXPECT_EQ(local, "rowlist\r\nTRIB\r\nAJZ\r\nZEL\r\n");
+    EXPECT_EQ(madeFiles["Documents/Kestro/rowmon.lst"], "KALF\r\nOLBE\r\n");
+
+    ASSERT_TRUE(Start());
+    // The local list: imported and exported again.
+    ASSERT_TRUE(OpenDialog('e', "l", kListEditor)) << Titles();
+    ClickListEditor(kListImport);
+    ASSERT_TRUE(OpenFile(kChooser, "rowlist.lst")) << Titles();
+    ClickListEditor(kListExport);
+    ASSERT_TRUE(SaveAs(kChooser, "rowcopy.lst")) << Titles();
+    ClickListEditor(kListCancel);
+    ASSERT_TRUE(WaitGone(kListEditor)) << Titles();
+    EXPECT_EQ(pvtest::ReadFile(dir / "home/Documents/Kestro/rowcopy.lst"), local);
+    // The server list: loaded in the document manager (its name typed over
+    // the documents, Enter) and exported.
+    ASSERT_TRUE(OpenDialog('f', "d", "Document Manager")) << Titles();
+    ClickDialog("Document Manager", wxSize(455, 252), wxPoint(290, 120));
+    uitest::TypeText("rowlist");
+    Key(WXK_RETURN);
+    ASSERT_TRUE(WaitGone("Document Manager")) << Titles();
+    EXPECT_EQ(ExportActiveList("rowserver.lst"), local);
+    ASSERT_TRUE(ExportMonitor("rowmon2.lst")) << Titles();
+    EXPECT_EQ(pvtest::ReadFile(dir / "home/Documents/Kestro/rowmon2.lst"),
+              madeFiles["Documents/Kestro/rowmon.lst"]);
+    ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    // The document manager, first opened in this session, keeps its place.
+    Settings now = SettingsNow();
+    for (auto& [section, values] : now)
+        for (const char* key : {"DocMgr x", "DocMgr y", "DocMgr width", "DocMgr height"})
+            values.erase(key);
+    EXPECT_EQ(SettingsChanges(made, now), "");
+    auto files = DocumentsNow();
+    files.erase("Documents/Kestro/rowcopy.lst");
+    files.erase("Documents/Kestro/rowserver.lst");
+    files.erase("Documents/Kestro/rowmon2.lst");
+    EXPECT_EQ(FileChanges(madeFiles, files), "");
 }
 
 } // namespace

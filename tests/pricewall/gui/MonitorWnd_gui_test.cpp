@@ -222,6 +222,38 @@ TEST_F(MonitorWndGui, DoubleClickEditsAndEscapeKeepsTheCell) {
     EXPECT_FLOAT_EQ(v, 120.f);
 }
 
+// The monitor's own keys end at the monitor, done or not: Delete removes
+// the active cell's symbol, Escape and Delete over an empty cell do nothing,
+// and none of them comes back as a character that opens the cell editor or
+// goes on to the host. (Down after a key that shows nothing: once it has
+// moved the active cell, the key before it has been handled.)
+TEST_F(MonitorWndGui, DeleteAndEscapeOpenNoEditor) {
+    ASSERT_NO_FATAL_FAILURE(TypeInto(0, "aapl"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(1, "msft"));
+    host.chars.clear();
+    struct Case {
+        int cell;
+        int key;
+        int symbolsAfter;
+    } cases[] = {{0, WXK_DELETE, 1}, {0, WXK_ESCAPE, 1}, {3, WXK_DELETE, 1}};
+    uitest::Click(mon, CellPoint(0));
+    for (const Case& c : cases) {
+        // to the case's cell with the arrows (a second click there could
+        // make a double click)
+        while (mon->m_nActiveCell != c.cell) {
+            const int from = mon->m_nActiveCell;
+            uitest::PressKey(from < c.cell ? WXK_DOWN : WXK_UP);
+            ASSERT_TRUE(uitest::PumpUntil([&] { return mon->m_nActiveCell != from; })) << c.key;
+        }
+        uitest::PressKey(c.key);
+        uitest::PressKey(WXK_DOWN);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return mon->m_nActiveCell == c.cell + 1; })) << c.key;
+        EXPECT_EQ(mon->m_cellMatrix.TotalCount(), c.symbolsAfter) << c.key;
+        EXPECT_EQ(mon->GetEditor(), nullptr) << c.key;
+        EXPECT_TRUE(host.chars.empty()) << c.key;
+    }
+}
+
 TEST_F(MonitorWndGui, ScrollingMovesPixelsAndTheSheetChangesPresetAndColours) {
     for (int i = 0; i < 120; ++i) mon->AddSymbol("S" + std::to_string(i), -1);
     mon->RecalcLayout(0, 0);
