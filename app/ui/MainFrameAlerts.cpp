@@ -16,7 +16,6 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/settings.h>
-#include <wx/sizer.h>
 #include <wx/weakref.h>
 
 namespace {
@@ -53,9 +52,7 @@ void MakeAlertsBoard(CMainFrame& frame) {
     wxWindow* host = frame.GetBar(ids::kBarAlerts);
     if (!host || GetAlertsBoard(frame)) return;
     auto* board = new CMsgBoard(host);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(board, 1, wxEXPAND);
-    host->SetSizer(sizer);
+    frame.Docks().SetBarContents(ids::kBarAlerts, board);
     // The bar first floats as wide as the board's columns, beside its
     // scroll bar (a saved layout gives it the user's size after this).
     wxAuiPaneInfo& pane = frame.Docks().Pane(ids::kBarAlerts);

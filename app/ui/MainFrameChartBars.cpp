@@ -10,24 +10,21 @@
 #include "lists/ISList.h"
 #include "res/CommandIds.h"
 
-#include <wx/sizer.h>
-
 namespace {
 
-CPopQuote* FillBar(wxWindow* bar, bool area) {
+CPopQuote* FillBar(pv::ui::DockHost& docks, int id, bool area) {
+    wxWindow* bar = docks.GetBarWindow(id);
     if (!bar) return nullptr;
     auto* quote = new CPopQuote(bar, area);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(quote, 1, wxEXPAND);
-    bar->SetSizer(sizer);
+    docks.SetBarContents(id, quote);
     return quote;
 }
 
 } // namespace
 
 void CMainFrame::MakeChartBars() {
-    m_chartQuote = FillBar(GetBar(ids::kBarChartQuote), false);
-    m_chartArea = FillBar(GetBar(ids::kBarChartArea), true);
+    m_chartQuote = FillBar(*m_docks, ids::kBarChartQuote, false);
+    m_chartArea = FillBar(*m_docks, ids::kBarChartArea, true);
     for (auto [id, quote] : {std::pair{ids::kBarChartQuote, m_chartQuote}, std::pair{ids::kBarChartArea, m_chartArea}}) {
         if (!quote) continue;
         // the docking frame takes the size the bar wants

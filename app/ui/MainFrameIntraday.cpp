@@ -6,15 +6,10 @@
 #include "platform/ui/DockHost.h"
 #include "res/CommandIds.h"
 
-#include <wx/sizer.h>
-
 void MakeIntradayBar(CMainFrame& frame) {
     wxWindow* host = frame.GetBar(ids::kBarIntraday);
     if (!host || GetInterDayBar(frame)) return;
-    auto* bar = new CInterDayBar(host);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(bar, 1, wxEXPAND);
-    host->SetSizer(sizer);
+    frame.Docks().SetBarContents(ids::kBarIntraday, new CInterDayBar(host));
 }
 
 CInterDayBar* GetInterDayBar(const CMainFrame& frame) {

@@ -283,10 +283,7 @@ pv::LRESULT CMarketWatch::OnNotify(const pv::NMHDR* header) {
 void MakeMarketWatchBar(CMainFrame& frame) {
     wxWindow* host = frame.GetBar(ids::kBarMarketWatch);
     if (!host || GetMarketWatch(frame)) return;
-    auto* bar = new CMarketWatch(host);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(bar, 1, wxEXPAND);
-    host->SetSizer(sizer);
+    frame.Docks().SetBarContents(ids::kBarMarketWatch, new CMarketWatch(host));
 }
 
 CMarketWatch* GetMarketWatch(const CMainFrame& frame) {

@@ -794,9 +794,7 @@ void MakeMonitorBar(CMainFrame& frame) {
     wxWindow* host = frame.GetBar(ids::kBarQuoteMonitors);
     if (!host || GetMonitorBar(frame)) return;
     auto* bar = new CMonitorBar(host, &frame);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(bar, 1, wxEXPAND);
-    host->SetSizer(sizer);
+    frame.Docks().SetBarContents(ids::kBarQuoteMonitors, bar);
     frame.m_reattachMonitor = [bar](wxWindow* window) { bar->ReattachMonitor(window); };
     bar->LoadMonitors();
 }

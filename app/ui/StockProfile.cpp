@@ -33,7 +33,6 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
-#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -747,11 +746,7 @@ void MakeStockProfile(CMainFrame& frame) {
     if (!bar || GetStockProfile(frame)) return;
     STOCK_PROFILE_SERVICES services = ProgramProfileServices();
     services.chartNotes = [&frame](const std::string& symbol) { return ChartNotesOf(frame, symbol); };
-    auto* profileWnd = new CStockProfile(bar, std::move(services));
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(profileWnd, 1, wxEXPAND);
-    bar->SetSizer(sizer);
-    bar->Layout();
+    frame.Docks().SetBarContents(ids::kBarStockProfile, new CStockProfile(bar, std::move(services)));
     // Shown, the bar loads the symbol that came while it was hidden.
     bar->Bind(wxEVT_SHOW, [&frame](wxShowEvent& e) {
         e.Skip();

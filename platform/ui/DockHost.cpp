@@ -1,6 +1,7 @@
 #include "platform/ui/DockHost.h"
 
 #include <wx/aui/auibar.h>
+#include <wx/sizer.h>
 #include <wx/tokenzr.h>
 
 #include <algorithm>
@@ -310,6 +311,15 @@ void DockHost::FloatBar(int id, const wxPoint& at) {
         return;
     pane.Float().FloatingPosition(at).Show(true);
     m_mgr.Update();
+}
+
+void DockHost::SetBarContents(int id, wxWindow* contents) {
+    wxWindow* host = GetBarWindow(id);
+    if (!host || !contents || contents->GetParent() != host) return;
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(contents, 1, wxEXPAND);
+    host->SetSizer(sizer);
+    host->Layout();
 }
 
 std::vector<std::pair<std::string, std::string>> DockHost::SaveLayout() {

@@ -89,6 +89,10 @@ public:
     // Puts a bar back at the place it was added with, and shows it.
     void DockAtInitialPlace(int id);
     void FloatBar(int id, const wxPoint& at);
+    // Gives a bar the one window that fills it, laid out at once: a bar
+    // floating since the start is shown before its contents come, and
+    // nothing else sizes them until the user sizes the bar.
+    void SetBarContents(int id, wxWindow* contents);
     wxAuiPaneInfo& Pane(int id);
     // Applies every change (the manager's Update).
     void Update() { m_mgr.Update(); }

@@ -236,6 +236,45 @@ TEST(MainFrameGui, MovedAndFloatedBarsComeBackAfterRestart) {
     EXPECT_EQ(f->Docks().Pane(116).dock_direction, wxAUI_DOCK_BOTTOM);
 }
 
+// Every docking bar left floating, and a new start: each comes back floating
+// and shown, its contents filling it, with no toolkit critical while the
+// frame makes and fills the bars (a floating bar is shown before its
+// contents are made, and no later resize lays them out).
+TEST(MainFrameGui, FloatingBarsComeBackFilledAfterRestart) {
+    const std::vector<std::pair<int, wxPoint>> bars = {{ids::kBarQuoteMonitors, {300, 200}},
+                                                       {ids::kBarMarketWatch, {340, 260}},
+                                                       {ids::kBarStockProfile, {380, 320}},
+                                                       {ids::kBarListViewer, {420, 380}},
+                                                       {ids::kBarIntraday, {460, 440}}};
+    uitest::ScratchProfile profile;
+    {
+        ShownFrame f;
+        ASSERT_TRUE(f.ok);
+        for (const auto& [id, at] : bars)
+            f->Docks().FloatBar(id, at);
+        f->Docks().Update();
+        uitest::Pump();
+    }
+    profile.Reload();
+    ShownFrame f;
+    ASSERT_TRUE(f.ok);
+    for (const auto& [id, at] : bars) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(f->Docks().IsBarFloating(id));
+        EXPECT_TRUE(f->Docks().IsBarVisible(id));
+        wxWindow* host = f->GetBar(id);
+        ASSERT_NE(host, nullptr);
+        ASSERT_EQ(host->GetChildren().size(), 1u);
+        wxWindow* contents = host->GetChildren().front();
+        EXPECT_TRUE(uitest::PumpUntil([&] {
+            return host->IsShownOnScreen() && host->GetClientSize().y > 40 &&
+                   contents->GetSize() == host->GetClientSize();
+        })) << contents->GetName()
+            << " " << contents->GetSize().x << "x" << contents->GetSize().y << " in "
+            << host->GetClientSize().x << "x" << host->GetClientSize().y;
+    }
+}
+
 TEST(MainFrameGui, ChildWindowsTileSideBySideAndCascade) {
     uitest::ScratchProfile profile;
     ShownFrame f;
