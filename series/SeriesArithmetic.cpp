@@ -19,8 +19,7 @@ namespace {
 
 // (a / b - 1) x 100 of bar j in extended precision, as CalcPercentDiff stores
 // it.
-inline float PercentDiffAt(const float* a, const float* b, int j)
-{
+inline float PercentDiffAt(const float* a, const float* b, int j) {
     return NonZero(b[j]) ? Out((static_cast<Ext>(a[j]) / b[j] - 1) * 100) : 0.0f;
 }
 
@@ -29,8 +28,7 @@ inline float PercentDiffAt(const float* a, const float* b, int j)
 // multiplication in double, then Out()), so every float is the same; a lane
 // whose b is not non-zero (|b| below 0.00001 in double, or not a number)
 // stores 0.
-void PercentDiffSse2(const float* a, const float* b, float* out, int j, int count)
-{
+void PercentDiffSse2(const float* a, const float* b, float* out, int j, int count) {
     const __m128d one = _mm_set1_pd(1.0), hundred = _mm_set1_pd(100.0), least = _mm_set1_pd(0.00001);
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
     for (; j + 2 <= count; j += 2) {
@@ -43,8 +41,7 @@ void PercentDiffSse2(const float* a, const float* b, float* out, int j, int coun
         out[j] = PercentDiffAt(a, b, j);
 }
 
-[[gnu::target("avx2")]] void PercentDiffAvx2(const float* a, const float* b, float* out, int j, int count)
-{
+[[gnu::target("avx2")]] void PercentDiffAvx2(const float* a, const float* b, float* out, int j, int count) {
     const __m256d one = _mm256_set1_pd(1.0), hundred = _mm256_set1_pd(100.0), least = _mm256_set1_pd(0.00001);
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
     for (; j + 4 <= count; j += 4) {
@@ -58,8 +55,8 @@ void PercentDiffSse2(const float* a, const float* b, float* out, int j, int coun
         out[j] = PercentDiffAt(a, b, j);
 }
 
-[[gnu::target(PV_AVX512)]] void PercentDiffAvx512(const float* a, const float* b, float* out, int j, int count)
-{
+[[gnu::target(PV_AVX512)]] void PercentDiffAvx512(const float* a, const float* b, float* out, int j,
+                                                  int count) {
     const __m512d one = _mm512_set1_pd(1.0), hundred = _mm512_set1_pd(100.0), least = _mm512_set1_pd(0.00001);
     const __m512d largest = _mm512_set1_pd(FLT_MAX);
     for (; j < count; j += 8) {

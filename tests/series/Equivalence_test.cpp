@@ -551,8 +551,7 @@ TEST(Equivalence, MomentumAndTrueRangeEqualTheBarByBarDefinition)
     }
 }
 
-TEST(Equivalence, PercentDiffEqualsItsDefinition)
-{
+TEST(Equivalence, PercentDiffEqualsItsDefinition) {
     // A series against itself some bars before (the rate of change) and
     // against another, with gaps, divisors at the non-zero threshold, values
     // that are not finite, quotients beyond the float range and below its
@@ -573,12 +572,16 @@ TEST(Equivalence, PercentDiffEqualsItsDefinition)
     auto expectedOf = [](const float* x, const float* y, int count) {
         Series want(kEqBars, kUntouched);
         int j = 0;
-        auto nonZero = [](float v) { return static_cast<double>(v) <= -0.00001 || static_cast<double>(v) >= 0.00001; };
+        auto nonZero = [](float v) {
+            return static_cast<double>(v) <= -0.00001 || static_cast<double>(v) >= 0.00001;
+        };
         while (j < count && !(nonZero(x[j]) && nonZero(y[j])))
             ++j;
         for (; j < count; ++j) {
             const double q = (static_cast<double>(x[j]) / y[j] - 1) * 100;
-            want[j] = nonZero(y[j]) && std::fabs(q) <= std::numeric_limits<float>::max() ? static_cast<float>(q) : 0.0f;
+            want[j] = nonZero(y[j]) && std::fabs(q) <= std::numeric_limits<float>::max()
+                          ? static_cast<float>(q)
+                          : 0.0f;
         }
         return want;
     };
@@ -589,8 +592,8 @@ TEST(Equivalence, PercentDiffEqualsItsDefinition)
                 Series got(kEqBars, kUntouched);
                 CalcPercentDiff(a.data() + p, a.data(), got.data(), count);
                 const Series want = expectedOf(a.data() + p, a.data(), count);
-                EXPECT_EQ(Mismatches(got, want), 0) << "lag " << p << " count " << count << " "
-                                                    << FirstMismatchText(got, want);
+                EXPECT_EQ(Mismatches(got, want), 0)
+                    << "lag " << p << " count " << count << " " << FirstMismatchText(got, want);
             }
         }
         for (int from : {0, 1, 5}) {
