@@ -773,8 +773,12 @@ inline void PrefetchToWrite(float* series, int k)
         typicalTo(end);
         const int ahead = std::min(count, end + fast.Span());
         if (tame && i > first && fast.Prepare(i, end) && fast.Largest() < 0x1p60) {
+            // The step is always inlined: left to the optimiser's size limits
+            // (-O2, the release build) it became a call, around which the
+            // deviation's pipeline saved and reloaded every vector register.
             sum = fast.Run(i, end, deviation, sum,
-                           [&](int j, __mmask8 lanes, __m512d d, float total) __attribute__((target(PV_AVX512))) {
+                           [&](int j, __mmask8 lanes, __m512d d, float total)
+                               __attribute__((target(PV_AVX512), always_inline)) {
                 const float* t = typical + j;
                 float* s = middle + j;
                 // Where each of the eight changes is a float (always when a bar
