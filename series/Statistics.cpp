@@ -354,8 +354,7 @@ private:
 // Eight floats stored at the lanes set in `lanes`, by a plain store when
 // every lane is: a masked store costs several times a plain one on some
 // processors, and almost every step of the loops below is whole.
-[[gnu::target(PV_AVX512)]] inline void Store8(float* at, __mmask8 lanes, __m256 v)
-{
+[[gnu::target(PV_AVX512)]] inline void Store8(float* at, __mmask8 lanes, __m256 v) {
     if (lanes == 0xff)
         _mm256_storeu_ps(at, v);
     else
