@@ -15,13 +15,75 @@ void SubtractSeries(const float* a, const float* b, float* out, int count, int s
         out[j] = Out(a[j] - b[j]);
 }
 
+namespace {
+
+// (a / b - 1) x 100 of bar j in extended precision, as CalcPercentDiff stores
+// it.
+inline float PercentDiffAt(const float* a, const float* b, int j) {
+    return NonZero(b[j]) ? Out((static_cast<Ext>(a[j]) / b[j] - 1) * 100) : 0.0f;
+}
+
+// The percent differences of bars j .. count - 1 by vectors of doubles: each
+// lane does the scalar step's operations (a division, a subtraction and a
+// multiplication in double, then Out()), so every float is the same; a lane
+// whose b is not non-zero (|b| below 0.00001 in double, or not a number)
+// stores 0.
+void PercentDiffSse2(const float* a, const float* b, float* out, int j, int count) {
+    const __m128d one = _mm_set1_pd(1.0), hundred = _mm_set1_pd(100.0), least = _mm_set1_pd(0.00001);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    for (; j + 2 <= count; j += 2) {
+        const __m128d x = _mm_cvtps_pd(Load2(a + j)), y = _mm_cvtps_pd(Load2(b + j));
+        const __m128d valid = _mm_cmpge_pd(_mm_and_pd(y, magnitude), least);
+        const __m128d q = _mm_mul_pd(_mm_sub_pd(_mm_div_pd(x, y), one), hundred);
+        _mm_storel_pi(reinterpret_cast<__m64*>(out + j), Out2(_mm_and_pd(q, valid)));
+    }
+    for (; j < count; ++j)
+        out[j] = PercentDiffAt(a, b, j);
+}
+
+[[gnu::target("avx2")]] void PercentDiffAvx2(const float* a, const float* b, float* out, int j, int count) {
+    const __m256d one = _mm256_set1_pd(1.0), hundred = _mm256_set1_pd(100.0), least = _mm256_set1_pd(0.00001);
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+    for (; j + 4 <= count; j += 4) {
+        const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(a + j)), y = _mm256_cvtps_pd(_mm_loadu_ps(b + j));
+        const __m256d valid = _mm256_cmp_pd(_mm256_and_pd(y, magnitude), least, _CMP_GE_OQ);
+        const __m256d q = _mm256_mul_pd(_mm256_sub_pd(_mm256_div_pd(x, y), one), hundred);
+        _mm_storeu_ps(out + j, Out4(_mm256_and_pd(q, valid)));
+    }
+    _mm256_zeroupper();
+    for (; j < count; ++j)
+        out[j] = PercentDiffAt(a, b, j);
+}
+
+[[gnu::target(PV_AVX512)]] void PercentDiffAvx512(const float* a, const float* b, float* out, int j,
+                                                  int count) {
+    const __m512d one = _mm512_set1_pd(1.0), hundred = _mm512_set1_pd(100.0), least = _mm512_set1_pd(0.00001);
+    const __m512d largest = _mm512_set1_pd(FLT_MAX);
+    for (; j < count; j += 8) {
+        const __mmask8 lanes = count - j >= 8 ? 0xff : static_cast<__mmask8>((1u << (count - j)) - 1);
+        const __m512d x = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(lanes, a + j));
+        const __m512d y = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(lanes, b + j));
+        const __mmask8 valid = _mm512_cmp_pd_mask(_mm512_abs_pd(y), least, _CMP_GE_OQ);
+        const __m512d q = _mm512_mul_pd(_mm512_sub_pd(_mm512_maskz_div_pd(valid, x, y), one), hundred);
+        const __mmask8 keep = valid & _mm512_cmp_pd_mask(_mm512_abs_pd(q), largest, _CMP_LE_OQ);
+        _mm256_mask_storeu_ps(out + j, lanes, _mm512_maskz_cvtpd_ps(keep, q));
+    }
+    _mm256_zeroupper();
+}
+
+} // namespace
+
 void CalcPercentDiff(const float* a, const float* b, float* out, int count)
 {
     int j = 0;
     while (j < count && !(NonZero(a[j]) && NonZero(b[j])))
         ++j;
-    for (; j < count; ++j)
-        out[j] = NonZero(b[j]) ? Out((static_cast<Ext>(a[j]) / b[j] - 1) * 100) : 0.0f;
+    if (Avx512Form())
+        PercentDiffAvx512(a, b, out, j, count);
+    else if (Avx2Form())
+        PercentDiffAvx2(a, b, out, j, count);
+    else
+        PercentDiffSse2(a, b, out, j, count);
 }
 
 void CalcDifference(const float* a, const float* b, float* out, int count)

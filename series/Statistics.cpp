@@ -351,6 +351,15 @@ private:
     v = _mm512_castpd_si512(d);
     return _mm512_add_pd(d, _mm512_castsi512_pd(_mm512_maskz_alignr_epi64(0xff, v, zero, 4)));
 }
+// Eight floats stored at the lanes set in `lanes`, by a plain store when
+// every lane is: a masked store costs several times a plain one on some
+// processors, and almost every step of the loops below is whole.
+[[gnu::target(PV_AVX512)]] inline void Store8(float* at, __mmask8 lanes, __m256 v) {
+    if (lanes == 0xff)
+        _mm256_storeu_ps(at, v);
+    else
+        _mm256_mask_storeu_ps(at, lanes, v);
+}
 [[gnu::target(PV_AVX512)]] inline Ext SumOf8(__m512d v)
 {
     const __m256d four = _mm256_add_pd(_mm512_maskz_extractf64x4_pd(0xf, v, 0), _mm512_maskz_extractf64x4_pd(0xf, v, 1));
@@ -529,7 +538,7 @@ public:
                 const __mmask8 certain = _mm512_mask_cmp_pd_mask(lanes, room, bound, _CMP_GT_OQ) &
                                          _mm512_cmpgt_epi64_mask(bits, _mm512_set1_epi64(0x380fffffffffffffLL)) &
                                          _mm512_cmpgt_epi64_mask(_mm512_set1_epi64(0x4630000000000000LL), bits);
-                _mm256_mask_storeu_ps(output + j, lanes, Narrow8(r));
+                Store8(output + j, lanes, Narrow8(r));
                 if (certain != lanes) [[unlikely]] {
                     for (int l = 0; l < 8; ++l)
                         if ((lanes & ~certain) >> l & 1)
@@ -719,7 +728,7 @@ inline void PrefetchToWrite(float* series, int k)
         // streams soon enough).
         Prefetch(price1, k + 512), Prefetch(price2, k + 512), Prefetch(price3, k + 512);
         PrefetchToWrite(upper, k + 512), PrefetchToWrite(lower, k + 512), PrefetchToWrite(middle, k + 512);
-        _mm256_mask_storeu_ps(typical + k, lanes, t);
+        Store8(typical + k, lanes, t);
         typicalEnd = k + 8;
     };
     auto typicalTo = [&](int n) __attribute__((target(PV_AVX512))) {
@@ -749,14 +758,14 @@ inline void PrefetchToWrite(float* series, int k)
         const int n = std::min(8, pendingEnd - j);
         const __mmask8 lanes = n >= 8 ? 0xff : static_cast<__mmask8>((1u << n) - 1);
         const __m256 m = _mm256_div_ps(_mm256_maskz_loadu_ps(lanes, middle + j), divs);
-        _mm256_mask_storeu_ps(middle + j, lanes, m);
+        Store8(middle + j, lanes, m);
         const __m512d band = _mm512_mul_pd(w, _mm512_maskz_cvtps_pd(0xff, _mm256_maskz_loadu_ps(lanes, deviation + j)));
         const __m512d md = _mm512_maskz_cvtps_pd(0xff, m);
         // Over a tame typical price the bands stay far inside the float range
         // (the middle band below p 2^61, the deviation below 2^61, the width
         // below 2^31), so Out() changes nothing.
-        _mm256_mask_storeu_ps(upper + j, lanes, Narrow8(_mm512_add_pd(md, band)));
-        _mm256_mask_storeu_ps(lower + j, lanes, Narrow8(_mm512_sub_pd(md, band)));
+        Store8(upper + j, lanes, Narrow8(_mm512_add_pd(md, band)));
+        Store8(lower + j, lanes, Narrow8(_mm512_sub_pd(md, band)));
     };
     auto flush = [&]() __attribute__((target(PV_AVX512))) {
         for (; pending < pendingEnd; pending += 8)
@@ -773,8 +782,12 @@ inline void PrefetchToWrite(float* series, int k)
         typicalTo(end);
         const int ahead = std::min(count, end + fast.Span());
         if (tame && i > first && fast.Prepare(i, end) && fast.Largest() < 0x1p60) {
+            // The step is always inlined: left to the optimiser's size limits
+            // (-O2, the release build) it became a call, around which the
+            // deviation's pipeline saved and reloaded every vector register.
             sum = fast.Run(i, end, deviation, sum,
-                           [&](int j, __mmask8 lanes, __m512d d, float total) __attribute__((target(PV_AVX512))) {
+                           [&](int j, __mmask8 lanes, __m512d d, float total)
+                               __attribute__((target(PV_AVX512), always_inline)) {
                 const float* t = typical + j;
                 float* s = middle + j;
                 // Where each of the eight changes is a float (always when a bar

@@ -551,6 +551,60 @@ TEST(Equivalence, MomentumAndTrueRangeEqualTheBarByBarDefinition)
     }
 }
 
+TEST(Equivalence, PercentDiffEqualsItsDefinition) {
+    // A series against itself some bars before (the rate of change) and
+    // against another, with gaps, divisors at the non-zero threshold, values
+    // that are not finite, quotients beyond the float range and below its
+    // normal range; counts and starts that leave a tail of every length.
+    Series a = Generated(kEqBars, 17), b = Generated(kEqBars, 18);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float edge = static_cast<float>(0.00001);
+    for (int i = 41; i + 8 < kEqBars; i += 97) {
+        a[i] = (i % 3 == 0) ? inf : std::numeric_limits<float>::quiet_NaN();
+        b[i + 1] = (i % 2 ? -inf : std::numeric_limits<float>::quiet_NaN());
+        b[i + 2] = std::nextafter(edge, 1.0f);
+        b[i + 3] = std::nextafter(edge, 0.0f);
+        b[i + 4] = -edge;
+        a[i + 5] = 3e38f, b[i + 5] = 0.001f;
+        a[i + 6] = 1e-40f, b[i + 6] = 3e30f;
+        b[i + 7] = inf, a[i + 8] = -0.0f;
+    }
+    auto expectedOf = [](const float* x, const float* y, int count) {
+        Series want(kEqBars, kUntouched);
+        int j = 0;
+        auto nonZero = [](float v) {
+            return static_cast<double>(v) <= -0.00001 || static_cast<double>(v) >= 0.00001;
+        };
+        while (j < count && !(nonZero(x[j]) && nonZero(y[j])))
+            ++j;
+        for (; j < count; ++j) {
+            const double q = (static_cast<double>(x[j]) / y[j] - 1) * 100;
+            want[j] = nonZero(y[j]) && std::fabs(q) <= std::numeric_limits<float>::max()
+                          ? static_cast<float>(q)
+                          : 0.0f;
+        }
+        return want;
+    };
+    for (const VectorForm form : Forms()) {
+        const UsingForm use(form);
+        for (int p : {1, 14, 21}) {
+            for (int count : {kEqBars - p, kEqBars - p - 1, kEqBars - p - 6, 3, 0}) {
+                Series got(kEqBars, kUntouched);
+                CalcPercentDiff(a.data() + p, a.data(), got.data(), count);
+                const Series want = expectedOf(a.data() + p, a.data(), count);
+                EXPECT_EQ(Mismatches(got, want), 0)
+                    << "lag " << p << " count " << count << " " << FirstMismatchText(got, want);
+            }
+        }
+        for (int from : {0, 1, 5}) {
+            Series got(kEqBars, kUntouched);
+            CalcPercentDiff(a.data() + from, b.data() + from, got.data(), kEqBars - from);
+            const Series want = expectedOf(a.data() + from, b.data() + from, kEqBars - from);
+            EXPECT_EQ(Mismatches(got, want), 0) << "from " << from << " " << FirstMismatchText(got, want);
+        }
+    }
+}
+
 TEST(Equivalence, OnBalanceVolumeEqualsItsDefinition)
 {
     // Closes with repeats and gaps; volumes with zeros, a negative zero first
