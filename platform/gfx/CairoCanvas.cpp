@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -289,6 +291,135 @@ void CairoCanvas::FillShape(const Rect& bounds, const PathFn& path, const Brush&
     path(m_cr);
     cairo_fill(m_cr);
     cairo_restore(m_cr);
+}
+
+bool CairoCanvas::FillPolygonSpans(const Point* dev, int count, bool evenOdd, const Brush& brush) {
+    if (!Exact() || brush.IsNull() || count < 2 || (!m_clipIsRect && !m_clipMask.empty())) return false;
+    Rect box{0, 0, m_width, m_height};
+    if (m_clipIsRect)
+        box = Rect{std::max(0, m_clipRect.left), std::max(0, m_clipRect.top),
+                   std::min(m_width, m_clipRect.right), std::min(m_height, m_clipRect.bottom)};
+    if (box.left >= box.right || box.top >= box.bottom) return true; // all clipped away
+    // Cairo cuts edges that leave the drawn area to its sides, which moves
+    // where their spans start: leave such polygons to it.
+    int top = dev[0].y, bottom = dev[0].y, left = dev[0].x, right = dev[0].x;
+    for (int i = 0; i < count; ++i) {
+        if (dev[i].x < box.left || dev[i].x >= box.right || dev[i].y < box.top || dev[i].y >= box.bottom)
+            return false;
+        top = std::min(top, dev[i].y);
+        bottom = std::max(bottom, dev[i].y);
+        left = std::min(left, dev[i].x);
+        right = std::max(right, dev[i].x);
+    }
+    // Every edge of a polygon in one column runs through the pixel centres:
+    // each span starts and ends at the same boundary, so nothing is filled
+    // (an area at many bars a pixel is mostly such slivers).
+    if (left == right) return true;
+    // The path runs through the pixel centres (x + 0.5, y + 0.5). Cairo
+    // samples row y at y + 127/256 in its 1/256 fixed point, so an edge from
+    // centre row a down to centre row b crosses rows a .. b-1; its x there,
+    // floored to 1/256, rounds to the pixel boundary floor((x + 127/256)),
+    // which for the edge from (ax, a) to (bx, b) at row a + k is
+    // ax + floor((255 dy + (256 k - 1) dx) / (256 dy)), dx = bx - ax, dy = b - a.
+    const int rows = bottom - top; // rows top .. bottom - 1
+    if (rows == 0) return true;
+    m_rowStarts.assign(static_cast<std::size_t>(rows) * 2 + 2, 0);
+    std::int32_t* starts = m_rowStarts.data(); // rows + 1: each row's first crossing
+    std::int32_t* next = starts + (rows + 1);  // rows + 1: where each row's next one goes
+    for (int i = 0; i < count; ++i) {
+        const Point& a = dev[i];
+        const Point& b = dev[i + 1 < count ? i + 1 : 0];
+        if (a.y == b.y) continue; // level edges cross no row
+        ++next[std::min(a.y, b.y) - top];
+        --next[std::max(a.y, b.y) - top];
+    }
+    std::int32_t total = 0, open = 0;
+    for (int r = 0; r < rows; ++r) {
+        open += next[r];
+        starts[r] = total;
+        next[r] = total;
+        total += open;
+    }
+    starts[rows] = total;
+    m_crossings.resize(static_cast<std::size_t>(total));
+    std::int32_t* crossings = m_crossings.data();
+    for (int i = 0; i < count; ++i) {
+        const Point& a = dev[i];
+        const Point& b = dev[i + 1 < count ? i + 1 : 0];
+        if (a.y == b.y) continue;
+        const bool down = a.y < b.y;
+        const Point& t = down ? a : b;
+        const Point& u = down ? b : a;
+        const std::int64_t dx = static_cast<std::int64_t>(u.x) - t.x, dy = u.y - t.y, d = 256 * dy;
+        // the boundary's offset from t.x as a quotient and remainder in [0, d), stepped a row at a time
+        const std::int64_t n0 = 255 * dy - dx;
+        std::int64_t q = n0 / d, rem = n0 % d;
+        if (rem < 0) {
+            --q;
+            rem += d;
+        }
+        std::int64_t stepQ = (256 * dx) / d, stepR = (256 * dx) % d;
+        if (stepR < 0) {
+            --stepQ;
+            stepR += d;
+        }
+        const std::int32_t up = down ? 1 : 0;
+        for (int y = t.y; y < u.y; ++y) {
+            crossings[next[y - top]++] = static_cast<std::int32_t>((t.x + q) * 2 + up);
+            q += stepQ;
+            rem += stepR;
+            if (rem >= d) {
+                rem -= d;
+                ++q;
+            }
+        }
+    }
+    // Row by row: the crossings in order of x, and the spans between them
+    // under the fill rule. Like Cairo, a span that ends one pixel or less
+    // before the next one starts runs on into it.
+    const unsigned mask = evenOdd ? 1u : ~0u;
+    const bool solid = brush.style != BS_HATCHED;
+    const std::uint32_t solidColor = Bitmap::ToNative(Dev(brush.color));
+    std::uint32_t* data = m_target->Data();
+    auto span = [&](int y, int from, int to) {
+        from = std::max(from, box.left);
+        to = std::min(to, box.right);
+        std::uint32_t* row = data + static_cast<std::size_t>(y) * m_width;
+        if (solid) {
+            std::fill(row + std::max(from, 0), row + std::max(to, 0), solidColor);
+            return;
+        }
+        for (int x = from; x < to; ++x) {
+            bool draw;
+            const std::uint32_t c = BrushPixel(brush, x, y, draw);
+            if (draw) row[x] = c;
+        }
+    };
+    BeginPixels();
+    for (int r = 0; r < rows; ++r) {
+        std::int32_t* first = crossings + starts[r];
+        std::int32_t* last = crossings + starts[r + 1];
+        if (first == last) continue;
+        // by x alone: the order of crossings at one x does not change the spans
+        auto byX = [](std::int32_t a, std::int32_t b) { return (a >> 1) < (b >> 1); };
+        if (!std::is_sorted(first, last, byX)) std::sort(first, last, byX);
+        int winding = 0;
+        int from = INT_MIN;
+        for (std::int32_t* c = first; c != last; ++c) {
+            const int x = *c >> 1;
+            winding += (*c & 1) ? 1 : -1;
+            if ((static_cast<unsigned>(winding) & mask) == 0) {
+                if (c + 1 == last || (c[1] >> 1) > x + 1) {
+                    span(top + r, from, x);
+                    from = INT_MIN;
+                }
+            } else if (from == INT_MIN) {
+                from = x;
+            }
+        }
+    }
+    EndPixels();
+    return true;
 }
 
 void CairoCanvas::StrokeInto(cairo_t* c, const PathFn& path, const Pen& pen, bool dashed) {
@@ -629,8 +760,17 @@ bool CairoCanvas::Polygon(const Point* points, int count) {
         cairo_close_path(c);
     };
     const bool thin = m_state.pen.width <= 1;
-    DrawShape(b, &path, m_state.polyFillMode == ALTERNATE, thin ? nullptr : &path, thin ? &dev : nullptr,
-              true, m_state.brush, m_state.pen, m_state.rop2);
+    const bool evenOdd = m_state.polyFillMode == ALTERNATE;
+    if (m_state.rop2 == R2_COPYPEN && FillPolygonSpans(dev.data(), count, evenOdd, m_state.brush)) {
+        // the inside, then the outline over it, as DrawShape does for the copy pen
+        if (thin)
+            ThinPolyline(dev.data(), count, true, m_state.pen, m_state.rop2);
+        else
+            StrokeShape(b, path, m_state.pen, m_state.rop2);
+        return true;
+    }
+    DrawShape(b, &path, evenOdd, thin ? nullptr : &path, thin ? &dev : nullptr, true, m_state.brush,
+              m_state.pen, m_state.rop2);
     return true;
 }
 
