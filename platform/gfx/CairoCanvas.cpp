@@ -400,9 +400,22 @@ bool CairoCanvas::FillPolygonSpans(const Point* dev, int count, bool evenOdd, co
         std::int32_t* first = crossings + starts[r];
         std::int32_t* last = crossings + starts[r + 1];
         if (first == last) continue;
-        // by x alone: the order of crossings at one x does not change the spans
+        // By x alone: the order of crossings at one x does not change the
+        // spans. A row's crossings come nearly in order (a painter's area runs
+        // left to right): a few rows of few crossings are put in order by
+        // insertion, others sorted.
         auto byX = [](std::int32_t a, std::int32_t b) { return (a >> 1) < (b >> 1); };
-        if (!std::is_sorted(first, last, byX)) std::sort(first, last, byX);
+        if (last - first <= 32) {
+            for (std::int32_t* c = first + 1; c < last; ++c) {
+                const std::int32_t v = *c;
+                std::int32_t* d = c;
+                for (; d > first && byX(v, d[-1]); --d)
+                    *d = d[-1];
+                *d = v;
+            }
+        } else if (!std::is_sorted(first, last, byX)) {
+            std::sort(first, last, byX);
+        }
         int winding = 0;
         int from = INT_MIN;
         for (std::int32_t* c = first; c != last; ++c) {
@@ -646,9 +659,22 @@ void CairoCanvas::ThinPolyline(const Point* dev, int count, bool closed, const P
             if (pending) FillRun(true, runX, runLo, runHi, on, rop2);
             pending = false;
         };
+        // The box every pixel may be stored into without a test: the canvas
+        // within a rectangle clip (none without a copy pen or with a mask).
+        Rect direct{0, 0, 0, 0};
+        if (merge && (m_clipIsRect || m_clipMask.empty())) {
+            direct = Rect{0, 0, m_width, m_height};
+            if (m_clipIsRect)
+                direct = Rect{std::max(0, m_clipRect.left), std::max(0, m_clipRect.top),
+                              std::min(m_width, m_clipRect.right), std::min(m_height, m_clipRect.bottom)};
+        }
+        auto inDirect = [&](const Point& p) {
+            return p.x >= direct.left && p.x < direct.right && p.y >= direct.top && p.y < direct.bottom;
+        };
+        std::uint32_t* data = m_target->Data();
         const int segments = closed ? count : count - 1;
         for (int i = 0; i < segments; ++i) {
-            const Point seg[2] = {dev[i], dev[(i + 1) % count]};
+            const Point seg[2] = {dev[i], dev[i + 1 < count ? i + 1 : 0]};
             if (merge && seg[0].x == seg[1].x && NearCanvas(seg[0]) && NearCanvas(seg[1])) {
                 if (seg[0].y == seg[1].y) continue;
                 // from the first point towards the second, the second left out
@@ -667,7 +693,30 @@ void CairoCanvas::ThinPolyline(const Point* dev, int count, bool closed, const P
                 continue;
             }
             flush();
-            if (!StraightRun(seg[0], seg[1], on, rop2)) StepPolyline(seg, 2, false, pen.style, limit, plot);
+            if (StraightRun(seg[0], seg[1], on, rop2)) continue;
+            if (inDirect(seg[0]) && inDirect(seg[1])) {
+                // StepPolyline's walk of a segment inside the box, the end
+                // point left out: its pixels stay between the two points.
+                int x = seg[0].x, y = seg[0].y;
+                const int x1 = seg[1].x, y1 = seg[1].y;
+                const int dx = std::abs(x1 - x), sx = x < x1 ? 1 : -1;
+                const int dy = -std::abs(y1 - y), sy = y < y1 ? 1 : -1;
+                int err = dx + dy;
+                while (x != x1 || y != y1) {
+                    data[static_cast<std::size_t>(y) * m_width + x] = on;
+                    const int e2 = 2 * err;
+                    if (e2 >= dy) {
+                        err += dy;
+                        x += sx;
+                    }
+                    if (e2 <= dx) {
+                        err += dx;
+                        y += sy;
+                    }
+                }
+                continue;
+            }
+            StepPolyline(seg, 2, false, pen.style, limit, plot);
         }
         flush();
     } else {
