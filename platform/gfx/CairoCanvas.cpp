@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <unordered_map>
 
@@ -37,6 +38,20 @@ std::uint32_t Rop3(std::uint32_t rop, std::uint32_t p, std::uint32_t s, std::uin
         r |= term;
     }
     return r & 0xFFFFFF;
+}
+
+// Stores `n` copies of a pixel word; long runs through the C library's
+// vector fill of 32-bit words (as fast as Cairo's own fill of a rectangle).
+void StoreWords(std::uint32_t* p, std::size_t n, std::uint32_t v) {
+    static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "wchar_t is a 32-bit word");
+    if (n >= 32) {
+        wchar_t w;
+        std::memcpy(&w, &v, sizeof w);
+        std::wmemset(reinterpret_cast<wchar_t*>(p), w, n);
+        return;
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        p[k] = v;
 }
 
 bool UsesSource(std::uint32_t rop) {
@@ -378,21 +393,22 @@ bool CairoCanvas::FillPolygonSpans(const Point* dev, int count, bool evenOdd, co
     // under the fill rule. Like Cairo, a span that ends one pixel or less
     // before the next one starts runs on into it.
     const unsigned mask = evenOdd ? 1u : ~0u;
+    // Cairo's fills set the pixel's unused top byte.
     const bool solid = brush.style != BS_HATCHED;
-    const std::uint32_t solidColor = Bitmap::ToNative(Dev(brush.color));
+    const std::uint32_t solidColor = 0xFF000000u | Bitmap::ToNative(Dev(brush.color));
     std::uint32_t* data = m_target->Data();
     auto span = [&](int y, int from, int to) {
         from = std::max(from, box.left);
         to = std::min(to, box.right);
         std::uint32_t* row = data + static_cast<std::size_t>(y) * m_width;
         if (solid) {
-            std::fill(row + std::max(from, 0), row + std::max(to, 0), solidColor);
+            if (to > from) StoreWords(row + from, static_cast<std::size_t>(to - from), solidColor);
             return;
         }
         for (int x = from; x < to; ++x) {
             bool draw;
             const std::uint32_t c = BrushPixel(brush, x, y, draw);
-            if (draw) row[x] = c;
+            if (draw) row[x] = 0xFF000000u | c;
         }
     };
     BeginPixels();
@@ -963,6 +979,34 @@ bool CairoCanvas::Chord(int l, int t, int r, int b, int x1, int y1, int x2, int 
 void CairoCanvas::FillRect(const Rect& r0, const Brush& brush) {
     Rect r = ToDevice(r0.Normalized());
     if (r.IsEmpty()) return;
+    if (Exact() && !brush.IsNull() && (m_clipIsRect || m_clipMask.empty())) {
+        // The pixels Cairo's fill of a whole-pixel rectangle covers, stored
+        // directly (a gradient background is a fill a row).
+        Rect box{0, 0, m_width, m_height};
+        if (m_clipIsRect)
+            box = Rect{std::max(0, m_clipRect.left), std::max(0, m_clipRect.top),
+                       std::min(m_width, m_clipRect.right), std::min(m_height, m_clipRect.bottom)};
+        const int left = std::max(r.left, box.left), right = std::min(r.right, box.right);
+        const int top = std::max(r.top, box.top), bottom = std::min(r.bottom, box.bottom);
+        if (left >= right || top >= bottom) return;
+        const bool solid = brush.style != BS_HATCHED;
+        const std::uint32_t solidColor = 0xFF000000u | Bitmap::ToNative(Dev(brush.color)); // as Cairo sets it
+        BeginPixels();
+        for (int y = top; y < bottom; ++y) {
+            std::uint32_t* row = m_target->Data() + static_cast<std::size_t>(y) * m_width;
+            if (solid) {
+                StoreWords(row + left, static_cast<std::size_t>(right - left), solidColor);
+                continue;
+            }
+            for (int x = left; x < right; ++x) {
+                bool draw;
+                const std::uint32_t c = BrushPixel(brush, x, y, draw);
+                if (draw) row[x] = 0xFF000000u | c;
+            }
+        }
+        EndPixels();
+        return;
+    }
     FillShape(
         r, [&](cairo_t* c) { cairo_rectangle(c, r.left, r.top, r.Width(), r.Height()); }, brush, false,
         R2_COPYPEN);

@@ -320,8 +320,12 @@ namespace {
 // Which pixels Cairo's own unsmoothed fill covers for a polygon through the
 // points' pixel centres, within `clip` (or the whole image).
 std::vector<bool> CairoCovers(int w, int h, const std::vector<Point>& pts, bool evenOdd, const Rect* clip) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    // the image canvas's own format: Cairo fills an 8-bit mask by other paths
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     cairo_t* c = cairo_create(s);
+    cairo_set_source_rgb(c, 0, 0, 0);
+    cairo_paint(c);
+    cairo_set_source_rgb(c, 1, 1, 1);
     cairo_set_antialias(c, CAIRO_ANTIALIAS_NONE);
     if (clip) {
         cairo_rectangle(c, clip->left, clip->top, clip->Width(), clip->Height());
@@ -339,7 +343,7 @@ std::vector<bool> CairoCovers(int w, int h, const std::vector<Point>& pts, bool 
     const unsigned char* d = cairo_image_surface_get_data(s);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            in[static_cast<std::size_t>(y) * w + x] = d[y * cairo_image_surface_get_stride(s) + x] != 0;
+            in[static_cast<std::size_t>(y) * w + x] = d[y * cairo_image_surface_get_stride(s) + 4 * x] != 0;
     cairo_surface_destroy(s);
     return in;
 }
@@ -404,21 +408,52 @@ TEST(CanvasShapes, PolygonFillCoversCairosPixels) {
                     dc.SelectPen(Pen::Null());
                     dc.SelectBrush(brush);
                     dc.Polygon(pts.data(), static_cast<int>(pts.size()));
-                    look.FillRect(Rect{0, 0, w, h}, brush); // the brush's pixel everywhere
+                    look.SelectPen(Pen::Null()); // Cairo's own fill: the brush's pixel everywhere
+                    look.SelectBrush(brush);
+                    look.Rectangle(0, 0, w + 1, h + 1);
                     const std::vector<bool> in = CairoCovers(w, h, pts, evenOdd, clipped ? &clip : nullptr);
                     int wrong = 0;
                     for (int y = 0; y < h; ++y)
                         for (int x = 0; x < w; ++x) {
                             const std::size_t i = static_cast<std::size_t>(y) * w + x;
-                            const std::uint32_t want =
-                                (in[i] ? look : before).GetBitmap().Data()[i] & 0xFFFFFF;
-                            wrong += (dc.GetBitmap().Data()[i] & 0xFFFFFF) != want;
+                            // whole words: Cairo's fill also sets the unused top byte
+                            const std::uint32_t want = (in[i] ? look : before).GetBitmap().Data()[i];
+                            wrong += dc.GetBitmap().Data()[i] != want;
                         }
                     EXPECT_EQ(wrong, 0)
                         << "case " << cases << " of " << pts.size() << " points, "
                         << (evenOdd ? "alternate" : "winding") << (clipped ? ", clipped" : "");
                     ++cases;
                 }
+}
+
+// Rectangles filled by the canvas itself: the pixels of Cairo's fill of the
+// same rectangle (a rectangle without a pen), inside and across the canvas's
+// edges and a clip, solid and hatched, opaque and transparent gaps.
+TEST(CanvasShapes, FillRectCoversCairosPixels) {
+    const int w = 23, h = 17;
+    std::mt19937 rng(7);
+    for (int k = 0; k < 60; ++k) {
+        const int l = static_cast<int>(rng() % 30) - 4, t = static_cast<int>(rng() % 24) - 4;
+        const Rect r{l, t, l + static_cast<int>(rng() % 20) - 3, t + static_cast<int>(rng() % 14) - 3};
+        const Brush brush = k % 3 ? Brush::Solid(kNavy) : Brush::Hatched(k % 6, kRed);
+        ImageCanvas dc(w, h), cairo(w, h);
+        for (ImageCanvas* c : {&dc, &cairo}) {
+            Scenery(*c);
+            if (k % 2) c->IntersectClipRect(Rect{3, 2, 19, 14});
+            c->SetBkMode(k % 4 == 0 ? OPAQUE : TRANSPARENT);
+            c->SetBkColor(kBlack);
+        }
+        dc.FillRect(r, brush);
+        cairo.SelectPen(Pen::Null());
+        cairo.SelectBrush(brush);
+        const Rect n = r.Normalized();
+        cairo.Rectangle(n.left, n.top, n.right + 1, n.bottom + 1);
+        int wrong = 0;
+        for (int i = 0; i < w * h; ++i)
+            wrong += dc.GetBitmap().Data()[i] != cairo.GetBitmap().Data()[i];
+        EXPECT_EQ(wrong, 0) << "rectangle " << k;
+    }
 }
 
 TEST(CanvasBitmaps, OliveMaskDrawsPicturesTransparently) {
