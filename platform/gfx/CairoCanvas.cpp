@@ -199,7 +199,7 @@ inline bool CairoCanvas::ClipAllows(int x, int y) const {
 inline void CairoCanvas::PutPixel(int x, int y, std::uint32_t color, int rop2) {
     if (!ClipAllows(x, y)) return;
     std::uint32_t& px = m_target->Data()[static_cast<std::size_t>(y) * m_width + x];
-    px = Rop2(rop2, color, px & 0xFFFFFF);
+    px = rop2 == R2_COPYPEN ? color & 0xFFFFFF : Rop2(rop2, color, px & 0xFFFFFF);
 }
 
 std::uint32_t CairoCanvas::BrushPixel(const Brush& b, int x, int y, bool& draw) const {
@@ -543,16 +543,31 @@ void CairoCanvas::StepPolyline(const Point* dev, int count, bool closed, int sty
         const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
         int err = dx + dy;
         long long steps = 0;
+        // Where the style stands: the run k holding position pos of the
+        // period (phase modulo the period), stepped a pixel at a time.
+        long long pos = 0, runEnd = 0;
+        std::size_t k = 0;
+        if (period) {
+            pos = phase % period;
+            runEnd = runs[0];
+            while (pos >= runEnd)
+                runEnd += runs[++k];
+        }
         for (;;) {
             if (x0 == x1 && y0 == y1 && !cut) break;
             bool on = true;
             if (period) {
-                long long pos = phase % period, acc = 0;
-                std::size_t k = 0;
-                while (pos >= acc + runs[k])
-                    acc += runs[k++];
                 on = (k % 2) == 0;
                 ++phase;
+                if (++pos == runEnd) {
+                    if (pos == period) {
+                        pos = 0;
+                        k = 0;
+                        runEnd = runs[0];
+                    } else {
+                        runEnd += runs[++k];
+                    }
+                }
             }
             plot(x0, y0, on);
             ++steps;
