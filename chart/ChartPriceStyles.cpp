@@ -353,9 +353,10 @@ int CKestroChart::DrawDeparture(Canvas& dc, int source, COLORREF colour, COLORRE
     };
     Point prev{layout.BarToX(first), z};
     pts.push_back(prev);
+    const CPaneYMap toY(layout, false);
     for (int i = first; i <= last; ++i) {
         const int x = layout.BarToX(i);
-        const int y = layout.PriceToY(v[i]);
+        const int y = toY(v[i]);
         if (y == z) {
             pts.push_back({x, z});
             fill();
