@@ -829,10 +829,17 @@ bool CairoCanvas::Polyline(const Point* points, int count) {
 
 bool CairoCanvas::Polygon(const Point* points, int count) {
     if (!points || count < 2) return false;
-    std::vector<Point> dev(points, points + count);
-    for (auto& p : dev)
-        p = ToDevice(p.x, p.y);
-    Rect b = BoundsOf(dev.data(), count, m_state.pen.width);
+    // A small polygon (an area painter's piece between two zero crossings)
+    // in a buffer on the stack.
+    Point local[64];
+    std::vector<Point> heap;
+    Point* dev = local;
+    if (count > 64) {
+        heap.resize(static_cast<std::size_t>(count));
+        dev = heap.data();
+    }
+    for (int i = 0; i < count; ++i)
+        dev[i] = ToDevice(points[i].x, points[i].y);
     const PathFn path = [&](cairo_t* c) {
         cairo_move_to(c, dev[0].x + 0.5, dev[0].y + 0.5);
         for (int i = 1; i < count; ++i)
@@ -841,16 +848,17 @@ bool CairoCanvas::Polygon(const Point* points, int count) {
     };
     const bool thin = m_state.pen.width <= 1;
     const bool evenOdd = m_state.polyFillMode == ALTERNATE;
-    if (m_state.rop2 == R2_COPYPEN && FillPolygonSpans(dev.data(), count, evenOdd, m_state.brush)) {
+    if (m_state.rop2 == R2_COPYPEN && FillPolygonSpans(dev, count, evenOdd, m_state.brush)) {
         // the inside, then the outline over it, as DrawShape does for the copy pen
         if (thin)
-            ThinPolyline(dev.data(), count, true, m_state.pen, m_state.rop2);
+            ThinPolyline(dev, count, true, m_state.pen, m_state.rop2);
         else
-            StrokeShape(b, path, m_state.pen, m_state.rop2);
+            StrokeShape(BoundsOf(dev, count, m_state.pen.width), path, m_state.pen, m_state.rop2);
         return true;
     }
-    DrawShape(b, &path, evenOdd, thin ? nullptr : &path, thin ? &dev : nullptr, true, m_state.brush,
-              m_state.pen, m_state.rop2);
+    const std::vector<Point> outline(dev, dev + count);
+    DrawShape(BoundsOf(dev, count, m_state.pen.width), &path, evenOdd, thin ? nullptr : &path,
+              thin ? &outline : nullptr, true, m_state.brush, m_state.pen, m_state.rop2);
     return true;
 }
 
