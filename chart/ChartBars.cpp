@@ -42,6 +42,7 @@ int CKestroChart::DrawOhlcBars(Canvas& dc, COLORREF colour, CChartLayout& layout
     // bars narrower than a pixel share columns
     CColumnStrokes strokes(dc);
     int current = -1;  // 0 up, 1 down
+    const CPaneYMap toY(layout);
     for (int i = first; i <= last; ++i) {
         bool down = false;
         if (colourCoding) {
@@ -55,8 +56,8 @@ int CKestroChart::DrawOhlcBars(Canvas& dc, COLORREF colour, CChartLayout& layout
             }
         }
         const int x = layout.BarToX(i);
-        const int yh = layout.PriceToYAuto(high[i]), yl = layout.PriceToYAuto(low[i]);
-        const int yo = layout.PriceToYAuto(open[i]), yc = layout.PriceToYAuto(close[i]);
+        const int yh = toY(high[i]), yl = toY(low[i]);
+        const int yo = toY(open[i]), yc = toY(close[i]);
         const bool valid = high[i] >= low[i];
         auto svgRect = [&](int x0, int y0, int ww, int hh) {
             if (!m_svg) return;
@@ -168,6 +169,7 @@ int CKestroChart::DrawSimpleBars(Canvas& dc, COLORREF colour, CChartLayout& layo
         else if (w > 1) m_svg->Printf("\t<g fill=\"none\" stroke=\"%s\" stroke-width=\"1\" >\n", name.c_str());
         else m_svg->Printf("\t<g fill=\"none\" stroke=\"%s\" stroke-width=\"1\">\n", name.c_str());
     }
+    const CPaneYMap toY(layout);
     for (int i = first; i <= last; ++i) {
         if (colourCoding) {
             const bool up = i < 1 || close[i] >= close[i - 1];
@@ -175,7 +177,7 @@ int CKestroChart::DrawSimpleBars(Canvas& dc, COLORREF colour, CChartLayout& layo
             dc.SelectBrush(Brush::Solid(up ? s.upColor : s.downColor));
         }
         const int x = layout.BarToX(i);
-        const int yh = layout.PriceToYAuto(high[i]), yl = layout.PriceToYAuto(low[i]), yc = layout.PriceToYAuto(close[i]);
+        const int yh = toY(high[i]), yl = toY(low[i]), yc = toY(close[i]);
         const bool valid = high[i] >= low[i];
         if (w > 4) {
             if (valid) {

@@ -239,6 +239,33 @@ inline int CChartLayout::PriceToYAuto(double value) const {
     return IsLogScale() ? PriceToYLog(value) : PriceToY(value);
 }
 
+// PriceToYAuto (or PriceToY) for the many values of one pane: the scale,
+// its checks and the inversion taken once, the same y for every value.
+class CPaneYMap {
+public:
+    explicit CPaneYMap(const CChartLayout& layout, bool logScale = true)
+        : m_layout(layout), m_log(logScale && layout.IsLogScale()), m_lo(layout.m_scaleMin),
+          m_span(layout.m_scaleMax - layout.m_scaleMin), m_flat(m_span == 0 || !std::isfinite(m_span)),
+          m_top(layout.m_paneTop), m_bottom(layout.m_paneBottom),
+          m_height(layout.m_paneBottom - layout.m_paneTop),
+          m_flip(g_chartSettings.inverted && layout.m_paneTop == layout.m_plotTop) {}
+    int operator()(double value) const {
+        if (m_log) return m_layout.PriceToYLog(value);
+        const double t = m_flat ? 0.0 : (value - m_lo) / m_span;
+        const int y = m_bottom - PixelTrunc(m_height * t + 0.5);
+        return m_flip ? m_top + m_bottom - y : y;
+    }
+
+private:
+    const CChartLayout& m_layout;
+    bool m_log;
+    double m_lo, m_span;
+    bool m_flat;
+    int m_top, m_bottom;
+    double m_height;
+    bool m_flip;
+};
+
 inline int CChartLayout::BarToX(int bar) const {
     return PixelTrunc((bar - m_firstBar) * m_barWidth + m_barWidth / 2 + 0.5) + m_plotLeft;
 }

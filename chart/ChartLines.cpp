@@ -29,7 +29,9 @@ int CKestroChart::DrawLine(Canvas& dc, const float* series, COLORREF colour, int
         const Pen oldPen = dc.SelectPen(ChartStylePen(penStyle, width, c));
         std::vector<Point> pts;
         pts.reserve(static_cast<size_t>(last - first + 1));
-        for (int i = first; i <= last; ++i) pts.push_back({layout.BarToX(i), layout.PriceToYAuto(series[i])});
+        const CPaneYMap toY(layout);
+        for (int i = first; i <= last; ++i)
+            pts.push_back({layout.BarToX(i), toY(series[i])});
         // a polyline leaves its last point out: draw one pixel further
         Point end = pts.back();
         dc.Polyline(pts.data(), static_cast<int>(pts.size()));

@@ -248,18 +248,24 @@ int HatchOf(int pattern) {
     }
 }
 
+// a / b rounded half away from zero (b > 0), as std::lround rounds the quotient.
+long long WalkStepRound(long long a, long long b) {
+    return a >= 0 ? (2 * a + b) / (2 * b) : -((-2 * a + b) / (2 * b));
+}
+
 // The x at which the pixel walk of a segment last has y == z (the segment's
-// crossing of the zero line, as a line-drawing walk reaches it).
+// crossing of the zero line, as a line-drawing walk reaches it). The walk's
+// step k (0 <= k < steps) is at (x1 + round(dx k / steps), y1 + round(dy k /
+// steps)); y moves one way only, so the last step on z is the largest k with
+// round(|dy| k / steps) <= |z - y1|, if its y is z; otherwise x1.
 int CrossingX(int x1, int y1, int x2, int y2, int z) {
-    const int dx = x2 - x1, dy = y2 - y1;
-    const int steps = std::max(std::abs(dx), std::abs(dy));
-    int found = x1;
-    for (int k = 0; k < steps; ++k) {
-        const int x = x1 + static_cast<int>(std::lround(static_cast<double>(dx) * k / steps));
-        const int y = y1 + static_cast<int>(std::lround(static_cast<double>(dy) * k / steps));
-        if (y == z) found = x;
-    }
-    return found;
+    const long long dx = x2 - x1, dy = y2 - y1;
+    const long long steps = std::max(std::llabs(dx), std::llabs(dy));
+    const long long a = std::llabs(dy), t = std::llabs(static_cast<long long>(z) - y1);
+    if (a == 0) return x1;
+    const long long k = std::min(steps - 1, ((2 * t + 1) * steps - 1) / (2 * a));
+    if (k < 0 || WalkStepRound(a * k, steps) != t) return x1;
+    return static_cast<int>(x1 + WalkStepRound(dx * k, steps));
 }
 
 } // namespace
@@ -347,9 +353,10 @@ int CKestroChart::DrawDeparture(Canvas& dc, int source, COLORREF colour, COLORRE
     };
     Point prev{layout.BarToX(first), z};
     pts.push_back(prev);
+    const CPaneYMap toY(layout, false);
     for (int i = first; i <= last; ++i) {
         const int x = layout.BarToX(i);
-        const int y = layout.PriceToY(v[i]);
+        const int y = toY(v[i]);
         if (y == z) {
             pts.push_back({x, z});
             fill();

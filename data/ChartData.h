@@ -268,6 +268,14 @@ public:
     int m_seedPresent = 0;
     std::vector<float> m_seed;               // 200 floats once allocated
     std::vector<int> m_bullBars, m_bearBars, m_rsBullBars, m_rsBearBars;
+    // The Vorlik scans' last results with a digest of what they read: a scan
+    // of unchanged series (the chart macro's Apply Now) hands them out again.
+    struct VORLIK_MEMO {
+        uint64_t digest = 0;
+        bool valid = false;
+        std::vector<int> bull, bear;
+    };
+    VORLIK_MEMO m_vorlikMemo, m_rsVorlikMemo;
     int m_climaxDone = 0;
     std::vector<int> m_buyingClimaxBars, m_sellingClimaxBars;
     int m_live = 0;

@@ -443,9 +443,34 @@ void CChartData::FindClimaxBars() {
     m_climaxDone = 1;
 }
 
+namespace {
+
+// The Vorlik scan's results over `count` values of each given series, from
+// `memo` when the series are those it was made from.
+void VorlikFromMemo(CChartData::VORLIK_MEMO& memo, const float* high, const float* low, const float* close,
+                    const float* input, int count, std::vector<int>& bull, std::vector<int>& bear) {
+    StudyDigester d;
+    d.Word(static_cast<uint64_t>(static_cast<uint32_t>(count)));
+    const std::size_t bytes = count > 0 ? static_cast<std::size_t>(count) * sizeof(float) : 0;
+    for (const float* s : {high, low, close, input}) {
+        d.Word(s ? 1 : 0);
+        if (s) d.Add(s, bytes);
+    }
+    const uint64_t digest = d.Done();
+    if (!memo.valid || memo.digest != digest) {
+        ::FindVorlikSignals(high, low, close, input, count, memo.bull, memo.bear);
+        memo.digest = digest;
+        memo.valid = true;
+    }
+    bull = memo.bull;
+    bear = memo.bear;
+}
+
+} // namespace
+
 void CChartData::FindVorlikSignals() {
-    ::FindVorlikSignals(GetSeries(TF_DAILY, SLOT_HIGH), GetSeries(TF_DAILY, SLOT_LOW), GetSeries(TF_DAILY, SLOT_CLOSE),
-                        nullptr, m_barCount[TF_DAILY], m_bullBars, m_bearBars);
+    VorlikFromMemo(m_vorlikMemo, GetSeries(TF_DAILY, SLOT_HIGH), GetSeries(TF_DAILY, SLOT_LOW),
+                   GetSeries(TF_DAILY, SLOT_CLOSE), nullptr, m_barCount[TF_DAILY], m_bullBars, m_bearBars);
 }
 
 void CChartData::FindRsVorlikSignals() {
@@ -453,7 +478,8 @@ void CChartData::FindRsVorlikSignals() {
     m_rsBearBars.clear();
     for (const PLOT_SLOT& s : m_studies[TF_DAILY]) {
         if (s.kind != 3 || s.values.empty()) continue;
-        ::FindVorlikSignals(nullptr, nullptr, nullptr, s.values.data(), m_barCount[TF_DAILY], m_rsBullBars, m_rsBearBars);
+        VorlikFromMemo(m_rsVorlikMemo, nullptr, nullptr, nullptr, s.values.data(), m_barCount[TF_DAILY],
+                       m_rsBullBars, m_rsBearBars);
         return;
     }
 }

@@ -3,8 +3,11 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <unordered_map>
 
@@ -35,6 +38,20 @@ std::uint32_t Rop3(std::uint32_t rop, std::uint32_t p, std::uint32_t s, std::uin
         r |= term;
     }
     return r & 0xFFFFFF;
+}
+
+// Stores `n` copies of a pixel word; long runs through the C library's
+// vector fill of 32-bit words (as fast as Cairo's own fill of a rectangle).
+void StoreWords(std::uint32_t* p, std::size_t n, std::uint32_t v) {
+    static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "wchar_t is a 32-bit word");
+    if (n >= 32) {
+        wchar_t w;
+        std::memcpy(&w, &v, sizeof w);
+        std::wmemset(reinterpret_cast<wchar_t*>(p), w, n);
+        return;
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        p[k] = v;
 }
 
 bool UsesSource(std::uint32_t rop) {
@@ -182,7 +199,7 @@ inline bool CairoCanvas::ClipAllows(int x, int y) const {
 inline void CairoCanvas::PutPixel(int x, int y, std::uint32_t color, int rop2) {
     if (!ClipAllows(x, y)) return;
     std::uint32_t& px = m_target->Data()[static_cast<std::size_t>(y) * m_width + x];
-    px = Rop2(rop2, color, px & 0xFFFFFF);
+    px = rop2 == R2_COPYPEN ? color & 0xFFFFFF : Rop2(rop2, color, px & 0xFFFFFF);
 }
 
 std::uint32_t CairoCanvas::BrushPixel(const Brush& b, int x, int y, bool& draw) const {
@@ -291,6 +308,149 @@ void CairoCanvas::FillShape(const Rect& bounds, const PathFn& path, const Brush&
     cairo_restore(m_cr);
 }
 
+bool CairoCanvas::FillPolygonSpans(const Point* dev, int count, bool evenOdd, const Brush& brush) {
+    if (!Exact() || brush.IsNull() || count < 2 || (!m_clipIsRect && !m_clipMask.empty())) return false;
+    Rect box{0, 0, m_width, m_height};
+    if (m_clipIsRect)
+        box = Rect{std::max(0, m_clipRect.left), std::max(0, m_clipRect.top),
+                   std::min(m_width, m_clipRect.right), std::min(m_height, m_clipRect.bottom)};
+    if (box.left >= box.right || box.top >= box.bottom) return true; // all clipped away
+    // Cairo cuts edges that leave the drawn area to its sides, which moves
+    // where their spans start: leave such polygons to it.
+    int top = dev[0].y, bottom = dev[0].y, left = dev[0].x, right = dev[0].x;
+    for (int i = 0; i < count; ++i) {
+        if (dev[i].x < box.left || dev[i].x >= box.right || dev[i].y < box.top || dev[i].y >= box.bottom)
+            return false;
+        top = std::min(top, dev[i].y);
+        bottom = std::max(bottom, dev[i].y);
+        left = std::min(left, dev[i].x);
+        right = std::max(right, dev[i].x);
+    }
+    // Every edge of a polygon in one column runs through the pixel centres:
+    // each span starts and ends at the same boundary, so nothing is filled
+    // (an area at many bars a pixel is mostly such slivers).
+    if (left == right) return true;
+    // The path runs through the pixel centres (x + 0.5, y + 0.5). Cairo
+    // samples row y at y + 127/256 in its 1/256 fixed point, so an edge from
+    // centre row a down to centre row b crosses rows a .. b-1; its x there,
+    // floored to 1/256, rounds to the pixel boundary floor((x + 127/256)),
+    // which for the edge from (ax, a) to (bx, b) at row a + k is
+    // ax + floor((255 dy + (256 k - 1) dx) / (256 dy)), dx = bx - ax, dy = b - a.
+    const int rows = bottom - top; // rows top .. bottom - 1
+    if (rows == 0) return true;
+    m_rowStarts.assign(static_cast<std::size_t>(rows) * 2 + 2, 0);
+    std::int32_t* starts = m_rowStarts.data(); // rows + 1: each row's first crossing
+    std::int32_t* next = starts + (rows + 1);  // rows + 1: where each row's next one goes
+    for (int i = 0; i < count; ++i) {
+        const Point& a = dev[i];
+        const Point& b = dev[i + 1 < count ? i + 1 : 0];
+        if (a.y == b.y) continue; // level edges cross no row
+        ++next[std::min(a.y, b.y) - top];
+        --next[std::max(a.y, b.y) - top];
+    }
+    std::int32_t total = 0, open = 0;
+    for (int r = 0; r < rows; ++r) {
+        open += next[r];
+        starts[r] = total;
+        next[r] = total;
+        total += open;
+    }
+    starts[rows] = total;
+    m_crossings.resize(static_cast<std::size_t>(total));
+    std::int32_t* crossings = m_crossings.data();
+    for (int i = 0; i < count; ++i) {
+        const Point& a = dev[i];
+        const Point& b = dev[i + 1 < count ? i + 1 : 0];
+        if (a.y == b.y) continue;
+        const bool down = a.y < b.y;
+        const Point& t = down ? a : b;
+        const Point& u = down ? b : a;
+        const std::int64_t dx = static_cast<std::int64_t>(u.x) - t.x, dy = u.y - t.y, d = 256 * dy;
+        // the boundary's offset from t.x as a quotient and remainder in [0, d), stepped a row at a time
+        const std::int64_t n0 = 255 * dy - dx;
+        std::int64_t q = n0 / d, rem = n0 % d;
+        if (rem < 0) {
+            --q;
+            rem += d;
+        }
+        std::int64_t stepQ = (256 * dx) / d, stepR = (256 * dx) % d;
+        if (stepR < 0) {
+            --stepQ;
+            stepR += d;
+        }
+        const std::int32_t up = down ? 1 : 0;
+        for (int y = t.y; y < u.y; ++y) {
+            crossings[next[y - top]++] = static_cast<std::int32_t>((t.x + q) * 2 + up);
+            q += stepQ;
+            rem += stepR;
+            if (rem >= d) {
+                rem -= d;
+                ++q;
+            }
+        }
+    }
+    // Row by row: the crossings in order of x, and the spans between them
+    // under the fill rule. Like Cairo, a span that ends one pixel or less
+    // before the next one starts runs on into it.
+    const unsigned mask = evenOdd ? 1u : ~0u;
+    // Cairo's fills set the pixel's unused top byte.
+    const bool solid = brush.style != BS_HATCHED;
+    const std::uint32_t solidColor = 0xFF000000u | Bitmap::ToNative(Dev(brush.color));
+    std::uint32_t* data = m_target->Data();
+    auto span = [&](int y, int from, int to) {
+        from = std::max(from, box.left);
+        to = std::min(to, box.right);
+        std::uint32_t* row = data + static_cast<std::size_t>(y) * m_width;
+        if (solid) {
+            if (to > from) StoreWords(row + from, static_cast<std::size_t>(to - from), solidColor);
+            return;
+        }
+        for (int x = from; x < to; ++x) {
+            bool draw;
+            const std::uint32_t c = BrushPixel(brush, x, y, draw);
+            if (draw) row[x] = 0xFF000000u | c;
+        }
+    };
+    BeginPixels();
+    for (int r = 0; r < rows; ++r) {
+        std::int32_t* first = crossings + starts[r];
+        std::int32_t* last = crossings + starts[r + 1];
+        if (first == last) continue;
+        // By x alone: the order of crossings at one x does not change the
+        // spans. A row's crossings come nearly in order (a painter's area runs
+        // left to right): a few rows of few crossings are put in order by
+        // insertion, others sorted.
+        auto byX = [](std::int32_t a, std::int32_t b) { return (a >> 1) < (b >> 1); };
+        if (last - first <= 32) {
+            for (std::int32_t* c = first + 1; c < last; ++c) {
+                const std::int32_t v = *c;
+                std::int32_t* d = c;
+                for (; d > first && byX(v, d[-1]); --d)
+                    *d = d[-1];
+                *d = v;
+            }
+        } else if (!std::is_sorted(first, last, byX)) {
+            std::sort(first, last, byX);
+        }
+        int winding = 0;
+        int from = INT_MIN;
+        for (std::int32_t* c = first; c != last; ++c) {
+            const int x = *c >> 1;
+            winding += (*c & 1) ? 1 : -1;
+            if ((static_cast<unsigned>(winding) & mask) == 0) {
+                if (c + 1 == last || (c[1] >> 1) > x + 1) {
+                    span(top + r, from, x);
+                    from = INT_MIN;
+                }
+            } else if (from == INT_MIN) {
+                from = x;
+            }
+        }
+    }
+    EndPixels();
+    return true;
+}
+
 void CairoCanvas::StrokeInto(cairo_t* c, const PathFn& path, const Pen& pen, bool dashed) {
     const int w = std::max(1, pen.width);
     const std::vector<int>& runs = w == 1 ? DashRuns(pen.style) : DashRuns(PS_SOLID);
@@ -383,16 +543,31 @@ void CairoCanvas::StepPolyline(const Point* dev, int count, bool closed, int sty
         const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
         int err = dx + dy;
         long long steps = 0;
+        // Where the style stands: the run k holding position pos of the
+        // period (phase modulo the period), stepped a pixel at a time.
+        long long pos = 0, runEnd = 0;
+        std::size_t k = 0;
+        if (period) {
+            pos = phase % period;
+            runEnd = runs[0];
+            while (pos >= runEnd)
+                runEnd += runs[++k];
+        }
         for (;;) {
             if (x0 == x1 && y0 == y1 && !cut) break;
             bool on = true;
             if (period) {
-                long long pos = phase % period, acc = 0;
-                std::size_t k = 0;
-                while (pos >= acc + runs[k])
-                    acc += runs[k++];
                 on = (k % 2) == 0;
                 ++phase;
+                if (++pos == runEnd) {
+                    if (pos == period) {
+                        pos = 0;
+                        k = 0;
+                        runEnd = runs[0];
+                    } else {
+                        runEnd += runs[++k];
+                    }
+                }
             }
             plot(x0, y0, on);
             ++steps;
@@ -515,9 +690,22 @@ void CairoCanvas::ThinPolyline(const Point* dev, int count, bool closed, const P
             if (pending) FillRun(true, runX, runLo, runHi, on, rop2);
             pending = false;
         };
+        // The box every pixel may be stored into without a test: the canvas
+        // within a rectangle clip (none without a copy pen or with a mask).
+        Rect direct{0, 0, 0, 0};
+        if (merge && (m_clipIsRect || m_clipMask.empty())) {
+            direct = Rect{0, 0, m_width, m_height};
+            if (m_clipIsRect)
+                direct = Rect{std::max(0, m_clipRect.left), std::max(0, m_clipRect.top),
+                              std::min(m_width, m_clipRect.right), std::min(m_height, m_clipRect.bottom)};
+        }
+        auto inDirect = [&](const Point& p) {
+            return p.x >= direct.left && p.x < direct.right && p.y >= direct.top && p.y < direct.bottom;
+        };
+        std::uint32_t* data = m_target->Data();
         const int segments = closed ? count : count - 1;
         for (int i = 0; i < segments; ++i) {
-            const Point seg[2] = {dev[i], dev[(i + 1) % count]};
+            const Point seg[2] = {dev[i], dev[i + 1 < count ? i + 1 : 0]};
             if (merge && seg[0].x == seg[1].x && NearCanvas(seg[0]) && NearCanvas(seg[1])) {
                 if (seg[0].y == seg[1].y) continue;
                 // from the first point towards the second, the second left out
@@ -536,7 +724,30 @@ void CairoCanvas::ThinPolyline(const Point* dev, int count, bool closed, const P
                 continue;
             }
             flush();
-            if (!StraightRun(seg[0], seg[1], on, rop2)) StepPolyline(seg, 2, false, pen.style, limit, plot);
+            if (StraightRun(seg[0], seg[1], on, rop2)) continue;
+            if (inDirect(seg[0]) && inDirect(seg[1])) {
+                // StepPolyline's walk of a segment inside the box, the end
+                // point left out: its pixels stay between the two points.
+                int x = seg[0].x, y = seg[0].y;
+                const int x1 = seg[1].x, y1 = seg[1].y;
+                const int dx = std::abs(x1 - x), sx = x < x1 ? 1 : -1;
+                const int dy = -std::abs(y1 - y), sy = y < y1 ? 1 : -1;
+                int err = dx + dy;
+                while (x != x1 || y != y1) {
+                    data[static_cast<std::size_t>(y) * m_width + x] = on;
+                    const int e2 = 2 * err;
+                    if (e2 >= dy) {
+                        err += dy;
+                        x += sx;
+                    }
+                    if (e2 <= dx) {
+                        err += dx;
+                        y += sy;
+                    }
+                }
+                continue;
+            }
+            StepPolyline(seg, 2, false, pen.style, limit, plot);
         }
         flush();
     } else {
@@ -618,10 +829,17 @@ bool CairoCanvas::Polyline(const Point* points, int count) {
 
 bool CairoCanvas::Polygon(const Point* points, int count) {
     if (!points || count < 2) return false;
-    std::vector<Point> dev(points, points + count);
-    for (auto& p : dev)
-        p = ToDevice(p.x, p.y);
-    Rect b = BoundsOf(dev.data(), count, m_state.pen.width);
+    // A small polygon (an area painter's piece between two zero crossings)
+    // in a buffer on the stack.
+    Point local[64];
+    std::vector<Point> heap;
+    Point* dev = local;
+    if (count > 64) {
+        heap.resize(static_cast<std::size_t>(count));
+        dev = heap.data();
+    }
+    for (int i = 0; i < count; ++i)
+        dev[i] = ToDevice(points[i].x, points[i].y);
     const PathFn path = [&](cairo_t* c) {
         cairo_move_to(c, dev[0].x + 0.5, dev[0].y + 0.5);
         for (int i = 1; i < count; ++i)
@@ -629,8 +847,18 @@ bool CairoCanvas::Polygon(const Point* points, int count) {
         cairo_close_path(c);
     };
     const bool thin = m_state.pen.width <= 1;
-    DrawShape(b, &path, m_state.polyFillMode == ALTERNATE, thin ? nullptr : &path, thin ? &dev : nullptr,
-              true, m_state.brush, m_state.pen, m_state.rop2);
+    const bool evenOdd = m_state.polyFillMode == ALTERNATE;
+    if (m_state.rop2 == R2_COPYPEN && FillPolygonSpans(dev, count, evenOdd, m_state.brush)) {
+        // the inside, then the outline over it, as DrawShape does for the copy pen
+        if (thin)
+            ThinPolyline(dev, count, true, m_state.pen, m_state.rop2);
+        else
+            StrokeShape(BoundsOf(dev, count, m_state.pen.width), path, m_state.pen, m_state.rop2);
+        return true;
+    }
+    const std::vector<Point> outline(dev, dev + count);
+    DrawShape(BoundsOf(dev, count, m_state.pen.width), &path, evenOdd, thin ? nullptr : &path,
+              thin ? &outline : nullptr, true, m_state.brush, m_state.pen, m_state.rop2);
     return true;
 }
 
@@ -774,6 +1002,34 @@ bool CairoCanvas::Chord(int l, int t, int r, int b, int x1, int y1, int x2, int 
 void CairoCanvas::FillRect(const Rect& r0, const Brush& brush) {
     Rect r = ToDevice(r0.Normalized());
     if (r.IsEmpty()) return;
+    if (Exact() && !brush.IsNull() && (m_clipIsRect || m_clipMask.empty())) {
+        // The pixels Cairo's fill of a whole-pixel rectangle covers, stored
+        // directly (a gradient background is a fill a row).
+        Rect box{0, 0, m_width, m_height};
+        if (m_clipIsRect)
+            box = Rect{std::max(0, m_clipRect.left), std::max(0, m_clipRect.top),
+                       std::min(m_width, m_clipRect.right), std::min(m_height, m_clipRect.bottom)};
+        const int left = std::max(r.left, box.left), right = std::min(r.right, box.right);
+        const int top = std::max(r.top, box.top), bottom = std::min(r.bottom, box.bottom);
+        if (left >= right || top >= bottom) return;
+        const bool solid = brush.style != BS_HATCHED;
+        const std::uint32_t solidColor = 0xFF000000u | Bitmap::ToNative(Dev(brush.color)); // as Cairo sets it
+        BeginPixels();
+        for (int y = top; y < bottom; ++y) {
+            std::uint32_t* row = m_target->Data() + static_cast<std::size_t>(y) * m_width;
+            if (solid) {
+                StoreWords(row + left, static_cast<std::size_t>(right - left), solidColor);
+                continue;
+            }
+            for (int x = left; x < right; ++x) {
+                bool draw;
+                const std::uint32_t c = BrushPixel(brush, x, y, draw);
+                if (draw) row[x] = 0xFF000000u | c;
+            }
+        }
+        EndPixels();
+        return;
+    }
     FillShape(
         r, [&](cairo_t* c) { cairo_rectangle(c, r.left, r.top, r.Width(), r.Height()); }, brush, false,
         R2_COPYPEN);

@@ -96,6 +96,13 @@ private:
     static void StrokeInto(cairo_t* c, const PathFn& path, const Pen& pen, bool dashed);
     void DrawShape(const Rect& bounds, const PathFn* fill, bool evenOdd, const PathFn* stroke,
                    const std::vector<Point>* thin, bool closed, const Brush& brush, const Pen& pen, int rop2);
+    // The copy pen's fill of a polygon through pixel centres, span by span
+    // into the image: the pixels Cairo's unsmoothed fill gives for the same
+    // path (its sample points, its rounding of edges to pixel boundaries, and
+    // its joining of spans one pixel apart). false (nothing drawn) where that
+    // is not certain: a clip that is not a rectangle, or a point outside the
+    // canvas or the clip.
+    bool FillPolygonSpans(const Point* dev, int count, bool evenOdd, const Brush& brush);
     void MaskPass(const Rect& bounds, const PathFn& draw,
                   const std::function<bool(int, int, std::uint32_t&)>& source, int rop2);
     std::vector<std::uint8_t> RenderMask(const Rect& bounds, const PathFn& draw) const;
@@ -145,6 +152,10 @@ private:
     PangoContext* m_pango = nullptr;
     std::map<std::string, std::unique_ptr<FontEntry>> m_fonts;
     std::map<std::string, double> m_cellRatio; // family -> cell height per em
+    // FillPolygonSpans' edge crossings (row by row) and rows' counts, kept
+    // between calls.
+    std::vector<std::int32_t> m_crossings;
+    std::vector<std::int32_t> m_rowStarts;
 };
 
 } // namespace pv::gfx

@@ -2,7 +2,10 @@
 // exact raster operations, hatches, masks, text measurement, clipping.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <memory>
+#include <random>
 #include <set>
 
 #include "platform/gfx/ImageCanvas.h"
@@ -310,6 +313,147 @@ TEST(CanvasBrushes, SixHatchesRepeatEveryEightPixels) {
         inkRows += row == "########";
     }
     EXPECT_EQ(inkRows, 1);
+}
+
+namespace {
+
+// Which pixels Cairo's own unsmoothed fill covers for a polygon through the
+// points' pixel centres, within `clip` (or the whole image).
+std::vector<bool> CairoCovers(int w, int h, const std::vector<Point>& pts, bool evenOdd, const Rect* clip) {
+    // the image canvas's own format: Cairo fills an 8-bit mask by other paths
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* c = cairo_create(s);
+    cairo_set_source_rgb(c, 0, 0, 0);
+    cairo_paint(c);
+    cairo_set_source_rgb(c, 1, 1, 1);
+    cairo_set_antialias(c, CAIRO_ANTIALIAS_NONE);
+    if (clip) {
+        cairo_rectangle(c, clip->left, clip->top, clip->Width(), clip->Height());
+        cairo_clip(c);
+    }
+    cairo_set_fill_rule(c, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_move_to(c, pts[0].x + 0.5, pts[0].y + 0.5);
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        cairo_line_to(c, pts[i].x + 0.5, pts[i].y + 0.5);
+    cairo_close_path(c);
+    cairo_fill(c);
+    cairo_destroy(c);
+    cairo_surface_flush(s);
+    std::vector<bool> in(static_cast<std::size_t>(w) * h);
+    const unsigned char* d = cairo_image_surface_get_data(s);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            in[static_cast<std::size_t>(y) * w + x] = d[y * cairo_image_surface_get_stride(s) + 4 * x] != 0;
+    cairo_surface_destroy(s);
+    return in;
+}
+
+// Polygons of every kind a painter draws, and some no painter draws.
+std::vector<std::vector<Point>> FillCases(int w, int h) {
+    std::vector<std::vector<Point>> cases = {
+        {{2, 2}, {20, 3}, {11, 17}},                                 // triangle
+        {{1, 1}, {30, 1}, {30, 20}, {1, 20}},                        // rectangle
+        {{1, 1}, {12, 1}, {12, 6}, {6, 6}, {6, 14}, {1, 14}},        // L shape
+        {{10, 1}, {13, 18}, {1, 7}, {19, 7}, {4, 18}},               // star: the rules differ
+        {{1, 5}, {40, 6}, {40, 7}, {1, 9}},                          // thin and shallow
+        {{3, 2}, {3, 20}, {4, 2}, {4, 20}, {6, 2}, {6, 20}, {9, 2}}, // one-pixel gaps
+        {{5, 5}, {5, 25}, {5, 10}, {5, 30}, {20, 30}},               // back and forth on a line
+        {{2, 2}, {8, 4}, {14, 6}, {20, 8}, {20, 20}, {2, 20}},       // collinear points
+        {{0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}},            // the whole image
+        {{0, h - 1}, {w / 2, 0}, {w - 1, h - 1}, {w / 3, 2}, {w / 2, h - 1}},
+    };
+    std::mt19937 rng(73);
+    // Oscillator areas at several bars a pixel, as the area painter draws them:
+    // along the values, and back on the zero line.
+    for (int perPixel : {1, 3, 4, 7}) {
+        const int z = h / 2;
+        std::vector<Point> p{{1, z}};
+        int y = z;
+        for (int i = 0; i < (w - 3) * perPixel; ++i) {
+            y = std::clamp(y + static_cast<int>(rng() % 9) - 4, 0, h - 1);
+            p.push_back({1 + i / perPixel, y});
+        }
+        p.push_back({1 + ((w - 3) * perPixel - 1) / perPixel, z});
+        cases.push_back(p);
+    }
+    for (int n : {3, 5, 8, 20, 60}) // anywhere, crossing themselves
+        for (int k = 0; k < 6; ++k) {
+            std::vector<Point> p;
+            for (int i = 0; i < n; ++i)
+                p.push_back({static_cast<int>(rng() % w), static_cast<int>(rng() % h)});
+            cases.push_back(p);
+        }
+    return cases;
+}
+
+} // namespace
+
+// The canvas fills polygons with the copy pen itself, span by span; each
+// case, both fill rules, solid and hatched brushes, with and without a clip
+// rectangle: the pixels Cairo's own fill covers and no other.
+TEST(CanvasShapes, PolygonFillCoversCairosPixels) {
+    const int w = 61, h = 47;
+    const Rect clip{7, 5, 50, 40};
+    int cases = 0;
+    for (const std::vector<Point>& pts : FillCases(w, h))
+        for (bool evenOdd : {true, false})
+            for (bool clipped : {false, true})
+                for (const Brush& brush : {Brush::Solid(kNavy), Brush::Hatched(HS_DIAGCROSS, kRed)}) {
+                    ImageCanvas dc(w, h), look(w, h), before(w, h);
+                    Scenery(dc);
+                    Scenery(before);
+                    Scenery(look);
+                    if (clipped) dc.IntersectClipRect(clip);
+                    dc.SetPolyFillMode(evenOdd ? ALTERNATE : WINDING);
+                    dc.SelectPen(Pen::Null());
+                    dc.SelectBrush(brush);
+                    dc.Polygon(pts.data(), static_cast<int>(pts.size()));
+                    look.SelectPen(Pen::Null()); // Cairo's own fill: the brush's pixel everywhere
+                    look.SelectBrush(brush);
+                    look.Rectangle(0, 0, w + 1, h + 1);
+                    const std::vector<bool> in = CairoCovers(w, h, pts, evenOdd, clipped ? &clip : nullptr);
+                    int wrong = 0;
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const std::size_t i = static_cast<std::size_t>(y) * w + x;
+                            // whole words: Cairo's fill also sets the unused top byte
+                            const std::uint32_t want = (in[i] ? look : before).GetBitmap().Data()[i];
+                            wrong += dc.GetBitmap().Data()[i] != want;
+                        }
+                    EXPECT_EQ(wrong, 0)
+                        << "case " << cases << " of " << pts.size() << " points, "
+                        << (evenOdd ? "alternate" : "winding") << (clipped ? ", clipped" : "");
+                    ++cases;
+                }
+}
+
+// Rectangles filled by the canvas itself: the pixels of Cairo's fill of the
+// same rectangle (a rectangle without a pen), inside and across the canvas's
+// edges and a clip, solid and hatched, opaque and transparent gaps.
+TEST(CanvasShapes, FillRectCoversCairosPixels) {
+    const int w = 23, h = 17;
+    std::mt19937 rng(7);
+    for (int k = 0; k < 60; ++k) {
+        const int l = static_cast<int>(rng() % 30) - 4, t = static_cast<int>(rng() % 24) - 4;
+        const Rect r{l, t, l + static_cast<int>(rng() % 20) - 3, t + static_cast<int>(rng() % 14) - 3};
+        const Brush brush = k % 3 ? Brush::Solid(kNavy) : Brush::Hatched(k % 6, kRed);
+        ImageCanvas dc(w, h), cairo(w, h);
+        for (ImageCanvas* c : {&dc, &cairo}) {
+            Scenery(*c);
+            if (k % 2) c->IntersectClipRect(Rect{3, 2, 19, 14});
+            c->SetBkMode(k % 4 == 0 ? OPAQUE : TRANSPARENT);
+            c->SetBkColor(kBlack);
+        }
+        dc.FillRect(r, brush);
+        cairo.SelectPen(Pen::Null());
+        cairo.SelectBrush(brush);
+        const Rect n = r.Normalized();
+        cairo.Rectangle(n.left, n.top, n.right + 1, n.bottom + 1);
+        int wrong = 0;
+        for (int i = 0; i < w * h; ++i)
+            wrong += dc.GetBitmap().Data()[i] != cairo.GetBitmap().Data()[i];
+        EXPECT_EQ(wrong, 0) << "rectangle " << k;
+    }
 }
 
 TEST(CanvasBitmaps, OliveMaskDrawsPicturesTransparently) {
