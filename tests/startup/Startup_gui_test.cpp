@@ -119,6 +119,12 @@ TEST(StartupWindows, WholeStartUpReachesTheMainWindowWithTheSplashClosed) {
     }
     ASSERT_FALSE(standin.Logons().empty());
     EXPECT_EQ(standin.Logons().front().logon, "accepted");
+    // What start-up loads it asks for once: the bookmarks serve the browse
+    // links and both buildings of the status bar's panes.
+    std::map<std::string, int> times;
+    for (const std::string& call : calls) ++times[call];
+    for (const char* call : {"wp_lookup('User Bookmarks')"})
+        EXPECT_EQ(times[call], 1) << call;
 }
 
 // "--chart=" takes a comma list as the symbol entry does: each symbol passes
