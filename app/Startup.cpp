@@ -98,7 +98,10 @@ CStartup::CStartup(const CommandLine& commandLine, StartupHooks hooks)
 
 CStartup::~CStartup() { ForgetStartupReplies(); }
 
-void CStartup::ForgetStartupReplies() { theApp.m_startupBookmarks.reset(); }
+void CStartup::ForgetStartupReplies() {
+    theApp.m_startupBookmarks.reset();
+    if (auto* local = dynamic_cast<CKestroLocal*>(g_pLocalData)) local->KeepReferenceReplies(false);
+}
 
 bool CStartup::Run() {
     if (!RunBeforeFrame()) return false;
@@ -450,6 +453,9 @@ void CStartup::RunWithFrame() {
     RegisterShellFileTypes(pv::DataHome(), theApp.m_programFolder + "palvenor");
     SetStatus("Load RS Data");
     const unsigned failuresBefore = theApp.m_server.FailureCount();
+    // The quote hub's announcement refreshes the series again before
+    // start-up ends: it takes these replies.
+    if (auto* local = dynamic_cast<CKestroLocal*>(g_pLocalData)) local->KeepReferenceReplies(true);
     if (g_pLocalData) g_pLocalData->RefreshSecurity(g_config.GetRSSymbol());
     NoteStepFailure("Load RS Data", failuresBefore);
 }

@@ -170,7 +170,8 @@ private:
     void LoadQuickButtons();
     void LoadDefaultMacro();
     void LoadAccelerators();
-    // Drops the replies kept for the windows of start-up (the bookmarks).
+    // Drops the replies kept for the windows of start-up (the bookmarks,
+    // the reference series).
     void ForgetStartupReplies();
 
     CommandLine m_cmd;
