@@ -96,7 +96,9 @@ std::string CommandLineCredential(const std::string& utf8, const char* field) {
 CStartup::CStartup(const CommandLine& commandLine, StartupHooks hooks)
     : m_cmd(commandLine), m_hooks(std::move(hooks)) {}
 
-CStartup::~CStartup() { ForgetStartupReplies(); }
+CStartup::~CStartup() {
+    ForgetStartupReplies();
+}
 
 void CStartup::ForgetStartupReplies() {
     theApp.m_startupBookmarks.reset();

@@ -420,7 +420,8 @@ int CKestroLocal::RefreshSecurity(const std::string& symbol) {
         n = replies.count;
         if (!replies.bars.empty()) {
             std::vector<uint32_t> dates = replies.dates;
-            loaded = block.LoadFromServer(symbol, 0, replies.bars.data(), n, replies.date, replies.time, &dates, 0);
+            loaded = block.LoadFromServer(symbol, 0, replies.bars.data(), n, replies.date, replies.time,
+                                          &dates, 0);
         }
     }
     m_referenceTime = static_cast<long long>(std::time(nullptr));
@@ -436,10 +437,12 @@ int CKestroLocal::RefreshSecurity(const std::string& symbol) {
     FillGapsForward(m_referenceSeries[0].data(), n);
     if (LoggedOn() && !kept) {
         replies.weeks.assign(static_cast<std::size_t>(weeks), 0.0f);
-        replies.weeksRows = LoadCloseHistory(*g_pServerSession, symbol, replies.weeks.data(), weeks, &replies.weeksDate, 1);
+        replies.weeksRows =
+            LoadCloseHistory(*g_pServerSession, symbol, replies.weeks.data(), weeks, &replies.weeksDate, 1);
         replies.months.assign(static_cast<std::size_t>(months), 0.0f);
         int date = 0;
-        replies.monthsRows = LoadCloseHistory(*g_pServerSession, symbol, replies.months.data(), months, &date, 2);
+        replies.monthsRows =
+            LoadCloseHistory(*g_pServerSession, symbol, replies.months.data(), months, &date, 2);
     }
     m_referenceSeries[1].assign(static_cast<std::size_t>(weeks), 0.0f);
     m_referenceSeries[2].assign(static_cast<std::size_t>(months), 0.0f);
@@ -447,11 +450,13 @@ int CKestroLocal::RefreshSecurity(const std::string& symbol) {
     if (replies.months.size() == m_referenceSeries[2].size()) m_referenceSeries[2] = replies.months;
     if (replies.weeksRows > 0 && replies.weeksDate > 0) {
         CKestroDay friday(replies.weeksDate);
-        while (friday.GetWeekday() < 5) friday.AddDays(1);
+        while (friday.GetWeekday() < 5)
+            friday.AddDays(1);
         CKestroDay next = friday;
         next.NextTradingDay();
         if (!(block.m_lastDate < next)) {
-            std::rotate(m_referenceSeries[1].begin(), m_referenceSeries[1].begin() + 1, m_referenceSeries[1].end());
+            std::rotate(m_referenceSeries[1].begin(), m_referenceSeries[1].begin() + 1,
+                        m_referenceSeries[1].end());
             m_referenceSeries[1].back() = closes.back();
         }
         FillGapsForward(m_referenceSeries[1].data(), weeks);

@@ -231,7 +231,8 @@ TEST_F(LocalDataPeer, KeptReferenceRepliesServeTheNextRefreshOfTheSameSymbol) {
     EXPECT_EQ(QuoteCalls(), 3);
     const auto series = local.m_referenceSeries;
     const auto dates = local.m_referenceDates;
-    for (auto& s : local.m_referenceSeries) s.clear();
+    for (auto& s : local.m_referenceSeries)
+        s.clear();
     standin_->ClearLog();
     ASSERT_EQ(local.RefreshSecurity(symbol), 1);
     EXPECT_EQ(QuoteCalls(), 0);
