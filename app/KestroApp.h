@@ -220,6 +220,12 @@ public:
     int m_appIcon = 0;
     std::string m_iconClassName;
     std::array<QUICK_BUTTON, 9> m_quickButtons; // buttons 1 to 9
+    // Start-up's reply of "lookup('User Bookmarks')" (its browse links),
+    // kept until start-up ends: the status bar builds its panes twice while
+    // start-up runs (with the main window, then with the quote hub's
+    // subscriptions) and takes its web links from a copy of it instead of
+    // asking the server again. Null when the call failed or start-up ended.
+    std::unique_ptr<CResultSet> m_startupBookmarks;
     // The accelerator table the main window's keys go through first.
     std::vector<ACCEL_ENTRY> m_accelerators;
     // The splash window while start-up runs, else null.

@@ -96,6 +96,15 @@ std::string CommandLineCredential(const std::string& utf8, const char* field) {
 CStartup::CStartup(const CommandLine& commandLine, StartupHooks hooks)
     : m_cmd(commandLine), m_hooks(std::move(hooks)) {}
 
+CStartup::~CStartup() {
+    ForgetStartupReplies();
+}
+
+void CStartup::ForgetStartupReplies() {
+    theApp.m_startupBookmarks.reset();
+    if (auto* local = dynamic_cast<CKestroLocal*>(g_pLocalData)) local->KeepReferenceReplies(false);
+}
+
 bool CStartup::Run() {
     if (!RunBeforeFrame()) return false;
     if (!m_hooks.createMainFrame || !m_hooks.createMainFrame()) {
@@ -314,6 +323,7 @@ void CStartup::LoadBookmarks() {
         g_config.m_webLinks.push_back(url);
         g_config.m_webLinkDelimiters.push_back(rs->GetField(r, "delimit"));
     }
+    theApp.m_startupBookmarks = std::move(rs);
 }
 
 void CStartup::LoadQuickButtons() { ::LoadQuickButtons(g_config, theApp.m_quickButtons); }
@@ -445,6 +455,9 @@ void CStartup::RunWithFrame() {
     RegisterShellFileTypes(pv::DataHome(), theApp.m_programFolder + "palvenor");
     SetStatus("Load RS Data");
     const unsigned failuresBefore = theApp.m_server.FailureCount();
+    // The quote hub's announcement refreshes the series again before
+    // start-up ends: it takes these replies.
+    if (auto* local = dynamic_cast<CKestroLocal*>(g_pLocalData)) local->KeepReferenceReplies(true);
     if (g_pLocalData) g_pLocalData->RefreshSecurity(g_config.GetRSSymbol());
     NoteStepFailure("Load RS Data", failuresBefore);
 }
@@ -469,6 +482,7 @@ void CStartup::EndStartup() {
     // From here on each wait has a Cancel of its own.
     SkipHostsAfterCancel(theApp.m_server, false);
     m_end = StartupEnd::Complete;
+    ForgetStartupReplies();
     // A program that is being stopped asks nothing more.
     if (GetServerStop() == ServerStop::None) ReportFailedSteps();
 }

@@ -101,6 +101,7 @@ extern const char* const kTextStartupStepsFailed;
 class CStartup {
 public:
     CStartup(const CommandLine& commandLine, StartupHooks hooks);
+    ~CStartup();
 
     // Every step; false when start-up ended early (see m_end).
     bool Run();
@@ -169,6 +170,9 @@ private:
     void LoadQuickButtons();
     void LoadDefaultMacro();
     void LoadAccelerators();
+    // Drops the replies kept for the windows of start-up (the bookmarks,
+    // the reference series).
+    void ForgetStartupReplies();
 
     CommandLine m_cmd;
     StartupHooks m_hooks;

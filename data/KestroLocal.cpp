@@ -64,7 +64,28 @@ CKestroLocal::CKestroLocal() {
     if (m_adminUserNumber > 255) m_adminUserNumber = -1;
 }
 
+// The server's replies of one reference refresh.
+struct CKestroLocal::ReferenceReplies {
+    std::string symbol;
+    bool loadAll = false;
+    int count = 0; // daily bars asked for (all of them: the bars that came)
+    std::vector<HISTORY_BAR> bars;
+    int date = 0;
+    int time = 0;
+    std::vector<uint32_t> dates;
+    std::vector<float> weeks; // the weekly and monthly closes as they came
+    int weeksRows = 0;
+    int weeksDate = 0;
+    std::vector<float> months;
+    int monthsRows = 0;
+};
+
 CKestroLocal::~CKestroLocal() { ClearTradingCalendar(); }
+
+void CKestroLocal::KeepReferenceReplies(bool keep) {
+    m_keepReferenceReplies = keep;
+    if (!keep) m_keptReference.reset();
+}
 
 int CKestroLocal::Open(int) { return 1; }
 int CKestroLocal::LoadExtra() { return 1; }
@@ -365,23 +386,42 @@ int CKestroLocal::RefreshSecurity(const std::string& symbol) {
     CKestroBlock block;
     int n = 0;
     int loaded = 0;
+    const bool loadAll = DataSettings().LoadAll();
+    const int asked = loadAll ? 0 : (GetMaxBars(0) > 0 ? GetMaxBars(0) : kDefaultServerBars);
+    const int weeks = std::max(GetMaxBars(1), 520);
+    const int months = std::max(GetMaxBars(2), 240);
+    // The kept replies of start-up's refresh of this symbol, else the server's.
+    const ReferenceReplies* kept = m_keptReference.get();
+    if (kept && !(kept->symbol == symbol && kept->loadAll == loadAll && (loadAll || kept->count == asked) &&
+                  kept->weeks.size() == static_cast<std::size_t>(weeks) &&
+                  kept->months.size() == static_cast<std::size_t>(months)))
+        kept = nullptr;
+    ReferenceReplies replies;
     if (LoggedOn()) {
-        int date = 0, time = 0;
-        std::vector<uint32_t> dates;
-        if (DataSettings().LoadAll()) {
-            std::vector<HISTORY_BAR> bars;
-            n = 0;
-            if (LoadPriceHistoryAlloc(*g_pServerSession, symbol, 0, &n, &date, &time, &dates, 0, true, &bars) &&
-                !bars.empty()) {
-                n = static_cast<int>(bars.size());
-                loaded = block.LoadFromServer(symbol, 0, bars.data(), n, date, time, &dates, 0);
-            }
+        if (kept) {
+            replies = *kept;
         } else {
-            n = GetMaxBars(0);
-            if (n <= 0) n = kDefaultServerBars;
-            std::vector<HISTORY_BAR> bars(static_cast<std::size_t>(n));
-            if (LoadPriceHistory(*g_pServerSession, symbol, 0, bars.data(), n, &date, &time, &dates, 0) > 0)
-                loaded = block.LoadFromServer(symbol, 0, bars.data(), n, date, time, &dates, 0);
+            replies.symbol = symbol;
+            replies.loadAll = loadAll;
+            if (loadAll) {
+                int count = 0;
+                if (!LoadPriceHistoryAlloc(*g_pServerSession, symbol, 0, &count, &replies.date, &replies.time,
+                                           &replies.dates, 0, true, &replies.bars))
+                    replies.bars.clear();
+                replies.count = static_cast<int>(replies.bars.size());
+            } else {
+                replies.count = asked;
+                replies.bars.assign(static_cast<std::size_t>(asked), HISTORY_BAR{});
+                if (LoadPriceHistory(*g_pServerSession, symbol, 0, replies.bars.data(), asked, &replies.date,
+                                     &replies.time, &replies.dates, 0) <= 0)
+                    replies.bars.clear();
+            }
+        }
+        n = replies.count;
+        if (!replies.bars.empty()) {
+            std::vector<uint32_t> dates = replies.dates;
+            loaded = block.LoadFromServer(symbol, 0, replies.bars.data(), n, replies.date, replies.time,
+                                          &dates, 0);
         }
     }
     m_referenceTime = static_cast<long long>(std::time(nullptr));
@@ -395,26 +435,34 @@ int CKestroLocal::RefreshSecurity(const std::string& symbol) {
     m_referenceDates.fill(lastDate);
     m_referenceSeries[0] = closes;
     FillGapsForward(m_referenceSeries[0].data(), n);
-    const int weeks = std::max(GetMaxBars(1), 520);
-    const int months = std::max(GetMaxBars(2), 240);
+    if (LoggedOn() && !kept) {
+        replies.weeks.assign(static_cast<std::size_t>(weeks), 0.0f);
+        replies.weeksRows =
+            LoadCloseHistory(*g_pServerSession, symbol, replies.weeks.data(), weeks, &replies.weeksDate, 1);
+        replies.months.assign(static_cast<std::size_t>(months), 0.0f);
+        int date = 0;
+        replies.monthsRows =
+            LoadCloseHistory(*g_pServerSession, symbol, replies.months.data(), months, &date, 2);
+    }
     m_referenceSeries[1].assign(static_cast<std::size_t>(weeks), 0.0f);
     m_referenceSeries[2].assign(static_cast<std::size_t>(months), 0.0f);
-    if (LoggedOn()) {
-        int date = 0;
-        if (LoadCloseHistory(*g_pServerSession, symbol, m_referenceSeries[1].data(), weeks, &date, 1) > 0 && date > 0) {
-            CKestroDay friday(date);
-            while (friday.GetWeekday() < 5) friday.AddDays(1);
-            CKestroDay next = friday;
-            next.NextTradingDay();
-            if (!(block.m_lastDate < next)) {
-                std::rotate(m_referenceSeries[1].begin(), m_referenceSeries[1].begin() + 1, m_referenceSeries[1].end());
-                m_referenceSeries[1].back() = closes.back();
-            }
-            FillGapsForward(m_referenceSeries[1].data(), weeks);
+    if (replies.weeks.size() == m_referenceSeries[1].size()) m_referenceSeries[1] = replies.weeks;
+    if (replies.months.size() == m_referenceSeries[2].size()) m_referenceSeries[2] = replies.months;
+    if (replies.weeksRows > 0 && replies.weeksDate > 0) {
+        CKestroDay friday(replies.weeksDate);
+        while (friday.GetWeekday() < 5)
+            friday.AddDays(1);
+        CKestroDay next = friday;
+        next.NextTradingDay();
+        if (!(block.m_lastDate < next)) {
+            std::rotate(m_referenceSeries[1].begin(), m_referenceSeries[1].begin() + 1,
+                        m_referenceSeries[1].end());
+            m_referenceSeries[1].back() = closes.back();
         }
-        date = 0;
-        if (LoadCloseHistory(*g_pServerSession, symbol, m_referenceSeries[2].data(), months, &date, 2) > 0)
-            FillGapsForward(m_referenceSeries[2].data(), months);
+        FillGapsForward(m_referenceSeries[1].data(), weeks);
     }
+    if (replies.monthsRows > 0) FillGapsForward(m_referenceSeries[2].data(), months);
+    if (m_keepReferenceReplies && !kept && replies.weeksRows > 0 && replies.monthsRows > 0)
+        m_keptReference = std::make_unique<ReferenceReplies>(std::move(replies));
     return 1;
 }

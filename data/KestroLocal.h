@@ -120,7 +120,20 @@ public:
     std::array<int, 7> m_referenceDates = {};
     long long m_referenceTime = 0;
 
+    // Start-up loads the reference series at "Load RS Data", and the main
+    // frame refreshes them once more when the quote hub announces itself,
+    // moments later, to take the hub's quote. While keeping is on (start-up
+    // turns it on before its load and off when it ends), a refresh of the
+    // same symbol takes the price replies of the last one that got all three
+    // (daily, weekly, monthly) instead of asking the server for the same
+    // bars again; the security's information, which depends on the quote
+    // source, is still asked. Turning it off drops the kept replies.
+    void KeepReferenceReplies(bool keep);
+
 private:
+    struct ReferenceReplies;
+    bool m_keepReferenceReplies = false;
+    std::unique_ptr<ReferenceReplies> m_keptReference;
     int ReadPriceRecordOf(const char* symbol, CKestroBlock* block);
     int ServerHistory(const char* symbol, CKestroBlock* block, int count, int securityId, int* date, int passThrough);
     LEGACY_READER Reader() const;

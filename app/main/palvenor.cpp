@@ -111,6 +111,7 @@ void MeasureStep(const char* name) {
     std::printf("palvenor: step %s at %.1f ms, cpu %.1f ms, resident %ld kB\n", name,
                 static_cast<double>(ms.count()) / 1000.0, ProcessorMs(), ResidentKb());
     std::fflush(stdout);
+    if (const char* end = std::getenv("PALVENOR_MEASURE_END"); end && std::strcmp(end, name) == 0) _exit(0);
 }
 
 const char* YesNo(bool value) { return value ? "yes" : "no"; }

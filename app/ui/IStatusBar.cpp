@@ -261,7 +261,9 @@ int CIStatusBar::RebuildPanes(int subscribe) {
     // The web links: the user's bookmarks marked for display.
     m_bookmarks.reset();
     m_webLinkRows.clear();
-    if (g_pServerSession) {
+    if (theApp.m_startupBookmarks) {
+        m_bookmarks = std::make_unique<CResultSet>(*theApp.m_startupBookmarks);
+    } else if (g_pServerSession) {
         std::string call = CallBuilder("lookup").Str("User Bookmarks").Text();
         m_bookmarks.reset(g_pServerSession->Query(call, kServerData));
     }

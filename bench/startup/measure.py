@@ -19,7 +19,9 @@ a table of the steps, then the goals:
                                    [--runs 3] [--wrap 'heaptrack -o FILE']
 """
 import argparse
+import collections
 import glob
+import json
 import os
 import re
 import shutil
@@ -62,7 +64,22 @@ def stocks(cache, count):
     return []
 
 
+def logged_calls(scratch):
+    """The server calls of the stand-in's log so far, in order."""
+    calls = []
+    try:
+        with open(os.path.join(scratch, "standin.log"), encoding="utf-8") as f:
+            for line in f:
+                call = json.loads(line).get("call")
+                if call:
+                    calls.append(call)
+    except OSError:
+        pass
+    return calls
+
+
 def one_run(program, scratch, port, symbols, wrap=()):
+    before = len(logged_calls(scratch))
     run = tempfile.mkdtemp(dir=scratch)
     for sub in ("run", "config", "start", "userfiles", "documents"):
         os.makedirs(os.path.join(run, sub), mode=0o700)
@@ -84,7 +101,7 @@ def one_run(program, scratch, port, symbols, wrap=()):
     if "started" not in steps:
         sys.exit("measure: the program did not start:\n" + out.stdout[-4000:])
     shutil.rmtree(run, ignore_errors=True)
-    return steps
+    return steps, logged_calls(scratch)[before:]
 
 
 def main():
@@ -100,7 +117,9 @@ def main():
     standin, port, cache = start_standin(scratch)
     try:
         symbols = stocks(cache, options.charts)
-        runs = [one_run(program, scratch, port, symbols, options.wrap.split()) for _ in range(options.runs)]
+        results = [one_run(program, scratch, port, symbols, options.wrap.split()) for _ in range(options.runs)]
+        runs = [steps for steps, _ in results]
+        calls = results[-1][1]
     finally:
         standin.terminate()
         standin.wait()
@@ -124,6 +143,9 @@ def main():
     print("start-up without the logon dialog's wait: median %.0f ms (runs: %s); processor time median %.0f ms (%s)"
           % (statistics.median(startup), ", ".join("%.0f" % t for t in startup), statistics.median(cpu),
              ", ".join("%.0f" % t for t in cpu)))
+    repeated = sorted((n, c) for c, n in collections.Counter(calls).items() if n > 1)
+    print("server calls of the last run: %d, %d of them asked more than once%s"
+          % (len(calls), len(repeated), "".join("\n  %d x %s" % (n, c) for n, c in repeated)))
     last = runs[-1]
     base = last["started"][1] / 1024
     print("main window resident: %.1f MB" % base)

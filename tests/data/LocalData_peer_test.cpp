@@ -219,6 +219,42 @@ TEST_F(LocalDataPeer, ReferenceSeriesFromTheServer) {
     EXPECT_EQ(local.m_referenceSymbol, symbol);
 }
 
+// While the replies are kept (start-up's load and the quote hub's refresh
+// moments later), a refresh of the same symbol asks only the security's
+// information and gives the same series; another symbol, or a refresh after
+// keeping ended, asks the server for its bars again.
+TEST_F(LocalDataPeer, KeptReferenceRepliesServeTheNextRefreshOfTheSameSymbol) {
+    const std::string symbol = local.m_symbols[1];
+    const std::string other = local.m_symbols[2];
+    local.KeepReferenceReplies(true);
+    ASSERT_EQ(local.RefreshSecurity(symbol), 1);
+    EXPECT_EQ(QuoteCalls(), 3);
+    const auto series = local.m_referenceSeries;
+    const auto dates = local.m_referenceDates;
+    for (auto& s : local.m_referenceSeries)
+        s.clear();
+    standin_->ClearLog();
+    ASSERT_EQ(local.RefreshSecurity(symbol), 1);
+    EXPECT_EQ(QuoteCalls(), 0);
+    EXPECT_EQ(standin_->Calls().size(), 1u); // the security's information
+    EXPECT_EQ(local.m_referenceSeries, series);
+    EXPECT_EQ(local.m_referenceDates, dates);
+
+    standin_->ClearLog();
+    ASSERT_EQ(local.RefreshSecurity(other), 1);
+    EXPECT_EQ(QuoteCalls(), 3);
+    EXPECT_EQ(local.m_referenceSymbol, other);
+    standin_->ClearLog();
+    local.KeepReferenceReplies(false);
+    ASSERT_EQ(local.RefreshSecurity(other), 1);
+    EXPECT_EQ(QuoteCalls(), 3);
+    // Not kept: every refresh asks (the bars may have changed on the server).
+    standin_->ClearLog();
+    ASSERT_EQ(local.RefreshSecurity(other), 1);
+    EXPECT_EQ(QuoteCalls(), 3);
+    EXPECT_EQ(local.m_referenceSeries[0].size(), series[0].size());
+}
+
 TEST_F(LocalDataPeer, CompanyNameFromTheServer) {
     const std::string symbol = local.m_symbols[1];
     EXPECT_EQ(local.GetCompanyName(symbol), local.m_companyNames[1]);

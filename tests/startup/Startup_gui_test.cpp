@@ -119,6 +119,20 @@ TEST(StartupWindows, WholeStartUpReachesTheMainWindowWithTheSplashClosed) {
     }
     ASSERT_FALSE(standin.Logons().empty());
     EXPECT_EQ(standin.Logons().front().logon, "accepted");
+    // What start-up loads it asks for once: the bookmarks serve the browse
+    // links and both buildings of the status bar's panes, and the reference
+    // series loaded at "Load RS Data" serve the refresh when the quote hub
+    // announces itself moments later (which still asks for the security's
+    // information without a quote, the hub giving it now).
+    std::map<std::string, int> times;
+    for (const std::string& call : calls)
+        ++times[call];
+    for (const char* call :
+         {"wp_lookup('User Bookmarks')", "wp_view_quotes(fn_security_id('I:SPX',NULL),0,0,0,4,1300,7)",
+          "wp_view_quotes(fn_security_id('I:SPX',NULL),0,0,0,3,520,2)",
+          "wp_view_quotes(fn_security_id('I:SPX',NULL),0,0,0,2,240,2)",
+          "wp_view_security_info('I:SPX',NULL,0)"})
+        EXPECT_EQ(times[call], 1) << call;
 }
 
 // "--chart=" takes a comma list as the symbol entry does: each symbol passes
