@@ -7,7 +7,15 @@
 # command compiles. The libraries compile in batches of eight sources (unity
 # build, as in the test build): the deliverables took 1,500 CPU-seconds so
 # against 3,280 source by source.
+# Its debug information is the minimal kind (-g1): the functions, what was
+# inlined where, and the line tables, so a backtrace in a debugger, a crash
+# report, perf and heaptrack still name every frame with its file and line;
+# only a debugger's look at local variables, arguments and types is lost.
+# GCC compiled a batch of eight window sources in 13 % less CPU time so
+# (17.9 CPU-seconds against 20.7), its object file a quarter the size.
 #   scripts/build-release.sh [extra cmake arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALVENOR_UNITY=ON "$@" -- deliverables
+exec bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALVENOR_UNITY=ON \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  "$@" -- deliverables

@@ -2,6 +2,7 @@
 // stand-in: a server filter run into the active list (and one that fails on
 // the server), and the "Load List" combo loading a stored list.
 #include "app/KestroApp.h"
+#include "tests/platform_base/support/TempDir.h"
 #include "app/ListCombo.h"
 #include "platform/base/Prompt.h"
 #include "tests/support/StandinSuite.h"
@@ -157,8 +158,8 @@ TEST_F(AppServicesPeer, ComboLoadsAStoredListAsTheActiveList) {
 TEST_F(AppServicesPeer, ListFileBecomesTheActiveList) {
     const std::vector<std::string> symbols = StandinSymbols(33);
     ASSERT_EQ(symbols.size(), 33u);
-    char folder[] = "/tmp/pv_lstopen_XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string folder = pvtest::MakeTempFolder("pv_lstopen_");
+    ASSERT_FALSE(folder.empty());
     const std::string path = std::string(folder) + "/Picks.LST";
     {
         std::ofstream out(path, std::ios::binary);

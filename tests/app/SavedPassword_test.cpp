@@ -1,4 +1,5 @@
 #include "app/KestroApp.h"
+#include "tests/platform_base/support/TempDir.h"
 #include "app/SavedPassword.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,7 @@ namespace {
 struct Scratch {
     std::string folder;
     Scratch() {
-        char tmpl[] = "/tmp/pv_secret_XXXXXX";
-        folder = mkdtemp(tmpl);
+        folder = pvtest::MakeTempFolder("pv_secret_");
         theApp.m_profile.Choose(folder, folder + "/registry");
         SetSavedPasswordFile(folder + "/cfg/logon.secret", false);
     }

@@ -1,4 +1,5 @@
 #include "app/ServerProfiles.h"
+#include "tests/platform_base/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,7 @@ namespace {
 
 struct TempFolder {
     std::filesystem::path path;
-    TempFolder() {
-        char tmpl[] = "/tmp/pv_profiles_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
+    TempFolder() { path = pvtest::MakeTempFolder("pv_profiles_"); }
     ~TempFolder() { std::filesystem::remove_all(path); }
     std::string Write(const std::string& text) {
         const std::string file = ServerProfilePath(path.string());

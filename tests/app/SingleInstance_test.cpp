@@ -1,4 +1,5 @@
 #include "app/SingleInstance.h"
+#include "tests/platform_base/support/TempDir.h"
 
 #include "platform/base/EventLoop.h"
 
@@ -40,10 +41,7 @@ const bool kRanAsSecondCopy = [] {
 
 class InstanceDir {
 public:
-    InstanceDir() {
-        char pattern[] = "/tmp/pv-single-XXXXXX";
-        m_path = ::mkdtemp(pattern);
-    }
+    InstanceDir() { m_path = pvtest::MakeTempFolder("pv-single-"); }
     ~InstanceDir() {
         if (!m_path.empty()) std::system(("rm -rf '" + m_path + "'").c_str());
     }

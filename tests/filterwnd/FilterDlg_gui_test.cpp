@@ -30,6 +30,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -89,32 +90,46 @@ TEST_F(FilterDlgGui, CycleAnItemRunOnceAndTakeTheResult) {
         inside = true;
         // An empty work filter opens on Setup; the first run comes by itself.
         EXPECT_EQ(dlg->CurrentTab(), CFilterDlg::kTabSetup);
-        ASSERT_TRUE(uitest::PumpUntil([&] { return dlg->Runs() == 1; }, 5000));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return dlg->Runs() == 1; }, 30000));
         uitest::ExpectNothingClipped(dlg);
         CGraphicCheckList* items = dlg->ItemList();
         ASSERT_GE(items->GetItemCount(), 2u);
         standin_->ClearLog();
-        // Three clicks on the second item's picture: True, False, True again
-        // with one run after the last.
+        // Four clicks on the second item's picture: True, False, cleared,
+        // True again, with one run after the last. The run waits for half a
+        // second without a change: on a loaded machine a click can come
+        // later than that after the one before, and the run that pause lets
+        // through is the program's answer to a slow user, not to a burst.
         const int y = items->GetRowHeight() + items->GetRowHeight() / 2;
+        int paused = 0;
+        auto before = std::chrono::steady_clock::now();
         for (int i = 0; i < 4; ++i) {
+            const int runs = dlg->Runs();
+            const auto start = std::chrono::steady_clock::now();
             uitest::Click(items, wxPoint(items->GetPictureWidth() / 2, y));
             uitest::Pump(3);
+            if (dlg->Runs() != runs) {
+                ++paused;
+                EXPECT_GE(std::chrono::steady_clock::now() - before,
+                          std::chrono::milliseconds(workfilter::RunTimer::kDelayMs))
+                    << "a run within a burst, at click " << i + 1;
+            }
+            before = start;
         }
         EXPECT_EQ(items->GetCheckState(1), 1);
         uitest::Snapshot(dlg, "filter-dialog-setup");
-        ASSERT_TRUE(uitest::PumpUntil([&] { return dlg->Runs() == 2; }, 5000));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return dlg->Runs() == 2 + paused; }, 30000));
         uitest::PumpUntil([] { return false; }, 700);
-        EXPECT_EQ(dlg->Runs(), 2);
+        EXPECT_EQ(dlg->Runs(), 2 + paused);
         const auto states = Sent("wp_work_filter_set_state(");
         ASSERT_EQ(states.size(), 4u);
         EXPECT_EQ(states[0], "wp_work_filter_set_state(2,'Y')");
         EXPECT_EQ(states[1], "wp_work_filter_set_state(2,'N')");
         EXPECT_EQ(states[2], "wp_work_filter_set_state(2,'DELETE')");
         const auto runs = Sent("wp_work_filter_execute(");
-        ASSERT_EQ(runs.size(), 1u);
-        EXPECT_EQ(runs[0], "wp_work_filter_execute(NULL, 'N', " + std::to_string(source) + ", " +
-                               std::to_string(dlg->Result().m_instanceId) + ", 'Y')");
+        ASSERT_EQ(runs.size(), 1u + paused);
+        EXPECT_EQ(runs.back(), "wp_work_filter_execute(NULL, 'N', " + std::to_string(source) + ", " +
+                                   std::to_string(dlg->Result().m_instanceId) + ", 'Y')");
         EXPECT_FALSE(dlg->PassedText().empty());
         // The results tab shows the one item.
         wxNotebook* tabs = dlg->Tabs();

@@ -17,6 +17,14 @@ T* ModalDialog() {
     return nullptr;
 }
 
+// A fatal failure returns from a test's steps inside a modal dialog with the
+// dialog still up, and the command that opened it would wait in it until the
+// test's time-out: the dialog is cancelled, and the test fails at once.
+template <typename T>
+void CancelAfterFatalFailure(T* dlg) {
+    if (::testing::Test::HasFatalFailure() && ModalDialog<T>() == dlg) dlg->EndModal(wxID_CANCEL);
+}
+
 // Runs `inside` once a modal dialog of type T is up.
 template <typename T>
 void WhenModal(std::function<void(T*)> inside) {
@@ -25,6 +33,7 @@ void WhenModal(std::function<void(T*)> inside) {
         uitest::PumpUntil([&] { return (dlg = ModalDialog<T>()) != nullptr; }, 5000);
         ASSERT_NE(dlg, nullptr);
         inside(dlg);
+        CancelAfterFatalFailure(dlg);
     });
 }
 
@@ -41,6 +50,7 @@ void WhenModalLater(std::function<void(T*)> inside) {
         wxTheApp->CallAfter([timer] { delete timer; });
         ASSERT_NE(dlg, nullptr);
         inside(dlg);
+        CancelAfterFatalFailure(dlg);
     });
     timer->Start(20);
 }

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/gfx/EmfWriter.h"
+#include "tests/platform_base/support/TempDir.h"
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/gfx/ImageWriter.h"
 #include "platform/gfx/PrinterCanvas.h"
@@ -26,8 +27,8 @@ namespace {
 class TempDir {
 public:
     TempDir() {
-        char tmpl[] = "/tmp/pv_gfx_XXXXXX";
-        m_path = mkdtemp(tmpl) ? tmpl : "/tmp";
+        m_path = pvtest::MakeTempFolder("pv_gfx_");
+        if (m_path.empty()) m_path = pvtest::TempBase();
     }
     ~TempDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
     std::string File(const std::string& name) const { return m_path + "/" + name; }

@@ -1,6 +1,7 @@
 // The HTTP client against small local servers: plain HTTP works, an HTTPS
 // server whose certificate the system does not trust is refused.
 #include "platform/net/HttpClient.h"
+#include "tests/platform_base/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,7 @@ s.serve_forever()
 class LocalServer {
 public:
     explicit LocalServer(bool tls) {
-        char pattern[] = "/tmp/nettest-XXXXXX";
-        dir_ = mkdtemp(pattern);
+        dir_ = pvtest::MakeTempFolder("nettest-");
         std::ofstream(dir_ + "/server.py") << kServer;
         std::vector<std::string> args = {PV_PYTHON, dir_ + "/server.py", dir_ + "/port"};
         if (tls) {

@@ -1,6 +1,6 @@
 // Each test process runs in a home of its own (tests/support/ScratchHome.cpp):
-// what a test runs finds its home, settings, data, documents and runtime
-// folders in a fresh folder under TMPDIR, never in the user's home.
+// what a test runs finds its home, settings, data, documents, runtime and
+// temporary folders in a fresh folder under TMPDIR, never in the user's home.
 #include "platform/base/Paths.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +13,18 @@
 #include <unistd.h>
 
 TEST(ScratchHome, TheProcessRunsInAHomeOfItsOwn) {
-    const char* base = std::getenv("TMPDIR");
-    const std::string prefix = std::string(base && *base ? base : "/tmp") + "/pvtest-home.";
     const std::string home = pv::HomeDir();
-    ASSERT_EQ(home.rfind(prefix, 0), 0u) << home;
-    const std::string root = home.substr(0, home.find('/', prefix.size()));
+    const std::string root = std::filesystem::path(home).parent_path().string();
+    ASSERT_EQ(std::filesystem::path(root).filename().string().rfind("pvtest-home.", 0), 0u) << home;
     EXPECT_EQ(home, root + "/home");
     if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_dir)
         EXPECT_NE(home, account->pw_dir);
     const struct {
         const char* name;
         std::string path;
-    } folders[] = {{"XDG_CONFIG_HOME", home + "/.config"},
-                   {"XDG_DATA_HOME", home + "/.local/share"},
-                   {"XDG_CACHE_HOME", home + "/.cache"},
-                   {"XDG_STATE_HOME", home + "/.local/state"},
-                   {"XDG_RUNTIME_DIR", root + "/run"}};
+    } folders[] = {{"XDG_CONFIG_HOME", home + "/.config"}, {"XDG_DATA_HOME", home + "/.local/share"},
+                   {"XDG_CACHE_HOME", home + "/.cache"},   {"XDG_STATE_HOME", home + "/.local/state"},
+                   {"XDG_RUNTIME_DIR", root + "/run"},     {"TMPDIR", root + "/tmp"}};
     for (const auto& f : folders) {
         const char* value = std::getenv(f.name);
         EXPECT_EQ(value ? value : "", f.path) << f.name;

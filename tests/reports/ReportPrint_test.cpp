@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gfx/PrinterCanvas.h"
+#include "tests/platform_base/support/TempDir.h"
 #include "platform/gfx/RecordingCanvas.h"
 #include "reports/ReportPrint.h"
 #include "server/ResultSet.h"
@@ -127,8 +128,8 @@ TEST(ReportPrint, APdfHoldsTheHeaderTheRowsAndTheFooterOfEachPage) {
     const CReportGrid g = MakeGrid(60, 3);
     const REPORT_PAGE_LAYOUT l = LayoutReportPages(g, {80, 80, 80}, kPageW, kPageH, kDpi, true);
     ASSERT_EQ(l.Pages(), 2);
-    char dir[] = "/tmp/reportprintXXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string dir = pvtest::MakeTempFolder("reportprint");
+    ASSERT_FALSE(dir.empty());
     const std::string path = std::string(dir) + "/report.pdf";
     std::string error;
     auto pdf = pv::gfx::PrinterCanvas::CreatePdf(path, 8.5, 11.0, kDpi, false, &error);
@@ -144,7 +145,7 @@ TEST(ReportPrint, APdfHoldsTheHeaderTheRowsAndTheFooterOfEachPage) {
         ::pclose(p);
     }
     std::remove(path.c_str());
-    ::rmdir(dir);
+    ::rmdir(dir.c_str());
     for (const char* part : {"Overview", "Page 1", "Page 2", "r0c0", "r59c2", "C1"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 }

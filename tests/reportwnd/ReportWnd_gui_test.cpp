@@ -58,13 +58,16 @@ wxDialog* ModalDialog(const wxDialog* except = nullptr) {
     return nullptr;
 }
 
-// Runs `inside` once a modal dialog is up.
+// Runs `inside` once a modal dialog is up. A fatal failure inside leaves
+// the dialog up: it is cancelled, so the test fails at once rather than at
+// its time-out.
 void WhenModal(std::function<void(wxDialog*)> inside) {
     wxTheApp->CallAfter([inside] {
         wxDialog* dlg = nullptr;
         uitest::PumpUntil([&] { return (dlg = ModalDialog()) != nullptr; }, 5000);
         ASSERT_NE(dlg, nullptr);
         inside(dlg);
+        if (::testing::Test::HasFatalFailure() && ModalDialog() == dlg) dlg->EndModal(wxID_CANCEL);
     });
 }
 

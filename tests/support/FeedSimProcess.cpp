@@ -1,4 +1,5 @@
 #include "tests/support/FeedSimProcess.h"
+#include "tests/platform_base/support/TempDir.h"
 
 #include <arpa/inet.h>
 #include <sys/prctl.h>
@@ -25,9 +26,8 @@ FeedSimProcess::FeedSimProcess(std::vector<std::string> extraArgs) : m_extra(std
 FeedSimProcess::~FeedSimProcess() { Stop(); }
 
 bool FeedSimProcess::Start() {
-    char pattern[] = "/tmp/feedsim-test-XXXXXX";
-    if (!mkdtemp(pattern)) return false;
-    m_dir = pattern;
+    m_dir = pvtest::MakeTempFolder("feedsim-test-");
+    if (m_dir.empty()) return false;
     const std::string portFile = m_dir + "/ports";
     std::vector<std::string> args = {PV_PYTHON, PV_FEEDSIM_SCRIPT, "--port-file", portFile};
     args.insert(args.end(), m_extra.begin(), m_extra.end());

@@ -15,6 +15,8 @@ public:
     bool Start();
     void Stop();
     int Port(const std::string& name) const;
+    // The folder of its port file.
+    const std::string& Folder() const { return m_dir; }
     // A control command; returns the simulator's answer line.
     std::string Control(const std::string& command);
     const std::string& Error() const { return m_error; }

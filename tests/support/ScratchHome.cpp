@@ -1,22 +1,31 @@
 // Every test process runs in a home of its own. Before anything else of the
 // process runs, HOME and the desktop's folders (XDG_CONFIG_HOME,
-// XDG_DATA_HOME, XDG_CACHE_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR) are pointed
-// into a fresh folder under TMPDIR (or /tmp), and the folder is removed when
-// the process ends. Whatever the program or the toolkit writes beside the
-// user's files (the settings, the documents folder and its "Kestro" folder,
-// the toolkit's recently used files) lands there, never in the user's home;
-// the programs and stand-ins a test starts inherit it. A test that needs
-// other folders still sets them itself (pvtest::EnvVar).
+// XDG_DATA_HOME, XDG_CACHE_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR) and TMPDIR
+// are pointed into a fresh folder under TMPDIR (or /tmp), and the folder is
+// removed when the process ends. Whatever the program or the toolkit writes
+// beside the user's files (the settings, the documents folder and its
+// "Kestro" folder, the toolkit's recently used files) lands there, never in
+// the user's home; the programs and stand-ins a test starts inherit it, and
+// the temporary folders of the test, its stand-ins and the program are made
+// inside it. A test that needs other folders still sets them itself
+// (pvtest::EnvVar).
+//
+// A process that is killed (a CTest time-out, a sanitizer report, Ctrl+C)
+// runs no destructor: a small watcher process, out of the test's process
+// group and session, removes the folder once the test process has ended.
 //
 // Linked into every test program (cmake/Palvenor.cmake, pv_test_scratch).
 #include "tests/platform_base/support/TempDir.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +34,42 @@ namespace {
 // globals are made, and the destructor after they are gone.
 char g_scratchHome[PATH_MAX];
 pid_t g_scratchOwner = 0;
+
+// Forks the watcher: it waits on a pipe whose only writer is this process
+// (close-on-exec, so the programs a test starts do not hold it) and removes
+// the folder when the pipe closes, that is when this process has ended. The
+// stand-ins a killed test leaves end on their own (PR_SET_PDEATHSIG) and
+// may write into the folder for a moment: the watcher tries again until the
+// folder is gone.
+void WatchScratchHome() {
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+    const pid_t middle = ::fork();
+    if (middle == 0) {
+        // The watcher's parent ends at once: it is no child of the test,
+        // and CTest, which ends a timed-out test's children, leaves it be.
+        if (::fork() != 0) ::_exit(0);
+        ::setsid();
+        const int null = ::open("/dev/null", O_RDWR);
+        for (int fd = 0; fd < 3; ++fd)
+            ::dup2(null, fd);
+        // CTest waits for the test's output pipes to close
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fd != pipeFds[0]) ::close(fd);
+        char byte;
+        while (::read(pipeFds[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        for (int tries = 0; tries < 300 && ::access(g_scratchHome, F_OK) == 0; ++tries) {
+            pvtest::RemoveTree(g_scratchHome);
+            if (::access(g_scratchHome, F_OK) != 0) break;
+            ::usleep(100 * 1000);
+        }
+        ::_exit(0);
+    }
+    if (middle > 0) ::waitpid(middle, nullptr, 0);
+    ::close(pipeFds[0]);
+    // pipeFds[1] stays open as long as the process lives
+}
 
 // The toolkit reads the home folder once and keeps it, so this runs before
 // any other constructor of the process.
@@ -52,7 +97,8 @@ __attribute__((constructor(101))) void EnterScratchHome() {
                    {"XDG_DATA_HOME", dir + "/.local/share"},
                    {"XDG_CACHE_HOME", dir + "/.cache"},
                    {"XDG_STATE_HOME", dir + "/.local/state"},
-                   {"XDG_RUNTIME_DIR", root + "/run"}};
+                   {"XDG_RUNTIME_DIR", root + "/run"},
+                   {"TMPDIR", root + "/tmp"}};
     for (const auto& f : folders) {
         // each folder exists, as a desktop session's do
         for (size_t at = f.path.find('/', root.size() + 1);; at = f.path.find('/', at + 1)) {
@@ -61,6 +107,7 @@ __attribute__((constructor(101))) void EnterScratchHome() {
         }
         ::setenv(f.name, f.path.c_str(), 1);
     }
+    WatchScratchHome();
 }
 
 // Only the process that made it removes it: a forked child that ends

@@ -1,4 +1,5 @@
 #include "tests/support/StandinServer.h"
+#include "tests/platform_base/support/TempDir.h"
 
 #include <chrono>
 #include <sys/prctl.h>
@@ -102,12 +103,11 @@ std::string StandinServer::BaseUrl() const { return "http://" + Host(); }
 
 bool StandinServer::Start() {
     if (Running()) return true;
-    char pattern[] = "/tmp/standin-test-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    m_dir = pvtest::MakeTempFolder("standin-test-");
+    if (m_dir.empty()) {
         m_error = "cannot make a temporary folder";
         return false;
     }
-    m_dir = pattern;
     const std::string portFile = m_dir + "/port";
     std::vector<std::string> args = {PV_PYTHON,        PV_STANDIN_SCRIPT,
                                      "--port",         "0",

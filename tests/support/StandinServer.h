@@ -54,6 +54,8 @@ public:
     const std::string& Error() const { return m_error; }
 
     int Port() const { return m_port; }
+    // The folder of its port file, request log and database copy.
+    const std::string& Folder() const { return m_dir; }
     // "127.0.0.1:<port>", a host text for the session's host slots.
     std::string Host() const;
     // "http://127.0.0.1:<port>".

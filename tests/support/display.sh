@@ -14,16 +14,6 @@
 set -euo pipefail
 
 screen="1280x1024x24"
-dir=$(mktemp -d "${TMPDIR:-/tmp}/pv-displays.XXXXXX")
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
 
 # The program draws with Cairo and never with OpenGL, yet the toolkit loads
 # the GL libraries and the software GL driver (with its compiler library)
@@ -35,6 +25,36 @@ export GDK_GL=${GDK_GL:-disable}
 # tests do not have: each write failed with a warning after trying to start
 # one. The tests' processes keep those settings in memory.
 export GSETTINGS_BACKEND=${GSETTINGS_BACKEND:-memory}
+
+# A window test given a display of the pool needs nothing more.
+if [ "${1:-}" = run ] && [ -n "${CTEST_RESOURCE_GROUP_0_DISPLAYS:-}" ]; then
+  shift
+  for arg in "$@"; do
+    # Listing the tests opens no window.
+    if [ "$arg" = "--gtest_list_tests" ]; then exec "$@"; fi
+  done
+  id=${CTEST_RESOURCE_GROUP_0_DISPLAYS#id:}
+  export DISPLAY=":${id%%,*}"
+  export XAUTHORITY="${PV_DISPLAY_AUTH:-}"
+  exec "$@"
+fi
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/pv-displays.XXXXXX")
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+# Ended by SIGKILL (CTest ends a timed-out test and all its processes so),
+# this script runs no trap: a watcher outside its processes ends its
+# displays and removes its folder then. It polls once a second.
+(setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
+  for f in "$2"/pid.*; do [ -e "$f" ] && kill "$(cat "$f")" 2>/dev/null; done
+  rm -rf "$2"' display-watch "$$" "$dir" </dev/null >/dev/null 2>&1 &)
 
 if [ -z "${PV_DISPLAY_AUTH:-}" ]; then
   export PV_DISPLAY_AUTH="$dir/Xauthority"
@@ -55,6 +75,7 @@ start_display() {
     while kill -0 "$pid" 2>/dev/null && [ ! -s "$dir/ready.$d" ]; do sleep 0.02; done
     if [ -s "$dir/ready.$d" ]; then
       pids+=("$pid")
+      echo "$pid" > "$dir/pid.$d"
       started=$d
       return 0
     fi
@@ -91,14 +112,6 @@ case "$mode" in
       # Listing the tests opens no window.
       if [ "$arg" = "--gtest_list_tests" ]; then exec "$@"; fi
     done
-    if [ -n "${CTEST_RESOURCE_GROUP_0_DISPLAYS:-}" ]; then
-      id=${CTEST_RESOURCE_GROUP_0_DISPLAYS#id:}
-      export DISPLAY=":${id%%,*}"
-      export XAUTHORITY="$PV_DISPLAY_AUTH"
-      trap - EXIT
-      rm -rf "$dir"
-      exec "$@"
-    fi
     start_display
     export DISPLAY=":$started"
     export XAUTHORITY="$PV_DISPLAY_AUTH"

@@ -15,8 +15,9 @@
 
 TEST(ScratchHomeGui, TheToolkitSavesIntoTheTestsHome) {
     const std::string home = pv::HomeDir();
-    const char* base = std::getenv("TMPDIR");
-    ASSERT_EQ(home.rfind(std::string(base && *base ? base : "/tmp") + "/pvtest-home.", 0), 0u) << home;
+    const std::string root = home.substr(0, home.rfind('/'));
+    ASSERT_EQ(root.substr(root.rfind('/') + 1).rfind("pvtest-home.", 0), 0u) << home;
+    EXPECT_EQ(std::string(g_get_tmp_dir()), root + "/tmp");
     EXPECT_EQ(std::string(g_get_home_dir()), home);
     EXPECT_EQ(std::string(g_get_user_config_dir()), home + "/.config");
     EXPECT_EQ(std::string(g_get_user_data_dir()), home + "/.local/share");

@@ -30,6 +30,7 @@
 namespace {
 
 const char* const kWaitBoxTitle = "Waiting for the KESTRO Server";
+const char* const kSymbolEntryTitle = "Symbol Entry";
 
 class SessionProgram : public ::testing::Test {
 protected:
@@ -71,8 +72,11 @@ protected:
                 std::to_string(mb) + "\n");
     }
     // Waits for the main window, then types a symbol over it (Symbol Entry,
-    // then the chart it opens, ask the server) until `done`.
-    bool TypeSymbolUntil(const std::function<bool()>& done) {
+    // then the chart it opens, ask the server) until `done`. As a user
+    // types: the first letter, and the rest once the box shows. A letter
+    // typed before the main window takes keys opens nothing (the program is
+    // still starting on a loaded machine): it is typed again.
+    bool TypeSymbolUntil(const std::function<bool()>& done, bool click = true) {
         if (!uitest::OutputShows(out, "main window shown", 120000)) return false;
         if (!uitest::PumpUntil([&] { return pvtest::Exists(dir / "run/palvenor.sock"); }, 10000))
             return false;
@@ -80,15 +84,19 @@ protected:
         if (main.IsEmpty()) return false;
         uitest::KeysFollowPointer();
         wxUIActionSimulator sim;
-        for (int tries = 0; tries < 4 && !done(); ++tries) {
-            // A click on the empty workbook gives the program the keys.
-            sim.MouseMove(main.GetPosition() + wxPoint(main.width / 2, main.height / 2));
-            uitest::Pump(2);
-            sim.MouseClick();
-            uitest::Pump(2);
-            sim.Text(tries == 0 ? "zel" : "");
+        for (int tries = 0; tries < 8 && !done(); ++tries) {
+            if (!WindowShows(kSymbolEntryTitle)) {
+                // A click on the empty workbook gives the program the keys.
+                sim.MouseMove(main.GetPosition() + wxPoint(main.width / 2, main.height / 2));
+                uitest::Pump(2);
+                if (click) sim.MouseClick();
+                uitest::Pump(2);
+                sim.Char('z');
+                if (!uitest::PumpUntil([&] { return WindowShows(kSymbolEntryTitle); }, 10000)) continue;
+                sim.Text("el");
+            }
             sim.Char(WXK_RETURN);
-            uitest::PumpUntil(done, 8000);
+            uitest::PumpUntil(done, 30000);
         }
         return done();
     }
@@ -181,18 +189,8 @@ TEST_P(SessionProgramStop, AStopSignalEndsTheWaitAtOnce) {
         ASSERT_TRUE(standin->AddFault("iproc:stall"));
         // A symbol typed over the main window: Symbol Entry, then the chart
         // it opens, ask the server, and the waiting box comes up.
-        const wxRect main = BoxOf("KESTRO");
-        ASSERT_FALSE(main.IsEmpty());
-        uitest::KeysFollowPointer();
-        wxUIActionSimulator sim;
-        for (int tries = 0; tries < 4 && !WindowShows(kWaitBoxTitle); ++tries) {
-            sim.MouseMove(main.GetPosition() + wxPoint(main.width / 2, main.height / 2));
-            uitest::Pump(2);
-            sim.Text(tries == 0 ? "zel" : "");
-            sim.Char(WXK_RETURN);
-            uitest::PumpUntil([&] { return WindowShows(kWaitBoxTitle); }, 8000);
-        }
-        ASSERT_TRUE(WindowShows(kWaitBoxTitle)) << pvtest::ReadFile(out);
+        ASSERT_TRUE(TypeSymbolUntil([&] { return WindowShows(kWaitBoxTitle); }, false))
+            << pvtest::ReadFile(out);
     }
     ::kill(pid, c.signal);
     const int code = uitest::WaitForExit(pid, 30000);

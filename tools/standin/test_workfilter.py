@@ -9,6 +9,7 @@ import unittest
 import dbgen
 import procs
 from procs import workfilter  # noqa: F401  (registers the procedures)
+from standin import default_cache_dir
 
 
 class _State:
@@ -32,7 +33,10 @@ class StandinDbTest(unittest.TestCase):
     def setUpClass(cls):
         procs.load_all()
         cls.dir = tempfile.mkdtemp()
-        source = dbgen.cached_database(os.path.join(tempfile.gettempdir(), "palvenor-standin-cache"), 1)
+        # The build's cache of generated databases (CTest names it); run by
+        # hand, the stand-in's own default (~/.cache/palvenor-standin).
+        cache = os.environ.get("PV_STANDIN_CACHE") or default_cache_dir()
+        source = dbgen.cached_database(cache, 1)
         cls.path = os.path.join(cls.dir, "db.sqlite")
         shutil.copy(source, cls.path)
 

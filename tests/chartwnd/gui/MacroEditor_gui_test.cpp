@@ -62,7 +62,9 @@ wxDialog* ModalDialog(const wxString& title) {
 
 // Runs `inside` once a modal dialog titled `title` shows, from that
 // dialog's own loop (a timer looks for it, so the caller may open it with a
-// real click that runs the dialog before the click returns).
+// real click that runs the dialog before the click returns). A fatal
+// failure inside leaves the dialog up: it is cancelled, so the test fails at
+// once rather than at its time-out.
 class WhenModal : public wxTimer {
 public:
     WhenModal(const wxString& title, std::function<void(wxDialog*)> inside)
@@ -74,7 +76,12 @@ public:
             if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && d->IsShownOnScreen() && d->GetTitle() == m_title) {
                 Stop();
                 auto inside = m_inside;
-                wxTheApp->CallAfter([inside, d] { inside(d); });
+                wxTheApp->CallAfter([inside, d] {
+                    inside(d);
+                    if (!::testing::Test::HasFatalFailure()) return;
+                    for (wxWindow* top : wxTopLevelWindows)
+                        if (top == d && d->IsModal()) d->EndModal(wxID_CANCEL);
+                });
                 return;
             }
     }

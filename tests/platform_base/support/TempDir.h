@@ -28,14 +28,26 @@ inline void RemoveTree(const std::string& path) {
     }, 16, FTW_DEPTH | FTW_PHYS);
 }
 
+// The folder for temporary files: TMPDIR, else /tmp. In a test process that
+// is a folder inside its scratch home (tests/support/ScratchHome.cpp), which
+// goes with the process however it ends: make every temporary folder here.
+inline std::string TempBase() {
+    const char* base = std::getenv("TMPDIR");
+    return base && *base ? base : "/tmp";
+}
+
+// A new folder "<TempBase()>/<prefix>XXXXXX" (mode 0700); empty when none
+// could be made.
+inline std::string MakeTempFolder(const std::string& prefix) {
+    std::string pattern = TempBase() + "/" + prefix + "XXXXXX";
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
 class TempDir {
 public:
     TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/pvtest.XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
+        m_path = MakeTempFolder("pvtest.");
+        if (m_path.empty()) throw std::runtime_error("mkdtemp failed");
     }
     ~TempDir() { RemoveTree(m_path); }
     TempDir(const TempDir&) = delete;

@@ -1,4 +1,5 @@
 #include "WxTestEnv.h"
+#include "tests/platform_base/support/TempDir.h"
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
@@ -88,8 +89,7 @@ bool PumpUntil(const std::function<bool()>& done, int ms) {
 }
 
 ScratchProfile::ScratchProfile() {
-    char tmpl[] = "/tmp/pv_ui_XXXXXX";
-    m_folder = mkdtemp(tmpl);
+    m_folder = pvtest::MakeTempFolder("pv_ui_");
     SetSavedPasswordFile(m_folder + "/logon.secret", false);
     Reload();
 }
