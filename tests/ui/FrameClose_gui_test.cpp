@@ -155,18 +155,24 @@ TEST_P(FrameCloseUnderPopup, TheMenuEndsFirstAndTheFrameGoes) {
         if (e.GetEventObject() == frame) *menuAtDestroy = pv::ui::MenuShown();
         e.Skip();
     });
-    // Should the pop-up stay open, it is ended by Escape after a while, so
-    // that the test fails instead of waiting for ever.
+    // Should the pop-up's loop still run after a while, it is ended (by
+    // Escape while the menu shows, else by the flag the toolkit's loop
+    // waits on), so that the test fails instead of waiting for ever.
     bool stuck = false;
+    wxMenu* popup = nullptr;
     wxTimer rescue;
     rescue.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (!pv::ui::MenuShown()) return;
+        if (!popup || !popup->m_popupShown) return;
         stuck = true;
-        wxUIActionSimulator().Char(WXK_ESCAPE);
+        if (pv::ui::MenuShown())
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        else
+            popup->m_popupShown = false;
     });
     const bool opened =
         uitest::InsidePopup([&] { uitest::Click(over, wxPoint(30, 8), wxMOUSE_BTN_RIGHT); },
-                            [&](wxMenu&) {
+                            [&](wxMenu& menu) {
+                                popup = &menu;
                                 switch (c.way) {
                                 case CloseWay::SessionEnd:
                                     EndProgramInOrder([&] { frame->Router().Execute(ids::kAppExit); });
@@ -179,9 +185,11 @@ TEST_P(FrameCloseUnderPopup, TheMenuEndsFirstAndTheFrameGoes) {
                                 // no Escape: the close ends the pop-up
                                 return false;
                             });
+    // The pop-up's loop has returned: its menu is gone.
+    rescue.Stop();
+    popup = nullptr;
     ASSERT_TRUE(opened);
     EXPECT_TRUE(uitest::PumpUntil([&] { return !alive; }, 20000));
-    rescue.Stop();
     EXPECT_FALSE(stuck) << "the pop-up stayed open under the close";
     EXPECT_FALSE(*menuAtDestroy);
     EXPECT_FALSE(pv::ui::MenuShown());
