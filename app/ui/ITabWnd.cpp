@@ -3,6 +3,7 @@
 #include "platform/ui/ClassicIds.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -107,17 +108,30 @@ int CITabCtrl::ScrollButtonsShown() const {
     return n;
 }
 
-int CITabCtrl::TabWidth(int index) const {
+std::vector<wxRect> CITabCtrl::TabRects(wxDC& dc) const {
+    std::vector<wxRect> rects;
+    int x = ScrollButtonsShown() * ScrollButtonWidth();
+    for (int i = 0; i < GetTabCount(); ++i) {
+        dc.SetFont(i == m_current ? m_boldFont : m_normalFont);
+        const int width = dc.GetTextExtent(m_labels[i]).x + m_tabHeight;
+        rects.emplace_back(x, 0, width, m_tabHeight);
+        x += width;
+    }
+    return rects;
+}
+
+std::vector<wxRect> CITabCtrl::TabRects() const {
     wxClientDC dc(const_cast<CITabCtrl*>(this));
-    dc.SetFont(index == m_current ? m_boldFont : m_normalFont);
-    return dc.GetTextExtent(m_labels[index]).x + m_tabHeight;
+    return TabRects(dc);
+}
+
+int CITabCtrl::TabWidth(int index) const {
+    return TabRect(index).width;
 }
 
 wxRect CITabCtrl::TabRect(int index) const {
-    int x = ScrollButtonsShown() * ScrollButtonWidth();
-    for (int i = 0; i < index; ++i)
-        x += TabWidth(i);
-    return wxRect(x, 0, TabWidth(index), m_tabHeight);
+    const std::vector<wxRect> rects = TabRects();
+    return index >= 0 && index < static_cast<int>(rects.size()) ? rects[index] : wxRect();
 }
 
 void CITabCtrl::OnPaint(wxPaintEvent&) {
@@ -141,11 +155,14 @@ void CITabCtrl::OnPaint(wxPaintEvent&) {
         dc.DrawPolygon(3, tri);
         x += r.width;
     }
+    // Measured with the paint's own context: another one made for the
+    // window while it paints costs the display a round of its own.
+    const std::vector<wxRect> rects = TabRects(dc);
     dc.SetClippingRegion(wxRect(x, 0, std::max(0, sz.x - x), m_tabHeight));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     auto drawTab = [&](int i, const wxColour& text, const wxColour& fill, const wxColour& frame,
                        const wxFont& font) {
-        const wxRect r = TabRect(i);
+        const wxRect& r = rects[i];
         const int slant = m_tabHeight / 3;
         wxPoint pts[4] = {{r.x, 0}, {r.x + slant, r.height - 1}, {r.GetRight() - slant, r.height - 1},
                           {r.GetRight(), 0}};
@@ -171,7 +188,7 @@ void CITabCtrl::OnPaint(wxPaintEvent&) {
         const wxColour fill = i < static_cast<int>(m_fillColours.size()) ? FromRef(m_fillColours[i]) : Sys(wxSYS_COLOUR_WINDOW);
         drawTab(i, text, fill, text, m_boldFont);
         // The base line runs across the strip, not under the current tab.
-        const wxRect r = TabRect(i);
+        const wxRect& r = rects[i];
         dc.SetPen(wxPen(Sys(wxSYS_COLOUR_WINDOWTEXT)));
         if (r.x > x)
             dc.DrawLine(x, 0, r.x, 0);
@@ -182,8 +199,9 @@ void CITabCtrl::OnPaint(wxPaintEvent&) {
 }
 
 void CITabCtrl::OnLeftDown(wxMouseEvent& event) {
-    for (int i = 0; i < GetTabCount(); ++i)
-        if (TabRect(i).Contains(event.GetPosition())) {
+    const std::vector<wxRect> rects = TabRects();
+    for (int i = 0; i < static_cast<int>(rects.size()); ++i)
+        if (rects[i].Contains(event.GetPosition())) {
             if (auto* wnd = dynamic_cast<CITabWnd*>(GetParent()))
                 wnd->ActivateTab(i);
             else
@@ -238,8 +256,8 @@ void CITabWnd::LayoutPages() {
     for (wxWindow* p : m_pages)
         p->SetSize(0, 0, sz.x, std::max(0, sz.y - h));
     int needed = 1 + m_tabs->ScrollButtonsShown() * m_tabs->ScrollButtonWidth();
-    for (int i = 0; i < m_tabs->GetTabCount(); ++i)
-        needed += m_tabs->TabWidth(i);
+    for (const wxRect& tab : m_tabs->TabRects())
+        needed += tab.width;
     m_neededWidth = needed;
 }
 

@@ -2,6 +2,7 @@
 // A tabbed window whose tab strip paints each tab in colours of its owner's
 // choosing (the current tab bold in its own text and fill colours), with
 // colour lists kept in step with the tabs.
+#include <wx/dc.h>
 #include <wx/font.h>
 #include <wx/panel.h>
 
@@ -39,6 +40,10 @@ public:
     int ScrollButtonsShown() const;
     int TabWidth(int index) const;
     wxRect TabRect(int index) const;
+    // Every tab's box, the labels measured with `dc` (a paint's own), or
+    // with a context made for the purpose.
+    std::vector<wxRect> TabRects(wxDC& dc) const;
+    std::vector<wxRect> TabRects() const;
 
 private:
     void Initialise(long tabStyle);

@@ -20,8 +20,11 @@
 #include "app/ui/StockProfile.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "platform/ui/BusyGuard.h"
+#include "platform/ui/ModalState.h"
 #include "quotes/QuoteRecords.h"
 #include "res/CommandIds.h"
+
+#include <wx/weakref.h>
 
 namespace {
 
@@ -99,6 +102,20 @@ void CMainFrame::OnCloseFrame(wxCloseEvent& event) {
     if (pv::ui::BusyGuard::IsBusy(this)) {
         const bool force = !event.CanVeto();
         pv::ui::BusyGuard::DestroyWhenIdle(this, [this, force] { CallAfter([this, force] { Close(force); }); });
+        if (event.CanVeto()) event.Veto();
+        return;
+    }
+    // A close asked for while a menu shows (the session's end, a command of
+    // a key): the menu ends first, and the close
+    // is made once a pop-up's own loop has returned. That loop runs inside
+    // the handler of the window the pop-up belongs to, which the close would
+    // free; and a pop-up left open would keep the program from ending.
+    if (pv::ui::EndShownMenus()) {
+        const bool force = !event.CanVeto();
+        wxWeakRef<CMainFrame> self(this);
+        pv::ui::RunAtLaterTurn([self, force] {
+            if (self) self->Close(force);
+        });
         if (event.CanVeto()) event.Veto();
         return;
     }

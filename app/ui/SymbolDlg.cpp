@@ -29,6 +29,7 @@ CSearchLB::CSearchLB(wxWindow* parent, int id)
     m_normalFont = wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS));
     m_boldFont = m_normalFont.Bold();
     SetFont(m_boldFont);
+    GetItemHeight();
     SetItemCount(0);
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
         // The list takes the click first, then the owner hears of it.
@@ -56,10 +57,16 @@ void CSearchLB::AddString(const std::string& item) {
 }
 
 int CSearchLB::GetItemHeight() const {
-    wxClientDC dc(const_cast<CSearchLB*>(this));
-    dc.SetFont(m_boldFont);
-    const wxFontMetrics m = dc.GetFontMetrics();
-    return std::max(1, m.height - m.internalLeading);
+    // Measured once: the list asks for each row's height as it paints, and a
+    // context made for the window while it paints costs the display a round
+    // of its own.
+    if (m_itemHeight <= 0) {
+        wxClientDC dc(const_cast<CSearchLB*>(this));
+        dc.SetFont(m_boldFont);
+        const wxFontMetrics m = dc.GetFontMetrics();
+        m_itemHeight = std::max(1, m.height - m.internalLeading);
+    }
+    return m_itemHeight;
 }
 
 wxCoord CSearchLB::OnMeasureItem(size_t) const { return GetItemHeight(); }

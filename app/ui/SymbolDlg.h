@@ -55,6 +55,7 @@ private:
     // bold; returns the x after it.
     int DrawMatchedText(wxDC& dc, const wxRect& box, int x, const std::string& text) const;
     std::vector<std::string> m_items;
+    mutable int m_itemHeight = 0;
 };
 
 // The borderless pop-up under the edit that holds the search list.

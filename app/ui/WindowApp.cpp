@@ -7,6 +7,7 @@
 #include "app/ui/WxPrompt.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/CellEditors.h"
+#include "platform/ui/ModalState.h"
 #include "platform/ui/ToolkitChecks.h"
 #include "platform/ui/WxEventLoop.h"
 #include "res/Resources.h"
@@ -51,37 +52,24 @@ bool CancelModalDialogs() {
     return running;
 }
 
-void EndInOrder(std::function<void()> endLikeExit, int tries);
-
 // Asks again a moment later, from the loop's next turn: a call queued with
 // CallAfter would run within the same pass over the pending calls, so no
 // dialog's loop could return in between (and after the last try the frame
 // was destroyed with the dialog's loop still on the stack).
-class EndRetry : public wxTimer {
-public:
-    static void Schedule(std::function<void()> endLikeExit, int tries) {
-        // made once, kept to the end (its toolkit part goes with the toolkit)
-        static EndRetry* retry = new EndRetry;
-        retry->m_end = std::move(endLikeExit);
-        retry->m_tries = tries;
-        retry->StartOnce(kRetryMs);
-    }
-    static constexpr int kRetryMs = 10;
-
-private:
-    void Notify() override { EndInOrder(std::move(m_end), m_tries); }
-    std::function<void()> m_end;
-    int m_tries = 0;
-};
+constexpr int kEndTries = 500;
 
 void EndInOrder(std::function<void()> endLikeExit, int tries) {
-    bool nested = CancelModalDialogs();
+    // A menu that shows ends first: a pop-up's loop runs on the window
+    // thread until it does.
+    bool nested = pv::ui::EndShownMenus();
+    nested = CancelModalDialogs() || nested;
     // A modal loop of the toolkit returns a little after its dialog ended.
     const wxEventLoopBase* main = wxTheApp ? wxTheApp->GetMainLoop() : nullptr;
     if (main && wxEventLoopBase::GetActive() && wxEventLoopBase::GetActive() != main) nested = true;
-    // Five seconds for the dialogs' loops to return.
-    if (nested && tries < 5000 / EndRetry::kRetryMs && wxTheApp) {
-        EndRetry::Schedule(std::move(endLikeExit), tries + 1);
+    // About five seconds for the dialogs' loops to return.
+    if (nested && tries < kEndTries && wxTheApp) {
+        pv::ui::RunAtLaterTurn(
+            [end = std::move(endLikeExit), tries]() mutable { EndInOrder(std::move(end), tries + 1); });
         return;
     }
     if (endLikeExit) endLikeExit();

@@ -27,11 +27,12 @@ struct WindowAppStart {
 // Returns the process exit code.
 int RunWindowApp(int argc, char** argv, const WindowAppStart& start);
 
-// Ends the program in order, as a stop signal does: every dialog that runs
-// modally (the toolkit's modal dialogs and "Symbol Entry") is cancelled
-// first, and `endLikeExit` (File > Exit) runs only once their loops have
-// returned, so that closing the main window never destroys a dialog that
-// its caller still holds.
+// Ends the program in order, as a stop signal does: every menu that shows
+// (a pop-up runs a loop of its own) and every dialog that runs modally (the
+// toolkit's modal dialogs and "Symbol Entry") is cancelled first, and
+// `endLikeExit` (File > Exit) runs only once their loops have returned, so
+// that closing the main window never destroys a dialog that its caller
+// still holds.
 void EndProgramInOrder(std::function<void()> endLikeExit);
 
 // Saves a picture of the whole screen as PNG; false when it cannot be written.

@@ -65,9 +65,54 @@ private:
     wxWeakRef<wxWindow> m_endingParent;
 };
 
-// F2 over a grid's cells, before the window's accelerators: the current
-// cell's editor opens, as the grid itself does for the character.
-class F2CellEditStarter : public wxEventFilter {
+// The grid a key comes to: the grid itself or the cell window that has the
+// focus, its own or one of its frozen parts.
+wxGrid* GridOfKey(const wxEvent& event) {
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    auto* grid = dynamic_cast<wxGrid*>(window);
+    if (!grid && window) {
+        grid = dynamic_cast<wxGrid*>(window->GetParent());
+        if (grid && window != grid->GetGridWindow() && window != grid->GetFrozenColGridWindow() &&
+            window != grid->GetFrozenRowGridWindow() && window != grid->GetFrozenCornerGridWindow())
+            grid = nullptr;
+    }
+    return grid;
+}
+
+// The keys that move a grid's cursor or extend its selection: Space with
+// Ctrl or Shift selects the cursor's column, row or everything.
+bool MovesGridCursor(const wxKeyEvent& key) {
+    switch (key.GetKeyCode()) {
+    case WXK_UP:
+    case WXK_DOWN:
+    case WXK_LEFT:
+    case WXK_RIGHT:
+    case WXK_HOME:
+    case WXK_END:
+    case WXK_PAGEUP:
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_UP:
+    case WXK_NUMPAD_DOWN:
+    case WXK_NUMPAD_LEFT:
+    case WXK_NUMPAD_RIGHT:
+    case WXK_NUMPAD_HOME:
+    case WXK_NUMPAD_END:
+    case WXK_NUMPAD_PAGEUP:
+    case WXK_NUMPAD_PAGEDOWN:
+        return true;
+    case WXK_SPACE:
+        return key.ControlDown() || key.ShiftDown();
+    default:
+        return false;
+    }
+}
+
+// The grid's own keys, before it has them: F2 opens the current cell's
+// editor (before the window's accelerators, as the grid itself does for the
+// character); on a grid without a row or a column the keys that move the
+// cursor or extend the selection do nothing (the toolkit's grid would
+// select from a cell that is not there).
+class GridKeyFilter : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override {
         // The window hook comes first: a window of the frame may take a
@@ -75,18 +120,15 @@ public:
         if (event.GetEventType() != wxEVT_CHAR_HOOK && event.GetEventType() != wxEVT_KEY_DOWN)
             return Event_Skip;
         const auto& key = static_cast<wxKeyEvent&>(event);
-        if (key.GetKeyCode() != WXK_F2 || key.HasAnyModifiers()) return Event_Skip;
-        // The key comes to the grid or to the cell window that has the
-        // focus: its own or one of its frozen parts.
-        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
-        auto* grid = dynamic_cast<wxGrid*>(window);
-        if (!grid && window) {
-            grid = dynamic_cast<wxGrid*>(window->GetParent());
-            if (grid && window != grid->GetGridWindow() && window != grid->GetFrozenColGridWindow() &&
-                window != grid->GetFrozenRowGridWindow() && window != grid->GetFrozenCornerGridWindow())
-                grid = nullptr;
-        }
+        const bool f2 = key.GetKeyCode() == WXK_F2 && !key.HasAnyModifiers();
+        const bool moves = event.GetEventType() == wxEVT_KEY_DOWN && MovesGridCursor(key);
+        if (!f2 && !moves) return Event_Skip;
+        wxGrid* grid = GridOfKey(event);
         if (!grid) return Event_Skip;
+        if (moves) {
+            if (grid->GetNumberRows() > 0 && grid->GetNumberCols() > 0) return Event_Skip;
+            return Event_Processed;
+        }
         if (grid->IsCellEditControlEnabled() || !grid->CanEnableCellControl()) return Event_Skip;
         grid->MakeCellVisible(grid->GetGridCursorCoords());
         grid->EnableCellEditControl();
@@ -117,10 +159,10 @@ void ChoiceCellEditor::StartingKey(wxKeyEvent& event) {
 }
 
 void StartCellEditsWithF2() {
-    static F2CellEditStarter* starter = nullptr;
-    if (starter) return;
-    starter = new F2CellEditStarter;
-    wxEvtHandler::AddFilter(starter);
+    static GridKeyFilter* filter = nullptr;
+    if (filter) return;
+    filter = new GridKeyFilter;
+    wxEvtHandler::AddFilter(filter);
 }
 
 void DropCellEditorsWhenHidden() {

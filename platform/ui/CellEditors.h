@@ -13,7 +13,10 @@
 //
 // F2 opens the current cell's editor in every grid: the grid reads the key
 // only as a character, after the frame's accelerators have had it, and the
-// main frame gives F2 a command of its own.
+// main frame gives F2 a command of its own. On a grid without a row or a
+// column, the keys that move the cursor or extend the selection (arrows,
+// Home, End, the page keys, Space with Ctrl or Shift) do nothing: the
+// toolkit's grid would extend a selection from a cell that is not there.
 //
 // ChoiceCellEditor is the list editor of the program's grids: the key that
 // opens it is the edit's first key (the toolkit's own list editor drops it).
@@ -35,8 +38,8 @@ public:
 // nothing). The program and the window tests call it as the toolkit starts.
 void DropCellEditorsWhenHidden();
 
-// Installs the F2 rule for every grid of the program (once), as the toolkit
-// starts.
+// Installs the key rules for every grid of the program (once), as the
+// toolkit starts.
 void StartCellEditsWithF2();
 
 } // namespace pv::ui

@@ -49,8 +49,12 @@ public:
     static int StripHeight() { return MdiClient::CaptionHeight() + 4; }
 
     std::vector<MdiRect> Tabs() const {
-        // Measured in the selected tab's bold face, so a label fits either way.
         wxClientDC dc(const_cast<MdiTabStrip*>(this));
+        return Tabs(dc);
+    }
+    // The labels measured with `dc`: a paint measures with its own context.
+    std::vector<MdiRect> Tabs(wxDC& dc) const {
+        // Measured in the selected tab's bold face, so a label fits either way.
         wxFont bold = TabFont();
         bold.SetWeight(wxFONTWEIGHT_BOLD);
         dc.SetFont(bold);
@@ -83,7 +87,7 @@ private:
         dc.DrawLine(0, 0, sz.x, 0);
         dc.SetFont(TabFont());
         const std::vector<wxString> labels = m_client->TabLabels();
-        const std::vector<MdiRect> tabs = Tabs();
+        const std::vector<MdiRect> tabs = Tabs(dc);
         const int selected = m_client->SelectedTab();
         for (size_t i = 0; i < tabs.size() && i < labels.size(); ++i) {
             const bool sel = static_cast<int>(i) == selected;

@@ -5,10 +5,25 @@
 // the toolkit's modal hook, which message boxes and the file and print
 // choosers pass as well as the program's own dialogs; counting starts with
 // the first call of WatchModalDialogs.
+#include <functional>
+
 namespace pv::ui {
 
 void WatchModalDialogs();
 int ModalDialogsOpen();
 bool ProgramFree();
+
+// Whether a menu shows: a pop-up (its loop runs on the window thread while
+// it does), a menu of the menu bar or a drop-down's list.
+bool MenuShown();
+// Ends every menu that shows as Escape would, from its outermost menu (the
+// menu bar's title closes with its menu); true when one showed. A pop-up's
+// loop returns once the event being handled has been: what must follow that
+// loop waits for a later turn (RunAtLaterTurn).
+bool EndShownMenus();
+// Runs `work` at a later turn of the loop, not within the pass over pending
+// calls that may be running now (a loop that ended meanwhile has returned by
+// then).
+void RunAtLaterTurn(std::function<void()> work);
 
 } // namespace pv::ui

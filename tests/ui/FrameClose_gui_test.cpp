@@ -1,16 +1,26 @@
 // Closing the main frame: File > Exit saves the bar layout and the window
 // placement and the frame goes; Cancel at the stock list question keeps it.
+// A close asked for while a pop-up menu shows ends the menu first.
+#include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/MonitorBar.h"
+#include "app/ui/WindowApp.h"
+#include "libs/pricewall/PricewallWnd.h"
+#include "platform/ui/ModalState.h"
 #include "platform/base/Prompt.h"
 #include "res/CommandIds.h"
 
 #include <gtest/gtest.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,3 +111,96 @@ TEST(FrameCloseGui, CancelAtTheStockListQuestionKeepsTheFrame) {
     theApp.m_activeList = CISList();
     pv::SetPrompt(old);
 }
+
+// The ways a close reaches the frame while one of its pop-up menus shows:
+// the session's end (a stop signal) and File > Exit's command (its key). The
+// window manager's close button does not: GTK drops a close request for a
+// window while a pop-up holds the pointer. The pop-ups are a quote
+// monitor's (the monitor bar's, which asks for the item it returns) and the
+// status bar's.
+enum class CloseWay { SessionEnd, ExitCommand };
+enum class PopupOf { Monitor, StatusBar };
+struct PopupCloseCase {
+    const char* name;
+    CloseWay way;
+    PopupOf popup;
+};
+
+class FrameCloseUnderPopup : public ::testing::TestWithParam<PopupCloseCase> {};
+
+TEST_P(FrameCloseUnderPopup, TheMenuEndsFirstAndTheFrameGoes) {
+    const PopupCloseCase c = GetParam();
+    uitest::ScratchProfile profile;
+    uitest::KeysFollowPointer();
+    CMainFrame* frame = OpenClosingFrame();
+    ASSERT_NE(frame, nullptr);
+    if (!frame->Docks().IsBarVisible(ids::kBarQuoteMonitors))
+        frame->Router().Execute(ids::kViewQuoteMonitors);
+    uitest::Pump();
+    wxWindow* over = nullptr;
+    if (c.popup == PopupOf::Monitor) {
+        CMonitorBar* bar = GetMonitorBar(*frame);
+        ASSERT_NE(bar, nullptr);
+        over = bar->GetMonitor(0);
+    } else {
+        over = frame->GetIStatusBar();
+    }
+    ASSERT_NE(over, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return over->IsShownOnScreen(); }));
+    ASSERT_TRUE(uitest::WaitPlaced(frame));
+
+    wxWeakRef<CMainFrame> alive(frame);
+    auto menuAtDestroy = std::make_shared<bool>(false);
+    frame->Bind(wxEVT_DESTROY, [menuAtDestroy, frame](wxWindowDestroyEvent& e) {
+        if (e.GetEventObject() == frame) *menuAtDestroy = pv::ui::MenuShown();
+        e.Skip();
+    });
+    // Should the pop-up's loop still run after a while, it is ended (by
+    // Escape while the menu shows, else by the flag the toolkit's loop
+    // waits on), so that the test fails instead of waiting for ever.
+    bool stuck = false;
+    wxMenu* popup = nullptr;
+    wxTimer rescue;
+    rescue.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!popup || !popup->m_popupShown) return;
+        stuck = true;
+        if (pv::ui::MenuShown())
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        else
+            popup->m_popupShown = false;
+    });
+    const bool opened =
+        uitest::InsidePopup([&] { uitest::Click(over, wxPoint(30, 8), wxMOUSE_BTN_RIGHT); },
+                            [&](wxMenu& menu) {
+                                popup = &menu;
+                                switch (c.way) {
+                                case CloseWay::SessionEnd:
+                                    EndProgramInOrder([&] { frame->Router().Execute(ids::kAppExit); });
+                                    break;
+                                case CloseWay::ExitCommand:
+                                    frame->Router().Execute(ids::kAppExit);
+                                    break;
+                                }
+                                rescue.Start(15000);
+                                // no Escape: the close ends the pop-up
+                                return false;
+                            });
+    // The pop-up's loop has returned: its menu is gone.
+    rescue.Stop();
+    popup = nullptr;
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !alive; }, 20000));
+    EXPECT_FALSE(stuck) << "the pop-up stayed open under the close";
+    EXPECT_FALSE(*menuAtDestroy);
+    EXPECT_FALSE(pv::ui::MenuShown());
+    if (alive) frame->Destroy();
+    uitest::Pump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameCloseGui, FrameCloseUnderPopup,
+    ::testing::Values(PopupCloseCase{"SessionEndMonitor", CloseWay::SessionEnd, PopupOf::Monitor},
+                      PopupCloseCase{"SessionEndStatusBar", CloseWay::SessionEnd, PopupOf::StatusBar},
+                      PopupCloseCase{"ExitCommandMonitor", CloseWay::ExitCommand, PopupOf::Monitor},
+                      PopupCloseCase{"ExitCommandStatusBar", CloseWay::ExitCommand, PopupOf::StatusBar}),
+    [](const ::testing::TestParamInfo<PopupCloseCase>& info) { return std::string(info.param.name); });

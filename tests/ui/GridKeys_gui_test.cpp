@@ -1,0 +1,101 @@
+// The keys that move a grid's cursor or extend its selection, pressed over a
+// grid with no rows, no columns or neither (a list not filled yet, a search
+// that found nothing): nothing happens and the toolkit reports nothing. The
+// program's rule for every grid (platform/ui/CellEditors.h) is installed as
+// the tests' toolkit starts.
+#include "support/RealInput.h"
+#include "support/WxTestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/grid.h>
+#include <wx/sizer.h>
+
+#include <string>
+
+namespace {
+
+struct GridShape {
+    const char* name;
+    int rows;
+    int cols;
+};
+
+class EmptyGridKeys : public ::testing::TestWithParam<GridShape> {};
+
+TEST_P(EmptyGridKeys, MovingAndSelectingKeysDoNothing) {
+    const GridShape shape = GetParam();
+    uitest::KeysFollowPointer();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "grid", wxPoint(40, 40), wxSize(420, 300));
+    auto* grid = new wxGrid(frame, wxID_ANY);
+    grid->CreateGrid(shape.rows, shape.cols);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(grid, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    ASSERT_TRUE(uitest::WaitPlaced(frame));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return grid->GetGridWindow()->IsShownOnScreen(); }));
+    uitest::Click(grid->GetGridWindow(), wxPoint(60, 40));
+    grid->SetFocus();
+    uitest::Pump();
+
+    struct Key {
+        int code;
+        int modifiers;
+    };
+    const Key keys[] = {
+        {WXK_SPACE, wxMOD_CONTROL},
+        {WXK_SPACE, wxMOD_SHIFT},
+        {WXK_SPACE, wxMOD_CONTROL | wxMOD_SHIFT},
+        {WXK_UP, wxMOD_SHIFT},
+        {WXK_DOWN, wxMOD_SHIFT},
+        {WXK_LEFT, wxMOD_SHIFT},
+        {WXK_RIGHT, wxMOD_SHIFT},
+        {WXK_HOME, wxMOD_SHIFT},
+        {WXK_END, wxMOD_SHIFT},
+        {WXK_PAGEUP, wxMOD_SHIFT},
+        {WXK_PAGEDOWN, wxMOD_SHIFT},
+        {WXK_HOME, wxMOD_CONTROL | wxMOD_SHIFT},
+        {WXK_END, wxMOD_CONTROL | wxMOD_SHIFT},
+        {WXK_DOWN, wxMOD_CONTROL | wxMOD_SHIFT},
+        {WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT},
+        {WXK_UP, wxMOD_NONE},
+        {WXK_DOWN, wxMOD_NONE},
+        {WXK_LEFT, wxMOD_NONE},
+        {WXK_RIGHT, wxMOD_NONE},
+        {WXK_HOME, wxMOD_NONE},
+        {WXK_END, wxMOD_NONE},
+        {WXK_PAGEUP, wxMOD_NONE},
+        {WXK_PAGEDOWN, wxMOD_NONE},
+        {WXK_HOME, wxMOD_CONTROL},
+        {WXK_END, wxMOD_CONTROL},
+        {WXK_DOWN, wxMOD_CONTROL},
+        {WXK_RIGHT, wxMOD_CONTROL},
+        {WXK_SPACE, wxMOD_NONE},
+        {WXK_RETURN, wxMOD_NONE},
+        {WXK_TAB, wxMOD_NONE},
+        {WXK_TAB, wxMOD_SHIFT},
+        {WXK_F2, wxMOD_NONE},
+        {'A', wxMOD_CONTROL},
+    };
+    for (const Key& key : keys) {
+        SCOPED_TRACE("key " + std::to_string(key.code) + " modifiers " + std::to_string(key.modifiers));
+        uitest::MovePointer(grid->GetGridWindow(), wxPoint(60, 40));
+        uitest::PressKey(key.code, key.modifiers);
+        EXPECT_FALSE(grid->IsCellEditControlEnabled());
+        EXPECT_EQ(grid->GetNumberRows(), shape.rows);
+        EXPECT_EQ(grid->GetNumberCols(), shape.cols);
+    }
+    frame->Destroy();
+    uitest::Pump();
+}
+
+INSTANTIATE_TEST_SUITE_P(GridKeysGui, EmptyGridKeys,
+                         ::testing::Values(GridShape{"NoRows", 0, 3}, GridShape{"NoColumns", 3, 0},
+                                           GridShape{"Neither", 0, 0}),
+                         [](const ::testing::TestParamInfo<GridShape>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
