@@ -864,11 +864,40 @@ TEST_F(RestartPeer, FiltersComeBack) {
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
     EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
-    // Still to drive: the saved filter loaded back (the document manager's
-    // Filters, or the Load Filter combo), then the dialog's Selected items
-    // compared with `items`.
-    (void)items;
-    GTEST_SKIP() << "the saved filter is not yet loaded back through the document manager";
+    // The saved filter loaded in the document manager (the Filters of its
+    // tree chosen by their typed name, the filter's name typed over the
+    // documents, Enter): it runs over the active list, and the filter dialog
+    // opens on its items.
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenDialog('f', "d", "Document Manager")) << Titles();
+    ClickDialog("Document Manager", wxSize(455, 252), wxPoint(60, 20));
+    uitest::TypeText("filters");
+    uitest::PumpUntil([] { return false; }, 700);
+    Key(WXK_DOWN);
+    uitest::PumpUntil([] { return false; }, 700);
+    ClickDialog("Document Manager", wxSize(455, 252), wxPoint(290, 120));
+    uitest::TypeText("rowfilter");
+    Key(WXK_RETURN);
+    ASSERT_TRUE(WaitGone("Document Manager")) << Titles();
+    ASSERT_TRUE(OpenDialog('e', "f", kFilterDlg)) << Titles();
+    EXPECT_EQ(Differences(DialogPart(kFilterDlg, wxSize(330, 211), kFilterItems), items), 0);
+    ClickFilterDlg(kFilterClose);
+    ASSERT_TRUE(WaitGone(kFilterDlg)) << Titles();
+    // The run changed the active list: File > Exit asks to save it (No).
+    ASSERT_TRUE(Menu('f', "x")) << Titles();
+    ASSERT_TRUE(uitest::OutputShows(out, "Save Stock List?", 15000)) << pvtest::ReadFile(out);
+    // Still to drive: the prompt's No from outside (neither n nor Alt+N
+    // typed over the main window reached it), then the settings and
+    // documents compared as above.
+    GTEST_SKIP() << "the save prompt at File > Exit is not yet answered from outside";
+    ASSERT_EQ(uitest::WaitForExit(std::exchange(pid, -1), 30000), 0) << pvtest::ReadFile(out);
+    // The document manager, first opened in this session, keeps its place.
+    Settings now = SettingsNow();
+    for (auto& [section, values] : now)
+        for (const char* key : {"DocMgr x", "DocMgr y", "DocMgr width", "DocMgr height"})
+            values.erase(key);
+    EXPECT_EQ(SettingsChanges(made, now), "");
+    EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
 }
 
 } // namespace
