@@ -536,6 +536,50 @@ protected:
         uitest::Pump(2);
     }
 
+    // The screen inside `part` of the dialog of `title` (its template of
+    // `size` dialog units, measured as ClickDialog measures), once two reads
+    // a moment apart are the same (a list may still be filling).
+    wxImage DialogPart(const std::string& title, const wxSize& size, const wxRect& part) const {
+        const wxRect box = BoxOf(title);
+        const auto at = [&](int x, int y) {
+            return wxPoint(box.x + box.width * x / size.x,
+                           box.GetBottom() - box.height * (size.y - y) / size.y);
+        };
+        const wxRect screen(at(part.x, part.y), at(part.GetRight(), part.GetBottom()));
+        wxImage last;
+        wxImage now;
+        uitest::PumpUntil(
+            [&] {
+                last = now;
+                now = uitest::ScreenImage().GetSubImage(screen);
+                if (uitest::PumpUntil([] { return false; }, 300)) return true;
+                return last.IsOk() && now.IsOk() &&
+                       std::equal(now.GetData(), now.GetData() + now.GetWidth() * now.GetHeight() * 3,
+                                  last.GetData());
+            },
+            10000);
+        return now;
+    }
+    static int Differences(const wxImage& a, const wxImage& b) {
+        if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return -1;
+        int differ = 0;
+        for (int i = 0; i < a.GetWidth() * a.GetHeight() * 3; ++i)
+            differ += a.GetData()[i] != b.GetData()[i];
+        return differ;
+    }
+    // The filter dialog (Edit > Kestro Filter; 330 by 211 units): its
+    // buttons and the item lists of its tabs.
+    static constexpr const char* kFilterDlg = "Edit Filter";
+    void ClickFilterDlg(const wxPoint& at) { ClickDialog(kFilterDlg, wxSize(330, 211), at); }
+    const wxPoint kFilterClose{297, 32};
+    const wxRect kFilterItems{7, 35, 256, 136};
+    // Whether the stand-in was called with a call that starts with `call`.
+    bool Called(const std::string& call) const {
+        for (const auto& request : standin.Calls())
+            if (request.call.rfind(call, 0) == 0) return true;
+        return false;
+    }
+
     Settings SettingsNow() const { return ReadSettings(dir / "config/palvenor/registry"); }
     std::map<std::string, std::string> DocumentsNow() const {
         std::map<std::string, std::string> files;
@@ -619,7 +663,9 @@ TEST_F(RestartPeer, WindowsComeBackAtTheirPlaces) {
     EXPECT_EQ(Main(), mainBox);
     for (const auto& [monitor, box] : monitors)
         EXPECT_EQ(BoxOf(monitor), box) << monitor << ": " << Titles();
+    std::cerr << "closed\n";
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    std::cerr << "exited\n";
     EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
     EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
 }
@@ -649,7 +695,9 @@ TEST_F(RestartPeer, SettingsAndDocumentsComeBack) {
     ConfirmPages("Options", 9);
     ASSERT_TRUE(OpenTimeFrames()) << Titles();
     ConfirmTimeFrames("");
+    std::cerr << "closed\n";
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    std::cerr << "exited\n";
     EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
     EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
 }
@@ -769,6 +817,87 @@ TEST_F(RestartPeer, ListsComeBack) {
     files.erase("Documents/Kestro/rowserver.lst");
     files.erase("Documents/Kestro/rowmon2.lst");
     EXPECT_EQ(FileChanges(madeFiles, files), "");
+}
+
+// The filters: a condition filter made in the filter dialog (Edit > Kestro
+// Filter: an item's picture clicked, True), closed, and saved on the server
+// under a name and description typed into "Save Filter" (File > Save >
+// Filter). After a new start the filter dialog opens on the same items.
+// (A custom filter has no file of its own that the program writes: its
+// editor only changes the active one in memory.)
+TEST_F(RestartPeer, FiltersComeBack) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenDialog('e', "f", kFilterDlg)) << Titles();
+    // An empty work filter opens on Setup, its items on the right: the first
+    // one's picture clicked once.
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Called("wp_work_filter_execute("); }, 15000));
+    ClickFilterDlg(wxPoint(107, 39));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Called("wp_work_filter_set_state("); }, 10000)) << Titles();
+    ClickFilterDlg(kFilterClose);
+    ASSERT_TRUE(WaitGone(kFilterDlg)) << Titles();
+    // Opened again, it shows the filter's items on Selected.
+    ASSERT_TRUE(OpenDialog('e', "f", kFilterDlg)) << Titles();
+    const wxImage items = DialogPart(kFilterDlg, wxSize(330, 211), kFilterItems);
+    ClickFilterDlg(kFilterClose);
+    ASSERT_TRUE(WaitGone(kFilterDlg)) << Titles();
+    ASSERT_TRUE(Menu('f', "sf")) << Titles();
+    ASSERT_TRUE(WaitFor("Save Filter")) << Titles();
+    ClickDialog("Save Filter", wxSize(235, 104), wxPoint(122, 13));
+    uitest::TypeText("rowfilter");
+    ClickDialog("Save Filter", wxSize(235, 104), wxPoint(150, 31));
+    uitest::TypeText("rowfilter");
+    ClickDialog("Save Filter", wxSize(235, 104), wxPoint(145, 90));
+    ASSERT_TRUE(WaitGone("Save Filter")) << Titles();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Called("wp_filter_set_properties("); }, 10000));
+    EXPECT_TRUE(Called("wp_work_filter_save(-1)"));
+    ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    const Settings made = SettingsNow();
+    const auto madeFiles = DocumentsNow();
+
+    ASSERT_TRUE(Start());
+    // The work filter belongs to the server session: a new start opens the
+    // dialog on an empty one (Setup), and opening and closing it changes no
+    // file or setting.
+    ASSERT_TRUE(OpenDialog('e', "f", kFilterDlg)) << Titles();
+    ClickFilterDlg(kFilterClose);
+    ASSERT_TRUE(WaitGone(kFilterDlg)) << Titles();
+    ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
+    EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
+    // The saved filter loaded in the document manager (the Filters of its
+    // tree chosen by their typed name, the filter's name typed over the
+    // documents, Enter): it runs over the active list, and the filter dialog
+    // opens on its items.
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenDialog('f', "d", "Document Manager")) << Titles();
+    ClickDialog("Document Manager", wxSize(455, 252), wxPoint(60, 20));
+    uitest::TypeText("filters");
+    uitest::PumpUntil([] { return false; }, 700);
+    Key(WXK_DOWN);
+    uitest::PumpUntil([] { return false; }, 700);
+    ClickDialog("Document Manager", wxSize(455, 252), wxPoint(290, 120));
+    uitest::TypeText("rowfilter");
+    Key(WXK_RETURN);
+    ASSERT_TRUE(WaitGone("Document Manager")) << Titles();
+    ASSERT_TRUE(OpenDialog('e', "f", kFilterDlg)) << Titles();
+    EXPECT_EQ(Differences(DialogPart(kFilterDlg, wxSize(330, 211), kFilterItems), items), 0);
+    ClickFilterDlg(kFilterClose);
+    ASSERT_TRUE(WaitGone(kFilterDlg)) << Titles();
+    // The run changed the active list: File > Exit asks to save it (No).
+    ASSERT_TRUE(Menu('f', "x")) << Titles();
+    ASSERT_TRUE(uitest::OutputShows(out, "Save Stock List?", 15000)) << pvtest::ReadFile(out);
+    // Still to drive: the prompt's No from outside (neither n nor Alt+N
+    // typed over the main window reached it), then the settings and
+    // documents compared as above.
+    GTEST_SKIP() << "the save prompt at File > Exit is not yet answered from outside";
+    ASSERT_EQ(uitest::WaitForExit(std::exchange(pid, -1), 30000), 0) << pvtest::ReadFile(out);
+    // The document manager, first opened in this session, keeps its place.
+    Settings now = SettingsNow();
+    for (auto& [section, values] : now)
+        for (const char* key : {"DocMgr x", "DocMgr y", "DocMgr width", "DocMgr height"})
+            values.erase(key);
+    EXPECT_EQ(SettingsChanges(made, now), "");
+    EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
 }
 
 } // namespace
