@@ -146,6 +146,12 @@ void CChartViewCore::SetTimeRange(int range) {
 void CChartViewCore::Resize(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
+    if (m_painting) {
+        m_pendingWidth = width;
+        m_pendingHeight = height;
+        return;
+    }
+    m_pendingWidth = m_pendingHeight = 0;
     if (m_buffer && width == m_width && height == m_height) return;
     m_width = width;
     m_height = height;
@@ -230,9 +236,37 @@ void CChartViewCore::Paint() {
 
 void CChartViewCore::PaintRect(const pv::gfx::Rect& r) {
     if (!m_buffer) return;
+    if (m_painting) {
+        m_repaintPending = true;
+        return;
+    }
+    PaintBuffer(r);
+    if (m_pendingWidth > 0) {
+        // the size that came while painting: the buffer is made for it now
+        Resize(m_pendingWidth, m_pendingHeight);
+        m_repaintPending = true;
+    }
+    if (m_repaintPending) {
+        m_repaintPending = false;
+        Paint();
+        return;
+    }
+    if (m_onBlit) m_onBlit(IsWholeView(r) ? nullptr : &r);
+}
+
+bool CChartViewCore::IsWholeView(const pv::gfx::Rect& r) const {
+    return r.left <= 0 && r.top <= 0 && r.right >= m_width && r.bottom >= m_height;
+}
+
+void CChartViewCore::PaintBuffer(const pv::gfx::Rect& r) {
+    struct PaintingNow {
+        bool& on;
+        explicit PaintingNow(bool& flag) : on(flag) { on = true; }
+        ~PaintingNow() { on = false; }
+    } painting(m_painting);
     pv::gfx::ImageCanvas& dc = *m_buffer;
     const int saved = dc.SaveDC();
-    const bool whole = r.left <= 0 && r.top <= 0 && r.right >= m_width && r.bottom >= m_height;
+    const bool whole = IsWholeView(r);
     if (!whole) dc.IntersectClipRect(r);
     m_color = m_doc->m_blackWhite ? 0 : 1;
     m_layout.m_color = m_color;
@@ -263,7 +297,6 @@ void CChartViewCore::PaintRect(const pv::gfx::Rect& r) {
     if (!whole) dc.IntersectClipRect(r);
     m_tools.PaintOverlays(dc);
     dc.RestoreDC(again);
-    if (m_onBlit) m_onBlit(whole ? nullptr : &r);
 }
 
 void CChartViewCore::DrawRubberLine(int x1, int y1, int x2, int y2) {

@@ -189,6 +189,9 @@ public:
 private:
     void LoadTimeFrameData(int tf, bool atSymbolLoad);
     void PaintBands(pv::gfx::Canvas& dc);
+    // Draws `r` of the view into the back buffer (PaintRect blits it).
+    void PaintBuffer(const pv::gfx::Rect& r);
+    bool IsWholeView(const pv::gfx::Rect& r) const;
     void SetVolumeColor();
     // Loads the symbols `step` gives, at most `count`, until one loads.
     pv::BOOL LoadListSymbol(int count, const std::function<bool(std::string&, int&)>& step);
@@ -196,6 +199,13 @@ private:
     CChartDoc* m_doc;
     std::unique_ptr<pv::gfx::ImageCanvas> m_buffer;
     std::vector<LIST_BAND_HIT> m_bandHits;
+    // A paint into the back buffer is running. A request made while painting
+    // (the volume at price) may handle the window's events while it waits: a
+    // size or a paint that arrives then is only noted here and done when the
+    // running paint ends, so the canvas in use is never replaced under it.
+    bool m_painting = false;
+    int m_pendingWidth = 0, m_pendingHeight = 0;
+    bool m_repaintPending = false;
 };
 
 // Days of intraday history asked of the quote hub for a time frame: 5, 8, 15

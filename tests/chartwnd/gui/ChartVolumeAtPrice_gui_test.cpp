@@ -101,3 +101,47 @@ TEST_F(ChartVolumeAtPricePeer, TheDistributionFollowsTheTimeRange) {
     frame->Close(true);
     uitest::Pump();
 }
+
+// The levels are asked for while the chart paints; a slow server's wait
+// handles the window's events meanwhile, and a pane laid out then (a new size
+// for the view) must not replace the back buffer the paint is drawing into.
+// The size comes into effect when that paint ends, and the chart shows it.
+TEST_F(ChartVolumeAtPricePeer, APaneResizedWhileTheLevelsAreAskedForTakesItsSizeAfterThePaint) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
+    ASSERT_NE(view, nullptr);
+    CChartViewCore& core = view->Core();
+    const wxSize before = view->GetClientSize();
+    ASSERT_GT(before.x, 120);
+    ASSERT_GT(before.y, 120);
+    const wxSize after(before.x - 60, before.y - 40);
+
+    int waits = 0;
+    theApp.m_server.SetWaitHook([&] {
+        if (waits++ == 0) {
+            // the layout a user's window gets while the request waits
+            view->SetSize(after);
+            uitest::Pump(1);
+        }
+        return true;
+    });
+    g_config.m_showVolAtPrice = 1;
+    g_chartSettings.showVolAtPrice = 1;
+    core.m_vap.Clear();
+    core.Paint();
+    theApp.m_server.SetWaitHook(nullptr);
+    uitest::Pump();
+
+    ASSERT_GT(waits, 0);
+    EXPECT_EQ(view->GetClientSize(), after);
+    ASSERT_NE(core.Buffer(), nullptr);
+    EXPECT_EQ(core.Buffer()->Width(), after.x);
+    EXPECT_EQ(core.Buffer()->Height(), after.y);
+    EXPECT_EQ(core.m_width, after.x);
+    EXPECT_EQ(core.m_height, after.y);
+    EXPECT_TRUE(VolumeAtPriceCurrent(core));
+    EXPECT_FALSE(core.m_vap.prices.empty());
+    frame->Close(true);
+    uitest::Pump();
+}
