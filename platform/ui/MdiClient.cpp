@@ -571,8 +571,9 @@ MdiChildFrame::MdiChildFrame(MdiClient* client, const wxString& title, const wxR
     m_body->Bind(wxEVT_RIGHT_DOWN, &MdiChildFrame::OnBodyMouseDown, this);
     m_body->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         // A single child of the body fills it, as a frame's only child does,
-        // but never below the least size the toolkit lays it out in (a tab
-        // strip, a scroll bar): in a smaller body it is clipped.
+        // but never below the least size the toolkit or its sizer lays it
+        // out in (a tab strip, a scroll bar): in a smaller body it is
+        // clipped.
         const wxWindowList& kids = m_body->GetChildren();
         if (kids.GetCount() == 1 && !m_body->GetSizer()) {
             wxWindow* only = kids.GetFirst()->GetData();
@@ -583,6 +584,9 @@ MdiChildFrame::MdiChildFrame(MdiClient* client, const wxString& title, const wxR
                 gtk_widget_get_preferred_height(only->m_widget, &leastHeight, nullptr);
                 size.IncTo(wxSize(leastWidth, leastHeight));
             }
+            // a panel laid out by a sizer: the least size its sizer lays
+            // its windows out in (a sizer squeezes them below their own)
+            if (wxSizer* laidOut = only->GetSizer()) size.IncTo(laidOut->GetMinSize());
             only->SetSize(size);
         }
         e.Skip();

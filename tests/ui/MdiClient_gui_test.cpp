@@ -7,6 +7,9 @@
 #include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
 
 namespace {
 
@@ -143,4 +146,32 @@ TEST(MdiClientGui, ABodyTooSmallForItsOnlyChildLeavesTheChildItsLeastSize) {
     child->SetNormalRect(wxRect(0, 0, 500, 400));
     uitest::Pump(5);
     EXPECT_EQ(tabs->GetSize(), child->GetBody()->GetClientSize());
+}
+
+// A window whose body holds a panel laid out by a sizer (a web page's
+// window: its page keeps 64 x 64 for its scroll bars), its corner dragged
+// as far in as it goes: the panel keeps what its sizer needs, so the page
+// is never squeezed below its own least size.
+TEST(MdiClientGui, ABodyTooSmallForItsPanelLeavesThePanelWhatItsSizerNeeds) {
+    Workspace w;
+    auto* child = new pv::ui::MdiChildFrame(w.client, "page", wxRect(50, 40, 300, 200));
+    auto* panel = new wxPanel(child->GetBody());
+    auto* page = new wxScrolledWindow(panel);
+    page->SetScrollbars(10, 10, 100, 100);
+    page->SetMinSize(wxSize(64, 64));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(page, 1, wxEXPAND);
+    panel->SetSizer(sizer);
+    uitest::Pump();
+    ASSERT_TRUE(uitest::WaitPlaced(w.frame));
+    const wxPoint corner(299, 199);
+    ASSERT_EQ(child->HitTestFrame(corner), pv::ui::MdiChildFrame::Hit::BottomRight);
+    uitest::Drag(child, corner, corner - wxPoint(290, 190));
+    uitest::Pump(5);
+    ASSERT_LT(child->GetBody()->GetClientSize().y, 64);
+    EXPECT_GE(page->GetSize().x, 64);
+    EXPECT_GE(page->GetSize().y, 64);
+    child->SetNormalRect(wxRect(0, 0, 500, 400));
+    uitest::Pump(5);
+    EXPECT_EQ(panel->GetSize(), child->GetBody()->GetClientSize());
 }
