@@ -149,16 +149,18 @@ TEST(MdiClientGui, ABodyTooSmallForItsOnlyChildLeavesTheChildItsLeastSize) {
 }
 
 // A window whose body holds a panel laid out by a sizer (a web page's
-// window: its page keeps 64 x 64 for its scroll bars), its corner dragged
+// window: its page keeps a least size for its scroll bars), its corner dragged
 // as far in as it goes: the panel keeps what its sizer needs, so the page
 // is never squeezed below its own least size.
 TEST(MdiClientGui, ABodyTooSmallForItsPanelLeavesThePanelWhatItsSizerNeeds) {
     Workspace w;
     auto* child = new pv::ui::MdiChildFrame(w.client, "page", wxRect(50, 40, 300, 200));
-    auto* panel = new wxPanel(child->GetBody());
-    auto* page = new wxScrolledWindow(panel);
+    // both made at the page's least size, room for both of its scroll bars
+    const wxSize least(120, 120);
+    auto* panel = new wxPanel(child->GetBody(), wxID_ANY, wxDefaultPosition, least);
+    auto* page = new wxScrolledWindow(panel, wxID_ANY, wxDefaultPosition, least);
     page->SetScrollbars(10, 10, 100, 100);
-    page->SetMinSize(wxSize(64, 64));
+    page->SetMinSize(least);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(page, 1, wxEXPAND);
     panel->SetSizer(sizer);
@@ -168,9 +170,9 @@ TEST(MdiClientGui, ABodyTooSmallForItsPanelLeavesThePanelWhatItsSizerNeeds) {
     ASSERT_EQ(child->HitTestFrame(corner), pv::ui::MdiChildFrame::Hit::BottomRight);
     uitest::Drag(child, corner, corner - wxPoint(290, 190));
     uitest::Pump(5);
-    ASSERT_LT(child->GetBody()->GetClientSize().y, 64);
-    EXPECT_GE(page->GetSize().x, 64);
-    EXPECT_GE(page->GetSize().y, 64);
+    ASSERT_LT(child->GetBody()->GetClientSize().y, least.y);
+    EXPECT_GE(page->GetSize().x, least.x);
+    EXPECT_GE(page->GetSize().y, least.y);
     child->SetNormalRect(wxRect(0, 0, 500, 400));
     uitest::Pump(5);
     EXPECT_EQ(panel->GetSize(), child->GetBody()->GetClientSize());
