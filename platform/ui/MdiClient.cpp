@@ -8,6 +8,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 
 #include <gtk/gtk.h>
 

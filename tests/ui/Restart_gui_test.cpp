@@ -794,11 +794,14 @@ TEST_F(RestartPeer, ListsComeBack) {
     ClickListEditor(kListCancel);
     ASSERT_TRUE(WaitGone(kListEditor)) << Titles();
     EXPECT_EQ(pvtest::ReadFile(dir / "home/Documents/Kestro/rowcopy.lst"), local);
-    // The server list: loaded in the document manager (its name typed over
-    // the documents, Enter) and exported.
+    // The server list: loaded in the document manager (its first letter
+    // typed over the documents, Enter) and exported. The list's type-ahead
+    // forgets what was typed after half a second without a key, which a
+    // loaded machine can leave between two keys: "rowlist" typed whole
+    // chose "Watch List" by its "w" once. No other list starts with "r".
     ASSERT_TRUE(OpenDialog('f', "d", "Document Manager")) << Titles();
     ClickDialog("Document Manager", wxSize(455, 252), wxPoint(290, 120));
-    uitest::TypeText("rowlist");
+    uitest::TypeText("r");
     Key(WXK_RETURN);
     ASSERT_TRUE(WaitGone("Document Manager")) << Titles();
     EXPECT_EQ(ExportActiveList("rowserver.lst"), local);
@@ -865,18 +868,19 @@ TEST_F(RestartPeer, FiltersComeBack) {
     EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
     EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
     // The saved filter loaded in the document manager (the Filters of its
-    // tree chosen by their typed name, the filter's name typed over the
-    // documents, Enter): it runs over the active list, and the filter dialog
+    // tree chosen by their first letter, the filter's first letter typed
+    // over the documents, Enter; each the only one of its letter, as for
+    // the list above): it runs over the active list, and the filter dialog
     // opens on its items.
     ASSERT_TRUE(Start());
     ASSERT_TRUE(OpenDialog('f', "d", "Document Manager")) << Titles();
     ClickDialog("Document Manager", wxSize(455, 252), wxPoint(60, 20));
-    uitest::TypeText("filters");
+    uitest::TypeText("f");
     uitest::PumpUntil([] { return false; }, 700);
     Key(WXK_DOWN);
     uitest::PumpUntil([] { return false; }, 700);
     ClickDialog("Document Manager", wxSize(455, 252), wxPoint(290, 120));
-    uitest::TypeText("rowfilter");
+    uitest::TypeText("r");
     Key(WXK_RETURN);
     ASSERT_TRUE(WaitGone("Document Manager")) << Titles();
     ASSERT_TRUE(OpenDialog('e', "f", kFilterDlg)) << Titles();
