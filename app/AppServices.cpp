@@ -1,7 +1,7 @@
 #include "app/AppServices.h"
 
 #include "platform/base/FileNames.h"
-#include "platform/base/WebText.h"
+#include "platform/net/WebText.h"
 
 #include <cstdio>
 #include <strings.h>

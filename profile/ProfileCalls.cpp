@@ -1,6 +1,6 @@
 #include "profile/ProfileCalls.h"
 
-#include "platform/base/WebText.h"
+#include "platform/net/WebText.h"
 #include "server/CallBuilder.h"
 #include "server/ResultSet.h"
 

@@ -1,7 +1,7 @@
 #include "profile/SecuritySetup.h"
 
 #include "profile/ProfileCalls.h"
-#include "platform/base/WebText.h"
+#include "platform/net/WebText.h"
 #include "server/CallBuilder.h"
 
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "server/SessionText.h"
 
-#include "platform/base/WebText.h"
+#include "platform/net/WebText.h"
 
 #include <cstring>
 

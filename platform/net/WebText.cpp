@@ -1,4 +1,4 @@
-#include "platform/base/WebText.h"
+#include "platform/net/WebText.h"
 
 namespace pv {
 
