@@ -566,7 +566,19 @@ uint64_t CChartData::PnFInputDigest(int tf, int count) const {
             d.Word(static_cast<uint32_t>(GetFirstValidBar(tf, view->m_pnfIndicator)));
         }
     }
-    d.Series(BarSerials(tf));
+    // The bars' trading days: those of the end-of-day frames from what
+    // BarSerials makes them of (stepping the calendar back over thousands of
+    // weeks and months costs more than a build), the others' themselves.
+    if (tf == TF_DAILY || tf == TF_WEEKLY || tf == TF_MONTHLY) {
+        d.Word(static_cast<uint64_t>(m_lastDaily.m_serial) << 32 | static_cast<uint32_t>(tf));
+        d.Word(TradingCalendarVersion());
+        if (tf == TF_DAILY) {
+            d.Series(m_daySerials);
+            d.Series(m_dailyDates);
+        }
+    } else {
+        d.Series(BarSerials(tf));
+    }
     return d.Done();
 }
 

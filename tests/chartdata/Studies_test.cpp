@@ -491,8 +491,13 @@ TEST_F(StudiesTest, KeptScansAndPointAndFigureChartsEqualAFreshBuild) {
     auto results = [&](CChartData& d) {
         d.RecalcAllStudies();
         d.FindClimaxBars();
-        return Results{d.m_buyingClimaxBars, d.m_sellingClimaxBars, d.m_pnfCharts[0],
-                       g_chartMacro.m_views[0][static_cast<size_t>(pnfView)].m_pnfChartIndex};
+        Results r{d.m_buyingClimaxBars,
+                  d.m_sellingClimaxBars,
+                  {},
+                  g_chartMacro.m_views[0][static_cast<size_t>(pnfView)].m_pnfChartIndex};
+        for (int tf = 0; tf < 3; ++tf) // daily, weekly, monthly
+            r.pnf.insert(r.pnf.end(), d.m_pnfCharts[tf].begin(), d.m_pnfCharts[tf].end());
+        return r;
     };
     auto same = [](const Results& a, const Results& b) {
         if (a.buying != b.buying || a.selling != b.selling || a.index != b.index ||
@@ -518,17 +523,22 @@ TEST_F(StudiesTest, KeptScansAndPointAndFigureChartsEqualAFreshBuild) {
         ClearTradingCalendar();
         g_chartMacro = builtIn;
         if (c.before) c.before(g_chartMacro);
+        auto load = [&](CChartData& d) {
+            d.LoadDaily(block.get(), nullptr, 0);
+            for (int tf = 1; tf < 3; ++tf)
+                d.LoadTimeFrame(tf);
+        };
         CChartData kept;
-        kept.LoadDaily(block.get(), nullptr, 0);
+        load(kept);
         const Results first = results(kept);
         EXPECT_FALSE(first.buying.empty());
         EXPECT_FALSE(first.selling.empty());
-        ASSERT_EQ(first.pnf.size(), 1u);
+        ASSERT_GE(first.pnf.size(), 1u);
         EXPECT_GT(first.pnf[0].columnCount, 10);
         if (c.calendar) c.calendar();
         if (c.macro) c.macro(g_chartMacro);
         CChartData fresh;
-        fresh.LoadDaily(block.get(), nullptr, 0);
+        load(fresh);
         for (CChartData* d : {&kept, &fresh})
             if (c.data) c.data(*d);
         // the point & figure index of a fresh macro copy is set again
