@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -417,10 +418,10 @@ TEST_F(StudiesTest, RecomputeAfterAChangeEqualsAWholeComputation) {
 }
 
 TEST_F(StudiesTest, KeptScansAndPointAndFigureChartsEqualAFreshBuild) {
-    // A falling wave over every bar, so that both climax kinds and point &
-    // figure columns are found.
+    // A wave that swings wider over the bars, so that both climax kinds and
+    // point & figure columns are found.
     auto wave = [](int k) {
-        const float c = 120.0f - 0.04f * k + 9.0f * std::sin(k * 0.045f) + 1.5f * std::sin(k * 0.37f);
+        const float c = 100.0f + (4.0f + 0.02f * k) * std::sin(k * 0.045f) + 1.5f * std::sin(k * 0.37f);
         return chartdata_test::BarValues{c, c + 0.6f, c - 0.6f, c, 1000.0f};
     };
     const auto block = chartdata_test::MakeBlock(n_, 20240315, wave);
@@ -449,18 +450,18 @@ TEST_F(StudiesTest, KeptScansAndPointAndFigureChartsEqualAFreshBuild) {
         m.m_arrays[0][0].m_input1 = 0;
     };
     const std::vector<Change> changes = {
-        {"nothing", false, nullptr, nullptr, nullptr},
+        {"nothing", false, nullptr, nullptr, nullptr, nullptr},
         {"an array no scan reads", false, [](CChartMacro& m) { m.m_arrays[0][0].m_period1 = 150; }, nullptr,
-         nullptr},
+         nullptr, nullptr},
         {"the lows", true, nullptr,
          [](CChartData& d) {
              float* low = d.GetSeries(0, SLOT_LOW);
              for (int i = d.GetBarCount(0) - 400; i < d.GetBarCount(0); ++i)
                  low[i] -= 6.0f;
          },
-         nullptr},
+         nullptr, nullptr},
         {"the newest bar's date", true, nullptr, [](CChartData& d) { d.m_lastDaily.AddTradingDays(3); },
-         nullptr},
+         nullptr, nullptr},
         {"the holidays", true, nullptr, nullptr,
          [] {
              std::vector<uint32_t> days;
@@ -471,15 +472,16 @@ TEST_F(StudiesTest, KeptScansAndPointAndFigureChartsEqualAFreshBuild) {
                  days.push_back(static_cast<uint32_t>(h.GetYmd()));
              }
              AddHolidays(days);
-         }},
+         },
+         nullptr},
         {"the reversal", true,
          [&](CChartMacro& m) {
              view(m).m_pnfDefault = 0;
              view(m).m_variableBox = 1;
              view(m).m_reversal = 1;
          },
-         nullptr, nullptr},
-        {"an array as the source", true, chartFromArray, nullptr, nullptr},
+         nullptr, nullptr, nullptr},
+        {"an array as the source", true, chartFromArray, nullptr, nullptr, nullptr},
         {"the source array's period", true, [](CChartMacro& m) { m.m_arrays[0][0].m_period1 = 9; }, nullptr,
          nullptr, chartFromArray},
     };
@@ -535,7 +537,10 @@ TEST_F(StudiesTest, KeptScansAndPointAndFigureChartsEqualAFreshBuild) {
         EXPECT_FALSE(first.selling.empty());
         ASSERT_GE(first.pnf.size(), 1u);
         EXPECT_GT(first.pnf[0].columnCount, 10);
-        if (c.calendar) c.calendar();
+        if (c.calendar) {
+            c.calendar();
+            load(kept); // the frames folded by the new trading days, as a chart loaded after it
+        }
         if (c.macro) c.macro(g_chartMacro);
         CChartData fresh;
         load(fresh);
