@@ -7,6 +7,7 @@
 #include "data/KestroData.h"
 #include "data/ViewBars.h"
 #include "platform/gfx/ColorName.h"
+#include "series/RangeExtremes.h"
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"
@@ -254,11 +255,7 @@ int CKestroChart::GetRangeHighLow(int tf, int key, int fromBar, int toBar, float
     while (start <= toBar && !std::isfinite(s[start])) ++start;
     if (start > toBar) return 0;
     float hi = s[start], lo = s[start];
-    for (int i = start + 1; i <= toBar; ++i) {
-        if (!std::isfinite(s[i])) continue;
-        hi = std::max(hi, s[i]);
-        lo = std::min(lo, s[i]);
-    }
+    FoldRangeExtremes(s, start + 1, toBar + 1, hi, lo, true);
     *high = hi;
     *low = lo;
     return 1;

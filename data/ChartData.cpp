@@ -4,6 +4,7 @@
 
 #include "data/KestroData.h"
 #include "data/ViewBars.h"
+#include "series/RangeExtremes.h"
 #include "server/PriceHistory.h"
 
 #include <algorithm>
@@ -426,10 +427,7 @@ void CChartData::CalcSlotRanges(int tf, PLOT_SLOT& slot, bool study) {
         float hi = v[from], lo = v[from];
         auto scan = [&](const std::vector<float>& s) {
             const int m = std::min(n, static_cast<int>(s.size()));
-            for (int i = from; i < m; ++i) {
-                hi = std::max(hi, s[static_cast<std::size_t>(i)]);
-                lo = std::min(lo, s[static_cast<std::size_t>(i)]);
-            }
+            if (from < m) FoldRangeExtremes(s.data(), from, m, hi, lo, false);
         };
         scan(slot.values);
         if (study) {

@@ -268,14 +268,23 @@ public:
     int m_seedPresent = 0;
     std::vector<float> m_seed;               // 200 floats once allocated
     std::vector<int> m_bullBars, m_bearBars, m_rsBullBars, m_rsBearBars;
-    // The Vorlik scans' last results with a digest of what they read: a scan
-    // of unchanged series (the chart macro's Apply Now) hands them out again.
-    struct VORLIK_MEMO {
+    // The scans' last results (Vorlik: bull and bear bars; climax: buying
+    // and selling climaxes) with a digest of what they read: a scan of
+    // unchanged inputs (the chart macro's Apply Now) hands them out again.
+    struct SCAN_MEMO {
         uint64_t digest = 0;
         bool valid = false;
-        std::vector<int> bull, bear;
+        std::vector<int> first, second;
     };
-    VORLIK_MEMO m_vorlikMemo, m_rsVorlikMemo;
+    SCAN_MEMO m_vorlikMemo, m_rsVorlikMemo, m_climaxMemo;
+    // Each frame's point & figure charts as last built, with a digest of
+    // what the builder read.
+    struct PNF_MEMO {
+        uint64_t digest = 0;
+        bool valid = false;
+        std::vector<PNF_CHART> charts;
+    };
+    PNF_MEMO m_pnfMemo[kTimeFrames];
     int m_climaxDone = 0;
     std::vector<int> m_buyingClimaxBars, m_sellingClimaxBars;
     int m_live = 0;
@@ -331,4 +340,6 @@ private:
     void RecordStudyBasis(int tf, int count, const std::vector<char>* redone);
     // The frame's studies when the macro has arrays for it.
     void RecalcFrameStudies(int tf);
+    // A digest of what BuildPnFCharts(tf, count) reads.
+    uint64_t PnFInputDigest(int tf, int count) const;
 };

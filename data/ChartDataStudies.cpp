@@ -436,10 +436,30 @@ int CChartData::CalcAllStudyRanges() {
 // ---- scans -------------------------------------------------------------------
 
 void CChartData::FindClimaxBars() {
-    const int n = m_barCount[TF_DAILY];
     const float* c = GetSeries(TF_DAILY, SLOT_CLOSE);
-    ::FindClimaxBars(c, GetSeries(TF_DAILY, SLOT_HIGH), GetSeries(TF_DAILY, SLOT_LOW), c ? n : 0, m_lastDaily,
-                     m_buyingClimaxBars, m_sellingClimaxBars);
+    const float* h = GetSeries(TF_DAILY, SLOT_HIGH);
+    const float* l = GetSeries(TF_DAILY, SLOT_LOW);
+    const int count = c ? m_barCount[TF_DAILY] : 0;
+    // The scan reads the three series, the newest bar's date and the trading
+    // days before it (the weeks' ends): while none of them changed, its last
+    // results stand.
+    StudyDigester d;
+    d.Word(static_cast<uint64_t>(static_cast<uint32_t>(count)) << 16 | m_lastDaily.m_serial);
+    d.Word(TradingCalendarVersion());
+    const std::size_t bytes = count > 0 ? static_cast<std::size_t>(count) * sizeof(float) : 0;
+    for (const float* series : {c, h, l}) {
+        d.Word(series ? 1 : 0);
+        if (series) d.Add(series, bytes);
+    }
+    const uint64_t digest = d.Done();
+    SCAN_MEMO& memo = m_climaxMemo;
+    if (!memo.valid || memo.digest != digest) {
+        ::FindClimaxBars(c, h, l, count, m_lastDaily, memo.first, memo.second);
+        memo.digest = digest;
+        memo.valid = true;
+    }
+    m_buyingClimaxBars = memo.first;
+    m_sellingClimaxBars = memo.second;
     m_climaxDone = 1;
 }
 
@@ -447,7 +467,7 @@ namespace {
 
 // The Vorlik scan's results over `count` values of each given series, from
 // `memo` when the series are those it was made from.
-void VorlikFromMemo(CChartData::VORLIK_MEMO& memo, const float* high, const float* low, const float* close,
+void VorlikFromMemo(CChartData::SCAN_MEMO& memo, const float* high, const float* low, const float* close,
                     const float* input, int count, std::vector<int>& bull, std::vector<int>& bear) {
     StudyDigester d;
     d.Word(static_cast<uint64_t>(static_cast<uint32_t>(count)));
@@ -458,12 +478,12 @@ void VorlikFromMemo(CChartData::VORLIK_MEMO& memo, const float* high, const floa
     }
     const uint64_t digest = d.Done();
     if (!memo.valid || memo.digest != digest) {
-        ::FindVorlikSignals(high, low, close, input, count, memo.bull, memo.bear);
+        ::FindVorlikSignals(high, low, close, input, count, memo.first, memo.second);
         memo.digest = digest;
         memo.valid = true;
     }
-    bull = memo.bull;
-    bear = memo.bear;
+    bull = memo.first;
+    bear = memo.second;
 }
 
 } // namespace
@@ -507,9 +527,80 @@ PnFFrame CChartData::MakePnFFrame(int tf) const {
     return f;
 }
 
+uint64_t CChartData::PnFInputDigest(int tf, int count) const {
+    // Everything the builder reads: each chart's settings and source, the
+    // highs and lows, the bars' trading days, the box step and the newest
+    // daily close.
+    const int n = GetBarCount(tf);
+    const std::size_t bytes = n > 0 ? static_cast<std::size_t>(n) * sizeof(float) : 0;
+    StudyDigester d;
+    d.Word(static_cast<uint64_t>(static_cast<uint32_t>(n)) << 32 | static_cast<uint32_t>(count));
+    d.Word(static_cast<uint64_t>(static_cast<uint32_t>(m_storedPnf.boxStep)));
+    float close = 0;
+    if (GetBarCount(TF_DAILY) > 0) GetValue(TF_DAILY, SLOT_CLOSE, GetBarCount(TF_DAILY) - 1, &close);
+    uint32_t closeBits = 0;
+    std::memcpy(&closeBits, &close, sizeof closeBits);
+    d.Word(closeBits);
+    for (int key : {SLOT_HIGH, SLOT_LOW}) {
+        const float* s = GetSeries(tf, key);
+        d.Word(s ? 1 : 0);
+        if (s) d.Add(s, bytes);
+    }
+    d.Word(static_cast<uint32_t>(GetFirstValidBar(tf, SLOT_LOW)));
+    int j = 0;
+    for (int i = 0; i < g_chartMacro.GetViewCount(tf) && j < count; ++i) {
+        const CMacroSpec* view = g_chartMacro.GetView(tf, i);
+        if (!view->IsPointFigure()) continue;
+        ++j;
+        uint32_t boxBits = 0;
+        std::memcpy(&boxBits, &view->m_boxSize, sizeof boxBits);
+        d.Word(static_cast<uint64_t>(static_cast<uint16_t>(view->m_pnfDefault)) << 48 |
+               static_cast<uint64_t>(static_cast<uint16_t>(view->m_reversal)) << 32 | boxBits);
+        d.Word(static_cast<uint64_t>(static_cast<uint16_t>(view->m_variableBox)) << 32 |
+               static_cast<uint32_t>(view->m_useHighLow));
+        d.Word(static_cast<uint32_t>(view->m_pnfIndicator));
+        if (view->m_pnfDefault == 0 && view->m_useHighLow == 0) {
+            const float* s = GetSeries(tf, view->m_pnfIndicator);
+            d.Word(s ? 1 : 0);
+            if (s) d.Add(s, bytes);
+            d.Word(static_cast<uint32_t>(GetFirstValidBar(tf, view->m_pnfIndicator)));
+        }
+    }
+    // The bars' trading days: those of the end-of-day frames from what
+    // BarSerials makes them of (stepping the calendar back over thousands of
+    // weeks and months costs more than a build), the others' themselves.
+    if (tf == TF_DAILY || tf == TF_WEEKLY || tf == TF_MONTHLY) {
+        d.Word(static_cast<uint64_t>(m_lastDaily.m_serial) << 32 | static_cast<uint32_t>(tf));
+        d.Word(TradingCalendarVersion());
+        if (tf == TF_DAILY) {
+            d.Series(m_daySerials);
+            d.Series(m_dailyDates);
+        }
+    } else {
+        d.Series(BarSerials(tf));
+    }
+    return d.Done();
+}
+
 void CChartData::BuildPnFCharts(int tf, int count) {
     if (tf < 0 || tf >= kTimeFrames) return;
-    m_pnfCharts[tf].clear();
-    ::BuildPnFCharts(MakePnFFrame(tf), g_chartMacro, tf, count, m_pnfCharts[tf]);
+    // Charts built from the same inputs are the same: an Apply Now that left
+    // the frame and the point & figure views alone keeps them.
+    PNF_MEMO& memo = m_pnfMemo[tf];
+    const uint64_t digest = PnFInputDigest(tf, count);
+    if (memo.valid && memo.digest == digest) {
+        m_pnfCharts[tf] = memo.charts;
+        int j = 0;
+        for (int i = 0; i < g_chartMacro.GetViewCount(tf) && j < count; ++i) {
+            CMacroSpec* view = g_chartMacro.GetView(tf, i);
+            if (view->IsPointFigure()) view->m_pnfChartIndex = j++;
+        }
+    } else {
+        m_pnfCharts[tf].clear();
+        ::BuildPnFCharts(MakePnFFrame(tf), g_chartMacro, tf, count, m_pnfCharts[tf]);
+        memo.charts = m_pnfCharts[tf];
+        memo.digest = digest;
+        memo.valid = true;
+    }
     m_pnfCount[tf] = static_cast<int>(m_pnfCharts[tf].size());
 }

@@ -21,13 +21,16 @@ public:
         if (!(w & bit)) {
             w |= bit;
             ++m_size;
+            ++m_version;
         }
     }
     void clear() {
+        if (m_size) ++m_version;
         m_bits.fill(0);
         m_size = 0;
     }
     std::size_t size() const { return m_size; }
+    std::uint64_t version() const { return m_version; }
     // The next serial from `serial` in the direction of `step` (+1 or -1)
     // that is not a holiday, or false when every serial is one.
     bool NextFree(unsigned short& serial, int step) const {
@@ -53,6 +56,7 @@ public:
 private:
     std::array<std::uint64_t, 0x10000 / 64> m_bits{};
     std::size_t m_size = 0;
+    std::uint64_t m_version = 0;
 };
 
 HolidaySet g_holidayMap;
@@ -447,6 +451,10 @@ int AddHolidays(const std::vector<uint32_t>& holidayDates) {
 void ClearTradingCalendar() { g_holidayMap.clear(); }
 
 std::size_t HolidayCount() { return g_holidayMap.size(); }
+
+std::uint64_t TradingCalendarVersion() {
+    return g_holidayMap.version();
+}
 
 int ParseDateText(const std::string& text) {
     const std::size_t len = text.size();

@@ -87,6 +87,9 @@ int AddHolidays(const std::vector<uint32_t>& holidayDates);
 void ClearTradingCalendar();
 // Number of serials in the holiday set.
 std::size_t HolidayCount();
+// A number that changes whenever the holiday set does: what was computed
+// from trading-day steps under one version holds while it is unchanged.
+std::uint64_t TradingCalendarVersion();
 
 // The trading dates the calendar was built from, newest first.
 extern std::vector<uint32_t> g_tradeDates;

@@ -848,6 +848,33 @@ bool CairoCanvas::Polygon(const Point* points, int count) {
     };
     const bool thin = m_state.pen.width <= 1;
     const bool evenOdd = m_state.polyFillMode == ALTERNATE;
+    if (m_state.rop2 == R2_COPYPEN && thin && Exact() && !m_state.brush.IsNull() && !m_state.pen.IsNull() &&
+        DashRuns(m_state.pen.style).empty() && (m_clipIsRect || m_clipMask.empty())) {
+        // A polygon within one pixel column inside the clip (most of an area
+        // painter's pieces at many bars a pixel): FillPolygonSpans fills
+        // nothing of it, and ThinPolyline's runs of its upright edges join
+        // into the one run from its top point to its bottom point.
+        Rect box{0, 0, m_width, m_height};
+        if (m_clipIsRect)
+            box = Rect{std::max(0, m_clipRect.left), std::max(0, m_clipRect.top),
+                       std::min(m_width, m_clipRect.right), std::min(m_height, m_clipRect.bottom)};
+        const int x = dev[0].x;
+        int top = dev[0].y, bottom = dev[0].y;
+        bool column = x >= box.left && x < box.right;
+        for (int i = 0; i < count && column; ++i) {
+            column = dev[i].x == x && dev[i].y >= box.top && dev[i].y < box.bottom;
+            top = std::min(top, dev[i].y);
+            bottom = std::max(bottom, dev[i].y);
+        }
+        if (column) {
+            if (top < bottom) {
+                BeginPixels();
+                FillRun(true, x, top, bottom + 1, Bitmap::ToNative(Dev(m_state.pen.color)), R2_COPYPEN);
+                EndPixels();
+            }
+            return true;
+        }
+    }
     if (m_state.rop2 == R2_COPYPEN && FillPolygonSpans(dev, count, evenOdd, m_state.brush)) {
         // the inside, then the outline over it, as DrawShape does for the copy pen
         if (thin)

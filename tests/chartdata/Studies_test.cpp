@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -414,4 +415,143 @@ TEST_F(StudiesTest, RecomputeAfterAChangeEqualsAWholeComputation) {
             }
         }
     }
+}
+
+TEST_F(StudiesTest, KeptScansAndPointAndFigureChartsEqualAFreshBuild) {
+    // A wave that swings wider over the bars, so that both climax kinds and
+    // point & figure columns are found.
+    auto wave = [](int k) {
+        const float c = 100.0f + (4.0f + 0.02f * k) * std::sin(k * 0.045f) + 1.5f * std::sin(k * 0.37f);
+        return chartdata_test::BarValues{c, c + 0.6f, c - 0.6f, c, 1000.0f};
+    };
+    const auto block = chartdata_test::MakeBlock(n_, 20240315, wave);
+    g_chartMacro.ResetContents();
+    const CChartMacro builtIn = g_chartMacro;
+    int pnfView = -1;
+    for (int i = 0; i < builtIn.GetViewCount(0) && pnfView < 0; ++i)
+        if (builtIn.m_views[0][static_cast<size_t>(i)].IsPointFigure()) pnfView = i;
+    ASSERT_GE(pnfView, 0);
+    struct Change {
+        const char* what;
+        bool changesResults; // a fresh build differs from the first one
+        std::function<void(CChartMacro&)> macro;
+        std::function<void(CChartData&)> data;
+        std::function<void()> calendar;
+        std::function<void(CChartMacro&)> before; // the macro of the first build
+    };
+    auto view = [&](CChartMacro& m) -> CMacroSpec& { return m.m_views[0][static_cast<size_t>(pnfView)]; };
+    // the point & figure chart of the first array, a short average of the closes
+    const std::function<void(CChartMacro&)> chartFromArray = [&](CChartMacro& m) {
+        view(m).m_pnfDefault = 0;
+        view(m).m_useHighLow = 0;
+        view(m).m_pnfIndicator = 500;
+        m.m_arrays[0][0].m_kind = 0;
+        m.m_arrays[0][0].m_period1 = 3;
+        m.m_arrays[0][0].m_input1 = 0;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", false, nullptr, nullptr, nullptr, nullptr},
+        {"an array no scan reads", false, [](CChartMacro& m) { m.m_arrays[0][0].m_period1 = 150; }, nullptr,
+         nullptr, nullptr},
+        {"the lows", true, nullptr,
+         [](CChartData& d) {
+             float* low = d.GetSeries(0, SLOT_LOW);
+             for (int i = d.GetBarCount(0) - 400; i < d.GetBarCount(0); ++i)
+                 low[i] -= 6.0f;
+         },
+         nullptr, nullptr},
+        {"the newest bar's date", true, nullptr, [](CChartData& d) { d.m_lastDaily.AddTradingDays(3); },
+         nullptr, nullptr},
+        {"the holidays", true, nullptr, nullptr,
+         [] {
+             std::vector<uint32_t> days;
+             CKestroDay d(20240315);
+             for (int k = 0; k < 600; k += 7) {
+                 CKestroDay h = d;
+                 h.AddTradingDays(-k);
+                 days.push_back(static_cast<uint32_t>(h.GetYmd()));
+             }
+             AddHolidays(days);
+         },
+         nullptr},
+        {"the reversal", true,
+         [&](CChartMacro& m) {
+             view(m).m_pnfDefault = 0;
+             view(m).m_variableBox = 1;
+             view(m).m_reversal = 1;
+         },
+         nullptr, nullptr, nullptr},
+        {"an array as the source", true, chartFromArray, nullptr, nullptr, nullptr},
+        {"the source array's period", true, [](CChartMacro& m) { m.m_arrays[0][0].m_period1 = 9; }, nullptr,
+         nullptr, chartFromArray},
+    };
+    struct Results {
+        std::vector<int> buying, selling;
+        std::vector<PNF_CHART> pnf;
+        int index = -1;
+    };
+    auto results = [&](CChartData& d) {
+        d.RecalcAllStudies();
+        d.FindClimaxBars();
+        Results r{d.m_buyingClimaxBars,
+                  d.m_sellingClimaxBars,
+                  {},
+                  g_chartMacro.m_views[0][static_cast<size_t>(pnfView)].m_pnfChartIndex};
+        for (int tf = 0; tf < 3; ++tf) // daily, weekly, monthly
+            r.pnf.insert(r.pnf.end(), d.m_pnfCharts[tf].begin(), d.m_pnfCharts[tf].end());
+        return r;
+    };
+    auto same = [](const Results& a, const Results& b) {
+        if (a.buying != b.buying || a.selling != b.selling || a.index != b.index ||
+            a.pnf.size() != b.pnf.size())
+            return false;
+        for (size_t k = 0; k < a.pnf.size(); ++k) {
+            const PNF_CHART& x = a.pnf[k];
+            const PNF_CHART& y = b.pnf[k];
+            if (x.columns != y.columns || x.columnCount != y.columnCount || x.boxRows != y.boxRows ||
+                x.topBox != y.topBox || x.bottomBox != y.bottomBox || x.boxStep != y.boxStep ||
+                std::bit_cast<uint32_t>(x.boxSize) != std::bit_cast<uint32_t>(y.boxSize) ||
+                x.reversal != y.reversal || x.useHighLow != y.useHighLow || x.stValid != y.stValid ||
+                x.ltValid != y.ltValid ||
+                std::bit_cast<uint32_t>(x.stObjective) != std::bit_cast<uint32_t>(y.stObjective) ||
+                std::bit_cast<uint32_t>(x.ltObjective) != std::bit_cast<uint32_t>(y.ltObjective) ||
+                x.direction != y.direction || x.sourceKey != y.sourceKey)
+                return false;
+        }
+        return true;
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        ClearTradingCalendar();
+        g_chartMacro = builtIn;
+        if (c.before) c.before(g_chartMacro);
+        auto load = [&](CChartData& d) {
+            d.LoadDaily(block.get(), nullptr, 0);
+            for (int tf = 1; tf < 3; ++tf)
+                d.LoadTimeFrame(tf);
+        };
+        CChartData kept;
+        load(kept);
+        const Results first = results(kept);
+        EXPECT_FALSE(first.buying.empty());
+        EXPECT_FALSE(first.selling.empty());
+        ASSERT_GE(first.pnf.size(), 1u);
+        EXPECT_GT(first.pnf[0].columnCount, 10);
+        if (c.calendar) {
+            c.calendar();
+            load(kept); // the frames folded by the new trading days, as a chart loaded after it
+        }
+        if (c.macro) c.macro(g_chartMacro);
+        CChartData fresh;
+        load(fresh);
+        for (CChartData* d : {&kept, &fresh})
+            if (c.data) c.data(*d);
+        // the point & figure index of a fresh macro copy is set again
+        g_chartMacro.m_views[0][static_cast<size_t>(pnfView)].m_pnfChartIndex = -1;
+        const Results again = results(kept);
+        const Results expected = results(fresh);
+        EXPECT_TRUE(same(again, expected));
+        EXPECT_EQ(!same(first, expected), c.changesResults);
+    }
+    ClearTradingCalendar();
 }

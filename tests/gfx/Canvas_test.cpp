@@ -427,6 +427,45 @@ TEST(CanvasShapes, PolygonFillCoversCairosPixels) {
                 }
 }
 
+// A polygon within one pixel column fills nothing: what shows is its outline,
+// the closed polyline through its points, with and without a clip, partly
+// or wholly outside the clip and the canvas, and with all points the same.
+TEST(CanvasShapes, OneColumnPolygonIsItsOutline) {
+    const int w = 31, h = 27;
+    const std::vector<std::vector<Point>> cases = {
+        {{5, 3}, {5, 20}},                            // down and back
+        {{9, 12}, {9, 4}, {9, 18}, {9, 10}, {9, 12}}, // back and forth
+        {{14, 6}, {14, 6}, {14, 9}, {14, 9}},         // repeated points
+        {{3, 7}, {3, 7}, {3, 7}},                     // one point
+        {{20, 1}, {20, 25}, {20, 13}},                // through the clip's edges
+        {{2, 8}, {2, 15}},                            // left of the clip
+        {{30, -4}, {30, 40}},                         // beyond the canvas
+    };
+    const Rect clip{4, 3, 26, 22};
+    int k = 0;
+    for (const std::vector<Point>& pts : cases) {
+        for (bool clipped : {false, true})
+            for (const Brush& brush : {Brush::Solid(kNavy), Brush::Hatched(HS_BDIAGONAL, kRed)}) {
+                ImageCanvas dc(w, h), outline(w, h);
+                for (ImageCanvas* c : {&dc, &outline}) {
+                    Scenery(*c);
+                    if (clipped) c->IntersectClipRect(clip);
+                    c->SelectPen(Pen::Solid(RGB(0, 160, 0)));
+                }
+                dc.SelectBrush(brush);
+                dc.Polygon(pts.data(), static_cast<int>(pts.size()));
+                std::vector<Point> closed = pts;
+                closed.push_back(pts.front());
+                outline.Polyline(closed.data(), static_cast<int>(closed.size()));
+                int wrong = 0;
+                for (int i = 0; i < w * h; ++i)
+                    wrong += dc.GetBitmap().Data()[i] != outline.GetBitmap().Data()[i];
+                EXPECT_EQ(wrong, 0) << "case " << k << (clipped ? ", clipped" : "");
+            }
+        ++k;
+    }
+}
+
 // Rectangles filled by the canvas itself: the pixels of Cairo's fill of the
 // same rectangle (a rectangle without a pen), inside and across the canvas's
 // edges and a clip, solid and hatched, opaque and transparent gaps.

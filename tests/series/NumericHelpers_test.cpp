@@ -2,12 +2,18 @@
 
 #include "series/NiceStep.h"
 #include "series/PnFScale.h"
+#include "series/RangeExtremes.h"
 #include "store/BitSet.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 
 TEST(BitSet, BitNumberSelectsByteAndMask)
 {
@@ -133,4 +139,45 @@ TEST(PnFScale, NonFinitePriceGivesBoxZero)
     EXPECT_EQ(PnFPriceToBox(std::numeric_limits<float>::quiet_NaN(), 0, 0, 0), 0);
     EXPECT_EQ(PnFPriceToBox(std::numeric_limits<float>::infinity(), 1, 0, 0), 0);
     EXPECT_EQ(PnFPriceToBox(3e38f, 0, 0.01f, 0), std::numeric_limits<int>::max());
+}
+
+TEST(RangeExtremes, FoldEqualsTheLoopBitForBit) {
+    // Series drawn from a few values that make the order matter (zeros of
+    // both signs, values that are not a number or infinite, repeats) beside
+    // plain ones; every start, stretch and mode compared bit for bit with
+    // the loop.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> special = {0.0f, -0.0f, nan, inf, -inf, 1.5f, -1.5f, 3e38f, -3e38f, 1e-40f};
+    std::mt19937 rng(73);
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (int round = 0; round < 400; ++round) {
+        const int n = static_cast<int>(rng() % 300);
+        const int mix = static_cast<int>(rng() % 4); // how often a special value comes
+        std::vector<float> s(static_cast<std::size_t>(n));
+        for (float& v : s) {
+            if (mix > 0 && static_cast<int>(rng() % 16) < mix * mix)
+                v = special[rng() % special.size()];
+            else
+                v = static_cast<float>(static_cast<int>(rng() % 2001) - 1000) * (round % 2 ? 0.25f : 1.0f);
+            if (round % 5 == 0) v = std::fabs(v); // all at or above zero
+        }
+        const int from = n ? static_cast<int>(rng() % static_cast<unsigned>(n)) : 0;
+        const int to = n ? from + static_cast<int>(rng() % static_cast<unsigned>(n - from + 1)) : 0;
+        const float starts[] = {n ? s[static_cast<std::size_t>(from)] : 0.0f, 0.0f, -0.0f, nan, 7.0f, -7.0f};
+        for (float start : starts)
+            for (bool finiteOnly : {false, true}) {
+                float hi = start, lo = start;
+                FoldRangeExtremes(s.data(), from, to, hi, lo, finiteOnly);
+                float wantHi = start, wantLo = start;
+                for (int i = from; i < to; ++i) {
+                    const float x = s[static_cast<std::size_t>(i)];
+                    if (finiteOnly && !std::isfinite(x)) continue;
+                    wantHi = std::max(wantHi, x);
+                    wantLo = std::min(wantLo, x);
+                }
+                ASSERT_EQ(bits(hi), bits(wantHi)) << round << " " << start << " " << finiteOnly;
+                ASSERT_EQ(bits(lo), bits(wantLo)) << round << " " << start << " " << finiteOnly;
+            }
+    }
 }
