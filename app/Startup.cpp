@@ -102,6 +102,7 @@ CStartup::~CStartup() {
 
 void CStartup::ForgetStartupReplies() {
     theApp.m_startupBookmarks.reset();
+    KeepSecurityInfoReplies(false);
     if (auto* local = dynamic_cast<CKestroLocal*>(g_pLocalData)) local->KeepReferenceReplies(false);
 }
 
@@ -438,6 +439,9 @@ bool CStartup::RunBeforeFrame() {
     g_config.LoadTimeFrames();
     LoadQuickButtons();
     SetStatus("");
+    // The main window's status bar and "Load RS Data" ask for the same
+    // securities' records: one answer serves both until start-up ends.
+    KeepSecurityInfoReplies(true);
     return true;
 }
 

@@ -101,10 +101,12 @@ void CKestroChart::LoadFromLocal(const RTQUOTE* quote, long quoteTime) {
     // the daily, weekly and monthly loads fetch the RS rank history
     for (int tf = TF_DAILY; tf <= TF_MONTHLY; ++tf) m_data.m_rsHistory[tf] = 1;
     if (CKestroServer* server = Server()) {
+        // Both servers list a note kept as an attachment: fetched once.
+        AttachmentTexts fetched;
         LoadAnnotations(*server, m_symbol, std::string(), &m_annotations, &m_data.m_trendlines, &m_markups,
-                        &m_stopLosses, 19, m_securityId);
+                        &m_stopLosses, 19, m_securityId, &fetched);
         LoadAnnotations(*server, m_symbol, m_record ? m_record->m_cik : std::string(), &m_annotations,
-                        &m_data.m_trendlines, &m_markups, &m_stopLosses, kServerEdgar, -1);
+                        &m_data.m_trendlines, &m_markups, &m_stopLosses, kServerEdgar, -1, &fetched);
     }
     LoadDaily(quote, quoteTime);
     RecalcAll();

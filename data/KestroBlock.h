@@ -52,6 +52,12 @@ struct DatedSeries {
 // from the server (set at start-up; null: every server call fails).
 extern CKestroServer* g_pServerSession;
 
+// While on, a record's security information call ("view_security_info", by
+// symbol or id) that was answered before takes a copy of that answer instead
+// of asking the server again; off drops the kept answers. Start-up keeps them
+// until it ends: its windows load the same securities moments apart.
+void KeepSecurityInfoReplies(bool keep);
+
 // Feed symbol translation for quote hub requests (set by the settings layer;
 // null leaves a symbol as it is).
 extern std::string (*g_feedSymbolTranslator)(const std::string& symbol);

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <strings.h>
 
 CKestroServer* g_pServerSession = nullptr;
@@ -23,10 +24,35 @@ float FloatOf(const std::string& text) { return static_cast<float>(std::atof(tex
 
 std::string NullAsEmpty(const std::string& text) { return text == "<null>" ? std::string() : text; }
 
+// The security information replies of start-up, while it keeps them: the
+// status bar's index panes and "Load RS Data" load the same security moments
+// apart. A call of the same text to the same server takes a copy.
+struct KeptInfoReplies {
+    bool keep = false;
+    const CKestroServer* server = nullptr;
+    std::map<std::string, CResultSet> replies;
+};
+
+KeptInfoReplies& KeptInfo() {
+    static KeptInfoReplies kept;
+    return kept;
+}
+
 std::unique_ptr<CResultSet> RunInfoCall(const std::string& text) {
     if (!g_pServerSession) return nullptr;
+    KeptInfoReplies& kept = KeptInfo();
+    if (kept.keep && kept.server == g_pServerSession) {
+        const auto found = kept.replies.find(text);
+        if (found != kept.replies.end()) return std::make_unique<CResultSet>(found->second);
+    }
     std::string call = text;
-    return std::unique_ptr<CResultSet>(g_pServerSession->Query(call, kServerData));
+    std::unique_ptr<CResultSet> rs(g_pServerSession->Query(call, kServerData));
+    if (rs && kept.keep) {
+        if (kept.server != g_pServerSession) kept.replies.clear();
+        kept.server = g_pServerSession;
+        kept.replies.insert_or_assign(text, *rs);
+    }
+    return rs;
 }
 
 std::string InfoCall(const std::string& symbol, long securityId, int mode) {
@@ -44,6 +70,15 @@ void ReadExchangeLetter(const CResultSet& rs, RTQUOTE& q) {
 }
 
 } // namespace
+
+void KeepSecurityInfoReplies(bool keep) {
+    KeptInfoReplies& kept = KeptInfo();
+    kept.keep = keep;
+    if (!keep) {
+        kept.replies.clear();
+        kept.server = nullptr;
+    }
+}
 
 void CKestroBlock::FillIdentity(const std::string& symbol) {
     const CResultSet& rs = *m_info;

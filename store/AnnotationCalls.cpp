@@ -124,6 +124,16 @@ std::string FetchAttachmentText(CKestroServer& server, int attachmentId) {
     return rs->GetField(0, "attachment_data");
 }
 
+// An attachment's text, from the texts this load fetched when it is there.
+std::string AttachmentText(CKestroServer& server, int attachmentId, AttachmentTexts* fetched) {
+    if (!fetched) return FetchAttachmentText(server, attachmentId);
+    const auto known = fetched->find(attachmentId);
+    if (known != fetched->end()) return known->second;
+    std::string text = FetchAttachmentText(server, attachmentId);
+    if (!server.m_lastQueryFailed) fetched->emplace(attachmentId, text);
+    return text;
+}
+
 bool SameAnnotation(const CAnnotation& a, const CAnnotation& b) {
     return a.m_text == b.m_text && a.m_atPrice == b.m_atPrice && a.m_date == b.m_date && a.m_owner == b.m_owner &&
            std::fabs(a.m_price - b.m_price) < 0.0001f;
@@ -245,7 +255,7 @@ int LoadTrendlines(CKestroServer& server, const std::string& symbol, CTrendlineL
 
 int LoadAnnotations(CKestroServer& server, const std::string& symbol, const std::string& cik,
                     CAnnotationList* annotations, CTrendlineList* trendlines, CTrendlineList* commentaries,
-                    CTrendlineList* stopLosses, int serverKind, int securityId) {
+                    CTrendlineList* stopLosses, int serverKind, int securityId, AttachmentTexts* fetched) {
     const bool byCik = serverKind == kServerEdgar;
     CallBuilder call("annotation_view");
     if (byCik) {
@@ -272,7 +282,7 @@ int LoadAnnotations(CKestroServer& server, const std::string& symbol, const std:
             if (!annotations) continue;
             std::string note = rs->GetField(row, "annotation_name");
             const int attachment = std::atoi(rs->GetField(row, "attachment_id").c_str());
-            if (note.empty() && attachment > 0) note = FetchAttachmentText(server, attachment);
+            if (note.empty() && attachment > 0) note = AttachmentText(server, attachment, fetched);
             if (note.empty()) continue;
             auto a = std::make_unique<CAnnotation>();
             a->m_webLink = web ? 1 : 0;

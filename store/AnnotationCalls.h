@@ -4,6 +4,7 @@
 #include "store/Annotation.h"
 #include "store/Trendline.h"
 
+#include <map>
 #include <string>
 
 class CKestroServer;
@@ -30,12 +31,18 @@ bool DeleteTrendline(CKestroServer& server, const CTrendline* line);
 // Appends the symbol's trendlines (or commentaries) to `lines`. Returns -1.
 int LoadTrendlines(CKestroServer& server, const std::string& symbol, CTrendlineList* lines, int securityId,
                    bool commentaries);
+// The texts of the attachments one load has fetched, by attachment id.
+using AttachmentTexts = std::map<int, std::string>;
 // Loads every drawing of the symbol, each kind into its list (null lists are
 // skipped). With serverKind 21 the filings server is asked by CIK and only
-// annotations are taken, without duplicates. Returns -1.
+// annotations are taken, without duplicates. An annotation kept as an
+// attachment takes the text from `fetched` when it holds that attachment
+// (the loads of one chart share it: both servers list the same note), else
+// fetches it and adds it there. Returns -1.
 int LoadAnnotations(CKestroServer& server, const std::string& symbol, const std::string& cik,
                     CAnnotationList* annotations, CTrendlineList* trendlines, CTrendlineList* commentaries,
-                    CTrendlineList* stopLosses, int serverKind, int securityId);
+                    CTrendlineList* stopLosses, int serverKind, int securityId,
+                    AttachmentTexts* fetched = nullptr);
 
 // The interval mask sent for a drawing's interval kind and time frame.
 int IntervalMask(int intervalKind, int timeFrame);

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -82,6 +84,36 @@ TEST_F(ChartPeer, LoadsASecurityAndPaintsEveryDailyView) {
     bool saved = false;
     for (const auto& r : standin_->Calls()) saved |= r.call.rfind("wp_annotation_set_properties(", 0) == 0;
     EXPECT_TRUE(saved);
+}
+
+// A note kept as an attachment is listed by the data server and again by the
+// filings server (by CIK): one load of the chart fetches its text once, and
+// the next load asks again (the text may have been edited meanwhile).
+TEST_F(ChartPeer, OneLoadFetchesEachAttachmentOnce) {
+    CKestroChart chart;
+    ASSERT_EQ(chart.LoadSecurity("ZEL", 0), 1);
+    auto fetches = [&] {
+        std::map<std::string, int> times;
+        for (const auto& r : standin_->Calls())
+            if (r.call.rfind("wp_attachment_view(", 0) == 0) ++times[r.call];
+        return times;
+    };
+    standin_->ClearLog();
+    chart.LoadFromLocal(nullptr, 0);
+    ASSERT_TRUE(Sent("wp_annotation_view(0,1,NULL)"));
+    ASSERT_TRUE(Sent("wp_annotation_view('0000001001',NULL)"));
+    const std::map<std::string, int> first = fetches();
+    ASSERT_FALSE(first.empty());
+    for (const auto& [call, times] : first)
+        EXPECT_EQ(times, 1) << call;
+    bool fromAttachment = false;
+    for (const auto& note : chart.m_annotations)
+        fromAttachment = fromAttachment || note->m_text.find("kept as an attachment") != std::string::npos;
+    EXPECT_TRUE(fromAttachment);
+
+    standin_->ClearLog();
+    chart.LoadFromLocal(nullptr, 0);
+    EXPECT_EQ(fetches(), first);
 }
 
 TEST_F(ChartPeer, FailedMarkupSaveIsReportedAndAFailedLoadKeepsTheChart) {

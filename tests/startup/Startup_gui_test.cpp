@@ -123,7 +123,9 @@ TEST(StartupWindows, WholeStartUpReachesTheMainWindowWithTheSplashClosed) {
     // links and both buildings of the status bar's panes, and the reference
     // series loaded at "Load RS Data" serve the refresh when the quote hub
     // announces itself moments later (which still asks for the security's
-    // information without a quote, the hub giving it now).
+    // information without a quote, the hub giving it now); the index's
+    // record with its quote, which the status bar's index pane loads with
+    // the main window, serves "Load RS Data" too.
     std::map<std::string, int> times;
     for (const std::string& call : calls)
         ++times[call];
@@ -131,7 +133,7 @@ TEST(StartupWindows, WholeStartUpReachesTheMainWindowWithTheSplashClosed) {
          {"wp_lookup('User Bookmarks')", "wp_view_quotes(fn_security_id('I:SPX',NULL),0,0,0,4,1300,7)",
           "wp_view_quotes(fn_security_id('I:SPX',NULL),0,0,0,3,520,2)",
           "wp_view_quotes(fn_security_id('I:SPX',NULL),0,0,0,2,240,2)",
-          "wp_view_security_info('I:SPX',NULL,0)"})
+          "wp_view_security_info('I:SPX',NULL,0)", "wp_view_security_info('I:SPX',NULL,1)"})
         EXPECT_EQ(times[call], 1) << call;
 }
 
