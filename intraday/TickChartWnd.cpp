@@ -124,8 +124,10 @@ void CTickChart::OnPaint(wxPaintEvent&) {
     const pv::gfx::Rect part = r.Intersect(pv::gfx::Rect{0, 0, buffer.Width(), buffer.Height()});
     if (part.IsEmpty()) return;
     // Straight from the chart's buffer: no picture of the part is made.
-    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle())) pv::gfx::ShowPixels(cr, buffer, part);
-    else dc.DrawBitmap(PictureOf(buffer, part), part.left, part.top, false);
+    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle()))
+        pv::gfx::ShowPixels(cr, buffer, part);
+    else
+        dc.DrawBitmap(PictureOf(buffer, part), part.left, part.top, false);
 }
 
 void CTickChart::OnSize(wxSizeEvent& event) {

@@ -264,11 +264,14 @@ void CCompareView::Refresh(bool eraseBackground, const wxRect* rect) {
 
 const pv::gfx::Bitmap& CCompareView::CurrentPicture() {
     const wxSize size = GetClientSize();
-    return m_picture.Current(size.x, size.y, pv::gfx::kWhite,
-                             [&](pv::gfx::ImageCanvas& canvas) { m_core.PaintScreen(canvas, size.x, size.y); });
+    return m_picture.Current(size.x, size.y, pv::gfx::kWhite, [&](pv::gfx::ImageCanvas& canvas) {
+        m_core.PaintScreen(canvas, size.x, size.y);
+    });
 }
 
-wxBitmap CCompareView::Picture() { return MultiChartPicture(CurrentPicture()); }
+wxBitmap CCompareView::Picture() {
+    return MultiChartPicture(CurrentPicture());
+}
 
 std::unique_ptr<ICompareProgress> CCompareView::MakeProgress() {
     if (m_progressFactory) return m_progressFactory();

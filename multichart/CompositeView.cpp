@@ -169,8 +169,9 @@ const pv::gfx::Bitmap& CCompositeViewCore::Paint() {
 }
 
 const pv::gfx::Bitmap& CCompositeViewCore::ScreenPicture() {
-    return m_picture.Current(m_cx, m_cy, m_layout.colours.background,
-                             [this](pv::gfx::ImageCanvas& canvas) { DrawCompositeChart(canvas, *m_doc, m_layout); });
+    return m_picture.Current(m_cx, m_cy, m_layout.colours.background, [this](pv::gfx::ImageCanvas& canvas) {
+        DrawCompositeChart(canvas, *m_doc, m_layout);
+    });
 }
 
 void CCompositeViewCore::PrintPage(pv::gfx::Canvas& printer) const {

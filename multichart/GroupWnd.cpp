@@ -130,7 +130,9 @@ const pv::gfx::Bitmap& CGroupView::CurrentPicture() {
     });
 }
 
-wxBitmap CGroupView::Picture() { return MultiChartPicture(CurrentPicture()); }
+wxBitmap CGroupView::Picture() {
+    return MultiChartPicture(CurrentPicture());
+}
 
 void CGroupView::OnPaint() {
     wxPaintDC dc(this);

@@ -17,7 +17,9 @@ Bitmap::Bitmap(int width, int height, COLORREF fill, bool monochrome)
     g_bitmapPixelsMade.fetch_add(m_pixels.size(), std::memory_order_relaxed);
 }
 
-std::uint64_t BitmapPixelsMade() { return g_bitmapPixelsMade.load(std::memory_order_relaxed); }
+std::uint64_t BitmapPixelsMade() {
+    return g_bitmapPixelsMade.load(std::memory_order_relaxed);
+}
 
 COLORREF Bitmap::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return kBlack;

@@ -33,15 +33,17 @@ const Bitmap& KeptPicture::Current(int width, int height, COLORREF fill, const P
     return m_pixels;
 }
 
-void KeptPicture::Show(cairo_t* cr, const Rect& box) const { ShowPixels(cr, m_pixels, box); }
+void KeptPicture::Show(cairo_t* cr, const Rect& box) const {
+    ShowPixels(cr, m_pixels, box);
+}
 
 void ShowPixels(cairo_t* cr, const Bitmap& pixels, const Rect& box) {
     const Rect part{std::max(0, box.left), std::max(0, box.top), std::min(pixels.Width(), box.right),
                     std::min(pixels.Height(), box.bottom)};
     if (!cr || pixels.IsEmpty() || part.IsEmpty()) return;
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.Data())),
-                                            CAIRO_FORMAT_RGB24, pixels.Width(), pixels.Height(), pixels.Stride());
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.Data())), CAIRO_FORMAT_RGB24,
+        pixels.Width(), pixels.Height(), pixels.Stride());
     cairo_save(cr);
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_rectangle(cr, part.left, part.top, part.Width(), part.Height());

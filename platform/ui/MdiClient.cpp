@@ -267,8 +267,7 @@ void MdiClient::DrawChildren(void* cairo) {
         const cairo_rectangle_int_t box{a.x, a.y, a.width, a.height};
         inSight[i] = cairo_region_create_rectangle(&box);
         cairo_region_subtract(inSight[i], covered);
-        if (i >= firstOpaque && gtk_widget_is_drawable(order[i]))
-            cairo_region_union_rectangle(covered, &box);
+        if (i >= firstOpaque && gtk_widget_is_drawable(order[i])) cairo_region_union_rectangle(covered, &box);
     }
     cairo_region_destroy(covered);
     for (std::size_t i = 0; i < order.size(); ++i) {

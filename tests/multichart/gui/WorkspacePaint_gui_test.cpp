@@ -66,10 +66,7 @@ protected:
         CISList::SetServer(previousList);
         ChartGuiSuite::TearDown();
     }
-    template <typename T>
-    T* Active() {
-        return dynamic_cast<T*>(frame->GetMdiClient()->GetActiveChild());
-    }
+    template <typename T> T* Active() { return dynamic_cast<T*>(frame->GetMdiClient()->GetActiveChild()); }
     // Opens a group, two comparison and a composite window, each painted.
     void OpenWorkspace() {
         ASSERT_TRUE(frame->Router().Execute(multichart::kGroupChart));
@@ -87,9 +84,11 @@ protected:
         ASSERT_TRUE(frame->Router().Execute(composite_cmd::kNewComposite));
         ASSERT_TRUE(uitest::PumpUntil([&] { return Active<CCompositeFrame>() != nullptr; }, 20000));
         multichart::CCompositeView* composite = Active<CCompositeFrame>()->View();
-        windows.push_back({Active<CCompositeFrame>(), composite, [composite] { return composite->Repaints(); }});
+        windows.push_back(
+            {Active<CCompositeFrame>(), composite, [composite] { return composite->Repaints(); }});
         frame->GetMdiClient()->CascadeChildren();
-        for (const Shown& w : windows) ASSERT_TRUE(uitest::PumpUntil([&] { return w.paints() > 0; }));
+        for (const Shown& w : windows)
+            ASSERT_TRUE(uitest::PumpUntil([&] { return w.paints() > 0; }));
         uitest::Pump(5);
     }
     // Draws the workspace again as the toolkit does when it was uncovered
@@ -126,9 +125,11 @@ TEST_F(WorkspacePaint, ARepaintShowsWhatEachWindowKept) {
     }
     ASSERT_GT(smallest, 1000);
     std::vector<int> paintsBefore;
-    for (const Shown& w : windows) paintsBefore.push_back(w.paints());
+    for (const Shown& w : windows)
+        paintsBefore.push_back(w.paints());
     const std::uint64_t pixelsBefore = pv::gfx::BitmapPixelsMade();
-    for (int k = 0; k < 10; ++k) RepaintWorkspace(windows.back());
+    for (int k = 0; k < 10; ++k)
+        RepaintWorkspace(windows.back());
     uitest::Pump(5);
     // Every window painted (the cascade leaves a part of each in sight), and
     // all ten paints together made less than one window's pixels.
@@ -149,15 +150,19 @@ TEST_F(WorkspacePaint, AWindowCoveredWholeIsNotPainted) {
     ASSERT_EQ(windows.size(), 4u);
     // The group window on top, maximised: the others lie under it.
     windows[0].frame->Maximise();
-    ASSERT_TRUE(uitest::PumpUntil([&] { return windows[0].frame->GetState() == pv::ui::MdiChildFrame::State::Maximised; }));
+    ASSERT_TRUE(uitest::PumpUntil(
+        [&] { return windows[0].frame->GetState() == pv::ui::MdiChildFrame::State::Maximised; }));
     uitest::Pump(5);
     std::vector<int> paintsBefore;
-    for (const Shown& w : windows) paintsBefore.push_back(w.paints());
-    for (int k = 0; k < 10; ++k) RepaintWorkspace(windows[0]);
+    for (const Shown& w : windows)
+        paintsBefore.push_back(w.paints());
+    for (int k = 0; k < 10; ++k)
+        RepaintWorkspace(windows[0]);
     uitest::Pump(5);
     EXPECT_GE(windows[0].paints() - paintsBefore[0], 10);
     for (std::size_t i = 1; i < windows.size(); ++i)
-        EXPECT_EQ(windows[i].paints(), paintsBefore[i]) << "window " << i << " painted under the maximised one";
+        EXPECT_EQ(windows[i].paints(), paintsBefore[i])
+            << "window " << i << " painted under the maximised one";
     // A contents change is drawn again and shown.
     auto* pie = dynamic_cast<multichart::CGroupView*>(windows[0].view);
     ASSERT_NE(pie, nullptr);
