@@ -76,12 +76,20 @@ void CInterChart::Leave() {
     m_msg.DestroyTarget();
 }
 
-wxBitmap CInterChart::Picture() const {
+void CInterChart::Refresh(bool eraseBackground, const wxRect* rect) {
+    m_picture.Invalidate();
+    wxWindow::Refresh(eraseBackground, rect);
+}
+
+const pv::gfx::Bitmap& CInterChart::CurrentPicture() const {
     const wxSize size = GetClientSize();
-    const int w = std::max(1, size.x), h = std::max(1, size.y);
-    pv::gfx::ImageCanvas canvas(w, h, CInterChartCore::kBackground);
-    m_core.Paint(canvas);
-    const pv::gfx::Bitmap& picture = canvas.GetBitmap();
+    return m_picture.Current(size.x, size.y, CInterChartCore::kBackground,
+                             [this](pv::gfx::ImageCanvas& canvas) { m_core.Paint(canvas); });
+}
+
+wxBitmap CInterChart::Picture() const {
+    const pv::gfx::Bitmap& picture = CurrentPicture();
+    const int w = picture.Width(), h = picture.Height();
     wxImage image(w, h, false);
     std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
     for (int y = 0; y < h; ++y) {
@@ -94,8 +102,16 @@ wxBitmap CInterChart::Picture() const {
 void CInterChart::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     // the hub's records go with the hub
-    if (!g_hQuoteFactory) m_core.ForgetQuote();
-    dc.DrawBitmap(Picture(), 0, 0, false);
+    if (!g_hQuoteFactory && (m_core.m_quote || m_core.m_subscribed)) {
+        m_core.ForgetQuote();
+        m_picture.Invalidate();
+    }
+    const pv::gfx::Bitmap& picture = CurrentPicture();
+    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle()))
+        m_picture.Show(cr, pv::gfx::Rect{0, 0, picture.Width(), picture.Height()});
+    else
+        dc.DrawBitmap(Picture(), 0, 0, false);
+    ++m_paints;
 }
 
 void CInterChart::OnSize(wxSizeEvent& event) {

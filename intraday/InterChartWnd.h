@@ -7,6 +7,7 @@
 // below.
 #include "intraday/InterChart.h"
 #include "intraday/InterChartMenuWnd.h"
+#include "platform/gfx/KeptPicture.h"
 #include "platform/ui/MessageWindow.h"
 
 #include <wx/bitmap.h>
@@ -67,17 +68,28 @@ public:
     pv::HWND GetMessageHwnd() const { return m_msg.GetSafeHwnd(); }
     // What the window shows.
     wxBitmap Picture() const;
+    // A chart asked to paint shows something new: its picture is drawn
+    // again. A paint the toolkit starts by itself (the chart uncovered)
+    // shows the picture the chart kept.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    // How often the chart painted, and drew its picture for it (tests).
+    int PaintCount() const { return m_paints; }
+    int Draws() const { return m_picture.Draws(); }
     int QuoteChanges() const { return m_quoteChanges; }
 
 private:
     // The context menu's states for the routing (intraday_menu::BindStates).
     pv::ui::CommandTable m_menuStates;
     void OnPaint(wxPaintEvent& event);
+    // The picture at the client size, drawn again when it is not current.
+    const pv::gfx::Bitmap& CurrentPicture() const;
     void OnSize(wxSizeEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void Leave();
 
     CInterChartCore m_core;
+    mutable pv::gfx::KeptPicture m_picture;
+    int m_paints = 0;
     pv::ui::MessageWindow m_msg;
     int m_quoteChanges = 0;
     bool m_left = false;

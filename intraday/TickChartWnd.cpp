@@ -1,6 +1,7 @@
 #include "intraday/TickChartWnd.h"
 
 #include "platform/gfx/ImageCanvas.h"
+#include "platform/gfx/KeptPicture.h"
 
 #include <wx/dcclient.h>
 #include <wx/image.h>
@@ -121,7 +122,12 @@ void CTickChart::OnPaint(wxPaintEvent&) {
     const pv::gfx::Rect r{box.x, box.y, box.x + box.width, box.y + box.height};
     const pv::gfx::Bitmap& buffer = m_core.Buffer();
     const pv::gfx::Rect part = r.Intersect(pv::gfx::Rect{0, 0, buffer.Width(), buffer.Height()});
-    if (!part.IsEmpty()) dc.DrawBitmap(PictureOf(buffer, part), part.left, part.top, false);
+    if (part.IsEmpty()) return;
+    // Straight from the chart's buffer: no picture of the part is made.
+    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle()))
+        pv::gfx::ShowPixels(cr, buffer, part);
+    else
+        dc.DrawBitmap(PictureOf(buffer, part), part.left, part.top, false);
 }
 
 void CTickChart::OnSize(wxSizeEvent& event) {

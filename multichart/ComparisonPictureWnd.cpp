@@ -1,5 +1,6 @@
 #include "multichart/ComparisonPictureWnd.h"
 
+#include <wx/dc.h>
 #include <wx/image.h>
 
 #include <algorithm>
@@ -21,6 +22,14 @@ wxBitmap MultiChartPicture(const pv::gfx::Bitmap& bitmap) {
         }
     }
     return wxBitmap(image);
+}
+
+void ShowPicture(wxDC& dc, const pv::gfx::KeptPicture& picture) {
+    const pv::gfx::Bitmap& pixels = picture.Pixels();
+    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle()))
+        picture.Show(cr, pv::gfx::Rect{0, 0, pixels.Width(), pixels.Height()});
+    else
+        dc.DrawBitmap(MultiChartPicture(pixels), 0, 0, false);
 }
 
 } // namespace multichart

@@ -252,15 +252,25 @@ void CCompareView::OnPaint() {
     wxPaintDC dc(this);
     const wxSize size = GetClientSize();
     if (size.x <= 0 || size.y <= 0) return;
-    dc.DrawBitmap(Picture(), 0, 0, false);
+    CurrentPicture();
+    ShowPicture(dc, m_picture);
     ++m_paints;
 }
 
-wxBitmap CCompareView::Picture() {
+void CCompareView::Refresh(bool eraseBackground, const wxRect* rect) {
+    m_picture.Invalidate();
+    wxWindow::Refresh(eraseBackground, rect);
+}
+
+const pv::gfx::Bitmap& CCompareView::CurrentPicture() {
     const wxSize size = GetClientSize();
-    pv::gfx::ImageCanvas canvas(std::max(1, size.x), std::max(1, size.y));
-    m_core.PaintScreen(canvas, size.x, size.y);
-    return MultiChartPicture(canvas.GetBitmap());
+    return m_picture.Current(size.x, size.y, pv::gfx::kWhite, [&](pv::gfx::ImageCanvas& canvas) {
+        m_core.PaintScreen(canvas, size.x, size.y);
+    });
+}
+
+wxBitmap CCompareView::Picture() {
+    return MultiChartPicture(CurrentPicture());
 }
 
 std::unique_ptr<ICompareProgress> CCompareView::MakeProgress() {

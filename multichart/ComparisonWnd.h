@@ -5,6 +5,7 @@
 // Copy and printing. The document is made from g_compareRequest.
 #include "multichart/ComparisonDoc.h"
 #include "multichart/ComparisonView.h"
+#include "platform/gfx/KeptPicture.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/MdiClient.h"
 
@@ -41,6 +42,10 @@ public:
     wxBitmap Picture();
     // Paints count (tests wait on it).
     int PaintCount() const { return m_paints; }
+    // A view asked to paint shows something new: its picture is drawn again.
+    // A paint the toolkit starts by itself (the view uncovered) shows the
+    // picture the view kept.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // A progress box for the daily recomputes; tests may replace it.
     std::function<std::unique_ptr<ICompareProgress>()> m_progressFactory;
 
@@ -49,6 +54,8 @@ private:
     void Relayout();
     void RefillLegend();
     void OnPaint();
+    // The picture at the client size, drawn again when it is not current.
+    const pv::gfx::Bitmap& CurrentPicture();
     void SetCompareDateAt(int x);
     void RunProperties();
     void CopyPicture();
@@ -59,6 +66,7 @@ private:
     CCompareViewCore m_core;
     CIListBox* m_legend = nullptr;
     pv::ui::CommandTable m_commands;
+    pv::gfx::KeptPicture m_picture;
     int m_paints = 0;
 };
 

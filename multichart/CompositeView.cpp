@@ -164,9 +164,14 @@ std::unique_ptr<pv::gfx::ImageCanvas> CCompositeViewCore::Picture() const {
 }
 
 const pv::gfx::Bitmap& CCompositeViewCore::Paint() {
-    m_buffer = std::make_unique<pv::gfx::ImageCanvas>(std::max(m_cx, 1), std::max(m_cy, 1), m_layout.colours.background);
-    DrawCompositeChart(*m_buffer, *m_doc, m_layout);
-    return m_buffer->GetBitmap();
+    m_picture.Invalidate();
+    return ScreenPicture();
+}
+
+const pv::gfx::Bitmap& CCompositeViewCore::ScreenPicture() {
+    return m_picture.Current(m_cx, m_cy, m_layout.colours.background, [this](pv::gfx::ImageCanvas& canvas) {
+        DrawCompositeChart(canvas, *m_doc, m_layout);
+    });
 }
 
 void CCompositeViewCore::PrintPage(pv::gfx::Canvas& printer) const {

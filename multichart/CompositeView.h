@@ -7,6 +7,7 @@
 #include "multichart/CompositeDoc.h"
 #include "multichart/CompositePaint.h"
 #include "platform/gfx/ImageCanvas.h"
+#include "platform/gfx/KeptPicture.h"
 
 #include <memory>
 #include <string>
@@ -68,8 +69,13 @@ public:
     bool Tracking() const { return m_layout.tracking; }
     COMPOSITE_READOUT ReadOut(int x) const;
 
-    // Paints the chart into the back buffer (client size) and returns it.
+    // Paints the chart into the kept pixels (client size) and returns them.
     const pv::gfx::Bitmap& Paint();
+    // The picture the screen shows: painted again (as Paint does) when the
+    // chart changed (Invalidate) or its size did, else the one kept.
+    const pv::gfx::Bitmap& ScreenPicture();
+    void Invalidate() { m_picture.Invalidate(); }
+    const pv::gfx::KeptPicture& Kept() const { return m_picture; }
     // The picture of the client size for copy and export.
     std::unique_ptr<pv::gfx::ImageCanvas> Picture() const;
     // A printed page on any canvas (PDF, printer).
@@ -80,7 +86,7 @@ public:
     int m_cx = 0, m_cy = 0;
     int m_trackedBar = 0;
     int m_zoomAreaMode = 0;  // 4 while on
-    std::unique_ptr<pv::gfx::ImageCanvas> m_buffer;
+    pv::gfx::KeptPicture m_picture;
 
 private:
     void ShowAllBars();

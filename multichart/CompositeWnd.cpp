@@ -1,5 +1,7 @@
 #include "multichart/CompositeWnd.h"
 
+#include "multichart/ComparisonPictureWnd.h"
+
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "controls/SharedDialogsWnd.h"
@@ -233,6 +235,11 @@ std::unique_ptr<wxMenu> CCompositeView::MakeContextMenu() {
 
 wxBitmap CCompositeView::Picture() { return CompositeBitmap(m_core.Paint()); }
 
+void CCompositeView::Refresh(bool eraseBackground, const wxRect* rect) {
+    m_core.Invalidate();
+    wxWindow::Refresh(eraseBackground, rect);
+}
+
 void CCompositeView::Repaint() {
     Refresh(false);
     Update();
@@ -242,7 +249,8 @@ void CCompositeView::OnPaint() {
     wxPaintDC dc(this);
     if (!m_initialised) return;
     ++m_repaints;
-    dc.DrawBitmap(CompositeBitmap(m_core.Paint()), 0, 0, false);
+    m_core.ScreenPicture();
+    ShowPicture(dc, m_core.Kept());
     if (m_dragging) {
         // the band from pane 0's top to pane 1's bottom, border 2 by 2
         const COMPOSITE_LAYOUT& l = m_core.m_layout;

@@ -59,6 +59,10 @@ public:
     // What the window shows.
     wxBitmap Picture();
     int Repaints() const { return m_repaints; }
+    // A view asked to paint shows something new: its picture is drawn again.
+    // A paint the toolkit starts by itself (the view uncovered) shows the
+    // picture the view kept.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     bool PopupShown() const { return m_popupShown; }
 
 private:

@@ -118,18 +118,28 @@ void CGroupView::OnScroll(wxScrollWinEvent& e) {
     Refresh(false);
 }
 
-wxBitmap CGroupView::Picture() {
+void CGroupView::Refresh(bool eraseBackground, const wxRect* rect) {
+    m_picture.Invalidate();
+    wxWindow::Refresh(eraseBackground, rect);
+}
+
+const pv::gfx::Bitmap& CGroupView::CurrentPicture() {
     const wxSize size = GetClientSize();
-    pv::gfx::ImageCanvas canvas(std::max(1, size.x), std::max(1, size.y));
-    PaintGroupView(canvas, m_core, size.x, size.y, &m_geometry, m_tip.text.empty() ? nullptr : &m_tip);
-    return MultiChartPicture(canvas.GetBitmap());
+    return m_picture.Current(size.x, size.y, pv::gfx::kWhite, [&](pv::gfx::ImageCanvas& canvas) {
+        PaintGroupView(canvas, m_core, size.x, size.y, &m_geometry, m_tip.text.empty() ? nullptr : &m_tip);
+    });
+}
+
+wxBitmap CGroupView::Picture() {
+    return MultiChartPicture(CurrentPicture());
 }
 
 void CGroupView::OnPaint() {
     wxPaintDC dc(this);
     const wxSize size = GetClientSize();
     if (size.x <= 0 || size.y <= 0) return;
-    dc.DrawBitmap(Picture(), 0, 0, false);
+    CurrentPicture();
+    ShowPicture(dc, m_picture);
     ++m_paints;
 }
 

@@ -1,11 +1,25 @@
 #include "platform/gfx/Bitmap.h"
 
+#include "platform/gfx/KeptPicture.h"
+
+#include <atomic>
+
 namespace pv::gfx {
+
+namespace {
+std::atomic<std::uint64_t> g_bitmapPixelsMade{0};
+} // namespace
 
 Bitmap::Bitmap(int width, int height, COLORREF fill, bool monochrome)
     : m_width(width > 0 && height > 0 ? width : 0), m_height(width > 0 && height > 0 ? height : 0),
       m_monochrome(monochrome), m_pixels(static_cast<std::size_t>(m_width) * m_height,
-                                         ToNative(monochrome ? ToMonochrome(fill) : fill)) {}
+                                         ToNative(monochrome ? ToMonochrome(fill) : fill)) {
+    g_bitmapPixelsMade.fetch_add(m_pixels.size(), std::memory_order_relaxed);
+}
+
+std::uint64_t BitmapPixelsMade() {
+    return g_bitmapPixelsMade.load(std::memory_order_relaxed);
+}
 
 COLORREF Bitmap::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return kBlack;

@@ -250,11 +250,36 @@ void MdiClient::DrawChildren(void* cairo) {
     for (wxWindow* w : GetChildren())
         if (isChildOf(w) && w != m_strip && std::find(m_zorder.begin(), m_zorder.end(), w) == m_zorder.end())
             order.push_back(w->m_widget);
+    // The child frames and the strip paint every pixel of their own: each
+    // covers what lies under it.
+    const std::size_t firstOpaque = order.size();
     for (auto c = m_zorder.rbegin(); c != m_zorder.rend(); ++c)
         if (isChildOf(*c)) order.push_back((*c)->m_widget);
     if (isChildOf(m_strip)) order.push_back(m_strip->m_widget);
-    for (GtkWidget* w : order)
-        gtk_container_propagate_draw(container, w, cr);
+    // Each window is drawn only where none above it covers it, so one that a
+    // maximised child hides is not painted at all. From the top down: the
+    // part of each in sight, then what it covers of those below it.
+    std::vector<cairo_region_t*> inSight(order.size());
+    cairo_region_t* covered = cairo_region_create();
+    for (std::size_t i = order.size(); i-- > 0;) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(order[i], &a);
+        const cairo_rectangle_int_t box{a.x, a.y, a.width, a.height};
+        inSight[i] = cairo_region_create_rectangle(&box);
+        cairo_region_subtract(inSight[i], covered);
+        if (i >= firstOpaque && gtk_widget_is_drawable(order[i])) cairo_region_union_rectangle(covered, &box);
+    }
+    cairo_region_destroy(covered);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (!cairo_region_is_empty(inSight[i])) {
+            cairo_save(cr);
+            gdk_cairo_region(cr, inSight[i]);
+            cairo_clip(cr);
+            gtk_container_propagate_draw(container, order[i], cr);
+            cairo_restore(cr);
+        }
+        cairo_region_destroy(inSight[i]);
+    }
 }
 
 void MdiClient::ActivateChild(MdiChildFrame* child) {

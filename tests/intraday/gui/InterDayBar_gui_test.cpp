@@ -19,6 +19,7 @@
 #include "intraday/InterChartWnd.h"
 #include "intraday/IntraPropDlgWnd.h"
 #include "intraday/TickChartWnd.h"
+#include "platform/gfx/KeptPicture.h"
 #include "platform/ui/DockHost.h"
 #include "platform/ui/WxEventLoop.h"
 #include "res/CommandIds.h"
@@ -182,6 +183,30 @@ TEST_F(InterDayBarGui, AHiddenBarSubscribesNothingUntilItShows) {
     EXPECT_FALSE(bar->GetDowChart()->IsSubscribed());
     run.frame->Docks().ShowBar(ids::kBarIntraday, true);
     EXPECT_TRUE(uitest::PumpUntil([&] { return bar->GetDowChart()->IsSubscribed(); }, 5000));
+}
+
+// The Dow chart draws its picture again only when what it shows changes:
+// the main frame drawn again (the bar uncovered) shows the picture it kept
+// and makes none; a trade of its feed symbol draws it again.
+TEST_F(InterDayBarGui, TheDowChartShowsWhatItKeptUntilATradeChangesIt) {
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+    ASSERT_TRUE(uitest::StartHubOn(*sim_));
+    ActivateIntradayTabs(*run_->frame);
+    CInterChart* dow = bar_->GetDowChart();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return dow->IsSubscribed() && dow->PaintCount() > 0; }, 5000));
+    uitest::Pump(5);
+    const int draws = dow->Draws();
+    const std::uint64_t pixels = pv::gfx::BitmapPixelsMade();
+    for (int k = 0; k < 10; ++k) {
+        const int paints = dow->PaintCount();
+        run_->frame->Refresh();
+        ASSERT_TRUE(uitest::PumpUntil([&] { return dow->PaintCount() > paints; }));
+    }
+    const wxSize size = dow->GetClientSize();
+    EXPECT_LT(pv::gfx::BitmapPixelsMade() - pixels, static_cast<std::uint64_t>(size.x) * size.y);
+    EXPECT_EQ(dow->Draws(), draws);
+    EXPECT_EQ(sim_->Control("emit " + TradeLine("I:DJI", 11800.50f, 300)), "OK");
+    EXPECT_TRUE(uitest::PumpUntil([&] { return dow->Draws() > draws; }, 15000));
 }
 
 TEST_F(InterDayBarGui, AddChartStoresTheTickChartAndRemoveChartSparesTheFixedOnes) {
