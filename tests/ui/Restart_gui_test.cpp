@@ -887,13 +887,16 @@ TEST_F(RestartPeer, FiltersComeBack) {
     EXPECT_EQ(Differences(DialogPart(kFilterDlg, wxSize(330, 211), kFilterItems), items), 0);
     ClickFilterDlg(kFilterClose);
     ASSERT_TRUE(WaitGone(kFilterDlg)) << Titles();
-    // The run changed the active list: File > Exit asks to save it (No).
+    // The run changed the active list: File > Exit asks to save it. The
+    // question of an unattended start is printed and answered Yes; the
+    // "Save Stock List" dialog that follows is a window of its own, and
+    // Enter over it saves the list under the name it offers.
     ASSERT_TRUE(Menu('f', "x")) << Titles();
     ASSERT_TRUE(uitest::OutputShows(out, "Save Stock List?", 15000)) << pvtest::ReadFile(out);
-    // Still to drive: the prompt's No from outside (neither n nor Alt+N
-    // typed over the main window reached it), then the settings and
-    // documents compared as above.
-    GTEST_SKIP() << "the save prompt at File > Exit is not yet answered from outside";
+    ASSERT_TRUE(WaitFor("Save Stock List")) << Titles();
+    OverDialog("Save Stock List");
+    Key(WXK_RETURN);
+    ASSERT_TRUE(WaitGone("Save Stock List")) << Titles();
     ASSERT_EQ(uitest::WaitForExit(std::exchange(pid, -1), 30000), 0) << pvtest::ReadFile(out);
     // The document manager, first opened in this session, keeps its place.
     Settings now = SettingsNow();
