@@ -943,13 +943,13 @@ TEST_F(RestartPeer, FiltersComeBack) {
 }
 
 // The chart document: a chart opened by its symbol typed over the main
-// window (Symbol Entry), a line drawn on it with the markup bar's first tool
-// (the bar docked at the main window's right edge), saved with Ctrl+S under
-// a name typed into the save chooser. After a new start the file handed to
-// the running program, as a later start with its path does (a double click
-// in a file manager), opens the chart again: it shows what the first
-// session showed, and File > Exit leaves the file, and every setting, as
-// they were.
+// window (Symbol Entry), a trendline drawn on it with the Chart toolbar's
+// first tool, Draw Trendline (the bar docked at the main window's right
+// edge), saved with Ctrl+S under a name typed into the save chooser. After
+// a new start the file handed to the running program, as a later start
+// with its path does (a double click in a file manager), opens the chart
+// again: it shows what the first session showed, and File > Exit leaves
+// the file, and every setting, as they were.
 TEST_F(RestartPeer, ChartDocumentComesBack) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(OpenChart()) << Titles();
@@ -989,7 +989,7 @@ TEST_F(RestartPeer, ChartDocumentComesBack) {
     }
     sim.MouseUp();
     uitest::Pump(3);
-    // The line shows on the chart.
+    // The trendline shows on the chart.
     wxImage drawn;
     ASSERT_TRUE(uitest::PumpUntil(
         [&] {
