@@ -613,6 +613,41 @@ protected:
         return false;
     }
 
+    // A chart of ZEL opened by its symbol typed over the main window (a
+    // letter opens Symbol Entry, the rest once it shows, Enter); true once
+    // the chart's picture has settled.
+    bool OpenChart() {
+        for (int tries = 0; tries < 3 && !Shows("Symbol Entry"); ++tries) {
+            OverMain();
+            Key('z');
+            WaitFor("Symbol Entry", 5000);
+        }
+        if (!Shows("Symbol Entry")) return false;
+        uitest::TypeText("el");
+        Key(WXK_RETURN);
+        if (!WaitGone("Symbol Entry")) return false;
+        wxImage last;
+        int same = 0;
+        return uitest::PumpUntil(
+            [&] {
+                const wxImage now = ChartPicture();
+                same = Differences(now, last) == 0 ? same + 1 : 0;
+                last = now;
+                return uitest::PumpUntil([] { return false; }, 250) || same >= 4;
+            },
+            30000);
+    }
+    // The screen over the left part of the first chart window's price pane
+    // (a chart opened alone takes the main window's middle): its oldest
+    // bars, which the quotes of the day leave alone.
+    wxImage ChartPicture() const {
+        const wxRect main = Main();
+        const wxImage screen = uitest::ScreenImage();
+        const wxRect part(main.x + main.width * 18 / 100, main.y + main.height * 18 / 100,
+                          main.width * 52 / 100, main.height * 27 / 100);
+        return screen.IsOk() && !main.IsEmpty() ? screen.GetSubImage(part) : wxImage();
+    }
+
     Settings SettingsNow() const { return ReadSettings(dir / "config/palvenor/registry"); }
     std::map<std::string, std::string> DocumentsNow() const {
         std::map<std::string, std::string> files;
@@ -918,13 +953,16 @@ TEST_F(RestartPeer, FiltersComeBack) {
     EXPECT_EQ(Differences(DialogPart(kFilterDlg, wxSize(330, 211), kFilterItems), items), 0);
     ClickFilterDlg(kFilterClose);
     ASSERT_TRUE(WaitGone(kFilterDlg)) << Titles();
-    // The run changed the active list: File > Exit asks to save it (No).
+    // The run changed the active list: File > Exit asks to save it. The
+    // question of an unattended start is printed and answered Yes; the
+    // "Save Stock List" dialog that follows is a window of its own, and
+    // Enter over it saves the list under the name it offers.
     ASSERT_TRUE(Menu('f', "x")) << Titles();
     ASSERT_TRUE(uitest::OutputShows(out, "Save Stock List?", 15000)) << pvtest::ReadFile(out);
-    // Still to drive: the prompt's No from outside (neither n nor Alt+N
-    // typed over the main window reached it), then the settings and
-    // documents compared as above.
-    GTEST_SKIP() << "the save prompt at File > Exit is not yet answered from outside";
+    ASSERT_TRUE(WaitFor("Save Stock List")) << Titles();
+    OverDialog("Save Stock List");
+    Key(WXK_RETURN);
+    ASSERT_TRUE(WaitGone("Save Stock List")) << Titles();
     ASSERT_EQ(uitest::WaitForExit(std::exchange(pid, -1), 30000), 0) << pvtest::ReadFile(out);
     // The document manager, first opened in this session, keeps its place.
     Settings now = SettingsNow();
@@ -932,6 +970,89 @@ TEST_F(RestartPeer, FiltersComeBack) {
         for (const char* key : {"DocMgr x", "DocMgr y", "DocMgr width", "DocMgr height"})
             values.erase(key);
     EXPECT_EQ(SettingsChanges(made, now), "");
+    EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
+}
+
+// The chart document: a chart opened by its symbol typed over the main
+// window (Symbol Entry), a trendline drawn on it with the Chart toolbar's
+// first tool, Draw Trendline (the bar docked at the main window's right
+// edge), saved with Ctrl+S under a name typed into the save chooser. After
+// a new start the file handed to the running program, as a later start
+// with its path does (a double click in a file manager), opens the chart
+// again: it shows what the first session showed, and File > Exit leaves
+// the file, and every setting, as they were.
+TEST_F(RestartPeer, ChartDocumentComesBack) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenChart()) << Titles();
+    const wxRect main = Main();
+    const wxPoint from = main.GetPosition() + wxPoint(main.width * 45 / 100, main.height * 30 / 100);
+    const wxPoint to = main.GetPosition() + wxPoint(main.width * 75 / 100, main.height * 20 / 100);
+    const wxImage plain = ChartPicture();
+    // The tool's button shows pressed before the chart takes the drag (the
+    // button under the pointer, read until two reads agree, then clicked).
+    const wxPoint tool(main.GetRight() - 15, main.y + 117);
+    sim.MouseMove(tool);
+    const wxRect button(tool - wxPoint(10, 10), wxSize(20, 20));
+    const auto buttonNow = [&] { return uitest::ScreenImage().GetSubImage(button); };
+    wxImage hovered;
+    uitest::PumpUntil(
+        [&] {
+            const wxImage now = buttonNow();
+            const bool same = Differences(now, hovered) == 0;
+            hovered = now;
+            return !uitest::PumpUntil([] { return false; }, 200) && same;
+        },
+        5000);
+    // (A click the toolbar did not take, as a loaded machine's first one
+    // may be, is given again.)
+    bool pressed = false;
+    for (int tries = 0; tries < 3 && !pressed; ++tries) {
+        sim.MouseClick();
+        pressed = uitest::PumpUntil([&] { return Differences(buttonNow(), hovered) > 0; }, 5000);
+    }
+    ASSERT_TRUE(pressed);
+    sim.MouseMove(from);
+    uitest::Pump(2);
+    sim.MouseDown();
+    for (int step = 1; step <= 10; ++step) {
+        sim.MouseMove(from + (to - from) * step / 10);
+        uitest::Pump(2);
+    }
+    sim.MouseUp();
+    uitest::Pump(3);
+    // The trendline shows on the chart.
+    wxImage drawn;
+    ASSERT_TRUE(uitest::PumpUntil(
+        [&] {
+            drawn = ChartPicture();
+            return Differences(drawn, plain) > 0;
+        },
+        10000));
+    OverMain();
+    Key('s', wxMOD_CONTROL);
+    ASSERT_TRUE(SaveAs("Save As", "rowchart")) << Titles();
+    const std::string path = dir / "home/Documents/Kestro/rowchart.ICH";
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pvtest::Exists(path); }, 10000))
+        << FileChanges({}, DocumentsNow());
+    ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    const Settings made = SettingsNow();
+    const auto madeFiles = DocumentsNow();
+
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(uitest::RunLaterStart(dir.Path(), {path}, dir / "later.txt", 30000), 0)
+        << pvtest::ReadFile(dir / "later.txt");
+    // The chart shows again as it was saved, the line on it.
+    wxImage shown;
+    EXPECT_TRUE(uitest::PumpUntil(
+        [&] {
+            shown = ChartPicture();
+            return Differences(shown, drawn) == 0;
+        },
+        30000))
+        << Differences(shown, drawn) << " of " << drawn.GetWidth() * drawn.GetHeight() * 3 << ": "
+        << Titles();
+    ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
     EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
 }
 
