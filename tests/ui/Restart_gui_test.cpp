@@ -731,7 +731,7 @@ TEST_F(RestartPeer, ListsComeBack) {
     // deleted again (Up goes to it, Delete). The editor shows white over the
     // black monitor, the active cell a white frame: the keys wait for them.
     OverMain(wxPoint(60, Main().height / 2));
-    sim.MouseDblClick();
+    uitest::DoubleClickHere();
     const int column = Main().x + 10, top = wxGetMousePosition().y - 15;
     int frame = top - 1;
     // The active cell's frame once it shows where `there` holds, read twice
