@@ -197,6 +197,7 @@ set(PV_TIMEOUT ${A_TIMEOUT})
 set(PV_ENV [==[PV_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==])
 set(PV_RESOURCES [==[${resources}]==])
 set(PV_SUITE_SHARDS [==[$<TARGET_PROPERTY:${name},PV_SUITE_SHARDS>]==])
+set(PV_SUITE_COSTS [==[$<TARGET_PROPERTY:${name},PV_SUITE_COSTS>]==])
 set(PV_CMAKE [==[${CMAKE_COMMAND}]==])
 set(PV_OUT [==[${suites}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
@@ -231,6 +232,17 @@ endfunction()
 # 2.5 CPU-seconds before its first case, so a suite is split only when slow.
 function(pv_suite_shards target)
   set_property(TARGET ${target} APPEND PROPERTY PV_SUITE_SHARDS ${ARGN})
+endfunction()
+
+# pv_suite_costs(TARGET Suite=SECONDS ...)
+# The seconds each CTest test of a suite (each shard of a sharded one) took
+# in a loaded run: CTest starts the costliest tests first, so that a run
+# does not end on one long test started last while the other jobs idle. A
+# build folder's own earlier runs (Testing/Temporary/CTestCostData.txt) order
+# the other tests; a fresh clone, as CI has, knows only these. Only the
+# long tests are named (those over about 30 s in a loaded run).
+function(pv_suite_costs target)
+  set_property(TARGET ${target} APPEND PROPERTY PV_SUITE_COSTS ${ARGN})
 endfunction()
 
 # How many shards a unit program runs in unless it says (see pv_test).

@@ -9,7 +9,8 @@
 #
 # The caller (the list script pv_test writes) sets PV_EXE, PV_EMULATOR,
 # PV_WORKDIR, PV_PROGRAM, PV_LABEL, PV_TIMEOUT (seconds per case), PV_ENV,
-# PV_RESOURCES, PV_SUITE_SHARDS, PV_CMAKE (the cmake program) and PV_OUT.
+# PV_RESOURCES, PV_SUITE_SHARDS, PV_SUITE_COSTS ("Suite=SECONDS", the CTest
+# COST of each of the suite's tests), PV_CMAKE (the cmake program) and PV_OUT.
 
 function(pv_write_suite_tests)
   # The listing takes a third of a second on a quiet machine; the bound only
@@ -66,6 +67,13 @@ function(pv_write_suite_tests)
     endif()
     set(shards_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
   endforeach()
+  # "Suite=SECONDS" for the suites that CTest should start first.
+  foreach(entry IN LISTS PV_SUITE_COSTS)
+    if(NOT entry MATCHES "^(.+)=([1-9][0-9]*)$")
+      message(FATAL_ERROR "${PV_PROGRAM}: pv_suite_costs entry \"${entry}\" is not Suite=SECONDS")
+    endif()
+    set(cost_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+  endforeach()
 
   set(out "")
   foreach(suite IN LISTS suites)
@@ -76,6 +84,11 @@ function(pv_write_suite_tests)
     set(labels "${PV_LABEL}")
     if(PV_LABEL STREQUAL "gui" AND suite MATCHES "Peer$")
       set(labels "[==[gui;peer]==]")
+    endif()
+    set(cost "")
+    if(DEFINED cost_${suite})
+      set(cost " COST ${cost_${suite}}")
+      unset(cost_${suite})
     endif()
     set(shards 1)
     if(DEFINED shards_${suite})
@@ -89,7 +102,7 @@ function(pv_write_suite_tests)
       set(name "${PV_PROGRAM}/${suite}")
       math(EXPR timeout "${PV_TIMEOUT} * ${count_${suite}}")
       string(APPEND out "add_test([==[${name}]==]${command} [==[--gtest_filter=${suite}.*]==])\n"
-                        "set_tests_properties([==[${name}]==] PROPERTIES ${properties} LABELS ${labels} TIMEOUT ${timeout}"
+                        "set_tests_properties([==[${name}]==] PROPERTIES ${properties} LABELS ${labels} TIMEOUT ${timeout}${cost}"
                         " ENVIRONMENT [==[${PV_ENV}]==])\n")
       continue()
     endif()
@@ -99,15 +112,18 @@ function(pv_write_suite_tests)
       math(EXPR index "${k} - 1")
       set(name "${PV_PROGRAM}/${suite}.${k}of${shards}")
       string(APPEND out "add_test([==[${name}]==]${command} [==[--gtest_filter=${suite}.*]==])\n"
-                        "set_tests_properties([==[${name}]==] PROPERTIES ${properties} LABELS ${labels} TIMEOUT ${timeout}"
+                        "set_tests_properties([==[${name}]==] PROPERTIES ${properties} LABELS ${labels} TIMEOUT ${timeout}${cost}"
                         " ENVIRONMENT [==[${PV_ENV};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}]==])\n")
     endforeach()
   endforeach()
-  # A suite named for shards that the program does not have (renamed or
-  # gone): a test that fails under that name, so the stale name is seen.
-  foreach(entry IN LISTS PV_SUITE_SHARDS)
+  # A suite named for shards or a cost that the program does not have
+  # (renamed or gone): a test that fails under that name, so the stale name
+  # is seen.
+  foreach(entry IN LISTS PV_SUITE_SHARDS PV_SUITE_COSTS)
     string(REGEX REPLACE "=.*$" "" suite "${entry}")
-    if(DEFINED shards_${suite})
+    if(DEFINED shards_${suite} OR DEFINED cost_${suite})
+      unset(shards_${suite})
+      unset(cost_${suite})
       set(name "${PV_PROGRAM}/${suite}.no-such-suite-to-shard")
       string(APPEND out "add_test([==[${name}]==] [==[${PV_CMAKE}]==] -E false)\n"
                         "set_tests_properties([==[${name}]==] PROPERTIES LABELS ${PV_LABEL})\n")

@@ -219,7 +219,7 @@ TEST(CompanySearchGui, SingleModeKeepsServerOrderAndADoubleClickReturnsOne) {
             wxUIActionSimulator sim;
             sim.MouseMove(ListRow(dlg.ActiveList(), 2));
             uitest::Pump(2);
-            sim.MouseDblClick();
+            uitest::DoubleClickHere();
         },
     });
     EXPECT_EQ(prompts.prompt.texts, (std::vector<std::string>{"Enter a search string"}));
@@ -287,7 +287,7 @@ TEST(SharedDialogsGui, EnterSymbolAliasAndSelectItem) {
                 wxUIActionSimulator sim;
                 sim.MouseMove({r.x + 20, r.y + items->GetCharHeight() * 2 + items->GetCharHeight() / 2 + 4});
                 uitest::Pump(2);
-                sim.MouseDblClick();
+                uitest::DoubleClickHere();
             },
         });
         EXPECT_FALSE(itemsEnabled);

@@ -1,6 +1,7 @@
 // Edit > Search in the main frame: the company search against the stand-in,
 // and a chart of the chosen symbol.
 #include "support/OpenFrame.h"
+#include "support/RealInput.h"
 #include "support/StandinSession.h"
 #include "support/WxTestEnv.h"
 
@@ -75,7 +76,7 @@ TEST_F(SymbolSearchCommand, EditSearchFindsByTickerAndOpensTheChosenSymbolInACha
             list->GetItemRect(1, r);
             sim.MouseMove(list->ClientToScreen(wxPoint(r.x + 20, r.y + r.height / 2)));
             uitest::Pump(2);
-            sim.MouseDblClick();
+            uitest::DoubleClickHere();
             break;
         }
         default: dlg->EndModal(wxID_CANCEL);

@@ -802,7 +802,7 @@ TEST_F(RestartPeer, ListsComeBack) {
     // a coloured square, drawn when the symbol's first quote comes) and its
     // symbol's text.
     OverMain(wxPoint(60, Main().height / 2));
-    sim.MouseDblClick();
+    uitest::DoubleClickHere();
     const int column = Main().x + 24, top = wxGetMousePosition().y - 15;
     int frame = top - 1;
     // The active cell's frame once it shows where `there` holds, read twice

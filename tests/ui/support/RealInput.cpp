@@ -94,7 +94,25 @@ void ClickButton(wxWindow* parent, int id) {
 
 void DoubleClick(wxWindow* w, const wxPoint& client) {
     MovePointer(w, client);
-    wxUIActionSimulator().MouseDblClick();
+    DoubleClickHere();
+}
+
+void DoubleClickHere() {
+    // Both clicks go to the display in one go, nothing of the program run
+    // between them: the toolkit makes a double click of two presses only
+    // when the display's clock has them within its double-click time
+    // (400 ms), and the simulator's double click lets the program run and
+    // sleeps after each click, which a loaded machine stretches past that.
+    Display* display = TestDisplay();
+    if (!display) {
+        ADD_FAILURE() << "no test display";
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    }
+    XSync(display, False);
     Settle();
 }
 

@@ -31,7 +31,11 @@ bool WaitPlaced(wxWindow* w, int ms = 5000);
 // Synthetic input through the display.
 void MovePointer(wxWindow* w, const wxPoint& client);
 void Click(wxWindow* w, const wxPoint& client, int button = wxMOUSE_BTN_LEFT);
+// Both clicks of a double click reach the display together, whatever the
+// program does meanwhile (the toolkit's simulator lets it run between them).
 void DoubleClick(wxWindow* w, const wxPoint& client);
+// A double click where the pointer is (a test's own timer in a modal loop).
+void DoubleClickHere();
 // Presses the left button at `from`, moves in steps to `to` and lets go
 // there (both in the client coordinates of `w` as it was at the press).
 void Drag(wxWindow* w, const wxPoint& from, const wxPoint& to);
