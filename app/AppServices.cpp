@@ -1,6 +1,7 @@
 #include "app/AppServices.h"
 
 #include "platform/base/FileNames.h"
+#include "platform/net/WebText.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -41,23 +42,6 @@ bool IsCurrentSecurity(const std::string& symbol, int id, const std::string& cur
 
 namespace {
 
-std::string PercentEncode(const std::string& value) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 void ReplaceAll(std::string& text, const std::string& token, const std::string& value) {
     if (token.empty()) return;
     for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
@@ -76,7 +60,7 @@ std::string ExpandWebLink(const std::string& url, const std::string& delimiter, 
                                                                  {"cik", &cik}};
     for (const auto& [name, value] : fields)
         if (!value->empty() || emptyRemovesToken)
-            ReplaceAll(out, delim + name + delim, PercentEncode(*value));
+            ReplaceAll(out, delim + name + delim, pv::PercentEncode(*value));
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "profile/ProfileCalls.h"
 
+#include "platform/net/WebText.h"
 #include "server/CallBuilder.h"
 #include "server/ResultSet.h"
 
@@ -148,25 +149,10 @@ std::string SummaryText(const CResultSet* f, std::string* website) {
     return text;
 }
 
-std::string PercentEncode(const std::string& text) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string BuildLink(const std::string& linkTemplate, const std::string& placeholder, const std::string& value,
                       std::string* why) {
     std::string address = linkTemplate;
-    const std::string encoded = PercentEncode(value);
+    const std::string encoded = pv::PercentEncode(value);
     if (!placeholder.empty())
         for (std::size_t at = address.find(placeholder); at != std::string::npos;
              at = address.find(placeholder, at + encoded.size()))

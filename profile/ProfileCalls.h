@@ -52,8 +52,6 @@ std::string BuildLink(const std::string& linkTemplate, const std::string& placeh
 // address without a scheme; anything but http or https gives empty (the
 // reason in *why).
 std::string WebsiteAddress(const std::string& website, std::string* why);
-// Percent-encodes every byte outside the unreserved set (RFC 3986).
-std::string PercentEncode(const std::string& text);
 
 // The default link templates (the program's strings 3233 and 3234).
 extern const char* const kDefaultCikLink;

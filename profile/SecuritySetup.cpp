@@ -1,6 +1,7 @@
 #include "profile/SecuritySetup.h"
 
 #include "profile/ProfileCalls.h"
+#include "platform/net/WebText.h"
 #include "server/CallBuilder.h"
 
 #include <cctype>
@@ -21,9 +22,9 @@ std::optional<std::string> SetupSecurityCall(const std::string& symbol, const st
 std::string EdgarLookupAddress(const std::string& cik, const std::string& symbol) {
     std::string query;
     if (!cik.empty())
-        query = "CIK=" + PercentEncode(cik);
+        query = "CIK=" + pv::PercentEncode(cik);
     else if (!symbol.empty())
-        query = "ticker=" + PercentEncode(symbol);
+        query = "ticker=" + pv::PercentEncode(symbol);
     else
         return std::string();
     std::string address = kEdgarLookupTemplate;

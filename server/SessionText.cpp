@@ -1,5 +1,7 @@
 #include "server/SessionText.h"
 
+#include "platform/net/WebText.h"
+
 #include <cstring>
 
 namespace session_text {
@@ -26,20 +28,9 @@ bool ContainsHttp(std::string_view host) {
 }
 
 std::string FormValue(std::string_view value) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size());
-    for (unsigned char c : value) {
-        const bool plain = (c > 0x20 && c < 0x7F && !std::strchr("%&+=#;'\"<>\\^`{|}?/", c));
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
+    return pv::PercentEncode(value, [](unsigned char c) {
+        return c > 0x20 && c < 0x7F && !std::strchr("%&+=#;'\"<>\\^`{|}?/", c);
+    });
 }
 
 std::string SecureFor443(const std::string& url) {

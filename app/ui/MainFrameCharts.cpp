@@ -129,26 +129,12 @@ void CMainFrame::InstallChartServices() {
     InstallChartToolServices(*this);
     InstallMacroDialogRunners();
 
-    // What the frame's timers, snapshots and hand-overs ask of the charts.
-    m_chartHooks.updateChartWindows = [this](int code) { UpdateChartWindows(code); };
-    m_chartHooks.topChart = [this](TOP_CHART_INFO* info) {
-        CChartFrame* f = GetTopChartFrame();
-        if (!f || !f->GetDocument()) return false;
-        const CKestroChart& chart = f->GetDocument()->m_chart;
-        info->symbol = chart.m_symbol;
-        info->companyName = chart.m_companyName;
-        chart.GetCik(info->cik);
-        info->securityId = chart.m_securityId;
-        return true;
-    };
+    // What the frame's snapshots ask of the charts (the other chart hooks
+    // are set with the frame's timers: StartFrameTimers).
     m_chartHooks.writeTopChartImage = [this](const std::string& path, bool svg) {
         CChartFrame* f = GetTopChartFrame();
         CChartView* v = f ? f->GetActiveView() : nullptr;
         return v && v->Core().WriteImage(path, svg);
-    };
-    m_chartHooks.openChartDocument = [](const std::string& path) {
-        const DOC_TEMPLATE* t = g_docTemplates.Find(129);
-        return t && t->open && t->open(path);
     };
 
     RegisterChartTemplate(m_mdi);
