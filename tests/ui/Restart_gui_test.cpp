@@ -536,16 +536,20 @@ protected:
         uitest::Pump(2);
     }
 
-    // The screen inside `part` of the dialog of `title` (its template of
-    // `size` dialog units, measured as ClickDialog measures), once two reads
-    // a moment apart are the same (a list may still be filling).
-    wxImage DialogPart(const std::string& title, const wxSize& size, const wxRect& part) const {
+    // Where `part` of the dialog of `title` (its template of `size` dialog
+    // units, measured as ClickDialog measures) is on the screen.
+    wxRect DialogScreenRect(const std::string& title, const wxSize& size, const wxRect& part) const {
         const wxRect box = BoxOf(title);
         const auto at = [&](int x, int y) {
             return wxPoint(box.x + box.width * x / size.x,
                            box.GetBottom() - box.height * (size.y - y) / size.y);
         };
-        const wxRect screen(at(part.x, part.y), at(part.GetRight(), part.GetBottom()));
+        return wxRect(at(part.x, part.y), at(part.GetRight(), part.GetBottom()));
+    }
+    // The screen inside that part, once two reads a moment apart are the
+    // same (a list may still be filling).
+    wxImage DialogPart(const std::string& title, const wxSize& size, const wxRect& part) const {
+        const wxRect screen = DialogScreenRect(title, size, part);
         wxImage last;
         wxImage now;
         uitest::PumpUntil(
@@ -567,6 +571,35 @@ protected:
             differ += a.GetData()[i] != b.GetData()[i];
         return differ;
     }
+    // The document manager (File > Document Manager; 455 by 252 units).
+    // ChooseDocument chooses the one document of its list that starts with
+    // `letter`, typed over the list: the list's type-ahead forgets what was
+    // typed after half a second without a key, which a loaded machine can
+    // leave between two keys (a whole name typed once chose "Watch List" by
+    // its "w"). True once the Load button's label shows enabled (dark, not
+    // grey): a document is chosen; the click and the letter are tried again
+    // while it stays grey.
+    static constexpr const char* kDocMgr = "Document Manager";
+    const wxSize kDocMgrSize{455, 252};
+    bool ChooseDocument(char letter) {
+        const auto loadEnabled = [&] {
+            const wxImage screen = uitest::ScreenImage();
+            const wxRect label = DialogScreenRect(kDocMgr, kDocMgrSize, wxRect(56, 237, 25, 8))
+                                     .Intersect(wxRect(screen.GetSize()));
+            for (int y = label.y; y <= label.GetBottom(); ++y)
+                for (int x = label.x; x <= label.GetRight(); ++x)
+                    if (std::max({screen.GetRed(x, y), screen.GetGreen(x, y), screen.GetBlue(x, y)}) < 90)
+                        return true;
+            return false;
+        };
+        for (int tries = 0; tries < 3; ++tries) {
+            ClickDialog(kDocMgr, kDocMgrSize, wxPoint(290, 120));
+            uitest::TypeText(std::string(1, letter));
+            if (uitest::PumpUntil(loadEnabled, 8000)) return true;
+        }
+        return false;
+    }
+
     // The filter dialog (Edit > Kestro Filter; 330 by 211 units): its
     // buttons and the item lists of its tabs.
     static constexpr const char* kFilterDlg = "Edit Filter";
@@ -730,9 +763,12 @@ TEST_F(RestartPeer, ListsComeBack) {
     // next cell, where a typed letter opens the editor), the last one
     // deleted again (Up goes to it, Delete). The editor shows white over the
     // black monitor, the active cell a white frame: the keys wait for them.
+    // They are looked for in a column between a row's quote flag (white on
+    // a coloured square, drawn when the symbol's first quote comes) and its
+    // symbol's text.
     OverMain(wxPoint(60, Main().height / 2));
     sim.MouseDblClick();
-    const int column = Main().x + 10, top = wxGetMousePosition().y - 15;
+    const int column = Main().x + 24, top = wxGetMousePosition().y - 15;
     int frame = top - 1;
     // The active cell's frame once it shows where `there` holds, read twice
     // the same (a paint may have only part of it on the screen).
@@ -794,16 +830,12 @@ TEST_F(RestartPeer, ListsComeBack) {
     ClickListEditor(kListCancel);
     ASSERT_TRUE(WaitGone(kListEditor)) << Titles();
     EXPECT_EQ(pvtest::ReadFile(dir / "home/Documents/Kestro/rowcopy.lst"), local);
-    // The server list: loaded in the document manager (its first letter
-    // typed over the documents, Enter) and exported. The list's type-ahead
-    // forgets what was typed after half a second without a key, which a
-    // loaded machine can leave between two keys: "rowlist" typed whole
-    // chose "Watch List" by its "w" once. No other list starts with "r".
-    ASSERT_TRUE(OpenDialog('f', "d", "Document Manager")) << Titles();
-    ClickDialog("Document Manager", wxSize(455, 252), wxPoint(290, 120));
-    uitest::TypeText("r");
+    // The server list: loaded in the document manager (chosen by its first
+    // letter, Enter) and exported.
+    ASSERT_TRUE(OpenDialog('f', "d", kDocMgr)) << Titles();
+    ASSERT_TRUE(ChooseDocument('r')) << Titles();
     Key(WXK_RETURN);
-    ASSERT_TRUE(WaitGone("Document Manager")) << Titles();
+    ASSERT_TRUE(WaitGone(kDocMgr)) << Titles();
     EXPECT_EQ(ExportActiveList("rowserver.lst"), local);
     ASSERT_TRUE(ExportMonitor("rowmon2.lst")) << Titles();
     EXPECT_EQ(pvtest::ReadFile(dir / "home/Documents/Kestro/rowmon2.lst"),
@@ -873,16 +905,15 @@ TEST_F(RestartPeer, FiltersComeBack) {
     // the list above): it runs over the active list, and the filter dialog
     // opens on its items.
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(OpenDialog('f', "d", "Document Manager")) << Titles();
-    ClickDialog("Document Manager", wxSize(455, 252), wxPoint(60, 20));
+    ASSERT_TRUE(OpenDialog('f', "d", kDocMgr)) << Titles();
+    ClickDialog(kDocMgr, kDocMgrSize, wxPoint(60, 20));
     uitest::TypeText("f");
     uitest::PumpUntil([] { return false; }, 700);
     Key(WXK_DOWN);
     uitest::PumpUntil([] { return false; }, 700);
-    ClickDialog("Document Manager", wxSize(455, 252), wxPoint(290, 120));
-    uitest::TypeText("r");
+    ASSERT_TRUE(ChooseDocument('r')) << Titles();
     Key(WXK_RETURN);
-    ASSERT_TRUE(WaitGone("Document Manager")) << Titles();
+    ASSERT_TRUE(WaitGone(kDocMgr)) << Titles();
     ASSERT_TRUE(OpenDialog('e', "f", kFilterDlg)) << Titles();
     EXPECT_EQ(Differences(DialogPart(kFilterDlg, wxSize(330, 211), kFilterItems), items), 0);
     ClickFilterDlg(kFilterClose);
