@@ -1,5 +1,6 @@
 // The chart view's SVG, clipboard, image and layout export and trendline upload.
 #include "chartwnd/ChartViewWnd.h"
+#include "platform/ui/Clipboard.h"
 
 #include "app/KestroConfig.h"
 #include "chart/ChartSettings.h"
@@ -59,14 +60,8 @@ void CChartView::OnEditCopy() {
     // the toolkit's clipboard hands pictures on as PNG
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     const wxBitmap bitmap = ToWxBitmap(CChartExport::RenderCopy(m_core, wxDisplayDepth()));
-    if (!bitmap.IsOk() || !wxTheClipboard->Open()) {
+    if (!bitmap.IsOk() || !pv::ui::PutOnClipboard(new wxBitmapDataObject(bitmap)))
         pv::MessageBox("Unable to copy the chart to the clipboard.", pv::MB_OK | pv::MB_ICONEXCLAMATION);
-        return;
-    }
-    wxTheClipboard->Clear();
-    const bool put = wxTheClipboard->SetData(new wxBitmapDataObject(bitmap));
-    wxTheClipboard->Close();
-    if (!put) pv::MessageBox("Unable to copy the chart to the clipboard.", pv::MB_OK | pv::MB_ICONEXCLAMATION);
 }
 
 void CChartView::OnFileExport() {

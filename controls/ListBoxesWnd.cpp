@@ -1,4 +1,5 @@
 #include "controls/ListBoxesWnd.h"
+#include "platform/ui/Clipboard.h"
 
 #include "app/KestroApp.h"
 #include "platform/ui/DialogTemplate.h"
@@ -182,10 +183,8 @@ void CIListBox::SetSelectionColors(const wxColour& background, const wxColour& t
 }
 
 void CIListBox::CopyRows() const {
-    if (!wxTheClipboard->Open()) return;
     // the rows are Windows-1252 bytes: the clipboard gets UTF-8
-    wxTheClipboard->SetData(new wxTextDataObject(pv::ui::FromCp(ListClipboardText(m_rows))));
-    wxTheClipboard->Close();
+    pv::ui::PutOnClipboard(new wxTextDataObject(pv::ui::FromCp(ListClipboardText(m_rows))));
 }
 
 wxCoord CIListBox::OnMeasureItem(size_t) const { return GetCharHeight(); }

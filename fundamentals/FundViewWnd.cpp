@@ -1,4 +1,5 @@
 #include "fundamentals/FundViewWnd.h"
+#include "platform/ui/Clipboard.h"
 
 #include "fundamentals/FundPrint.h"
 #include "fundamentals/FundSplitWnd.h"
@@ -235,10 +236,7 @@ void CFundView::CopySelection() {
         }
         text += '\n';
     }
-    if (wxTheClipboard->Open()) {
-        wxTheClipboard->SetData(new wxTextDataObject(text));
-        wxTheClipboard->Close();
-    }
+    pv::ui::PutOnClipboard(new wxTextDataObject(text));
 }
 
 namespace {

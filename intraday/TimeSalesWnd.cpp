@@ -1,4 +1,5 @@
 #include "intraday/TimeSalesWnd.h"
+#include "platform/ui/Clipboard.h"
 
 #include "platform/base/Codepage.h"
 
@@ -284,10 +285,9 @@ std::string CTosGrid::SelectionText() const {
 
 bool CTosGrid::CopySelection() {
     const std::string text = SelectionText();
-    if (text.empty() || !wxTheClipboard->Open()) return false;
-    wxTheClipboard->Clear();
-    const bool put = wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(pv::Cp1252ToUtf8(text))));
+    if (text.empty() ||
+        !pv::ui::PutOnClipboard(new wxTextDataObject(wxString::FromUTF8(pv::Cp1252ToUtf8(text)))))
+        return false;
     wxTheClipboard->Flush();
-    wxTheClipboard->Close();
-    return put;
+    return true;
 }

@@ -6,6 +6,7 @@
 // [commands]   popup menu, clipboard, files, font, Find
 // [host]       the application side and the main frame's entry points
 #include "listbar/SaveListDlg.h"
+#include "platform/ui/Clipboard.h"
 #include "listbar/IListView.h"
 
 #include <algorithm>
@@ -603,9 +604,7 @@ void CIListView::OnPaste() {
 
 void CIListView::OnCopy() {
     const std::string text = m_core.CopyText();
-    if (text.empty() || !wxTheClipboard->Open()) return;
-    wxTheClipboard->SetData(new wxTextDataObject(FromCp(text)));
-    wxTheClipboard->Close();
+    if (!text.empty()) pv::ui::PutOnClipboard(new wxTextDataObject(FromCp(text)));
 }
 
 void CIListView::OnImportFile() {

@@ -1,4 +1,5 @@
 #include "multichart/ComparisonWnd.h"
+#include "platform/ui/Clipboard.h"
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
@@ -348,13 +349,11 @@ void CCompareView::RunProperties() {
 void CCompareView::CopyPicture() {
     // The desktop's clipboard carries pictures as PNG.
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    if (!wxTheClipboard->Open()) return;
     wxBusyCursor wait;
     const wxSize size = GetClientSize();
     pv::gfx::ImageCanvas canvas(std::max(1, size.x), std::max(1, size.y));
     m_core.PaintPicture(canvas, size.x, size.y);
-    wxTheClipboard->SetData(new wxBitmapDataObject(MultiChartPicture(canvas.GetBitmap())));
-    wxTheClipboard->Close();
+    pv::ui::PutOnClipboard(new wxBitmapDataObject(MultiChartPicture(canvas.GetBitmap())));
 }
 
 void CCompareView::Print(bool preview) {

@@ -1,4 +1,5 @@
 #include "multichart/CompositeWnd.h"
+#include "platform/ui/Clipboard.h"
 
 #include "multichart/ComparisonPictureWnd.h"
 
@@ -383,14 +384,11 @@ void CCompositeView::Properties() {
 }
 
 void CCompositeView::Copy() {
-    if (!wxTheClipboard->Open()) return;
     wxBusyCursor wait;
     // the clipboard offers a bitmap as PNG too
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     const std::unique_ptr<pv::gfx::ImageCanvas> picture = m_core.Picture();
-    wxTheClipboard->Clear();
-    wxTheClipboard->SetData(new wxBitmapDataObject(CompositeBitmap(picture->GetBitmap())));
-    wxTheClipboard->Close();
+    pv::ui::PutOnClipboard(new wxBitmapDataObject(CompositeBitmap(picture->GetBitmap())));
 }
 
 void CCompositeView::Export() {

@@ -1,4 +1,5 @@
 #include "multichart/DataTableWnd.h"
+#include "platform/ui/Clipboard.h"
 
 #include "app/KestroApp.h"
 #include "data/ChartData.h"
@@ -172,10 +173,7 @@ CDataTableFrame::CDataTableFrame(pv::ui::MdiClient* client, std::unique_ptr<CDat
         const int at = m_tabs->GetSelection();
         if (at < 0 || at >= kDataTableSheets) return;
         const std::string text = m_views[at]->SelectionText();
-        if (!text.empty() && wxTheClipboard->Open()) {
-            wxTheClipboard->SetData(new wxTextDataObject(FromCp(text)));
-            wxTheClipboard->Close();
-        }
+        if (!text.empty()) pv::ui::PutOnClipboard(new wxTextDataObject(FromCp(text)));
     });
 }
 

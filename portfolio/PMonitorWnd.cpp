@@ -1,4 +1,5 @@
 #include "portfolio/PMonitorWnd.h"
+#include "platform/ui/Clipboard.h"
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
@@ -522,11 +523,7 @@ void CPMonitor::Copy(bool cut) {
         }
         text += "\r\n";
     }
-    {
-        wxClipboardLocker lock;
-        if (!lock) return;
-        wxTheClipboard->SetData(new wxTextDataObject(pv::ui::FromCp(text)));
-    }
+    if (!pv::ui::PutOnClipboard(new wxTextDataObject(pv::ui::FromCp(text)))) return;
     if (!cut) return;
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right; ++c)

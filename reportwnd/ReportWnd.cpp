@@ -1,4 +1,5 @@
 #include "reportwnd/ReportWnd.h"
+#include "platform/ui/Clipboard.h"
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
@@ -398,10 +399,7 @@ void CReportView::RunCommand(int id) {
         break;
     case kCopy: {
         const std::string text = g.ExportText();
-        if (wxTheClipboard->Open()) {
-            wxTheClipboard->SetData(new wxTextDataObject(FromCp(text)));
-            wxTheClipboard->Close();
-        }
+        pv::ui::PutOnClipboard(new wxTextDataObject(FromCp(text)));
         break;
     }
     case kCopyHtml:
@@ -559,10 +557,7 @@ void CReportView::CopyHtml() {
     }
     if (g.Rows() == 0) return;
     const std::string html = g.Html(r0, c0, r1, c1);
-    if (!html.empty() && wxTheClipboard->Open()) {
-        wxTheClipboard->SetData(new wxTextDataObject(FromCp(html)));
-        wxTheClipboard->Close();
-    }
+    if (!html.empty()) pv::ui::PutOnClipboard(new wxTextDataObject(FromCp(html)));
 }
 
 void CReportView::AddColumns() {

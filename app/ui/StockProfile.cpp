@@ -1,4 +1,5 @@
 #include "app/ui/StockProfile.h"
+#include "platform/ui/Clipboard.h"
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
@@ -671,10 +672,7 @@ void CStockProfile::RunCommand(int id) {
             for (unsigned i = 0; i < m_serverMessages->GetCount(); ++i)
                 text += m_serverMessages->GetString(i).ToStdString(wxConvUTF8) + "\r\n";
         }
-        if (wxTheClipboard->Open()) {
-            wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
-            wxTheClipboard->Close();
-        }
+        pv::ui::PutOnClipboard(new wxTextDataObject(wxString::FromUTF8(text)));
         return;
     }
     case kCopySummary: (ActiveTab() == Tab::Summary ? m_summary : m_snap->SummaryPane())->Copy(); return;

@@ -5,6 +5,7 @@
 // quote's double click opens the industry configuration; the chart view's
 // and the query table's "Setup Security" open the security set-up dialog.
 #include "app/ui/StockProfilePeers.h"
+#include "platform/ui/Clipboard.h"
 
 #include "app/KestroApp.h"
 #include "app/ui/IMDIClient.h"
@@ -111,10 +112,7 @@ void CInstHldWnd::CopySelection() {
         }
         text += "\r\n";
     }
-    if (wxTheClipboard->Open()) {
-        wxTheClipboard->SetData(new wxTextDataObject(text));
-        wxTheClipboard->Close();
-    }
+    pv::ui::PutOnClipboard(new wxTextDataObject(text));
 }
 
 CInstHldWnd* MakeProfileHoldingsPage(wxWindow* tabs, STOCK_PROFILE_SERVICES& services) {

@@ -7,6 +7,7 @@
 #include "app/ui/WxPrompt.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/CellEditors.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/ModalState.h"
 #include "platform/ui/ToolkitChecks.h"
 #include "platform/ui/WxEventLoop.h"
@@ -144,6 +145,7 @@ public:
     int OnExit() override {
         pv::SetPrompt(m_previousPrompt);
         m_loop.reset();
+        pv::ui::DropClipboardData();
         return wxApp::OnExit();
     }
 

@@ -1,4 +1,5 @@
 #include "libs/pricewall/PricewallWnd.h"
+#include "platform/ui/Clipboard.h"
 
 #include "libs/pricewall/MonitorPrint.h"
 #include "libs/pricewall/PricewallDlgWnd.h"
@@ -754,9 +755,7 @@ bool CPricewallWnd::GetText(std::string& text) {
 }
 
 bool CPricewallWnd::SetText(const std::string& text) {
-    wxClipboardLocker lock;
-    if (!lock) return false;
-    return wxTheClipboard->SetData(new wxTextDataObject(FromCp(text)));
+    return pv::ui::PutOnClipboard(new wxTextDataObject(FromCp(text)));
 }
 
 void CPricewallWnd::Begin(const std::string& caption, int low, int high) {

@@ -32,7 +32,6 @@ public:
         // windows, and goes once the grid is done with it.
         m_ending = control;
         m_endingGrid = grid;
-        m_endingParent = control->GetParent();
         grid->CallAfter([grid = wxWeakRef<wxGrid>(grid), control = wxWeakRef<wxWindow>(control),
                          parent = wxWeakRef<wxWindow>(control->GetParent()), row = e.GetRow(),
                          col = e.GetCol()] {
@@ -50,19 +49,22 @@ public:
     }
 
 private:
-    // The control of the edit that ends, as the grid hides it.
+    // The control of the edit that ends, as the grid hides it. The grid
+    // may first have moved it from a frozen part's window to its main cells'
+    // window: wherever among the grid's windows it is hidden, it waits in the
+    // grid itself.
     void ParkEndedControl(wxShowEvent& e) {
         if (e.IsShown() || !m_ending || e.GetEventObject() != m_ending.get()) return;
         wxWindow* control = m_ending.get();
         m_ending = nullptr;
-        if (m_endingGrid && control->GetParent() == m_endingParent.get() &&
-            control->GetParent() != m_endingGrid.get())
+        const wxWindow* parent = control->GetParent();
+        if (m_endingGrid && parent && parent != m_endingGrid.get() &&
+            parent->GetParent() == m_endingGrid.get())
             control->Reparent(m_endingGrid.get());
     }
 
     wxWeakRef<wxWindow> m_ending;
     wxWeakRef<wxGrid> m_endingGrid;
-    wxWeakRef<wxWindow> m_endingParent;
 };
 
 // The grid a key comes to: the grid itself or the cell window that has the

@@ -1326,6 +1326,13 @@ void SaveDeathScreen() {
     SaveScreen(g_deathShot);
 }
 
+// Once the program has begun to exit its windows are gone, and a report then
+// (the leak check among the exit handlers) has nothing to show: opening the
+// display from inside the exit handlers crashed the program's exit.
+void ForgetDeathScreen() {
+    g_deathShot[0] = '\0';
+}
+
 void OnAbort(int signal) {
     SaveDeathScreen();
     ::signal(signal, SIG_DFL);
@@ -1341,6 +1348,9 @@ __attribute__((constructor)) void StartExplorer() {
                       Env("PV_EXPLORE_SESSION", "0").c_str());
         if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(SaveDeathScreen);
         ::signal(SIGABRT, OnAbort);
+        // Registered after the sanitizer's own exit handler (its leak check),
+        // so it runs before it.
+        std::atexit(ForgetDeathScreen);
     }
     g_driver = new Driver;
     g_timeout_add(static_cast<guint>(EnvLong("PV_EXPLORE_TICK_MS", 100)), OnTick, nullptr);

@@ -26,8 +26,11 @@
 #include "tests/ui/support/StandinSession.h"
 #include "tests/ui/support/WxTestEnv.h"
 
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/datectrl.h>
 #include <wx/dialog.h>
@@ -630,6 +633,71 @@ TEST_F(ReportInputPeer, PrintFromThePopupWritesThePages) {
     // The first page as a picture beside the window's.
     if (const char* shots = std::getenv("PV_UI_SCREENSHOT_DIR"))
         EXPECT_EQ(std::system(("pdftoppm -png -r 90 -x 0 -y 0 -W 765 -H 520 -singlefile '" + pdf + "' '" + shots + "/report-print'").c_str()), 0);
+}
+
+// A program on the display that takes the clipboard while the toolkit does
+// not hear of it: the toolkit's news of the loss is held back until `Let`.
+class ClipboardTakenUnheard {
+public:
+    ClipboardTakenUnheard() {
+        gdk_window_add_filter(nullptr, &ClipboardTakenUnheard::HoldBack, nullptr);
+        m_display = XOpenDisplay(nullptr);
+        if (!m_display) return;
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+        XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
+        XSync(m_display, False);
+    }
+    ~ClipboardTakenUnheard() {
+        gdk_window_remove_filter(nullptr, &ClipboardTakenUnheard::HoldBack, nullptr);
+        if (!m_display) return;
+        XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+    bool Owns() const { return m_display && XGetSelectionOwner(m_display, m_clipboard) == m_window; }
+
+private:
+    static GdkFilterReturn HoldBack(GdkXEvent* xevent, GdkEvent*, gpointer) {
+        return static_cast<XEvent*>(xevent)->type == SelectionClear ? GDK_FILTER_REMOVE : GDK_FILTER_CONTINUE;
+    }
+    Display* m_display = nullptr;
+    Window m_window = 0;
+    Atom m_clipboard = 0;
+};
+
+// Copy on the pop-up puts the rows on the clipboard each time, also after
+// another program took the clipboard without the toolkit hearing of it. The
+// text the program held for the clipboard then is freed at the next Copy, not
+// lost (the leak check at the test program's end would report it).
+TEST_F(ReportInputPeer, CopyAfterTheClipboardWasTakenUnheard) {
+    CReportView* view = OpenDefault();
+    ASSERT_NE(view, nullptr);
+    const auto copy = [&] {
+        uitest::EventWatch watch;
+        // "Copy" is seven entries up from the pop-up's last.
+        EXPECT_TRUE(uitest::InsidePopup(
+            [&] { uitest::Click(view->GetGridWindow(), CellCentre(view, 2, 1), wxMOUSE_BTN_RIGHT); },
+            [&](wxMenu&) {
+                wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+                uitest::Pump(2);
+                for (int i = 0; i < 7; ++i)
+                    uitest::PressKey(WXK_UP);
+                uitest::PressKey(WXK_RETURN);
+                return false;
+            }));
+        return uitest::PumpUntil([&] { return watch.Reached(reportwnd::kCopy); }, 8000);
+    };
+    const std::string rows = view->Tab().m_grid.ExportText();
+    ASSERT_TRUE(copy());
+    EXPECT_EQ(uitest::ClipboardData("UTF8_STRING"), rows);
+    {
+        ClipboardTakenUnheard other;
+        ASSERT_TRUE(other.Owns());
+        uitest::Pump(2);
+        ASSERT_TRUE(copy());
+        EXPECT_FALSE(other.Owns());
+    }
+    EXPECT_EQ(uitest::ClipboardData("UTF8_STRING"), rows);
 }
 
 // The "Load Report" combo: every choice opens a window (the entry it shows

@@ -534,7 +534,8 @@ TEST_F(PositionSheetGui, TheKeyEndingAnEditScrollsTheSheetCleanly) {
         int col;   // the sheet's column edited
         bool down; // the cursor moves down (Enter) or right (Tab)
     };
-    for (const Case& c : {Case{WXK_RETURN, kColName, true}, Case{WXK_TAB, kColShares, false}}) {
+    for (const Case& c : {Case{WXK_RETURN, kColName, true}, Case{WXK_TAB, kColShares, false},
+                          Case{WXK_RETURN, kColSymbol, true}}) {
         SCOPED_TRACE(c.key);
         pm->Scroll(0, 0);
         uitest::Pump();
@@ -550,15 +551,19 @@ TEST_F(PositionSheetGui, TheKeyEndingAnEditScrollsTheSheetCleanly) {
         // A click on the first position row's cell, then the arrow keys to
         // the edge (a click there could fall on the scroll bar's overlay).
         const int first = kFirstPositionRow - 1;
+        // (The Symbol column's cells have a window of their own, a frozen part.)
         const wxRect cell = pm->CellToRect(first, c.col - 1);
-        uitest::Click(pm->GetGridWindow(), wxPoint(cell.x - pm->CellToRect(0, 1).x + cell.width / 2,
-                                                   cell.y - pm->CellToRect(2, 0).y + cell.height / 2));
+        const bool symbol = c.col == kColSymbol;
+        uitest::Click(symbol ? pm->GetFrozenColGridWindow() : pm->GetGridWindow(),
+                      wxPoint(cell.x - (symbol ? 0 : pm->CellToRect(0, 1).x) + cell.width / 2,
+                              cell.y - pm->CellToRect(2, 0).y + cell.height / 2));
         ASSERT_TRUE(uitest::PumpUntil(
             [&] { return pm->GetGridCursorRow() == first && pm->GetGridCursorCol() == c.col - 1; }));
         uitest::PressKeys(c.down ? WXK_DOWN : WXK_RIGHT, c.down ? row - first : col - (c.col - 1));
         ASSERT_TRUE(uitest::PumpUntil(
             [&] { return pm->GetGridCursorRow() == row && pm->GetGridCursorCol() == col; }));
-        uitest::TypeText(c.down ? "abc" : "7");
+        const char* typed = symbol ? "zz" : c.down ? "abc" : "7";
+        uitest::TypeText(typed);
         ASSERT_TRUE(uitest::PumpUntil([&] { return pm->IsCellEditControlShown(); }));
         uitest::PressKey(c.key);
         const int nextRow = c.down ? row + 1 : row, nextCol = c.down ? col : col + 1;
@@ -567,7 +572,7 @@ TEST_F(PositionSheetGui, TheKeyEndingAnEditScrollsTheSheetCleanly) {
                    pm->IsVisible(nextRow, nextCol, true) && !pm->IsCellEditControlShown();
         }));
         uitest::Pump(3);
-        EXPECT_EQ(pm->m_grid.GetValue(row + 1, col + 1), c.down ? "abc" : "7");
+        EXPECT_EQ(pm->m_grid.GetValue(row + 1, col + 1), symbol ? "ZZ" : typed);
     }
 }
 
