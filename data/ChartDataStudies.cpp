@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -435,6 +436,29 @@ int CChartData::CalcAllStudyRanges() {
 
 // ---- scans -------------------------------------------------------------------
 
+namespace {
+
+// A scan's results from `memo` while the series it reads (`count` values of
+// each; a missing one counted as missing) and the words `d` already holds
+// are those it was made from; otherwise `scan` fills the memo again.
+template <class Scan>
+void ScanFromMemo(CChartData::SCAN_MEMO& memo, StudyDigester& d, std::initializer_list<const float*> series,
+                  int count, Scan scan) {
+    const std::size_t bytes = count > 0 ? static_cast<std::size_t>(count) * sizeof(float) : 0;
+    for (const float* s : series) {
+        d.Word(s ? 1 : 0);
+        if (s) d.Add(s, bytes);
+    }
+    const uint64_t digest = d.Done();
+    if (!memo.valid || memo.digest != digest) {
+        scan(memo.first, memo.second);
+        memo.digest = digest;
+        memo.valid = true;
+    }
+}
+
+} // namespace
+
 void CChartData::FindClimaxBars() {
     const float* c = GetSeries(TF_DAILY, SLOT_CLOSE);
     const float* h = GetSeries(TF_DAILY, SLOT_HIGH);
@@ -446,20 +470,11 @@ void CChartData::FindClimaxBars() {
     StudyDigester d;
     d.Word(static_cast<uint64_t>(static_cast<uint32_t>(count)) << 16 | m_lastDaily.m_serial);
     d.Word(TradingCalendarVersion());
-    const std::size_t bytes = count > 0 ? static_cast<std::size_t>(count) * sizeof(float) : 0;
-    for (const float* series : {c, h, l}) {
-        d.Word(series ? 1 : 0);
-        if (series) d.Add(series, bytes);
-    }
-    const uint64_t digest = d.Done();
-    SCAN_MEMO& memo = m_climaxMemo;
-    if (!memo.valid || memo.digest != digest) {
-        ::FindClimaxBars(c, h, l, count, m_lastDaily, memo.first, memo.second);
-        memo.digest = digest;
-        memo.valid = true;
-    }
-    m_buyingClimaxBars = memo.first;
-    m_sellingClimaxBars = memo.second;
+    ScanFromMemo(m_climaxMemo, d, {c, h, l}, count, [&](std::vector<int>& buying, std::vector<int>& selling) {
+        ::FindClimaxBars(c, h, l, count, m_lastDaily, buying, selling);
+    });
+    m_buyingClimaxBars = m_climaxMemo.first;
+    m_sellingClimaxBars = m_climaxMemo.second;
     m_climaxDone = 1;
 }
 
@@ -471,17 +486,9 @@ void VorlikFromMemo(CChartData::SCAN_MEMO& memo, const float* high, const float*
                     const float* input, int count, std::vector<int>& bull, std::vector<int>& bear) {
     StudyDigester d;
     d.Word(static_cast<uint64_t>(static_cast<uint32_t>(count)));
-    const std::size_t bytes = count > 0 ? static_cast<std::size_t>(count) * sizeof(float) : 0;
-    for (const float* s : {high, low, close, input}) {
-        d.Word(s ? 1 : 0);
-        if (s) d.Add(s, bytes);
-    }
-    const uint64_t digest = d.Done();
-    if (!memo.valid || memo.digest != digest) {
-        ::FindVorlikSignals(high, low, close, input, count, memo.first, memo.second);
-        memo.digest = digest;
-        memo.valid = true;
-    }
+    ScanFromMemo(memo, d, {high, low, close, input}, count, [&](std::vector<int>& b, std::vector<int>& s) {
+        ::FindVorlikSignals(high, low, close, input, count, b, s);
+    });
     bull = memo.first;
     bear = memo.second;
 }
