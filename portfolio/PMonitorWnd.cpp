@@ -410,8 +410,9 @@ bool CPMonitor::ChooseFile(bool save, const std::string& title, const std::strin
     const std::string folder = m_hooks.documentsFolder ? m_hooks.documentsFolder() : std::string();
     const std::string start = path.empty() ? folder : FolderOf(path);
     const std::string name = path.empty() ? std::string() : path.substr(FolderOf(path).size());
-    wxFileDialog dialog(this, pv::ui::FromCp(title), pv::ui::FromCp(start), pv::ui::FromCp(name),
-                        pv::ui::FileWildcard(filter),
+    wxFileDialog dialog(this, pv::ui::FromCp(title),
+                        pv::ui::ChooserFolder(pv::ui::FromCp(start), pv::ui::FromCp(folder)),
+                        pv::ui::FromCp(name), pv::ui::FileWildcard(filter),
                         save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (RunModal(dialog) != wxID_OK) return false;
     path = pv::ui::ToCp(dialog.GetPath());
