@@ -418,20 +418,20 @@ bool CairoCanvas::FillPolygonSpans(const Point* dev, int count, bool evenOdd, co
         if (first == last) continue;
         // By x alone: the order of crossings at one x does not change the
         // spans. A row's crossings come nearly in order (a painter's area runs
-        // left to right): a few rows of few crossings are put in order by
-        // insertion, others sorted.
+        // left to right, an edge's crossing at most a pixel past the next
+        // one's): insertion puts them in order at a step for each crossing
+        // out of place. A row far out of order is sorted instead.
         auto byX = [](std::int32_t a, std::int32_t b) { return (a >> 1) < (b >> 1); };
-        if (last - first <= 32) {
-            for (std::int32_t* c = first + 1; c < last; ++c) {
-                const std::int32_t v = *c;
-                std::int32_t* d = c;
-                for (; d > first && byX(v, d[-1]); --d)
-                    *d = d[-1];
-                *d = v;
-            }
-        } else if (!std::is_sorted(first, last, byX)) {
-            std::sort(first, last, byX);
+        std::ptrdiff_t budget = 4 * (last - first) + 64; // moves before sorting instead
+        for (std::int32_t* c = first + 1; c < last && budget >= 0; ++c) {
+            const std::int32_t v = *c;
+            std::int32_t* d = c;
+            for (; d > first && byX(v, d[-1]); --d)
+                *d = d[-1];
+            *d = v;
+            budget -= c - d;
         }
+        if (budget < 0) std::sort(first, last, byX);
         int winding = 0;
         int from = INT_MIN;
         for (std::int32_t* c = first; c != last; ++c) {
