@@ -703,6 +703,14 @@ void CairoCanvas::ThinPolyline(const Point* dev, int count, bool closed, const P
             return p.x >= direct.left && p.x < direct.right && p.y >= direct.top && p.y < direct.bottom;
         };
         std::uint32_t* data = m_target->Data();
+        bool allDirect = merge;
+        for (int i = 0; i < count && allDirect; ++i)
+            allDirect = inDirect(dev[i]);
+        if (allDirect) {
+            DirectColumnPolyline(dev, count, closed, on);
+            EndPixels();
+            return;
+        }
         const int segments = closed ? count : count - 1;
         for (int i = 0; i < segments; ++i) {
             const Point seg[2] = {dev[i], dev[i + 1 < count ? i + 1 : 0]};
@@ -754,6 +762,95 @@ void CairoCanvas::ThinPolyline(const Point* dev, int count, bool closed, const P
         StepPolyline(dev, count, closed, pen.style, limit, plot);
     }
     EndPixels();
+}
+
+void CairoCanvas::DirectColumnPolyline(const Point* dev, int count, bool closed, std::uint32_t on) {
+    std::uint32_t* data = m_target->Data();
+    const std::size_t width = static_cast<std::size_t>(m_width);
+    // The pending run [runLo, runHi) of column runX: the runs that touch it
+    // in the same column join it; any other run stores it first.
+    int runX = 0, runLo = 0, runHi = 0;
+    bool pending = false;
+    auto store = [&]() {
+        std::uint32_t* px = data + static_cast<std::size_t>(runLo) * width + runX;
+        for (int y = runLo; y < runHi; ++y, px += width)
+            *px = on;
+    };
+    auto run = [&](int x, int lo, int hi) {
+        if (pending && runX == x && lo <= runHi && hi >= runLo) {
+            runLo = std::min(runLo, lo);
+            runHi = std::max(runHi, hi);
+            return;
+        }
+        if (pending) store();
+        pending = true;
+        runX = x;
+        runLo = lo;
+        runHi = hi;
+    };
+    // Any segment but an upright one.
+    auto slanted = [&](const Point& a, const Point& b) {
+        const int dx = b.x - a.x;
+        if (dx == 1 || dx == -1) {
+            // The walk of a segment one column wide (a line over more bars
+            // than pixels) stays in a's column for its first k + 1 steps and
+            // takes the rest, b left out, in b's column.
+            const int d = std::abs(b.y - a.y);
+            const int k = d == 0 ? 0 : (d - 1) / 2;
+            if (b.y >= a.y) {
+                run(a.x, a.y, a.y + k + 1);
+                if (d - k > 1) run(b.x, a.y + k + 1, b.y);
+            } else {
+                run(a.x, a.y - k, a.y + 1);
+                if (d - k > 1) run(b.x, b.y + 1, a.y - k);
+            }
+            return;
+        }
+        if (pending) store();
+        pending = false;
+        // the walk of StepPolyline, b left out: its pixels stay between the points
+        int x = a.x, y = a.y;
+        const int ax = std::abs(dx), sx = dx > 0 ? 1 : -1;
+        const int ay = -std::abs(b.y - y), sy = y < b.y ? 1 : -1;
+        int err = ax + ay;
+        while (x != b.x || y != b.y) {
+            data[static_cast<std::size_t>(y) * width + x] = on;
+            const int e2 = 2 * err;
+            if (e2 >= ay) {
+                err += ay;
+                x += sx;
+            }
+            if (e2 <= ax) {
+                err += ax;
+                y += sy;
+            }
+        }
+    };
+    const int segments = closed ? count : count - 1;
+    for (int i = 0; i < segments; ++i) {
+        const Point& a = dev[i];
+        const Point& b = i + 1 < count ? dev[i + 1] : dev[0];
+        if (a.x != b.x) {
+            slanted(a, b);
+            continue;
+        }
+        // upright (most segments of a line over more bars than pixels): from
+        // a towards b, b left out; one of no length plots nothing
+        const int lo = a.y < b.y ? a.y : b.y + 1;
+        const int hi = a.y < b.y ? b.y : a.y + 1;
+        if (lo >= hi) continue;
+        if (pending && runX == a.x && lo <= runHi && hi >= runLo) {
+            runLo = std::min(runLo, lo);
+            runHi = std::max(runHi, hi);
+            continue;
+        }
+        if (pending) store();
+        pending = true;
+        runX = a.x;
+        runLo = lo;
+        runHi = hi;
+    }
+    if (pending) store();
 }
 
 bool CairoCanvas::StraightRun(const Point& a, const Point& e, std::uint32_t color, int rop2) {
