@@ -906,6 +906,11 @@ bool CairoCanvas::Polyline(const Point* points, int count) {
         ThinPolyline(dev, count, false, pen, m_state.rop2);
         return true;
     }
+    if (pen.width <= 1 && m_state.viewportOrg == Point{}) {
+        // device points already (a chart's line of thousands): no copy
+        ThinPolyline(points, count, false, pen, m_state.rop2);
+        return true;
+    }
     std::vector<Point> dev(points, points + count);
     for (auto& p : dev)
         p = ToDevice(p.x, p.y);
