@@ -10,6 +10,9 @@
 #include <cwchar>
 #include <string>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gfx/FontMap.h"
 
@@ -117,6 +120,37 @@ std::string FontKey(const LogFont& lf) {
     return lf.faceName + "|" + std::to_string(lf.height) + "|" + std::to_string(lf.weight) + "|" +
            (lf.italic ? "i" : "") + (lf.underline ? "u" : "") + (lf.strikeOut ? "s" : "") + "|" +
            std::to_string(lf.quality);
+}
+
+// Whether every point lies inside `box` (its right and bottom edges outside).
+// A line of thousands of points is checked two points a step: a coordinate
+// before the box's edge wraps to a large unsigned offset from it.
+bool AllPointsInside(const Point* dev, int count, const Rect& box) {
+    if (box.right <= box.left || box.bottom <= box.top) return false;
+    const unsigned width = static_cast<unsigned>(box.right) - static_cast<unsigned>(box.left);
+    const unsigned height = static_cast<unsigned>(box.bottom) - static_cast<unsigned>(box.top);
+    int i = 0;
+#if defined(__SSE2__)
+    // unsigned a < b as signed (a ^ INT_MIN) < (b ^ INT_MIN)
+    const __m128i bias = _mm_set1_epi32(INT_MIN);
+    const __m128i origin = _mm_setr_epi32(box.left, box.top, box.left, box.top);
+    const __m128i limit = _mm_xor_si128(
+        _mm_setr_epi32(static_cast<int>(width), static_cast<int>(height), static_cast<int>(width),
+                       static_cast<int>(height)),
+        bias);
+    static_assert(sizeof(Point) == 2 * sizeof(int), "two points a 16-byte load");
+    __m128i inside = _mm_set1_epi32(-1);
+    for (; i + 2 <= count; i += 2) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dev + i));
+        inside = _mm_and_si128(inside, _mm_cmpgt_epi32(limit, _mm_xor_si128(_mm_sub_epi32(p, origin), bias)));
+    }
+    if (_mm_movemask_epi8(inside) != 0xFFFF) return false;
+#endif
+    for (; i < count; ++i)
+        if (static_cast<unsigned>(dev[i].x) - static_cast<unsigned>(box.left) >= width ||
+            static_cast<unsigned>(dev[i].y) - static_cast<unsigned>(box.top) >= height)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -703,10 +737,7 @@ void CairoCanvas::ThinPolyline(const Point* dev, int count, bool closed, const P
             return p.x >= direct.left && p.x < direct.right && p.y >= direct.top && p.y < direct.bottom;
         };
         std::uint32_t* data = m_target->Data();
-        bool allDirect = merge;
-        for (int i = 0; i < count && allDirect; ++i)
-            allDirect = inDirect(dev[i]);
-        if (allDirect) {
+        if (merge && AllPointsInside(dev, count, direct)) {
             DirectColumnPolyline(dev, count, closed, on);
             EndPixels();
             return;
