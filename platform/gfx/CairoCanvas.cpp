@@ -134,10 +134,9 @@ bool AllPointsInside(const Point* dev, int count, const Rect& box) {
     // unsigned a < b as signed (a ^ INT_MIN) < (b ^ INT_MIN)
     const __m128i bias = _mm_set1_epi32(INT_MIN);
     const __m128i origin = _mm_setr_epi32(box.left, box.top, box.left, box.top);
-    const __m128i limit = _mm_xor_si128(
-        _mm_setr_epi32(static_cast<int>(width), static_cast<int>(height), static_cast<int>(width),
-                       static_cast<int>(height)),
-        bias);
+    const __m128i limit = _mm_xor_si128(_mm_setr_epi32(static_cast<int>(width), static_cast<int>(height),
+                                                       static_cast<int>(width), static_cast<int>(height)),
+                                        bias);
     static_assert(sizeof(Point) == 2 * sizeof(int), "two points a 16-byte load");
     __m128i inside = _mm_set1_epi32(-1);
     for (; i + 2 <= count; i += 2) {
