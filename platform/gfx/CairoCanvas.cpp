@@ -872,13 +872,25 @@ void CairoCanvas::DirectColumnPolyline(const Point* dev, int count, bool closed,
         if (pending && runX == a.x && lo <= runHi && hi >= runLo) {
             runLo = std::min(runLo, lo);
             runHi = std::max(runHi, hi);
-            continue;
+        } else {
+            if (pending) store();
+            pending = true;
+            runX = a.x;
+            runLo = lo;
+            runHi = hi;
         }
-        if (pending) store();
-        pending = true;
-        runX = a.x;
-        runLo = lo;
-        runHi = hi;
+        // b lies in the run or just past its end, so the upright segments
+        // that follow in this column (each starts where the last one ended)
+        // touch it: they join it without the test.
+        int chainLo = runLo, chainHi = runHi;
+        for (; i + 2 < count && dev[i + 2].x == runX; ++i) {
+            const int ya = dev[i + 1].y, yb = dev[i + 2].y;
+            if (ya == yb) continue;
+            chainLo = std::min(chainLo, ya < yb ? ya : yb + 1);
+            chainHi = std::max(chainHi, ya < yb ? yb : ya + 1);
+        }
+        runLo = chainLo;
+        runHi = chainHi;
     }
     if (pending) store();
 }
