@@ -398,6 +398,15 @@ bool CairoCanvas::FillPolygonSpans(const Point* dev, int count, bool evenOdd, co
         const bool down = a.y < b.y;
         const Point& t = down ? a : b;
         const Point& u = down ? b : a;
+        const std::int32_t up = down ? 1 : 0;
+        if (u.x == t.x) {
+            // upright (most edges of an area over more bars than pixels): the
+            // boundary of its own column on every row
+            const std::int32_t at = t.x * 2 + up;
+            for (int y = t.y; y < u.y; ++y)
+                crossings[next[y - top]++] = at;
+            continue;
+        }
         const std::int64_t dx = static_cast<std::int64_t>(u.x) - t.x, dy = u.y - t.y, d = 256 * dy;
         // the boundary's offset from t.x as a quotient and remainder in [0, d), stepped a row at a time
         const std::int64_t n0 = 255 * dy - dx;
@@ -411,7 +420,6 @@ bool CairoCanvas::FillPolygonSpans(const Point* dev, int count, bool evenOdd, co
             --stepQ;
             stepR += d;
         }
-        const std::int32_t up = down ? 1 : 0;
         for (int y = t.y; y < u.y; ++y) {
             crossings[next[y - top]++] = static_cast<std::int32_t>((t.x + q) * 2 + up);
             q += stepQ;
