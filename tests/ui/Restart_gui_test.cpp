@@ -370,6 +370,21 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
     }
 
+    // File > Exit after a run that changed the active list: the question
+    // "Save Stock List?" of an unattended start is printed and answered
+    // Yes, and the "Save Stock List" dialog that follows, a window of its
+    // own, is answered by Enter over it. The program's exit code (-1 when
+    // a step did not come).
+    int ExitSavingList() {
+        if (!Menu('f', "x") || !uitest::OutputShows(out, "Save Stock List?", 15000) ||
+            !WaitFor("Save Stock List"))
+            return -1;
+        OverDialog("Save Stock List");
+        Key(WXK_RETURN);
+        if (!WaitGone("Save Stock List")) return -1;
+        return uitest::WaitForExit(std::exchange(pid, -1), 30000);
+    }
+
     // A dialog opened through a menu of the menu bar (false when no window
     // of `title` came).
     bool OpenDialog(char menu, const std::string& letters, const std::string& title) {
@@ -648,11 +663,13 @@ protected:
         return screen.IsOk() && !main.IsEmpty() ? screen.GetSubImage(part) : wxImage();
     }
 
-    // The grippers of the toolbars docked at the main window's top: their
+    // The grippers of the toolbars docked at the main window's top (or
+    // bottom): their
     // dots (dark grey, a lighter one right of and below each, four pixels
     // apart down the bar), the middle of each, left to right and row by row.
-    std::vector<wxPoint> ToolBarGrippers() const {
+    std::vector<wxPoint> ToolBarGrippers(bool bottom = false) const {
         const wxRect main = Main();
+        const int top = bottom ? main.GetBottom() - 160 : main.y;
         const wxImage image = uitest::ScreenImage();
         std::vector<wxPoint> found;
         if (!image.IsOk() || main.IsEmpty()) return found;
@@ -662,7 +679,7 @@ protected:
                    image.GetBlue(x, y) == 0x57 && image.GetRed(x + 1, y) == 0x84 &&
                    image.GetRed(x, y + 1) == 0x84;
         };
-        for (int y = main.y; y < main.y + 160; ++y)
+        for (int y = top; y < top + 160; ++y)
             for (int x = main.x; x < main.GetRight() - 60; ++x) {
                 if (!dot(x, y) || dot(x, y - 4) || !dot(x, y + 4) || !dot(x, y + 8)) continue;
                 int n = 3;
@@ -734,6 +751,23 @@ protected:
         return now;
     }
 
+    // "Configure Quick Buttons" (330 by 196 units).
+    static constexpr const char* kQuickDlg = "Configure Quick Buttons";
+    const wxSize kQuickSize{330, 196};
+    // The chart's picture once it has stayed the same for a moment.
+    wxImage SettledChart() const {
+        wxImage last;
+        int same = 0;
+        uitest::PumpUntil(
+            [&] {
+                const wxImage now = ChartPicture();
+                same = Differences(now, last) == 0 ? same + 1 : 0;
+                last = now;
+                return !uitest::PumpUntil([] { return false; }, 250) && same >= 4;
+            },
+            30000);
+        return last;
+    }
     Settings SettingsNow() const { return ReadSettings(dir / "config/palvenor/registry"); }
     std::map<std::string, std::string> DocumentsNow() const {
         std::map<std::string, std::string> files;
@@ -1039,17 +1073,8 @@ TEST_F(RestartPeer, FiltersComeBack) {
     EXPECT_EQ(Differences(DialogPart(kFilterDlg, wxSize(330, 211), kFilterItems), items), 0);
     ClickFilterDlg(kFilterClose);
     ASSERT_TRUE(WaitGone(kFilterDlg)) << Titles();
-    // The run changed the active list: File > Exit asks to save it. The
-    // question of an unattended start is printed and answered Yes; the
-    // "Save Stock List" dialog that follows is a window of its own, and
-    // Enter over it saves the list under the name it offers.
-    ASSERT_TRUE(Menu('f', "x")) << Titles();
-    ASSERT_TRUE(uitest::OutputShows(out, "Save Stock List?", 15000)) << pvtest::ReadFile(out);
-    ASSERT_TRUE(WaitFor("Save Stock List")) << Titles();
-    OverDialog("Save Stock List");
-    Key(WXK_RETURN);
-    ASSERT_TRUE(WaitGone("Save Stock List")) << Titles();
-    ASSERT_EQ(uitest::WaitForExit(std::exchange(pid, -1), 30000), 0) << pvtest::ReadFile(out);
+    // The run changed the active list: File > Exit asks to save it.
+    ASSERT_EQ(ExitSavingList(), 0) << pvtest::ReadFile(out);
     // The document manager, first opened in this session, keeps its place.
     Settings now = SettingsNow();
     for (auto& [section, values] : now)
@@ -1202,6 +1227,71 @@ TEST_F(RestartPeer, ToolBarsComeBack) {
     // over the bars it had floated left it hidden).
     EXPECT_EQ(Differences(Settled(floatBox), floating), 0);
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
+    EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
+}
+
+// A quick button: the Quick Buttons toolbar shown through View >
+// Toolbars..., its first button pressed, and the "Configure Quick Buttons"
+// dialog that an unconfigured button opens given a title, a list file
+// (chosen with "...") and "Display First KESTRO Chart From Resulting Symbol
+// List"; pressed again, the button loads the list and opens the chart of its
+// first symbol. After a new start the toolbar shows, and the button does the
+// same again; File > Exit leaves every setting as it was.
+TEST_F(RestartPeer, QuickButtonComesBack) {
+    ASSERT_TRUE(Start());
+    const wxRect mainBox(0, 0, 1100, 800);
+    ASSERT_TRUE(uitest::PlaceWindowOf(pid, MainTitle(), mainBox)) << Titles();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Main() == mainBox; }, 5000));
+    pvtest::WriteFile(dir / "home/Documents/Kestro/rowquick.lst", "rowquick\r\nZEL\r\n");
+    const std::vector<wxPoint> before = ToolBarGrippers(true);
+    ASSERT_TRUE(OpenDialog('v', "t", "Customize")) << Titles();
+    ClickSheetRow(4);
+    std::vector<wxPoint> shown;
+    ASSERT_TRUE(
+        uitest::PumpUntil([&] { return (shown = ToolBarGrippers(true)).size() == before.size() + 1; }, 5000))
+        << GrippersText(shown);
+    CloseSheet();
+    // The first button, right of the gripper.
+    const auto pressQuick1 = [&] {
+        const std::vector<wxPoint> grippers = ToolBarGrippers(true);
+        if (grippers.empty()) return;
+        sim.MouseMove(grippers.back() + wxPoint(19, 0));
+        uitest::Pump(2);
+        sim.MouseClick();
+        uitest::Pump(3);
+    };
+    const wxImage empty = ChartPicture();
+    pressQuick1();
+    ASSERT_TRUE(WaitFor(kQuickDlg)) << Titles();
+    ClickDialog(kQuickDlg, kQuickSize, wxPoint(174, 32));
+    uitest::TypeText("rowquick");
+    ClickDialog(kQuickDlg, kQuickSize, wxPoint(60, 49));
+    ClickDialog(kQuickDlg, kQuickSize, wxPoint(310, 62));
+    ASSERT_TRUE(OpenFile("Select File", "rowquick.lst")) << Titles();
+    ClickDialog(kQuickDlg, kQuickSize, wxPoint(60, 153));
+    ClickDialog(kQuickDlg, kQuickSize, wxPoint(239, 181));
+    ASSERT_TRUE(WaitGone(kQuickDlg)) << Titles();
+    // Pressed again, it opens the chart of the list's symbol.
+    pressQuick1();
+    wxImage chart;
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Differences(chart = ChartPicture(), empty) > 0; }, 30000))
+        << Titles();
+    chart = SettledChart();
+    // The run made the list the active list: File > Exit asks to save it.
+    ASSERT_EQ(ExitSavingList(), 0) << pvtest::ReadFile(out);
+    const Settings made = SettingsNow();
+    const auto madeFiles = DocumentsNow();
+    EXPECT_EQ(Value(made, "Quick Button 1", "Title"), "\"rowquick\"");
+    EXPECT_EQ(Value(made, "Quick Button 1", "Action Code"), "int:1");
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(GrippersText(ToolBarGrippers(true)), GrippersText(shown));
+    pressQuick1();
+    wxImage again;
+    EXPECT_TRUE(uitest::PumpUntil([&] { return Differences(again = ChartPicture(), chart) == 0; }, 30000))
+        << Differences(again, chart) << ": " << Titles();
+    ASSERT_EQ(ExitSavingList(), 0) << pvtest::ReadFile(out);
     EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
     EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
 }
