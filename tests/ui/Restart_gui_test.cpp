@@ -1261,7 +1261,8 @@ TEST_F(RestartPeer, QuickButtonComesBack) {
         sim.MouseClick();
         uitest::Pump(3);
     };
-    const wxImage empty = ChartPicture();
+    // The empty workspace, once the toolbar just shown has taken its place.
+    const wxImage empty = SettledChart();
     pressQuick1();
     ASSERT_TRUE(WaitFor(kQuickDlg)) << Titles();
     ClickDialog(kQuickDlg, kQuickSize, wxPoint(174, 32));
@@ -1275,9 +1276,8 @@ TEST_F(RestartPeer, QuickButtonComesBack) {
     // Pressed again, it opens the chart of the list's symbol.
     pressQuick1();
     wxImage chart;
-    ASSERT_TRUE(uitest::PumpUntil([&] { return Differences(chart = ChartPicture(), empty) > 0; }, 30000))
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Differences(chart = SettledChart(), empty) > 0; }, 30000))
         << Titles();
-    chart = SettledChart();
     // The run made the list the active list: File > Exit asks to save it.
     ASSERT_EQ(ExitSavingList(), 0) << pvtest::ReadFile(out);
     const Settings made = SettingsNow();
