@@ -331,13 +331,14 @@ bool ScreenShows(wxWindow* w, const wxPoint& client, const wxColour& colour) {
            std::abs(image.GetBlue(at.x, at.y) - colour.Blue()) < 40;
 }
 
-int PixelsUnlikePicture(wxWindow* w, const wxImage& picture) {
+int PixelsUnlikePicture(wxWindow* w, const wxImage& picture, const wxRect& within) {
     Pump();
     w->Update();
     const wxImage image = ScreenImage();
     if (!image.IsOk() || !picture.IsOk()) return -1;
     const wxPoint origin = w->ClientToScreen(wxPoint(0, 0));
-    const wxRect shown = wxRect(origin, w->GetClientSize())
+    const wxRect part = within.IsEmpty() ? wxRect(w->GetClientSize()) : within;
+    const wxRect shown = wxRect(origin + part.GetPosition(), part.GetSize())
                              .Intersect(wxRect(origin, picture.GetSize()))
                              .Intersect(wxRect(image.GetSize()));
     int unlike = 0;
