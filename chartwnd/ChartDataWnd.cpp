@@ -17,7 +17,8 @@ namespace {
 template <typename Core>
 const pv::gfx::Bitmap& KeptCorePicture(pv::gfx::KeptPicture& kept, const Core& core, const wxSize& s) {
     const int w = std::max(1, s.x), h = std::max(1, s.y);
-    return kept.Current(w, h, pv::gfx::kWhite, [&](pv::gfx::ImageCanvas& canvas) { core.Paint(canvas, w, h); });
+    return kept.Current(w, h, pv::gfx::kWhite,
+                        [&](pv::gfx::ImageCanvas& canvas) { core.Paint(canvas, w, h); });
 }
 
 // A paint of `window`: the kept picture of its core, its pixels put on the

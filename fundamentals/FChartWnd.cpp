@@ -40,10 +40,13 @@ CFChartWnd::~CFChartWnd() { m_core->Destroy(); }
 const pv::gfx::Bitmap& CFChartWnd::CurrentPicture() const {
     const wxSize size = GetClientSize();
     const int w = std::max(1, size.x), h = std::max(1, size.y);
-    return m_picture.Current(w, h, pv::gfx::kWhite, [&](pv::gfx::ImageCanvas& canvas) { m_core->Paint(canvas, w, h); });
+    return m_picture.Current(w, h, pv::gfx::kWhite,
+                             [&](pv::gfx::ImageCanvas& canvas) { m_core->Paint(canvas, w, h); });
 }
 
-wxBitmap CFChartWnd::Picture() const { return FundChartBitmap(CurrentPicture()); }
+wxBitmap CFChartWnd::Picture() const {
+    return FundChartBitmap(CurrentPicture());
+}
 
 void CFChartWnd::Refresh(bool eraseBackground, const wxRect* rect) {
     m_picture.Invalidate();

@@ -159,7 +159,9 @@ TEST_F(MarketWndGui, ARepaintShowsTheBufferWithoutMakingAPicture) {
     EXPECT_EQ(wnd->PicturesMade(), pictures);
     // The toolkit draws its overlay scroll bar's line along the right edge.
     const wxSize size = wnd->GetClientSize();
-    EXPECT_EQ(uitest::PixelsUnlikePicture(wnd, wnd->Picture().ConvertToImage(), wxRect(0, 0, size.x - 12, size.y)), 0);
+    EXPECT_EQ(
+        uitest::PixelsUnlikePicture(wnd, wnd->Picture().ConvertToImage(), wxRect(0, 0, size.x - 12, size.y)),
+        0);
 }
 
 TEST_F(MarketWndGui, AClickWatchesAMakerOnBothHalvesAndASecondUnwatchesIt) {

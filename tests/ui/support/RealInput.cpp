@@ -345,7 +345,8 @@ int PixelsUnlikePicture(wxWindow* w, const wxImage& picture, const wxRect& withi
     for (int y = shown.GetTop(); y <= shown.GetBottom(); ++y)
         for (int x = shown.GetLeft(); x <= shown.GetRight(); ++x) {
             const int px = x - origin.x, py = y - origin.y;
-            if (image.GetRed(x, y) != picture.GetRed(px, py) || image.GetGreen(x, y) != picture.GetGreen(px, py) ||
+            if (image.GetRed(x, y) != picture.GetRed(px, py) ||
+                image.GetGreen(x, y) != picture.GetGreen(px, py) ||
                 image.GetBlue(x, y) != picture.GetBlue(px, py))
                 ++unlike;
         }
