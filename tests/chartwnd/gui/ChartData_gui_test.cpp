@@ -50,7 +50,17 @@ protected:
         return false;
     }
 
+    // The main frame with a chart of ZEL.
+    void OpenChart() {
+        mainFrame = chartwnd_gui::ShowMainFrame();
+        ASSERT_NE(mainFrame, nullptr);
+        chart = chartwnd_gui::TypeChart(mainFrame, "ZEL");
+        ASSERT_NE(chart, nullptr);
+    }
+
     CKestroServer* savedList = nullptr;
+    CMainFrame* mainFrame = nullptr;
+    CChartView* chart = nullptr;
 };
 
 
@@ -238,13 +248,10 @@ void Uncover(const SideWindow& w) {
 // they draw nothing again and make no picture; what they show changed draws
 // them again, and the screen shows each one's picture.
 TEST_F(ChartData, SideWindowsShowWhatTheyKeptUntilWhatTheyShowChanges) {
-    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
-    ASSERT_NE(frame, nullptr);
-    CChartView* view = chartwnd_gui::TypeChart(frame, "ZEL");
-    ASSERT_NE(view, nullptr);
-    CChartDoc* doc = view->GetDocument();
-    frame->ShowChartQuote(1);
-    CPopQuote* quote = frame->GetChartQuoteBar();
+    ASSERT_NO_FATAL_FAILURE(OpenChart());
+    CChartDoc* doc = chart->GetDocument();
+    mainFrame->ShowChartQuote(1);
+    CPopQuote* quote = mainFrame->GetChartQuoteBar();
     ASSERT_NE(quote, nullptr);
     CHART_BAR_VALUES bar{};
     ASSERT_TRUE(doc->m_chart.GetBarValues(0, doc->m_chart.GetBarCount(0) - 1, &bar));
@@ -253,13 +260,13 @@ TEST_F(ChartData, SideWindowsShowWhatTheyKeptUntilWhatTheyShowChanges) {
     table.heading = "Dec 01, 2026";
     table.left = {"21", "36"};
     table.right = {"Dec 22, 2026", "Jan 06, 2027"};
-    const wxPoint press = view->ClientToScreen(wxPoint(400, 200));
-    ASSERT_TRUE(view->Core().OpenMiniTable(table, press.x, press.y));
-    ASSERT_EQ(view->MiniTables().size(), 1u);
-    CMiniTableWnd* mini = view->MiniTables()[0];
-    const wxPoint tip = view->ClientToScreen(wxPoint(300, 150));
-    view->Core().ShowNoteLink(4, "Quarterly filing {http://filings.invalid/zel}", tip.x, tip.y, tip.x - 10);
-    CNoteWnd* note = view->NoteWindow();
+    const wxPoint press = chart->ClientToScreen(wxPoint(400, 200));
+    ASSERT_TRUE(chart->Core().OpenMiniTable(table, press.x, press.y));
+    ASSERT_EQ(chart->MiniTables().size(), 1u);
+    CMiniTableWnd* mini = chart->MiniTables()[0];
+    const wxPoint tip = chart->ClientToScreen(wxPoint(300, 150));
+    chart->Core().ShowNoteLink(4, "Quarterly filing {http://filings.invalid/zel}", tip.x, tip.y, tip.x - 10);
+    CNoteWnd* note = chart->NoteWindow();
     ASSERT_NE(note, nullptr);
     const std::vector<SideWindow> windows{
         {"note", note, [note] { return note->Paints(); }, [note] { return note->Draws(); }},
@@ -287,12 +294,12 @@ TEST_F(ChartData, SideWindowsShowWhatTheyKeptUntilWhatTheyShowChanges) {
     ASSERT_TRUE(uitest::PumpUntil([&] { return quote->Draws() > quoteDraws; }));
     EXPECT_EQ(uitest::PixelsUnlikePicture(quote, quote->Picture().ConvertToImage()), 0);
     const int noteDraws = note->Draws();
-    view->Core().ShowNoteLink(5, "Annual filing", tip.x, tip.y, tip.x - 10);
+    chart->Core().ShowNoteLink(5, "Annual filing", tip.x, tip.y, tip.x - 10);
     ASSERT_TRUE(uitest::PumpUntil([&] { return note->Draws() > noteDraws; }));
     EXPECT_EQ(note->Core().m_text, "Annual filing");
     EXPECT_EQ(uitest::PixelsUnlikePicture(note, note->Picture().ConvertToImage()), 0);
     EXPECT_EQ(uitest::PixelsUnlikePicture(mini, mini->Picture().ConvertToImage()), 0);
-    view->CloseMiniTables();
-    frame->Close(true);
+    chart->CloseMiniTables();
+    mainFrame->Close(true);
     uitest::Pump();
 }
