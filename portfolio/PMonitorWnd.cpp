@@ -150,6 +150,15 @@ bool CPMonitor::Create(wxWindow* parent, int id, const std::string& title) {
         e.Skip();
     });
     Bind(wxEVT_GRID_CELL_CHANGED, &CPMonitor::OnCellChanged, this);
+    // A column the user sizes keeps its width in the sheet, which its file
+    // stores; a width alone does not mark the sheet changed.
+    Bind(wxEVT_GRID_COL_SIZE, [this](wxGridSizeEvent& e) {
+        const int col = e.GetRowOrCol();
+        auto& widths = m_grid.Widths();
+        if (col >= 0 && static_cast<std::size_t>(col + 1) < widths.size())
+            widths[static_cast<std::size_t>(col + 1)] = GetColSize(col);
+        e.Skip();
+    });
     Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &CPMonitor::OnRightClick, this);
     Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &CPMonitor::OnRightClick, this);
     Bind(wxEVT_CONTEXT_MENU, &CPMonitor::OnKeyMenu, this);
@@ -292,6 +301,12 @@ void CPMonitor::RedrawRow(int row) {
 
 void CPMonitor::RedrawAll() {
     SyncTable();
+    // The sheet's widths (a loaded file's) are the columns' widths.
+    const auto& widths = m_grid.Widths();
+    for (int c = 0; c < kPositionCols && static_cast<std::size_t>(c + 1) < widths.size(); ++c) {
+        const int width = widths[static_cast<std::size_t>(c + 1)];
+        if (width > 0 && width != GetColSize(c)) SetColSize(c, width);
+    }
     ForceRefresh();
 }
 
