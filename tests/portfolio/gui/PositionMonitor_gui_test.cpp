@@ -265,6 +265,15 @@ protected:
         frame->Docks().Update();
         uitest::Pump(3);
     }
+    // The bar docked again, the main frame closed and a new start: the one
+    // sheet that came back.
+    CPMonitor* RestartWithOneSheet() {
+        frame->Docks().DockAtInitialPlace(ids::kBarQuoteMonitors);
+        Close();
+        profile.Reload();
+        if (!Open() || bar->GetPositionCount() != 1) return nullptr;
+        return bar->GetPosition(0);
+    }
     void ClickTypeCell(CPMonitor* pm) {
         uitest::Click(CellWindow(pm, 3, kColType), CellPoint(pm, 3, kColType));
     }
@@ -310,12 +319,8 @@ TEST_F(PositionTypePeer, TheTypeListOpensClosesAndMakesTheRowShortAcrossARestart
     EXPECT_EQ(pm->m_grid.GetNumber(3, kColShares), -1);
     EXPECT_TRUE(pm->m_bModified);
 
-    frame->Docks().DockAtInitialPlace(ids::kBarQuoteMonitors);
-    Close();
-    profile.Reload();
-    ASSERT_TRUE(Open());
-    ASSERT_EQ(bar->GetPositionCount(), 1);
-    pm = bar->GetPosition(0);
+    pm = RestartWithOneSheet();
+    ASSERT_NE(pm, nullptr);
     EXPECT_EQ(pm->m_grid.GetValue(3, kColSymbol), "IBM");
     EXPECT_EQ(pm->m_grid.GetValue(3, kColType), "Short");
     EXPECT_EQ(pm->m_grid.GetNumber(3, kColShares), -1);
@@ -351,12 +356,8 @@ TEST_F(PositionWidthsPeer, AWidenedColumnComesBackAfterARestart) {
     const int widened = pm->GetColSize(kCol);
     ASSERT_TRUE(pm->m_bModified);
 
-    frame->Docks().DockAtInitialPlace(ids::kBarQuoteMonitors);
-    Close();
-    profile.Reload();
-    ASSERT_TRUE(Open());
-    ASSERT_EQ(bar->GetPositionCount(), 1);
-    pm = bar->GetPosition(0);
+    pm = RestartWithOneSheet();
+    ASSERT_NE(pm, nullptr);
     EXPECT_EQ(pm->m_grid.GetValue(3, kColSymbol), "IBM");
     EXPECT_EQ(pm->GetColSize(kCol), widened);
     EXPECT_EQ(pm->GetColSize(kCol + 1), 70);
