@@ -21,10 +21,12 @@
 #include "app/ui/TopTenWnd.h"
 #include "libs/tapeline/TickerWnd.h"
 #include "listbar/DocManagerDlg.h"
+#include "listbar/IListView.h"
 #include "listbar/MultiListMonDlg.h"
 #include "lists/DocManager.h"
 #include "lists/DocMonitorLists.h"
 #include "tests/listbar/DialogDrive.h"
+#include "libs/pricewall/PricewallDlgWnd.h"
 #include "libs/pricewall/PricewallWnd.h"
 #include "lists/ISList.h"
 #include "platform/ui/DockHost.h"
@@ -75,7 +77,9 @@ protected:
         theApp.m_activeList.ReleaseInstance();
         theApp.m_server.Logoff();
     }
-    bool Open() {
+    // The main frame with the bar; the quote hub comes up at once unless
+    // `hub` is false.
+    bool Open(bool hub = true) {
         frame = new CMainFrame;
         if (!frame->LoadFrame()) return false;
         frame->ShowPlaced();
@@ -84,7 +88,7 @@ protected:
         if (!frame->Docks().IsBarVisible(ids::kBarQuoteMonitors)) frame->Router().Execute(ids::kViewQuoteMonitors);
         uitest::Pump();
         bar = GetMonitorBar(*frame);
-        return bar && uitest::StartHubOn(sim);
+        return bar && (!hub || uitest::StartHubOn(sim));
     }
     void Close() {
         if (!frame) return;
@@ -313,6 +317,57 @@ TEST_F(MonitorSelectionPeer, TheSelectionIsWhatCopyAndCopyToBrowseListTake) {
     text = Copied(before);
     EXPECT_EQ(Lines(text), 2) << text;
     EXPECT_EQ(text.find(outside), std::string::npos) << text;
+}
+
+// A saved monitor with symbols comes live as the quote hub comes up, behind
+// its progress box ("Loading Quote Monitor"), which greys the main window. A
+// symbol entry left open in the List Viewer ends before the window greys:
+// the toolkit frees no widget while it greys the window's widgets.
+TEST_F(MonitorBarPeer, TheMonitorsProgressBoxEndsAnOpenSymbolEntryFirst) {
+    const std::string file = profile.Folder() + "/tech.qmn";
+    {
+        CPricewallCore saved;
+        for (const char* s : {"IBM", "MSFT", "INTC"})
+            saved.AddSymbol(s, -1);
+        ASSERT_TRUE(saved.SaveMonitor(file));
+    }
+    g_config.SetNumMonitors(1);
+    g_config.SetMonitorType(1, 0);
+    g_config.SetMonitor(1, file);
+    ASSERT_TRUE(Open(false));
+    if (!frame->Docks().IsBarVisible(ids::kBarListViewer)) frame->Router().Execute(ids::kViewBrowseList);
+    CIListView* viewer = GetListBar();
+    ASSERT_NE(viewer, nullptr);
+    wxListCtrl* list = viewer->GetList();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->IsShownOnScreen(); }));
+    uitest::KeysFollowPointer();
+    uitest::DoubleClick(list, wxPoint(20, list->GetClientSize().y / 2));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetEditControl() != nullptr; }, 5000));
+
+    // The box shows; by then the entry has ended.
+    struct BoxWatch : wxEventFilter {
+        wxListCtrl* list = nullptr;
+        bool shown = false, entryOpen = false;
+        int FilterEvent(wxEvent& e) override {
+            if (e.GetEventType() == wxEVT_SHOW && dynamic_cast<CQMProgressDlg*>(e.GetEventObject()) &&
+                !shown) {
+                shown = true;
+                entryOpen = list->GetEditControl() != nullptr;
+            }
+            return Event_Skip;
+        }
+    } watch;
+    watch.list = list;
+    wxEvtHandler::AddFilter(&watch);
+    const bool started = uitest::StartHubOn(sim);
+    CPricewallWnd* mon = bar->GetMonitor(0);
+    const bool live =
+        started && uitest::PumpUntil([&] { return Live(mon, "IBM") && frame->IsEnabled(); }, 10000);
+    wxEvtHandler::RemoveFilter(&watch);
+    ASSERT_TRUE(live);
+    EXPECT_TRUE(watch.shown);
+    EXPECT_FALSE(watch.entryOpen);
+    EXPECT_EQ(list->GetEditControl(), nullptr);
 }
 
 // Menu 999 from the keyboard: "New" is the tenth item, "Remove Monitor"
