@@ -1,6 +1,7 @@
 #include "app/ui/SymbolDlg.h"
 
 #include "app/KestroConfig.h"
+#include "controls/ListBoxesWnd.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
@@ -32,6 +33,7 @@ CSearchLB::CSearchLB(wxWindow* parent, int id)
     SetFont(m_boldFont);
     GetItemHeight();
     SetItemCount(0);
+    KeepMoveKeysOffEmptyList(*this);
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
         // The list takes the click first, then the owner hears of it.
         e.Skip();

@@ -639,6 +639,52 @@ TEST(ListBoxesGui, CheckListCyclesByClicksAndBandedListEntersSymbols) {
     uitest::Snapshot(&frame, "check-list-and-banded-list");
 }
 
+// A list that had rows and a current row, emptied, then given the keys that
+// move in it: each key ends there with no toolkit complaint (the toolkit's
+// list made row 0 of no rows current), and once the rows are back Down
+// moves to the first.
+TEST(ListBoxesGui, MoveKeysOnAnEmptiedListEndThere) {
+    wxFrame frame(nullptr, wxID_ANY, "empty lists", wxPoint(40, 40), wxSize(460, 260));
+    auto* panel = new wxPanel(&frame);
+    auto* checks = new CGraphicCheckList(panel, 60, wxPoint(10, 10), wxSize(200, 120));
+    checks->m_filterName = [](std::uint32_t id) { return "Filter " + std::to_string(id); };
+    auto* banded = new CIListBox(panel, 61, wxPoint(230, 10), wxSize(200, 200));
+    const std::vector<std::string> rows = {"IBM", "KO", "MSFT"};
+    struct Case {
+        wxVListBox* list;
+        std::function<void(bool)> fill; // the rows, or none
+    };
+    const std::vector<Case> cases = {
+        {checks,
+         [&](bool on) {
+             checks->ClearRows();
+             if (on)
+                 for (std::uint32_t id = 1; id <= 3; ++id)
+                     checks->AddRow(id, 0);
+         }},
+        {banded, [&](bool on) { banded->SetRows(on ? rows : std::vector<std::string>{}); }},
+    };
+    frame.Show();
+    uitest::Pump();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list->GetId());
+        c.fill(true);
+        const int rowHeight = c.list->GetItemRect(0).height;
+        uitest::Click(c.list, wxPoint(60, rowHeight * 2 + rowHeight / 2));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return c.list->GetSelection() == 2 && c.list->HasFocus(); }));
+        c.fill(false);
+        uitest::Pump();
+        for (int key : {WXK_HOME, WXK_END, WXK_UP, WXK_DOWN, WXK_PAGEUP, WXK_PAGEDOWN, WXK_SPACE}) {
+            uitest::PressKey(key);
+            uitest::Pump(2);
+            EXPECT_EQ(c.list->GetSelection(), wxNOT_FOUND) << key;
+        }
+        c.fill(true);
+        uitest::PressKey(WXK_DOWN);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return c.list->GetSelection() == 0; }));
+    }
+}
+
 // Bitmap 3568: three 16 x 16 pictures, a blank box, a green check mark and a
 // red cross.
 TEST(ListBoxesGui, CheckStatePicturesAreBitmap3568) {
