@@ -2,6 +2,7 @@
 
 #include "platform/ui/ComboItems.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/EmptyListKeys.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -32,6 +33,7 @@ wxBitmap MacroIcon() {
 CMacroCombo::CMacroCombo(wxWindow* parent, int id, int width, MacroComboHost host)
     : m_host(std::move(host)), m_icon(MacroIcon()) {
     Create(parent, id, wxString(), wxDefaultPosition, wxSize(std::max(70, width), -1), 0, nullptr, wxCB_READONLY);
+    pv::ui::KeepMoveKeysOffEmptyList(*this);
     m_model.Fill(m_host.files ? m_host.files() : std::vector<std::string>());
     Sync();
     m_msg.Attach(this);

@@ -3,6 +3,7 @@
 
 #include "app/KestroApp.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/EmptyListKeys.h"
 #include "platform/ui/SymbolKeys.h"
 #include "res/Resources.h"
 
@@ -24,25 +25,6 @@ pv::gfx::COLORREF ToRef(const wxColour& c) { return pv::gfx::RGB(c.Red(), c.Gree
 
 } // namespace
 
-void KeepMoveKeysOffEmptyList(wxVListBox& list) {
-    list.Bind(wxEVT_KEY_DOWN, [&list](wxKeyEvent& e) {
-        switch (e.GetKeyCode()) {
-        case WXK_HOME:
-        case WXK_END:
-        case WXK_UP:
-        case WXK_DOWN:
-        case WXK_PAGEUP:
-        case WXK_PAGEDOWN:
-        case WXK_SPACE:
-            if (list.GetItemCount() == 0) return;
-            break;
-        default:
-            break;
-        }
-        e.Skip();
-    });
-}
-
 // ---- CGraphicCheckList
 
 CGraphicCheckList::CGraphicCheckList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -54,7 +36,7 @@ CGraphicCheckList::CGraphicCheckList(wxWindow* parent, wxWindowID id, const wxPo
     m_pictureHeight = pictures.GetHeight();
     m_textHeight = GetCharHeight();
     m_rowHeight = CheckListRowHeight(m_textHeight, m_pictureHeight, 2);
-    KeepMoveKeysOffEmptyList(*this);
+    pv::ui::KeepMoveKeysOffEmptyList(*this);
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
         SetFocus();
         const CHECK_HIT h = Hit(e.GetPosition());
@@ -170,7 +152,7 @@ CIListBox::CIListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
       m_background(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)),
       m_text(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)) {
     SetBackgroundColour(m_background);
-    KeepMoveKeysOffEmptyList(*this);
+    pv::ui::KeepMoveKeysOffEmptyList(*this);
     Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
         const int c = e.GetUnicodeKey() != WXK_NONE ? static_cast<int>(e.GetUnicodeKey()) : 0;
         if (pv::ui::TypesSymbolCharacter(e) && IsSymbolEntryChar(c)) {

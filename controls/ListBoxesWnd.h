@@ -13,11 +13,6 @@
 #include <string>
 #include <vector>
 
-// Keys that move in a list (Home, End, the arrows, Page Up and Down, Space)
-// end at `list` while it has no rows: the toolkit's list makes row 0 (or the
-// last of none) current for them, which it then reports as an invalid index.
-void KeepMoveKeysOffEmptyList(wxVListBox& list);
-
 // Rows of server filters, each with a picture of its state (blank, check
 // mark, cross; bitmap 3568) that a click on it or Space cycles. A change by the user sends
 // the parent a wxEVT_COMMAND of code 40 (EVT_CHECKLIST_STATE); Space then also

@@ -6,6 +6,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GlyphLibrary.h"
 #include "platform/gfx/ImageCanvas.h"
+#include "platform/ui/EmptyListKeys.h"
 
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -108,7 +109,10 @@ CBitmapCombo::CBitmapCombo(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 }
 
 bool CBitmapCombo::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
-    return wxOwnerDrawnComboBox::Create(parent, id, wxString(), pos, size, 0, nullptr, wxCB_READONLY);
+    if (!wxOwnerDrawnComboBox::Create(parent, id, wxString(), pos, size, 0, nullptr, wxCB_READONLY))
+        return false;
+    pv::ui::KeepMoveKeysOffEmptyList(*this);
+    return true;
 }
 
 int CBitmapCombo::AppendPicture(int resourceId) {

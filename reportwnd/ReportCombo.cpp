@@ -8,6 +8,7 @@
 #include "app/KestroApp.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/EmptyListKeys.h"
 #include "platform/ui/MessageWindow.h"
 #include "reports/ReportCombo.h"
 
@@ -26,6 +27,7 @@ public:
         : wxOwnerDrawnComboBox(parent, id, wxString(), wxDefaultPosition, wxSize(std::max(70, width), -1), 0,
                                nullptr, wxCB_READONLY),
           m_model(&theApp.m_server), m_client(client) {
+        pv::ui::KeepMoveKeysOffEmptyList(*this);
         m_model.Fill();
         Sync();
         SetSelection(0);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ComboItems.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/EmptyListKeys.h"
 
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
@@ -37,6 +38,7 @@ CListCombo::CListCombo(wxWindow* parent, int id, int width, ListComboHost host)
       m_model(std::make_unique<CListComboModel>(std::move(host))),
       m_icon(ListIcon()) {
     SetPopupMaxHeight(300);
+    pv::ui::KeepMoveKeysOffEmptyList(*this);
     m_msg.Attach(this);
     m_msg.On(CListComboModel::kMsgShowName, [this](pv::WPARAM, pv::LPARAM lParam) -> pv::LRESULT {
         const char* name = reinterpret_cast<const char*>(lParam);

@@ -1,10 +1,10 @@
 #include "app/ui/SymbolDlg.h"
 
 #include "app/KestroConfig.h"
-#include "controls/ListBoxesWnd.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/EmptyListKeys.h"
 #include "platform/ui/ModalState.h"
 #include "res/Resources.h"
 
@@ -33,7 +33,7 @@ CSearchLB::CSearchLB(wxWindow* parent, int id)
     SetFont(m_boldFont);
     GetItemHeight();
     SetItemCount(0);
-    KeepMoveKeysOffEmptyList(*this);
+    pv::ui::KeepMoveKeysOffEmptyList(*this);
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
         // The list takes the click first, then the owner hears of it.
         e.Skip();

@@ -804,6 +804,27 @@ TEST(BitmapComboGui, OpensWithThePicturesAndAClickChoosesOne) {
     EXPECT_EQ(combo->GetSelection(), 3);
     EXPECT_EQ(combo->GetPictureId(3), 103);
 }
+
+// An empty picture combo opened with a click takes the keys that move in its
+// list with no toolkit complaint (the list made row 0 of none current), and
+// Escape closes it.
+TEST(BitmapComboGui, MoveKeysInTheOpenListOfAnEmptyComboEndThere) {
+    wxFrame frame(nullptr, wxID_ANY, "no pictures", wxPoint(40, 40), wxSize(240, 300));
+    auto* panel = new wxPanel(&frame);
+    auto* combo = new CBitmapCombo(panel, 70, wxPoint(10, 10), wxSize(80, -1));
+    frame.Show();
+    uitest::Pump();
+    const wxRect r = combo->GetScreenRect();
+    Click({r.GetRight() - 6, r.y + r.height / 2});
+    ASSERT_TRUE(uitest::PumpUntil([&] { return combo->IsPopupShown(); }));
+    for (int key : {WXK_HOME, WXK_END, WXK_UP, WXK_DOWN, WXK_PAGEUP, WXK_PAGEDOWN}) {
+        uitest::PressKey(key);
+        uitest::Pump(2);
+        EXPECT_EQ(combo->GetSelection(), wxNOT_FOUND) << key;
+    }
+    uitest::PressKey(WXK_ESCAPE);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !combo->IsPopupShown(); }));
+}
 #endif
 
 TEST(ColourWellGui, APressOpensTheChooserAndAChangedChoiceIsReported) {
