@@ -12,6 +12,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "reports/Report.h"
 #include "series/ChartMacro.h"
+#include "platform/ui/ExistingFileChoice.h"
 
 #include <wx/cmndata.h>
 #include <wx/filedlg.h>
@@ -208,6 +209,7 @@ void CAppCommands::OpenChartMacro() {
     wxFileDialog dlg(m_windows.parent, "Open Chart Macro", pv::ui::FromCp(g_config.GetDocumentsPath()),
                      wxString(), pv::ui::FileWildcard("Chart Macro (*.CHM)|*.chm"),
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    pv::ui::RequireExistingFiles(dlg);
     if (dlg.ShowModal() != wxID_OK) return;
     appcmd::OpenChartMacroFile(pv::ui::ToCp(dlg.GetPath()), m_windows.files);
 }

@@ -35,6 +35,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SymbolKeys.h"
+#include "platform/ui/ExistingFileChoice.h"
 
 using pv::ui::FromCp;
 using pv::ui::ToCp;
@@ -612,6 +613,7 @@ void CIListView::OnImportFile() {
     wxFileDialog dlg(this, wxFileSelectorPromptStr, FromCp(g_config.GetDocumentsPath()), wxString(),
                      pv::ui::FileWildcard("Stock List (*.LST)|*.lst|All Files (*.*)|*.*"),
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    pv::ui::RequireExistingFiles(dlg);
     if (dlg.ShowModal() == wxID_OK) m_core.ImportFile(ToCp(dlg.GetPath()));
 }
 

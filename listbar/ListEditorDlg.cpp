@@ -7,6 +7,7 @@
 #include "listbar/ListDialogs.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/ExistingFileChoice.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -30,6 +31,7 @@ CListDlg::CListDlg(wxWindow* parent) {
                          pv::ui::FileWildcard(save ? "Stock List (*.LST)|*.LST|All Files (*.*)|*.*"
                                                    : "Stock List (*.LST)|*.lst|All Files (*.*)|*.*"),
                          save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        pv::ui::RequireExistingFiles(dlg);
         return dlg.ShowModal() == wxID_OK ? ToCp(dlg.GetPath()) : std::string();
     };
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);

@@ -22,6 +22,7 @@
 #include "quotes/QuoteHub.h"
 #include "server/KestroDay.h"
 #include "server/ResultSet.h"
+#include "platform/ui/ExistingFileChoice.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
@@ -429,6 +430,7 @@ bool CPMonitor::ChooseFile(bool save, const std::string& title, const std::strin
                         pv::ui::ChooserFolder(pv::ui::FromCp(start), pv::ui::FromCp(folder)),
                         pv::ui::FromCp(name), pv::ui::FileWildcard(filter),
                         save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    pv::ui::RequireExistingFiles(dialog);
     if (RunModal(dialog) != wxID_OK) return false;
     path = pv::ui::ToCp(dialog.GetPath());
     filterIndex = dialog.GetFilterIndex() + 1;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/FileDialogs.h"
 #include "server/ResultSet.h"
+#include "platform/ui/ExistingFileChoice.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -91,6 +92,7 @@ CAlarmOptions::CAlarmOptions(wxWindow* parent, const CResultSet* kinds) : wxPane
         const wxString sound = m_soundFile->GetValue();
         wxFileDialog dlg(this, "Sound File", pv::ui::ChooserFolder(sound), wxFileName(sound).GetFullName(),
                          pv::ui::FileWildcard("Sound Files (*.wav)|*.wav"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        pv::ui::RequireExistingFiles(dlg);
         if (dlg.ShowModal() == wxID_OK) m_soundFile->SetValue(dlg.GetPath());
     });
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/PanelTemplate.h"
 #include "res/Resources.h"
+#include "platform/ui/ExistingFileChoice.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -71,6 +72,7 @@ CEditQuickDlg::CEditQuickDlg(wxWindow* parent, const std::array<QUICK_BUTTON, 9>
         button->Bind(wxEVT_BUTTON, [this, edit = b.edit, filter = b.filter](wxCommandEvent&) {
             wxFileDialog dlg(this, "Select File", FromCp(g_config.GetDocumentsPath()), wxString(),
                              pv::ui::FileWildcard(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+            pv::ui::RequireExistingFiles(dlg);
             if (dlg.ShowModal() == wxID_OK)
                 if (auto* t = QuickCtl<wxTextCtrl>(this, edit)) t->SetValue(dlg.GetPath());
         });
@@ -171,6 +173,7 @@ void CEditQuickDlg::OnReports() {
     wxFileDialog dlg(this, "Select File", FromCp(g_config.GetDocumentsPath()), wxString(),
                      pv::ui::FileWildcard("Report Format (*.RPT)|*.rpt"),
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+    pv::ui::RequireExistingFiles(dlg);
     if (dlg.ShowModal() != wxID_OK) return;
     wxArrayString paths;
     dlg.GetPaths(paths);

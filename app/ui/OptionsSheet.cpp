@@ -9,6 +9,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/PanelTemplate.h"
 #include "res/Resources.h"
+#include "platform/ui/ExistingFileChoice.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -535,6 +536,7 @@ public:
             m_page == kPatternPage ? "Kestro Filter (*.FLT)|*.flt" : "Stock List (*.LST)|*.lst";
         wxFileDialog dlg(this, "Open", FromCp(m_cfg.GetDocumentsPath()), wxString(),
                          pv::ui::FileWildcard(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+        pv::ui::RequireExistingFiles(dlg);
         if (dlg.ShowModal() != wxID_OK) return;
         wxArrayString paths;
         dlg.GetPaths(paths);

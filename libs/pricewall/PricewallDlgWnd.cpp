@@ -5,6 +5,7 @@
 #include "libs/pricewall/QuoteFields.h"
 #include "platform/base/Codepage.h"
 #include "platform/base/FileNames.h"
+#include "platform/ui/ExistingFileChoice.h"
 
 #include <wx/app.h>
 #include <wx/bookctrl.h>
@@ -112,7 +113,9 @@ wxString Wildcard(const FileDialogRequest& r) {
 CIFileDialog::CIFileDialog(wxWindow* parent, const FileDialogRequest& r)
     : wxFileDialog(parent, r.title.empty() ? wxString(r.save ? "Save As" : "Open") : FromCp(r.title),
                    FromCp(r.initialFolder), FromCp(r.initialName), Wildcard(r),
-                   r.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST) {}
+                   r.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST) {
+    pv::ui::RequireExistingFiles(*this);
+}
 
 int CIFileDialog::ShowModal() {
     if (m_pCenterWnd) {

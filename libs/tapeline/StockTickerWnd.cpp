@@ -3,6 +3,7 @@
 #include "libs/tapeline/TickerPropWnd.h"
 #include "libs/tapeline/TickerWnd.h"
 #include "platform/base/FileNames.h"
+#include "platform/ui/ExistingFileChoice.h"
 
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
@@ -345,6 +346,7 @@ void CStockTicker::LoadFile() {
         wxFileDialog dialog(this, wxFileSelectorPromptStr, wxString::FromUTF8(m_strListFolder), wxEmptyString,
                             wxString::FromUTF8(pv::AnyCaseWildcard("Stock List (*.LST)|*.lst")),
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        pv::ui::RequireExistingFiles(dialog);
         ok = dialog.ShowModal() == wxID_OK;
         if (ok) path = std::string(dialog.GetPath().utf8_str());
     }
