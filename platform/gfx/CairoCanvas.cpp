@@ -457,6 +457,14 @@ bool CairoCanvas::FillPolygonSpans(const Point* dev, int count, bool evenOdd, co
         std::int32_t* first = crossings + starts[r];
         std::int32_t* last = crossings + starts[r + 1];
         if (first == last) continue;
+        if (last - first == 2) {
+            // Most rows: a closed outline crosses a row as often downwards as
+            // upwards, so the two crossings take the winding from 0 to +-1 and
+            // back (under either rule): the span between them.
+            const int a = first[0] >> 1, b = first[1] >> 1;
+            span(top + r, std::min(a, b), std::max(a, b));
+            continue;
+        }
         // By x alone: the order of crossings at one x does not change the
         // spans. A row's crossings come nearly in order (a painter's area runs
         // left to right, an edge's crossing at most a pixel past the next
