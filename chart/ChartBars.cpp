@@ -43,7 +43,23 @@ int CKestroChart::DrawOhlcBars(Canvas& dc, COLORREF colour, CChartLayout& layout
     CColumnStrokes strokes(dc);
     int current = -1;  // 0 up, 1 down
     const CPaneYMap toY(layout);
+    // the positions of a block of bars at a time; bars narrower than a pixel
+    // use only the x, the high and the low (the close of a bar with no range)
+    constexpr int kBlock = 256;
+    int xs[kBlock], highs[kBlock], lows[kBlock], opens[kBlock], closes[kBlock];
+    const bool ticks = w > 1;
     for (int i = first; i <= last; ++i) {
+        const int j = static_cast<int>(static_cast<unsigned>(i - first) % kBlock);
+        if (j == 0) {
+            const int n = std::min(kBlock, last - i + 1);
+            layout.BarsToX(i, i + n - 1, xs);
+            toY.Map(high + i, n, highs);
+            toY.Map(low + i, n, lows);
+            if (ticks) {
+                toY.Map(open + i, n, opens);
+                toY.Map(close + i, n, closes);
+            }
+        }
         bool down = false;
         if (colourCoding) {
             down = !(i < 1 || close[i] >= close[i - 1]);
@@ -55,9 +71,9 @@ int CKestroChart::DrawOhlcBars(Canvas& dc, COLORREF colour, CChartLayout& layout
                 current = want;
             }
         }
-        const int x = layout.BarToX(i);
-        const int yh = toY(high[i]), yl = toY(low[i]);
-        const int yo = toY(open[i]), yc = toY(close[i]);
+        const int x = xs[j];
+        const int yh = highs[j], yl = lows[j];
+        const int yo = ticks ? opens[j] : 0, yc = ticks ? closes[j] : 0;
         const bool valid = high[i] >= low[i];
         auto svgRect = [&](int x0, int y0, int ww, int hh) {
             if (!m_svg) return;
@@ -132,8 +148,9 @@ int CKestroChart::DrawOhlcBars(Canvas& dc, COLORREF colour, CChartLayout& layout
                 svgLine(x, yh, x, yl + 1);
             } else {
                 strokes.Flush();
-                dc.SetPixel(x, yc, dc.GetPen().color);
-                svgLine(x, yc, x, yc + 1);
+                const int y = toY(close[i]);
+                dc.SetPixel(x, y, dc.GetPen().color);
+                svgLine(x, y, x, y + 1);
             }
         }
     }

@@ -14,6 +14,9 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class CKestroChart;
 class CMacroSpec;
@@ -65,6 +68,8 @@ public:
     bool ValueToYInPane(double value, int i, int* y) const;
     bool YToValueInPane(int y, int i, double* value) const;
     int BarToX(int bar) const;
+    // BarToX of the bars first .. last into out[0 .. last - first].
+    void BarsToX(int first, int last, int* out) const;
     int BarToLeftX(int bar) const;
     int XToBar(int x) const;
     int XToBarUp(int x) const;
@@ -255,6 +260,9 @@ public:
         const int y = m_bottom - PixelTrunc(m_height * t + 0.5);
         return m_flip ? m_top + m_bottom - y : y;
     }
+    // The y of values[0 .. count - 1] into out: the same arithmetic two
+    // values a step (a painter's thousands of bars).
+    void Map(const float* values, int count, int* out) const;
 
 private:
     const CChartLayout& m_layout;
@@ -268,4 +276,58 @@ private:
 
 inline int CChartLayout::BarToX(int bar) const {
     return PixelTrunc((bar - m_firstBar) * m_barWidth + m_barWidth / 2 + 0.5) + m_plotLeft;
+}
+
+// Both mappings below do what the one-value forms do, in the same order of
+// operations on doubles, two values in the lanes of one SSE2 register; a
+// pair with a value PixelTrunc would clamp (or a NaN) takes the one-value
+// form.
+inline void CChartLayout::BarsToX(int first, int last, int* out) const {
+    int bar = first;
+#if defined(__SSE2__)
+    const __m128d width = _mm_set1_pd(m_barWidth), half = _mm_set1_pd(m_barWidth / 2),
+                  round = _mm_set1_pd(0.5);
+    const __m128d lowest = _mm_set1_pd(-1000000.0), highest = _mm_set1_pd(1000000.0);
+    const __m128i left = _mm_set1_epi32(m_plotLeft);
+    for (; bar < last; bar += 2, out += 2) {
+        const __m128d n = _mm_cvtepi32_pd(_mm_setr_epi32(bar - m_firstBar, bar + 1 - m_firstBar, 0, 0));
+        const __m128d v = _mm_add_pd(_mm_add_pd(_mm_mul_pd(n, width), half), round);
+        if (_mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(v, lowest), _mm_cmple_pd(v, highest))) != 3) {
+            out[0] = BarToX(bar);
+            out[1] = BarToX(bar + 1);
+            continue;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_add_epi32(_mm_cvttpd_epi32(v), left));
+    }
+#endif
+    for (; bar <= last; ++bar)
+        *out++ = BarToX(bar);
+}
+
+inline void CPaneYMap::Map(const float* values, int count, int* out) const {
+    int k = 0;
+#if defined(__SSE2__)
+    if (!m_log && !m_flat) {
+        const __m128d lo = _mm_set1_pd(m_lo), span = _mm_set1_pd(m_span), height = _mm_set1_pd(m_height);
+        const __m128d round = _mm_set1_pd(0.5), lowest = _mm_set1_pd(-1000000.0),
+                      highest = _mm_set1_pd(1000000.0);
+        const __m128i bottom = _mm_set1_epi32(m_bottom), both = _mm_set1_epi32(m_top + m_bottom);
+        for (; k + 2 <= count; k += 2) {
+            const __m128 two =
+                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(values + k)));
+            const __m128d t = _mm_div_pd(_mm_sub_pd(_mm_cvtps_pd(two), lo), span);
+            const __m128d v = _mm_add_pd(_mm_mul_pd(height, t), round);
+            if (_mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(v, lowest), _mm_cmple_pd(v, highest))) != 3) {
+                out[k] = (*this)(values[k]);
+                out[k + 1] = (*this)(values[k + 1]);
+                continue;
+            }
+            __m128i y = _mm_sub_epi32(bottom, _mm_cvttpd_epi32(v));
+            if (m_flip) y = _mm_sub_epi32(both, y);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), y);
+        }
+    }
+#endif
+    for (; k < count; ++k)
+        out[k] = (*this)(values[k]);
 }

@@ -27,13 +27,27 @@ int CKestroChart::DrawLine(Canvas& dc, const float* series, COLORREF colour, int
     const int last = std::min(layout.m_lastBar, count - 1);
     if (first >= 0 && first <= last) {
         const Pen oldPen = dc.SelectPen(ChartStylePen(penStyle, width, c));
-        std::vector<Point> pts(static_cast<size_t>(last - first + 1));
+        // the points in a buffer kept between calls (a paint draws several
+        // lines of the same length): no allocation and no clearing a line
+        thread_local std::vector<Point> kept;
+        const size_t n = static_cast<size_t>(last - first + 1);
+        if (kept.size() < n) kept.resize(n);
+        Point* const pts = kept.data();
         const CPaneYMap toY(layout);
-        for (int i = first; i <= last; ++i)
-            pts[static_cast<size_t>(i - first)] = {layout.BarToX(i), toY(series[i])};
+        // the x and y of a block of bars, then its points
+        constexpr int kBlock = 256;
+        int xs[kBlock], ys[kBlock];
+        for (int b = first; b <= last; b += kBlock) {
+            const int n = std::min(kBlock, last - b + 1);
+            layout.BarsToX(b, b + n - 1, xs);
+            toY.Map(series + b, n, ys);
+            Point* out = pts + (b - first);
+            for (int k = 0; k < n; ++k)
+                out[k] = {xs[k], ys[k]};
+        }
         // a polyline leaves its last point out: draw one pixel further
-        Point end = pts.back();
-        dc.Polyline(pts.data(), static_cast<int>(pts.size()));
+        Point end = pts[n - 1];
+        dc.Polyline(pts, static_cast<int>(n));
         dc.MoveTo(end.x, end.y);
         dc.LineTo(end.x + 1, end.y);
         dc.SelectPen(oldPen);

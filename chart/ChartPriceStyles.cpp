@@ -183,7 +183,16 @@ int CKestroChart::DrawHistogram(Canvas& dc, int source, COLORREF colour, COLORRE
     // bars narrower than a pixel share columns
     CColumnStrokes strokes(dc);
     const Pen* pen = nullptr;
+    const CPaneYMap toY(layout, false);
+    constexpr int kBlock = 256;
+    int xs[kBlock], ys[kBlock];
     for (int i = first; i <= last; ++i) {
+        const int j = static_cast<int>(static_cast<unsigned>(i - first) % kBlock);
+        if (j == 0) {
+            const int n = std::min(kBlock, last - i + 1);
+            layout.BarsToX(i, i + n - 1, xs);
+            toY.Map(v + i, n, ys);
+        }
         float value = v[i];
         if (source == SLOT_VOLUME && value < 0) value = 0;
         bool up;
@@ -199,8 +208,9 @@ int CKestroChart::DrawHistogram(Canvas& dc, int source, COLORREF colour, COLORRE
             pen = want;
         }
         dc.SelectBrush(up ? posBrush : negBrush);
-        const int x = layout.BarToX(i);
-        const int y = layout.PriceToY(value);
+        const int x = xs[j];
+        // a negative volume is drawn as none
+        const int y = source == SLOT_VOLUME && v[i] < 0 ? y0 : ys[j];
         const COLORREF barC = up ? (dirColour ? upC : colour) : (dirColour ? downC : colour2);
         const bool styled = !mono && !up;
         if (w > 6) {
@@ -354,9 +364,17 @@ int CKestroChart::DrawDeparture(Canvas& dc, int source, COLORREF colour, COLORRE
     Point prev{layout.BarToX(first), z};
     pts.push_back(prev);
     const CPaneYMap toY(layout, false);
+    constexpr int kBlock = 256;
+    int xs[kBlock], ys[kBlock];
     for (int i = first; i <= last; ++i) {
-        const int x = layout.BarToX(i);
-        const int y = toY(v[i]);
+        const int j = static_cast<int>(static_cast<unsigned>(i - first) % kBlock);
+        if (j == 0) {
+            const int n = std::min(kBlock, last - i + 1);
+            layout.BarsToX(i, i + n - 1, xs);
+            toY.Map(v + i, n, ys);
+        }
+        const int x = xs[j];
+        const int y = ys[j];
         if (y == z) {
             pts.push_back({x, z});
             fill();

@@ -18,6 +18,16 @@ public:
     // The stroke MoveTo(x, from), LineTo(x, to) makes: the pixels from `from`
     // towards `to`, `to` left out.
     void Stroke(int x, int from, int to) {
+        // as a half-open range [top, bottom)
+        const int top = from < to ? from : to + 1, bottom = from < to ? to : from + 1;
+        // one that joins the gathered one (most bars at many bars a pixel):
+        // its pen was checked when the gathering began, and the pen does not
+        // change before a Flush
+        if (m_pending && x == m_x && top <= m_bottom && m_top <= bottom && from != to) {
+            if (top < m_top) m_top = top;
+            if (bottom > m_bottom) m_bottom = bottom;
+            return;
+        }
         const pv::gfx::Pen& pen = m_dc.GetPen();
         if (!m_merge || pen.style != pv::gfx::PS_SOLID || pen.width > 1) {
             // a styled or wide pen: as it comes
@@ -27,13 +37,6 @@ public:
             return;
         }
         if (from == to) return;
-        // as a half-open range [top, bottom)
-        const int top = from < to ? from : to + 1, bottom = from < to ? to : from + 1;
-        if (m_pending && m_merge && x == m_x && top <= m_bottom && m_top <= bottom) {
-            if (top < m_top) m_top = top;
-            if (bottom > m_bottom) m_bottom = bottom;
-            return;
-        }
         Flush();
         m_pending = true;
         m_x = x;

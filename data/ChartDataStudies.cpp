@@ -19,21 +19,36 @@ namespace {
 // Every period handed to the indicator library is at least 1.
 int Per(int p) { return p < 1 ? 1 : p; }
 
-// A 64-bit digest of bytes: four multiply-xorshift lanes over 32-byte blocks,
-// folded with the length. Not a defence against a chosen collision, only
-// against data that changed.
+// A 64-bit digest of bytes: eight multiply-xorshift lanes over 64-byte blocks
+// (eight independent chains, so that a step waits for no other), folded with
+// the length. Not a defence against a chosen collision, only against data
+// that changed; it is kept in memory only.
 class StudyDigester {
 public:
     void Add(const void* data, std::size_t bytes) {
         const unsigned char* p = static_cast<const unsigned char*>(data);
         Word(bytes);
-        for (; bytes >= 32; bytes -= 32, p += 32)
-            for (int k = 0; k < 4; ++k)
-                m_lane[k] = Mix(m_lane[k], Load(p + 8 * k));
-        uint64_t tail[4] = {};
+        if (bytes >= 64) {
+            // the lanes in registers through the loop
+            uint64_t a = m_lane[0], b = m_lane[1], c = m_lane[2], d = m_lane[3];
+            uint64_t e = m_lane[4], f = m_lane[5], g = m_lane[6], h = m_lane[7];
+            for (; bytes >= 64; bytes -= 64, p += 64) {
+                a = Mix(a, Load(p));
+                b = Mix(b, Load(p + 8));
+                c = Mix(c, Load(p + 16));
+                d = Mix(d, Load(p + 24));
+                e = Mix(e, Load(p + 32));
+                f = Mix(f, Load(p + 40));
+                g = Mix(g, Load(p + 48));
+                h = Mix(h, Load(p + 56));
+            }
+            m_lane[0] = a, m_lane[1] = b, m_lane[2] = c, m_lane[3] = d;
+            m_lane[4] = e, m_lane[5] = f, m_lane[6] = g, m_lane[7] = h;
+        }
+        uint64_t tail[8] = {};
         if (bytes) {
             std::memcpy(tail, p, bytes);
-            for (int k = 0; k < 4; ++k)
+            for (int k = 0; k < 8; ++k)
                 m_lane[k] = Mix(m_lane[k], tail[k]);
         }
     }
@@ -59,8 +74,9 @@ private:
         h = (h ^ w) * 0x9E3779B97F4A7C15ull;
         return h ^ (h >> 29);
     }
-    uint64_t m_lane[4] = {0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull,
-                          0x452821E638D01377ull};
+    uint64_t m_lane[8] = {0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull,
+                          0x452821E638D01377ull, 0xBE5466CF34E90C6Cull, 0xC0AC29B7C97C50DDull,
+                          0x3F84D5B5B5470917ull, 0x9216D5D98979FB1Bull};
 };
 
 // Kinds whose results read more than the frame's series and the slots before

@@ -57,6 +57,19 @@ void StoreWords(std::uint32_t* p, std::size_t n, std::uint32_t v) {
         p[k] = v;
 }
 
+// Stores `n` copies of a pixel word down one column, `stride` words apart
+// (a line's upright runs), four a step.
+void StoreColumnWords(std::uint32_t* p, int n, std::size_t stride, std::uint32_t v) {
+    for (; n >= 4; n -= 4, p += 4 * stride) {
+        p[0] = v;
+        p[stride] = v;
+        p[2 * stride] = v;
+        p[3 * stride] = v;
+    }
+    for (; n > 0; --n, p += stride)
+        *p = v;
+}
+
 bool UsesSource(std::uint32_t rop) {
     unsigned t = (rop >> 16) & 0xFF;
     return ((t >> 2) & 0x33) != (t & 0x33);
@@ -457,6 +470,14 @@ bool CairoCanvas::FillPolygonSpans(const Point* dev, int count, bool evenOdd, co
         std::int32_t* first = crossings + starts[r];
         std::int32_t* last = crossings + starts[r + 1];
         if (first == last) continue;
+        if (last - first == 2) {
+            // Most rows: a closed outline crosses a row as often downwards as
+            // upwards, so the two crossings take the winding from 0 to +-1 and
+            // back (under either rule): the span between them.
+            const int a = first[0] >> 1, b = first[1] >> 1;
+            span(top + r, std::min(a, b), std::max(a, b));
+            continue;
+        }
         // By x alone: the order of crossings at one x does not change the
         // spans. A row's crossings come nearly in order (a painter's area runs
         // left to right, an edge's crossing at most a pixel past the next
@@ -810,9 +831,8 @@ void CairoCanvas::DirectColumnPolyline(const Point* dev, int count, bool closed,
     int runX = 0, runLo = 0, runHi = 0;
     bool pending = false;
     auto store = [&]() {
-        std::uint32_t* px = data + static_cast<std::size_t>(runLo) * width + runX;
-        for (int y = runLo; y < runHi; ++y, px += width)
-            *px = on;
+        if (runHi > runLo)
+            StoreColumnWords(data + static_cast<std::size_t>(runLo) * width + runX, runHi - runLo, width, on);
     };
     auto run = [&](int x, int lo, int hi) {
         if (pending && runX == x && lo <= runHi && hi >= runLo) {
@@ -935,8 +955,11 @@ void CairoCanvas::FillRun(bool upright, int fixed, int from, int to, std::uint32
                                         : static_cast<std::size_t>(fixed) * m_width + from);
     if (!masked && rop2 == R2_COPYPEN) {
         // the common case (every bar's strokes): plain stores
-        for (int k = from; k < to; ++k, px += step)
-            *px = color;
+        if (upright)
+            StoreColumnWords(px, to - from, step, color);
+        else
+            for (int k = from; k < to; ++k, px += step)
+                *px = color;
         return;
     }
     for (int k = from; k < to; ++k, px += step) {

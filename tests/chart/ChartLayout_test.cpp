@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace pv::gfx;
 
@@ -162,6 +163,68 @@ TEST_F(ChartLayoutTest, PaneRecordsAndInvertedTopPane) {
     l.m_paneTop = 120;
     l.m_paneBottom = 220;
     EXPECT_EQ(l.PriceToY(75), 145);  // only the pane at the plot top is mirrored
+}
+
+// The painters map a series at a time (two values a step); every value must
+// land where the one-value mapping puts it: the scale's edges, values the
+// pixel clamp catches, values that are not finite, a flat or mirrored pane,
+// a log scale, and an odd count.
+TEST_F(ChartLayoutTest, SeriesMappingIsTheOneValueMapping) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> values = {0.0f, -0.0f,  100.0f,  250.0f,   12.5f,  -3.0f,  1e30f,  -1e30f,  inf, -inf,
+                                 nan,  1e-30f, 5000.0f, -5000.0f, 99.99f, 0.004f, 3.3e5f, -3.3e5f, 1e9f};
+    for (int k = 0; k < 300; ++k)
+        values.push_back(static_cast<float>(std::sin(k * 0.37) * 140.0 + 50.0));
+    struct Pane {
+        double min, max;
+        int top, bottom, semiLog, inverted;
+    };
+    const Pane panes[] = {{0, 250, 20, 220, 0, 0},    {0, 250, 20, 220, 0, 1},
+                          {-10, 10, 20, 120, 0, 0},   {5, 5, 20, 220, 0, 0},
+                          {0, 1e-300, 20, 220, 0, 0}, {-1e308, 1e308, 20, 220, 0, 0},
+                          {1, 1000, 20, 220, 1, 0},   {0.001, 0.002, 0, 600, 0, 1}};
+    for (const Pane& p : panes) {
+        SCOPED_TRACE(testing::Message()
+                     << p.min << ".." << p.max << " log " << p.semiLog << " inverted " << p.inverted);
+        CChartLayout l;
+        l.m_plotTop = 20;
+        l.m_paneTop = p.top;
+        l.m_paneBottom = p.bottom;
+        l.m_scaleMin = p.min;
+        l.m_scaleMax = p.max;
+        l.m_semiLog = p.semiLog;
+        l.m_pricePane = 1;
+        g_chartSettings.inverted = p.inverted;
+        const CPaneYMap toY(l);
+        for (const int count : {static_cast<int>(values.size()), static_cast<int>(values.size()) - 1, 1, 0}) {
+            std::vector<int> ys(static_cast<size_t>(count) + 1, -7);
+            toY.Map(values.data(), count, ys.data());
+            for (int k = 0; k < count; ++k)
+                ASSERT_EQ(ys[static_cast<size_t>(k)], toY(values[static_cast<size_t>(k)]))
+                    << "value " << values[k];
+            EXPECT_EQ(ys.back(), -7); // nothing past the count
+        }
+    }
+    g_chartSettings.inverted = 0;
+    // bar positions: narrow and wide bars, first bars before and after bar 0,
+    // and widths whose far bars the pixel clamp catches
+    for (const double width : {0.0693, 1.0, 13.7, 250000.0}) {
+        for (const int firstBar : {0, 7, -3}) {
+            CChartLayout l;
+            l.m_plotLeft = 50;
+            l.m_firstBar = firstBar;
+            l.m_barWidth = width;
+            for (const auto& [from, to] :
+                 {std::pair{firstBar, firstBar + 40}, std::pair{firstBar + 3, firstBar + 3},
+                  std::pair{firstBar - 5, firstBar + 8}}) {
+                std::vector<int> xs(static_cast<size_t>(to - from) + 2, -7);
+                l.BarsToX(from, to, xs.data());
+                for (int bar = from; bar <= to; ++bar)
+                    ASSERT_EQ(xs[static_cast<size_t>(bar - from)], l.BarToX(bar)) << width << " bar " << bar;
+                EXPECT_EQ(xs.back(), -7);
+            }
+        }
+    }
 }
 
 } // namespace
