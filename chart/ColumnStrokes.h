@@ -73,6 +73,6 @@ private:
     const bool m_merge;
     bool m_pending = false;
     int m_x = 0, m_top = 0, m_bottom = 0;
-    int m_count = 0;        // strokes waiting in m_runs
+    int m_count = 0;          // strokes waiting in m_runs
     int m_runs[3 * kWaiting]; // x, from, to of each
 };

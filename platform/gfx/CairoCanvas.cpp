@@ -1016,8 +1016,8 @@ void CairoCanvas::UprightStrokes(const int* runs, int count) {
     // by ThinPolyline outside the pass.
     Rect box{0, 0, m_width, m_height};
     if (m_clipIsRect)
-        box = Rect{std::max(0, m_clipRect.left), std::max(0, m_clipRect.top), std::min(m_width, m_clipRect.right),
-                   std::min(m_height, m_clipRect.bottom)};
+        box = Rect{std::max(0, m_clipRect.left), std::max(0, m_clipRect.top),
+                   std::min(m_width, m_clipRect.right), std::min(m_height, m_clipRect.bottom)};
     const std::uint32_t on = Bitmap::ToNative(Dev(pen.color));
     std::uint32_t* data = m_target->Data();
     const std::size_t width = static_cast<std::size_t>(m_width);
@@ -1033,7 +1033,8 @@ void CairoCanvas::UprightStrokes(const int* runs, int count) {
         // from the first point towards the second, the second left out
         const int lo = seg[0].y < seg[1].y ? seg[0].y : seg[1].y + 1;
         const int hi = seg[0].y < seg[1].y ? seg[1].y : seg[0].y + 1;
-        if (hi > lo) StoreColumnWords(data + static_cast<std::size_t>(lo) * width + seg[0].x, hi - lo, width, on);
+        if (hi > lo)
+            StoreColumnWords(data + static_cast<std::size_t>(lo) * width + seg[0].x, hi - lo, width, on);
     }
     EndPixels();
     runs -= 3;

@@ -157,7 +157,8 @@ TEST(CanvasLines, UprightStrokesCoverWhatEachStrokeCovers) {
             const int span = outside ? h + 10 : h;
             const int from = static_cast<int>(rng() % span) - (outside ? 5 : 0);
             const int to = rng() % 6 == 0 ? from : static_cast<int>(rng() % span) - (outside ? 5 : 0);
-            runs.insert(runs.end(), {static_cast<int>(rng() % (outside ? w + 10 : w)) - (outside ? 5 : 0), from, to});
+            runs.insert(runs.end(),
+                        {static_cast<int>(rng() % (outside ? w + 10 : w)) - (outside ? 5 : 0), from, to});
         }
         ImageCanvas batch(w, h), stepped(w, h);
         for (ImageCanvas* c : {&batch, &stepped}) {
@@ -171,9 +172,9 @@ TEST(CanvasLines, UprightStrokesCoverWhatEachStrokeCovers) {
             stepped.MoveTo(runs[3 * i], runs[3 * i + 1]);
             stepped.LineTo(runs[3 * i], runs[3 * i + 2]);
         }
-        EXPECT_EQ(Picture(batch), Picture(stepped)) << "round " << round << ", " << n << " strokes"
-                                                    << (clipped ? ", clipped" : "") << (shifted ? ", shifted" : "")
-                                                    << (outside ? ", reaching outside" : "");
+        EXPECT_EQ(Picture(batch), Picture(stepped))
+            << "round " << round << ", " << n << " strokes" << (clipped ? ", clipped" : "")
+            << (shifted ? ", shifted" : "") << (outside ? ", reaching outside" : "");
         EXPECT_EQ(batch.GetCurrentPosition(), stepped.GetCurrentPosition()) << "round " << round;
     }
 }
