@@ -1054,7 +1054,9 @@ bool CairoCanvas::Polygon(const Point* points, int count) {
     }
     for (int i = 0; i < count; ++i)
         dev[i] = ToDevice(points[i].x, points[i].y);
-    const PathFn path = [&](cairo_t* c) {
+    // made into a PathFn only where Cairo draws (not for the many pieces the
+    // image canvas stores itself)
+    const auto outline = [&](cairo_t* c) {
         cairo_move_to(c, dev[0].x + 0.5, dev[0].y + 0.5);
         for (int i = 1; i < count; ++i)
             cairo_line_to(c, dev[i].x + 0.5, dev[i].y + 0.5);
@@ -1094,12 +1096,13 @@ bool CairoCanvas::Polygon(const Point* points, int count) {
         if (thin)
             ThinPolyline(dev, count, true, m_state.pen, m_state.rop2);
         else
-            StrokeShape(BoundsOf(dev, count, m_state.pen.width), path, m_state.pen, m_state.rop2);
+            StrokeShape(BoundsOf(dev, count, m_state.pen.width), PathFn(outline), m_state.pen, m_state.rop2);
         return true;
     }
-    const std::vector<Point> outline(dev, dev + count);
+    const PathFn path(outline);
+    const std::vector<Point> steps(dev, dev + count);
     DrawShape(BoundsOf(dev, count, m_state.pen.width), &path, evenOdd, thin ? nullptr : &path,
-              thin ? &outline : nullptr, true, m_state.brush, m_state.pen, m_state.rop2);
+              thin ? &steps : nullptr, true, m_state.brush, m_state.pen, m_state.rop2);
     return true;
 }
 
