@@ -5,7 +5,8 @@
 // covers, so they are drawn as that one stroke: the same pixels, but a column
 // that several bars share is stroked once. Only with the plain copy raster
 // operation and a solid one-pixel pen (any other would show the overlap or
-// the direction); otherwise each stroke is drawn as it comes.
+// the direction); otherwise each stroke is drawn as it comes. The columns'
+// strokes are handed to the canvas many at a time (Canvas::UprightStrokes).
 #include "platform/gfx/Canvas.h"
 
 class CColumnStrokes {
@@ -37,7 +38,7 @@ public:
             return;
         }
         if (from == to) return;
-        Flush();
+        Gather();
         m_pending = true;
         m_x = x;
         m_top = top;
@@ -46,15 +47,32 @@ public:
     // Draws what is gathered; call before the pen changes and before anything
     // else is drawn.
     void Flush() {
-        if (!m_pending) return;
-        m_pending = false;
-        m_dc.MoveTo(m_x, m_top);
-        m_dc.LineTo(m_x, m_bottom);
+        Gather();
+        if (m_count == 0) return;
+        m_dc.UprightStrokes(m_runs, m_count);
+        m_count = 0;
     }
 
 private:
+    // The gathered stroke to the strokes waiting for the canvas.
+    void Gather() {
+        if (!m_pending) return;
+        m_pending = false;
+        if (m_count == kWaiting) {
+            m_dc.UprightStrokes(m_runs, m_count);
+            m_count = 0;
+        }
+        int* run = m_runs + 3 * m_count++;
+        run[0] = m_x;
+        run[1] = m_top;
+        run[2] = m_bottom;
+    }
+
+    static constexpr int kWaiting = 128;
     pv::gfx::Canvas& m_dc;
     const bool m_merge;
     bool m_pending = false;
     int m_x = 0, m_top = 0, m_bottom = 0;
+    int m_count = 0;          // strokes waiting in m_runs
+    int m_runs[3 * kWaiting]; // x, from, to of each
 };

@@ -1002,6 +1002,45 @@ bool CairoCanvas::Polyline(const Point* points, int count) {
     return true;
 }
 
+void CairoCanvas::UprightStrokes(const int* runs, int count) {
+    const Pen& pen = m_state.pen;
+    if (count <= 0) return;
+    if (pen.style != PS_SOLID || pen.width > 1 || m_state.rop2 != R2_COPYPEN || !Exact() ||
+        (!m_clipIsRect && !m_clipMask.empty())) {
+        Canvas::UprightStrokes(runs, count);
+        return;
+    }
+    // A solid one-pixel copy pen: the pixels of each stroke inside the canvas
+    // and its clip stored straight into the image in one pass, as
+    // DirectColumnPolyline stores a segment; one reaching outside is stepped
+    // by ThinPolyline outside the pass.
+    Rect box{0, 0, m_width, m_height};
+    if (m_clipIsRect)
+        box = Rect{std::max(0, m_clipRect.left), std::max(0, m_clipRect.top),
+                   std::min(m_width, m_clipRect.right), std::min(m_height, m_clipRect.bottom)};
+    const std::uint32_t on = Bitmap::ToNative(Dev(pen.color));
+    std::uint32_t* data = m_target->Data();
+    const std::size_t width = static_cast<std::size_t>(m_width);
+    BeginPixels();
+    for (int i = 0; i < count; ++i, runs += 3) {
+        const Point seg[2] = {ToDevice(runs[0], runs[1]), ToDevice(runs[0], runs[2])};
+        if (!AllPointsInside(seg, 2, box)) {
+            EndPixels();
+            ThinPolyline(seg, 2, false, pen, R2_COPYPEN);
+            BeginPixels();
+            continue;
+        }
+        // from the first point towards the second, the second left out
+        const int lo = seg[0].y < seg[1].y ? seg[0].y : seg[1].y + 1;
+        const int hi = seg[0].y < seg[1].y ? seg[1].y : seg[0].y + 1;
+        if (hi > lo)
+            StoreColumnWords(data + static_cast<std::size_t>(lo) * width + seg[0].x, hi - lo, width, on);
+    }
+    EndPixels();
+    runs -= 3;
+    m_state.current = {runs[0], runs[2]};
+}
+
 bool CairoCanvas::Polygon(const Point* points, int count) {
     if (!points || count < 2) return false;
     // A small polygon (an area painter's piece between two zero crossings)
@@ -1015,7 +1054,9 @@ bool CairoCanvas::Polygon(const Point* points, int count) {
     }
     for (int i = 0; i < count; ++i)
         dev[i] = ToDevice(points[i].x, points[i].y);
-    const PathFn path = [&](cairo_t* c) {
+    // made into a PathFn only where Cairo draws (not for the many pieces the
+    // image canvas stores itself)
+    const auto outline = [&](cairo_t* c) {
         cairo_move_to(c, dev[0].x + 0.5, dev[0].y + 0.5);
         for (int i = 1; i < count; ++i)
             cairo_line_to(c, dev[i].x + 0.5, dev[i].y + 0.5);
@@ -1055,12 +1096,13 @@ bool CairoCanvas::Polygon(const Point* points, int count) {
         if (thin)
             ThinPolyline(dev, count, true, m_state.pen, m_state.rop2);
         else
-            StrokeShape(BoundsOf(dev, count, m_state.pen.width), path, m_state.pen, m_state.rop2);
+            StrokeShape(BoundsOf(dev, count, m_state.pen.width), PathFn(outline), m_state.pen, m_state.rop2);
         return true;
     }
-    const std::vector<Point> outline(dev, dev + count);
+    const PathFn path(outline);
+    const std::vector<Point> steps(dev, dev + count);
     DrawShape(BoundsOf(dev, count, m_state.pen.width), &path, evenOdd, thin ? nullptr : &path,
-              thin ? &outline : nullptr, true, m_state.brush, m_state.pen, m_state.rop2);
+              thin ? &steps : nullptr, true, m_state.brush, m_state.pen, m_state.rop2);
     return true;
 }
 

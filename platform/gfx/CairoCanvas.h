@@ -25,6 +25,7 @@ public:
     ~CairoCanvas() override;
 
     bool Polyline(const Point* points, int count) override;
+    void UprightStrokes(const int* runs, int count) override;
     bool Polygon(const Point* points, int count) override;
     bool Rectangle(int left, int top, int right, int bottom) override;
     bool RoundRect(int left, int top, int right, int bottom, int width, int height) override;

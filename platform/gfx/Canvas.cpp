@@ -82,6 +82,13 @@ bool Canvas::LineTo(int x, int y) {
     return Polyline(pts, 2);
 }
 
+void Canvas::UprightStrokes(const int* runs, int count) {
+    for (int i = 0; i < count; ++i, runs += 3) {
+        MoveTo(runs[0], runs[1]);
+        LineTo(runs[0], runs[2]);
+    }
+}
+
 void Canvas::FrameRect(const Rect& r0, const Brush& brush) {
     Rect r = r0.Normalized();
     if (r.IsEmpty()) return;

@@ -58,6 +58,11 @@ public:
     Point MoveTo(int x, int y);
     Point GetCurrentPosition() const { return m_state.current; }
     bool LineTo(int x, int y);
+    // Upright strokes in order, each as MoveTo(x, from), LineTo(x, to) draws
+    // it; `runs` holds x, from and to of each of the `count` strokes. The
+    // current position ends at the last one's end (a bar chart's strokes
+    // gathered a pixel column each: one call for many columns).
+    virtual void UprightStrokes(const int* runs, int count);
     virtual bool Polyline(const Point* points, int count) = 0;
     virtual bool Polygon(const Point* points, int count) = 0;
     virtual bool Rectangle(int left, int top, int right, int bottom) = 0;

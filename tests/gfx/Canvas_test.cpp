@@ -141,6 +141,44 @@ TEST(CanvasLines, CopyPenPolylineCoversTheSteppedPixels) {
     EXPECT_EQ(cases, 400);
 }
 
+// Upright strokes handed over many at a time cover what each stroke's
+// MoveTo and LineTo cover when stepped, and leave the current position at the
+// last one's end: up and down, of no length, with a viewport origin, a clip,
+// and reaching outside the canvas or the clip.
+TEST(CanvasLines, UprightStrokesCoverWhatEachStrokeCovers) {
+    const int w = 40, h = 30;
+    const Rect clip{3, 2, 35, 27};
+    std::mt19937 rng(11);
+    for (int round = 0; round < 200; ++round) {
+        const bool outside = round % 5 == 4, clipped = round % 3 == 1, shifted = round % 4 == 2;
+        const int n = 1 + static_cast<int>(rng() % 40);
+        std::vector<int> runs;
+        for (int i = 0; i < n; ++i) {
+            const int span = outside ? h + 10 : h;
+            const int from = static_cast<int>(rng() % span) - (outside ? 5 : 0);
+            const int to = rng() % 6 == 0 ? from : static_cast<int>(rng() % span) - (outside ? 5 : 0);
+            runs.insert(runs.end(),
+                        {static_cast<int>(rng() % (outside ? w + 10 : w)) - (outside ? 5 : 0), from, to});
+        }
+        ImageCanvas batch(w, h), stepped(w, h);
+        for (ImageCanvas* c : {&batch, &stepped}) {
+            if (clipped) c->IntersectClipRect(clip);
+            if (shifted) c->SetViewportOrg(2, -3);
+            c->SelectPen(Pen::Solid(kBlack));
+        }
+        stepped.SetROP2(R2_MASKPEN);
+        batch.UprightStrokes(runs.data(), n);
+        for (int i = 0; i < n; ++i) {
+            stepped.MoveTo(runs[3 * i], runs[3 * i + 1]);
+            stepped.LineTo(runs[3 * i], runs[3 * i + 2]);
+        }
+        EXPECT_EQ(Picture(batch), Picture(stepped))
+            << "round " << round << ", " << n << " strokes" << (clipped ? ", clipped" : "")
+            << (shifted ? ", shifted" : "") << (outside ? ", reaching outside" : "");
+        EXPECT_EQ(batch.GetCurrentPosition(), stepped.GetCurrentPosition()) << "round " << round;
+    }
+}
+
 TEST(CanvasLines, DottedPenFillsGapsOnlyWhenOpaque) {
     for (int mode : {TRANSPARENT, OPAQUE}) {
         ImageCanvas dc(12, 1);
