@@ -296,10 +296,7 @@ void CStockTicker::OnKey(wxKeyEvent& e) {
 }
 
 void CStockTicker::OnCharEvent(wxKeyEvent& e) {
-    const int c = e.GetUnicodeKey() != WXK_NONE ? static_cast<int>(e.GetUnicodeKey()) : e.GetKeyCode();
-    if (m_pNotifyWnd && c > 0 && c < 0x10000)
-        pv::SendMessage(m_pNotifyWnd, kWmChar, static_cast<pv::WPARAM>(c), pv::MAKELPARAM(1, 0));
-    e.Skip();
+    ForwardTickerChar(m_pNotifyWnd, e);
 }
 
 void CStockTicker::OnScroll(wxScrollWinEvent& e) {

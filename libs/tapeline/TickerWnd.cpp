@@ -1,6 +1,7 @@
 #include "libs/tapeline/TickerWnd.h"
 
 #include "libs/tapeline/TickerPropWnd.h"
+#include "platform/ui/SymbolKeys.h"
 
 #include <wx/dcclient.h>
 #include <wx/fontdlg.h>
@@ -199,11 +200,15 @@ void CTickerWnd::OnContextMenu(wxContextMenuEvent& e) {
 
 void CTickerWnd::OnCommand(int id) { m_commands.Execute(id); }
 
-void CTickerWnd::OnCharEvent(wxKeyEvent& e) {
+void ForwardTickerChar(pv::HWND host, wxKeyEvent& e) {
     const int c = e.GetUnicodeKey() != WXK_NONE ? static_cast<int>(e.GetUnicodeKey()) : e.GetKeyCode();
-    if (m_pNotifyWnd && c > 0 && c < 0x10000)
-        pv::SendMessage(m_pNotifyWnd, kWmChar, static_cast<pv::WPARAM>(c), pv::MAKELPARAM(1, 0));
+    if (host && c > 0 && c < 0x10000 && pv::ui::TypesSymbolCharacter(e))
+        pv::SendMessage(host, kWmChar, static_cast<pv::WPARAM>(c), pv::MAKELPARAM(1, 0));
     e.Skip();
+}
+
+void CTickerWnd::OnCharEvent(wxKeyEvent& e) {
+    ForwardTickerChar(m_pNotifyWnd, e);
 }
 
 void CTickerWnd::FontCommand(pv::gfx::LogFont& font) {

@@ -31,6 +31,10 @@ struct NMTICKERSOURCE {
 };
 // A character typed in a ticker window, forwarded to its host.
 constexpr pv::UINT kWmChar = 0x0102;
+// Forwards the character of `e` to `host` (none: nothing) when it types
+// one: with Ctrl, Alt or Meta the key is a command, which goes on to the
+// frame's menus and accelerators. The event goes on either way.
+void ForwardTickerChar(pv::HWND host, wxKeyEvent& e);
 
 class CTickerWnd : public wxWindow, public tapeline::CTickerTapeCore, private tapeline::TapeView {
 public:
