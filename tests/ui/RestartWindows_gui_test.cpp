@@ -32,7 +32,8 @@ class RestartWindowsPeer : public uitest::RestartSession {
 protected:
     static bool Near(const wxImage& image, const wxPoint& at, int red, int green, int blue) {
         return image.IsOk() && std::abs(image.GetRed(at.x, at.y) - red) < 40 &&
-               std::abs(image.GetGreen(at.x, at.y) - green) < 40 && std::abs(image.GetBlue(at.x, at.y) - blue) < 40;
+               std::abs(image.GetGreen(at.x, at.y) - green) < 40 &&
+               std::abs(image.GetBlue(at.x, at.y) - blue) < 40;
     }
     // A pop-up menu opened by a right click at `at` of the screen, `keys`
     // typed into it once it shows (each waiting for a submenu it opens),
@@ -47,7 +48,8 @@ protected:
                 for (int key : keys) {
                     const wxRect menu = uitest::TopPopupBox();
                     Key(key);
-                    if (key == WXK_RIGHT) uitest::PumpUntil([&] { return uitest::TopPopupBox() != menu; }, 1000);
+                    if (key == WXK_RIGHT)
+                        uitest::PumpUntil([&] { return uitest::TopPopupBox() != menu; }, 1000);
                 }
                 Key(WXK_RETURN);
                 if (uitest::PumpUntil(done, 15000)) return true;
@@ -95,9 +97,10 @@ protected:
         const wxImage screen = uitest::ScreenImage();
         wxImage picture(box.width - 10, kHeaderHeight + 2 * kRowHeight);
         if (!screen.IsOk()) return wxImage();
-        picture.Paste(screen.GetSubImage(wxRect(box.x + 4, box.y + kSheetTop, box.width - 10, kHeaderHeight)), 0, 0);
-        picture.Paste(screen.GetSubImage(wxRect(box.x + 4, box.y + kSheetTop + kHeaderHeight + 2 * kRowHeight, 370,
-                                                2 * kRowHeight)),
+        picture.Paste(screen.GetSubImage(wxRect(box.x + 4, box.y + kSheetTop, box.width - 10, kHeaderHeight)),
+                      0, 0);
+        picture.Paste(screen.GetSubImage(wxRect(box.x + 4, box.y + kSheetTop + kHeaderHeight + 2 * kRowHeight,
+                                                370, 2 * kRowHeight)),
                       0, kHeaderHeight);
         return picture;
     }
@@ -193,8 +196,9 @@ TEST_F(RestartWindowsPeer, DISABLED_PositionSheetComesBack) {
                              const std::string& cost) {
         // The cell clicked until the sheet's cursor frames it.
         const wxPoint cell = SheetCell(box, 32, row);
-        ASSERT_TRUE(ClickUntil(cell, [&] { return Near(uitest::ScreenImage(), cell + wxPoint(0, -9), 0, 0, 0); }))
-            << symbol;
+        ASSERT_TRUE(ClickUntil(cell, [&] {
+            return Near(uitest::ScreenImage(), cell + wxPoint(0, -9), 0, 0, 0);
+        })) << symbol;
         uitest::TypeText(symbol);
         Key(WXK_TAB);
         // The sheet fills the row in (the name, the quote).
@@ -236,11 +240,12 @@ TEST_F(RestartWindowsPeer, DISABLED_PositionSheetComesBack) {
         5000));
     // Saved: Save > File, the name typed into the chooser.
     const std::string path = dir / "home/Documents/Kestro/rowbook.PMN";
-    ASSERT_TRUE(PopupChoose(SheetCell(box, 600, 10), {WXK_DOWN, WXK_DOWN, WXK_RIGHT},
-                            [&] { return Shows("Save As"); }))
-        << Titles();
+    ASSERT_TRUE(PopupChoose(SheetCell(box, 600, 10), {WXK_DOWN, WXK_DOWN, WXK_RIGHT}, [&] {
+        return Shows("Save As");
+    })) << Titles();
     ASSERT_TRUE(SaveAs("Save As", "rowbook")) << Titles();
-    ASSERT_TRUE(uitest::PumpUntil([&] { return pvtest::Exists(path); }, 10000)) << FileChanges({}, DocumentsNow());
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pvtest::Exists(path); }, 10000))
+        << FileChanges({}, DocumentsNow());
     made = SheetPicture(box);
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     const Settings saved = SettingsNow();
@@ -362,7 +367,8 @@ TEST_F(RestartWindowsPeer, DISABLED_NewsFoldersComeBack) {
             uitest::PumpUntil([&] { return uitest::TopPopupBox() != menu; }, 2000);
             Key(WXK_RIGHT);
             Key(WXK_RETURN);
-            editing = uitest::PumpUntil([&] { return !MenuShows() && Differences(treeNow(), before) > 0; }, 5000);
+            editing =
+                uitest::PumpUntil([&] { return !MenuShows() && Differences(treeNow(), before) > 0; }, 5000);
             CloseMenus();
         }
         ASSERT_TRUE(editing) << label;
