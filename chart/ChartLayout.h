@@ -197,10 +197,10 @@ private:
 // Truncation toward zero of a double into an int that never overflows and
 // turns NaN into 0: the one door from values to pixels.
 inline int PixelTrunc(double v) {
-    if (!std::isfinite(v)) return v > 0 ? 1000000 : (v < 0 ? -1000000 : 0);
-    if (v > 1000000.0) return 1000000;
-    if (v < -1000000.0) return -1000000;
-    return static_cast<int>(v);
+    // one test for the common case (NaN fails it too)
+    if (v >= -1000000.0 && v <= 1000000.0) return static_cast<int>(v);
+    if (std::isnan(v)) return 0;
+    return v > 0 ? 1000000 : -1000000;
 }
 double FractionToValue(double t, double lo, double hi);
 inline double ValueToFraction(double v, double lo, double hi) {

@@ -27,11 +27,10 @@ int CKestroChart::DrawLine(Canvas& dc, const float* series, COLORREF colour, int
     const int last = std::min(layout.m_lastBar, count - 1);
     if (first >= 0 && first <= last) {
         const Pen oldPen = dc.SelectPen(ChartStylePen(penStyle, width, c));
-        std::vector<Point> pts;
-        pts.reserve(static_cast<size_t>(last - first + 1));
+        std::vector<Point> pts(static_cast<size_t>(last - first + 1));
         const CPaneYMap toY(layout);
         for (int i = first; i <= last; ++i)
-            pts.push_back({layout.BarToX(i), toY(series[i])});
+            pts[static_cast<size_t>(i - first)] = {layout.BarToX(i), toY(series[i])};
         // a polyline leaves its last point out: draw one pixel further
         Point end = pts.back();
         dc.Polyline(pts.data(), static_cast<int>(pts.size()));

@@ -12,14 +12,25 @@
 
 namespace {
 
-// Paints a core of w x h on an image canvas and gives its picture.
+// The kept picture of a core at the size `s`, drawn again when it is stale
+// or the size changed.
 template <typename Core>
-wxBitmap PaintPicture(const Core& core, int w, int h) {
-    w = std::max(1, w);
-    h = std::max(1, h);
-    pv::gfx::ImageCanvas canvas(w, h);
-    core.Paint(canvas, w, h);
-    return ChartCanvasPicture(canvas.GetBitmap());
+const pv::gfx::Bitmap& KeptCorePicture(pv::gfx::KeptPicture& kept, const Core& core, const wxSize& s) {
+    const int w = std::max(1, s.x), h = std::max(1, s.y);
+    return kept.Current(w, h, pv::gfx::kWhite,
+                        [&](pv::gfx::ImageCanvas& canvas) { core.Paint(canvas, w, h); });
+}
+
+// A paint of `window`: the kept picture of its core, its pixels put on the
+// paint's context as they are.
+template <typename Core>
+void ShowCorePicture(wxWindow* window, pv::gfx::KeptPicture& kept, const Core& core, const wxSize& s) {
+    wxPaintDC dc(window);
+    const pv::gfx::Bitmap& pixels = KeptCorePicture(kept, core, s);
+    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle()))
+        kept.Show(cr, pv::gfx::Rect{0, 0, pixels.Width(), pixels.Height()});
+    else
+        dc.DrawBitmap(ChartCanvasPicture(pixels), 0, 0, false);
 }
 
 // A scratch canvas for measuring text.
@@ -102,12 +113,17 @@ wxSize CPopQuote::CalcBarSize() const {
 
 wxBitmap CPopQuote::Picture() const {
     const wxSize s = GetClientSize().x > 0 ? GetClientSize() : CalcBarSize();
-    return PaintPicture(m_core, s.x, s.y);
+    return ChartCanvasPicture(KeptCorePicture(m_picture, m_core, s));
+}
+
+void CPopQuote::Refresh(bool eraseBackground, const wxRect* rect) {
+    m_picture.Invalidate();
+    wxWindow::Refresh(eraseBackground, rect);
 }
 
 void CPopQuote::OnPaint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    dc.DrawBitmap(Picture(), 0, 0, false);
+    ShowCorePicture(this, m_picture, m_core, GetClientSize().x > 0 ? GetClientSize() : CalcBarSize());
+    ++m_paints;
 }
 
 // ---- the mini table ----
@@ -141,13 +157,12 @@ CMiniTableWnd::~CMiniTableWnd() {
 }
 
 wxBitmap CMiniTableWnd::Picture() const {
-    const wxSize s = m_body->GetClientSize();
-    return PaintPicture(m_core, s.x, s.y);
+    return ChartCanvasPicture(KeptCorePicture(m_picture, m_core, m_body->GetClientSize()));
 }
 
 void CMiniTableWnd::OnPaint(wxPaintEvent&) {
-    wxPaintDC dc(m_body);
-    dc.DrawBitmap(Picture(), 0, 0, false);
+    ShowCorePicture(m_body, m_picture, m_core, m_body->GetClientSize());
+    ++m_paints;
 }
 
 // ---- the note window ----
@@ -187,21 +202,27 @@ void CNoteWnd::HideTip() {
     m_timer.Stop();
     m_core.Hide();
     Hide();
+    m_picture.Release();
 }
 
 void CNoteWnd::OnTick() {
     if (m_core.OnTimerTick()) {
         m_timer.Stop();
         Hide();
+        m_picture.Release();
     }
 }
 
 wxBitmap CNoteWnd::Picture() const {
-    const wxSize s = GetClientSize();
-    return PaintPicture(m_core, s.x, s.y);
+    return ChartCanvasPicture(KeptCorePicture(m_picture, m_core, GetClientSize()));
+}
+
+void CNoteWnd::Refresh(bool eraseBackground, const wxRect* rect) {
+    m_picture.Invalidate();
+    wxPopupWindow::Refresh(eraseBackground, rect);
 }
 
 void CNoteWnd::OnPaint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    dc.DrawBitmap(Picture(), 0, 0, false);
+    ShowCorePicture(this, m_picture, m_core, GetClientSize());
+    ++m_paints;
 }

@@ -3,10 +3,13 @@
 // the contents of the "Chart Quote" and "Chart Area" docking bars), the mini
 // table (CMiniTableWnd) and the note window (CNoteWnd). Each paints its core
 // (chartwnd/ChartDataWindow.h, MiniTable.h, NoteTip.h) on an image canvas
-// and shows the picture.
+// and keeps the picture (pv::gfx::KeptPicture): a paint draws it again only
+// after the window's Refresh (every change of what it shows ends in one) or
+// a new size, else shows the kept pixels.
 #include "chartwnd/ChartDataWindow.h"
 #include "chartwnd/MiniTable.h"
 #include "chartwnd/NoteTip.h"
+#include "platform/gfx/KeptPicture.h"
 
 #include <wx/bitmap.h>
 #include <wx/minifram.h>
@@ -36,6 +39,10 @@ public:
     wxSize CalcBarSize() const;
     // The picture of the bar as it paints now.
     wxBitmap Picture() const;
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    // How many paints came and how many of them drew the picture again.
+    int Paints() const { return m_paints; }
+    int Draws() const { return m_picture.Draws(); }
 
     CPopQuoteCore& Core() { return m_core; }
     // Told when the wanted size changed (the docking frame lays out again).
@@ -46,6 +53,8 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
     CPopQuoteCore m_core;
+    mutable pv::gfx::KeptPicture m_picture;
+    int m_paints = 0;
 };
 
 class CMiniTableWnd : public wxMiniFrame {
@@ -55,6 +64,9 @@ public:
 
     CMiniTableCore& Core() { return m_core; }
     wxBitmap Picture() const;
+    // The table never changes: only a new size draws it again.
+    int Paints() const { return m_paints; }
+    int Draws() const { return m_picture.Draws(); }
     // Told when the window goes (the owner view drops it from its list).
     std::function<void(CMiniTableWnd*)> onDestroy;
 
@@ -62,6 +74,8 @@ private:
     void OnPaint(wxPaintEvent& event);
     CMiniTableCore m_core;
     wxWindow* m_body = nullptr;
+    mutable pv::gfx::KeptPicture m_picture;
+    int m_paints = 0;
 };
 
 class CNoteWnd : public wxPopupWindow {
@@ -75,6 +89,9 @@ public:
     int Item() const { return m_core.m_item; }
     CNoteCore& Core() { return m_core; }
     wxBitmap Picture() const;
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    int Paints() const { return m_paints; }
+    int Draws() const { return m_picture.Draws(); }
     // One tick of the hide timer (the timer calls it every second).
     void OnTick();
 
@@ -83,4 +100,6 @@ private:
     void OnPaint(wxPaintEvent& event);
     CNoteCore m_core;
     wxTimer m_timer;
+    mutable pv::gfx::KeptPicture m_picture;
+    int m_paints = 0;
 };

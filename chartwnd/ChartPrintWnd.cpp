@@ -10,6 +10,7 @@
 #include "platform/ui/BusyGuard.h"
 #include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/ModalState.h"
 #include "platform/ui/PrintJob.h"
 #include "res/Resources.h"
 
@@ -55,7 +56,7 @@ class JobWindows {
 public:
     JobWindows(CChartView& view, const std::string& document, const std::string& printer, const std::string& port)
         : m_main(MainWindow(&view)) {
-        if (m_main) m_main->Enable(false);
+        if (m_main) pv::ui::DisableTopWindow(m_main);
         g_chartPrintAborted = false;
         auto* box = new CIPrintingDialog(m_main);
         if (box->CreateModeless()) {

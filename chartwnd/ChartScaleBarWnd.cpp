@@ -4,11 +4,11 @@
 #include "chartwnd/ChartViewWnd.h"
 
 #include "app/KestroConfig.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/MdiClient.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -55,15 +55,14 @@ CChartScaleBarWnd::CChartScaleBarWnd(wxWindow* parent, CChartFrame* frame)
                                     wxTE_PROCESS_ENTER | wxTE_RIGHT);
     row->Add(m_elementsEdit, 0, flags, 2);
     row->Add(new wxStaticText(this, wxID_ANY, "Range:"), 0, flags, 6);
-    m_from = new wxDatePickerCtrl(this, 1775, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                  wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    // The pickers make their calendars when first opened.
+    m_from = new pv::ui::DatePicker(this, 1775);
     row->Add(m_from, 0, flags, 2);
     m_fromTime = new wxTimePickerCtrl(this, wxID_ANY);
     row->Add(m_fromTime, 0, flags, 1);
     m_range = new wxSlider(this, 1765, 549, 0, 549, wxDefaultPosition, wxSize(110, -1));
     row->Add(m_range, 0, flags, 2);
-    m_to = new wxDatePickerCtrl(this, 1776, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_to = new pv::ui::DatePicker(this, 1776);
     row->Add(m_to, 0, flags, 2);
     m_toTime = new wxTimePickerCtrl(this, wxID_ANY);
     row->Add(m_toTime, 0, flags, 1);

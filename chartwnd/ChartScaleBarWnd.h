@@ -15,8 +15,10 @@ class wxSlider;
 class wxTextCtrl;
 class wxStaticText;
 class wxCheckBox;
-class wxDatePickerCtrl;
 class wxTimePickerCtrl;
+namespace pv::ui {
+class DatePicker;
+}
 
 class CChartScaleBarWnd : public wxPanel {
 public:
@@ -36,10 +38,10 @@ public:
     wxChoice* m_views = nullptr;
     wxSlider* m_elements = nullptr;
     wxTextCtrl* m_elementsEdit = nullptr;
-    wxDatePickerCtrl* m_from = nullptr;
+    pv::ui::DatePicker* m_from = nullptr;
     wxTimePickerCtrl* m_fromTime = nullptr;
     wxSlider* m_range = nullptr;
-    wxDatePickerCtrl* m_to = nullptr;
+    pv::ui::DatePicker* m_to = nullptr;
     wxTimePickerCtrl* m_toTime = nullptr;
     wxStaticText* m_label = nullptr;
     wxCheckBox* m_setLastDate = nullptr;

@@ -2,7 +2,7 @@
 
 #include "platform/gfx/ImageCanvas.h"
 
-#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/image.h>
 
 #include <algorithm>
@@ -37,17 +37,30 @@ CFChartWnd::CFChartWnd(wxWindow* parent, int id, CFChartCore* core, bool compoun
 
 CFChartWnd::~CFChartWnd() { m_core->Destroy(); }
 
-wxBitmap CFChartWnd::Picture() const {
+const pv::gfx::Bitmap& CFChartWnd::CurrentPicture() const {
     const wxSize size = GetClientSize();
-    pv::gfx::ImageCanvas canvas(std::max(1, size.x), std::max(1, size.y));
-    m_core->Paint(canvas, std::max(1, size.x), std::max(1, size.y));
-    return FundChartBitmap(canvas.GetBitmap());
+    const int w = std::max(1, size.x), h = std::max(1, size.y);
+    return m_picture.Current(w, h, pv::gfx::kWhite,
+                             [&](pv::gfx::ImageCanvas& canvas) { m_core->Paint(canvas, w, h); });
+}
+
+wxBitmap CFChartWnd::Picture() const {
+    return FundChartBitmap(CurrentPicture());
+}
+
+void CFChartWnd::Refresh(bool eraseBackground, const wxRect* rect) {
+    m_picture.Invalidate();
+    wxWindow::Refresh(eraseBackground, rect);
 }
 
 void CFChartWnd::OnPaint(wxPaintEvent&) {
-    wxAutoBufferedPaintDC dc(this);
+    wxPaintDC dc(this);
     const wxSize size = GetClientSize();
     if (size.x <= 0 || size.y <= 0) return;
-    dc.DrawBitmap(Picture(), 0, 0, false);
+    const pv::gfx::Bitmap& pixels = CurrentPicture();
+    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle()))
+        m_picture.Show(cr, pv::gfx::Rect{0, 0, pixels.Width(), pixels.Height()});
+    else
+        dc.DrawBitmap(FundChartBitmap(pixels), 0, 0, false);
     ++m_paints;
 }

@@ -2,6 +2,7 @@
 #include "platform/ui/Clipboard.h"
 
 #include "platform/base/Codepage.h"
+#include "platform/ui/ScrollBarRoom.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
@@ -222,7 +223,8 @@ void CTosGrid::OnPaint(wxPaintEvent&) {
 void CTosGrid::OnSize(wxSizeEvent& event) {
     event.Skip();
     const wxSize size = GetClientSize();
-    if (m_grid) m_grid->SetSize(0, m_core.m_captionHeight, size.x, std::max(0, size.y - m_core.m_captionHeight));
+    pv::ui::PlaceWithScrollBarRoom(
+        m_grid, wxRect(0, m_core.m_captionHeight, size.x, size.y - m_core.m_captionHeight));
     Refresh(false);
 }
 

@@ -381,9 +381,10 @@ void CIListView::SetItemCount(int count) {
         m_pendingCount = count;
         if (!m_countPending) {
             m_countPending = true;
+            // Set as any other count: a symbol entry still open ends first.
             CallAfter([this]() {
                 m_countPending = false;
-                m_list->SetItemCount(m_pendingCount);
+                SetItemCount(m_pendingCount);
                 m_list->Refresh();
             });
         }

@@ -13,6 +13,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/PrintJob.h"
 #include "res/Resources.h"
+#include "platform/ui/ScrollBarRoom.h"
 
 #include <wx/clipbrd.h>
 #include <wx/datectrl.h>
@@ -244,7 +245,7 @@ void CCompareView::Relayout() {
     // The list keeps room for its scroll bar (a squeezed one upsets the toolkit).
     const int width = std::min(m_core.LegendWidth(), size.x);
     const int height = size.y - m_core.LegendTop();
-    m_legend->Show(width >= 40 && height >= 40);
+    m_legend->Show(width >= pv::ui::kLeastScrolledSide && height >= pv::ui::kLeastScrolledSide);
     if (m_legend->IsShown()) m_legend->SetSize(size.x - width, m_core.LegendTop(), width, height);
     Refresh(false);
 }

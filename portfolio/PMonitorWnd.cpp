@@ -150,6 +150,15 @@ bool CPMonitor::Create(wxWindow* parent, int id, const std::string& title) {
         e.Skip();
     });
     Bind(wxEVT_GRID_CELL_CHANGED, &CPMonitor::OnCellChanged, this);
+    // A column the user sizes keeps its width in the sheet, which its file
+    // stores; a width alone does not mark the sheet changed.
+    Bind(wxEVT_GRID_COL_SIZE, [this](wxGridSizeEvent& e) {
+        const int col = e.GetRowOrCol();
+        auto& widths = m_grid.Widths();
+        if (col >= 0 && static_cast<std::size_t>(col + 1) < widths.size())
+            widths[static_cast<std::size_t>(col + 1)] = GetColSize(col);
+        e.Skip();
+    });
     Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &CPMonitor::OnRightClick, this);
     Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &CPMonitor::OnRightClick, this);
     Bind(wxEVT_CONTEXT_MENU, &CPMonitor::OnKeyMenu, this);
@@ -292,6 +301,12 @@ void CPMonitor::RedrawRow(int row) {
 
 void CPMonitor::RedrawAll() {
     SyncTable();
+    // The sheet's widths (a loaded file's) are the columns' widths.
+    const auto& widths = m_grid.Widths();
+    for (int c = 0; c < kPositionCols && static_cast<std::size_t>(c + 1) < widths.size(); ++c) {
+        const int width = widths[static_cast<std::size_t>(c + 1)];
+        if (width > 0 && width != GetColSize(c)) SetColSize(c, width);
+    }
     ForceRefresh();
 }
 
@@ -410,8 +425,9 @@ bool CPMonitor::ChooseFile(bool save, const std::string& title, const std::strin
     const std::string folder = m_hooks.documentsFolder ? m_hooks.documentsFolder() : std::string();
     const std::string start = path.empty() ? folder : FolderOf(path);
     const std::string name = path.empty() ? std::string() : path.substr(FolderOf(path).size());
-    wxFileDialog dialog(this, pv::ui::FromCp(title), pv::ui::FromCp(start), pv::ui::FromCp(name),
-                        pv::ui::FileWildcard(filter),
+    wxFileDialog dialog(this, pv::ui::FromCp(title),
+                        pv::ui::ChooserFolder(pv::ui::FromCp(start), pv::ui::FromCp(folder)),
+                        pv::ui::FromCp(name), pv::ui::FileWildcard(filter),
                         save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (RunModal(dialog) != wxID_OK) return false;
     path = pv::ui::ToCp(dialog.GetPath());

@@ -2,6 +2,7 @@
 
 #include "app/KestroConfig.h"
 #include "profile/ProfileCalls.h"
+#include "platform/ui/ScrollBarRoom.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
@@ -124,7 +125,7 @@ void CSnapQuote::PlaceSummary() {
     const int fundEnd = m_layout.left[profile::kFundamentals] + m_layout.width[profile::kFundamentals];
     const int left = fundEnd + 3 * m_charWidth;
     const int top = m_lineHeight + 4;
-    m_summary->SetSize(left, top, std::max(0, size.x - left), std::max(0, size.y - top));
+    pv::ui::PlaceWithScrollBarRoom(m_summary, wxRect(left, top, size.x - left, size.y - top));
 }
 
 bool CSnapQuote::ClickLink(const wxPoint& p) {

@@ -58,6 +58,8 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/timer.h>
+
+#include <glib.h>
 #endif
 
 #include <sys/resource.h>
@@ -75,6 +77,32 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifdef PV_PROGRAM_WINDOWS
+// GLib's slice allocator keeps what the toolkit's objects free in caches of
+// its own that malloc never sees again: every window made and destroyed (a
+// chart window's controls, their style nodes) left its memory there, about
+// 5 MB after ten charts were closed, which the heap's trim could not hand
+// back. Taking the slices from malloc (what GLib does itself from 2.76 on)
+// gives them back to it. GLib fixes the setting at its first slice, which
+// its own start-up takes before main(), so it is made from the program's
+// pre-initialisers, which run before any library's; G_SLICE in the
+// environment (GLib's own switch) is left to decide when the user set it.
+namespace {
+
+void SlicesFromMalloc(int, char**, char** envp) {
+    for (char** e = envp; e && *e; ++e)
+        if (std::strncmp(*e, "G_SLICE=", 8) == 0) return;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    g_slice_set_config(G_SLICE_CONFIG_ALWAYS_MALLOC, TRUE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+} // namespace
+
+__attribute__((section(".preinit_array"),
+               used)) static void (*const g_slicesFromMalloc)(int, char**, char**) = &SlicesFromMalloc;
+#endif
 
 namespace {
 

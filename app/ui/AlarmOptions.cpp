@@ -7,6 +7,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -87,7 +88,8 @@ CAlarmOptions::CAlarmOptions(wxWindow* parent, const CResultSet* kinds) : wxPane
     for (wxRadioButton* r : {m_noSound, m_beep, m_file})
         r->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { EnableGroup(); });
     m_browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxFileDialog dlg(this, "Sound File", "", m_soundFile->GetValue(),
+        const wxString sound = m_soundFile->GetValue();
+        wxFileDialog dlg(this, "Sound File", pv::ui::ChooserFolder(sound), wxFileName(sound).GetFullName(),
                          pv::ui::FileWildcard("Sound Files (*.wav)|*.wav"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dlg.ShowModal() == wxID_OK) m_soundFile->SetValue(dlg.GetPath());
     });

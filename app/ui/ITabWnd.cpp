@@ -1,6 +1,7 @@
 #include "app/ui/ITabWnd.h"
 
 #include "platform/ui/ClassicIds.h"
+#include "platform/ui/ScrollBarRoom.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -253,8 +254,12 @@ void CITabWnd::LayoutPages() {
     const wxSize sz = GetClientSize();
     const int h = m_tabs->m_tabHeight;
     m_tabs->SetSize(0, std::max(0, sz.y - h), sz.x, h);
+    // A page keeps the room of its scroll bars: when the window is shorter,
+    // it reaches up past the window's top (clipped) and leaves the strip be.
+    const int room = std::max(0, sz.y - h);
+    const int top = std::min(0, room - pv::ui::kLeastScrolledSide);
     for (wxWindow* p : m_pages)
-        p->SetSize(0, 0, sz.x, std::max(0, sz.y - h));
+        pv::ui::PlaceWithScrollBarRoom(p, wxRect(0, top, sz.x, room - top));
     int needed = 1 + m_tabs->ScrollButtonsShown() * m_tabs->ScrollButtonWidth();
     for (const wxRect& tab : m_tabs->TabRects())
         needed += tab.width;

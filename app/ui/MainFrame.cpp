@@ -464,6 +464,9 @@ void CMainFrame::ShowPlaced() {
     }
     Show(true);
     Raise();
+    // The bars the restored layout floated stay over it (once it is up:
+    // the display maps the window after the show returns).
+    CallAfter([this] { m_docks->RaiseFloatingBars(); });
     // What is kept is the restored placement, not the maximised rectangle.
     m_placement = kept;
 }

@@ -16,6 +16,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/FileDialogs.h"
 #include "reports/Report.h"
 #include "reportwnd/ReportWnd.h"
 #include "res/Resources.h"
@@ -164,10 +165,13 @@ bool RunImportTrendDialog(wxWindow* parent, appcmd::IMPORT_TREND_CHOICE& choice)
     };
     enable();
     dlg.Bind(wxEVT_RADIOBUTTON, [&](wxCommandEvent&) { enable(); });
-    dlg.Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
-        wxDirDialog pick(&dlg, "Data Folder", folder->GetValue());
-        if (pick.ShowModal() == wxID_OK) folder->SetValue(pick.GetPath());
-    }, kImportBrowse);
+    dlg.Bind(
+        wxEVT_BUTTON,
+        [&](wxCommandEvent&) {
+            wxDirDialog pick(&dlg, "Data Folder", pv::ui::ChooserFolder(folder->GetValue()));
+            if (pick.ShowModal() == wxID_OK) folder->SetValue(pick.GetPath());
+        },
+        kImportBrowse);
     if (dlg.ShowModal() != wxID_OK) return false;
     choice.folder = pv::ui::ToCp(folder->GetValue());
     choice.mode = modes[1]->GetValue() ? 1 : modes[2]->GetValue() ? 2 : 0;

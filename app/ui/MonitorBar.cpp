@@ -7,6 +7,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MarketWatch.h"
 #include "app/ui/TopTenWnd.h"
+#include "libs/pricewall/PricewallDlgWnd.h"
 #include "libs/pricewall/PricewallWnd.h"
 #include "libs/tapeline/TickerWnd.h"
 #include "lists/DocMonitorLists.h"
@@ -15,6 +16,7 @@
 #include "platform/base/Printf.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DockHost.h"
+#include "platform/ui/ModalState.h"
 #include "portfolio/PMonitorWnd.h"
 #include "quotes/QuoteHub.h"
 #include "res/CommandIds.h"
@@ -51,6 +53,9 @@ wxString MonitorBarText(const std::string& cp) { return wxString::FromUTF8(pv::C
 }  // namespace
 
 CMonitorBar::CMonitorBar(wxWindow* parent, CMainFrame* frame) : wxPanel(parent, wxID_ANY), m_frame(frame) {
+    // The monitors' progress box greys the main window as the program's own
+    // boxes do: its focus goes first.
+    CQMProgressDlg::s_disableTopWindow = pv::ui::DisableTopWindow;
     m_msg.Attach(this);
     m_msg.On(pv::WM_NOTIFY, [this](pv::WPARAM, pv::LPARAM l) -> pv::LRESULT {
         return OnNotify(reinterpret_cast<const void*>(l));

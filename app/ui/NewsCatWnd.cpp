@@ -8,6 +8,7 @@
 #include "quotes/QuoteHub.h"
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"
+#include "platform/ui/ScrollBarRoom.h"
 
 #include <wx/artprov.h>
 #include <wx/dcbuffer.h>
@@ -69,7 +70,7 @@ CNewsCustom::CNewsCustom(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
 
 void CNewsCustom::Layout2() {
     const wxSize s = GetClientSize();
-    m_list->SetSize(0, m_header, s.x, std::max(0, s.y - m_header));
+    pv::ui::PlaceWithScrollBarRoom(m_list, wxRect(0, m_header, s.x, s.y - m_header));
 }
 
 void CNewsCustom::SetCaption(const std::string& text) {

@@ -111,7 +111,7 @@ public:
         b->Bind(wxEVT_BUTTON, [this, editId](wxCommandEvent&) {
             auto* edit = Ctl<wxTextCtrl>(editId);
             if (!edit) return;
-            wxDirDialog dlg(this, "Choose a folder", edit->GetValue());
+            wxDirDialog dlg(this, "Choose a folder", pv::ui::ChooserFolder(edit->GetValue()));
             if (dlg.ShowModal() == wxID_OK) edit->SetValue(dlg.GetPath());
         });
     }

@@ -3,6 +3,7 @@
 #include "app/KestroApp.h"
 #include "platform/ui/BusyGuard.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/ModalState.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
@@ -31,7 +32,7 @@ bool CProgressDlg::Create(wxWindow* parent) {
     wxWindow* owner = parent ? wxGetTopLevelParent(parent) : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     m_owner = owner;
     if (owner && owner->IsEnabled()) {
-        owner->Disable();
+        pv::ui::DisableTopWindow(owner);
         m_ownerDisabled = true;
     }
     res::LoadResources();

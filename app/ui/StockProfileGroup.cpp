@@ -9,6 +9,7 @@
 #include "platform/ui/SymbolKeys.h"
 #include "profile/Peers.h"
 #include "server/ResultSet.h"
+#include "platform/ui/ScrollBarRoom.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/listctrl.h>
@@ -91,7 +92,7 @@ CGroupWnd::CGroupWnd(wxWindow* parent, STOCK_PROFILE_SERVICES& services)
 
 void CGroupWnd::OnSize(wxSizeEvent& e) {
     const wxSize size = GetClientSize();
-    m_list->SetSize(0, m_headerHeight, size.x, std::max(0, size.y - m_headerHeight));
+    pv::ui::PlaceWithScrollBarRoom(m_list, wxRect(0, m_headerHeight, size.x, size.y - m_headerHeight));
     Refresh(false);
     e.Skip();
 }

@@ -4,6 +4,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/ModalState.h"
 #include "res/Resources.h"
 
 #include <wx/button.h>
@@ -222,6 +223,7 @@ int CSymbolDlg::DoModal() {
     // Modal by disabling the program's other windows rather than by the
     // toolkit's grab, which would keep the clicks from the pop-up (a window
     // of its own).
+    pv::ui::DropFocusOfTopWindows(this);
     wxWindowDisabler others(this);
     SetReturnCode(wxID_CANCEL);
     Show();

@@ -16,7 +16,11 @@ a table of the steps, then the goals:
   closed       resident memory after every chart closed, against "started"
 
   python3 bench/startup/measure.py [--build build/release] [--charts 10]
-                                   [--runs 3] [--wrap 'heaptrack -o FILE']
+                                   [--runs 3] [--wrap 'heaptrack -o FILE'] [--feed]
+
+With --feed the feed simulator (tools/feedsim) runs beside the stand-in and
+the program takes its live quotes from it, as a user's program with a quote
+feed does (the charts then load with the quote hub up).
 """
 import argparse
 import collections
@@ -56,6 +60,23 @@ def start_standin(scratch):
     return proc, port, cache
 
 
+def start_feed(scratch):
+    """The feed simulator on loopback; its ports by name (admin, level1, lookup, ...)."""
+    port_file = os.path.join(scratch, "feed.ports")
+    proc = subprocess.Popen(
+        [sys.executable, os.path.join(ROOT, "tools/feedsim/feedsim.py"), "--port-file", port_file, "--rate", "20"],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(600):
+        if os.path.exists(port_file) and os.path.getsize(port_file) > 0:
+            break
+        if proc.poll() is not None:
+            sys.exit("measure: the feed simulator ended at start")
+        time.sleep(0.1)
+    with open(port_file) as f:
+        ports = dict(line.split() for line in f if line.strip())
+    return proc, ports
+
+
 def stocks(cache, count):
     for db in sorted(glob.glob(os.path.join(cache, "standin-*-seed1.sqlite"))):
         rows = sqlite3.connect(db).execute(
@@ -78,14 +99,24 @@ def logged_calls(scratch):
     return calls
 
 
-def one_run(program, scratch, port, symbols, wrap=()):
+def one_run(program, scratch, port, symbols, wrap=(), feed=None):
     before = len(logged_calls(scratch))
     run = tempfile.mkdtemp(dir=scratch)
     for sub in ("run", "config", "start", "userfiles", "documents"):
         os.makedirs(os.path.join(run, sub), mode=0o700)
     with open(os.path.join(run, "start", "KESTRO32.INI"), "w", newline="") as f:
         f.write("[Settings]\r\nUse Ini File=1\r\nHTTP Server=127.0.0.1:%d\r\n" % port)
+        if feed:
+            f.write("QS DTN=1\r\nFeed Client Program=\r\n")
         f.write("[Paths]\r\nUser Download=%s/userfiles/\r\nDocuments=%s/documents/\r\nData=%s/\r\n" % (run, run, run))
+    if feed:
+        os.makedirs(os.path.join(run, "config", "palvenor"), mode=0o700)
+        registry = os.path.join(run, "config", "palvenor", "registry")
+        with open(registry, "w") as f:
+            f.write("; palvenor per-user registry\n[Software\\DTN\\IQFeed\\Startup]\n")
+            f.write('"AdminPort"="%s"\n"Level1Port"="%s"\n"LookupPort"="%s"\n'
+                    % (feed["admin"], feed["level1"], feed["lookup"]))
+        os.chmod(registry, 0o600)
     env = dict(os.environ, XDG_RUNTIME_DIR=os.path.join(run, "run"), XDG_CONFIG_HOME=os.path.join(run, "config"),
                ASAN_OPTIONS="detect_leaks=0")
     args = list(wrap) + [program, "--unattended", "--measure", "/USER=demo", "/PASSWORD=demo", "/SERVER=127.0.0.1:%d" % port]
@@ -111,18 +142,23 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--wrap", default="",
                         help="a command the program runs under, for example 'heaptrack -o /tmp/pv'")
+    parser.add_argument("--feed", action="store_true", help="live quotes from the feed simulator")
+    parser.add_argument("--calls", action="store_true", help="print every server call of the last run, in order")
     options = parser.parse_args()
     program = os.path.join(ROOT, options.build, "app", "palvenor")
     scratch = tempfile.mkdtemp(prefix="palvenor-measure-")
     standin, port, cache = start_standin(scratch)
+    feedsim, feed = start_feed(scratch) if options.feed else (None, None)
     try:
         symbols = stocks(cache, options.charts)
-        results = [one_run(program, scratch, port, symbols, options.wrap.split()) for _ in range(options.runs)]
+        results = [one_run(program, scratch, port, symbols, options.wrap.split(), feed) for _ in range(options.runs)]
         runs = [steps for steps, _ in results]
         calls = results[-1][1]
     finally:
-        standin.terminate()
-        standin.wait()
+        for proc in (standin, feedsim):
+            if proc:
+                proc.terminate()
+                proc.wait()
         shutil.rmtree(scratch, ignore_errors=True)
 
     print("load average at the end: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
@@ -146,6 +182,8 @@ def main():
     repeated = sorted((n, c) for c, n in collections.Counter(calls).items() if n > 1)
     print("server calls of the last run: %d, %d of them asked more than once%s"
           % (len(calls), len(repeated), "".join("\n  %d x %s" % (n, c) for n, c in repeated)))
+    if options.calls:
+        print("server calls of the last run, in order:%s" % "".join("\n  " + c for c in calls))
     last = runs[-1]
     base = last["started"][1] / 1024
     print("main window resident: %.1f MB" % base)

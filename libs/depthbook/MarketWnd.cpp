@@ -2,6 +2,7 @@
 
 #include "libs/depthbook/DepthDialogsWnd.h"
 #include "platform/gfx/ImageCanvas.h"
+#include "platform/gfx/KeptPicture.h"
 
 #include <wx/dcclient.h>
 #include <wx/fontdlg.h>
@@ -155,6 +156,7 @@ void CMarketWnd::PaintNow() {
 
 wxBitmap CMarketWnd::Picture() {
     PaintBuffer();
+    ++m_pictures;
     const std::vector<unsigned char> rgb = m_bitmap->RgbBytes();
     wxImage image(m_bitmap->Width(), m_bitmap->Height(), false);
     std::memcpy(image.GetData(), rgb.data(), rgb.size());
@@ -164,7 +166,12 @@ wxBitmap CMarketWnd::Picture() {
 void CMarketWnd::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     PaintBuffer();
-    dc.DrawBitmap(Picture(), 0, 0, false);
+    ++m_shows;
+    // The paint's clip keeps the pixels to the damaged part.
+    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle()))
+        pv::gfx::ShowPixels(cr, *m_bitmap, pv::gfx::Rect{0, 0, m_bitmap->Width(), m_bitmap->Height()});
+    else
+        dc.DrawBitmap(Picture(), 0, 0, false);
 }
 
 void CMarketWnd::OnSize(wxSizeEvent& event) {

@@ -105,7 +105,12 @@ public:
     CMarketBook& Book() { return m_book; }
     // What the window shows (its back buffer, painted when stale).
     wxBitmap Picture();
+    // How many times the back buffer was painted, how many paints came (each
+    // shows the buffer's pixels as they are) and how many toolkit pictures
+    // of it were made.
     int Paints() const { return m_paints; }
+    int Shows() const { return m_shows; }
+    int PicturesMade() const { return m_pictures; }
     // The font dialog a command opens; a test or a host may replace it
     // (true on OK with the chosen font).
     static bool (*s_fontDialog)(wxWindow* parent, pv::gfx::LogFont& lf);
@@ -127,5 +132,7 @@ private:
     std::unique_ptr<pv::gfx::Bitmap> m_bitmap;
     bool m_stale = true;
     int m_paints = 0;
+    int m_shows = 0;
+    int m_pictures = 0;
     std::chrono::steady_clock::time_point m_lastPaint{};
 };

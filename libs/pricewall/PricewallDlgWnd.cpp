@@ -128,6 +128,8 @@ int CIFileDialog::ShowModal() {
 
 // ---- CQMProgressDlg ----
 
+void (*CQMProgressDlg::s_disableTopWindow)(wxWindow* top) = nullptr;
+
 CQMProgressDlg::CQMProgressDlg(wxWindow* parent, const std::string& caption)
     : wxDialog(parent, 5000, caption.empty() ? wxString("Loading Quote Monitor") : FromCp(caption), wxDefaultPosition,
                wxDefaultSize, wxCAPTION) {
@@ -144,7 +146,10 @@ CQMProgressDlg::CQMProgressDlg(wxWindow* parent, const std::string& caption)
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
     wxWindow* top = wxGetTopLevelParent(parent);
     if (top && top != this && top->IsEnabled()) {
-        top->Enable(false);
+        if (s_disableTopWindow)
+            s_disableTopWindow(top);
+        else
+            top->Enable(false);
         m_disabled = top;
     }
     CentreOnParent();

@@ -64,6 +64,11 @@ public:
     bool TestCancel();
     wxString PercentText() const;
     bool m_bCancel = false;
+    // How the box disables the monitor's top-level window. The program sets
+    // its window layer's way, which takes the window's keyboard focus first
+    // (a control that ends on losing the focus ends before the window
+    // greys); left unset, the window is disabled as it stands.
+    static void (*s_disableTopWindow)(wxWindow* top);
 
 private:
     void Pump();

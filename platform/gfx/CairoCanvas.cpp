@@ -10,6 +10,9 @@
 #include <cwchar>
 #include <string>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gfx/FontMap.h"
 
@@ -117,6 +120,36 @@ std::string FontKey(const LogFont& lf) {
     return lf.faceName + "|" + std::to_string(lf.height) + "|" + std::to_string(lf.weight) + "|" +
            (lf.italic ? "i" : "") + (lf.underline ? "u" : "") + (lf.strikeOut ? "s" : "") + "|" +
            std::to_string(lf.quality);
+}
+
+// Whether every point lies inside `box` (its right and bottom edges outside).
+// A line of thousands of points is checked two points a step: a coordinate
+// before the box's edge wraps to a large unsigned offset from it.
+bool AllPointsInside(const Point* dev, int count, const Rect& box) {
+    if (box.right <= box.left || box.bottom <= box.top) return false;
+    const unsigned width = static_cast<unsigned>(box.right) - static_cast<unsigned>(box.left);
+    const unsigned height = static_cast<unsigned>(box.bottom) - static_cast<unsigned>(box.top);
+    int i = 0;
+#if defined(__SSE2__)
+    // unsigned a < b as signed (a ^ INT_MIN) < (b ^ INT_MIN)
+    const __m128i bias = _mm_set1_epi32(INT_MIN);
+    const __m128i origin = _mm_setr_epi32(box.left, box.top, box.left, box.top);
+    const __m128i limit = _mm_xor_si128(_mm_setr_epi32(static_cast<int>(width), static_cast<int>(height),
+                                                       static_cast<int>(width), static_cast<int>(height)),
+                                        bias);
+    static_assert(sizeof(Point) == 2 * sizeof(int), "two points a 16-byte load");
+    __m128i inside = _mm_set1_epi32(-1);
+    for (; i + 2 <= count; i += 2) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dev + i));
+        inside = _mm_and_si128(inside, _mm_cmpgt_epi32(limit, _mm_xor_si128(_mm_sub_epi32(p, origin), bias)));
+    }
+    if (_mm_movemask_epi8(inside) != 0xFFFF) return false;
+#endif
+    for (; i < count; ++i)
+        if (static_cast<unsigned>(dev[i].x) - static_cast<unsigned>(box.left) >= width ||
+            static_cast<unsigned>(dev[i].y) - static_cast<unsigned>(box.top) >= height)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -365,6 +398,15 @@ bool CairoCanvas::FillPolygonSpans(const Point* dev, int count, bool evenOdd, co
         const bool down = a.y < b.y;
         const Point& t = down ? a : b;
         const Point& u = down ? b : a;
+        const std::int32_t up = down ? 1 : 0;
+        if (u.x == t.x) {
+            // upright (most edges of an area over more bars than pixels): the
+            // boundary of its own column on every row
+            const std::int32_t at = t.x * 2 + up;
+            for (int y = t.y; y < u.y; ++y)
+                crossings[next[y - top]++] = at;
+            continue;
+        }
         const std::int64_t dx = static_cast<std::int64_t>(u.x) - t.x, dy = u.y - t.y, d = 256 * dy;
         // the boundary's offset from t.x as a quotient and remainder in [0, d), stepped a row at a time
         const std::int64_t n0 = 255 * dy - dx;
@@ -378,7 +420,6 @@ bool CairoCanvas::FillPolygonSpans(const Point* dev, int count, bool evenOdd, co
             --stepQ;
             stepR += d;
         }
-        const std::int32_t up = down ? 1 : 0;
         for (int y = t.y; y < u.y; ++y) {
             crossings[next[y - top]++] = static_cast<std::int32_t>((t.x + q) * 2 + up);
             q += stepQ;
@@ -418,20 +459,20 @@ bool CairoCanvas::FillPolygonSpans(const Point* dev, int count, bool evenOdd, co
         if (first == last) continue;
         // By x alone: the order of crossings at one x does not change the
         // spans. A row's crossings come nearly in order (a painter's area runs
-        // left to right): a few rows of few crossings are put in order by
-        // insertion, others sorted.
+        // left to right, an edge's crossing at most a pixel past the next
+        // one's): insertion puts them in order at a step for each crossing
+        // out of place. A row far out of order is sorted instead.
         auto byX = [](std::int32_t a, std::int32_t b) { return (a >> 1) < (b >> 1); };
-        if (last - first <= 32) {
-            for (std::int32_t* c = first + 1; c < last; ++c) {
-                const std::int32_t v = *c;
-                std::int32_t* d = c;
-                for (; d > first && byX(v, d[-1]); --d)
-                    *d = d[-1];
-                *d = v;
-            }
-        } else if (!std::is_sorted(first, last, byX)) {
-            std::sort(first, last, byX);
+        std::ptrdiff_t budget = 4 * (last - first) + 64; // moves before sorting instead
+        for (std::int32_t* c = first + 1; c < last && budget >= 0; ++c) {
+            const std::int32_t v = *c;
+            std::int32_t* d = c;
+            for (; d > first && byX(v, d[-1]); --d)
+                *d = d[-1];
+            *d = v;
+            budget -= c - d;
         }
+        if (budget < 0) std::sort(first, last, byX);
         int winding = 0;
         int from = INT_MIN;
         for (std::int32_t* c = first; c != last; ++c) {
@@ -703,6 +744,11 @@ void CairoCanvas::ThinPolyline(const Point* dev, int count, bool closed, const P
             return p.x >= direct.left && p.x < direct.right && p.y >= direct.top && p.y < direct.bottom;
         };
         std::uint32_t* data = m_target->Data();
+        if (merge && AllPointsInside(dev, count, direct)) {
+            DirectColumnPolyline(dev, count, closed, on);
+            EndPixels();
+            return;
+        }
         const int segments = closed ? count : count - 1;
         for (int i = 0; i < segments; ++i) {
             const Point seg[2] = {dev[i], dev[i + 1 < count ? i + 1 : 0]};
@@ -756,6 +802,107 @@ void CairoCanvas::ThinPolyline(const Point* dev, int count, bool closed, const P
     EndPixels();
 }
 
+void CairoCanvas::DirectColumnPolyline(const Point* dev, int count, bool closed, std::uint32_t on) {
+    std::uint32_t* data = m_target->Data();
+    const std::size_t width = static_cast<std::size_t>(m_width);
+    // The pending run [runLo, runHi) of column runX: the runs that touch it
+    // in the same column join it; any other run stores it first.
+    int runX = 0, runLo = 0, runHi = 0;
+    bool pending = false;
+    auto store = [&]() {
+        std::uint32_t* px = data + static_cast<std::size_t>(runLo) * width + runX;
+        for (int y = runLo; y < runHi; ++y, px += width)
+            *px = on;
+    };
+    auto run = [&](int x, int lo, int hi) {
+        if (pending && runX == x && lo <= runHi && hi >= runLo) {
+            runLo = std::min(runLo, lo);
+            runHi = std::max(runHi, hi);
+            return;
+        }
+        if (pending) store();
+        pending = true;
+        runX = x;
+        runLo = lo;
+        runHi = hi;
+    };
+    // Any segment but an upright one.
+    auto slanted = [&](const Point& a, const Point& b) {
+        const int dx = b.x - a.x;
+        if (dx == 1 || dx == -1) {
+            // The walk of a segment one column wide (a line over more bars
+            // than pixels) stays in a's column for its first k + 1 steps and
+            // takes the rest, b left out, in b's column.
+            const int d = std::abs(b.y - a.y);
+            const int k = d == 0 ? 0 : (d - 1) / 2;
+            if (b.y >= a.y) {
+                run(a.x, a.y, a.y + k + 1);
+                if (d - k > 1) run(b.x, a.y + k + 1, b.y);
+            } else {
+                run(a.x, a.y - k, a.y + 1);
+                if (d - k > 1) run(b.x, b.y + 1, a.y - k);
+            }
+            return;
+        }
+        if (pending) store();
+        pending = false;
+        // the walk of StepPolyline, b left out: its pixels stay between the points
+        int x = a.x, y = a.y;
+        const int ax = std::abs(dx), sx = dx > 0 ? 1 : -1;
+        const int ay = -std::abs(b.y - y), sy = y < b.y ? 1 : -1;
+        int err = ax + ay;
+        while (x != b.x || y != b.y) {
+            data[static_cast<std::size_t>(y) * width + x] = on;
+            const int e2 = 2 * err;
+            if (e2 >= ay) {
+                err += ay;
+                x += sx;
+            }
+            if (e2 <= ax) {
+                err += ax;
+                y += sy;
+            }
+        }
+    };
+    const int segments = closed ? count : count - 1;
+    for (int i = 0; i < segments; ++i) {
+        const Point& a = dev[i];
+        const Point& b = i + 1 < count ? dev[i + 1] : dev[0];
+        if (a.x != b.x) {
+            slanted(a, b);
+            continue;
+        }
+        // upright (most segments of a line over more bars than pixels): from
+        // a towards b, b left out; one of no length plots nothing
+        const int lo = a.y < b.y ? a.y : b.y + 1;
+        const int hi = a.y < b.y ? b.y : a.y + 1;
+        if (lo >= hi) continue;
+        if (pending && runX == a.x && lo <= runHi && hi >= runLo) {
+            runLo = std::min(runLo, lo);
+            runHi = std::max(runHi, hi);
+        } else {
+            if (pending) store();
+            pending = true;
+            runX = a.x;
+            runLo = lo;
+            runHi = hi;
+        }
+        // b lies in the run or just past its end, so the upright segments
+        // that follow in this column (each starts where the last one ended)
+        // touch it: they join it without the test.
+        int chainLo = runLo, chainHi = runHi;
+        for (; i + 2 < count && dev[i + 2].x == runX; ++i) {
+            const int ya = dev[i + 1].y, yb = dev[i + 2].y;
+            if (ya == yb) continue;
+            chainLo = std::min(chainLo, ya < yb ? ya : yb + 1);
+            chainHi = std::max(chainHi, ya < yb ? yb : ya + 1);
+        }
+        runLo = chainLo;
+        runHi = chainHi;
+    }
+    if (pending) store();
+}
+
 bool CairoCanvas::StraightRun(const Point& a, const Point& e, std::uint32_t color, int rop2) {
     const bool upright = a.x == e.x && a.y != e.y, level = a.y == e.y && a.x != e.x;
     if (!upright && !level) return false;
@@ -807,6 +954,11 @@ bool CairoCanvas::Polyline(const Point* points, int count) {
         for (int i = 0; i < count; ++i)
             dev[i] = ToDevice(points[i].x, points[i].y);
         ThinPolyline(dev, count, false, pen, m_state.rop2);
+        return true;
+    }
+    if (pen.width <= 1 && m_state.viewportOrg == Point{}) {
+        // device points already (a chart's line of thousands): no copy
+        ThinPolyline(points, count, false, pen, m_state.rop2);
         return true;
     }
     std::vector<Point> dev(points, points + count);

@@ -107,6 +107,10 @@ private:
                   const std::function<bool(int, int, std::uint32_t&)>& source, int rop2);
     std::vector<std::uint8_t> RenderMask(const Rect& bounds, const PathFn& draw) const;
     void PutPixel(int x, int y, std::uint32_t color, int rop2);
+    // A solid one-pixel copy-pen polyline whose every point lies inside the
+    // canvas and its rectangle clip (if any): the pixels of the stepping,
+    // stored straight into the image, a column's runs joined into one store.
+    void DirectColumnPolyline(const Point* dev, int count, bool closed, std::uint32_t on);
     // One upright or level segment of a solid one-pixel pen, as the stepping
     // would plot it; false (nothing drawn) for any other segment.
     bool StraightRun(const Point& a, const Point& e, std::uint32_t color, int rop2);

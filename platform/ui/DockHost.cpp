@@ -4,6 +4,8 @@
 #include <wx/sizer.h>
 #include <wx/tokenzr.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <set>
 #include <cstdlib>
@@ -311,6 +313,17 @@ void DockHost::FloatBar(int id, const wxPoint& at) {
         return;
     pane.Float().FloatingPosition(at).Show(true);
     m_mgr.Update();
+}
+
+void DockHost::RaiseFloatingBars() {
+    wxAuiPaneInfoArray& panes = m_mgr.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i) {
+        const wxAuiPaneInfo& pane = panes.Item(i);
+        if (!pane.IsFloating() || !pane.IsShown() || !pane.frame) continue;
+        // Raised only: the toolkit's Raise also gives the bar the keyboard,
+        // which belongs to the frame.
+        if (GdkWindow* window = gtk_widget_get_window(pane.frame->GetHandle())) gdk_window_raise(window);
+    }
 }
 
 void DockHost::SetBarContents(int id, wxWindow* contents) {

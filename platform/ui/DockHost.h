@@ -89,6 +89,10 @@ public:
     // Puts a bar back at the place it was added with, and shows it.
     void DockAtInitialPlace(int id);
     void FloatBar(int id, const wxPoint& at);
+    // Puts the shown floating bars over the frame again: they belong above
+    // it, and the frame shown or raised after them (at start-up, after a
+    // layout that floats bars) would cover them.
+    void RaiseFloatingBars();
     // Gives a bar the one window that fills it, laid out at once: a bar
     // floating since the start is shown before its contents come, and
     // nothing else sizes them until the user sizes the bar.

@@ -14,4 +14,12 @@ namespace pv::ui {
 // Windows-1252) as a wildcard for wxFileDialog.
 wxString FileWildcard(const std::string& wildcard);
 
+// The folder a file or folder chooser opens in for `path` (a folder or a
+// file, as a field holds it): `path` when it names a folder, else the
+// nearest folder above it that exists, else `fallback` (the home folder when
+// empty). A relative or empty path is no folder. GTK's chooser given a folder
+// that does not exist opens on its "Recent" list, and a location typed there
+// sends events to a completion list it never showed (criticals).
+wxString ChooserFolder(const wxString& path, const wxString& fallback = wxString());
+
 } // namespace pv::ui

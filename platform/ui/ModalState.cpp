@@ -4,6 +4,8 @@
 #include <wx/evtloop.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <gtk/gtk.h>
 
@@ -128,6 +130,35 @@ bool EndShownMenus() {
 
 void RunAtLaterTurn(std::function<void()> work) {
     LaterTurn::Get().Add(std::move(work));
+}
+
+namespace {
+
+// The focus widget of a top-level window, given up: the toolkit sends it its
+// focus-out now (when the window has the focus) and the window keeps none.
+void DropFocusOf(wxWindow* top) {
+    if (!top || !top->IsTopLevel()) return;
+    GtkWidget* widget = top->GetHandle();
+    if (!widget || !GTK_IS_WINDOW(widget) || !gtk_window_get_focus(GTK_WINDOW(widget))) return;
+    gtk_window_set_focus(GTK_WINDOW(widget), nullptr);
+}
+
+} // namespace
+
+void DisableTopWindow(wxWindow* top) {
+    if (!top) return;
+    DropFocusOf(top);
+    top->Disable();
+}
+
+void DropFocusOfTopWindows(wxWindow* skip) {
+    // A focus-out handler may close a window: the list is taken first and
+    // each window looked at only while it lives.
+    std::vector<wxWeakRef<wxWindow>> tops;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (top != skip && top->IsShown() && top->IsEnabled()) tops.emplace_back(top);
+    for (const wxWeakRef<wxWindow>& top : tops)
+        if (top) DropFocusOf(top.get());
 }
 
 } // namespace pv::ui

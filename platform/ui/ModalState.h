@@ -7,6 +7,8 @@
 // the first call of WatchModalDialogs.
 #include <functional>
 
+class wxWindow;
+
 namespace pv::ui {
 
 void WatchModalDialogs();
@@ -25,5 +27,15 @@ bool EndShownMenus();
 // calls that may be running now (a loop that ended meanwhile has returned by
 // then).
 void RunAtLaterTurn(std::function<void()> work);
+
+// Disables a top-level window under a box that works as modal over it. The
+// window's keyboard focus goes first: a control that ends as it loses the
+// focus (the list's in-place symbol entry deletes itself) ends now, and not
+// within the toolkit's walk over the window's widgets as it greys them, which
+// would go on to a widget freed under it.
+void DisableTopWindow(wxWindow* top);
+// Takes the keyboard focus from every shown top-level window but `skip`, as
+// DisableTopWindow does, before a wxWindowDisabler greys them.
+void DropFocusOfTopWindows(wxWindow* skip);
 
 } // namespace pv::ui

@@ -41,8 +41,11 @@ TEST(ChartScaleFunctions, NanAndInfinityNeverReachPixels) {
     EXPECT_EQ(ValueToPixel(inf, 0, 10, 0, 100), 100 - 1000000);
     EXPECT_EQ(ValueToPixel(5, 5, 5, 0, 100), 100);     // empty range
     EXPECT_EQ(ValueToPixelLog(-1, 1, 10, 0, 100), 100);  // no log of a negative value
-    EXPECT_EQ(PixelTrunc(nan), 0);
-    EXPECT_EQ(PixelTrunc(-inf), -1000000);
+    const std::pair<double, int> truncs[] = {
+        {nan, 0},         {-inf, -1000000},     {inf, 1000000}, {1e6, 1000000}, {1e6 + 0.5, 1000000},
+        {-1e6, -1000000}, {-1e6 - 1, -1000000}, {2.9, 2},       {-2.9, -2}};
+    for (const auto& [v, want] : truncs)
+        EXPECT_EQ(PixelTrunc(v), want) << v;
 }
 
 class ChartLayoutTest : public ::testing::Test {

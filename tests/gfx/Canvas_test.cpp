@@ -94,6 +94,53 @@ TEST(CanvasLines, LinesFromFarAwayDrawTheirVisiblePart) {
     EXPECT_LE(red, 6);
 }
 
+// A copy-pen polyline is stored straight into the image, its upright
+// segments and its segments one column wide joined into runs a column: the
+// same pixels as the stepping of each segment, which a pen that only darkens
+// (the mask pen of black) still takes. Lines over many points a column (a
+// chart over more bars than pixels), steep and flat, open and closed, with a
+// clip, and with points outside the canvas or the clip.
+TEST(CanvasLines, CopyPenPolylineCoversTheSteppedPixels) {
+    const int w = 40, h = 30;
+    const Rect clip{3, 2, 35, 27};
+    std::mt19937 rng(7);
+    int cases = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int n = 2 + static_cast<int>(rng() % 60);
+        const bool outside = round % 5 == 4, clipped = round % 3 == 1, closed = round % 4 == 3;
+        std::vector<Point> pts;
+        Point p{static_cast<int>(rng() % w), static_cast<int>(rng() % h)};
+        for (int i = 0; i < n; ++i) {
+            pts.push_back(p);
+            // mostly within a column or to the next, now and then a longer step
+            const unsigned kind = rng() % 8;
+            const int dx = kind < 4 ? 0 : kind < 6 ? 1 : kind < 7 ? -1 : static_cast<int>(rng() % 9) - 4;
+            p.x = std::clamp(p.x + dx, outside ? -5 : 0, outside ? w + 4 : w - 1);
+            p.y = outside ? static_cast<int>(rng() % (h + 10)) - 5 : static_cast<int>(rng() % h);
+        }
+        ImageCanvas copy(w, h), stepped(w, h);
+        for (ImageCanvas* c : {&copy, &stepped}) {
+            if (clipped) c->IntersectClipRect(clip);
+            c->SelectPen(Pen::Solid(kBlack));
+        }
+        stepped.SetROP2(R2_MASKPEN);
+        if (closed) {
+            copy.SelectBrush(Brush::Hollow());
+            stepped.SelectBrush(Brush::Hollow());
+            copy.Polygon(pts.data(), n);
+            stepped.Polygon(pts.data(), n);
+        } else {
+            copy.Polyline(pts.data(), n);
+            stepped.Polyline(pts.data(), n);
+        }
+        EXPECT_EQ(Picture(copy), Picture(stepped))
+            << "round " << round << ", " << n << " points" << (closed ? ", closed" : "")
+            << (clipped ? ", clipped" : "") << (outside ? ", reaching outside" : "");
+        ++cases;
+    }
+    EXPECT_EQ(cases, 400);
+}
+
 TEST(CanvasLines, DottedPenFillsGapsOnlyWhenOpaque) {
     for (int mode : {TRANSPARENT, OPAQUE}) {
         ImageCanvas dc(12, 1);

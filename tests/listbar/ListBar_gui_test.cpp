@@ -15,6 +15,7 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
@@ -309,6 +310,37 @@ TEST_F(ListBarGui, TypingASymbolIntoTheList) {
     EXPECT_EQ(bar->Core().GetRowSymbol(3), "IBM");
     EXPECT_TRUE(theApp.m_activeList.m_modified);
     EXPECT_EQ(list->GetItemCount(), 4);
+}
+
+// A symbol entry still open when the list learns, while it paints, that the
+// server has emptied it: the count set after the paint ends the entry first.
+// Its editor left open on an empty list, a click elsewhere took its focus
+// and the list control asserted on a row that was no longer there. The
+// list's paints are held back (as a loaded machine paints late) until the
+// entry's editor shows, so the paint that asks for the entry row comes
+// after it.
+TEST_F(ListBarGui, AnEntryOpenWhenAPaintFindsTheListEmptiedEndsFirst) {
+    uitest::KeysFollowPointer();
+    ShowStoredList(17);
+    wxListCtrl* list = bar->GetList();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->Core().RowsLoaded() >= 3; }, 15000));
+    // The server forgets the list; the bar does not know yet.
+    theApp.m_activeList.ReleaseInstance();
+    list->Freeze();
+    uitest::DoubleClick(list, wxPoint(list->GetClientSize().x / 2, list->GetClientSize().y - 8));
+    const bool editing = uitest::PumpUntil([&] { return list->GetEditControl() != nullptr; }, 15000);
+    list->Thaw();
+    ASSERT_TRUE(editing);
+    list->Refresh();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetItemCount() == 0; }, 15000));
+    EXPECT_EQ(list->GetEditControl(), nullptr);
+    // A click on the workspace takes the focus from the list.
+    wxWindow* workspace = frame->GetMdiClient();
+    uitest::Click(workspace, wxPoint(workspace->GetClientSize().x / 2, workspace->GetClientSize().y / 2));
+    uitest::Pump(10);
+    EXPECT_FALSE(bar->Core().IsEntering());
+    EXPECT_EQ(bar->Core().RowCount(), 0);
 }
 
 TEST_F(ListBarGui, DialogTemplatesFit) {

@@ -4,11 +4,14 @@
 #include "app/ui/ISplitterWnd.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/MainFrame.h"
+#include "platform/ui/ScrollBarRoom.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
+#include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
 TEST(DockingHostGui, DetachedBarsTakeFreeIdsAndHandWindowsBack) {
@@ -115,4 +118,35 @@ TEST(DockingHostGui, TabColoursFollowTheirTabs) {
     EXPECT_EQ(ctrl->m_fillColours[1], 0x0000FFu);
     EXPECT_EQ(tabs->m_neededWidth,
               1 + 2 * ctrl->ScrollButtonWidth() + ctrl->TabWidth(0) + ctrl->TabWidth(1));
+}
+
+// A tab window made shorter than its pages' scroll bars need (a bar dragged
+// short): each page keeps the room of its scroll bars, reaching up past the
+// window's top, and the tab strip stays below it. Given less, GTK reported
+// criticals for the scroll bars (gtk_box_gadget_distribute).
+TEST(DockingHostGui, PagesOfAShortTabWindowKeepTheRoomOfTheirScrollBars) {
+    wxFrame frame(nullptr, wxID_ANY, "f", wxDefaultPosition, wxSize(400, 300));
+    auto* tabs = new CITabWnd(&frame, wxID_ANY);
+    tabs->SetSize(400, 300);
+    auto* list = new wxListCtrl(tabs, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
+    list->AppendColumn("Symbol");
+    for (int i = 0; i < 60; ++i)
+        list->InsertItem(i, "ZEL");
+    auto* text =
+        new wxTextCtrl(tabs, wxID_ANY, wxString('x', 4000), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    tabs->AddTab(list, "List");
+    tabs->AddTab(text, "Text");
+    frame.Show();
+    uitest::Pump(5);
+    const int strip = tabs->GetTabControl()->GetSize().y;
+    for (int room : {30, 10, 0}) {
+        for (int tab : {0, 1}) {
+            tabs->ActivateTab(tab);
+            tabs->SetSize(400, strip + room);
+            uitest::Pump(5);
+            wxWindow* page = tabs->GetPage(tab);
+            EXPECT_GE(page->GetSize().y, pv::ui::kLeastScrolledSide) << room;
+            EXPECT_EQ(page->GetRect().GetBottom() + 1, tabs->GetTabControl()->GetPosition().y) << room;
+        }
+    }
 }

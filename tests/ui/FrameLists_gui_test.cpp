@@ -19,6 +19,7 @@
 #include "filterwnd/CustomFilterDlg.h"
 #include "tests/filterwnd/ModalWaits.h"
 #include "listbar/IListView.h"
+#include "multichart/ComparisonWnd.h"
 #include "lists/ListBrowser.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/Prompt.h"
@@ -335,6 +336,50 @@ TEST_F(FrameListsPeer, SymbolsTypedIntoAListOfTheHistoryAreAskedAboutAfterSteppi
     uitest::PumpUntil([this] { return !alive || !answers.shown.empty(); }, 5000);
     ASSERT_TRUE(alive);
     EXPECT_EQ(answers.shown, (std::vector<std::string>{"Current Stock List has changed.  Save Stock List?"}));
+}
+
+// A symbol entry left open in the List Viewer while a command of the menu
+// bar puts up a progress box over the main window (Create > Comparison Chart
+// > Mkt Indices): the entry ends as the window greys, and no widget is freed
+// while the toolkit walks the window's widgets to grey them.
+TEST_F(FrameListsPeer, AnOpenSymbolEntryEndsWhenAProgressBoxGreysTheWindow) {
+    uitest::KeysFollowPointer();
+    CIListView* viewer = GetListBar();
+    ASSERT_NE(viewer, nullptr);
+    wxListCtrl* list = viewer->GetList();
+    uitest::DoubleClick(list, wxPoint(20, list->GetClientSize().y / 2));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetEditControl() != nullptr; }, 5000));
+
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    wxMenu* create = bar->GetMenu(static_cast<size_t>(bar->FindMenu("Create")));
+    ASSERT_NE(create, nullptr);
+    wxMenu* compare = nullptr;
+    wxMenuItem* indices = create->FindItem(33874, &compare); // Comparison Chart > Mkt Indices
+    ASSERT_TRUE(indices && compare && compare != create);
+    wxMenuItem* submenu = nullptr;
+    for (wxMenuItem* item : create->GetMenuItems())
+        if (item->GetSubMenu() == compare) submenu = item;
+    ASSERT_NE(submenu, nullptr);
+    uitest::ClickScreen(uitest::MenuTitleBox(create));
+    ASSERT_TRUE(uitest::PumpUntil([] { return !uitest::TopPopupBox().IsEmpty(); }, 8000));
+    // The pointer resting on "Comparison Chart" opens its submenu.
+    const wxRect over = uitest::MenuItemBox(submenu);
+    wxUIActionSimulator().MouseMove(over.GetPosition() + wxPoint(over.width / 2, over.height / 2));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !uitest::MenuItemBox(indices).IsEmpty(); }, 8000));
+    ASSERT_NE(list->GetEditControl(), nullptr);
+    uitest::ClickScreen(uitest::MenuItemBox(indices));
+
+    // The comparison opens; the entry has ended and the window is enabled again.
+    ASSERT_TRUE(uitest::PumpUntil(
+        [&] {
+            return dynamic_cast<multichart::CCompareFrame*>(frame->GetMdiClient()->GetActiveChild()) !=
+                   nullptr;
+        },
+        20000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return frame->IsEnabled(); }, 10000));
+    EXPECT_EQ(list->GetEditControl(), nullptr);
+    EXPECT_TRUE(answers.shown.empty());
 }
 
 // Reset Files asks about a changed list first: Cancel keeps it, No empties

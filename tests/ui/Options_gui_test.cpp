@@ -18,6 +18,7 @@
 #include "reports/ReportFormat.h"
 #include "res/CommandIds.h"
 #include "support/DialogChecks.h"
+#include "support/FileChooserDrive.h"
 #include "support/OpenFrame.h"
 #include "support/RealInput.h"
 #include "support/StandinSession.h"
@@ -34,6 +35,7 @@
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -43,6 +45,7 @@
 #include <vector>
 
 #include <gtk/gtk.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -334,6 +337,50 @@ TEST(OptionsGui, CancelStoresNothing) {
     EXPECT_TRUE(driver.seen);
     EXPECT_EQ(g_config.GetLoadSaveMode(), mode);
     EXPECT_EQ(g_config.GetProfileString("Quote Monitors", "Load/Save Mode", "<absent>"), "<absent>");
+}
+
+// General's "..." beside a download folder that does not exist ("zz"
+// typed): the folder chooser opens in a folder that exists, and a folder
+// typed into its location field is taken without a toolkit critical. Given
+// the missing folder, the chooser opened on its "Recent" list, where the
+// typed location made GTK send events to a completion list it never showed.
+TEST(OptionsGui, AFolderTypedIntoTheDownloadFolderChooserIsTaken) {
+    uitest::ScratchProfile profile;
+    pvtest::TempDir dir;
+    const std::string chosen = dir / "chosen";
+    ASSERT_EQ(::mkdir(chosen.c_str(), 0700), 0);
+    uitest::OpenFrame f;
+    ASSERT_TRUE(f.ok);
+    uitest::FileChooserDriver chooser(chosen + "/");
+    int phase = 0, typedAt = 0;
+    bool done = false;
+    wxString taken;
+    DialogDriver driver("Options", [&](wxDialog* sheet, int step) {
+        wxWindow* general = ShowTab(sheet, "General");
+        auto* field = general ? dynamic_cast<wxTextCtrl*>(general->FindWindow(2115)) : nullptr;
+        if (!field) return step > 100;
+        if (phase == 0) { // "zz" typed over the field's text
+            if (field->GetValue() == "zz") {
+                uitest::ClickButton(general, 2116);
+                phase = 1;
+            } else if (typedAt == 0 || step - typedAt >= 10) {
+                uitest::Click(field, wxPoint(field->GetClientSize().x / 2, field->GetClientSize().y / 2));
+                uitest::PressKey('A', wxMOD_CONTROL);
+                uitest::TypeText("zz");
+                typedAt = step;
+            }
+            return step > 200;
+        }
+        if (!chooser.done) return step > 600;
+        taken = field->GetValue();
+        uitest::ClickButton(sheet, wxID_CANCEL);
+        done = true;
+        return true;
+    });
+    f->Router().Execute(32974);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return done && !uitest::ModalWindowShows(); }, 60000));
+    EXPECT_TRUE(chooser.seen);
+    EXPECT_EQ(taken, wxString::FromUTF8(chosen.c_str()));
 }
 
 // Edit > Time Frames: Weekly chosen, a count typed, OK stores it in the table

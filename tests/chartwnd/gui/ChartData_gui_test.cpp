@@ -4,6 +4,7 @@
 // window in its bar follows the records the chart sends, and the mini table
 // and note windows open and close.
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
+#include "support/RealInput.h"
 
 #include "app/ui/IStatusBar.h"
 #include "chartwnd/ChartBroadcast.h"
@@ -13,6 +14,7 @@
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartServices.h"
 #include "lists/ISList.h"
+#include "platform/gfx/KeptPicture.h"
 #include "res/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +22,12 @@
 #include <wx/imagpng.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
+
+#include <gtk/gtk.h>
 
 using chartwnd_gui::SavePicture;
 
@@ -43,7 +50,17 @@ protected:
         return false;
     }
 
+    // The main frame with a chart of ZEL.
+    void OpenChart() {
+        mainFrame = chartwnd_gui::ShowMainFrame();
+        ASSERT_NE(mainFrame, nullptr);
+        chart = chartwnd_gui::TypeChart(mainFrame, "ZEL");
+        ASSERT_NE(chart, nullptr);
+    }
+
     CKestroServer* savedList = nullptr;
+    CMainFrame* mainFrame = nullptr;
+    CChartView* chart = nullptr;
 };
 
 
@@ -202,5 +219,87 @@ TEST_F(ChartData, CommandsKeysAndSideWindowsOfAnOpenChart) {
     EXPECT_EQ(view->Core().NoteItem(), -1);
 
     frame->Close(true);
+    uitest::Pump();
+}
+
+namespace {
+
+// One side window of a chart: the window whose paints are counted, how many
+// paints came and how many drew its picture again.
+struct SideWindow {
+    const char* name;
+    wxWindow* painted;
+    std::function<int()> paints;
+    std::function<int()> draws;
+};
+
+// Draws a window's top-level window again as the display does when it was
+// uncovered (no Refresh of the window itself) and waits until it painted.
+void Uncover(const SideWindow& w) {
+    const int before = w.paints();
+    gtk_widget_queue_draw(wxGetTopLevelParent(w.painted)->GetHandle());
+    ASSERT_TRUE(uitest::PumpUntil([&] { return w.paints() > before; })) << w.name;
+}
+
+} // namespace
+
+// The chart data window in its bar, a mini table and the note window keep
+// their pictures: drawn again ten times as when a window moved off them,
+// they draw nothing again and make no picture; what they show changed draws
+// them again, and the screen shows each one's picture.
+TEST_F(ChartData, SideWindowsShowWhatTheyKeptUntilWhatTheyShowChanges) {
+    ASSERT_NO_FATAL_FAILURE(OpenChart());
+    CChartDoc* doc = chart->GetDocument();
+    mainFrame->ShowChartQuote(1);
+    CPopQuote* quote = mainFrame->GetChartQuoteBar();
+    ASSERT_NE(quote, nullptr);
+    CHART_BAR_VALUES bar{};
+    ASSERT_TRUE(doc->m_chart.GetBarValues(0, doc->m_chart.GetBarCount(0) - 1, &bar));
+    g_chartServices.setPopupData(0, &bar, 1);
+    MINI_TABLE table;
+    table.heading = "Dec 01, 2026";
+    table.left = {"21", "36"};
+    table.right = {"Dec 22, 2026", "Jan 06, 2027"};
+    const wxPoint press = chart->ClientToScreen(wxPoint(400, 200));
+    ASSERT_TRUE(chart->Core().OpenMiniTable(table, press.x, press.y));
+    ASSERT_EQ(chart->MiniTables().size(), 1u);
+    CMiniTableWnd* mini = chart->MiniTables()[0];
+    const wxPoint tip = chart->ClientToScreen(wxPoint(300, 150));
+    chart->Core().ShowNoteLink(4, "Quarterly filing {http://filings.invalid/zel}", tip.x, tip.y, tip.x - 10);
+    CNoteWnd* note = chart->NoteWindow();
+    ASSERT_NE(note, nullptr);
+    const std::vector<SideWindow> windows{
+        {"note", note, [note] { return note->Paints(); }, [note] { return note->Draws(); }},
+        {"quote", quote, [quote] { return quote->Paints(); }, [quote] { return quote->Draws(); }},
+        {"mini table", mini, [mini] { return mini->Paints(); }, [mini] { return mini->Draws(); }}};
+    for (const SideWindow& w : windows)
+        ASSERT_TRUE(uitest::PumpUntil([&] { return w.paints() > 0; })) << w.name;
+    uitest::Pump(5);
+
+    // The note hides itself after fifteen seconds: it goes first.
+    for (const SideWindow& w : windows) {
+        const int draws = w.draws();
+        const std::uint64_t pixels = pv::gfx::BitmapPixelsMade();
+        for (int k = 0; k < 10; ++k)
+            ASSERT_NO_FATAL_FAILURE(Uncover(w));
+        EXPECT_EQ(pv::gfx::BitmapPixelsMade(), pixels) << w.name;
+        EXPECT_EQ(w.draws(), draws) << w.name;
+    }
+
+    // New contents are drawn again and shown.
+    const int quoteDraws = quote->Draws();
+    CHART_BAR_VALUES first{};
+    ASSERT_TRUE(doc->m_chart.GetBarValues(0, 0, &first));
+    g_chartServices.setPopupData(0, &first, 1);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return quote->Draws() > quoteDraws; }));
+    EXPECT_EQ(uitest::PixelsUnlikePicture(quote, quote->Picture().ConvertToImage()), 0);
+    const int noteDraws = note->Draws();
+    chart->Core().ShowNoteLink(5, "Annual filing", tip.x, tip.y, tip.x - 10);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return note->Draws() > noteDraws; }));
+    EXPECT_EQ(note->Core().m_text, "Annual filing");
+    EXPECT_EQ(uitest::PixelsUnlikePicture(note, note->Picture().ConvertToImage()), 0);
+    EXPECT_EQ(uitest::PixelsUnlikePicture(mini, mini->Picture().ConvertToImage()), 0);
+    chart->CloseMiniTables();
+    mainFrame->Close(true);
     uitest::Pump();
 }

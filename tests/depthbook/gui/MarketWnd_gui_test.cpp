@@ -141,6 +141,29 @@ TEST_F(MarketWndGui, MakersAreSortedOnBothHalvesAndMoveWithTheHub) {
     uitest::Snapshot(wnd, "depthbook-window");
 }
 
+// A paint shows the back buffer's pixels as they are: the host drawn again
+// ten times (as when a window moved off it) paints no rows again and makes no
+// picture of the buffer; the screen shows the window's picture.
+TEST_F(MarketWndGui, ARepaintShowsTheBufferWithoutMakingAPicture) {
+    DepthHostOptions options;
+    options.makers = 24;
+    Open(options);
+    uitest::Pump(5);
+    const int paints = wnd->Paints(), pictures = wnd->PicturesMade();
+    for (int k = 0; k < 10; ++k) {
+        const int shows = wnd->Shows();
+        frame->Refresh();
+        ASSERT_TRUE(uitest::PumpUntil([&] { return wnd->Shows() > shows; }));
+    }
+    EXPECT_EQ(wnd->Paints(), paints);
+    EXPECT_EQ(wnd->PicturesMade(), pictures);
+    // The toolkit draws its overlay scroll bar's line along the right edge.
+    const wxSize size = wnd->GetClientSize();
+    EXPECT_EQ(
+        uitest::PixelsUnlikePicture(wnd, wnd->Picture().ConvertToImage(), wxRect(0, 0, size.x - 12, size.y)),
+        0);
+}
+
 TEST_F(MarketWndGui, AClickWatchesAMakerOnBothHalvesAndASecondUnwatchesIt) {
     DepthHostOptions options;
     options.makers = 12;

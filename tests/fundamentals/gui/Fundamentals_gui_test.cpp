@@ -17,6 +17,7 @@
 #include "fundamentals/FundSplitWnd.h"
 #include "fundamentals/FundViewWnd.h"
 #include "platform/gfx/ImageCanvas.h"
+#include "platform/gfx/KeptPicture.h"
 #include "platform/ui/DockHost.h"
 #include "res/CommandIds.h"
 #include "tests/platform_base/support/TempDir.h"
@@ -26,6 +27,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -178,6 +180,35 @@ TEST_F(FundStatementsPeer, ARightClickBelowTheLastRowOpensTheMenu) {
                                         return true;
                                     }));
     EXPECT_TRUE(Has(items, "Annual"));
+}
+
+// The chart shows the picture it kept while what it shows stays: the bar
+// drawn again ten times (as when a window moved off it) draws the graph no
+// more and makes no picture; a row charted by a click draws it again, and
+// the screen shows the chart's picture.
+TEST_F(FundStatementsPeer, TheChartShowsWhatItKeptUntilAnotherRowIsCharted) {
+    Show("ZEL");
+    ClickTab(Tab::Fundamentals);
+    CFundSplitCore& core = pane_->Core();
+    CFChartWnd* chart = pane_->ChartWnd();
+    ASSERT_TRUE(Wait([&] { return pane_->Grid()->GetNumberRows() == 9 && chart->Paints() > 0; }));
+    uitest::Pump(5);
+    const wxSize size = chart->GetClientSize();
+    ASSERT_GT(size.x * size.y, 1000);
+    const int draws = chart->Draws();
+    const std::uint64_t pixels = pv::gfx::BitmapPixelsMade();
+    wxWindow* bar = wxGetTopLevelParent(chart);
+    for (int k = 0; k < 10; ++k) {
+        const int paints = chart->Paints();
+        bar->Refresh();
+        ASSERT_TRUE(Wait([&] { return chart->Paints() > paints; }));
+    }
+    EXPECT_LT(pv::gfx::BitmapPixelsMade() - pixels, static_cast<std::uint64_t>(size.x) * size.y);
+    EXPECT_EQ(chart->Draws(), draws);
+    ClickCell(2, 0);
+    ASSERT_TRUE(Wait([&] { return core.View().m_lastRow == 3 && chart->Draws() > draws; }));
+    EXPECT_EQ(core.Chart().m_graph.m_title, "GrossProfit - Annual");
+    EXPECT_EQ(uitest::PixelsUnlikePicture(chart, chart->Picture().ConvertToImage()), 0);
 }
 
 TEST_F(FundPeriodsPeer, QuarterlyPeriodsKeepTheChosenRow) {

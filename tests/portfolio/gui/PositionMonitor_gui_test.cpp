@@ -265,6 +265,15 @@ protected:
         frame->Docks().Update();
         uitest::Pump(3);
     }
+    // The bar docked again, the main frame closed and a new start: the one
+    // sheet that came back.
+    CPMonitor* RestartWithOneSheet() {
+        frame->Docks().DockAtInitialPlace(ids::kBarQuoteMonitors);
+        Close();
+        profile.Reload();
+        if (!Open() || bar->GetPositionCount() != 1) return nullptr;
+        return bar->GetPosition(0);
+    }
     void ClickTypeCell(CPMonitor* pm) {
         uitest::Click(CellWindow(pm, 3, kColType), CellPoint(pm, 3, kColType));
     }
@@ -310,15 +319,48 @@ TEST_F(PositionTypePeer, TheTypeListOpensClosesAndMakesTheRowShortAcrossARestart
     EXPECT_EQ(pm->m_grid.GetNumber(3, kColShares), -1);
     EXPECT_TRUE(pm->m_bModified);
 
-    frame->Docks().DockAtInitialPlace(ids::kBarQuoteMonitors);
-    Close();
-    profile.Reload();
-    ASSERT_TRUE(Open());
-    ASSERT_EQ(bar->GetPositionCount(), 1);
-    pm = bar->GetPosition(0);
+    pm = RestartWithOneSheet();
+    ASSERT_NE(pm, nullptr);
     EXPECT_EQ(pm->m_grid.GetValue(3, kColSymbol), "IBM");
     EXPECT_EQ(pm->m_grid.GetValue(3, kColType), "Short");
     EXPECT_EQ(pm->m_grid.GetNumber(3, kColShares), -1);
+}
+
+// A column the user widens by dragging its heading's edge keeps its width in
+// the sheet: the close saves it with the sheet and a restart brings it back.
+class PositionWidthsPeer : public PositionTypePeer {};
+
+TEST_F(PositionWidthsPeer, AWidenedColumnComesBackAfterARestart) {
+    ASSERT_TRUE(Open());
+    CPMonitor* pm = bar->NewPositionMonitor();
+    ASSERT_NE(pm, nullptr);
+    FloatWide();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->IsShownOnScreen(); }));
+    uitest::Click(CellWindow(pm, 3, kColSymbol), CellPoint(pm, 3, kColSymbol));
+    ASSERT_TRUE(
+        uitest::PumpUntil([&] { return pm->GetGridCursorRow() == 2 && pm->GetGridCursorCol() == 0; }));
+    uitest::TypeText("ibm");
+    uitest::PressKey(WXK_RETURN);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->m_grid.GetValue(3, kColSymbol) == "IBM"; }));
+
+    // The second column's heading, its right edge dragged 60 pixels right.
+    constexpr int kCol = 1;
+    const int before = pm->GetColSize(kCol);
+    wxWindow* labels = pm->GetGridColLabelWindow();
+    const int left = pm->CellToRect(0, 1).x;
+    const wxRect r = pm->CellToRect(0, kCol);
+    const int edge = r.x + r.width - left;
+    const int y = labels->GetClientSize().y / 2;
+    uitest::Drag(labels, wxPoint(edge, y), wxPoint(edge + 60, y));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->GetColSize(kCol) >= before + 40; }));
+    const int widened = pm->GetColSize(kCol);
+    ASSERT_TRUE(pm->m_bModified);
+
+    pm = RestartWithOneSheet();
+    ASSERT_NE(pm, nullptr);
+    EXPECT_EQ(pm->m_grid.GetValue(3, kColSymbol), "IBM");
+    EXPECT_EQ(pm->GetColSize(kCol), widened);
+    EXPECT_EQ(pm->GetColSize(kCol + 1), 70);
 }
 
 // The sheet docked in the main frame: F2 over a cell opens its editor (the

@@ -30,6 +30,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 
 #include <wx/filedlg.h>
 #include <wx/uiaction.h>
@@ -384,6 +385,88 @@ TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
     ticker->OnCommand(CStockTicker::kIdProperties);
     EXPECT_EQ(ticker->m_bQuoteOnRight, 1);
     EXPECT_EQ(g_config.GetProfileInt("Stock Ticker", "Quote On Right", 0), 1);
+}
+
+// With a row of the stock ticker or the tape focused, a plain letter starts
+// the symbol entry with that letter, and Alt with a letter is the menu bar's
+// key: Alt+F opens the File menu (Escape closes it) and types no symbol.
+TEST(TickersGui, AltWithALetterOpensTheMenuAndAPlainLetterStartsTheSymbolEntry) {
+    FedFrame fed("20");
+    uitest::KeysFollowPointer();
+    ASSERT_TRUE(fed.Open()) << fed.sim.Error();
+    Frame& f = fed.f;
+    auto askedFor = std::make_shared<std::vector<int>>();
+    std::vector<int>& asked = *askedFor;
+    f.frame->m_runSymbolDialog = [askedFor](int ch, SYMBOL_ENTRY&) {
+        askedFor->push_back(ch);
+        return false;
+    };
+    CITabWnd* tabs = f.watch->GetTabWnd();
+    CStockTicker* ticker = f.watch->GetStockTicker();
+    for (const char* s : {"IBM", "MSFT"})
+        ticker->AddTicker(s);
+    ticker->ApplyOptions();
+    wxMenuBar* bar = f.frame->GetMenuBar();
+    const int fileAt = bar->FindMenu("File");
+    ASSERT_NE(fileAt, wxNOT_FOUND);
+    wxMenu* file = bar->GetMenu(static_cast<size_t>(fileAt));
+    // Whether the File menu shows, as the frame hears of it opening and closing.
+    // (Its own state: the frame outlives this test's locals when it stops early.)
+    auto fileShows = std::make_shared<bool>(false);
+    auto watchFile = [file, fileShows](wxMenuEvent& e) {
+        if (e.GetMenu() == file) *fileShows = e.GetEventType() == wxEVT_MENU_OPEN;
+        e.Skip();
+    };
+    f.frame->Bind(wxEVT_MENU_OPEN, watchFile);
+    f.frame->Bind(wxEVT_MENU_CLOSE, watchFile);
+
+    struct Case {
+        const char* name;
+        int tab;
+        wxWindow* window;
+        // Points in two rows that take the focus (a second click in the same
+        // row would be a double click, which opens the row's editor).
+        wxPoint rows[2];
+    };
+    const Case cases[] = {
+        {"stock ticker",
+         CMarketWatch::kTabStockTickers,
+         ticker,
+         {wxPoint(6, ticker->HeadingHeight() + 3),
+          wxPoint(6, ticker->m_nRowHeight + ticker->HeadingHeight() + 3)}},
+        {"ticker tape",
+         CMarketWatch::kTabSelectTicker,
+         f.watch->GetTape(),
+         {wxPoint(30, 10), wxPoint(90, 10)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uitest::Click(tabs->GetTabControl(),
+                      tabs->GetTabControl()->TabRect(c.tab).GetPosition() + wxPoint(8, 4));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return c.window->IsShownOnScreen(); }));
+        auto focusRow = [&](int row) {
+            uitest::Click(c.window, c.rows[row]);
+            return uitest::PumpUntil([&] { return c.window->HasFocus(); }, 5000);
+        };
+
+        // A plain letter: the symbol entry with it.
+        asked.clear();
+        ASSERT_TRUE(focusRow(0));
+        uitest::PressKey('G');
+        ASSERT_TRUE(uitest::PumpUntil([&] { return !asked.empty(); }, 5000));
+        EXPECT_EQ(asked, std::vector<int>{'g'});
+
+        // Alt+F: the File menu, and no symbol entry.
+        asked.clear();
+        ASSERT_TRUE(focusRow(1));
+        uitest::PressKey('F', wxMOD_ALT);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return *fileShows; }, 5000));
+        uitest::Pump(5);
+        EXPECT_TRUE(asked.empty()) << "Alt+F typed " << (asked.empty() ? 0 : asked.front());
+        uitest::PressKey(WXK_ESCAPE);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return !*fileShows; }, 5000));
+        EXPECT_TRUE(asked.empty());
+    }
 }
 
 // A suite of its own: a restart takes two frames and two hub starts.

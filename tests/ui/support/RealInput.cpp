@@ -331,6 +331,28 @@ bool ScreenShows(wxWindow* w, const wxPoint& client, const wxColour& colour) {
            std::abs(image.GetBlue(at.x, at.y) - colour.Blue()) < 40;
 }
 
+int PixelsUnlikePicture(wxWindow* w, const wxImage& picture, const wxRect& within) {
+    Pump();
+    w->Update();
+    const wxImage image = ScreenImage();
+    if (!image.IsOk() || !picture.IsOk()) return -1;
+    const wxPoint origin = w->ClientToScreen(wxPoint(0, 0));
+    const wxRect part = within.IsEmpty() ? wxRect(w->GetClientSize()) : within;
+    const wxRect shown = wxRect(origin + part.GetPosition(), part.GetSize())
+                             .Intersect(wxRect(origin, picture.GetSize()))
+                             .Intersect(wxRect(image.GetSize()));
+    int unlike = 0;
+    for (int y = shown.GetTop(); y <= shown.GetBottom(); ++y)
+        for (int x = shown.GetLeft(); x <= shown.GetRight(); ++x) {
+            const int px = x - origin.x, py = y - origin.y;
+            if (image.GetRed(x, y) != picture.GetRed(px, py) ||
+                image.GetGreen(x, y) != picture.GetGreen(px, py) ||
+                image.GetBlue(x, y) != picture.GetBlue(px, py))
+                ++unlike;
+        }
+    return unlike;
+}
+
 wxRect ChangedBox(const wxImage& before, const wxImage& after, const wxRect& within) {
     if (!before.IsOk() || !after.IsOk() || before.GetSize() != after.GetSize())
         return wxRect();

@@ -98,6 +98,12 @@ wxImage ScreenImage();
 // coordinates), once the window has painted: what the user sees there, of
 // that window or of one over it.
 bool ScreenShows(wxWindow* w, const wxPoint& client, const wxColour& colour);
+// How many pixels of a window's client (of its part `within`, in client
+// coordinates, when given), of those on the screen, the screen shows other
+// than `picture` (the window's own picture of its client, drawn from its
+// top-left corner) once the window has painted: 0 when the user sees
+// exactly the picture.
+int PixelsUnlikePicture(wxWindow* w, const wxImage& picture, const wxRect& within = wxRect());
 // The box where two pictures of the screen differ (where a pop-up opened);
 // empty when they are the same. Only `within` is looked at.
 wxRect ChangedBox(const wxImage& before, const wxImage& after, const wxRect& within);

@@ -273,6 +273,21 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
     }
 
+    // File > Exit after a run that changed the active list: the question
+    // "Save Stock List?" of an unattended start is printed and answered
+    // Yes, and the "Save Stock List" dialog that follows, a window of its
+    // own, is answered by Enter over it. The program's exit code (-1 when
+    // a step did not come).
+    int ExitSavingList() {
+        if (!Menu('f', "x") || !uitest::OutputShows(out, "Save Stock List?", 15000) ||
+            !WaitFor("Save Stock List"))
+            return -1;
+        OverDialog("Save Stock List");
+        Key(WXK_RETURN);
+        if (!WaitGone("Save Stock List")) return -1;
+        return uitest::WaitForExit(std::exchange(pid, -1), 30000);
+    }
+
     // A dialog opened through a menu of the menu bar (false when no window
     // of `title` came).
     bool OpenDialog(char menu, const std::string& letters, const std::string& title) {

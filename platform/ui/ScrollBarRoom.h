@@ -1,0 +1,26 @@
+#pragma once
+// The least room of a window with scroll bars. GTK lays a scroll bar out in
+// no less than its steppers, its slider's least length and its trough's
+// borders; a window with scroll bars (a list, a grid, a tree, a multi-line
+// text, a scrolled panel) sized smaller than that gives its scroll bars less
+// than they need, which GTK reports as criticals
+// (gtk_box_gadget_distribute "size >= 0" in GtkScrollbar). A page or pane
+// whose room is computed from its parent's size (a parent made small, a bar
+// dragged short) is placed through here.
+#include <wx/gdicmn.h>
+
+class wxWindow;
+
+namespace pv::ui {
+
+// Each side of a window with scroll bars is at least this long (the
+// toolkit's theme lays both scroll bars out in 46 pixels; a little more).
+inline constexpr int kLeastScrolledSide = 50;
+
+// The size `size` grown, where it is smaller, to the least room of scroll bars.
+wxSize ScrollBarRoom(const wxSize& size);
+// Places `window` at `rect`, each side at least the least room of scroll
+// bars: a parent with less room clips it.
+void PlaceWithScrollBarRoom(wxWindow* window, const wxRect& rect);
+
+} // namespace pv::ui
