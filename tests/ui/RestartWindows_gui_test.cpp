@@ -172,8 +172,6 @@ protected:
 //   first width (the sheet keeps no width the user gives a column);
 // - the stock ticker: the symbols come back in the settings ("Ticker
 //   Count", "Symbol %d"), but the picture of the restored rows differs;
-// - the news folders: File > Exit after the two folders were made does not
-//   end the program.
 
 // The position monitor: the "Position 1" sheet detached into a window of
 // its own and placed, two positions typed into it (a symbol, Tab past the
@@ -340,7 +338,7 @@ TEST_F(RestartWindowsPeer, DISABLED_StockTickerRowsComeBack) {
 // tree shows them again once expanded (a new start expands nothing).
 // (No window files a story in a folder: the menu's "Category Item" entries
 // stay greyed, as the tree's design has it.)
-TEST_F(RestartWindowsPeer, DISABLED_NewsFoldersComeBack) {
+TEST_F(RestartWindowsPeer, NewsFoldersComeBack) {
     ASSERT_TRUE(Start());
     // The tab's right pane has a grey caption strip.
     const auto caption = [&] {
@@ -381,6 +379,8 @@ TEST_F(RestartWindowsPeer, DISABLED_NewsFoldersComeBack) {
     addFolder(AboveBottom(583, 140), "rowfolder");
     addFolder(AboveBottom(601, 116), "rowsub");
     const wxImage made = treeNow();
+    // File > Exit by its keys with the tree's keyboard: Alt+F is the menu's,
+    // not a letter for Symbol Entry.
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     const Settings saved = SettingsNow();
     const auto savedFiles = DocumentsNow();
