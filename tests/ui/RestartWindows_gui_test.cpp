@@ -166,10 +166,11 @@ protected:
 };
 
 // The rows are disabled while their last steps are being made to hold:
-// - the position sheet: File > Exit chosen with the keys over the main
-//   window after the sheet was detached does not open the File menu (no
-//   menu shows after Alt+F); a restart brought the Name column back at its
-//   first width (the sheet keeps no width the user gives a column);
+// - the position sheet: File > Exit by its keys, typed while the detached
+//   sheet has the keyboard, now ends the program (Alt+F there opens the
+//   main window's File menu); after the new start the picture of the sheet's
+//   headers and rows 3 and 4 still differs from the one saved (not looked
+//   into yet: the widened column, mended on main since, is one candidate);
 // - the stock ticker: the symbols come back in the settings ("Ticker
 //   Count", "Symbol %d"), but the picture of the restored rows differs;
 
