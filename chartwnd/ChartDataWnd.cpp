@@ -3,6 +3,7 @@
 #include "chartwnd/ChartServices.h"
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/SymbolKeys.h"
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -77,7 +78,8 @@ CPopQuote::CPopQuote(wxWindow* parent, bool area)
         e.Skip();
     });
     Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
-        if (g_chartServices.enterSymbol && e.GetKeyCode() > 32 && e.GetKeyCode() < 127)
+        if (g_chartServices.enterSymbol && e.GetKeyCode() > 32 && e.GetKeyCode() < 127 &&
+            pv::ui::TypesSymbolCharacter(e))
             g_chartServices.enterSymbol(e.GetKeyCode());
         else
             e.Skip();
@@ -144,7 +146,8 @@ CMiniTableWnd::CMiniTableWnd(wxWindow* parent, const MINI_TABLE& table) : m_core
     m_body->SetSize(inner);
     m_body->Bind(wxEVT_PAINT, &CMiniTableWnd::OnPaint, this);
     m_body->Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
-        if (g_chartServices.enterSymbol && e.GetKeyCode() > 32 && e.GetKeyCode() < 127)
+        if (g_chartServices.enterSymbol && e.GetKeyCode() > 32 && e.GetKeyCode() < 127 &&
+            pv::ui::TypesSymbolCharacter(e))
             g_chartServices.enterSymbol(e.GetKeyCode());
         else
             e.Skip();

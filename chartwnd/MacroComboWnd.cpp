@@ -3,6 +3,7 @@
 #include "platform/ui/ComboItems.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/EmptyListKeys.h"
+#include "platform/ui/SymbolKeys.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -73,7 +74,7 @@ void CMacroCombo::OnSelect(wxCommandEvent& e) {
 
 void CMacroCombo::OnChar(wxKeyEvent& e) {
     // The open list keeps its own keys (arrows, Enter, Escape, search).
-    if (IsPopupShown() || !m_host.enterSymbol) {
+    if (IsPopupShown() || !m_host.enterSymbol || !pv::ui::TypesSymbolCharacter(e)) {
         e.Skip();
         return;
     }

@@ -7,6 +7,7 @@
 #include "platform/gfx/GlyphLibrary.h"
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/ui/EmptyListKeys.h"
+#include "platform/ui/SymbolKeys.h"
 
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -63,7 +64,7 @@ bool CIEdit::HandleEnterEscape(wxKeyEvent& e) {
 }
 
 void CIEdit::OnChar(wxKeyEvent& e) {
-    if (!IsEditable()) {
+    if (!IsEditable() && pv::ui::TypesSymbolCharacter(e)) {
         const int c = e.GetUnicodeKey() != WXK_NONE ? static_cast<int>(e.GetUnicodeKey()) : e.GetKeyCode();
         theApp.EnterSymbol(c);
         return;

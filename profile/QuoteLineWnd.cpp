@@ -2,6 +2,7 @@
 
 #include "app/KestroConfig.h"
 #include "platform/ui/MessageWindow.h"
+#include "platform/ui/SymbolKeys.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
@@ -32,8 +33,10 @@ CQuoteLine::CQuoteLine(wxWindow* parent, int id)
         if (m_onContextMenu) m_onContextMenu(p);
     });
     Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
-        if (m_onChar && e.GetUnicodeKey() > 32) m_onChar(static_cast<int>(e.GetUnicodeKey()));
-        else e.Skip();
+        if (m_onChar && e.GetUnicodeKey() > 32 && pv::ui::TypesSymbolCharacter(e))
+            m_onChar(static_cast<int>(e.GetUnicodeKey()));
+        else
+            e.Skip();
     });
 }
 

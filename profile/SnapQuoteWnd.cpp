@@ -1,6 +1,7 @@
 #include "profile/SnapQuoteWnd.h"
 
 #include "app/KestroConfig.h"
+#include "platform/ui/SymbolKeys.h"
 #include "profile/ProfileCalls.h"
 #include "platform/ui/ScrollBarRoom.h"
 
@@ -86,8 +87,10 @@ CSnapQuote::CSnapQuote(wxWindow* parent, int id)
         if (m_onContextMenu) m_onContextMenu(p, true);
     });
     Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
-        if (m_onChar && e.GetUnicodeKey() > 32) m_onChar(static_cast<int>(e.GetUnicodeKey()));
-        else e.Skip();
+        if (m_onChar && e.GetUnicodeKey() > 32 && pv::ui::TypesSymbolCharacter(e))
+            m_onChar(static_cast<int>(e.GetUnicodeKey()));
+        else
+            e.Skip();
     });
 }
 

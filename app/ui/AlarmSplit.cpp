@@ -42,7 +42,9 @@ CAlarmSplit::CAlarmSplit(wxWindow* parent, int id) : wxPanel(parent, id) {
     SetSizer(sizer);
     RebuildTree();
     m_tree->Bind(wxEVT_TREE_SEL_CHANGED, &CAlarmSplit::OnSelChanged, this);
-    m_tree->Bind(wxEVT_TREE_KEY_DOWN, [](wxTreeEvent& e) { LetterToSymbolEntry(e.GetKeyCode(), e); });
+    m_tree->Bind(wxEVT_TREE_KEY_DOWN, [](wxTreeEvent& e) {
+        if (!LetterToSymbolEntry(e.GetKeyEvent())) e.Skip();
+    });
 }
 
 void CAlarmSplit::RebuildTree() {

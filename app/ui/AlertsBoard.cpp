@@ -4,6 +4,7 @@
 #include "app/KestroConfig.h"
 #include "app/ui/ProgressDlg.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/SymbolKeys.h"
 #include "quotes/QuoteHub.h"
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"
@@ -44,11 +45,11 @@ int wxCALLBACK AlertCompare(wxIntPtr a, wxIntPtr b, wxIntPtr list) {
 
 } // namespace
 
-void LetterToSymbolEntry(int key, wxEvent& event) {
-    if (key > 0 && key < 128 && std::isalpha(key))
-        theApp.EnterSymbol(key);
-    else
-        event.Skip();
+bool LetterToSymbolEntry(const wxKeyEvent& key) {
+    const int code = key.GetKeyCode();
+    if (code <= 0 || code >= 128 || !std::isalpha(code) || !pv::ui::TypesSymbolCharacter(key)) return false;
+    theApp.EnterSymbol(code);
+    return true;
 }
 
 wxColour AlertRowColour(int direction) {
@@ -73,7 +74,10 @@ CAlarmList::CAlarmList(wxWindow* parent, int id, int board)
         const std::string symbol = RowSymbol(e.GetIndex());
         if (!symbol.empty()) theApp.OpenChart(symbol, -1);
     });
-    Bind(wxEVT_LIST_KEY_DOWN, [](wxListEvent& e) { LetterToSymbolEntry(e.GetKeyCode(), e); });
+    // The list's own key event (its list event carries no modifiers).
+    Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& e) {
+        if (!LetterToSymbolEntry(e)) e.Skip();
+    });
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
         const wxPoint at = e.GetPosition();
         ShowContextMenu(at == wxDefaultPosition ? wxPoint(5, 5) : ScreenToClient(at));

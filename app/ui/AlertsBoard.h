@@ -57,9 +57,10 @@ private:
     std::string m_lastSelected;
 };
 
-// A letter typed in a list or tree starts the application's symbol entry;
-// other keys go on to the control.
-void LetterToSymbolEntry(int key, wxEvent& event);
+// A letter typed in a list or tree starts the application's symbol entry
+// (true); other keys, and a letter with Ctrl or Alt (the menus'), are left
+// to the control.
+bool LetterToSymbolEntry(const wxKeyEvent& key);
 
 // Row colours by direction.
 wxColour AlertRowColour(int direction);

@@ -3,6 +3,7 @@
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
 #include "app/ui/ProgressDlg.h"
+#include "platform/ui/SymbolKeys.h"
 #include "quotes/QuoteHub.h"
 
 #include <wx/dcbuffer.h>
@@ -48,7 +49,7 @@ CIndicesWnd::CIndicesWnd(wxWindow* parent, int id, const wxString& text)
     Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
         const int c = e.GetKeyCode();
         // A letter starts the application's symbol entry.
-        if (c < 128 && std::isalpha(c))
+        if (c < 128 && std::isalpha(c) && pv::ui::TypesSymbolCharacter(e))
             theApp.EnterSymbol(c);
         else
             e.Skip();

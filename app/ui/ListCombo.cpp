@@ -3,6 +3,7 @@
 #include "platform/ui/ComboItems.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/EmptyListKeys.h"
+#include "platform/ui/SymbolKeys.h"
 
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
@@ -129,7 +130,7 @@ void CListCombo::OnContextMenu(wxContextMenuEvent& event) {
 }
 
 void CListCombo::OnChar(wxKeyEvent& event) {
-    if (m_enterSymbol)
+    if (m_enterSymbol && pv::ui::TypesSymbolCharacter(event))
         m_enterSymbol(event.GetKeyCode());
     else
         event.Skip();

@@ -144,8 +144,8 @@ CCategoryTree::CCategoryTree(wxWindow* parent, int id)
         const int key = e.GetKeyCode();
         if (key == WXK_DELETE)
             RemoveSelected();
-        else
-            LetterToSymbolEntry(key, e);
+        else if (!LetterToSymbolEntry(e.GetKeyEvent()))
+            e.Skip();
     });
 }
 

@@ -63,7 +63,9 @@ CNewsView::CNewsView(wxWindow* parent, int id)
         m_selected = e.GetIndex();
     });
     Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { RequestStory(e.GetIndex()); });
-    Bind(wxEVT_LIST_KEY_DOWN, [](wxListEvent& e) { LetterToSymbolEntry(e.GetKeyCode(), e); });
+    Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& e) {
+        if (!LetterToSymbolEntry(e)) e.Skip();
+    });
 }
 
 CNewsView::~CNewsView() {

@@ -1,6 +1,7 @@
 #include "platform/ui/DockHost.h"
 
 #include <wx/aui/auibar.h>
+#include <wx/aui/floatpane.h>
 #include <wx/sizer.h>
 #include <wx/tokenzr.h>
 
@@ -35,7 +36,31 @@ std::map<const DockHost*, std::map<std::string, wxString>>& SavedPlacesOfLaterBa
     return places;
 }
 
+// Alt and a letter typed in a floating frame: the managed frame's menu bar
+// opens the menu of its mnemonic (true), from the key event being handled.
+bool OpenManagedFrameMenu(const wxAuiFloatingFrame& floating, const wxKeyEvent& key) {
+    if (!key.AltDown() || key.ControlDown() || key.MetaDown()) return false;
+    const wxAuiManager* manager = floating.GetOwnerManager();
+    const wxWindow* frame = manager ? manager->GetManagedWindow() : nullptr;
+    GtkWidget* window = frame && frame->IsEnabled() ? frame->GetHandle() : nullptr;
+    GdkEvent* event = window && GTK_IS_WINDOW(window) ? gtk_get_current_event() : nullptr;
+    if (!event) return false;
+    const bool opened =
+        (event->type == GDK_KEY_PRESS) && gtk_window_activate_key(GTK_WINDOW(window), &event->key);
+    gdk_event_free(event);
+    return opened;
+}
+
 } // namespace
+
+wxAuiFloatingFrame* DockManager::CreateFloatingFrame(wxWindow* parent, const wxAuiPaneInfo& pane) {
+    wxAuiFloatingFrame* floating = wxAuiManager::CreateFloatingFrame(parent, pane);
+    if (floating)
+        floating->Bind(wxEVT_CHAR_HOOK, [floating](wxKeyEvent& e) {
+            if (!OpenManagedFrameMenu(*floating, e)) e.Skip();
+        });
+    return floating;
+}
 
 void DockHost::SetToolBarCustomiser(ToolBarCustomiser* customiser) { g_customiser = customiser; }
 ToolBarCustomiser* DockHost::GetToolBarCustomiser() { return g_customiser; }
@@ -254,12 +279,12 @@ void DockHost::RemoveBar(int id) {
 wxAuiPaneInfo& DockHost::Pane(int id) { return m_mgr.GetPane(PaneName(id)); }
 
 wxWindow* DockHost::GetBarWindow(int id) const {
-    auto& pane = const_cast<wxAuiManager&>(m_mgr).GetPane(PaneName(id));
+    auto& pane = const_cast<DockManager&>(m_mgr).GetPane(PaneName(id));
     return pane.IsOk() ? pane.window : nullptr;
 }
 
 wxString DockHost::GetBarTitle(int id) const {
-    auto& pane = const_cast<wxAuiManager&>(m_mgr).GetPane(PaneName(id));
+    auto& pane = const_cast<DockManager&>(m_mgr).GetPane(PaneName(id));
     return pane.IsOk() ? pane.caption : wxString();
 }
 
@@ -280,12 +305,12 @@ std::vector<int> DockHost::ToolBarIds() const {
 }
 
 bool DockHost::IsBarVisible(int id) const {
-    auto& pane = const_cast<wxAuiManager&>(m_mgr).GetPane(PaneName(id));
+    auto& pane = const_cast<DockManager&>(m_mgr).GetPane(PaneName(id));
     return pane.IsOk() && pane.IsShown();
 }
 
 bool DockHost::IsBarFloating(int id) const {
-    auto& pane = const_cast<wxAuiManager&>(m_mgr).GetPane(PaneName(id));
+    auto& pane = const_cast<DockManager&>(m_mgr).GetPane(PaneName(id));
     return pane.IsOk() && pane.IsFloating();
 }
 

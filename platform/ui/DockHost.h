@@ -56,6 +56,15 @@ struct BarPlace {
     bool vertical = false;
 };
 
+// The docking manager of a host. Its floating frames are windows of their
+// own, without the managed frame's menu bar: a menu key (Alt and a letter)
+// typed while one has the keyboard opens the frame's menu, as it does while
+// the bar is docked.
+class DockManager : public wxAuiManager {
+public:
+    wxAuiFloatingFrame* CreateFloatingFrame(wxWindow* parent, const wxAuiPaneInfo& pane) override;
+};
+
 class DockHost {
 public:
     explicit DockHost(wxFrame* frame);
@@ -132,7 +141,7 @@ private:
     void ApplyPlace(wxAuiPaneInfo& info, const BarPlace& place);
 
     wxFrame* m_frame;
-    wxAuiManager m_mgr;
+    DockManager m_mgr;
     struct Bar {
         bool toolbar = false;
         BarPlace place;

@@ -680,6 +680,19 @@ bool PlaceWindowOf(long pid, const std::string& title, const wxRect& box) {
     return placed;
 }
 
+bool RaiseWindowOf(long pid, const std::string& title) {
+    Display* display = TestDisplay();
+    if (!display) return false;
+    bool raised = false;
+    ForEachWindowOf(display, pid, [&](Window w, const std::string& shown, const XWindowAttributes&) {
+        if (shown != title) return false;
+        XRaiseWindow(display, w);
+        XFlush(display);
+        return raised = true;
+    });
+    return raised;
+}
+
 bool ModalWindowShows() {
     ModalWindow top;
     return TopModalWindow(&top);

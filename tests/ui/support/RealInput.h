@@ -141,6 +141,11 @@ std::optional<wxRect> WindowBoxOf(long pid, const std::string& title);
 // (the test display has none), a maximised one restored first; false when
 // it has no window of `title`.
 bool PlaceWindowOf(long pid, const std::string& title, const wxRect& box);
+// Raises a shown top-level window of another program above its others, as
+// the window manager keeps a floating tool window over the main window it
+// belongs to (the test display has none: a tool window shown before its
+// main window stays under it); false when it has no window of `title`.
+bool RaiseWindowOf(long pid, const std::string& title);
 
 // Whether a modal window shows on the display.
 bool ModalWindowShows();
