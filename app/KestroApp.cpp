@@ -6,7 +6,9 @@
 #include "app/KestroConfig.h"
 #include "app/QuoteHubStart.h"
 #include "app/ShutDown.h"
+#include "data/KestroBlock.h"
 #include "data/KestroData.h"
+#include "data/KestroLocal.h"
 
 // The work lists call the server through the application's session.
 CKESTROApp::CKESTROApp() {
@@ -46,4 +48,10 @@ int CKESTROApp::ExitInstance() {
     // The feedback window is not built yet.
     RunAppExit(steps);
     return 0;
+}
+
+void CKESTROApp::ForgetStartupReplies() {
+    m_startupBookmarks.reset();
+    KeepSecurityInfoReplies(false);
+    if (auto* local = dynamic_cast<CKestroLocal*>(g_pLocalData)) local->KeepReferenceReplies(false);
 }

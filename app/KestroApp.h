@@ -226,6 +226,9 @@ public:
     // subscriptions) and takes its web links from a copy of it instead of
     // asking the server again. Null when the call failed or start-up ended.
     std::unique_ptr<CResultSet> m_startupBookmarks;
+    // Start-up's kept replies (the bookmarks, the security information and
+    // the reference series) are forgotten: asked again from now on.
+    void ForgetStartupReplies();
     // The accelerator table the main window's keys go through first.
     std::vector<ACCEL_ENTRY> m_accelerators;
     // The splash window while start-up runs, else null.

@@ -101,9 +101,7 @@ CStartup::~CStartup() {
 }
 
 void CStartup::ForgetStartupReplies() {
-    theApp.m_startupBookmarks.reset();
-    KeepSecurityInfoReplies(false);
-    if (auto* local = dynamic_cast<CKestroLocal*>(g_pLocalData)) local->KeepReferenceReplies(false);
+    theApp.ForgetStartupReplies();
 }
 
 bool CStartup::Run() {
@@ -486,7 +484,10 @@ void CStartup::EndStartup() {
     // From here on each wait has a Cancel of its own.
     SkipHostsAfterCancel(theApp.m_server, false);
     m_end = StartupEnd::Complete;
-    ForgetStartupReplies();
+    // A quote hub that announces itself later builds the status bar's panes
+    // and refreshes the relative-strength series again: the same questions,
+    // answered by start-up's replies unless something changed meanwhile.
+    if (!m_hooks.keepRepliesForHub || !m_hooks.keepRepliesForHub()) ForgetStartupReplies();
     // A program that is being stopped asks nothing more.
     if (GetServerStop() == ServerStop::None) ReportFailedSteps();
 }

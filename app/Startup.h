@@ -76,6 +76,10 @@ struct StartupHooks {
     std::function<void()> activateIntradayTabs;
     // The clock of the update decision (null: the real one).
     std::function<std::time_t()> clock;
+    // Start-up ends while the quote hub is still to announce itself: true
+    // when the main frame keeps start-up's replies for the announcement
+    // (and forgets them itself); null or false: they are forgotten now.
+    std::function<bool()> keepRepliesForHub;
 };
 
 // The message refusing a logon name or password (`field`: "user name" or

@@ -473,6 +473,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
         hooks.activateIntradayTabs = [&] {
             if (mainFrame) ActivateIntradayTabs(*mainFrame);
         };
+        hooks.keepRepliesForHub = [&] { return mainFrame && mainFrame->KeepStartupRepliesForHub(); };
         startup = std::make_unique<CStartup>(scan, hooks);
         const bool go = startup->RunBeforeFrame();
         MeasureStep("logged-on");

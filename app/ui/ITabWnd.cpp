@@ -270,3 +270,28 @@ void CITabWnd::OnSize(wxSizeEvent& event) {
     LayoutPages();
     event.Skip();
 }
+
+CITabLazyPage::CITabLazyPage(wxWindow* tabs, Maker make)
+    : wxPanel(tabs, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE),
+      m_make(std::move(make)) {
+    // Made as it shows, before it paints: the user sees the page as though
+    // it had been there all along.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+        e.Skip();
+        if (e.IsShown()) Content();
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        if (m_content) m_content->SetSize(GetClientSize());
+    });
+}
+
+wxWindow* CITabLazyPage::Content() {
+    if (!m_content && m_make) {
+        const Maker make = std::move(m_make);
+        m_make = nullptr;
+        m_content = make(this);
+        if (m_content) m_content->SetSize(GetClientSize());
+    }
+    return m_content;
+}

@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The tab strip.
@@ -79,6 +80,25 @@ private:
 
     CITabCtrl* m_tabs = nullptr;
     std::vector<wxWindow*> m_pages;
+};
+
+// A tab's page whose content is made when the tab first shows, or when the
+// program first asks for it: the tab window holds this light panel from the
+// start, and the content, once made, fills it. A bar with many pages makes
+// only the one the user sees when the program starts.
+class CITabLazyPage : public wxPanel {
+public:
+    using Maker = std::function<wxWindow*(wxWindow* parent)>;
+
+    CITabLazyPage(wxWindow* tabs, Maker make);
+    // The content, made now when it was not yet.
+    wxWindow* Content();
+    // The content; null while it is not made.
+    wxWindow* MadeContent() const { return m_content; }
+
+private:
+    Maker m_make;
+    wxWindow* m_content = nullptr;
 };
 
 // The colour value of a toolkit colour.

@@ -148,6 +148,7 @@ CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
     m_closing = true;
+    ForgetStartupRepliesForHub();
     if (m_mdi) m_mdi->onChildrenChanged = nullptr;
     StopAppCommands();
     theApp.m_serverPrompt.m_setStatusText = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/ui/MessageWindow.h"
 #include "server/ResultSet.h"
 
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 
 #include <cstdint>
@@ -168,6 +169,13 @@ public:
     // The quote hub announced itself (WM_FEED_READY): the quote windows get
     // it, the relative-strength base security is watched and reloaded.
     pv::LRESULT OnQuoteFactoryReady(pv::HWND hub);
+    // Start-up ended before the quote hub announced itself: start-up's
+    // replies stay for the announcement, which asks the same (false when
+    // no announcement is to come). They are forgotten at its end, at the
+    // user's first key or click before it, or when the frame goes.
+    bool KeepStartupRepliesForHub();
+    void ForgetStartupRepliesForHub();
+    std::unique_ptr<wxEventFilter> m_repliesForHub;
     // The session moved to the backup host or back (also Edit/Refresh Quotes).
     void OnServerSwitched();
     // A command line handed over (by a later start, WM_COPYDATA of kind 1, or

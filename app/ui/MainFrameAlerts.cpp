@@ -130,9 +130,9 @@ void RegisterQuoteMonitors(CMainFrame& frame) {
     std::vector<std::string> names;
     monitors->GetMonitorNames(names);
     for (int i = 0; i < monitors->GetMonitorCount(); ++i)
-        watch->GetAlarmsPane()->UpdateMonitorName(
-            monitors->GetMonitor(i),
-            i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)] : std::string());
+        watch->UpdateMonitorName(monitors->GetMonitor(i), i < static_cast<int>(names.size())
+                                                              ? names[static_cast<std::size_t>(i)]
+                                                              : std::string());
 }
 
 void MonitorServerAlarm(CMainFrame& frame, const MONITOR_ALARM& alarm) {

@@ -282,10 +282,49 @@ pv::LRESULT CMainFrame::OnQuoteFactoryReady(pv::HWND hub) {
     }
     if (g_pLocalData && !rs.empty())
         g_pLocalData->RefreshSecurity(rs);
+    ForgetStartupRepliesForHub();
     // The start-up trendline analysis, when its timer has not run it.
     if (m_timers)
         m_timers->EndHubAnnouncement();
     return 0;
+}
+
+namespace {
+
+// Start-up's replies go at the user's first key or click: what the user does
+// next may change what they answer (the bookmarks, the RS symbol).
+class StartupRepliesFilter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override {
+        if (m_kept) {
+            const wxEventType type = event.GetEventType();
+            if (type == wxEVT_KEY_DOWN || type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN ||
+                type == wxEVT_MIDDLE_DOWN) {
+                m_kept = false;
+                theApp.ForgetStartupReplies();
+            }
+        }
+        return Event_Skip;
+    }
+
+private:
+    bool m_kept = true;
+};
+
+} // namespace
+
+bool CMainFrame::KeepStartupRepliesForHub() {
+    if (m_closing || !theApp.m_quoteFactory || g_hQuoteFactory || m_repliesForHub) return false;
+    m_repliesForHub = std::make_unique<StartupRepliesFilter>();
+    wxEvtHandler::AddFilter(m_repliesForHub.get());
+    return true;
+}
+
+void CMainFrame::ForgetStartupRepliesForHub() {
+    if (!m_repliesForHub) return;
+    wxEvtHandler::RemoveFilter(m_repliesForHub.get());
+    m_repliesForHub.reset();
+    theApp.ForgetStartupReplies();
 }
 
 void CMainFrame::OnServerSwitched() {

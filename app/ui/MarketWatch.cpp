@@ -86,19 +86,31 @@ CMarketWatch::CMarketWatch(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
         return 0;
     });
     m_tabs = new CITabWnd(this, kTabWndId, kTabStyle);
+    // The tape and the stock ticker take the hub's quotes while hidden: made
+    // now. The news categories, the alarms and the indices wait for their tab
+    // (or for the first alarm).
     CreateTape();
-    m_news = new CNewsCatWnd(m_tabs, kNewsId);
+    m_newsPage = new CITabLazyPage(
+        m_tabs, [this](wxWindow* parent) { return m_news = new CNewsCatWnd(parent, kNewsId); });
     CreateStockTicker();
-    m_alarms = new CAlarmSplit(m_tabs, kAlarmsId);
+    m_alarmsPage = new CITabLazyPage(m_tabs, [this](wxWindow* parent) {
+        m_alarms = new CAlarmSplit(parent, kAlarmsId);
+        for (const auto& [monitor, name] : m_monitorNames)
+            m_alarms->UpdateMonitorName(monitor, name);
+        m_monitorNames.clear();
+        return m_alarms;
+    });
     m_leaders = new CTopTenWnd(m_tabs, kLeaderBoardId);
     m_leaders->SetName("Leaderboard");
-    m_indices = new CIndicesWnd(m_tabs, kIndicesId, "Index / ETF");
+    m_indicesPage = new CITabLazyPage(m_tabs, [this](wxWindow* parent) {
+        return m_indices = new CIndicesWnd(parent, kIndicesId, "Index / ETF");
+    });
     m_tabs->AddTab(m_leaders, "Leaderboard");
-    m_tabs->AddTab(m_news, "News");
+    m_tabs->AddTab(m_newsPage, "News");
     m_tabs->AddTab(m_tape, kSelectTicker);
     m_tabs->AddTab(m_stockTicker, "Stock Tickers");
-    m_tabs->AddTab(m_alarms, "Alarms");
-    m_tabs->AddTab(m_indices, "Index / ETF");
+    m_tabs->AddTab(m_alarmsPage, "Alarms");
+    m_tabs->AddTab(m_indicesPage, "Index / ETF");
     m_tabs->ActivateTab(kTabLeaderBoard);
     // A click on a tab selects it; its pane is told once the tab shows.
     m_tabs->GetTabControl()->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
@@ -111,9 +123,38 @@ CMarketWatch::CMarketWatch(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
 }
 
 void CMarketWatch::OnTabSelected(int index) {
-    if (index != kTabIndices || m_indices->GetHub() || !g_hQuoteFactory) return;
+    if (index != kTabIndices || GetIndices()->GetHub() || !g_hQuoteFactory) return;
     m_indices->LoadQuotes(g_hQuoteFactory);
     m_indices->Refresh(false);
+}
+
+void CMarketWatch::UpdateMonitorName(const void* monitor, const std::string& name) {
+    if (m_alarms) {
+        m_alarms->UpdateMonitorName(monitor, name);
+        return;
+    }
+    if (!monitor) return;
+    for (auto& kept : m_monitorNames)
+        if (kept.first == monitor) {
+            kept.second = name;
+            return;
+        }
+    m_monitorNames.emplace_back(monitor, name);
+}
+
+CIndicesWnd* CMarketWatch::GetIndices() const {
+    m_indicesPage->Content();
+    return m_indices;
+}
+
+CNewsCatWnd* CMarketWatch::GetNewsPane() const {
+    m_newsPage->Content();
+    return m_news;
+}
+
+CAlarmSplit* CMarketWatch::GetAlarmsPane() const {
+    m_alarmsPage->Content();
+    return m_alarms;
 }
 
 CMarketWatch::~CMarketWatch() {

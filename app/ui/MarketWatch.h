@@ -16,8 +16,10 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+class CITabLazyPage;
 class CITabWnd;
 class CIndicesWnd;
 class CMainFrame;
@@ -42,9 +44,14 @@ public:
     CStockTicker* GetStockTicker() const { return m_stockTicker; }
     CITabWnd* GetTabWnd() const { return m_tabs; }
     CTopTenWnd* GetLeaderBoard() const { return m_leaders; }
-    CIndicesWnd* GetIndices() const { return m_indices; }
-    CNewsCatWnd* GetNewsPane() const { return m_news; }
-    CAlarmSplit* GetAlarmsPane() const { return m_alarms; }
+    // The news, alarms and indices tabs' panes are made when their tab is
+    // first selected, or here, when first asked for.
+    CIndicesWnd* GetIndices() const;
+    CNewsCatWnd* GetNewsPane() const;
+    CAlarmSplit* GetAlarmsPane() const;
+    // A quote monitor's name in the alarms pane's tree (kept for the pane
+    // until it is made).
+    void UpdateMonitorName(const void* monitor, const std::string& name);
     // A tab was selected: the indices board connects to the hub the first
     // time its tab shows after the hub exists.
     void OnTabSelected(int index);
@@ -83,6 +90,12 @@ private:
     // The news categories with their headlines, and the quote monitors' alerts.
     CNewsCatWnd* m_news = nullptr;
     CAlarmSplit* m_alarms = nullptr;
+    // The tabs' pages that hold these three until they are made.
+    CITabLazyPage* m_newsPage = nullptr;
+    CITabLazyPage* m_alarmsPage = nullptr;
+    CITabLazyPage* m_indicesPage = nullptr;
+    // The monitors' names, in the order they came, until the alarms pane is made.
+    std::vector<std::pair<const void*, std::string>> m_monitorNames;
 };
 
 // The bar inside the main frame's "Market Watch" docking bar (made once).

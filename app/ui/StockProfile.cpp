@@ -93,6 +93,11 @@ wxGrid* MakeProfileGrid(wxWindow* parent, int id, const char* text) {
     return grid;
 }
 
+// The summary's text, in the snap quote and on its own tab.
+wxFont ProfileSummaryFont() {
+    return wxFont(wxFontInfo(11).FaceName("MS Sans Serif"));
+}
+
 wxFont FontOfSpec(const FontSpec& spec) {
     wxFontInfo info(spec.m_height < 0 ? -spec.m_height : std::max(1, spec.m_height));
     info.FaceName(spec.m_faceName).Bold(spec.m_weight >= 700).Italic(spec.m_italic != 0);
@@ -204,46 +209,36 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
     };
     m_snap->m_onChar = m_line->m_onChar;
     AddPage(Tab::Quote, m_snap);
-    m_fund = MakeProfileFundamentalsPage(m_tabs, [this] { return std::make_pair(m_loader->Symbol(), m_loader->SecurityId()); });
-    AddPage(Tab::Fundamentals, m_fund);
-    m_news = MakeProfileNewsPage(m_tabs);
-    AddPage(Tab::StockNews, m_news);
-    m_annotationTree = MakeProfileAnnotationsPage(m_tabs);
-    AddPage(Tab::Annotations, m_annotationTree);
-    AddPage(Tab::Group, MakeProfileGroupPage(m_tabs, m_services));
-    m_summary = new wxTextCtrl(m_tabs, 3100, wxString(), wxDefaultPosition, wxDefaultSize,
-                               wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE);
-    const wxFont summaryFont(wxFontInfo(11).FaceName("MS Sans Serif"));
-    m_summary->SetFont(summaryFont);
-    m_snap->SummaryPane()->SetFont(summaryFont);
-    // The read-only text makes no character events: the key is read here,
-    // a letter in the case Shift gives it.
-    m_summary->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-        int c = e.GetKeyCode();
-        if (c <= 32 || c > 126 || !pv::ui::TypesSymbolCharacter(e) || !m_services.enterSymbol) {
-            e.Skip();
-            return;
-        }
-        if (c >= 'A' && c <= 'Z' && !e.ShiftDown()) c += 'a' - 'A';
-        m_services.enterSymbol(c);
+    m_snap->SummaryPane()->SetFont(ProfileSummaryFont());
+    // The other pages are made when their tab is first selected.
+    AddLazyPage(Tab::Fundamentals, [this](wxWindow* parent) {
+        return m_fund = MakeProfileFundamentalsPage(
+                   parent, [this] { return std::make_pair(m_loader->Symbol(), m_loader->SecurityId()); });
     });
-    m_summary->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
-        wxPoint p = e.GetPosition();
-        p = p == wxDefaultPosition ? wxPoint(5, 5) : m_summary->ScreenToClient(p);
-        ShowContextMenu(3740, m_summary, p);
+    AddLazyPage(Tab::StockNews, [this](wxWindow* parent) { return m_news = MakeProfileNewsPage(parent); });
+    AddLazyPage(Tab::Annotations, [this](wxWindow* parent) {
+        m_annotationTree = MakeProfileAnnotationsPage(parent);
+        if (!m_noteRows.empty()) m_annotationTree->ShowRows(m_noteRows);
+        m_noteRows.clear();
+        return m_annotationTree;
     });
-    AddPage(Tab::Summary, m_summary);
-    m_tos = new CTosSplit(MakeTosServices());
-    m_tos->Create(m_tabs);
-    if (g_hQuoteFactory) m_tos->SetQuoteFactory(g_hQuoteFactory);
-    AddPage(Tab::TimeSales, m_tos);
-    m_filter = MakeProfileFilterResults(m_tabs);
-    AddPage(Tab::FilterResults, m_filter);
-    AddPage(Tab::Lists, MakeProfileListsPage(m_tabs, m_services));
-    m_positions = MakeProfileGrid(m_tabs, 3108, "Positions");
-    AddPage(Tab::Positions, m_positions);
-    m_holdings = MakeProfileHoldingsPage(m_tabs, m_services);
-    AddPage(Tab::InstHoldings, m_holdings);
+    AddLazyPage(Tab::Group, [this](wxWindow* parent) { return MakeProfileGroupPage(parent, m_services); });
+    AddLazyPage(Tab::Summary, [this](wxWindow* parent) { return MakeSummaryPage(parent); });
+    AddLazyPage(Tab::TimeSales, [this](wxWindow* parent) {
+        m_tos = new CTosSplit(MakeTosServices());
+        m_tos->Create(parent);
+        if (g_hQuoteFactory) m_tos->SetQuoteFactory(g_hQuoteFactory);
+        return m_tos;
+    });
+    AddLazyPage(Tab::FilterResults,
+                [this](wxWindow* parent) { return m_filter = MakeProfileFilterResults(parent); });
+    AddLazyPage(Tab::Lists, [this](wxWindow* parent) { return MakeProfileListsPage(parent, m_services); });
+    AddLazyPage(Tab::Positions, [this](wxWindow* parent) {
+        return m_positions = MakeProfileGrid(parent, 3108, "Positions");
+    });
+    AddLazyPage(Tab::InstHoldings, [this](wxWindow* parent) {
+        return m_holdings = MakeProfileHoldingsPage(parent, m_services);
+    });
     // Not tabs until the security or the settings ask for them.
     m_reference = new CReferenceChart(m_tabs);
     m_reference->Hide();
@@ -294,6 +289,29 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
     });
 }
 
+wxTextCtrl* CStockProfile::MakeSummaryPage(wxWindow* parent) {
+    m_summary = new wxTextCtrl(parent, 3100, wxString::FromUTF8(m_summaryText), wxDefaultPosition,
+                               wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE);
+    m_summary->SetFont(ProfileSummaryFont());
+    // The read-only text makes no character events: the key is read here,
+    // a letter in the case Shift gives it.
+    m_summary->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        int c = e.GetKeyCode();
+        if (c <= 32 || c > 126 || !pv::ui::TypesSymbolCharacter(e) || !m_services.enterSymbol) {
+            e.Skip();
+            return;
+        }
+        if (c >= 'A' && c <= 'Z' && !e.ShiftDown()) c += 'a' - 'A';
+        m_services.enterSymbol(c);
+    });
+    m_summary->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+        wxPoint p = e.GetPosition();
+        p = p == wxDefaultPosition ? wxPoint(5, 5) : m_summary->ScreenToClient(p);
+        ShowContextMenu(3740, m_summary, p);
+    });
+    return m_summary;
+}
+
 CStockProfile::~CStockProfile() {
     m_loader->Unregister();
     m_msg.DestroyTarget();
@@ -301,7 +319,7 @@ CStockProfile::~CStockProfile() {
 
 void CStockProfile::HubStopping() {
     m_loader->Unregister();
-    m_tos->ReleaseQuoteFactory();
+    if (m_tos) m_tos->ReleaseQuoteFactory();
     m_line->Refresh();
 }
 
@@ -313,6 +331,22 @@ IServerLogList* CStockProfile::ServerLog() {
 void CStockProfile::AddPage(Tab tab, wxWindow* page) {
     m_pages[static_cast<int>(tab)] = page;
     m_tabs->AddTab(page, profile::TabLabel(tab));
+}
+
+void CStockProfile::AddLazyPage(Tab tab, std::function<wxWindow*(wxWindow* parent)> make) {
+    AddPage(tab, new CITabLazyPage(m_tabs, std::move(make)));
+}
+
+wxWindow* CStockProfile::Page(Tab tab) const {
+    wxWindow* page = m_pages[static_cast<int>(tab)];
+    if (auto* lazy = dynamic_cast<CITabLazyPage*>(page)) return lazy->Content();
+    return page;
+}
+
+wxWindow* CStockProfile::MadePage(Tab tab) const {
+    wxWindow* page = m_pages[static_cast<int>(tab)];
+    if (auto* lazy = dynamic_cast<CITabLazyPage*>(page)) return lazy->MadeContent();
+    return page;
 }
 
 int CStockProfile::TabIndex(Tab tab) const {
@@ -417,15 +451,24 @@ void CStockProfile::RepaintQuoteLine() {
 }
 
 void CStockProfile::ClearPanes() {
-    m_filter->ResetGrid();
-    m_summary->Clear();
+    // A page not made yet has nothing to clear.
+    if (m_filter) m_filter->ResetGrid();
+    m_summaryText.clear();
+    if (m_summary) m_summary->Clear();
     m_snap->SummaryPane()->Clear();
-    ClearGridCells(m_positions);
-    ClearGridCells(m_holdings);
-    m_annotationTree->Clear();
+    if (m_positions) ClearGridCells(m_positions);
+    if (m_holdings) ClearGridCells(m_holdings);
+    m_noteRows.clear();
+    if (m_annotationTree) m_annotationTree->Clear();
 }
 
-void CStockProfile::ShowAnnotations(const CAnnotationList& notes) { m_annotationTree->ShowAnnotations(notes); }
+void CStockProfile::ShowAnnotations(const CAnnotationList& notes) {
+    // Kept for the page until it is made.
+    if (m_annotationTree)
+        m_annotationTree->ShowAnnotations(notes);
+    else
+        m_noteRows = CAnnotationTree::RowsOf(notes);
+}
 
 void CStockProfile::FillSnapQuote() {
     const CKestroBlock& record = m_loader->Record();
@@ -438,11 +481,13 @@ void CStockProfile::FillSnapQuote() {
 }
 
 void CStockProfile::SetSummary(const std::string& text) {
-    m_summary->ChangeValue(wxString::FromUTF8(text));
+    m_summaryText = text;
+    if (m_summary) m_summary->ChangeValue(wxString::FromUTF8(text));
     m_snap->SummaryPane()->ChangeValue(wxString::FromUTF8(text));
 }
 
 void CStockProfile::LoadTab(Tab tab) {
+    Page(tab); // made first when it was not yet
     switch (tab) {
     case Tab::TimeSales: m_tos->SetSymbol(g_config.GetFeedSymbol(m_loader->Symbol())); break;
     case Tab::FilterResults:
@@ -476,13 +521,14 @@ void CStockProfile::LoadTab(Tab tab) {
 }
 
 void CStockProfile::ClearTab(Tab tab) {
-    if (tab == Tab::TimeSales) m_tos->Clear();
-    if (tab == Tab::StockNews) m_news->Clear();
-    if (tab == Tab::Fundamentals && !m_fund->Cleared()) m_fund->Clear();
+    // A page not made yet is empty.
+    if (tab == Tab::TimeSales && m_tos) m_tos->Clear();
+    if (tab == Tab::StockNews && m_news) m_news->Clear();
+    if (tab == Tab::Fundamentals && m_fund && !m_fund->Cleared()) m_fund->Clear();
     if (tab == Tab::Group)
-        if (auto* group = dynamic_cast<CGroupWnd*>(Page(Tab::Group))) group->Clear();
+        if (auto* group = dynamic_cast<CGroupWnd*>(MadePage(Tab::Group))) group->Clear();
     if (tab == Tab::Lists)
-        if (auto* lists = dynamic_cast<CListSplit*>(Page(Tab::Lists))) lists->ClearLists();
+        if (auto* lists = dynamic_cast<CListSplit*>(MadePage(Tab::Lists))) lists->ClearLists();
 }
 
 void CStockProfile::LoadPositions() {
@@ -589,7 +635,7 @@ std::unique_ptr<wxMenu> CStockProfile::MakeMenu(int menuId) {
         menu->AppendSeparator();
         menu->Append(kProperties, "Properties");
     } else if (menuId == 3740) {
-        wxTextCtrl* pane = ActiveTab() == Tab::Summary ? m_summary : m_snap->SummaryPane();
+        wxTextCtrl* pane = ActiveTab() == Tab::Summary ? SummaryEdit() : m_snap->SummaryPane();
         long from = 0, to = 0;
         pane->GetSelection(&from, &to);
         menu->Append(kCopySummary, "Copy")->Enable(from != to);
@@ -675,9 +721,15 @@ void CStockProfile::RunCommand(int id) {
         pv::ui::PutOnClipboard(new wxTextDataObject(wxString::FromUTF8(text)));
         return;
     }
-    case kCopySummary: (ActiveTab() == Tab::Summary ? m_summary : m_snap->SummaryPane())->Copy(); return;
-    case kSelectAll: (ActiveTab() == Tab::Summary ? m_summary : m_snap->SummaryPane())->SelectAll(); return;
-    case kPasteSummary: PasteSummary(ActiveTab() == Tab::Summary ? m_summary : m_snap->SummaryPane()); return;
+    case kCopySummary:
+        (ActiveTab() == Tab::Summary ? SummaryEdit() : m_snap->SummaryPane())->Copy();
+        return;
+    case kSelectAll:
+        (ActiveTab() == Tab::Summary ? SummaryEdit() : m_snap->SummaryPane())->SelectAll();
+        return;
+    case kPasteSummary:
+        PasteSummary(ActiveTab() == Tab::Summary ? SummaryEdit() : m_snap->SummaryPane());
+        return;
     default: return;
     }
 }

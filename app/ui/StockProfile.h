@@ -18,6 +18,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CITabWnd;
 class CQuoteLine;
@@ -85,20 +87,24 @@ public:
     profile::Tab ActiveTab() const override;
     // The tab's position, -1 while it is not a tab.
     int TabIndex(profile::Tab tab) const;
-    wxWindow* Page(profile::Tab tab) const { return m_pages[static_cast<int>(tab)]; }
+    // A tab's page: the pages other than the snap quote are made when their
+    // tab is first selected, or here, when first asked for.
+    wxWindow* Page(profile::Tab tab) const;
+    // The same, null while the page is not made.
+    wxWindow* MadePage(profile::Tab tab) const;
 
     profile::CProfileLoader& Loader() { return *m_loader; }
     CITabWnd* Tabs() const { return m_tabs; }
     CQuoteLine* Line() const { return m_line; }
     CSnapQuote* Snap() const { return m_snap; }
-    wxTextCtrl* SummaryEdit() const { return m_summary; }
-    wxGrid* PositionsGrid() const { return m_positions; }
-    wxGrid* HoldingsGrid() const { return m_holdings; }
+    wxTextCtrl* SummaryEdit() const { return Made(profile::Tab::Summary, m_summary); }
+    wxGrid* PositionsGrid() const { return Made(profile::Tab::Positions, m_positions); }
+    wxGrid* HoldingsGrid() const { return Made(profile::Tab::InstHoldings, m_holdings); }
     wxListBox* ServerMessages() const { return m_serverMessages; }
     CReferenceChart* ReferenceChart() const { return m_reference; }
-    CNewsView* News() const { return m_news; }
-    CAnnotationTree* AnnotationTree() const { return m_annotationTree; }
-    CFundSplit* Fundamentals() const { return m_fund; }
+    CNewsView* News() const { return Made(profile::Tab::StockNews, m_news); }
+    CAnnotationTree* AnnotationTree() const { return Made(profile::Tab::Annotations, m_annotationTree); }
+    CFundSplit* Fundamentals() const { return Made(profile::Tab::Fundamentals, m_fund); }
     IServerLogList* ServerLog();
     int ServerMessagesValue() const { return m_serverMessagesValue; }
     STOCK_PROFILE_SERVICES& Services() { return m_services; }
@@ -124,6 +130,13 @@ private:
     void ShowAnnotations(const CAnnotationList& notes) override;
 
     void AddPage(profile::Tab tab, wxWindow* page);
+    // The tab's page, made by `make` when the tab first shows.
+    void AddLazyPage(profile::Tab tab, std::function<wxWindow*(wxWindow* parent)> make);
+    template <class T> T* Made(profile::Tab tab, T* const& member) const {
+        Page(tab);
+        return member;
+    }
+    wxTextCtrl* MakeSummaryPage(wxWindow* parent);
     void RemoveDynamicTab(profile::Tab tab);
     void AddDynamicTab(profile::Tab tab, const std::string& label);
     void LoadPositions();
@@ -150,6 +163,9 @@ private:
     CAnnotationTree* m_annotationTree = nullptr;
     wxListBox* m_serverMessages = nullptr;
     std::array<wxWindow*, profile::kTabCount> m_pages{};
+    // What the summary and annotations pages show once they are made.
+    std::string m_summaryText;
+    std::vector<std::pair<std::string, int>> m_noteRows;
     std::string m_referenceLabel;
     int m_serverMessagesValue = 0;
     bool m_building = true;

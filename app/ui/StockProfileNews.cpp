@@ -73,19 +73,26 @@ void CAnnotationTree::Clear() {
     AddRoot(wxString());
 }
 
-void CAnnotationTree::ShowAnnotations(const CAnnotationList& notes) {
-    // The pictures are read when the first notes show.
-    if (!notes.empty()) LoadGlyphs();
-    Freeze();
-    Clear();
-    const wxTreeItemId root = GetRootItem();
+CAnnotationTree::Rows CAnnotationTree::RowsOf(const CAnnotationList& notes) {
+    Rows rows;
     for (const auto& note : notes) {
         if (!note) continue;
         // A picture only for the glyphs the list holds (signals have none).
         const int image = note->m_bitmap >= 0 && note->m_bitmap < kGlyphCount ? note->m_bitmap : -1;
-        // Notes keep the single-byte text of the annotation files.
-        AppendItem(root, pv::ui::FromCp(profile::AnnotationRowText(*note)), image, image);
+        rows.emplace_back(profile::AnnotationRowText(*note), image);
     }
+    return rows;
+}
+
+void CAnnotationTree::ShowRows(const Rows& rows) {
+    // The pictures are read when the first notes show.
+    if (!rows.empty()) LoadGlyphs();
+    Freeze();
+    Clear();
+    const wxTreeItemId root = GetRootItem();
+    // Notes keep the single-byte text of the annotation files.
+    for (const auto& [text, image] : rows)
+        AppendItem(root, pv::ui::FromCp(text), image, image);
     Thaw();
     Refresh();
 }

@@ -6,6 +6,8 @@
 #include <wx/treectrl.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class CNewsView;
 
@@ -23,8 +25,13 @@ public:
     static constexpr int kGlyphCount = 84;  // the picker's pictures 500 .. 583
 
     CAnnotationTree(wxWindow* parent, int id);
+    // A row per note, in the list's order: its text (the single-byte text
+    // of the annotation files) and its picture (-1 for none).
+    using Rows = std::vector<std::pair<std::string, int>>;
+    static Rows RowsOf(const CAnnotationList& notes);
     // Replaces the items by one per note, in the list's order.
-    void ShowAnnotations(const CAnnotationList& notes);
+    void ShowAnnotations(const CAnnotationList& notes) { ShowRows(RowsOf(notes)); }
+    void ShowRows(const Rows& rows);
     // Every item goes.
     void Clear();
     // The root items' texts, top to bottom.

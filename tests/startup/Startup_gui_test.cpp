@@ -2,8 +2,11 @@
 // logs on through its logon dialog, builds the calendar, shows the main
 // window with the splash window closed, and saves a picture of the screen.
 #include "app/KestroApp.h"
+#include "app/QuoteHubStart.h"
+#include "platform/base/UserRegistry.h"
 #include "platform/base/Paths.h"
 #include "tests/platform_base/support/TempDir.h"
+#include "tests/support/FeedSimProcess.h"
 #include "tests/support/StandinServer.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +269,70 @@ TEST(StartupWindows, HostileCountsAndGeometryInTheSettingsStillReachTheMainWindo
     const std::string shown = pvtest::ReadFile(out);
     EXPECT_EQ(code, 0) << shown;
     EXPECT_NE(shown.find("logged on as demo, main window shown, splash closed"), std::string::npos) << shown;
+}
+
+// A quote hub whose feed connects only after start-up ended asks the server
+// nothing that start-up has just asked: the status bar's web links and the
+// relative-strength index's series, built again when the hub announces
+// itself, take start-up's answers (nothing changed in between).
+TEST(StartupWindows, AHubThatComesAfterStartUpEndedAsksNothingAgain) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    pvtest::TempDir dir;
+    for (const char* sub : {"config", "run", "home", "start"})
+        ::mkdir((dir / sub).c_str(), 0700);
+    // The feed reports its server connected two seconds after the hub asks.
+    pv::test::FeedSimProcess feed({"--connect-delay", "2"});
+    ASSERT_TRUE(feed.Start()) << feed.Error();
+    {
+        pvtest::EnvVar config("XDG_CONFIG_HOME", (dir / "config").c_str());
+        pvtest::EnvVar home("HOME", (dir / "home").c_str());
+        ProfileStore& store = theApp.m_profile;
+        store.Choose(dir / "start", pv::UserRegistryPath());
+        store.WriteProfileInt("Settings", "QS DTN", 1);
+        store.WriteProfileString("Settings", "Feed Client Program", "");
+        pv::UserRegistry registry(pv::UserRegistryPath());
+        for (const char* port : {"admin", "level1", "lookup"}) {
+            std::string name = port;
+            name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+            ASSERT_TRUE(
+                registry.WriteString(kFeedStartupKey, name + "Port", std::to_string(feed.Port(port))));
+        }
+    }
+    pv::test::StandinServer standin;
+    ASSERT_TRUE(standin.Start()) << standin.Error();
+    const std::string out = dir / "out.txt";
+    // The hub's own question (the index's record without a quote) shows
+    // that it announced itself; the program is stopped then, as File > Exit
+    // does, once what the announcement asks has been asked.
+    const std::string hubCall = "wp_view_security_info('I:SPX',NULL,0)";
+    std::atomic<pid_t> pid{0};
+    std::atomic<bool> announced{false};
+    std::thread stopper([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto calls = standin.Calls();
+            if (std::any_of(calls.begin(), calls.end(), [&](const auto& r) { return r.call == hubCall; })) {
+                announced = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (pid > 0) ::kill(pid, SIGTERM);
+    });
+    const int code = RunDemo(dir, standin, {}, out, &pid);
+    stopper.join();
+    const std::string shown = pvtest::ReadFile(out);
+    EXPECT_EQ(code, 0) << shown;
+    ASSERT_TRUE(announced) << shown;
+    std::map<std::string, int> times;
+    for (const auto& r : standin.Calls())
+        ++times[r.call];
+    for (const char* call :
+         {"wp_lookup('User Bookmarks')", "wp_view_quotes(fn_security_id('I:SPX',NULL),0,0,0,4,1300,7)",
+          "wp_view_quotes(fn_security_id('I:SPX',NULL),0,0,0,3,520,2)",
+          "wp_view_quotes(fn_security_id('I:SPX',NULL),0,0,0,2,240,2)"})
+        EXPECT_EQ(times[call], 1) << call;
 }
 
 // SIGTERM and SIGINT end the program as File > Exit does: the main

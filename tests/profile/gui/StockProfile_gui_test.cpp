@@ -186,6 +186,44 @@ TEST_F(ProfileTabsPeer, AStockOnEveryTabLoadsEachPaneOnce) {
     EXPECT_EQ(profile_->ActiveTab(), Tab::InstHoldings);
 }
 
+// The pages other than the snap quote are made when their tab is first
+// selected: the summary of the symbol shown before, the notes of the chart
+// that shows the symbol, and the bar's size changed meanwhile show in them as
+// in the pages made with the bar.
+TEST_F(ProfileTabsPeer, APageFirstSelectedAfterStartShowsWhatItWouldHaveShown) {
+    for (Tab tab : {Tab::Fundamentals, Tab::StockNews, Tab::Annotations, Tab::Group, Tab::Summary,
+                    Tab::TimeSales, Tab::FilterResults, Tab::Lists, Tab::Positions, Tab::InstHoldings})
+        EXPECT_EQ(profile_->MadePage(tab), nullptr) << static_cast<int>(tab);
+    // The notes of a chart and the summary come while their pages are not
+    // made, and the bar grows.
+    g_hGlyphLib = std::shared_ptr<pv::gfx::GlyphLibrary>(pv::gfx::GlyphLibrary::Open());
+    frame_->ShowSymbolInChart("OLBE", -1);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return frame_->GetTopChartSymbol() == "OLBE"; }, 8000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return profile_->Loader().Symbol() == "OLBE"; }, 8000));
+    const CKestroChart& chart = frame_->GetTopChartFrame()->GetDocument()->m_chart;
+    ASSERT_FALSE(chart.m_annotations.empty());
+    EXPECT_EQ(profile_->MadePage(Tab::Annotations), nullptr);
+    EXPECT_EQ(profile_->MadePage(Tab::Summary), nullptr);
+    Enlarge();
+    ClickTab(Tab::Annotations);
+    auto* tree = dynamic_cast<CAnnotationTree*>(profile_->MadePage(Tab::Annotations));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->IsShownOnScreen());
+    EXPECT_EQ(tree->RowTexts().size(), chart.m_annotations.size());
+    EXPECT_EQ(tree->RowTexts().front(), profile::AnnotationRowText(*chart.m_annotations.front()));
+    // The page takes the room the tab window gives every page.
+    EXPECT_EQ(tree->GetSize(), profile_->Snap()->GetSize());
+    g_hGlyphLib.reset();
+    ClickTab(Tab::Summary);
+    auto* summary = dynamic_cast<wxTextCtrl*>(profile_->MadePage(Tab::Summary));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->IsShownOnScreen());
+    EXPECT_FALSE(summary->GetValue().empty());
+    EXPECT_EQ(summary->GetValue(), profile_->Snap()->SummaryPane()->GetValue());
+    EXPECT_EQ(summary->GetSize(), profile_->Snap()->GetSize());
+    EXPECT_EQ(summary->GetFont().GetPointSize(), profile_->Snap()->SummaryPane()->GetFont().GetPointSize());
+}
+
 TEST_F(ProfileTabsPeer, AnIndexShowsItsQuoteWithoutCompanyPanes) {
     Enlarge();
     Show("I:SPX");

@@ -13,10 +13,12 @@
 
 #include "app/KestroApp.h"
 #include "app/KestroConfig.h"
+#include "app/ui/AlertsBoard.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/IndicesWnd.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MarketWatch.h"
+#include "app/ui/MonitorBar.h"
 #include "app/ui/TopTenWnd.h"
 #include "libs/tapeline/TickerWnd.h"
 #include "libs/tapeline/StockTickerWnd.h"
@@ -158,6 +160,49 @@ TEST_F(MarketWatchTabsGui, SixTabsWithTheLeaderBoardFirstAndAPictureOfEach) {
         }
         SavePicture(WindowShot(watch), names[i]);
     }
+}
+
+// The news, alarms and indices panes are made when their tab is first
+// clicked: a bar resized before that shows the pane filling its page as the
+// panes made with the bar do, and an alarm that comes first makes the
+// alarms pane and waits there for its tab.
+TEST_F(MarketWatchTabsGui, APaneFirstShownAfterStartFillsItsPageAndKeepsWhatCameBefore) {
+    CITabWnd* tabs = watch->GetTabWnd();
+    auto lazy = [&](int index) { return dynamic_cast<CITabLazyPage*>(tabs->GetPage(index)); };
+    for (int index : {CMarketWatch::kTabNews, CMarketWatch::kTabAlarms, CMarketWatch::kTabIndices}) {
+        ASSERT_NE(lazy(index), nullptr) << index;
+        EXPECT_EQ(lazy(index)->MadeContent(), nullptr) << index;
+    }
+    // The bar grows while the news pane is not made.
+    wxWindow* floating = wxGetTopLevelParent(watch);
+    ASSERT_NE(floating, frame);
+    const wxSize before = watch->GetLeaderBoard()->GetSize();
+    floating->SetSize(floating->GetSize() + wxSize(100, 60));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return watch->GetLeaderBoard()->GetSize() != before; }));
+    ClickTab(CMarketWatch::kTabNews);
+    wxWindow* news = lazy(CMarketWatch::kTabNews)->MadeContent();
+    ASSERT_NE(news, nullptr);
+    EXPECT_EQ(news, watch->GetNewsPane());
+    EXPECT_TRUE(news->IsShownOnScreen());
+    EXPECT_EQ(news->GetScreenRect(), watch->GetLeaderBoard()->GetScreenRect());
+    // An alarm before the alarms tab was ever shown; the quote monitors
+    // registered with the bar as the frame made them are in its tree.
+    EXPECT_EQ(lazy(CMarketWatch::kTabAlarms)->MadeContent(), nullptr);
+    CAlarmSplit* alarms = watch->GetAlarmsPane();
+    ASSERT_NE(alarms, nullptr);
+    CMonitorBar* monitors = GetMonitorBar(*frame);
+    ASSERT_NE(monitors, nullptr);
+    ASSERT_GT(monitors->GetMonitorCount(), 0);
+    ASSERT_EQ(alarms->Model().Monitors().size(), static_cast<std::size_t>(monitors->GetMonitorCount()));
+    EXPECT_EQ(alarms->Model().Monitors().front().window, monitors->GetMonitor(0));
+    const int rows = alarms->GetList()->GetItemCount();
+    RTQUOTE quote{};
+    std::strcpy(quote.symbol, "IBM");
+    alarms->AddAlarm(1, nullptr, &quote, 1, "User Limit");
+    ClickTab(CMarketWatch::kTabAlarms);
+    EXPECT_TRUE(alarms->IsShownOnScreen());
+    EXPECT_EQ(alarms->GetScreenRect(), watch->GetLeaderBoard()->GetScreenRect());
+    EXPECT_EQ(alarms->GetList()->GetItemCount(), rows + 1);
 }
 
 TEST_F(MarketWatchLeaderBoardPeer, ALeaderListChosenInTheTreeAndARowDoubleClickedIntoAChart) {
