@@ -45,6 +45,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -695,32 +696,61 @@ protected:
             text += std::to_string(p.x) + "," + std::to_string(p.y) + " ";
         return text;
     }
-    // A drag with the left button from one point of the screen to another,
-    // in steps, held at the end until `done` shows (false when it did not
-    // come): a busy program gets the pointer's moves late and merged, and
-    // a toolbar follows a drag only from its second move on, so the
-    // pointer goes on moving there, a pixel to and fro, until it has.
-    bool DragUntil(const wxPoint& from, const wxPoint& to, const std::function<bool()>& done) {
-        sim.MouseMove(from);
-        uitest::Pump(2);
-        sim.MouseDown();
-        for (int step = 1; step <= 20; ++step) {
-            sim.MouseMove(from + (to - from) * step / 20);
-            uitest::Pump(2);
-        }
-        int moves = 0;
-        const bool shown = uitest::PumpUntil(
+    // The grippers once two reads a moment apart agree: a bar just shown,
+    // hidden or moved leaves its row's others where they were until the
+    // next layout, and a loaded machine paints that late. Empty when they
+    // did not settle.
+    std::vector<wxPoint> SettledGrippers(bool bottom = false) const {
+        std::vector<wxPoint> last, now;
+        int reads = 0;
+        uitest::PumpUntil(
             [&] {
-                if (done()) return true;
-                sim.MouseMove(to + wxPoint(++moves % 2, 0));
-                return false;
+                last = now;
+                now = ToolBarGrippers(bottom);
+                return !uitest::PumpUntil([] { return false; }, 300) && ++reads > 1 && now == last;
             },
-            15000);
+            20000);
+        return now == last ? now : std::vector<wxPoint>();
+    }
+    // The pointer moved to `to`, once the display has it there.
+    void PointerTo(const wxPoint& to) {
         sim.MouseMove(to);
-        uitest::Pump(2);
-        sim.MouseUp();
-        uitest::Pump(3);
-        return shown;
+        uitest::PumpUntil([&] { return wxGetMousePosition() == to; }, 2000);
+    }
+    // A drag with the left button from `from()` (read again for each try)
+    // to a point of the screen: pressed there, moved in steps, held at the
+    // end until `done` shows (the bar's outline, the floating window or the
+    // gripper on its new row), then let go; tried again while what it does
+    // did not show. A busy program gets the pointer's moves late and merged,
+    // and a toolbar follows a drag only from its second move on, so the
+    // pointer goes on moving there, a pixel to and fro, until it has. False
+    // when no try showed it (`from()` gives no point: nothing to drag).
+    bool DragUntil(const std::function<std::optional<wxPoint>()>& from, const wxPoint& to,
+                   const std::function<bool()>& done) {
+        for (int tries = 0; tries < 3; ++tries) {
+            const std::optional<wxPoint> start = from();
+            if (!start) return false;
+            PointerTo(*start);
+            sim.MouseDown();
+            uitest::Pump(2);
+            for (int step = 1; step <= 20; ++step)
+                PointerTo(*start + (to - *start) * step / 20);
+            int moves = 0;
+            const bool shown = uitest::PumpUntil(
+                [&] {
+                    if (done()) return true;
+                    sim.MouseMove(to + wxPoint(++moves % 2, 0));
+                    return false;
+                },
+                15000);
+            PointerTo(to);
+            sim.MouseUp();
+            // What the drag did stays once the button is up.
+            if (shown && uitest::PumpUntil(
+                             [&] { return !uitest::PumpUntil([] { return false; }, 300) && done(); }, 10000))
+                return true;
+        }
+        return false;
     }
     // View > Toolbars... ("Customize"): its toolbars list's check box of
     // row `row` clicked, and the sheet closed with OK.
@@ -1176,44 +1206,55 @@ TEST_F(RestartPeer, ChartDocumentComesBack) {
 // showing its buttons over the main window, the docked ones at the same
 // places of their rows, the hidden one hidden; and File > Exit leaves every
 // setting as it was.
-// Not run for now: a loaded whole run (every job starting at once beside the
-// release build) failed this row at its first step, where it passes alone
-// and in a quieter run; it runs again once its waits hold under that load.
-TEST_F(RestartPeer, DISABLED_ToolBarsComeBack) {
+TEST_F(RestartPeer, ToolBarsComeBack) {
     ASSERT_TRUE(Start());
     const wxRect mainBox(0, 0, 1100, 800);
     ASSERT_TRUE(uitest::PlaceWindowOf(pid, MainTitle(), mainBox)) << Titles();
     ASSERT_TRUE(uitest::PumpUntil([&] { return Main() == mainBox; }, 5000)) << Main().x << "," << Main().y;
     // The first row holds Standard, Window and Chart Layout, the second
     // KESTRO Docs.
-    const std::vector<wxPoint> first = ToolBarGrippers();
+    const std::vector<wxPoint> first = SettledGrippers();
     ASSERT_EQ(first.size(), 4u) << GrippersText(first);
     ASSERT_EQ(first[0].y, first[2].y);
     ASSERT_GT(first[3].y, first[0].y);
-    ASSERT_TRUE(DragUntil(first[0], Main().GetPosition() + wxPoint(600, 350), [&] {
-        return Shows("Standard");
-    })) << Titles();
+    // Standard's gripper, while it is still docked.
+    ASSERT_TRUE(DragUntil(
+        [&]() -> std::optional<wxPoint> {
+            const std::vector<wxPoint> now = SettledGrippers();
+            if (now.size() != 4u) return std::nullopt;
+            return now[0];
+        },
+        Main().GetPosition() + wxPoint(600, 350), [&] { return Shows("Standard"); }))
+        << Titles() << GrippersText(ToolBarGrippers());
     const wxRect floatBox(300, 240, BoxOf("Standard").width, BoxOf("Standard").height);
     ASSERT_TRUE(uitest::PlaceWindowOf(pid, "Standard", floatBox));
     ASSERT_TRUE(uitest::PumpUntil([&] { return BoxOf("Standard") == floatBox; }, 5000));
     std::vector<wxPoint> docked;
-    ASSERT_TRUE(uitest::PumpUntil([&] { return (docked = ToolBarGrippers()).size() == 3; }, 5000))
+    ASSERT_TRUE(uitest::PumpUntil([&] { return (docked = SettledGrippers()).size() == 3; }, 20000))
         << GrippersText(docked) << Titles();
-    // Chart Layout's gripper let go on KESTRO Docs' row, right of it.
-    ASSERT_TRUE(DragUntil(docked[1], wxPoint(docked[1].x - 10, docked[2].y), [&] {
-        const std::vector<wxPoint> now = ToolBarGrippers();
-        return now.size() == 3 && now[2].y == docked[2].y && now[2].x > docked[2].x;
-    })) << GrippersText(ToolBarGrippers());
+    // Chart Layout's gripper let go on KESTRO Docs' row, right of it; the
+    // drag is tried again while Chart Layout stays where it was.
+    ASSERT_TRUE(DragUntil(
+        [&]() -> std::optional<wxPoint> {
+            if (SettledGrippers() != docked) return std::nullopt;
+            return docked[1];
+        },
+        wxPoint(docked[1].x - 10, docked[2].y),
+        [&] {
+            const std::vector<wxPoint> now = ToolBarGrippers();
+            return now.size() == 3 && now[2].y == docked[2].y && now[2].x > docked[2].x;
+        }))
+        << GrippersText(docked) << " -> " << GrippersText(ToolBarGrippers());
     ASSERT_TRUE(OpenDialog('v', "t", "Customize")) << Titles();
     ClickSheetRow(1);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return ToolBarGrippers().size() == 2; }, 5000))
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ToolBarGrippers().size() == 2; }, 20000))
         << GrippersText(ToolBarGrippers());
     CloseSheet();
     // What shows: the docked toolbars' grippers (KESTRO Docs and Chart
     // Layout, now one row) and the floating toolbar's picture.
     OverMain(wxPoint(600, 350));
     const wxImage floating = Settled(floatBox);
-    const std::vector<wxPoint> left = ToolBarGrippers();
+    const std::vector<wxPoint> left = SettledGrippers();
     ASSERT_EQ(left.size(), 2u) << GrippersText(left);
     EXPECT_EQ(left[0].y, left[1].y);
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
@@ -1224,7 +1265,7 @@ TEST_F(RestartPeer, DISABLED_ToolBarsComeBack) {
 
     ASSERT_TRUE(Start());
     EXPECT_EQ(BoxOf("Standard"), floatBox) << Titles();
-    EXPECT_EQ(GrippersText(ToolBarGrippers()), GrippersText(left));
+    EXPECT_EQ(GrippersText(SettledGrippers()), GrippersText(left));
     OverMain(wxPoint(600, 350));
     // It shows over the main window (a start that raised the main window
     // over the bars it had floated left it hidden).
@@ -1241,36 +1282,38 @@ TEST_F(RestartPeer, DISABLED_ToolBarsComeBack) {
 // List"; pressed again, the button loads the list and opens the chart of its
 // first symbol. After a new start the toolbar shows, and the button does the
 // same again; File > Exit leaves every setting as it was.
-// Not run for now: a loaded whole run (every job starting at once beside the
-// release build) failed this row at its first step, where it passes alone
-// and in a quieter run; it runs again once its waits hold under that load.
-TEST_F(RestartPeer, DISABLED_QuickButtonComesBack) {
+TEST_F(RestartPeer, QuickButtonComesBack) {
     ASSERT_TRUE(Start());
     const wxRect mainBox(0, 0, 1100, 800);
     ASSERT_TRUE(uitest::PlaceWindowOf(pid, MainTitle(), mainBox)) << Titles();
     ASSERT_TRUE(uitest::PumpUntil([&] { return Main() == mainBox; }, 5000));
     pvtest::WriteFile(dir / "home/Documents/Kestro/rowquick.lst", "rowquick\r\nZEL\r\n");
-    const std::vector<wxPoint> before = ToolBarGrippers(true);
+    const std::vector<wxPoint> before = SettledGrippers(true);
     ASSERT_TRUE(OpenDialog('v', "t", "Customize")) << Titles();
     ClickSheetRow(4);
-    std::vector<wxPoint> shown;
-    ASSERT_TRUE(
-        uitest::PumpUntil([&] { return (shown = ToolBarGrippers(true)).size() == before.size() + 1; }, 5000))
-        << GrippersText(shown);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ToolBarGrippers(true).size() == before.size() + 1; }, 20000))
+        << GrippersText(ToolBarGrippers(true));
     CloseSheet();
-    // The first button, right of the gripper.
+    const std::vector<wxPoint> shown = SettledGrippers(true);
+    ASSERT_EQ(shown.size(), before.size() + 1) << GrippersText(shown);
+    // The first button, right of the toolbar's gripper (the last one at
+    // the bottom, read once the bars have settled).
     const auto pressQuick1 = [&] {
-        const std::vector<wxPoint> grippers = ToolBarGrippers(true);
+        const std::vector<wxPoint> grippers = SettledGrippers(true);
         if (grippers.empty()) return;
-        sim.MouseMove(grippers.back() + wxPoint(19, 0));
-        uitest::Pump(2);
+        PointerTo(grippers.back() + wxPoint(19, 0));
         sim.MouseClick();
         uitest::Pump(3);
     };
     // The empty workspace, once the toolbar just shown has taken its place.
     const wxImage empty = SettledChart();
-    pressQuick1();
-    ASSERT_TRUE(WaitFor(kQuickDlg)) << Titles();
+    // An unconfigured button opens its dialog; the main window takes no
+    // click while it shows, so a press that did not open it is given again.
+    for (int tries = 0; tries < 3 && !Shows(kQuickDlg); ++tries) {
+        pressQuick1();
+        WaitFor(kQuickDlg, 20000);
+    }
+    ASSERT_TRUE(Shows(kQuickDlg)) << Titles();
     ClickDialog(kQuickDlg, kQuickSize, wxPoint(174, 32));
     uitest::TypeText("rowquick");
     ClickDialog(kQuickDlg, kQuickSize, wxPoint(60, 49));
@@ -1279,11 +1322,14 @@ TEST_F(RestartPeer, DISABLED_QuickButtonComesBack) {
     ClickDialog(kQuickDlg, kQuickSize, wxPoint(60, 153));
     ClickDialog(kQuickDlg, kQuickSize, wxPoint(239, 181));
     ASSERT_TRUE(WaitGone(kQuickDlg)) << Titles();
-    // Pressed again, it opens the chart of the list's symbol.
+    // Pressed again, it opens the chart of the list's symbol: the chart's
+    // picture once it shows and has settled (a loaded machine takes long to
+    // load and draw it).
     pressQuick1();
-    wxImage chart;
-    ASSERT_TRUE(uitest::PumpUntil([&] { return Differences(chart = SettledChart(), empty) > 0; }, 30000))
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Differences(ChartPicture(), empty) > 0; }, 120000))
         << Titles();
+    const wxImage chart = SettledChart();
+    ASSERT_GT(Differences(chart, empty), 0) << Titles();
     // The run made the list the active list: File > Exit asks to save it.
     ASSERT_EQ(ExitSavingList(), 0) << pvtest::ReadFile(out);
     const Settings made = SettingsNow();
@@ -1292,10 +1338,10 @@ TEST_F(RestartPeer, DISABLED_QuickButtonComesBack) {
     EXPECT_EQ(Value(made, "Quick Button 1", "Action Code"), "int:1");
 
     ASSERT_TRUE(Start());
-    EXPECT_EQ(GrippersText(ToolBarGrippers(true)), GrippersText(shown));
+    EXPECT_EQ(GrippersText(SettledGrippers(true)), GrippersText(shown));
     pressQuick1();
     wxImage again;
-    EXPECT_TRUE(uitest::PumpUntil([&] { return Differences(again = ChartPicture(), chart) == 0; }, 30000))
+    EXPECT_TRUE(uitest::PumpUntil([&] { return Differences(again = ChartPicture(), chart) == 0; }, 120000))
         << Differences(again, chart) << ": " << Titles();
     ASSERT_EQ(ExitSavingList(), 0) << pvtest::ReadFile(out);
     EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
