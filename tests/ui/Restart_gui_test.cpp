@@ -674,11 +674,15 @@ protected:
         const wxImage image = uitest::ScreenImage();
         std::vector<wxPoint> found;
         if (!image.IsOk() || main.IsEmpty()) return found;
+        // (Read from the image's bytes: a loaded machine's reads must stay
+        // quick enough for two of them to see the bars settled.)
+        const unsigned char* data = image.GetData();
+        const int width = image.GetWidth();
         const auto dot = [&](int x, int y) {
-            return x >= 0 && y >= 0 && x + 1 < image.GetWidth() && y + 1 < image.GetHeight() &&
-                   image.GetRed(x, y) == 0x58 && image.GetGreen(x, y) == 0x58 &&
-                   image.GetBlue(x, y) == 0x57 && image.GetRed(x + 1, y) == 0x84 &&
-                   image.GetRed(x, y + 1) == 0x84;
+            if (x < 0 || y < 0 || x + 1 >= width || y + 1 >= image.GetHeight()) return false;
+            const unsigned char* p = data + (static_cast<std::size_t>(y) * width + x) * 3;
+            return p[0] == 0x58 && p[1] == 0x58 && p[2] == 0x57 && p[3] == 0x84 &&
+                   p[static_cast<std::size_t>(width) * 3] == 0x84;
         };
         for (int y = top; y < top + 160; ++y)
             for (int x = main.x; x < main.GetRight() - 60; ++x) {
@@ -709,7 +713,7 @@ protected:
                 now = ToolBarGrippers(bottom);
                 return !uitest::PumpUntil([] { return false; }, 300) && ++reads > 1 && now == last;
             },
-            20000);
+            60000);
         return now == last ? now : std::vector<wxPoint>();
     }
     // The pointer moved to `to`, once the display has it there.
@@ -719,15 +723,18 @@ protected:
     }
     // A drag with the left button from `from()` (read again for each try)
     // to a point of the screen: pressed there, moved in steps, held at the
-    // end until `done` shows (the bar's outline, the floating window or the
-    // gripper on its new row), then let go; tried again while what it does
-    // did not show. A busy program gets the pointer's moves late and merged,
-    // and a toolbar follows a drag only from its second move on, so the
-    // pointer goes on moving there, a pixel to and fro, until it has. False
-    // when no try showed it (`from()` gives no point: nothing to drag).
+    // end until `feedback` (or `done`) shows (the floating window, the
+    // gripper on its new row, a dragged header's picture), then let go;
+    // tried again while what it does (`done`) did not show. A busy program
+    // gets the pointer's moves late and merged, and a toolbar follows a drag
+    // only from its second move on, so the pointer goes on moving there, a
+    // pixel to and fro, until it has. False when no try showed it (`from()`
+    // gives no point: nothing to drag).
     bool DragUntil(const std::function<std::optional<wxPoint>()>& from, const wxPoint& to,
-                   const std::function<bool()>& done) {
+                   const std::function<bool()>& done, const std::function<bool()>& feedback = nullptr) {
         for (int tries = 0; tries < 3; ++tries) {
+            // (A try whose result showed only after the wait below.)
+            if (tries > 0 && done()) return true;
             const std::optional<wxPoint> start = from();
             if (!start) return false;
             PointerTo(*start);
@@ -738,7 +745,7 @@ protected:
             int moves = 0;
             const bool shown = uitest::PumpUntil(
                 [&] {
-                    if (done()) return true;
+                    if (feedback ? feedback() : done()) return true;
                     sim.MouseMove(to + wxPoint(++moves % 2, 0));
                     return false;
                 },
@@ -747,7 +754,7 @@ protected:
             sim.MouseUp();
             // What the drag did stays once the button is up.
             if (shown && uitest::PumpUntil(
-                             [&] { return !uitest::PumpUntil([] { return false; }, 300) && done(); }, 10000))
+                             [&] { return !uitest::PumpUntil([] { return false; }, 300) && done(); }, 30000))
                 return true;
         }
         return false;
@@ -797,6 +804,27 @@ protected:
             },
             30000);
         return last;
+    }
+    // The chart macro editor (Edit > Chart Macro) and the places of its
+    // tabs and controls from its top-left corner.
+    static constexpr const char* kMacroSheet = "Edit Chart Macro";
+    const wxPoint kMacroItems{301, 25}, kMacroIndicators{403, 25}, kMacroNewIndicator{92, 469},
+        kMacroUnits1{380, 222}, kMacroNewItem{75, 454}, kMacroIndicator{420, 217}, kMacroOk{501, 556};
+    // Clicks the macro editor at `at`; with `changes`, until what it shows
+    // changes (a click it did not take is given again; a tab or button
+    // that took it changes the sheet). False when it never did.
+    bool ClickSheet(const wxPoint& at, bool changes = true) {
+        for (int tries = 0; tries < 3; ++tries) {
+            const wxRect box = BoxOf(kMacroSheet);
+            if (box.IsEmpty()) return false;
+            PointerTo(box.GetPosition() + at);
+            const wxImage before = changes ? Settled(box) : wxImage();
+            sim.MouseClick();
+            uitest::Pump(3);
+            if (!changes || uitest::PumpUntil([&] { return Differences(Settled(box), before) > 0; }, 10000))
+                return true;
+        }
+        return false;
     }
     Settings SettingsNow() const { return ReadSettings(dir / "config/palvenor/registry"); }
     std::map<std::string, std::string> DocumentsNow() const {
@@ -1230,7 +1258,7 @@ TEST_F(RestartPeer, ToolBarsComeBack) {
     ASSERT_TRUE(uitest::PlaceWindowOf(pid, "Standard", floatBox));
     ASSERT_TRUE(uitest::PumpUntil([&] { return BoxOf("Standard") == floatBox; }, 5000));
     std::vector<wxPoint> docked;
-    ASSERT_TRUE(uitest::PumpUntil([&] { return (docked = SettledGrippers()).size() == 3; }, 20000))
+    ASSERT_TRUE(uitest::PumpUntil([&] { return (docked = SettledGrippers()).size() == 3; }, 60000))
         << GrippersText(docked) << Titles();
     // Chart Layout's gripper let go on KESTRO Docs' row, right of it; the
     // drag is tried again while Chart Layout stays where it was.
@@ -1300,19 +1328,18 @@ TEST_F(RestartPeer, QuickButtonComesBack) {
     // the bottom, read once the bars have settled).
     const auto pressQuick1 = [&] {
         const std::vector<wxPoint> grippers = SettledGrippers(true);
-        if (grippers.empty()) return;
+        if (grippers.empty()) return false;
         PointerTo(grippers.back() + wxPoint(19, 0));
         sim.MouseClick();
         uitest::Pump(3);
+        return true;
     };
     // The empty workspace, once the toolbar just shown has taken its place.
     const wxImage empty = SettledChart();
     // An unconfigured button opens its dialog; the main window takes no
     // click while it shows, so a press that did not open it is given again.
-    for (int tries = 0; tries < 3 && !Shows(kQuickDlg); ++tries) {
-        pressQuick1();
-        WaitFor(kQuickDlg, 20000);
-    }
+    for (int tries = 0; tries < 3 && !Shows(kQuickDlg); ++tries)
+        if (pressQuick1()) WaitFor(kQuickDlg, 20000);
     ASSERT_TRUE(Shows(kQuickDlg)) << Titles();
     ClickDialog(kQuickDlg, kQuickSize, wxPoint(174, 32));
     uitest::TypeText("rowquick");
@@ -1325,7 +1352,7 @@ TEST_F(RestartPeer, QuickButtonComesBack) {
     // Pressed again, it opens the chart of the list's symbol: the chart's
     // picture once it shows and has settled (a loaded machine takes long to
     // load and draw it).
-    pressQuick1();
+    ASSERT_TRUE(pressQuick1()) << GrippersText(ToolBarGrippers(true));
     ASSERT_TRUE(uitest::PumpUntil([&] { return Differences(ChartPicture(), empty) > 0; }, 120000))
         << Titles();
     const wxImage chart = SettledChart();
@@ -1339,11 +1366,72 @@ TEST_F(RestartPeer, QuickButtonComesBack) {
 
     ASSERT_TRUE(Start());
     EXPECT_EQ(GrippersText(SettledGrippers(true)), GrippersText(shown));
-    pressQuick1();
+    ASSERT_TRUE(pressQuick1()) << GrippersText(ToolBarGrippers(true));
     wxImage again;
     EXPECT_TRUE(uitest::PumpUntil([&] { return Differences(again = ChartPicture(), chart) == 0; }, 120000))
         << Differences(again, chart) << ": " << Titles();
     ASSERT_EQ(ExitSavingList(), 0) << pvtest::ReadFile(out);
+    EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
+    EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
+}
+
+// A study on a chart: a chart opened by its symbol; in Edit > Chart Macro a
+// new indicator (a moving average of the close, its units set to 100) on
+// the Indicators page, and on Chart Items a new item of the price pane
+// drawing it (its indicator chosen last in the list), OK; the chart shows
+// the study; the macro saved under a name of the user's (File > Save >
+// Chart Macro). After a new start the same chart shows the study again,
+// and File > Exit leaves the macro file and every setting as they were.
+TEST_F(RestartPeer, StudyOnChartComesBack) {
+    ASSERT_TRUE(Start());
+    const wxRect mainBox(0, 0, 1100, 800);
+    ASSERT_TRUE(uitest::PlaceWindowOf(pid, MainTitle(), mainBox)) << Titles();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Main() == mainBox; }, 5000));
+    ASSERT_TRUE(OpenChart()) << Titles();
+    const wxImage plain = SettledChart();
+    ASSERT_TRUE(OpenDialog('e', "m", kMacroSheet)) << Titles();
+    ASSERT_TRUE(ClickSheet(kMacroIndicators)) << Titles();
+    ASSERT_TRUE(ClickSheet(kMacroNewIndicator)) << Titles();
+    // Units (1): the text selected and typed over.
+    ASSERT_TRUE(ClickSheet(kMacroUnits1, false));
+    Key('a', wxMOD_CONTROL);
+    uitest::TypeText("100");
+    Key(WXK_TAB);
+    ASSERT_TRUE(ClickSheet(kMacroItems)) << Titles();
+    ASSERT_TRUE(ClickSheet(kMacroNewItem)) << Titles();
+    // The indicator: its list's last entry, the new indicator.
+    ASSERT_TRUE(ClickSheet(kMacroIndicator, false));
+    ASSERT_TRUE(uitest::PumpUntil(MenuShows, 10000)) << Titles();
+    Key(WXK_END);
+    Key(WXK_RETURN);
+    ASSERT_TRUE(uitest::PumpUntil([] { return !MenuShows(); }, 10000));
+    ASSERT_TRUE(ClickSheet(kMacroOk, false));
+    ASSERT_TRUE(WaitGone(kMacroSheet)) << Titles();
+    // The chart shows the study.
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Differences(ChartPicture(), plain) > 0; }, 60000));
+    const wxImage studied = SettledChart();
+    uitest::SaveImageBox(uitest::ScreenImage(), Main(), "restart-study");
+    ASSERT_TRUE(Menu('f', "sm")) << Titles();
+    ASSERT_TRUE(SaveAs("Save Chart Macro", "rowstudy")) << Titles();
+    ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    const Settings made = SettingsNow();
+    const auto madeFiles = DocumentsNow();
+    const std::string macro = Value(made, "Settings", "Chart Macro");
+    EXPECT_NE(macro.find("/Kestro/rowstudy.CHM"), std::string::npos) << macro;
+    ASSERT_TRUE(madeFiles.count("Documents/Kestro/rowstudy.CHM")) << FileChanges({}, madeFiles);
+
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenChart()) << Titles();
+    wxImage shown;
+    EXPECT_TRUE(uitest::PumpUntil(
+        [&] {
+            shown = ChartPicture();
+            return Differences(shown, studied) == 0;
+        },
+        30000))
+        << Differences(shown, studied) << " of " << studied.GetWidth() * studied.GetHeight() * 3 << ": "
+        << Titles();
+    ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
     EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
 }
