@@ -622,6 +622,12 @@ protected:
     void ClickFilterDlg(const wxPoint& at) { ClickDialog(kFilterDlg, wxSize(330, 211), at); }
     const wxPoint kFilterClose{297, 32};
     const wxRect kFilterItems{7, 35, 256, 136};
+    std::string ReportCalls() const {
+        std::string calls;
+        for (const auto& request : standin.Calls())
+            if (request.call.find("report") != std::string::npos) calls += request.call + "\n";
+        return calls;
+    }
     // Whether the stand-in was called with a call that starts with `call`.
     bool Called(const std::string& call) const {
         for (const auto& request : standin.Calls())
@@ -825,6 +831,105 @@ protected:
                 return true;
         }
         return false;
+    }
+    // A report window (the main window's first child, 1100 by 800): the
+    // edges of its grid's column headers on the screen, left to right.
+    static constexpr int kHeaderY = 132;
+    std::vector<int> HeaderEdges() const {
+        const wxImage image = uitest::ScreenImage();
+        std::vector<int> edges;
+        if (!image.IsOk()) return edges;
+        for (int x = 240; x < 1060; ++x)
+            if (image.GetRed(x, kHeaderY) == 0xCD && image.GetGreen(x, kHeaderY) == 0xC7 &&
+                image.GetBlue(x, kHeaderY) == 0xC2)
+                edges.push_back(x);
+        return edges;
+    }
+    // (The pointer rests on the grid's empty part: a tool tip of the bar
+    // where the keys were typed would cover the headers.)
+    std::vector<int> SettledEdges() {
+        PointerTo(wxPoint(640, 450));
+        std::vector<int> last, now;
+        int reads = 0;
+        uitest::PumpUntil(
+            [&] {
+                last = now;
+                now = HeaderEdges();
+                return !uitest::PumpUntil([] { return false; }, 300) && ++reads > 1 && now == last;
+            },
+            30000);
+        return now;
+    }
+    static std::vector<int> Widths(const std::vector<int>& edges) {
+        std::vector<int> widths;
+        for (std::size_t i = 1; i < edges.size(); ++i)
+            widths.push_back(edges[i] - edges[i - 1]);
+        return widths;
+    }
+    static std::string EdgesText(const std::vector<int>& edges) {
+        std::string text;
+        for (int x : edges)
+            text += std::to_string(x) + " ";
+        return text;
+    }
+    // "Save Report View Format" (290 by 200 units).
+    static constexpr const char* kSaveView = "Save Report View Format";
+    const wxSize kSaveViewSize{290, 200};
+    // The grid's pop-up menu (a right click on its first row), View > Save
+    // Format...; true once its dialog shows.
+    bool ReportMenuSaveFormat() {
+        for (int tries = 0; tries < 3; ++tries) {
+            PointerTo(wxPoint(300, 168));
+            sim.MouseClick(wxMOUSE_BTN_RIGHT);
+            if (!uitest::PumpUntil(MenuShows, 10000)) continue;
+            uitest::PumpUntil([] { return false; }, 300);
+            for (int i = 0; i < 8; ++i)
+                Key(WXK_UP);
+            const wxRect menu = uitest::TopPopupBox();
+            Key(WXK_RIGHT);
+            uitest::PumpUntil([&] { return uitest::TopPopupBox() != menu; }, 2000);
+            Key(WXK_RETURN);
+            if (WaitFor(kSaveView, 15000)) return true;
+            CloseMenus();
+        }
+        return false;
+    }
+    // The report window's picture once it has settled: its caption and
+    // its grid.
+    wxImage ReportPicture() const { return Settled(wxRect(212, 100, 850, 480)); }
+    // The last entry of the report combo chosen (its list opened by its
+    // arrow, End, Enter): the report window it opens in place of any other
+    // (closed by its caption's close box first), once its grid shows.
+    // An entry of the report combo chosen (its list opened by its arrow):
+    // the last one (End) or " <new report>" (Home, Down), Enter. True once
+    // a report window shows its grid.
+    bool ChooseReport(bool last) {
+        const wxImage before = ReportPicture();
+        PointerTo(wxPoint(485, 72));
+        sim.MouseClick();
+        if (!uitest::PumpUntil(MenuShows, 10000)) return false;
+        if (last) {
+            Key(WXK_END);
+        } else {
+            Key(WXK_HOME);
+            Key(WXK_DOWN);
+        }
+        Key(WXK_RETURN);
+        return uitest::PumpUntil(
+            [&] { return Differences(ReportPicture(), before) > 0 && SettledEdges().size() == 7; }, 60000);
+    }
+    // Three symbols pasted into the list editor (Edit > Stock List), OK:
+    // the active list.
+    bool PasteActiveList() {
+        CopyText("trib\najz\nzel\n");
+        if (!OpenDialog('e', "l", kListEditor)) return false;
+        ClickListEditor(kListPaste);
+        ClickListEditor(kListOk);
+        return WaitGone(kListEditor);
+    }
+    wxImage OpenLastReport() {
+        if (!ChooseReport(true)) return wxImage();
+        return ReportPicture();
     }
     Settings SettingsNow() const { return ReadSettings(dir / "config/palvenor/registry"); }
     std::map<std::string, std::string> DocumentsNow() const {
@@ -1432,6 +1537,102 @@ TEST_F(RestartPeer, StudyOnChartComesBack) {
         << Differences(shown, studied) << " of " << studied.GetWidth() * studied.GetHeight() * 3 << ": "
         << Titles();
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
+    EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
+}
+
+// A report view's layout: the default report opened (Create > KESTRO
+// Report) over a list of three symbols (pasted in the list editor); a
+// column widened by its header's edge, the last column dragged by its
+// header to the first place (the widened one keeps its width), then View >
+// Save Format... of the grid's pop-up menu: a title typed, the first sort
+// key set to the last column, descending, OK. The report combo then lists
+// the saved view: chosen there (its last entry), it opens with the columns
+// in the moved order and the rows sorted. After a new start the combo lists
+// it again and it opens the same; File > Exit leaves every setting as it
+// was.
+TEST_F(RestartPeer, ReportLayoutComesBack) {
+    ASSERT_TRUE(Start());
+    const wxRect mainBox(0, 0, 1100, 800);
+    ASSERT_TRUE(uitest::PlaceWindowOf(pid, MainTitle(), mainBox)) << Titles();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Main() == mainBox; }, 5000));
+    ASSERT_TRUE(PasteActiveList());
+    ASSERT_TRUE(ChooseReport(false)) << Titles();
+    // The grid's columns: the row labels' edge and six columns.
+    std::vector<int> edges;
+    ASSERT_TRUE(uitest::PumpUntil([&] { return (edges = SettledEdges()).size() == 7; }, 60000))
+        << EdgesText(edges);
+    const std::vector<int> fitted = Widths(edges);
+    // Company Name, the second column, widened by 60 pixels.
+    ASSERT_TRUE(DragUntil([&]() -> std::optional<wxPoint> { return wxPoint(edges[2], kHeaderY); },
+                          wxPoint(edges[2] + 60, kHeaderY),
+                          [&] {
+                              const std::vector<int> now = HeaderEdges();
+                              return now.size() == 7 && now[2] > edges[2] + 50;
+                          }))
+        << EdgesText(HeaderEdges());
+    edges = SettledEdges();
+    const std::vector<int> widened = Widths(edges);
+    ASSERT_GT(widened[1], fitted[1] + 50) << EdgesText(edges);
+    // The last column moved to the first place: every column keeps its
+    // width, the widened one too.
+    std::vector<int> moved = {widened[5], widened[0], widened[1], widened[2], widened[3], widened[4]};
+    // (While the button is held the grid shows the header dragged: the
+    // header row's picture changes; the column moves when it is let go.)
+    const wxRect headers(252, 124, 800, 30);
+    wxImage still;
+    ASSERT_TRUE(DragUntil(
+        [&]() -> std::optional<wxPoint> {
+            still = Settled(headers);
+            return wxPoint((edges[5] + edges[6]) / 2, kHeaderY);
+        },
+        wxPoint(edges[0] + 8, kHeaderY),
+        [&] {
+            const std::vector<int> now = Widths(HeaderEdges());
+            return now.size() == 6 && now[0] == moved[0] && now[1] == moved[1];
+        },
+        [&] { return Differences(uitest::ScreenImage().GetSubImage(headers), still) > 0; }))
+        << EdgesText(HeaderEdges());
+    std::vector<int> now;
+    EXPECT_TRUE(uitest::PumpUntil([&] { return Widths(now = SettledEdges()) == moved; }, 30000))
+        << EdgesText(now) << "; widths before the move: " << EdgesText(widened);
+    EXPECT_TRUE(Called("wp_report_move_column(")) << ReportCalls();
+    // View > Save Format... of the grid's pop-up menu (Up from its end to
+    // View, Right into it: Save Format... is the first item enabled there).
+    ASSERT_TRUE(ReportMenuSaveFormat()) << Titles();
+    ClickDialog(kSaveView, kSaveViewSize, wxPoint(136, 13));
+    Key('a', wxMOD_CONTROL);
+    uitest::TypeText("rowreport");
+    // The first sort key: the last column of the list, descending.
+    ClickDialog(kSaveView, kSaveViewSize, wxPoint(55, 111));
+    ASSERT_TRUE(uitest::PumpUntil(MenuShows, 10000)) << Titles();
+    Key(WXK_END);
+    Key(WXK_RETURN);
+    ASSERT_TRUE(uitest::PumpUntil([] { return !MenuShows(); }, 10000));
+    ClickDialog(kSaveView, kSaveViewSize, wxPoint(30, 139));
+    ClickDialog(kSaveView, kSaveViewSize, wxPoint(258, 14));
+    ASSERT_TRUE(WaitGone(kSaveView)) << Titles();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Called("wp_report_save("); }, 15000)) << ReportCalls();
+    // The window closed by its caption's close box (saved: it asks
+    // nothing), and the saved view opened from the report combo.
+    PointerTo(wxPoint(1052, 110));
+    sim.MouseClick();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return HeaderEdges().empty(); }, 30000)) << Titles();
+    const wxImage saved = OpenLastReport();
+    ASSERT_TRUE(saved.IsOk()) << Titles();
+    uitest::SaveImageBox(uitest::ScreenImage(), Main(), "restart-report");
+    ASSERT_EQ(ExitSavingList(), 0) << pvtest::ReadFile(out);
+    const Settings made = SettingsNow();
+    const auto madeFiles = DocumentsNow();
+
+    // The report runs over the active list, which a new start leaves empty:
+    // the same list is made active again first.
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(PasteActiveList());
+    const wxImage again = OpenLastReport();
+    EXPECT_EQ(Differences(again, saved), 0) << Titles();
+    uitest::SaveImageBox(uitest::ScreenImage(), Main(), "restart-report-again");
+    ASSERT_EQ(ExitSavingList(), 0) << pvtest::ReadFile(out);
     EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
     EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
 }
