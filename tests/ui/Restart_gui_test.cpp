@@ -1346,8 +1346,11 @@ TEST_F(RestartPeer, ToolBarsComeBack) {
     ASSERT_TRUE(uitest::PumpUntil([&] { return Main() == mainBox; }, 5000)) << Main().x << "," << Main().y;
     // The first row holds Standard, Window and Chart Layout, the second
     // KESTRO Docs.
-    const std::vector<wxPoint> first = SettledGrippers();
-    ASSERT_EQ(first.size(), 4u) << GrippersText(first);
+    // (Read until they show: a main window just placed may not be painted
+    // yet, and reads of nothing agree too.)
+    std::vector<wxPoint> first;
+    ASSERT_TRUE(uitest::PumpUntil([&] { return (first = SettledGrippers()).size() == 4u; }, 60000))
+        << GrippersText(first);
     ASSERT_EQ(first[0].y, first[2].y);
     ASSERT_GT(first[3].y, first[0].y);
     // Standard's gripper, while it is still docked.
@@ -1387,8 +1390,9 @@ TEST_F(RestartPeer, ToolBarsComeBack) {
     // Layout, now one row) and the floating toolbar's picture.
     OverMain(wxPoint(600, 350));
     const wxImage floating = Settled(floatBox);
-    const std::vector<wxPoint> left = SettledGrippers();
-    ASSERT_EQ(left.size(), 2u) << GrippersText(left);
+    std::vector<wxPoint> left;
+    ASSERT_TRUE(uitest::PumpUntil([&] { return (left = SettledGrippers()).size() == 2u; }, 60000))
+        << GrippersText(left);
     EXPECT_EQ(left[0].y, left[1].y);
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     const Settings made = SettingsNow();
@@ -1398,7 +1402,9 @@ TEST_F(RestartPeer, ToolBarsComeBack) {
 
     ASSERT_TRUE(Start());
     EXPECT_EQ(BoxOf("Standard"), floatBox) << Titles();
-    EXPECT_EQ(GrippersText(SettledGrippers()), GrippersText(left));
+    std::vector<wxPoint> again;
+    EXPECT_TRUE(uitest::PumpUntil([&] { return (again = SettledGrippers()) == left; }, 60000))
+        << GrippersText(again) << "/ " << GrippersText(left);
     OverMain(wxPoint(600, 350));
     // It shows over the main window (a start that raised the main window
     // over the bars it had floated left it hidden).
@@ -1427,8 +1433,10 @@ TEST_F(RestartPeer, QuickButtonComesBack) {
     ASSERT_TRUE(uitest::PumpUntil([&] { return ToolBarGrippers(true).size() == before.size() + 1; }, 20000))
         << GrippersText(ToolBarGrippers(true));
     CloseSheet();
-    const std::vector<wxPoint> shown = SettledGrippers(true);
-    ASSERT_EQ(shown.size(), before.size() + 1) << GrippersText(shown);
+    std::vector<wxPoint> shown;
+    ASSERT_TRUE(
+        uitest::PumpUntil([&] { return (shown = SettledGrippers(true)).size() == before.size() + 1; }, 60000))
+        << GrippersText(shown);
     // The first button, right of the toolbar's gripper (the last one at
     // the bottom, read once the bars have settled).
     const auto pressQuick1 = [&] {
@@ -1470,7 +1478,9 @@ TEST_F(RestartPeer, QuickButtonComesBack) {
     EXPECT_EQ(Value(made, "Quick Button 1", "Action Code"), "int:1");
 
     ASSERT_TRUE(Start());
-    EXPECT_EQ(GrippersText(SettledGrippers(true)), GrippersText(shown));
+    std::vector<wxPoint> shownAgain;
+    EXPECT_TRUE(uitest::PumpUntil([&] { return (shownAgain = SettledGrippers(true)) == shown; }, 60000))
+        << GrippersText(shownAgain) << "/ " << GrippersText(shown);
     ASSERT_TRUE(pressQuick1()) << GrippersText(ToolBarGrippers(true));
     wxImage again;
     EXPECT_TRUE(uitest::PumpUntil([&] { return Differences(again = ChartPicture(), chart) == 0; }, 120000))
