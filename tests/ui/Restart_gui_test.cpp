@@ -1440,8 +1440,8 @@ TEST_F(RestartPeer, QuickButtonComesBack) {
     // The first button, right of the toolbar's gripper (the last one at
     // the bottom, read once the bars have settled).
     const auto pressQuick1 = [&] {
-        const std::vector<wxPoint> grippers = SettledGrippers(true);
-        if (grippers.empty()) return false;
+        std::vector<wxPoint> grippers;
+        if (!uitest::PumpUntil([&] { return !(grippers = SettledGrippers(true)).empty(); }, 60000)) return false;
         PointerTo(grippers.back() + wxPoint(19, 0));
         sim.MouseClick();
         uitest::Pump(3);
