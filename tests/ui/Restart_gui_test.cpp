@@ -1441,7 +1441,8 @@ TEST_F(RestartPeer, QuickButtonComesBack) {
     // the bottom, read once the bars have settled).
     const auto pressQuick1 = [&] {
         std::vector<wxPoint> grippers;
-        if (!uitest::PumpUntil([&] { return !(grippers = SettledGrippers(true)).empty(); }, 60000)) return false;
+        if (!uitest::PumpUntil([&] { return !(grippers = SettledGrippers(true)).empty(); }, 60000))
+            return false;
         PointerTo(grippers.back() + wxPoint(19, 0));
         sim.MouseClick();
         uitest::Pump(3);
