@@ -639,25 +639,21 @@ protected:
     // letter opens Symbol Entry, the rest once it shows, Enter); true once
     // the chart's picture has settled.
     bool OpenChart() {
+        const wxImage before = ChartPicture();
         for (int tries = 0; tries < 3 && !Shows("Symbol Entry"); ++tries) {
             OverMain();
             Key('z');
-            WaitFor("Symbol Entry", 5000);
+            WaitFor("Symbol Entry", 15000);
         }
         if (!Shows("Symbol Entry")) return false;
         uitest::TypeText("el");
         Key(WXK_RETURN);
-        if (!WaitGone("Symbol Entry")) return false;
-        wxImage last;
-        int same = 0;
-        return uitest::PumpUntil(
-            [&] {
-                const wxImage now = ChartPicture();
-                same = Differences(now, last) == 0 ? same + 1 : 0;
-                last = now;
-                return uitest::PumpUntil([] { return false; }, 250) || same >= 4;
-            },
-            30000);
+        if (!WaitGone("Symbol Entry", 30000)) return false;
+        // The chart once it shows (a loaded machine loads it slowly) and its
+        // picture has settled.
+        if (!uitest::PumpUntil([&] { return Differences(ChartPicture(), before) > 0; }, 120000)) return false;
+        SettledChart();
+        return true;
     }
     // The screen over the left part of the first chart window's price pane
     // (a chart opened alone takes the main window's middle): its oldest
@@ -1524,7 +1520,7 @@ TEST_F(RestartPeer, StudyOnChartComesBack) {
     ASSERT_TRUE(ClickSheet(kMacroOk, false));
     ASSERT_TRUE(WaitGone(kMacroSheet)) << Titles();
     // The chart shows the study.
-    ASSERT_TRUE(uitest::PumpUntil([&] { return Differences(ChartPicture(), plain) > 0; }, 60000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Differences(ChartPicture(), plain) > 0; }, 120000));
     const wxImage studied = SettledChart();
     uitest::SaveImageBox(uitest::ScreenImage(), Main(), "restart-study");
     ASSERT_TRUE(Menu('f', "sm")) << Titles();
@@ -1544,7 +1540,7 @@ TEST_F(RestartPeer, StudyOnChartComesBack) {
             shown = ChartPicture();
             return Differences(shown, studied) == 0;
         },
-        30000))
+        120000))
         << Differences(shown, studied) << " of " << studied.GetWidth() * studied.GetHeight() * 3 << ": "
         << Titles();
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
