@@ -245,6 +245,29 @@ void CReportView::Sync() {
     ForceRefresh();
 }
 
+CReportView::ColumnWidthList CReportView::ColumnWidths() const {
+    ColumnWidthList widths;
+    const CReportGrid& g = m_tab.m_grid;
+    for (int c = 0; c < g.Columns() && c < GetNumberCols(); ++c)
+        widths.emplace_back(g.Header(c), GetColSize(c));
+    return widths;
+}
+
+void CReportView::Sync(ColumnWidthList widths) {
+    Sync();
+    // A width the user dragged stays with its column (found by its header,
+    // the first one unused where two are alike).
+    const CReportGrid& g = m_tab.m_grid;
+    for (int c = 0; c < g.Columns() && c < GetNumberCols(); ++c) {
+        const auto kept =
+            std::find_if(widths.begin(), widths.end(), [&](const auto& w) { return w.first == g.Header(c); });
+        if (kept == widths.end()) continue;
+        SetColSize(c, kept->second);
+        widths.erase(kept);
+    }
+    ForceRefresh();
+}
+
 void CReportView::FitColumns() {
     const CReportGrid& g = m_tab.m_grid;
     wxClientDC dc(GetGridWindow());
@@ -383,11 +406,13 @@ void CReportView::RunCommand(int id) {
         m_chartedRow = -1;
         ForceRefresh();
         break;
-    case kDeleteRow:
+    case kDeleteRow: {
+        ColumnWidthList widths = ColumnWidths();
         g.DeleteRows(SelectedRowsOrCurrent());
         ClearSelection();
-        Sync();
+        Sync(std::move(widths));
         break;
+    }
     case kCopyToList:
         CopyToBrowseList();
         break;
@@ -414,9 +439,10 @@ void CReportView::RunCommand(int id) {
     case kRemoveColumn: {
         std::vector<int> cols = SelectedColumnsOrCurrent();
         if (cols.empty() && m_clickedCol > 0) cols.push_back(m_clickedCol - 1);
+        ColumnWidthList widths = ColumnWidths();
         m_tab.RemoveColumns(cols);
         ClearSelection();
-        Sync();
+        Sync(std::move(widths));
         break;
     }
     case kEditFilter:
@@ -484,9 +510,10 @@ void CReportView::Export() {
 
 void CReportView::MoveColumns(int from, int to, int dest) {
     if (from < 0 || to < from || dest == from) return;
+    ColumnWidthList widths = ColumnWidths();
     m_tab.MoveColumns(from, to, dest);
     ClearSelection();
-    Sync();
+    Sync(std::move(widths));
 }
 
 namespace {

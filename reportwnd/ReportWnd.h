@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class wxNotebook;
@@ -50,8 +51,15 @@ public:
     void LoadView();
     CReportTab& Tab() { return m_tab; }
     // Puts the model's rows and columns on the grid (after a fill or a
-    // change), the key column last and hidden.
+    // change), the key column last and hidden, each column sized to fit its
+    // texts.
     void Sync();
+    // The same after a change that is no new fill (columns moved or
+    // removed, rows deleted): each column keeps the width it had before,
+    // `widths` as ColumnWidths read them then; a column it lacks is fitted.
+    using ColumnWidthList = std::vector<std::pair<std::string, int>>;
+    void Sync(ColumnWidthList widths);
+    ColumnWidthList ColumnWidths() const;
     // The popup menu for a clicked data row and column (0 = header or row
     // labels), as shown at the point.
     std::unique_ptr<wxMenu> MakePopup(int row, int col);

@@ -46,6 +46,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -286,29 +287,31 @@ protected:
     void ClickFilterDlg(const wxPoint& at) { ClickDialog(kFilterDlg, wxSize(330, 211), at); }
     const wxPoint kFilterClose{297, 32};
     const wxRect kFilterItems{7, 35, 256, 136};
+    std::string ReportCalls() const {
+        std::string calls;
+        for (const auto& request : standin.Calls())
+            if (request.call.find("report") != std::string::npos) calls += request.call + "\n";
+        return calls;
+    }
     // A chart of ZEL opened by its symbol typed over the main window (a
     // letter opens Symbol Entry, the rest once it shows, Enter); true once
     // the chart's picture has settled.
     bool OpenChart() {
+        const wxImage before = ChartPicture();
         for (int tries = 0; tries < 3 && !Shows("Symbol Entry"); ++tries) {
             OverMain();
             Key('z');
-            WaitFor("Symbol Entry", 5000);
+            WaitFor("Symbol Entry", 15000);
         }
         if (!Shows("Symbol Entry")) return false;
         uitest::TypeText("el");
         Key(WXK_RETURN);
-        if (!WaitGone("Symbol Entry")) return false;
-        wxImage last;
-        int same = 0;
-        return uitest::PumpUntil(
-            [&] {
-                const wxImage now = ChartPicture();
-                same = Differences(now, last) == 0 ? same + 1 : 0;
-                last = now;
-                return uitest::PumpUntil([] { return false; }, 250) || same >= 4;
-            },
-            30000);
+        if (!WaitGone("Symbol Entry", 30000)) return false;
+        // The chart once it shows (a loaded machine loads it slowly) and its
+        // picture has settled.
+        if (!uitest::PumpUntil([&] { return Differences(ChartPicture(), before) > 0; }, 120000)) return false;
+        SettledChart();
+        return true;
     }
     // The screen over the left part of the first chart window's price pane
     // (a chart opened alone takes the main window's middle): its oldest
@@ -331,11 +334,15 @@ protected:
         const wxImage image = uitest::ScreenImage();
         std::vector<wxPoint> found;
         if (!image.IsOk() || main.IsEmpty()) return found;
+        // (Read from the image's bytes: a loaded machine's reads must stay
+        // quick enough for two of them to see the bars settled.)
+        const unsigned char* data = image.GetData();
+        const int width = image.GetWidth();
         const auto dot = [&](int x, int y) {
-            return x >= 0 && y >= 0 && x + 1 < image.GetWidth() && y + 1 < image.GetHeight() &&
-                   image.GetRed(x, y) == 0x58 && image.GetGreen(x, y) == 0x58 &&
-                   image.GetBlue(x, y) == 0x57 && image.GetRed(x + 1, y) == 0x84 &&
-                   image.GetRed(x, y + 1) == 0x84;
+            if (x < 0 || y < 0 || x + 1 >= width || y + 1 >= image.GetHeight()) return false;
+            const unsigned char* p = data + (static_cast<std::size_t>(y) * width + x) * 3;
+            return p[0] == 0x58 && p[1] == 0x58 && p[2] == 0x57 && p[3] == 0x84 &&
+                   p[static_cast<std::size_t>(width) * 3] == 0x84;
         };
         for (int y = top; y < top + 160; ++y)
             for (int x = main.x; x < main.GetRight() - 60; ++x) {
@@ -353,32 +360,64 @@ protected:
             text += std::to_string(p.x) + "," + std::to_string(p.y) + " ";
         return text;
     }
-    // A drag with the left button from one point of the screen to another,
-    // in steps, held at the end until `done` shows (false when it did not
-    // come): a busy program gets the pointer's moves late and merged, and
-    // a toolbar follows a drag only from its second move on, so the
-    // pointer goes on moving there, a pixel to and fro, until it has.
-    bool DragUntil(const wxPoint& from, const wxPoint& to, const std::function<bool()>& done) {
-        sim.MouseMove(from);
-        uitest::Pump(2);
-        sim.MouseDown();
-        for (int step = 1; step <= 20; ++step) {
-            sim.MouseMove(from + (to - from) * step / 20);
-            uitest::Pump(2);
-        }
-        int moves = 0;
-        const bool shown = uitest::PumpUntil(
+    // The grippers once two reads a moment apart agree: a bar just shown,
+    // hidden or moved leaves its row's others where they were until the
+    // next layout, and a loaded machine paints that late. Empty when they
+    // did not settle.
+    std::vector<wxPoint> SettledGrippers(bool bottom = false) const {
+        std::vector<wxPoint> last, now;
+        int reads = 0;
+        uitest::PumpUntil(
             [&] {
-                if (done()) return true;
-                sim.MouseMove(to + wxPoint(++moves % 2, 0));
-                return false;
+                last = now;
+                now = ToolBarGrippers(bottom);
+                return !uitest::PumpUntil([] { return false; }, 300) && ++reads > 1 && now == last;
             },
-            15000);
+            60000);
+        return now == last ? now : std::vector<wxPoint>();
+    }
+    // The pointer moved to `to`, once the display has it there.
+    void PointerTo(const wxPoint& to) {
         sim.MouseMove(to);
-        uitest::Pump(2);
-        sim.MouseUp();
-        uitest::Pump(3);
-        return shown;
+        uitest::PumpUntil([&] { return wxGetMousePosition() == to; }, 2000);
+    }
+    // A drag with the left button from `from()` (read again for each try)
+    // to a point of the screen: pressed there, moved in steps, held at the
+    // end until `feedback` (or `done`) shows (the floating window, the
+    // gripper on its new row, a dragged header's picture), then let go;
+    // tried again while what it does (`done`) did not show. A busy program
+    // gets the pointer's moves late and merged, and a toolbar follows a drag
+    // only from its second move on, so the pointer goes on moving there, a
+    // pixel to and fro, until it has. False when no try showed it (`from()`
+    // gives no point: nothing to drag).
+    bool DragUntil(const std::function<std::optional<wxPoint>()>& from, const wxPoint& to,
+                   const std::function<bool()>& done, const std::function<bool()>& feedback = nullptr) {
+        for (int tries = 0; tries < 3; ++tries) {
+            // (A try whose result showed only after the wait below.)
+            if (tries > 0 && done()) return true;
+            const std::optional<wxPoint> start = from();
+            if (!start) return false;
+            PointerTo(*start);
+            sim.MouseDown();
+            uitest::Pump(2);
+            for (int step = 1; step <= 20; ++step)
+                PointerTo(*start + (to - *start) * step / 20);
+            int moves = 0;
+            const bool shown = uitest::PumpUntil(
+                [&] {
+                    if (feedback ? feedback() : done()) return true;
+                    sim.MouseMove(to + wxPoint(++moves % 2, 0));
+                    return false;
+                },
+                15000);
+            PointerTo(to);
+            sim.MouseUp();
+            // What the drag did stays once the button is up.
+            if (shown && uitest::PumpUntil(
+                             [&] { return !uitest::PumpUntil([] { return false; }, 300) && done(); }, 30000))
+                return true;
+        }
+        return false;
     }
     // View > Toolbars... ("Customize"): its toolbars list's check box of
     // row `row` clicked, and the sheet closed with OK.
@@ -425,6 +464,126 @@ protected:
             },
             30000);
         return last;
+    }
+    // The chart macro editor (Edit > Chart Macro) and the places of its
+    // tabs and controls from its top-left corner.
+    static constexpr const char* kMacroSheet = "Edit Chart Macro";
+    const wxPoint kMacroItems{301, 25}, kMacroIndicators{403, 25}, kMacroNewIndicator{92, 469},
+        kMacroUnits1{380, 222}, kMacroNewItem{75, 454}, kMacroIndicator{420, 217}, kMacroOk{501, 556};
+    // Clicks the macro editor at `at`; with `changes`, until what it shows
+    // changes (a click it did not take is given again; a tab or button
+    // that took it changes the sheet). False when it never did.
+    bool ClickSheet(const wxPoint& at, bool changes = true) {
+        for (int tries = 0; tries < 3; ++tries) {
+            const wxRect box = BoxOf(kMacroSheet);
+            if (box.IsEmpty()) return false;
+            PointerTo(box.GetPosition() + at);
+            const wxImage before = changes ? Settled(box) : wxImage();
+            sim.MouseClick();
+            uitest::Pump(3);
+            if (!changes || uitest::PumpUntil([&] { return Differences(Settled(box), before) > 0; }, 10000))
+                return true;
+        }
+        return false;
+    }
+    // A report window (the main window's first child, 1100 by 800): the
+    // edges of its grid's column headers on the screen, left to right.
+    static constexpr int kHeaderY = 132;
+    std::vector<int> HeaderEdges() const {
+        const wxImage image = uitest::ScreenImage();
+        std::vector<int> edges;
+        if (!image.IsOk()) return edges;
+        for (int x = 240; x < 1060; ++x)
+            if (image.GetRed(x, kHeaderY) == 0xCD && image.GetGreen(x, kHeaderY) == 0xC7 &&
+                image.GetBlue(x, kHeaderY) == 0xC2)
+                edges.push_back(x);
+        return edges;
+    }
+    // (The pointer rests on the grid's empty part: a tool tip of the bar
+    // where the keys were typed would cover the headers.)
+    std::vector<int> SettledEdges() {
+        PointerTo(wxPoint(640, 450));
+        std::vector<int> last, now;
+        int reads = 0;
+        uitest::PumpUntil(
+            [&] {
+                last = now;
+                now = HeaderEdges();
+                return !uitest::PumpUntil([] { return false; }, 300) && ++reads > 1 && now == last;
+            },
+            30000);
+        return now;
+    }
+    static std::vector<int> Widths(const std::vector<int>& edges) {
+        std::vector<int> widths;
+        for (std::size_t i = 1; i < edges.size(); ++i)
+            widths.push_back(edges[i] - edges[i - 1]);
+        return widths;
+    }
+    static std::string EdgesText(const std::vector<int>& edges) {
+        std::string text;
+        for (int x : edges)
+            text += std::to_string(x) + " ";
+        return text;
+    }
+    // "Save Report View Format" (290 by 200 units).
+    static constexpr const char* kSaveView = "Save Report View Format";
+    const wxSize kSaveViewSize{290, 200};
+    // The grid's pop-up menu (a right click on its first row), View > Save
+    // Format...; true once its dialog shows.
+    bool ReportMenuSaveFormat() {
+        for (int tries = 0; tries < 3; ++tries) {
+            PointerTo(wxPoint(300, 168));
+            sim.MouseClick(wxMOUSE_BTN_RIGHT);
+            if (!uitest::PumpUntil(MenuShows, 10000)) continue;
+            uitest::PumpUntil([] { return false; }, 300);
+            for (int i = 0; i < 8; ++i)
+                Key(WXK_UP);
+            const wxRect menu = uitest::TopPopupBox();
+            Key(WXK_RIGHT);
+            uitest::PumpUntil([&] { return uitest::TopPopupBox() != menu; }, 2000);
+            Key(WXK_RETURN);
+            if (WaitFor(kSaveView, 15000)) return true;
+            CloseMenus();
+        }
+        return false;
+    }
+    // The report window's picture once it has settled: its caption and
+    // its grid.
+    wxImage ReportPicture() const { return Settled(wxRect(212, 100, 850, 480)); }
+    // The last entry of the report combo chosen (its list opened by its
+    // arrow, End, Enter): the report window it opens in place of any other
+    // (closed by its caption's close box first), once its grid shows.
+    // An entry of the report combo chosen (its list opened by its arrow):
+    // the last one (End) or " <new report>" (Home, Down), Enter. True once
+    // a report window shows its grid.
+    bool ChooseReport(bool last) {
+        const wxImage before = ReportPicture();
+        PointerTo(wxPoint(485, 72));
+        sim.MouseClick();
+        if (!uitest::PumpUntil(MenuShows, 10000)) return false;
+        if (last) {
+            Key(WXK_END);
+        } else {
+            Key(WXK_HOME);
+            Key(WXK_DOWN);
+        }
+        Key(WXK_RETURN);
+        return uitest::PumpUntil(
+            [&] { return Differences(ReportPicture(), before) > 0 && SettledEdges().size() == 7; }, 60000);
+    }
+    // Three symbols pasted into the list editor (Edit > Stock List), OK:
+    // the active list.
+    bool PasteActiveList() {
+        CopyText("trib\najz\nzel\n");
+        if (!OpenDialog('e', "l", kListEditor)) return false;
+        ClickListEditor(kListPaste);
+        ClickListEditor(kListOk);
+        return WaitGone(kListEditor);
+    }
+    wxImage OpenLastReport() {
+        if (!ChooseReport(true)) return wxImage();
+        return ReportPicture();
     }
     int quoteMenuHeight = 0; // the height of a quote monitor's pop-up menu
     std::string menuHeights;
@@ -820,45 +979,60 @@ TEST_F(RestartPeer, ChartDocumentComesBack) {
 // showing its buttons over the main window, the docked ones at the same
 // places of their rows, the hidden one hidden; and File > Exit leaves every
 // setting as it was.
-// Not run for now: a loaded whole run (every job starting at once beside the
-// release build) failed this row at its first step, where it passes alone
-// and in a quieter run; it runs again once its waits hold under that load.
-TEST_F(RestartPeer, DISABLED_ToolBarsComeBack) {
+TEST_F(RestartPeer, ToolBarsComeBack) {
     ASSERT_TRUE(Start());
     const wxRect mainBox(0, 0, 1100, 800);
     ASSERT_TRUE(uitest::PlaceWindowOf(pid, MainTitle(), mainBox)) << Titles();
     ASSERT_TRUE(uitest::PumpUntil([&] { return Main() == mainBox; }, 5000)) << Main().x << "," << Main().y;
     // The first row holds Standard, Window and Chart Layout, the second
     // KESTRO Docs.
-    const std::vector<wxPoint> first = ToolBarGrippers();
-    ASSERT_EQ(first.size(), 4u) << GrippersText(first);
+    // (Read until they show: a main window just placed may not be painted
+    // yet, and reads of nothing agree too.)
+    std::vector<wxPoint> first;
+    ASSERT_TRUE(uitest::PumpUntil([&] { return (first = SettledGrippers()).size() == 4u; }, 60000))
+        << GrippersText(first);
     ASSERT_EQ(first[0].y, first[2].y);
     ASSERT_GT(first[3].y, first[0].y);
-    ASSERT_TRUE(DragUntil(first[0], Main().GetPosition() + wxPoint(600, 350), [&] {
-        return Shows("Standard");
-    })) << Titles();
+    // Standard's gripper, while it is still docked.
+    ASSERT_TRUE(DragUntil(
+        [&]() -> std::optional<wxPoint> {
+            const std::vector<wxPoint> now = SettledGrippers();
+            if (now.size() != 4u) return std::nullopt;
+            return now[0];
+        },
+        Main().GetPosition() + wxPoint(600, 350), [&] { return Shows("Standard"); }))
+        << Titles() << GrippersText(ToolBarGrippers());
     const wxRect floatBox(300, 240, BoxOf("Standard").width, BoxOf("Standard").height);
     ASSERT_TRUE(uitest::PlaceWindowOf(pid, "Standard", floatBox));
     ASSERT_TRUE(uitest::PumpUntil([&] { return BoxOf("Standard") == floatBox; }, 5000));
     std::vector<wxPoint> docked;
-    ASSERT_TRUE(uitest::PumpUntil([&] { return (docked = ToolBarGrippers()).size() == 3; }, 5000))
+    ASSERT_TRUE(uitest::PumpUntil([&] { return (docked = SettledGrippers()).size() == 3; }, 60000))
         << GrippersText(docked) << Titles();
-    // Chart Layout's gripper let go on KESTRO Docs' row, right of it.
-    ASSERT_TRUE(DragUntil(docked[1], wxPoint(docked[1].x - 10, docked[2].y), [&] {
-        const std::vector<wxPoint> now = ToolBarGrippers();
-        return now.size() == 3 && now[2].y == docked[2].y && now[2].x > docked[2].x;
-    })) << GrippersText(ToolBarGrippers());
+    // Chart Layout's gripper let go on KESTRO Docs' row, right of it; the
+    // drag is tried again while Chart Layout stays where it was.
+    ASSERT_TRUE(DragUntil(
+        [&]() -> std::optional<wxPoint> {
+            if (SettledGrippers() != docked) return std::nullopt;
+            return docked[1];
+        },
+        wxPoint(docked[1].x - 10, docked[2].y),
+        [&] {
+            const std::vector<wxPoint> now = ToolBarGrippers();
+            return now.size() == 3 && now[2].y == docked[2].y && now[2].x > docked[2].x;
+        }))
+        << GrippersText(docked) << " -> " << GrippersText(ToolBarGrippers());
     ASSERT_TRUE(OpenDialog('v', "t", "Customize")) << Titles();
     ClickSheetRow(1);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return ToolBarGrippers().size() == 2; }, 5000))
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ToolBarGrippers().size() == 2; }, 20000))
         << GrippersText(ToolBarGrippers());
     CloseSheet();
     // What shows: the docked toolbars' grippers (KESTRO Docs and Chart
     // Layout, now one row) and the floating toolbar's picture.
     OverMain(wxPoint(600, 350));
     const wxImage floating = Settled(floatBox);
-    const std::vector<wxPoint> left = ToolBarGrippers();
-    ASSERT_EQ(left.size(), 2u) << GrippersText(left);
+    std::vector<wxPoint> left;
+    ASSERT_TRUE(uitest::PumpUntil([&] { return (left = SettledGrippers()).size() == 2u; }, 60000))
+        << GrippersText(left);
     EXPECT_EQ(left[0].y, left[1].y);
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     const Settings made = SettingsNow();
@@ -868,7 +1042,9 @@ TEST_F(RestartPeer, DISABLED_ToolBarsComeBack) {
 
     ASSERT_TRUE(Start());
     EXPECT_EQ(BoxOf("Standard"), floatBox) << Titles();
-    EXPECT_EQ(GrippersText(ToolBarGrippers()), GrippersText(left));
+    std::vector<wxPoint> again;
+    EXPECT_TRUE(uitest::PumpUntil([&] { return (again = SettledGrippers()) == left; }, 60000))
+        << GrippersText(again) << "/ " << GrippersText(left);
     OverMain(wxPoint(600, 350));
     // It shows over the main window (a start that raised the main window
     // over the bars it had floated left it hidden).
@@ -885,36 +1061,40 @@ TEST_F(RestartPeer, DISABLED_ToolBarsComeBack) {
 // List"; pressed again, the button loads the list and opens the chart of its
 // first symbol. After a new start the toolbar shows, and the button does the
 // same again; File > Exit leaves every setting as it was.
-// Not run for now: a loaded whole run (every job starting at once beside the
-// release build) failed this row at its first step, where it passes alone
-// and in a quieter run; it runs again once its waits hold under that load.
-TEST_F(RestartPeer, DISABLED_QuickButtonComesBack) {
+TEST_F(RestartPeer, QuickButtonComesBack) {
     ASSERT_TRUE(Start());
     const wxRect mainBox(0, 0, 1100, 800);
     ASSERT_TRUE(uitest::PlaceWindowOf(pid, MainTitle(), mainBox)) << Titles();
     ASSERT_TRUE(uitest::PumpUntil([&] { return Main() == mainBox; }, 5000));
     pvtest::WriteFile(dir / "home/Documents/Kestro/rowquick.lst", "rowquick\r\nZEL\r\n");
-    const std::vector<wxPoint> before = ToolBarGrippers(true);
+    const std::vector<wxPoint> before = SettledGrippers(true);
     ASSERT_TRUE(OpenDialog('v', "t", "Customize")) << Titles();
     ClickSheetRow(4);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ToolBarGrippers(true).size() == before.size() + 1; }, 20000))
+        << GrippersText(ToolBarGrippers(true));
+    CloseSheet();
     std::vector<wxPoint> shown;
     ASSERT_TRUE(
-        uitest::PumpUntil([&] { return (shown = ToolBarGrippers(true)).size() == before.size() + 1; }, 5000))
+        uitest::PumpUntil([&] { return (shown = SettledGrippers(true)).size() == before.size() + 1; }, 60000))
         << GrippersText(shown);
-    CloseSheet();
-    // The first button, right of the gripper.
+    // The first button, right of the toolbar's gripper (the last one at
+    // the bottom, read once the bars have settled).
     const auto pressQuick1 = [&] {
-        const std::vector<wxPoint> grippers = ToolBarGrippers(true);
-        if (grippers.empty()) return;
-        sim.MouseMove(grippers.back() + wxPoint(19, 0));
-        uitest::Pump(2);
+        std::vector<wxPoint> grippers;
+        if (!uitest::PumpUntil([&] { return !(grippers = SettledGrippers(true)).empty(); }, 60000))
+            return false;
+        PointerTo(grippers.back() + wxPoint(19, 0));
         sim.MouseClick();
         uitest::Pump(3);
+        return true;
     };
     // The empty workspace, once the toolbar just shown has taken its place.
     const wxImage empty = SettledChart();
-    pressQuick1();
-    ASSERT_TRUE(WaitFor(kQuickDlg)) << Titles();
+    // An unconfigured button opens its dialog; the main window takes no
+    // click while it shows, so a press that did not open it is given again.
+    for (int tries = 0; tries < 3 && !Shows(kQuickDlg); ++tries)
+        if (pressQuick1()) WaitFor(kQuickDlg, 20000);
+    ASSERT_TRUE(Shows(kQuickDlg)) << Titles();
     ClickDialog(kQuickDlg, kQuickSize, wxPoint(174, 32));
     uitest::TypeText("rowquick");
     ClickDialog(kQuickDlg, kQuickSize, wxPoint(60, 49));
@@ -923,11 +1103,14 @@ TEST_F(RestartPeer, DISABLED_QuickButtonComesBack) {
     ClickDialog(kQuickDlg, kQuickSize, wxPoint(60, 153));
     ClickDialog(kQuickDlg, kQuickSize, wxPoint(239, 181));
     ASSERT_TRUE(WaitGone(kQuickDlg)) << Titles();
-    // Pressed again, it opens the chart of the list's symbol.
-    pressQuick1();
-    wxImage chart;
-    ASSERT_TRUE(uitest::PumpUntil([&] { return Differences(chart = SettledChart(), empty) > 0; }, 30000))
+    // Pressed again, it opens the chart of the list's symbol: the chart's
+    // picture once it shows and has settled (a loaded machine takes long to
+    // load and draw it).
+    ASSERT_TRUE(pressQuick1()) << GrippersText(ToolBarGrippers(true));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Differences(ChartPicture(), empty) > 0; }, 120000))
         << Titles();
+    const wxImage chart = SettledChart();
+    ASSERT_GT(Differences(chart, empty), 0) << Titles();
     // The run made the list the active list: File > Exit asks to save it.
     ASSERT_EQ(ExitSavingList(), 0) << pvtest::ReadFile(out);
     const Settings made = SettingsNow();
@@ -936,11 +1119,170 @@ TEST_F(RestartPeer, DISABLED_QuickButtonComesBack) {
     EXPECT_EQ(Value(made, "Quick Button 1", "Action Code"), "int:1");
 
     ASSERT_TRUE(Start());
-    EXPECT_EQ(GrippersText(ToolBarGrippers(true)), GrippersText(shown));
-    pressQuick1();
+    std::vector<wxPoint> shownAgain;
+    EXPECT_TRUE(uitest::PumpUntil([&] { return (shownAgain = SettledGrippers(true)) == shown; }, 60000))
+        << GrippersText(shownAgain) << "/ " << GrippersText(shown);
+    ASSERT_TRUE(pressQuick1()) << GrippersText(ToolBarGrippers(true));
     wxImage again;
-    EXPECT_TRUE(uitest::PumpUntil([&] { return Differences(again = ChartPicture(), chart) == 0; }, 30000))
+    EXPECT_TRUE(uitest::PumpUntil([&] { return Differences(again = ChartPicture(), chart) == 0; }, 120000))
         << Differences(again, chart) << ": " << Titles();
+    ASSERT_EQ(ExitSavingList(), 0) << pvtest::ReadFile(out);
+    EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
+    EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
+}
+
+// A study on a chart: a chart opened by its symbol; in Edit > Chart Macro a
+// new indicator (a moving average of the close, its units set to 100) on
+// the Indicators page, and on Chart Items a new item of the price pane
+// drawing it (its indicator chosen last in the list), OK; the chart shows
+// the study; the macro saved under a name of the user's (File > Save >
+// Chart Macro). After a new start the same chart shows the study again,
+// and File > Exit leaves the macro file and every setting as they were.
+TEST_F(RestartPeer, StudyOnChartComesBack) {
+    ASSERT_TRUE(Start());
+    const wxRect mainBox(0, 0, 1100, 800);
+    ASSERT_TRUE(uitest::PlaceWindowOf(pid, MainTitle(), mainBox)) << Titles();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Main() == mainBox; }, 5000));
+    ASSERT_TRUE(OpenChart()) << Titles();
+    const wxImage plain = SettledChart();
+    ASSERT_TRUE(OpenDialog('e', "m", kMacroSheet)) << Titles();
+    ASSERT_TRUE(ClickSheet(kMacroIndicators)) << Titles();
+    ASSERT_TRUE(ClickSheet(kMacroNewIndicator)) << Titles();
+    // Units (1): the text selected and typed over.
+    ASSERT_TRUE(ClickSheet(kMacroUnits1, false));
+    Key('a', wxMOD_CONTROL);
+    uitest::TypeText("100");
+    Key(WXK_TAB);
+    ASSERT_TRUE(ClickSheet(kMacroItems)) << Titles();
+    ASSERT_TRUE(ClickSheet(kMacroNewItem)) << Titles();
+    // The indicator: its list's last entry, the new indicator.
+    ASSERT_TRUE(ClickSheet(kMacroIndicator, false));
+    ASSERT_TRUE(uitest::PumpUntil(MenuShows, 10000)) << Titles();
+    Key(WXK_END);
+    Key(WXK_RETURN);
+    ASSERT_TRUE(uitest::PumpUntil([] { return !MenuShows(); }, 10000));
+    ASSERT_TRUE(ClickSheet(kMacroOk, false));
+    ASSERT_TRUE(WaitGone(kMacroSheet)) << Titles();
+    // The chart shows the study.
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Differences(ChartPicture(), plain) > 0; }, 120000));
+    const wxImage studied = SettledChart();
+    uitest::SaveImageBox(uitest::ScreenImage(), Main(), "restart-study");
+    ASSERT_TRUE(Menu('f', "sm")) << Titles();
+    ASSERT_TRUE(SaveAs("Save Chart Macro", "rowstudy")) << Titles();
+    ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    const Settings made = SettingsNow();
+    const auto madeFiles = DocumentsNow();
+    const std::string macro = Value(made, "Settings", "Chart Macro");
+    EXPECT_NE(macro.find("/Kestro/rowstudy.CHM"), std::string::npos) << macro;
+    ASSERT_TRUE(madeFiles.count("Documents/Kestro/rowstudy.CHM")) << FileChanges({}, madeFiles);
+
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenChart()) << Titles();
+    wxImage shown;
+    EXPECT_TRUE(uitest::PumpUntil(
+        [&] {
+            shown = ChartPicture();
+            return Differences(shown, studied) == 0;
+        },
+        120000))
+        << Differences(shown, studied) << " of " << studied.GetWidth() * studied.GetHeight() * 3 << ": "
+        << Titles();
+    ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
+    EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
+}
+
+// A report view's layout: the default report opened (Create > KESTRO
+// Report) over a list of three symbols (pasted in the list editor); a
+// column widened by its header's edge, the last column dragged by its
+// header to the first place (the widened one keeps its width), then View >
+// Save Format... of the grid's pop-up menu: a title typed, the first sort
+// key set to the last column, descending, OK. The report combo then lists
+// the saved view: chosen there (its last entry), it opens with the columns
+// in the moved order and the rows sorted. After a new start the combo lists
+// it again and it opens the same; File > Exit leaves every setting as it
+// was.
+TEST_F(RestartPeer, ReportLayoutComesBack) {
+    ASSERT_TRUE(Start());
+    const wxRect mainBox(0, 0, 1100, 800);
+    ASSERT_TRUE(uitest::PlaceWindowOf(pid, MainTitle(), mainBox)) << Titles();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Main() == mainBox; }, 5000));
+    ASSERT_TRUE(PasteActiveList());
+    ASSERT_TRUE(ChooseReport(false)) << Titles();
+    // The grid's columns: the row labels' edge and six columns.
+    std::vector<int> edges;
+    ASSERT_TRUE(uitest::PumpUntil([&] { return (edges = SettledEdges()).size() == 7; }, 60000))
+        << EdgesText(edges);
+    const std::vector<int> fitted = Widths(edges);
+    // Company Name, the second column, widened by 60 pixels.
+    ASSERT_TRUE(DragUntil([&]() -> std::optional<wxPoint> { return wxPoint(edges[2], kHeaderY); },
+                          wxPoint(edges[2] + 60, kHeaderY),
+                          [&] {
+                              const std::vector<int> now = HeaderEdges();
+                              return now.size() == 7 && now[2] > edges[2] + 50;
+                          }))
+        << EdgesText(HeaderEdges());
+    edges = SettledEdges();
+    const std::vector<int> widened = Widths(edges);
+    ASSERT_GT(widened[1], fitted[1] + 50) << EdgesText(edges);
+    // The last column moved to the first place: every column keeps its
+    // width, the widened one too.
+    std::vector<int> moved = {widened[5], widened[0], widened[1], widened[2], widened[3], widened[4]};
+    // (While the button is held the grid shows the header dragged: the
+    // header row's picture changes; the column moves when it is let go.)
+    const wxRect headers(252, 124, 800, 30);
+    wxImage still;
+    ASSERT_TRUE(DragUntil(
+        [&]() -> std::optional<wxPoint> {
+            still = Settled(headers);
+            return wxPoint((edges[5] + edges[6]) / 2, kHeaderY);
+        },
+        wxPoint(edges[0] + 8, kHeaderY),
+        [&] {
+            const std::vector<int> now = Widths(HeaderEdges());
+            return now.size() == 6 && now[0] == moved[0] && now[1] == moved[1];
+        },
+        [&] { return Differences(uitest::ScreenImage().GetSubImage(headers), still) > 0; }))
+        << EdgesText(HeaderEdges());
+    std::vector<int> now;
+    EXPECT_TRUE(uitest::PumpUntil([&] { return Widths(now = SettledEdges()) == moved; }, 30000))
+        << EdgesText(now) << "; widths before the move: " << EdgesText(widened);
+    EXPECT_TRUE(Called("wp_report_move_column(")) << ReportCalls();
+    // View > Save Format... of the grid's pop-up menu (Up from its end to
+    // View, Right into it: Save Format... is the first item enabled there).
+    ASSERT_TRUE(ReportMenuSaveFormat()) << Titles();
+    ClickDialog(kSaveView, kSaveViewSize, wxPoint(136, 13));
+    Key('a', wxMOD_CONTROL);
+    uitest::TypeText("rowreport");
+    // The first sort key: the last column of the list, descending.
+    ClickDialog(kSaveView, kSaveViewSize, wxPoint(55, 111));
+    ASSERT_TRUE(uitest::PumpUntil(MenuShows, 10000)) << Titles();
+    Key(WXK_END);
+    Key(WXK_RETURN);
+    ASSERT_TRUE(uitest::PumpUntil([] { return !MenuShows(); }, 10000));
+    ClickDialog(kSaveView, kSaveViewSize, wxPoint(30, 139));
+    ClickDialog(kSaveView, kSaveViewSize, wxPoint(258, 14));
+    ASSERT_TRUE(WaitGone(kSaveView)) << Titles();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Called("wp_report_save("); }, 15000)) << ReportCalls();
+    // The window closed by its caption's close box (saved: it asks
+    // nothing), and the saved view opened from the report combo.
+    PointerTo(wxPoint(1052, 110));
+    sim.MouseClick();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return HeaderEdges().empty(); }, 30000)) << Titles();
+    const wxImage saved = OpenLastReport();
+    ASSERT_TRUE(saved.IsOk()) << Titles();
+    uitest::SaveImageBox(uitest::ScreenImage(), Main(), "restart-report");
+    ASSERT_EQ(ExitSavingList(), 0) << pvtest::ReadFile(out);
+    const Settings made = SettingsNow();
+    const auto madeFiles = DocumentsNow();
+
+    // The report runs over the active list, which a new start leaves empty:
+    // the same list is made active again first.
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(PasteActiveList());
+    const wxImage again = OpenLastReport();
+    EXPECT_EQ(Differences(again, saved), 0) << Titles();
+    uitest::SaveImageBox(uitest::ScreenImage(), Main(), "restart-report-again");
     ASSERT_EQ(ExitSavingList(), 0) << pvtest::ReadFile(out);
     EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
     EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
