@@ -570,7 +570,7 @@ protected:
         uitest::PumpUntil(
             [&] {
                 last = now;
-                now = uitest::ScreenImage().GetSubImage(screen);
+                now = uitest::ScreenImage(screen);
                 if (uitest::PumpUntil([] { return false; }, 300)) return true;
                 return last.IsOk() && now.IsOk() &&
                        std::equal(now.GetData(), now.GetData() + now.GetWidth() * now.GetHeight() * 3,
@@ -744,7 +744,7 @@ protected:
         uitest::PumpUntil(
             [&] {
                 last = now;
-                now = uitest::ScreenImage().GetSubImage(box);
+                now = uitest::ScreenImage(box);
                 return !uitest::PumpUntil([] { return false; }, 300) && Differences(now, last) == 0;
             },
             10000);
@@ -1104,7 +1104,7 @@ TEST_F(RestartPeer, ChartDocumentComesBack) {
     const wxPoint tool(main.GetRight() - 15, main.y + 117);
     sim.MouseMove(tool);
     const wxRect button(tool - wxPoint(10, 10), wxSize(20, 20));
-    const auto buttonNow = [&] { return uitest::ScreenImage().GetSubImage(button); };
+    const auto buttonNow = [&] { return uitest::ScreenImage(button); };
     wxImage hovered;
     uitest::PumpUntil(
         [&] {
