@@ -349,7 +349,7 @@ TEST_F(RestartWindowsPeer, NewsFoldersComeBack) {
     };
     ASSERT_TRUE(ShowWatchTab(703, caption)) << Titles();
     const wxRect tree(AboveBottom(504, 165), wxSize(290, 100));
-    const auto treeNow = [&] { return Settled([&] { return uitest::ScreenImage().GetSubImage(tree); }); };
+    const auto treeNow = [&] { return Settled([&] { return uitest::ScreenImage(tree); }); };
     // Add > Sub-Folder on the node at `at`: the pointer moved onto the
     // menu's first item, "Add", opens its submenu; Right goes into it, to
     // "Sub-Folder" (its "Category Item" is greyed).

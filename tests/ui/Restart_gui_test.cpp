@@ -441,7 +441,7 @@ protected:
         uitest::PumpUntil(
             [&] {
                 last = now;
-                now = uitest::ScreenImage().GetSubImage(box);
+                now = uitest::ScreenImage(box);
                 return !uitest::PumpUntil([] { return false; }, 300) && Differences(now, last) == 0;
             },
             10000);
@@ -907,7 +907,7 @@ TEST_F(RestartPeer, ChartDocumentComesBack) {
     const wxPoint tool(main.GetRight() - 15, main.y + 117);
     sim.MouseMove(tool);
     const wxRect button(tool - wxPoint(10, 10), wxSize(20, 20));
-    const auto buttonNow = [&] { return uitest::ScreenImage().GetSubImage(button); };
+    const auto buttonNow = [&] { return uitest::ScreenImage(button); };
     wxImage hovered;
     uitest::PumpUntil(
         [&] {
@@ -1242,7 +1242,7 @@ TEST_F(RestartPeer, ReportLayoutComesBack) {
             const std::vector<int> now = Widths(HeaderEdges());
             return now.size() == 6 && now[0] == moved[0] && now[1] == moved[1];
         },
-        [&] { return Differences(uitest::ScreenImage().GetSubImage(headers), still) > 0; }))
+        [&] { return Differences(uitest::ScreenImage(headers), still) > 0; }))
         << EdgesText(HeaderEdges());
     std::vector<int> now;
     EXPECT_TRUE(uitest::PumpUntil([&] { return Widths(now = SettledEdges()) == moved; }, 30000))

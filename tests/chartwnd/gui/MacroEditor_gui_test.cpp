@@ -328,19 +328,16 @@ TEST_F(MacroComboAndPricePeer, AMacroPickedInTheToolbarComboLoads) {
     EXPECT_EQ(combo->GetSelection(), 0);
     EXPECT_NE(g_chartMacro.GetView(0, 0)->m_name, "Growth View");
 
-    const wxImage screen = uitest::ScreenImage();
     ClickCentre(combo);
     ASSERT_TRUE(uitest::PumpUntil([combo] { return combo->IsPopupShown(); }, 5000));
     wxWindow* list = combo->GetPopupControl()->GetControl();
     uitest::PumpUntil([list] { return list->IsShownOnScreen(); }, 2000);
     const wxRect box = list->GetScreenRect();
-    uitest::SaveImageBox(uitest::ScreenImage(), wxRect(combo->GetScreenPosition(), box.GetBottomRight()),
-                         "macro-combo-open");
+    uitest::SaveScreenBox(wxRect(combo->GetScreenPosition(), box.GetBottomRight()), "macro-combo-open");
     const int row = combo->GetCharHeight() + 2;
     uitest::Click(list, wxPoint(30, row + row / 2));
     ASSERT_TRUE(uitest::PumpUntil([] { return g_chartMacro.GetView(0, 0)->m_name == "Growth View"; }, 5000));
     EXPECT_EQ(std::string(pv::FileNamePart(g_config.GetChartMacro())), "Growth.chm");
-    (void)screen;
     frame->Destroy();
     uitest::Pump();
 }
@@ -375,7 +372,7 @@ TEST_F(MacroComboAndPricePeer, EditPriceDataStoresTheBarAndTheChartReloads) {
         }, 8000);
         uitest::Pump();
         wxRect box = frame->GetScreenRect();
-        uitest::SaveImageBox(uitest::ScreenImage(), box, "edit-price-data");
+        uitest::SaveScreenBox(box, "edit-price-data");
         ClickCentre(dlg->FindWindow(wxID_CANCEL));
     });
     ASSERT_TRUE(view->Commands().Execute(ids::kChartEditPriceData));

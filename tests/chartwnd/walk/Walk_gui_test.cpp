@@ -125,12 +125,11 @@ protected:
     }
     // The pop-up as it shows on the screen: what changed round the point.
     static void Picture(const wxImage& before, const wxPoint& at, const char* name) {
-        const wxImage after = uitest::ScreenImage();
         wxRect box = uitest::TopPopupBox();
-        if (box.IsEmpty()) box = uitest::PopupBox(before, after, at);
+        if (box.IsEmpty()) box = uitest::PopupBox(before, uitest::ScreenImage(), at);
         EXPECT_FALSE(box.IsEmpty()) << name;
 
-        uitest::SaveImageBox(after, wxRect(box).Inflate(2), name);
+        uitest::SaveScreenBox(wxRect(box).Inflate(2), name);
     }
     // The items of the pop-up that a right click at `at` opens, as its
     // update passes left them, and its picture.
@@ -775,7 +774,7 @@ TEST_F(Walk, SymbolEntryTypedAndChosen) {
         } else if (step == 2) {
             step = -1;
             const wxRect box = d->GetScreenRect().Union(d->Popup()->GetScreenRect());
-            uitest::SaveImageBox(uitest::ScreenImage(), box, "symbol-entry-typed");
+            uitest::SaveScreenBox(box, "symbol-entry-typed");
             uitest::PressKey(WXK_DOWN);
             uitest::PressKey(WXK_DOWN);
             uitest::PressKey(WXK_RETURN);
@@ -829,7 +828,7 @@ TEST_F(Walk, SymbolEntryTypedAndChosen) {
             listed = true;
             chosen = SplitSearchItem(list->GetText(row))[0];
             const wxRect box = d->GetScreenRect().Union(d->Popup()->GetScreenRect());
-            uitest::SaveImageBox(uitest::ScreenImage(), box, "symbol-entry-company");
+            uitest::SaveScreenBox(box, "symbol-entry-company");
             const wxRect item = list->GetItemRect(static_cast<size_t>(row));
             uitest::Click(list, item.GetPosition() + wxPoint(10, item.height / 2));
         }

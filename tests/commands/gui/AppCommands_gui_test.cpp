@@ -234,7 +234,7 @@ TEST_F(AppCommandsBrowseGui, SpaceBrowsesAcrossThreeCharts) {
     ASSERT_TRUE(rows);
     for (int r = 0; r < rows->GetStoredRowCount(); ++r) listed.insert(rows->GetField(r, "Ticker"));
     for (const std::string& s : after) EXPECT_TRUE(listed.count(s)) << s;
-    uitest::SaveImageBox(uitest::ScreenImage(), frame->GetScreenRect(), "browse-three-charts");
+    uitest::SaveScreenBox(frame->GetScreenRect(), "browse-three-charts");
 }
 
 // A chart window brought up by a click on its caption (behind the others or
@@ -331,7 +331,7 @@ TEST_F(AppCommandsGui, MenuBarMenusOpenedByTheKeys) {
         wxRect box(menu);
         box.Union(wxRect(top.x, top.y, top.width, menu.y - top.y + 1));
         box.width = std::min(box.width, std::max(menu.GetRight() - top.x + 40, 360));
-        uitest::SaveImageBox(uitest::ScreenImage(), box, names[i]);
+        uitest::SaveScreenBox(box, names[i]);
     }
     uitest::PressKey(WXK_ESCAPE);
     uitest::PressKey(WXK_ESCAPE);

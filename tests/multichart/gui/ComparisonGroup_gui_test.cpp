@@ -122,7 +122,7 @@ TEST_F(CompareWindowPeer, OpensFromTheChartAndWorksByKeysAndMenu) {
     EXPECT_EQ(view->Core().m_layout.m_firstBar, cmp->Doc().m_barCount[0] - 50);
     ASSERT_TRUE(uitest::PumpUntil([&] { return view->Legend()->GetItemCount() == 2; }));
     uitest::Pump();
-    uitest::SaveImageBox(uitest::ScreenImage(), wxRect(view->GetScreenPosition(), view->GetSize()), "comparison-window");
+    uitest::SaveScreenBox(wxRect(view->GetScreenPosition(), view->GetSize()), "comparison-window");
     // The context menu names the lengths; Highlight Mode is chosen by keys.
     const wxPoint at(view->GetClientSize().x / 3, view->GetClientSize().y / 2);
     std::vector<std::string> ranges;

@@ -340,8 +340,7 @@ TEST_F(CompositeZoomPeer, TheZoomKeysKeepTheBarsInsideTheirPane) {
         uitest::PressKey(z.key);
         ASSERT_TRUE(uitest::PumpUntil([&] { return l.visibleCount == count; }));
         uitest::Pump();
-        const wxImage shown =
-            uitest::ScreenImage().GetSubImage(wxRect(view->GetScreenPosition(), view->GetClientSize()));
+        const wxImage shown = uitest::ScreenImage(wxRect(view->GetScreenPosition(), view->GetClientSize()));
         const int h = l.textHeight;
         EXPECT_EQ(marked(shown, 0, l.pane[0].top - h - 2), 0) << "above pane 0's title";
         EXPECT_EQ(marked(shown, l.pane[0].bottom + 2, l.pane[1].top - h - 1), 0) << "between the panes";

@@ -291,7 +291,7 @@ TEST_F(MonitorWndGui, ScrollingMovesPixelsAndTheSheetChangesPresetAndColours) {
                 sheet.Update();
                 uitest::Pump(10);
                 const std::string name = "monitor-properties-" + std::to_string(page + 1);
-                uitest::SaveImageBox(uitest::ScreenImage(), sheet.GetScreenRect(), name.c_str());
+                uitest::SaveScreenBox(sheet.GetScreenRect(), name.c_str());
             }
         sheet.GetBookCtrl()->SetSelection(1);
         sheet.m_preset->SetSelection(1);

@@ -284,67 +284,78 @@ bool InsidePopup(const std::function<void()>& open, const std::function<bool(wxM
     return ran;
 }
 
-wxImage ScreenImage() {
+wxRect ScreenBox() {
+    Display* display = TestDisplay();
+    if (!display) return wxRect();
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, DefaultRootWindow(display), &attributes);
+    return wxRect(0, 0, attributes.width, attributes.height);
+}
+
+wxImage ScreenImage(const wxRect& box) {
     // Straight from the display: the toolkit's screen context leaves out
     // the pop-up windows that sit above the others.
+    const wxRect screen = ScreenBox();
+    if (screen.IsEmpty()) return wxImage();
     Display* display = TestDisplay();
-    if (!display)
-        return wxImage();
     const Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, root, &attributes);
-    XImage* shot = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
-                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    wxImage image;
-    if (shot) {
-        image.Create(attributes.width, attributes.height, false);
-        auto shift = [](unsigned long mask) {
-            int n = 0;
-            while (mask && !(mask & 1)) {
-                mask >>= 1;
-                ++n;
-            }
-            return n;
-        };
-        const int rs = shift(shot->red_mask), gs = shift(shot->green_mask), bs = shift(shot->blue_mask);
-        unsigned char* out = image.GetData();
-        for (int y = 0; y < attributes.height; ++y)
-            for (int x = 0; x < attributes.width; ++x) {
-                const unsigned long p = XGetPixel(shot, x, y);
-                *out++ = static_cast<unsigned char>((p & shot->red_mask) >> rs);
-                *out++ = static_cast<unsigned char>((p & shot->green_mask) >> gs);
-                *out++ = static_cast<unsigned char>((p & shot->blue_mask) >> bs);
-            }
-        XDestroyImage(shot);
-    }
+    const wxRect part = box.IsEmpty() ? screen : wxRect(box).Intersect(screen);
+    if (part.IsEmpty()) return wxImage();
+    XImage* shot = XGetImage(display, root, part.x, part.y, static_cast<unsigned>(part.width),
+                             static_cast<unsigned>(part.height), AllPlanes, ZPixmap);
+    if (!shot) return wxImage();
+    auto shift = [](unsigned long mask) {
+        int n = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++n;
+        }
+        return n;
+    };
+    const int rs = shift(shot->red_mask), gs = shift(shot->green_mask), bs = shift(shot->blue_mask);
+    wxImage image(part.width, part.height, false);
+    unsigned char* out = image.GetData();
+    for (int y = 0; y < part.height; ++y)
+        for (int x = 0; x < part.width; ++x) {
+            const unsigned long p = XGetPixel(shot, x, y);
+            *out++ = static_cast<unsigned char>((p & shot->red_mask) >> rs);
+            *out++ = static_cast<unsigned char>((p & shot->green_mask) >> gs);
+            *out++ = static_cast<unsigned char>((p & shot->blue_mask) >> bs);
+        }
+    XDestroyImage(shot);
     return image;
 }
 
 bool ScreenShows(wxWindow* w, const wxPoint& client, const wxColour& colour) {
     Pump();
     w->Update();
-    const wxImage image = ScreenImage();
-    const wxPoint at = w->ClientToScreen(client);
-    if (!image.IsOk() || !wxRect(image.GetSize()).Contains(at)) return false;
-    return std::abs(image.GetRed(at.x, at.y) - colour.Red()) < 40 &&
-           std::abs(image.GetGreen(at.x, at.y) - colour.Green()) < 40 &&
-           std::abs(image.GetBlue(at.x, at.y) - colour.Blue()) < 40;
+    const wxImage image = ScreenImage(wxRect(w->ClientToScreen(client), wxSize(1, 1)));
+    if (!image.IsOk() || image.GetWidth() != 1 || image.GetHeight() != 1) return false;
+    return std::abs(image.GetRed(0, 0) - colour.Red()) < 40 &&
+           std::abs(image.GetGreen(0, 0) - colour.Green()) < 40 &&
+           std::abs(image.GetBlue(0, 0) - colour.Blue()) < 40;
 }
 
 int PixelsUnlikePicture(wxWindow* w, const wxImage& picture, const wxRect& within) {
     Pump();
     w->Update();
-    const wxImage image = ScreenImage();
-    if (!image.IsOk() || !picture.IsOk()) return -1;
+    if (!picture.IsOk()) return -1;
     const wxPoint origin = w->ClientToScreen(wxPoint(0, 0));
     const wxRect part = within.IsEmpty() ? wxRect(w->GetClientSize()) : within;
-    const wxRect shown = wxRect(origin + part.GetPosition(), part.GetSize())
-                             .Intersect(wxRect(origin, picture.GetSize()))
-                             .Intersect(wxRect(image.GetSize()));
+    const wxRect wanted =
+        wxRect(origin + part.GetPosition(), part.GetSize()).Intersect(wxRect(origin, picture.GetSize()));
+    // Only the part looked at is read from the display; what lies off the
+    // screen is left out.
+    const wxRect screen = ScreenBox();
+    if (screen.IsEmpty()) return -1;
+    const wxRect shown = wxRect(wanted).Intersect(screen);
+    if (shown.IsEmpty()) return 0;
+    const wxImage image = ScreenImage(shown);
+    if (!image.IsOk() || image.GetSize() != shown.GetSize()) return -1;
     int unlike = 0;
-    for (int y = shown.GetTop(); y <= shown.GetBottom(); ++y)
-        for (int x = shown.GetLeft(); x <= shown.GetRight(); ++x) {
-            const int px = x - origin.x, py = y - origin.y;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const int px = shown.x + x - origin.x, py = shown.y + y - origin.y;
             if (image.GetRed(x, y) != picture.GetRed(px, py) ||
                 image.GetGreen(x, y) != picture.GetGreen(px, py) ||
                 image.GetBlue(x, y) != picture.GetBlue(px, py))
@@ -435,6 +446,13 @@ void SaveImageBox(const wxImage& image, const wxRect& box, const char* name) {
         wxImage::AddHandler(new wxPNGHandler);
     image.GetSubImage(box.Intersect(wxRect(image.GetSize())))
         .SaveFile(wxString::FromUTF8(std::string(dir) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+}
+
+void SaveScreenBox(const wxRect& box, const char* name) {
+    const char* dir = std::getenv("PV_UI_SCREENSHOT_DIR");
+    if (!dir || !*dir || box.IsEmpty()) return;
+    const wxRect part = wxRect(box).Intersect(ScreenBox());
+    SaveImageBox(ScreenImage(part), wxRect(part.GetSize()), name);
 }
 
 namespace {

@@ -92,8 +92,12 @@ std::vector<MenuItemState> MenuItems(wxMenu& menu, wxWindow* owner, const std::s
 // opened in time.
 bool InsidePopup(const std::function<void()>& open, const std::function<bool(wxMenu&)>& inside, int ms = 8000);
 
-// The whole screen as a picture.
-wxImage ScreenImage();
+// The screen's box (empty without a display).
+wxRect ScreenBox();
+// The screen as a picture: the whole screen, or the part of it in `box`
+// (screen coordinates; the picture's top-left pixel is the box's, the box
+// cut to the screen first). A check that looks at a part reads only that.
+wxImage ScreenImage(const wxRect& box = wxRect());
 // Whether the screen shows about `colour` at a point of a window (its client
 // coordinates), once the window has painted: what the user sees there, of
 // that window or of one over it.
@@ -116,6 +120,10 @@ wxRect TopPopupBox();
 // Saves a box of a picture as <name>.png when PV_UI_SCREENSHOT_DIR names a
 // folder.
 void SaveImageBox(const wxImage& image, const wxRect& box, const char* name);
+// Saves a box of the screen (screen coordinates) as <name>.png when
+// PV_UI_SCREENSHOT_DIR names a folder; reads nothing from the display
+// otherwise.
+void SaveScreenBox(const wxRect& box, const char* name);
 
 // Closes every modal window that comes up (a command run by a walk that asks
 // for a file, a choice or shows a message box) by Escape pressed over it,

@@ -363,7 +363,7 @@ protected:
         uitest::PumpUntil(
             [&] {
                 last = now;
-                now = uitest::ScreenImage().GetSubImage(screen);
+                now = uitest::ScreenImage(screen);
                 if (uitest::PumpUntil([] { return false; }, 300)) return true;
                 return last.IsOk() && now.IsOk() &&
                        std::equal(now.GetData(), now.GetData() + now.GetWidth() * now.GetHeight() * 3,
