@@ -905,16 +905,21 @@ TEST_F(RestartPeer, ChartDocumentComesBack) {
     // The tool's button shows pressed before the chart takes the drag (the
     // button under the pointer, read until two reads agree, then clicked).
     const wxPoint tool(main.GetRight() - 15, main.y + 117);
-    sim.MouseMove(tool);
     const wxRect button(tool - wxPoint(10, 10), wxSize(20, 20));
     const auto buttonNow = [&] { return uitest::ScreenImage(button); };
+    const wxImage away = buttonNow();
+    sim.MouseMove(tool);
+    // The button under the pointer: read until it shows lit (unlike the
+    // button before the pointer came) and three reads a moment apart agree,
+    // so that a late highlight is not taken for the press.
     wxImage hovered;
+    int same = 0;
     uitest::PumpUntil(
         [&] {
             const wxImage now = buttonNow();
-            const bool same = Differences(now, hovered) == 0;
+            same = Differences(now, hovered) == 0 ? same + 1 : 0;
             hovered = now;
-            return !uitest::PumpUntil([] { return false; }, 200) && same;
+            return !uitest::PumpUntil([] { return false; }, 200) && same >= 2 && Differences(now, away) > 0;
         },
         5000);
     // (A click the toolbar did not take, as a loaded machine's first one
@@ -925,23 +930,28 @@ TEST_F(RestartPeer, ChartDocumentComesBack) {
         pressed = uitest::PumpUntil([&] { return Differences(buttonNow(), hovered) > 0; }, 5000);
     }
     ASSERT_TRUE(pressed);
-    sim.MouseMove(from);
-    uitest::Pump(2);
-    sim.MouseDown();
-    for (int step = 1; step <= 10; ++step) {
-        sim.MouseMove(from + (to - from) * step / 10);
-        uitest::Pump(2);
-    }
-    sim.MouseUp();
-    uitest::Pump(3);
-    // The trendline shows on the chart.
+    // The trendline dragged on the chart until it shows (a drag a loaded
+    // program did not take leaves the tool chosen and is made again).
     wxImage drawn;
-    ASSERT_TRUE(uitest::PumpUntil(
-        [&] {
-            drawn = ChartPicture();
-            return Differences(drawn, plain) > 0;
-        },
-        10000));
+    bool shows = false;
+    for (int tries = 0; tries < 2 && !shows; ++tries) {
+        sim.MouseMove(from);
+        uitest::Pump(2);
+        sim.MouseDown();
+        for (int step = 1; step <= 10; ++step) {
+            sim.MouseMove(from + (to - from) * step / 10);
+            uitest::Pump(2);
+        }
+        sim.MouseUp();
+        uitest::Pump(3);
+        shows = uitest::PumpUntil(
+            [&] {
+                drawn = ChartPicture();
+                return Differences(drawn, plain) > 0;
+            },
+            10000);
+    }
+    ASSERT_TRUE(shows);
     OverMain();
     Key('s', wxMOD_CONTROL);
     ASSERT_TRUE(SaveAs("Save As", "rowchart")) << Titles();
