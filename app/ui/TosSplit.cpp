@@ -4,6 +4,7 @@
 #include "app/KestroConfig.h"
 #include "app/ui/ISplitterWnd.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/StockProfile.h"
 #include "intraday/TimeSalesWnd.h"
 #include "res/CommandIds.h"
 #include "server/PriceHistory.h"
@@ -77,13 +78,19 @@ CTosSplit* FindTosSplit(wxWindow* w) {
 
 } // namespace
 
+// The profile makes its Time & Sales page when first selected or asked
+// for: asking here makes it.
 CTosSplit* GetProfileTimeSales(const CMainFrame& frame) {
+    if (CStockProfile* profile = GetStockProfile(frame))
+        return dynamic_cast<CTosSplit*>(profile->Page(profile::Tab::TimeSales));
     wxWindow* host = frame.GetBar(ids::kBarStockProfile);
     return host ? FindTosSplit(host) : nullptr;
 }
 
 void ProfileTimeSalesHub(CMainFrame& frame, pv::HWND hub) {
-    CTosSplit* pane = GetProfileTimeSales(frame);
+    // A page not made yet takes the hub when it is made.
+    CStockProfile* profile = GetStockProfile(frame);
+    CTosSplit* pane = profile ? dynamic_cast<CTosSplit*>(profile->MadePage(profile::Tab::TimeSales)) : nullptr;
     if (!pane) return;
     pane->SetQuoteFactory(hub);
     // A symbol loaded before the hub came subscribes now.

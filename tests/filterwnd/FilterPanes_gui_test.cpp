@@ -114,12 +114,17 @@ protected:
         FramePeer::TearDown();
         data_.reset();
     }
+    // (The profile makes the pane when its tab is first selected.)
     CFilterResults* ShowPane() {
-        CFilterResults* pane = GetProfileFilterResults(frame_->GetBar(ids::kBarStockProfile));
-        if (pane && !frame_->Docks().IsBarVisible(ids::kBarStockProfile))
-            frame_->Commands().Execute(ids::kViewStockProfile);
+        if (!frame_->Docks().IsBarVisible(ids::kBarStockProfile)) frame_->Commands().Execute(ids::kViewStockProfile);
         if (CStockProfile* profile = GetStockProfile(*frame_)) profile->ActivateTab(profile::Tab::FilterResults);
-        uitest::PumpUntil([&] { return pane && pane->IsShownOnScreen(); }, 3000);
+        CFilterResults* pane = nullptr;
+        uitest::PumpUntil(
+            [&] {
+                pane = GetProfileFilterResults(frame_->GetBar(ids::kBarStockProfile));
+                return pane && pane->IsShownOnScreen();
+            },
+            3000);
         return pane;
     }
     std::optional<uitest::ChartDataScope> data_;
