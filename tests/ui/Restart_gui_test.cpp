@@ -296,22 +296,25 @@ protected:
     // A chart of ZEL opened by its symbol typed over the main window (a
     // letter opens Symbol Entry, the rest once it shows, Enter); true once
     // the chart's picture has settled.
-    bool OpenChart() {
+    ::testing::AssertionResult OpenChart() {
         const wxImage before = ChartPicture();
-        for (int tries = 0; tries < 3 && !Shows("Symbol Entry"); ++tries) {
+        int tries = 0;
+        for (; tries < 3 && !Shows("Symbol Entry"); ++tries) {
             OverMain();
             Key('z');
             WaitFor("Symbol Entry", 15000);
         }
-        if (!Shows("Symbol Entry")) return false;
+        if (!Shows("Symbol Entry"))
+            return ::testing::AssertionFailure() << "no Symbol Entry after " << tries << " tries";
         uitest::TypeText("el");
         Key(WXK_RETURN);
-        if (!WaitGone("Symbol Entry", 30000)) return false;
+        if (!WaitGone("Symbol Entry", 30000)) return ::testing::AssertionFailure() << "Symbol Entry stayed";
         // The chart once it shows (a loaded machine loads it slowly) and its
-        // picture has settled.
-        if (!uitest::PumpUntil([&] { return Differences(ChartPicture(), before) > 0; }, 120000)) return false;
-        SettledChart();
-        return true;
+        // picture has settled: the screen under Symbol Entry just gone
+        // differs too, for the moment until the main window repaints it.
+        if (!uitest::PumpUntil([&] { return Differences(SettledChart(), before) > 0; }, 120000))
+            return ::testing::AssertionFailure() << "no chart";
+        return ::testing::AssertionSuccess();
     }
     // The screen over the left part of the first chart window's price pane
     // (a chart opened alone takes the main window's middle): its oldest
@@ -389,9 +392,14 @@ protected:
     // gets the pointer's moves late and merged, and a toolbar follows a drag
     // only from its second move on, so the pointer goes on moving there, a
     // pixel to and fro, until it has. False when no try showed it (`from()`
-    // gives no point: nothing to drag).
+    // gives no point: nothing to drag). With `acrossInOneMove` the steps go
+    // along the start's row and the pointer then goes to `to` in one move: a
+    // toolbar whose pointer stops on the edge between two rows of docked
+    // bars opens a row of its own there, as it does for a user who lets go
+    // on that edge.
     bool DragUntil(const std::function<std::optional<wxPoint>()>& from, const wxPoint& to,
-                   const std::function<bool()>& done, const std::function<bool()>& feedback = nullptr) {
+                   const std::function<bool()>& done, const std::function<bool()>& feedback = nullptr,
+                   bool acrossInOneMove = false) {
         for (int tries = 0; tries < 3; ++tries) {
             // (A try whose result showed only after the wait below.)
             if (tries > 0 && done()) return true;
@@ -400,8 +408,9 @@ protected:
             PointerTo(*start);
             sim.MouseDown();
             uitest::Pump(2);
+            const wxPoint along = acrossInOneMove ? wxPoint(to.x, start->y) : to;
             for (int step = 1; step <= 20; ++step)
-                PointerTo(*start + (to - *start) * step / 20);
+                PointerTo(*start + (along - *start) * step / 20);
             int moves = 0;
             const bool shown = uitest::PumpUntil(
                 [&] {
@@ -1029,7 +1038,8 @@ TEST_F(RestartPeer, ToolBarsComeBack) {
         [&] {
             const std::vector<wxPoint> now = ToolBarGrippers();
             return now.size() == 3 && now[2].y == docked[2].y && now[2].x > docked[2].x;
-        }))
+        },
+        nullptr, true))
         << GrippersText(docked) << " -> " << GrippersText(ToolBarGrippers());
     ASSERT_TRUE(OpenDialog('v', "t", "Customize")) << Titles();
     ClickSheetRow(1);

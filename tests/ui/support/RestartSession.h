@@ -164,18 +164,21 @@ protected:
         // Start-up has ended once its main window shows on the display and
         // its windows have stayed the same for a moment, with no progress
         // window of a load among them ("Loading Position Data").
-        std::string last;
+        std::string last, seen;
         int same = 0;
         const bool settled = uitest::PumpUntil(
             [&] {
                 const std::string titles = Titles();
+                if (titles != last) seen += titles + "(" + std::to_string(Main().width) + ") | ";
                 same = titles == last ? same + 1 : 0;
                 last = titles;
                 if (uitest::PumpUntil([] { return false; }, 250)) return true;
                 return !Main().IsEmpty() && titles.find("[Loading") == std::string::npos && same >= 6;
             },
             60000);
-        if (!settled) return ::testing::AssertionFailure() << "start-up did not settle: " << last;
+        if (!settled)
+            return ::testing::AssertionFailure() << "start-up did not settle: " << last << " main "
+                                                 << Main().width << "x" << Main().height << " seen " << seen;
         return ::testing::AssertionSuccess();
     }
 

@@ -80,12 +80,16 @@ void Pump(int rounds) {
 }
 
 bool PumpUntil(const std::function<bool()>& done, int ms) {
+    // What `done` said is the answer: asked once more after the wait, a
+    // state that showed for a moment (the screen under a window just gone,
+    // before its owner repaints it) would read as a timeout.
     wxStopWatch sw;
-    while (!done() && sw.Time() < ms) {
+    for (;;) {
+        if (done()) return true;
+        if (sw.Time() >= ms) return false;
         Pump(1);
         wxMilliSleep(10);
     }
-    return done();
 }
 
 ScratchProfile::ScratchProfile() {
