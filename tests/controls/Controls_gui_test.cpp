@@ -49,13 +49,16 @@ using namespace controls;
 namespace {
 
 // Runs `steps` one after another, 150 ms apart, while the dialog is modal;
-// a dialog still open after the last step is cancelled.
+// a dialog still open two seconds after the last step is cancelled (a loaded
+// machine can take longer than one tick to deliver the last step's key or
+// click, which closes the dialog itself).
 int RunModal(wxDialog& dlg, std::vector<std::function<void()>> steps) {
     size_t next = 0;
+    int idle = 0;
     wxTimer driver;
     driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (next < steps.size()) steps[next++]();
-        else if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+        else if (dlg.IsModal() && ++idle > 13) dlg.EndModal(wxID_CANCEL);
     });
     driver.Start(150);
     const int answer = dlg.ShowModal();
