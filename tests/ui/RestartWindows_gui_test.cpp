@@ -276,14 +276,36 @@ TEST_F(RestartWindowsPeer, DISABLED_PositionSheetComesBack) {
 // its editor, Enter adds the symbol) and the second one removed again (a
 // click makes it the focus row, Delete). After a new start the ticker shows
 // the same symbols in the same order.
-TEST_F(RestartWindowsPeer, DISABLED_StockTickerRowsComeBack) {
+TEST_F(RestartWindowsPeer, StockTickerRowsComeBack) {
     ASSERT_TRUE(Start());
-    // The rows' quote areas, 16 pixels apart, navy while empty.
-    const auto row = [&](int i) { return AboveBottom(600, 146 - 16 * i); };
+    // A point of the first row's quote area: navy while the row is empty,
+    // its quote's colour (navy, dark green or dark red) once it has one; the
+    // Leaderboard, the tab a start shows, is white there.
+    const wxPoint first = AboveBottom(600, 146);
+    const auto firstRowShows = [&] {
+        const wxImage screen = uitest::ScreenImage();
+        return Near(screen, first, 0, 0, 128) || Near(screen, first, 0, 128, 0) ||
+               Near(screen, first, 128, 0, 0);
+    };
+    ASSERT_TRUE(ShowWatchTab(890, [&] { return Near(uitest::ScreenImage(), first, 0, 0, 128); })) << Titles();
+    // The rows' places as the ticker lays them out with its font: the first
+    // row's navy area (its left and top edges, its last pixel row above the
+    // grid line), the next rows one area and one grid line further down.
+    const wxImage empty = uitest::ScreenImage();
+    wxPoint corner = first;
+    int last = first.y;
+    while (Near(empty, corner - wxPoint(1, 0), 0, 0, 128))
+        corner.x--;
+    while (Near(empty, corner - wxPoint(0, 1), 0, 0, 128))
+        corner.y--;
+    while (Near(empty, wxPoint(first.x, last + 1), 0, 0, 128))
+        ++last;
+    const int area = last - corner.y + 1, pitch = area + 1;
+    ASSERT_GT(area, 8);
+    const auto row = [&](int i) { return wxPoint(first.x, corner.y + pitch * i + area / 2); };
     const auto shows = [&](int i, int red, int green, int blue) {
         return Near(uitest::ScreenImage(), row(i), red, green, blue);
     };
-    ASSERT_TRUE(ShowWatchTab(890, [&] { return shows(0, 0, 0, 128); })) << Titles();
     int added = 0;
     for (const char* symbol : {"trib", "ajz", "zel"}) {
         ClickAt(row(added));
@@ -293,12 +315,16 @@ TEST_F(RestartWindowsPeer, DISABLED_StockTickerRowsComeBack) {
         ASSERT_TRUE(uitest::PumpUntil([&] { return !shows(added, 255, 255, 255); }, 10000)) << symbol;
         ++added;
     }
-    // The symbols' white text in the first four rows, inside the frame the
-    // focus row gets.
+    // The symbols' white text in the first four rows: the symbol's cell at
+    // the quote area's left, inside the frame the focus row gets (a pixel in
+    // from the area's edges). The frame is left out: the focus row is the
+    // session's, a new start has none. The quote's prices right of the
+    // symbol follow the market and are left out too.
     const auto symbolsNow = [&] {
-        wxImage picture(52, 10 * 4);
+        const wxSize cell(46, area - 4);
+        wxImage picture(cell.x, cell.y * 4);
         for (int i = 0; i < 4; ++i)
-            picture.Paste(WhiteOf(wxRect(AboveBottom(506, 151 - 16 * i), wxSize(52, 10))), 0, 10 * i);
+            picture.Paste(WhiteOf(wxRect(corner + wxPoint(2, pitch * i + 2), cell)), 0, cell.y * i);
         return picture;
     };
     const wxImage three = Settled(symbolsNow);
@@ -319,7 +345,7 @@ TEST_F(RestartWindowsPeer, DISABLED_StockTickerRowsComeBack) {
     EXPECT_EQ(Value(saved, "Stock Ticker", "Symbol 1"), "\"ZEL\"");
 
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(ShowWatchTab(890, [&] { return !shows(0, 0, 0, 0); })) << Titles();
+    ASSERT_TRUE(ShowWatchTab(890, firstRowShows)) << Titles();
     wxImage shown;
     EXPECT_TRUE(uitest::PumpUntil(
         [&] {
@@ -328,6 +354,8 @@ TEST_F(RestartWindowsPeer, DISABLED_StockTickerRowsComeBack) {
         },
         20000))
         << Differences(shown, made);
+    uitest::SaveImageBox(made, wxRect(made.GetSize()), "restart-ticker-made");
+    uitest::SaveImageBox(shown, wxRect(shown.GetSize()), "restart-ticker-shown");
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     EXPECT_EQ(SettingsChanges(saved, SettingsNow()), "");
     EXPECT_EQ(FileChanges(savedFiles, DocumentsNow()), "");
