@@ -181,7 +181,7 @@ protected:
 // saved through its pop-up menu's Save > File under a typed name. After a
 // new start the window is there again at its place, with the same rows in
 // the same columns.
-TEST_F(RestartWindowsPeer, DISABLED_PositionSheetComesBack) {
+TEST_F(RestartWindowsPeer, PositionSheetComesBack) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(ShowPositionTab()) << Titles();
     const wxRect main = Main();
@@ -237,6 +237,7 @@ TEST_F(RestartWindowsPeer, DISABLED_PositionSheetComesBack) {
             return Differences(made, typed) > 0;
         },
         5000));
+    made = Settled([&] { return SheetPicture(box); });
     // Saved: Save > File, the name typed into the chooser.
     const std::string path = dir / "home/Documents/Kestro/rowbook.PMN";
     ASSERT_TRUE(PopupChoose(SheetCell(box, 600, 10), {WXK_DOWN, WXK_DOWN, WXK_RIGHT}, [&] {
@@ -245,7 +246,16 @@ TEST_F(RestartWindowsPeer, DISABLED_PositionSheetComesBack) {
     ASSERT_TRUE(SaveAs("Save As", "rowbook")) << Titles();
     ASSERT_TRUE(uitest::PumpUntil([&] { return pvtest::Exists(path); }, 10000))
         << FileChanges({}, DocumentsNow());
-    made = SheetPicture(box);
+    // The chooser gone, the sheet shows again as it was made (the display
+    // may still hold the chooser's pixels until the sheet has repainted).
+    wxImage again;
+    ASSERT_TRUE(uitest::PumpUntil(
+        [&] {
+            again = SheetPicture(box);
+            return Differences(again, made) == 0;
+        },
+        10000))
+        << Differences(again, made);
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     const Settings saved = SettingsNow();
     const auto savedFiles = DocumentsNow();
