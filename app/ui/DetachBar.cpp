@@ -33,7 +33,10 @@ CDetachBar::~CDetachBar() {
 void CDetachBar::Host(wxWindow* window) {
     m_hosted = window;
     window->Reparent(this);
-    window->SetSize(GetClientSize());
+    // The whole client area from its corner: the window may come from a
+    // place of its old parent's (a tab page of a bar not laid out yet
+    // reaches up past its top).
+    window->SetSize(wxRect(GetClientSize()));
     window->Show();
     // The bar goes away with its window.
     window->Bind(wxEVT_DESTROY, &CDetachBar::OnHostedDestroy, this);
@@ -75,6 +78,6 @@ bool CDetachBar::OnHide() {
 void CDetachBar::OnSize(wxSizeEvent& event) {
     const wxSize size = GetClientSize();
     if (m_hosted && size.x >= 40 && size.y >= 40)
-        m_hosted->SetSize(size);
+        m_hosted->SetSize(wxRect(size));
     event.Skip();
 }

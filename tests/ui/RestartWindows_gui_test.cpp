@@ -179,7 +179,7 @@ protected:
 // saved through its pop-up menu's Save > File under a typed name. After a
 // new start the window is there again at its place, with the same rows in
 // the same columns.
-TEST_F(RestartWindowsPeer, DISABLED_PositionSheetComesBack) {
+TEST_F(RestartWindowsPeer, PositionSheetComesBack) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(ShowPositionTab()) << Titles();
     const wxRect main = Main();
@@ -189,6 +189,15 @@ TEST_F(RestartWindowsPeer, DISABLED_PositionSheetComesBack) {
     const wxRect box(250, 100, 950, 400);
     ASSERT_TRUE(uitest::PlaceWindowOf(pid, "Position 1", box));
     ASSERT_TRUE(uitest::PumpUntil([&] { return BoxOf("Position 1") == box; }, 5000)) << Titles();
+    // The picture of the sheet without the strip at its right edge, where
+    // the display's overlay scroll bar shows and fades again as the pointer
+    // moves over the sheet: no part of what the user made.
+    const auto sheetPicture = [&] {
+        wxImage picture = SheetPicture(box);
+        if (picture.IsOk())
+            picture = picture.GetSubImage(wxRect(0, 0, picture.GetWidth() - 16, picture.GetHeight()));
+        return picture;
+    };
     const auto typeRow = [&](int row, const std::string& symbol, const std::string& shares, int tabsToCost,
                              const std::string& cost) {
         // The cell clicked until the sheet's cursor frames it.
@@ -217,7 +226,7 @@ TEST_F(RestartWindowsPeer, DISABLED_PositionSheetComesBack) {
     sim.MouseClick();
     uitest::Pump(3);
     // The Name column widened: its header's right edge dragged 60 pixels.
-    const wxImage typed = SheetPicture(box);
+    const wxImage typed = sheetPicture();
     const wxPoint edge = box.GetPosition() + wxPoint(4 + 64 + 180, kSheetTop + kHeaderHeight / 2);
     sim.MouseMove(edge);
     uitest::Pump(2);
@@ -231,10 +240,11 @@ TEST_F(RestartWindowsPeer, DISABLED_PositionSheetComesBack) {
     wxImage made;
     ASSERT_TRUE(uitest::PumpUntil(
         [&] {
-            made = SheetPicture(box);
+            made = sheetPicture();
             return Differences(made, typed) > 0;
         },
         5000));
+    made = Settled(sheetPicture);
     // Saved: Save > File, the name typed into the chooser.
     const std::string path = dir / "home/Documents/Kestro/rowbook.PMN";
     ASSERT_TRUE(PopupChoose(SheetCell(box, 600, 10), {WXK_DOWN, WXK_DOWN, WXK_RIGHT}, [&] {
@@ -243,7 +253,16 @@ TEST_F(RestartWindowsPeer, DISABLED_PositionSheetComesBack) {
     ASSERT_TRUE(SaveAs("Save As", "rowbook")) << Titles();
     ASSERT_TRUE(uitest::PumpUntil([&] { return pvtest::Exists(path); }, 10000))
         << FileChanges({}, DocumentsNow());
-    made = SheetPicture(box);
+    // The chooser gone, the sheet shows again as it was made (the display
+    // may still hold the chooser's pixels until the sheet has repainted).
+    wxImage again;
+    ASSERT_TRUE(uitest::PumpUntil(
+        [&] {
+            again = sheetPicture();
+            return Differences(again, made) == 0;
+        },
+        10000))
+        << Differences(again, made);
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     const Settings saved = SettingsNow();
     const auto savedFiles = DocumentsNow();
@@ -257,7 +276,7 @@ TEST_F(RestartWindowsPeer, DISABLED_PositionSheetComesBack) {
     wxImage shown;
     EXPECT_TRUE(uitest::PumpUntil(
         [&] {
-            shown = SheetPicture(box);
+            shown = sheetPicture();
             return Differences(shown, made) == 0;
         },
         15000))
