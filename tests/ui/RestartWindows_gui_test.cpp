@@ -165,13 +165,6 @@ protected:
     }
 };
 
-// The position sheet's row is disabled while its last steps are being made
-// to hold: File > Exit by its keys, typed while the detached sheet has the
-// keyboard, now ends the program (Alt+F there opens the main window's File
-// menu); after the new start the picture of the sheet's headers and rows 3
-// and 4 still differs from the one saved (not looked into yet: the widened
-// column, mended on main since, is one candidate).
-
 // The position monitor: the "Position 1" sheet detached into a window of
 // its own and placed, two positions typed into it (a symbol, Tab past the
 // name the sheet fills in, the shares; the first one's total cost too),
