@@ -961,6 +961,9 @@ TEST_F(RestartPeer, ChartDocumentComesBack) {
             10000);
     }
     ASSERT_TRUE(shows);
+    // What the chart shows once the drawing has ended (the first read that
+    // differs may still hold the line being dragged).
+    drawn = SettledChart();
     OverMain();
     Key('s', wxMOD_CONTROL);
     ASSERT_TRUE(SaveAs("Save As", "rowchart")) << Titles();
