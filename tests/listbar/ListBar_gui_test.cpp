@@ -328,7 +328,10 @@ TEST_F(ListBarGui, AnEntryOpenWhenAPaintFindsTheListEmptiedEndsFirst) {
     // The server forgets the list; the bar does not know yet.
     theApp.m_activeList.ReleaseInstance();
     list->Freeze();
-    uitest::DoubleClick(list, wxPoint(list->GetClientSize().x / 2, list->GetClientSize().y - 8));
+    // (In the middle of the empty part: at its bottom edge the pointer
+    // brings up GTK's overlay scroll bar, which takes the clicks once it
+    // shows, and a loaded machine shows it before they come.)
+    uitest::DoubleClick(list, wxPoint(list->GetClientSize().x / 2, list->GetClientSize().y / 2));
     const bool editing = uitest::PumpUntil([&] { return list->GetEditControl() != nullptr; }, 15000);
     list->Thaw();
     ASSERT_TRUE(editing);
