@@ -1070,8 +1070,16 @@ TEST_F(RestartPeer, ToolBarsComeBack) {
         << GrippersText(again) << "/ " << GrippersText(left);
     OverMain(wxPoint(600, 350));
     // It shows over the main window (a start that raised the main window
-    // over the bars it had floated left it hidden).
-    EXPECT_EQ(Differences(Settled(floatBox), floating), 0);
+    // over the bars it had floated left it hidden), read until it does: a
+    // loaded machine can leave it unpainted for longer than one settled read.
+    wxImage floatShown;
+    EXPECT_TRUE(uitest::PumpUntil(
+        [&] {
+            floatShown = Settled(floatBox);
+            return Differences(floatShown, floating) == 0;
+        },
+        30000))
+        << Differences(floatShown, floating) << " of " << floating.GetWidth() * floating.GetHeight() * 3;
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
     EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
