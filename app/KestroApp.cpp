@@ -36,7 +36,10 @@ int CKESTROApp::ExitInstance() {
     // Normally gone with the main window already (its close stops it).
     StopQuoteHub();
     APP_EXIT_STEPS steps;
-    steps.logoff = [this] { m_server.Logoff(); };
+    // The session ends for good: a list released later (the history below,
+    // the application's own lists as the program ends) sends nothing and
+    // logs on to no host again.
+    steps.logoff = [this] { m_server.EndSession(); };
     // Logged off by now: the entries' instances are gone with the session.
     steps.deleteListHistory = [this] { m_listHistory.DeleteAll(); };
     steps.deleteLocalData = [] {

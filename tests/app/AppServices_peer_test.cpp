@@ -194,6 +194,28 @@ TEST_F(AppServicesPeer, ListFileBecomesTheActiveList) {
     std::filesystem::remove_all(folder);
 }
 
+// The program's end logs off and then sends nothing: the list history's
+// entries and the application's own lists, released after the logout, make
+// no call and log on to no host again.
+class AppExitPeer : public AppServicesPeer {};
+
+TEST_F(AppExitPeer, NothingGoesOutAfterTheLogout) {
+    CISList earlier;
+    earlier.EnsureInstance();
+    ASSERT_GE(earlier.m_instanceId, 0);
+    theApp.m_listHistory.Push(earlier);
+    earlier.m_instanceId = -1; // the history's entry holds it now
+    ASSERT_GE(theApp.m_activeList.m_instanceId, 0);
+    standin_->ClearLog();
+    theApp.ExitInstance();
+    theApp.m_activeList.ReleaseInstance(); // as the application object's end does
+    theApp.m_workList.ReleaseInstance();
+    const auto requests = standin_->Requests();
+    ASSERT_FALSE(requests.empty());
+    for (const auto& r : requests)
+        EXPECT_NE(r.path.find("/logout?"), std::string::npos) << r.method << " " << r.path << " " << r.call;
+}
+
 } // namespace
 
 // Charts browse the active list through these two (Space, Browse Fwd/Bkwd):
