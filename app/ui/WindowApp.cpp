@@ -19,6 +19,7 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
+#include <wx/prntbase.h>
 #include <wx/timer.h>
 
 #include <cstdlib>
@@ -37,7 +38,7 @@ bool SaveScreenPicture(const std::string& path) {
 
 namespace {
 
-// Cancels the dialogs that run modally; true when one still runs (its loop
+// Cancels the dialogs that run modally and closes a print preview; true when one still runs (its loop
 // has not returned yet).
 bool CancelModalDialogs() {
     bool running = false;
@@ -47,6 +48,12 @@ bool CancelModalDialogs() {
             running = true;
         } else if (auto* dlg = dynamic_cast<wxDialog*>(window); dlg && dlg->IsModal()) {
             dlg->EndModal(wxID_CANCEL);
+            running = true;
+        } else if (auto* preview = dynamic_cast<wxPreviewFrame*>(window);
+                   preview && !preview->IsBeingDeleted()) {
+            // A print preview keeps the other windows disabled until its
+            // own close gives them back.
+            preview->Close(true);
             running = true;
         }
     }

@@ -16,6 +16,8 @@
 #include "res/CommandIds.h"
 
 #include <gtest/gtest.h>
+#include <wx/print.h>
+#include <wx/prntbase.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
@@ -34,6 +36,11 @@ public:
     }
     std::vector<std::string> shown;
     int answer = pv::IDCANCEL;
+};
+
+class BlankPrintout : public wxPrintout {
+public:
+    bool OnPrintPage(int) override { return true; }
 };
 
 CMainFrame* OpenClosingFrame() {
@@ -110,6 +117,38 @@ TEST(FrameCloseGui, CancelAtTheStockListQuestionKeepsTheFrame) {
     EXPECT_FALSE(alive);
     theApp.m_activeList = CISList();
     pv::SetPrompt(old);
+}
+
+// A stop signal while a print preview shows: the preview, which keeps the
+// program's other windows disabled while it is up, is closed as its own
+// Close button does (its close gives them back) before the frame goes.
+TEST(FrameCloseGui, SessionEndClosesAnOpenPrintPreviewFirst) {
+    uitest::ScratchProfile profile;
+    CMainFrame* frame = OpenClosingFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(uitest::WaitPlaced(frame));
+    auto* preview = new wxPrintPreview(new BlankPrintout, new BlankPrintout);
+    auto* shown = new wxPreviewFrame(preview, frame, "Print Preview", wxDefaultPosition, wxSize(600, 400));
+    shown->Initialize();
+    shown->Show();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return shown->IsShownOnScreen(); }));
+    EXPECT_FALSE(frame->IsEnabled());
+    bool closed = false;
+    shown->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& e) {
+        closed = true;
+        e.Skip();
+    });
+    wxWeakRef<CMainFrame> alive(frame);
+    bool enabledAtExit = false;
+    EndProgramInOrder([&] {
+        enabledAtExit = frame->IsEnabled();
+        frame->Router().Execute(ids::kAppExit);
+    });
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !alive; }, 20000));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(enabledAtExit);
+    if (alive) frame->Destroy();
+    uitest::Pump();
 }
 
 // The ways a close reaches the frame while one of its pop-up menus shows:
