@@ -128,7 +128,7 @@ trap 'exit 130' INT
 
 mkdir -m 700 "$scratch/run"
 mkdir -p "$scratch/home" "$scratch/config" "$scratch/data-home/applications" "$scratch/cache" "$scratch/start" \
-  "$scratch/userfiles" "$scratch/documents" "$scratch/files/000042" "$scratch/bin" "$scratch/work"
+  "$scratch/userfiles" "$scratch/documents" "$scratch/files/000042" "$scratch/bin" "$scratch/work" "$scratch/tmp"
 
 # The user's documents to begin with: a list, a quote monitor, a position
 # monitor, a chart macro, a chart, a custom and a local filter (the fuzz
@@ -214,7 +214,7 @@ printf '[Default Applications]\nx-scheme-handler/http=explore-browser.desktop\nx
 
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data-home" \
   XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/run" PATH="$scratch/bin:$PATH" \
-  BROWSER="$scratch/bin/xdg-open" PALVENOR_PRINT_PDF="$scratch/print.pdf"
+  BROWSER="$scratch/bin/xdg-open" PALVENOR_PRINT_PDF="$scratch/print.pdf" TMPDIR="$scratch/tmp"
 # Nothing leaves the machine: an address outside loopback meets a closed port.
 export http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 HTTP_PROXY=http://127.0.0.1:9 \
   HTTPS_PROXY=http://127.0.0.1:9 no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost

@@ -260,11 +260,15 @@ TEST(SingleInstance, FolderIsPrivate) {
     // A runtime folder others may enter is not used.
     ::chmod(dir.Path().c_str(), 0755);
     const std::string fallback = "/tmp/palvenor-" + std::to_string(::geteuid());
+    struct stat before;
+    const bool existed = ::lstat(fallback.c_str(), &before) == 0;
     EXPECT_EQ(SingleInstance::SocketFolder(), fallback);
     struct stat st;
     ASSERT_EQ(::lstat(fallback.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // Made by this test only: gone again (a program's sockets may be in one made before).
+    if (!existed) ::rmdir(fallback.c_str());
     if (saved)
         ::setenv("XDG_RUNTIME_DIR", savedText.c_str(), 1);
     else
