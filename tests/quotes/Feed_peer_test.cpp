@@ -402,10 +402,13 @@ TEST_F(FeedPeer, ADroppedConnectionIsToldToTheOwnerFrame) {
 }
 
 // Threads kept off the processor, as a machine too busy to give them one
-// keeps them: each gets a signal whose handler waits until Release.
+// keeps them: each gets a signal whose handler waits until Release. A thread
+// that ends on its own before its signal is handled (the worker, told to
+// stop, may) is not held; Count() tells how many are.
 class HeldThreads {
 public:
     explicit HeldThreads(const std::vector<long>& threads) {
+        s_held = 0;
         if (pipe(s_pipe) != 0) return;
         struct sigaction action {};
         action.sa_handler = [](int) {
@@ -417,10 +420,19 @@ public:
             errno = saved;
         };
         sigaction(SIGUSR1, &action, &m_previous);
+        std::vector<long> signalled;
         for (const long id : threads)
-            if (syscall(SYS_tgkill, getpid(), id, SIGUSR1) == 0) ++m_count;
-        while (s_held.load() < m_count)
+            if (syscall(SYS_tgkill, getpid(), id, SIGUSR1) == 0) signalled.push_back(id);
+        // Every signalled thread that still exists is held.
+        for (;;) {
+            const int held = s_held.load();
+            int alive = 0;
+            for (const long id : signalled)
+                alive += access(("/proc/self/task/" + std::to_string(id)).c_str(), F_OK) == 0;
+            if (held >= alive) break;
             std::this_thread::yield();
+        }
+        m_count = s_held.load();
     }
     ~HeldThreads() {
         Release();
@@ -456,7 +468,7 @@ TEST_F(FeedPeer, TheHubGoesWithoutWaitingForItsThreads) {
     ASSERT_GE(hubThreads.size(), 2u) << "the worker and the lookup reader";
     pv::SendMessage(hub->GetSafeHwnd(), WM_QF_SHUTDOWN, 0, 0);
     HeldThreads held(hubThreads);
-    ASSERT_EQ(held.Count(), static_cast<int>(hubThreads.size()));
+    ASSERT_GE(held.Count(), 1) << "the readers run until the hub closes them";
     // A hub that waits is let go after a while, so that the test ends.
     std::atomic<bool> gone{false}, rescued{false};
     std::thread rescue([&] {
