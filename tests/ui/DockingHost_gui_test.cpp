@@ -1,9 +1,11 @@
+#include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
 #include "app/ui/DetachBar.h"
 #include "app/ui/ISplitterWnd.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/MainFrame.h"
+#include "platform/ui/ModalState.h"
 #include "platform/ui/ScrollBarRoom.h"
 
 #include <gtest/gtest.h>
@@ -149,4 +151,49 @@ TEST(DockingHostGui, PagesOfAShortTabWindowKeepTheRoomOfTheirScrollBars) {
             EXPECT_EQ(page->GetRect().GetBottom() + 1, tabs->GetTabControl()->GetPosition().y) << room;
         }
     }
+}
+
+// A menu key typed in a detached bar (a floating frame of its own, without
+// the menu bar) opens the main window's menu, as it does while docked.
+static std::string FocusName() {
+    wxWindow* w = wxWindow::FindFocus();
+    return w ? wxString(w->GetClassInfo()->GetClassName()).ToStdString() + " in " +
+                   wxString(wxGetTopLevelParent(w)->GetClassInfo()->GetClassName()).ToStdString()
+             : std::string("nothing");
+}
+
+TEST(DockingHostGui, AltAndALetterInADetachedBarOpenTheMainMenu) {
+    uitest::ScratchProfile profile;
+    uitest::KeysFollowPointer();
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->ShowPlaced();
+    ASSERT_TRUE(uitest::WaitPlaced(frame));
+    auto* page = new wxPanel(frame, wxID_ANY);
+    page->SetLabel("Typed here");
+    auto* edit = new wxTextCtrl(page, wxID_ANY, "", wxPoint(5, 5), wxSize(160, -1));
+    CDetachBar* bar = frame->DetachWindow(page);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return edit->IsShownOnScreen(); }));
+    ASSERT_TRUE(uitest::WaitPlaced(wxGetTopLevelParent(edit)));
+    ASSERT_NE(wxGetTopLevelParent(edit), frame);
+    // Where a window manager would show it: above the main window.
+    wxGetTopLevelParent(edit)->Raise();
+    uitest::Pump();
+    uitest::Click(edit, wxPoint(20, 8));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return wxWindow::FindFocus() == edit; })) << FocusName();
+
+    wxMenu* opened = nullptr;
+    frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+        if (!opened) opened = e.GetMenu();
+        e.Skip();
+    });
+    uitest::PressKey('F', wxMOD_ALT);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return opened != nullptr; }));
+    EXPECT_EQ(opened, frame->GetMenuBar()->GetMenu(0));
+    EXPECT_EQ(edit->GetValue(), "");
+    if (pv::ui::MenuShown()) uitest::PressKey(WXK_ESCAPE);
+    uitest::PumpUntil([] { return !pv::ui::MenuShown(); });
+    frame->Close(true);
+    uitest::Pump();
 }
