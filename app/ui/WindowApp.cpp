@@ -9,6 +9,7 @@
 #include "platform/ui/CellEditors.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ModalState.h"
+#include "platform/ui/PrintJob.h"
 #include "platform/ui/ToolkitChecks.h"
 #include "platform/ui/WxEventLoop.h"
 #include "res/Resources.h"
@@ -98,6 +99,7 @@ public:
         res::LoadResources();
         m_loop = std::make_unique<pv::ui::WxEventLoop>();
         m_previousPrompt = pv::SetPrompt(&m_prompt);
+        pv::ui::EndJobsWithNoPages();
 
         auto* splash = new CISplashWnd;
         if (splash->CreateSplash())

@@ -7,7 +7,39 @@
 #include <wx/print.h>
 #include <wx/printdlg.h>
 
+#include <gtk/gtk.h>
+
 namespace pv::ui {
+
+namespace {
+
+// Runs as a job begins, before the job's own handlers count its pages.
+gboolean EndJobWithNoPages(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count < 1 || !G_VALUE_HOLDS_OBJECT(&values[0])) return TRUE;
+    auto* job = GTK_PRINT_OPERATION(g_value_get_object(&values[0]));
+    GtkPrintSettings* settings = job ? gtk_print_operation_get_print_settings(job) : nullptr;
+    if (!settings || gtk_print_settings_get_print_pages(settings) != GTK_PRINT_PAGES_RANGES) return TRUE;
+    gint ranges = 0;
+    g_free(gtk_print_settings_get_page_ranges(settings, &ranges));
+    if (ranges > 0) return TRUE;
+    // Counted as every page, so that the count is never none; then ended
+    // before any page is drawn.
+    gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_ALL);
+    gtk_print_operation_cancel(job);
+    return TRUE;
+}
+
+} // namespace
+
+void EndJobsWithNoPages() {
+    static const bool installed = [] {
+        gpointer type = g_type_class_ref(GTK_TYPE_PRINT_OPERATION);  // kept: the hook outlives any job
+        const guint signal = g_signal_lookup("begin-print", GTK_TYPE_PRINT_OPERATION);
+        if (signal != 0) g_signal_add_emission_hook(signal, 0, EndJobWithNoPages, nullptr, nullptr);
+        return type != nullptr && signal != 0;
+    }();
+    (void)installed;
+}
 
 wxPrintData& ApplicationPrintData() {
     static wxPrintData data;

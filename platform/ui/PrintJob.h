@@ -22,6 +22,11 @@ wxPrintData& ApplicationPrintData();
 // takes the paper and orientation chosen into it (true); Cancel keeps it.
 bool RunPageSetup(wxWindow* parent);
 
+// Once per program, after the toolkit has started: a job whose print dialog
+// was left with "Pages" chosen and no page typed prints nothing and ends, as
+// the toolkit's own jobs do, instead of being started with no page at all.
+void EndJobsWithNoPages();
+
 enum class PrintOutcome { Printed, Cancelled, NoPrinter, Failed };
 
 // Prints `printout` with `printer`: through the print dialog when `prompt`
