@@ -404,7 +404,11 @@ void Driver::CheckSettingsPaths() {
     const std::string root = slash == std::string::npos ? m_documents : m_documents.substr(0, slash);
     static const std::vector<std::string> documentKinds = {".qmn", ".pmn", ".lst", ".chm", ".cfi",
                                                            ".flt", ".rpt", ".ich", ".tic"};
+    // Entries that hold symbols as the user typed them, not files.
+    static const std::vector<std::string> symbolEntries = {"[Stock Ticker] Symbol "};
     auto check = [&](const std::string& where, std::string value) {
+        for (const std::string& symbols : symbolEntries)
+            if (where.compare(0, symbols.size(), symbols) == 0) return;
         while (!value.empty() && (value.back() == '\r' || value.back() == ' '))
             value.pop_back();
         if (value.empty()) return;
