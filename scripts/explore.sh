@@ -214,7 +214,8 @@ printf '[Default Applications]\nx-scheme-handler/http=explore-browser.desktop\nx
 
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data-home" \
   XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/run" PATH="$scratch/bin:$PATH" \
-  BROWSER="$scratch/bin/xdg-open" PALVENOR_PRINT_PDF="$scratch/print.pdf" TMPDIR="$scratch/tmp"
+  BROWSER="$scratch/bin/xdg-open" PALVENOR_PRINT_PDF="$scratch/print.pdf" TMPDIR="$scratch/tmp" \
+  PALVENOR_CHECK_STACKS=1
 # Nothing leaves the machine: an address outside loopback meets a closed port.
 export http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 HTTP_PROXY=http://127.0.0.1:9 \
   HTTPS_PROXY=http://127.0.0.1:9 no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost

@@ -6,8 +6,14 @@
 #include <wx/debug.h>
 #include <wx/string.h>
 
+#include <execinfo.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+
+// The sanitizer builds' stack printer (symbolised); absent elsewhere.
+extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
 
 namespace pv::ui {
 
@@ -73,7 +79,22 @@ void ReportToolkitChecks(ToolkitReport report) {
 }
 
 void LogToolkitChecks() {
-    ReportToolkitChecks([](const std::string& text) { std::fprintf(stderr, "palvenor: %s\n", text.c_str()); });
+    // PALVENOR_CHECK_STACKS=1 (the explorer sets it): each line is followed
+    // by the stack that led to it.
+    static const bool stacks = [] {
+        const char* v = std::getenv("PALVENOR_CHECK_STACKS");
+        return v && *v && *v != '0';
+    }();
+    ReportToolkitChecks([](const std::string& text) {
+        std::fprintf(stderr, "palvenor: %s\n", text.c_str());
+        if (!stacks) return;
+        if (__sanitizer_print_stack_trace) {
+            __sanitizer_print_stack_trace();
+        } else {
+            void* frames[64];
+            backtrace_symbols_fd(frames, backtrace(frames, 64), 2);
+        }
+    });
 }
 
 } // namespace pv::ui

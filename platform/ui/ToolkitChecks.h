@@ -16,7 +16,7 @@ using ToolkitReport = std::function<void(const std::string& text)>;
 void ReportToolkitChecks(ToolkitReport report);
 
 // The program's report: one line "toolkit check failed: ..." on standard
-// error.
+// error; with PALVENOR_CHECK_STACKS=1 in the environment, the stack too.
 void LogToolkitChecks();
 
 } // namespace pv::ui
