@@ -2,6 +2,7 @@
 
 #include "app/ui/MainFrame.h"
 #include "platform/ui/ClassicIds.h"
+#include "platform/ui/DockHost.h"
 
 #include <algorithm>
 
@@ -32,6 +33,7 @@ CDetachBar::~CDetachBar() {
 
 void CDetachBar::Host(wxWindow* window) {
     m_hosted = window;
+    pv::ui::ParkScrolledViews(window);
     window->Reparent(this);
     // The whole client area from its corner: the window may come from a
     // place of its old parent's (a tab page of a bar not laid out yet

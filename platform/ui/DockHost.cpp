@@ -1,8 +1,11 @@
 #include "platform/ui/DockHost.h"
 
+#include "platform/ui/ModalState.h"
+
 #include <wx/aui/auibar.h>
 #include <wx/aui/floatpane.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 #include <wx/tokenzr.h>
 
 #include <gtk/gtk.h>
@@ -51,14 +54,41 @@ bool OpenManagedFrameMenu(const wxAuiFloatingFrame& floating, const wxKeyEvent& 
     return opened;
 }
 
+// Gives a parked view its overlay scroll indicators back once it shows again
+// (tried for a while; a view that never shows keeps plain scroll bars).
+void RestoreWhenShown(wxWeakRef<wxWindow> window, int tries) {
+    if (!window) return;
+    if (!window->IsShownOnScreen()) {
+        if (tries > 0) RunAtLaterTurn([window, tries] { RestoreWhenShown(window, tries - 1); });
+        return;
+    }
+    if (GtkWidget* widget = window->GetHandle(); widget && GTK_IS_SCROLLED_WINDOW(widget))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), TRUE);
+}
+
 } // namespace
+
+void ParkScrolledViews(wxWindow* window) {
+    if (!window) return;
+    GtkWidget* widget = window->GetHandle();
+    if (widget && GTK_IS_SCROLLED_WINDOW(widget) &&
+        gtk_scrolled_window_get_overlay_scrolling(GTK_SCROLLED_WINDOW(widget))) {
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
+        // From a later turn: the move itself runs on from here.
+        RunAtLaterTurn([view = wxWeakRef<wxWindow>(window)] { RestoreWhenShown(view, 200); });
+    }
+    for (wxWindow* child : window->GetChildren())
+        if (!child->IsTopLevel()) ParkScrolledViews(child);
+}
 
 wxAuiFloatingFrame* DockManager::CreateFloatingFrame(wxWindow* parent, const wxAuiPaneInfo& pane) {
     wxAuiFloatingFrame* floating = wxAuiManager::CreateFloatingFrame(parent, pane);
-    if (floating)
+    if (floating) {
+        ParkScrolledViews(pane.window);
         floating->Bind(wxEVT_CHAR_HOOK, [floating](wxKeyEvent& e) {
             if (!OpenManagedFrameMenu(*floating, e)) e.Skip();
         });
+    }
     return floating;
 }
 

@@ -56,6 +56,15 @@ struct BarPlace {
     bool vertical = false;
 };
 
+// Before a window moves to another parent: every scrolled view in it shows
+// plain scroll bars until it shows in its new place, then its overlay scroll
+// indicators again. GTK's indicator of a view that is moved (taken off the
+// screen and laid out again before it shows) is asked to show while it has
+// no window of its own, when the view's position changes (criticals). A
+// floating frame's pane is moved through here; a window moved by hand calls
+// it first.
+void ParkScrolledViews(wxWindow* window);
+
 // The docking manager of a host. Its floating frames are windows of their
 // own, without the managed frame's menu bar: a menu key (Alt and a letter)
 // typed while one has the keyboard opens the frame's menu, as it does while

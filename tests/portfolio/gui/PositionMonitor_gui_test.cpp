@@ -30,6 +30,7 @@
 #include "tests/support/StandinSuite.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -444,6 +445,40 @@ TEST_F(PositionDetachPeer, ADetachedSheetFloatsAcrossARestartAndComesBackInItsPl
     ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 3); }, 10000));
 }
 
+// A long sheet scrolled down with the wheel and detached through its pop-up
+// menu floats cleanly: the overlay scroll indicator of a view that moves is
+// not asked to show while the view has no place on the screen (criticals
+// before), and it is back once the sheet shows in its own window.
+TEST_F(PositionDetachPeer, AScrolledSheetDetachesThroughItsMenu) {
+    ASSERT_TRUE(Open());
+    CPMonitor* pm = bar->NewPositionMonitor();
+    ASSERT_NE(pm, nullptr);
+    // A copy: the sheet keeps its file up to date.
+    const std::string sheet = profile.Folder() + "/sample.pmn";
+    std::filesystem::copy_file(std::string(PV_SOURCE_DIR) + "/fuzz/corpus/positionfile/sample.pmn", sheet);
+    ASSERT_TRUE(pm->LoadPositions(sheet));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->IsShownOnScreen(); }));
+    ASSERT_TRUE(uitest::WaitPlaced(frame));
+    uitest::TurnWheel(pm->GetGridWindow(), wxPoint(60, 40), -3);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->GetViewStart().y > 0; })) << "the sheet did not scroll";
+    const int docked = TabCount();
+    bool chose = false;
+    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(pm->GetGridWindow(), wxPoint(60, 40), wxMOUSE_BTN_RIGHT); },
+                                    [&](wxMenu& menu) {
+                                        wxMenuItem* item = menu.FindItem(pmcmd::kDetach);
+                                        if (!item) return true;
+                                        uitest::ClickScreen(uitest::MenuItemBox(item));
+                                        chose = true;
+                                        return false;
+                                    }));
+    ASSERT_TRUE(chose);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->m_bDetached && TabCount() == docked - 1; }));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->IsShownOnScreen(); }));
+    EXPECT_TRUE(uitest::PumpUntil([&] {
+        return gtk_scrolled_window_get_overlay_scrolling(GTK_SCROLLED_WINDOW(pm->GetHandle())) == TRUE;
+    })) << "the sheet's overlay scroll indicators did not come back";
+}
+
 } // namespace
 
 // A sheet in a frame of its own: the pictures of docs/images (PV_UI_IMAGES:
@@ -691,3 +726,4 @@ TEST_F(PositionPicturesGui, ASheetSavedToAFileIsListedByLoad) {
 }
 
 } // namespace
+
