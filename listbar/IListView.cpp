@@ -455,6 +455,19 @@ void CIListView::EditRow(int row) {
         if (!m_core.IsEntering() || row >= m_list->GetItemCount() || m_list->GetEditControl()) return;
         m_list->SetFocus();
         m_list->EditLabel(row);
+        // The keypad's Enter ends the entry as Return does, from after the
+        // key: the toolkit's editor handled it by deleting itself inside
+        // its own key event, and the program crashed.
+        if (wxTextCtrl* edit = m_list->GetEditControl())
+            edit->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+                if (e.GetKeyCode() != WXK_NUMPAD_ENTER) {
+                    e.Skip();
+                    return;
+                }
+                CallAfter([this] {
+                    if (m_list->GetEditControl()) m_list->EndEditLabel(false);
+                });
+            });
     });
 }
 

@@ -380,3 +380,29 @@ TEST_F(ListBarGui, DialogTemplatesFit) {
 }
 
 }  // namespace
+
+// The keypad's Enter, with or without Shift, ends a symbol entry as Return
+// does: the symbol typed goes into the list. The toolkit's editor ended on
+// it by deleting itself inside its own key event, and the program crashed.
+TEST_F(ListBarGui, TheKeypadsEnterEndsASymbolEntryAsReturnDoes) {
+    uitest::KeysFollowPointer();
+    ShowStoredList(17);
+    wxListCtrl* list = bar->GetList();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    int count = theApp.m_activeList.m_count;
+    for (const auto& entry : {std::pair<const char*, int>{"ibm", wxMOD_NONE}, {"ajz", wxMOD_SHIFT}}) {
+        const char* symbol = entry.first;
+        const int modifiers = entry.second;
+        SCOPED_TRACE(symbol);
+        std::vector<uitest::MenuItemState> items;
+        ASSERT_TRUE(ChooseFromPopup(listbar::kAddSymbol, &items));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetEditControl() != nullptr; }, 15000));
+        uitest::TypeText(symbol);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetEditControl()->GetValue() == symbol; }));
+        uitest::PressKey(WXK_NUMPAD_ENTER, modifiers);
+        ++count;
+        ASSERT_TRUE(uitest::PumpUntil([&] { return theApp.m_activeList.m_count == count; }, 15000));
+        EXPECT_EQ(bar->Core().GetRowSymbol(count - 1), wxString(symbol).Upper().ToStdString());
+        EXPECT_EQ(list->GetEditControl(), nullptr);
+    }
+}
