@@ -11,6 +11,7 @@
 #include "platform/ui/ModalState.h"
 #include "platform/ui/PrintJob.h"
 #include "platform/ui/ToolkitChecks.h"
+#include "platform/ui/TreeKeys.h"
 #include "platform/ui/WxEventLoop.h"
 #include "res/Resources.h"
 
@@ -100,6 +101,7 @@ public:
         m_loop = std::make_unique<pv::ui::WxEventLoop>();
         m_previousPrompt = pv::SetPrompt(&m_prompt);
         pv::ui::EndJobsWithNoPages();
+        pv::ui::KeepFoldKeysOffHiddenRoots();
 
         auto* splash = new CISplashWnd;
         if (splash->CreateSplash())

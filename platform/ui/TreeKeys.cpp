@@ -1,0 +1,36 @@
+#include "platform/ui/TreeKeys.h"
+
+#include <wx/event.h>
+#include <wx/treectrl.h>
+
+namespace pv::ui {
+
+namespace {
+
+class HiddenRootFoldFilter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() != wxEVT_CHAR) return Event_Skip;
+        const int key = static_cast<wxKeyEvent&>(event).GetKeyCode();
+        if (key != '-' && key != WXK_SUBTRACT && key != WXK_NUMPAD_SUBTRACT) return Event_Skip;
+        auto* tree = dynamic_cast<wxTreeCtrl*>(event.GetEventObject());
+        if (!tree || !tree->HasFlag(wxTR_HIDE_ROOT)) return Event_Skip;
+        const wxTreeItemId current = tree->GetFocusedItem();
+        if (current.IsOk() && current != tree->GetRootItem()) return Event_Skip;
+        return Event_Processed;  // nothing the user can see to fold
+    }
+};
+
+} // namespace
+
+void KeepFoldKeysOffHiddenRoots() {
+    // Made once and kept: the toolkit's list of filters holds it to the end.
+    static HiddenRootFoldFilter* const filter = [] {
+        auto* f = new HiddenRootFoldFilter;
+        wxEvtHandler::AddFilter(f);
+        return f;
+    }();
+    (void)filter;
+}
+
+} // namespace pv::ui
