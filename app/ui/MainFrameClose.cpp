@@ -21,6 +21,7 @@
 #include "chartwnd/ChartFrameWnd.h"
 #include "platform/ui/BusyGuard.h"
 #include "platform/ui/ModalState.h"
+#include "platform/ui/PrintJob.h"
 #include "quotes/QuoteRecords.h"
 #include "res/CommandIds.h"
 
@@ -90,7 +91,13 @@ FRAME_CLOSE_STEPS CMainFrame::CloseSteps(bool canVeto) {
     };
     s.stopQuoteHub = [this] { StopQuoteHub([this] { ReleaseQuoteHubClients(*this); }); };
     s.clearListHistory = [] { theApp.ClearListHistory(); };
-    s.closeFrame = [this, canVeto] { return m_mdi->CloseAll() || !canVeto; };
+    s.closeFrame = [this, canVeto] {
+        // A print preview left open (a print from it gives the other windows
+        // back while it stays) goes by its own close, which ends what it
+        // holds, not with the frame.
+        pv::ui::ClosePrintPreviews();
+        return m_mdi->CloseAll() || !canVeto;
+    };
     return s;
 }
 

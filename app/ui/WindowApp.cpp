@@ -21,7 +21,6 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
-#include <wx/prntbase.h>
 #include <wx/timer.h>
 
 #include <cstdlib>
@@ -51,14 +50,11 @@ bool CancelModalDialogs() {
         } else if (auto* dlg = dynamic_cast<wxDialog*>(window); dlg && dlg->IsModal()) {
             dlg->EndModal(wxID_CANCEL);
             running = true;
-        } else if (auto* preview = dynamic_cast<wxPreviewFrame*>(window);
-                   preview && !preview->IsBeingDeleted()) {
-            // A print preview keeps the other windows disabled until its
-            // own close gives them back.
-            preview->Close(true);
-            running = true;
         }
     }
+    // A print preview keeps the other windows disabled until its own close
+    // gives them back.
+    running = pv::ui::ClosePrintPreviews() || running;
     return running;
 }
 

@@ -6,6 +6,7 @@
 #include <wx/cmndata.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
+#include <wx/prntbase.h>
 
 #include <gtk/gtk.h>
 
@@ -30,6 +31,16 @@ gboolean EndJobWithNoPages(GSignalInvocationHint*, guint count, const GValue* va
 }
 
 } // namespace
+
+bool ClosePrintPreviews() {
+    bool open = false;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* preview = dynamic_cast<wxPreviewFrame*>(window); preview && !preview->IsBeingDeleted()) {
+            preview->Close(true);
+            open = true;
+        }
+    return open;
+}
 
 void EndJobsWithNoPages() {
     static const bool installed = [] {

@@ -27,6 +27,10 @@ bool RunPageSetup(wxWindow* parent);
 // the toolkit's own jobs do, instead of being started with no page at all.
 void EndJobsWithNoPages();
 
+// Closes every print preview that shows, as its own Close button does (its
+// close gives back the windows it disabled); true when one was open.
+bool ClosePrintPreviews();
+
 enum class PrintOutcome { Printed, Cancelled, NoPrinter, Failed };
 
 // Prints `printout` with `printer`: through the print dialog when `prompt`

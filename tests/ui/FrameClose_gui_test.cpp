@@ -122,7 +122,15 @@ TEST(FrameCloseGui, CancelAtTheStockListQuestionKeepsTheFrame) {
 // A stop signal while a print preview shows: the preview, which keeps the
 // program's other windows disabled while it is up, is closed as its own
 // Close button does (its close gives them back) before the frame goes.
-TEST(FrameCloseGui, SessionEndClosesAnOpenPrintPreviewFirst) {
+// The two ends of a program with a print preview open: the session's end
+// (a stop signal, the preview keeping the other windows disabled) and File >
+// Exit once a print from the preview has given the other windows back while
+// the preview stays. Either way the preview is closed as its own Close
+// button does (its close ends what it holds) before the frame goes.
+class FrameCloseWithPreview : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FrameCloseWithPreview, ThePreviewClosesFirst) {
+    const bool sessionEnd = GetParam();
     uitest::ScratchProfile profile;
     CMainFrame* frame = OpenClosingFrame();
     ASSERT_NE(frame, nullptr);
@@ -140,16 +148,28 @@ TEST(FrameCloseGui, SessionEndClosesAnOpenPrintPreviewFirst) {
     });
     wxWeakRef<CMainFrame> alive(frame);
     bool enabledAtExit = false;
-    EndProgramInOrder([&] {
-        enabledAtExit = frame->IsEnabled();
+    if (sessionEnd) {
+        EndProgramInOrder([&] {
+            enabledAtExit = frame->IsEnabled();
+            frame->Router().Execute(ids::kAppExit);
+        });
+    } else {
+        // As the print dialog's end leaves them.
+        for (wxWindow* top : wxTopLevelWindows) top->Enable();
+        enabledAtExit = true;
         frame->Router().Execute(ids::kAppExit);
-    });
+    }
     EXPECT_TRUE(uitest::PumpUntil([&] { return !alive; }, 20000));
     EXPECT_TRUE(closed);
     EXPECT_TRUE(enabledAtExit);
     if (alive) frame->Destroy();
     uitest::Pump();
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameCloseGui, FrameCloseWithPreview, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "SessionEnd" : "ExitAfterAPrint");
+                         });
 
 // The ways a close reaches the frame while one of its pop-up menus shows:
 // the session's end (a stop signal) and File > Exit's command (its key). The
