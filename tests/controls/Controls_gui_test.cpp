@@ -457,9 +457,12 @@ TEST(ComboTreeGui, ATipShowsOnlyOverACutOffItemAfterItsDelay) {
     sim.MouseMove(shortItem);
     uitest::PumpUntil([] { return false; }, 400);
     EXPECT_FALSE(c->GetTip()->IsShown());
+    const wxLongLong moved = wxGetLocalTimeMillis();
     sim.MouseMove(longItem);
     uitest::Pump(2);
-    EXPECT_FALSE(c->GetTip()->IsShown());  // not before its 200 ms
+    // Not before its 200 ms (a loaded machine may take longer to look).
+    const bool early = c->GetTip()->IsShown();
+    if (wxGetLocalTimeMillis() - moved < 150) EXPECT_FALSE(early);
     ASSERT_TRUE(uitest::PumpUntil([&] { return c->GetTip()->IsShown(); }, 2000));
     EXPECT_EQ(c->GetTip()->GetTipText(), "A very long list name that the tree cuts off");
     const wxRect d = c->GetDropDown()->GetScreenRect();
