@@ -300,7 +300,8 @@ private:
     int m_focusSteps = 0;
     long long m_startMs = NowMs();
     long long m_frameShownMs = 0;
-    bool m_baselineTaken = false, m_restartChecked = false;
+    bool m_baselineTaken = false, m_restartChecked = false, m_leftNoted = false;
+    long long m_endedMs = 0;  // when the main window closed
     int m_exitTries = 0;
     bool m_terminated = false;
     bool m_armed = false;
@@ -507,6 +508,8 @@ bool Driver::Tick() {
         m_watchdog.Arm(false);
         m_armed = false;
         m_phase = Phase::Ended;
+        m_endedMs = now;
+        m_watchdog.ExpectEnd();
         Note("main window closed");
     }
     if (m_phase == Phase::Exploring || m_phase == Phase::Exiting) {
@@ -522,7 +525,25 @@ bool Driver::Tick() {
         }
         if (!m_restartChecked && now - m_frameShownMs > 2000) CheckRestart();
     }
-    if (m_phase == Phase::Ended) return true;
+    if (m_phase == Phase::Ended) {
+        // The loop still runs 10 s after the main window went: what keeps
+        // the program from ending is among its top-level windows.
+        if (!m_leftNoted && now - m_endedMs > 10000) {
+            m_leftNoted = true;
+            std::string left;
+            GList* tops = gtk_window_list_toplevels();
+            for (GList* t = tops; t; t = t->next) {
+                GtkWindow* w = GTK_WINDOW(t->data);
+                const char* title = gtk_window_get_title(w);
+                left += std::string(left.empty() ? "" : ", ") + "\"" + (title ? title : "") + "\" (" +
+                        G_OBJECT_TYPE_NAME(w) + (gtk_widget_get_visible(GTK_WIDGET(w)) ? ", shown)" : ", hidden)");
+            }
+            g_list_free(tops);
+            Note("10 s after the main window closed the program still runs; its top-level windows: " +
+                 (left.empty() ? std::string("none") : left));
+        }
+        return true;
+    }
     // Past the run's end the program is asked to end as the desktop's
     // logout does, when File > Exit was not reached.
     if ((m_replayPath.empty() || m_replayDoneMs) && now > m_deadlineMs + 45000 && !m_terminated) {

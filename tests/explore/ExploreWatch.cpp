@@ -232,6 +232,10 @@ void Watchdog::Arm(bool armed) {
     m_armed = armed;
 }
 
+void Watchdog::ExpectEnd() {
+    m_endExpected = NowMs();
+}
+
 void Watchdog::TakeBaseline() {
     m_baselineMb = ResidentMb();
 }
@@ -277,9 +281,18 @@ void Watchdog::Run() {
     long long lastMemory = 0, stallStart = 0, nextStack = 0, seenBeat = 0, lastLoop = NowMs(), lastCpu = 0;
     double silentMs = 0;
     int stacks = 0;
+    bool endStack = false;
     while (!m_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const long long now = NowMs();
+        if (const long long end = m_endExpected; end && !endStack && now - end > 30000) {
+            endStack = true;
+            pthread_kill(g_windowThread, SIGUSR2);
+            Record n('N');
+            n.Set("text", "the program has not ended 30 s after its main window closed; the window thread's "
+                          "stack is in its standard error");
+            m_findings.Log().Write(n);
+        }
         std::string last;
         {
             std::lock_guard<std::mutex> lock(m_mutex);

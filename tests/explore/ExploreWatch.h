@@ -101,6 +101,9 @@ public:
     // not counted as the window thread not answering.
     void Busy(bool busy);
     void Arm(bool armed);
+    // The main window has closed: should the program not have ended 30 s
+    // later, the window thread's stack goes to standard error, once.
+    void ExpectEnd();
     void TakeBaseline();
     void SetLastAction(const std::string& text);
     long ResidentMb() const;
@@ -119,6 +122,7 @@ private:
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_stop{false};
     std::atomic<long> m_baselineMb{0};
+    std::atomic<long long> m_endExpected{0};
     std::mutex m_mutex;
     std::string m_lastAction;
     std::thread m_thread;
