@@ -12,7 +12,10 @@ public:
     int FilterEvent(wxEvent& event) override {
         if (event.GetEventType() != wxEVT_CHAR) return Event_Skip;
         const int key = static_cast<wxKeyEvent&>(event).GetKeyCode();
-        if (key != '-' && key != WXK_SUBTRACT && key != WXK_NUMPAD_SUBTRACT) return Event_Skip;
+        // '*' unfolds a folded item and folds an unfolded one, like '-'.
+        const bool fold = key == '-' || key == WXK_SUBTRACT || key == WXK_NUMPAD_SUBTRACT || key == '*' ||
+                          key == WXK_MULTIPLY || key == WXK_NUMPAD_MULTIPLY;
+        if (!fold) return Event_Skip;
         auto* tree = dynamic_cast<wxTreeCtrl*>(event.GetEventObject());
         if (!tree || !tree->HasFlag(wxTR_HIDE_ROOT)) return Event_Skip;
         const wxTreeItemId current = tree->GetFocusedItem();

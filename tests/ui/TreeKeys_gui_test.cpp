@@ -1,7 +1,7 @@
 // The fold keys in a tree whose root is hidden: with nothing chosen (the
-// hidden root current) '-' and the keypad's minus do nothing, where the
-// toolkit's tree failed a check folding the hidden root; with an item
-// chosen they fold it as before.
+// hidden root current) '-', '*' and their keypad keys do nothing, where the
+// toolkit's tree failed a check folding the hidden root ('*' folds an
+// unfolded item); with an item chosen they fold it as before.
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
@@ -14,8 +14,12 @@
 TEST(TreeKeysGui, FoldKeysPassOverAHiddenRootAndFoldAChosenItem) {
     pv::ui::KeepFoldKeysOffHiddenRoots();
     uitest::KeysFollowPointer();
-    for (const int key : {int('-'), int(WXK_NUMPAD_SUBTRACT)}) {
+    for (const int key : {int('-'), int(WXK_NUMPAD_SUBTRACT), int('*'), int(WXK_NUMPAD_MULTIPLY)}) {
         SCOPED_TRACE(key);
+        const auto press = [key] {
+            if (key == '*') uitest::PressKey('8', wxMOD_SHIFT);  // '*' on a US keyboard
+            else uitest::PressKey(key);
+        };
         wxFrame frame(nullptr, wxID_ANY, "Folders", wxPoint(50, 50), wxSize(400, 300));
         auto* tree = new wxTreeCtrl(&frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE);
@@ -29,12 +33,12 @@ TEST(TreeKeysGui, FoldKeysPassOverAHiddenRootAndFoldAChosenItem) {
         uitest::Click(tree, wxPoint(100, 200));
         ASSERT_TRUE(uitest::PumpUntil([&] { return tree->HasFocus(); }));
         ASSERT_EQ(tree->GetFocusedItem(), root);
-        uitest::PressKey(key);
+        press();
         uitest::Pump(10);
         EXPECT_TRUE(tree->IsExpanded(folder));
         // The folder chosen: the key folds it.
         tree->SelectItem(folder);
-        uitest::PressKey(key);
+        press();
         EXPECT_TRUE(uitest::PumpUntil([&] { return !tree->IsExpanded(folder); }));
     }
 }
