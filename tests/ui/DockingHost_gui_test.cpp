@@ -9,12 +9,15 @@
 #include "platform/ui/ScrollBarRoom.h"
 
 #include <gtest/gtest.h>
+#include <wx/accel.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+
+#include <vector>
 
 TEST(DockingHostGui, DetachedBarsTakeFreeIdsAndHandWindowsBack) {
     uitest::ScratchProfile profile;
@@ -162,16 +165,21 @@ static std::string FocusName() {
              : std::string("nothing");
 }
 
-TEST(DockingHostGui, AltAndALetterInADetachedBarOpenTheMainMenu) {
-    uitest::ScratchProfile profile;
-    uitest::KeysFollowPointer();
-    auto* frame = new CMainFrame;
+// A main window with an edit field detached into a floating bar, the field
+// holding the keyboard, the bar above the main window.
+struct DetachedEdit {
+    CMainFrame* frame = nullptr;
+    wxTextCtrl* edit = nullptr;
+};
+
+static void DetachAnEdit(DetachedEdit& out) {
+    auto* frame = out.frame = new CMainFrame;
     ASSERT_TRUE(frame->LoadFrame());
     frame->ShowPlaced();
     ASSERT_TRUE(uitest::WaitPlaced(frame));
     auto* page = new wxPanel(frame, wxID_ANY);
     page->SetLabel("Typed here");
-    auto* edit = new wxTextCtrl(page, wxID_ANY, "", wxPoint(5, 5), wxSize(160, -1));
+    auto* edit = out.edit = new wxTextCtrl(page, wxID_ANY, "", wxPoint(5, 5), wxSize(160, -1));
     CDetachBar* bar = frame->DetachWindow(page);
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(uitest::PumpUntil([&] { return edit->IsShownOnScreen(); }));
@@ -182,6 +190,15 @@ TEST(DockingHostGui, AltAndALetterInADetachedBarOpenTheMainMenu) {
     uitest::Pump();
     uitest::Click(edit, wxPoint(20, 8));
     ASSERT_TRUE(uitest::PumpUntil([&] { return wxWindow::FindFocus() == edit; })) << FocusName();
+}
+
+TEST(DockingHostGui, AltAndALetterInADetachedBarOpenTheMainMenu) {
+    uitest::ScratchProfile profile;
+    uitest::KeysFollowPointer();
+    DetachedEdit detached;
+    ASSERT_NO_FATAL_FAILURE(DetachAnEdit(detached));
+    CMainFrame* frame = detached.frame;
+    wxTextCtrl* edit = detached.edit;
 
     wxMenu* opened = nullptr;
     frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
@@ -194,6 +211,57 @@ TEST(DockingHostGui, AltAndALetterInADetachedBarOpenTheMainMenu) {
     EXPECT_EQ(edit->GetValue(), "");
     if (pv::ui::MenuShown()) uitest::PressKey(WXK_ESCAPE);
     uitest::PumpUntil([] { return !pv::ui::MenuShown(); });
+    frame->Close(true);
+    uitest::Pump();
+}
+
+// The main window's own keys (its accelerators: Ctrl+O, Ctrl+N, the F-keys)
+// reach it from a detached bar as they do from a docked one, once the
+// window that has the keyboard left them; the keys it takes stay its own.
+TEST(DockingHostGui, TheMainWindowsKeysWorkInADetachedBar) {
+    uitest::ScratchProfile profile;
+    uitest::KeysFollowPointer();
+    DetachedEdit detached;
+    ASSERT_NO_FATAL_FAILURE(DetachAnEdit(detached));
+    CMainFrame* frame = detached.frame;
+    wxTextCtrl* edit = detached.edit;
+
+    // The commands stop at the main window's first handler (no dialog opens).
+    struct Commands : wxEvtHandler {
+        std::vector<int> seen;
+        bool ProcessEvent(wxEvent& e) override {
+            if (e.GetEventType() == wxEVT_MENU) {
+                seen.push_back(e.GetId());
+                return true;
+            }
+            return wxEvtHandler::ProcessEvent(e);
+        }
+    };
+    Commands commands;
+    frame->PushEventHandler(&commands);
+    const wxAcceleratorTable* keys = frame->GetAcceleratorTable();
+    ASSERT_TRUE(keys && keys->IsOk());
+    struct Case {
+        int key, modifiers;
+    } const cases[] = {{'O', wxMOD_CONTROL}, {'N', wxMOD_CONTROL}, {WXK_F3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        commands.seen.clear();
+        wxKeyEvent probe(wxEVT_KEY_DOWN);
+        probe.m_keyCode = c.key;
+        probe.m_controlDown = (c.modifiers & wxMOD_CONTROL) != 0;
+        const int want = keys->GetCommand(probe);
+        ASSERT_NE(want, -1) << "not one of the main window's keys";
+        uitest::PressKey(c.key, c.modifiers);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return !commands.seen.empty(); }));
+        EXPECT_EQ(commands.seen, std::vector<int>{want});
+    }
+    // Keys the field takes stay in the field.
+    commands.seen.clear();
+    uitest::TypeText("ab");
+    EXPECT_TRUE(uitest::PumpUntil([&] { return edit->GetValue() == "ab"; })) << edit->GetValue();
+    EXPECT_TRUE(commands.seen.empty());
+    frame->PopEventHandler();
     frame->Close(true);
     uitest::Pump();
 }
