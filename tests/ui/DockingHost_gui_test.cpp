@@ -167,12 +167,15 @@ static std::string FocusName() {
 
 // A main window with an edit field detached into a floating bar, the field
 // holding the keyboard, the bar above the main window.
+// Made in the test's own scratch profile; keys follow the pointer.
 struct DetachedEdit {
+    uitest::ScratchProfile profile;
     CMainFrame* frame = nullptr;
     wxTextCtrl* edit = nullptr;
 };
 
 static void DetachAnEdit(DetachedEdit& out) {
+    uitest::KeysFollowPointer();
     auto* frame = out.frame = new CMainFrame;
     ASSERT_TRUE(frame->LoadFrame());
     frame->ShowPlaced();
@@ -193,8 +196,6 @@ static void DetachAnEdit(DetachedEdit& out) {
 }
 
 TEST(DockingHostGui, AltAndALetterInADetachedBarOpenTheMainMenu) {
-    uitest::ScratchProfile profile;
-    uitest::KeysFollowPointer();
     DetachedEdit detached;
     ASSERT_NO_FATAL_FAILURE(DetachAnEdit(detached));
     CMainFrame* frame = detached.frame;
@@ -219,8 +220,6 @@ TEST(DockingHostGui, AltAndALetterInADetachedBarOpenTheMainMenu) {
 // reach it from a detached bar as they do from a docked one, once the
 // window that has the keyboard left them; the keys it takes stay its own.
 TEST(DockingHostGui, TheMainWindowsKeysWorkInADetachedBar) {
-    uitest::ScratchProfile profile;
-    uitest::KeysFollowPointer();
     DetachedEdit detached;
     ASSERT_NO_FATAL_FAILURE(DetachAnEdit(detached));
     CMainFrame* frame = detached.frame;
