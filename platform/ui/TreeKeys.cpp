@@ -1,6 +1,7 @@
 #include "platform/ui/TreeKeys.h"
 
 #include <wx/event.h>
+#include <wx/eventfilter.h>
 #include <wx/treectrl.h>
 
 namespace pv::ui {
