@@ -177,7 +177,7 @@ void CFilterResults::Fill(const DISPLAY& d) {
     if (d.rowCount > rows)
         AppendRows(d.rowCount - rows);
     else if (d.rowCount < rows)
-        DeleteRows(d.rowCount, rows - d.rowCount);
+        pv::ui::DeleteGridRows(*this, d.rowCount, rows - d.rowCount);
     int r = 0;
     for (const ROW& row : d.rows) {
         SetCellValue(r, kColId - 1, std::to_string(row.filterId));

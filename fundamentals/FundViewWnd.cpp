@@ -188,6 +188,7 @@ void CFundView::Sync(bool fit) {
         wxGridTableMessage m(m_table, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, rows - shownRows);
         ProcessTableMessage(m);
     } else if (rows < shownRows) {
+        pv::ui::KeepSelectionOffGoingRows(*this, rows, shownRows - rows);
         wxGridTableMessage m(m_table, wxGRIDTABLE_NOTIFY_ROWS_DELETED, rows, shownRows - rows);
         ProcessTableMessage(m);
     }

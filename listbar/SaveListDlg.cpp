@@ -7,6 +7,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/ui/ColourWell.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/GridShared.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -198,7 +199,7 @@ void CSaveList::FillAlarmGrid() {
     m_grid->ClearGrid();
     const int rows = static_cast<int>(alarms.size());
     if (m_grid->GetNumberRows() > rows)
-        m_grid->DeleteRows(rows, m_grid->GetNumberRows() - rows);
+        pv::ui::DeleteGridRows(*m_grid, rows, m_grid->GetNumberRows() - rows);
     else if (m_grid->GetNumberRows() < rows)
         m_grid->AppendRows(rows - m_grid->GetNumberRows());
     for (int r = 0; r < rows; ++r) {

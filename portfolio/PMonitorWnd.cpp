@@ -289,6 +289,7 @@ void CPMonitor::SyncTable() {
         wxGridTableMessage msg(m_table, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, rows - m_tableRows);
         ProcessTableMessage(msg);
     } else {
+        pv::ui::KeepSelectionOffGoingRows(*this, rows, m_tableRows - rows);
         wxGridTableMessage msg(m_table, wxGRIDTABLE_NOTIFY_ROWS_DELETED, rows, m_tableRows - rows);
         ProcessTableMessage(msg);
     }

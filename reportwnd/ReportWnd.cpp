@@ -11,6 +11,7 @@
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/GridShared.h"
 #include "platform/ui/PrintJob.h"
 #include "reportwnd/ReportDialogs.h"
 #include "reports/ReportPrint.h"
@@ -96,6 +97,7 @@ public:
         const int cols = m_grid->Columns() > 0 || rows > 0 ? m_grid->Columns() + 1 : 0;
         wxGrid* view = GetView();
         if (rows < m_rows) {
+            pv::ui::KeepSelectionOffGoingRows(*view, rows, m_rows - rows);
             wxGridTableMessage msg(this, wxGRIDTABLE_NOTIFY_ROWS_DELETED, rows, m_rows - rows);
             m_rows = rows;
             view->ProcessTableMessage(msg);

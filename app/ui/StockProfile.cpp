@@ -14,6 +14,7 @@
 #include "filterwnd/FilterResultsWnd.h"
 #include "fundamentals/FundSplitWnd.h"
 #include "platform/ui/DockHost.h"
+#include "platform/ui/GridShared.h"
 #include "platform/ui/SymbolKeys.h"
 #include "profile/Peers.h"
 #include "profile/ProfileCalls.h"
@@ -61,7 +62,7 @@ void FillProfileGrid(wxGrid* grid, const CResultSet* rs, bool holdings) {
         else
             grid->AppendCols(cols - grid->GetNumberCols());
     }
-    if (grid->GetNumberRows() > rows) grid->DeleteRows(rows, grid->GetNumberRows() - rows);
+    if (grid->GetNumberRows() > rows) pv::ui::DeleteGridRows(*grid, rows, grid->GetNumberRows() - rows);
     if (grid->GetNumberRows() < rows) grid->AppendRows(rows - grid->GetNumberRows());
     struct Style { const char* name; int places; };
     static const Style styles[] = {{"Market Value", 2}, {"Quantity", 0}, {"% of portfolio", 2}, {"target", 0},

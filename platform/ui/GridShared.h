@@ -6,6 +6,8 @@
 // control.
 #include <wx/grid.h>
 
+#include <vector>
+
 namespace pv::ui {
 
 // One more reference to `shared`, for the cell or attribute that takes it.
@@ -20,6 +22,36 @@ inline void SetColumnEditor(wxGrid& grid, int col, wxGridCellEditor* editor) {
     auto* attr = new wxGridCellAttr;
     attr->SetEditor(editor);
     grid.SetColAttr(col, attr);
+}
+
+// Called before rows pos .. pos + count - 1 of `grid` go (DeleteRows or a
+// table's rows-deleted message). The toolkit's selection cuts a block that
+// starts above those rows and ends among them to end at row `pos`, one row
+// past the ones left when they were the last: a whole column chosen by its
+// label and the grid then filled again with fewer rows kept a row that was
+// gone, and the next change of the selection failed the grid's row check.
+// Such a block is dropped first; the other blocks stay chosen.
+inline void KeepSelectionOffGoingRows(wxGrid& grid, int pos, int count) {
+    if (count <= 0 || pos <= 0) return;  // no block starts above row 0
+    const auto hit = [&](const wxGridBlockCoords& b) {
+        return b.GetTopRow() < pos && b.GetBottomRow() >= pos && b.GetBottomRow() < pos + count;
+    };
+    std::vector<wxGridBlockCoords> kept;
+    bool any = false;
+    for (const wxGridBlockCoords& b : grid.GetSelectedBlocks()) {
+        if (hit(b)) any = true;
+        else kept.push_back(b);
+    }
+    if (!any) return;
+    grid.ClearSelection();
+    for (const wxGridBlockCoords& b : kept)
+        grid.SelectBlock(b.GetTopRow(), b.GetLeftCol(), b.GetBottomRow(), b.GetRightCol(), true);
+}
+
+// DeleteRows with the selection kept to rows that stay.
+inline void DeleteGridRows(wxGrid& grid, int pos, int count) {
+    KeepSelectionOffGoingRows(grid, pos, count);
+    grid.DeleteRows(pos, count);
 }
 
 } // namespace pv::ui

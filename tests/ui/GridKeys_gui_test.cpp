@@ -6,6 +6,8 @@
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
+#include "platform/ui/GridShared.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -99,3 +101,30 @@ INSTANTIATE_TEST_SUITE_P(GridKeysGui, EmptyGridKeys,
                          });
 
 } // namespace
+
+// A whole column chosen by its label, then the grid's last rows removed (a
+// list or a search filled again with fewer rows, through the program's rule
+// for every grid, platform/ui/GridShared.h): the selection keeps only rows
+// that are there, and the next click on a label clears it cleanly.
+TEST(GridRowsGui, RowsRemovedUnderAChosenColumnLeaveNoSelectionBehind) {
+    uitest::KeysFollowPointer();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "grid", wxPoint(40, 40), wxSize(420, 300));
+    auto* grid = new wxGrid(frame, wxID_ANY);
+    grid->CreateGrid(10, 3);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(grid, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    ASSERT_TRUE(uitest::WaitPlaced(frame));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return grid->GetGridColLabelWindow()->IsShownOnScreen(); }));
+    const int labelY = grid->GetColLabelSize() / 2;
+    uitest::Click(grid->GetGridColLabelWindow(), wxPoint(grid->CellToRect(0, 1).GetLeft() + 20, labelY));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return grid->IsInSelection(9, 1); }));
+    pv::ui::DeleteGridRows(*grid, 3, 7);
+    for (const wxGridBlockCoords& block : grid->GetSelectedBlocks())
+        EXPECT_LT(block.GetBottomRow(), grid->GetNumberRows());
+    uitest::Click(grid->GetGridColLabelWindow(), wxPoint(grid->CellToRect(0, 2).GetLeft() + 20, labelY));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return grid->IsInSelection(2, 2) && !grid->IsInSelection(2, 1); }));
+    frame->Destroy();
+    uitest::Pump();
+}
