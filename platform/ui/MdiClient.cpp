@@ -246,9 +246,19 @@ void MdiClient::DrawChildren(void* cairo) {
     auto* container = GTK_CONTAINER(m_wxwindow);
     auto* cr = static_cast<cairo_t*>(cairo);
     auto isChildOf = [this](wxWindow* w) { return w && gtk_widget_get_parent(w->m_widget) == m_wxwindow; };
+    // A child frame already taken off the client's lists is going: its own
+    // parts may be gone while the next child's activation paints (the
+    // frame's class destroyed, its base still removing it), so it is not
+    // drawn again.
+    auto going = [this](wxWindow* w) {
+        auto* frame = dynamic_cast<MdiChildFrame*>(w);
+        return w->IsBeingDeleted() ||
+               (frame && std::find(m_created.begin(), m_created.end(), frame) == m_created.end());
+    };
     std::vector<GtkWidget*> order;
     for (wxWindow* w : GetChildren())
-        if (isChildOf(w) && w != m_strip && std::find(m_zorder.begin(), m_zorder.end(), w) == m_zorder.end())
+        if (isChildOf(w) && w != m_strip && !going(w) &&
+            std::find(m_zorder.begin(), m_zorder.end(), w) == m_zorder.end())
             order.push_back(w->m_widget);
     // The child frames and the strip paint every pixel of their own: each
     // covers what lies under it.

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+
+#include <memory>
 
 namespace {
 
@@ -176,4 +179,35 @@ TEST(MdiClientGui, ABodyTooSmallForItsPanelLeavesThePanelWhatItsSizerNeeds) {
     child->SetNormalRect(wxRect(0, 0, 500, 400));
     uitest::Pump(5);
     EXPECT_EQ(panel->GetSize(), child->GetBody()->GetClientSize());
+}
+
+// A child going while another takes the activation, whose owner paints at
+// once (the profile's quote line does, for the chart that became active):
+// the going child's windows are not painted once its own parts are gone
+// (a report window's grid read the freed reply of its frame).
+TEST(MdiClientGui, AChildGoingIsNotPaintedWhileTheNextTakesTheActivation) {
+    Workspace w;
+    struct Report : pv::ui::MdiChildFrame {
+        using MdiChildFrame::MdiChildFrame;
+        ~Report() override { *gone = true; }
+        std::shared_ptr<bool> gone = std::make_shared<bool>(false);
+    };
+    new pv::ui::MdiChildFrame(w.client, "Chart", wxRect(10, 10, 300, 200));
+    auto* report = new Report(w.client, "Report", wxRect(40, 40, 300, 200));
+    auto* sheet = new wxWindow(report->GetBody(), wxID_ANY, wxPoint(0, 0), wxSize(200, 120));
+    bool paintedGone = false;
+    sheet->Bind(wxEVT_PAINT, [sheet, gone = report->gone, &paintedGone](wxPaintEvent&) {
+        wxPaintDC dc(sheet);
+        if (*gone) paintedGone = true;
+    });
+    uitest::Pump();
+    ASSERT_EQ(w.client->GetActiveChild(), report);
+    w.client->Bind(pv::ui::EVT_MDI_ACTIVATED, [&](wxCommandEvent& e) {
+        w.frame->Refresh();
+        w.frame->Update();
+        e.Skip();
+    });
+    report->Destroy();
+    uitest::Pump();
+    EXPECT_FALSE(paintedGone);
 }
