@@ -3,6 +3,7 @@
 #include "app/ToolbarLayout.h"
 #include "app/ui/MainFrame.h"
 #include "platform/ui/DockHost.h"
+#include "platform/ui/ModalState.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 #include "res/ToolBars.h"
@@ -390,6 +391,10 @@ void CCustomizeSheet::OnBarRightDown(wxMouseEvent& e) {
 int CCustomizeSheet::ShowModal() {
     // Everything of the frame but its toolbars waits, and the frame stays
     // open, until the sheet ends.
+    // The keyboard leaves the frame first: a control that ends as it loses
+    // the focus (the List Viewer's symbol entry) ends now, not within the
+    // toolkit's walk over the windows greyed below.
+    pv::ui::DropFocusOfTopWindows(this);
     std::vector<wxWindow*> disabled;
     for (wxWindow* child : m_frame->GetChildren()) {
         if (child->IsTopLevel() || dynamic_cast<wxAuiToolBar*>(child) || !child->IsThisEnabled())

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
 #include <wx/combobox.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
 
 #include <algorithm>
 #include <vector>
@@ -165,4 +167,33 @@ TEST(CustomizeGui, SheetLeavesTheToolbarsLiveWhileTheFrameWaits) {
     EXPECT_EQ(sheet.ShowModal(), wxID_OK);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(f.frame->GetMdiClient()->IsThisEnabled());
+}
+
+// The sheet greys the frame's windows while a list's in-place symbol entry
+// has the keyboard (the List Viewer's, opened by a double click): the entry
+// ends as it loses the focus, before the toolkit walks the greyed windows,
+// not within that walk (which went on to the entry's freed widget: eight
+// criticals).
+TEST(CustomizeGui, AnOpenListEntryEndsBeforeTheSheetGreysTheFrame) {
+    uitest::ScratchProfile profile;
+    Frame f;
+    ASSERT_TRUE(f.ok);
+    auto* panel = new wxPanel(f.frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
+    auto* list = new wxListCtrl(panel, wxID_ANY, wxPoint(0, 0), wxSize(300, 200), wxLC_REPORT | wxLC_EDIT_LABELS);
+    list->InsertColumn(0, "Symbol", wxLIST_FORMAT_LEFT, 120);
+    list->InsertItem(0, "IBM");
+    uitest::Pump();
+    list->SetFocus();
+    list->EditLabel(0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetEditControl() && list->GetEditControl()->HasFocus(); }));
+    CCustomizeSheet sheet(f.frame);
+    sheet.CallAfter([&] {
+        EXPECT_EQ(list->GetEditControl(), nullptr);
+        EXPECT_FALSE(panel->IsThisEnabled());
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(sheet.FindWindow(wxID_OK));
+        sheet.GetEventHandler()->ProcessEvent(ok);
+    });
+    EXPECT_EQ(sheet.ShowModal(), wxID_OK);
+    EXPECT_TRUE(panel->IsThisEnabled());
 }
