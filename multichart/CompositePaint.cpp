@@ -288,6 +288,13 @@ void DrawCompositeChart(Canvas& dc, const CCompositeDoc& doc, COMPOSITE_LAYOUT& 
         clipTo(l.pane[0]);
         const int s = std::max(doc.GetPaneFirstBar(0), l.firstBar);
         auto y = [&](float v) { return CompositeValueY(l, 0, low[0], high[0], v); };
+        // The bars' strokes, one pen and one colour with the bodies, drawn
+        // together after them.
+        std::vector<Point> strokes;
+        auto stroke = [&strokes](int x0, int y0, int x1, int y1) {
+            strokes.push_back({x0, y0});
+            strokes.push_back({x1, y1});
+        };
         for (int i = s + 1; i <= l.lastBar && i < doc.m_barCount; ++i) {
             const int x = CompositeBarToX(l, i);
             const int yl = y(doc.GetPrice(3, i)), yh = y(doc.GetPrice(2, i));
@@ -301,32 +308,25 @@ void DrawCompositeChart(Canvas& dc, const CCompositeDoc& doc, COMPOSITE_LAYOUT& 
                     const int t = std::max(static_cast<int>(V * 0.001953125), 3);
                     const int o = static_cast<int>(l.ppb * 0.4);
                     for (int k = 0; k < t; ++k) {
-                        dc.MoveTo(x - o, yo - t / 2 + k);
-                        dc.LineTo(br, yo - t / 2 + k);
-                        dc.MoveTo(bl, yc - t / 2 + k);
-                        dc.LineTo(x + o, yc - t / 2 + k);
+                        stroke(x - o, yo - t / 2 + k, br, yo - t / 2 + k);
+                        stroke(bl, yc - t / 2 + k, x + o, yc - t / 2 + k);
                     }
                 } else {
                     const int reach = half == 1 ? 2 : half;
                     for (int k = 0; k < (V >= 1024 ? 2 : 1); ++k) {
-                        dc.MoveTo(x - half, yo - k);
-                        dc.LineTo(br, yo - k);
-                        dc.MoveTo(bl, yc - k);
-                        dc.LineTo(x + reach, yc - k);
+                        stroke(x - half, yo - k, br, yo - k);
+                        stroke(bl, yc - k, x + reach, yc - k);
                     }
                 }
             } else if (l.ppb > 1) {
-                dc.MoveTo(x, yl);
-                dc.LineTo(x, yh);
-                dc.MoveTo(x - half, yo);
-                dc.LineTo(x + 1, yo);
-                dc.MoveTo(x, yc);
-                dc.LineTo(x + (half == 1 ? 2 : half), yc);
+                stroke(x, yl, x, yh);
+                stroke(x - half, yo, x + 1, yo);
+                stroke(x, yc, x + (half == 1 ? 2 : half), yc);
             } else {
-                dc.MoveTo(x, yl);
-                dc.LineTo(x, yh);
+                stroke(x, yl, x, yh);
             }
         }
+        dc.Strokes(strokes.data(), static_cast<int>(strokes.size() / 2));
         dc.RestoreDC(clipSaved);
     }
     const CCompData* series = doc.m_current;
@@ -353,16 +353,18 @@ void DrawCompositeChart(Canvas& dc, const CCompositeDoc& doc, COMPOSITE_LAYOUT& 
         if (series->plot == 1) {
             const int zero = y(0.0);
             const int box = static_cast<int>(l.ppb * 0.3333);
+            points.clear();
             for (int i = s + 1; i <= last; ++i) {
                 const int x = CompositeBarToX(l, i);
                 const int yv = y(series->values[static_cast<std::size_t>(i)]);
                 if (l.ppb >= 4) {
                     dc.Rectangle(x - box, std::min(yv, zero), x + box, std::max(yv, zero) + 1);
                 } else {
-                    dc.MoveTo(x, zero);
-                    dc.LineTo(x, yv);
+                    points.push_back({x, zero});
+                    points.push_back({x, yv});
                 }
             }
+            dc.Strokes(points.data(), static_cast<int>(points.size() / 2));
         } else {
             points.clear();
             for (int i = s; i <= last; ++i)

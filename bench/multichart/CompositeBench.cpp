@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,17 @@ void CompositeServerCall(benchmark::State& state) {
 }
 BENCHMARK(CompositeServerCall)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The reply made into the document and the view of a 1,200 x 800 window.
+void LoadView(const CompositeSession& s, CCompositeDoc& doc, CCompositeViewCore& view) {
+    doc.m_lookup = std::make_unique<CResultSet>(*s.lookup);
+    doc.m_seriesId = 1;
+    doc.LoadReply(*s.reply);
+    doc.SetTitle();
+    doc.BuildDateAxis();
+    view.Size(1200, 800);
+    view.InitialUpdate();
+}
+
 // The reply to a painted view (target under 200 ms).
 void CompositeToPaintedView(benchmark::State& state) {
     CompositeSession& s = TheCompositeSession();
@@ -69,14 +81,8 @@ void CompositeToPaintedView(benchmark::State& state) {
     int bars = 0;
     for (auto _ : state) {
         CCompositeDoc doc;
-        doc.m_lookup = std::make_unique<CResultSet>(*s.lookup);
-        doc.m_seriesId = 1;
-        doc.LoadReply(*s.reply);
-        doc.SetTitle();
-        doc.BuildDateAxis();
         CCompositeViewCore view(&doc);
-        view.Size(1200, 800);
-        view.InitialUpdate();
+        LoadView(s, doc, view);
         const pv::gfx::Bitmap& picture = view.Paint();
         benchmark::DoNotOptimize(picture.Data());
         bars = doc.m_barCount;
@@ -85,6 +91,25 @@ void CompositeToPaintedView(benchmark::State& state) {
     state.counters["members"] = 500;
 }
 BENCHMARK(CompositeToPaintedView)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// File > Print of that view: the letter page at 300 dots an inch written to a
+// PDF file (the window thread waits for it, so it must stay well under the
+// 2 s a user takes for a hung window).
+void CompositePrintToPdf(benchmark::State& state) {
+    CompositeSession& s = TheCompositeSession();
+    if (!s.ok) return state.SkipWithError("no stand-in");
+    CCompositeDoc doc;
+    CCompositeViewCore view(&doc);
+    LoadView(s, doc, view);
+    const std::string path = std::filesystem::temp_directory_path() / "composite-bench.pdf";
+    for (auto _ : state) {
+        std::string error;
+        if (!PrintCompositeToPdf(view, path, true, &error)) return state.SkipWithError(error.c_str());
+    }
+    state.counters["PDF KB"] = static_cast<double>(std::filesystem::file_size(path)) / 1024.0;
+    std::filesystem::remove(path);
+}
+BENCHMARK(CompositePrintToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

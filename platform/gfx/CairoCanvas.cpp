@@ -1002,9 +1002,49 @@ bool CairoCanvas::Polyline(const Point* points, int count) {
     return true;
 }
 
+void CairoCanvas::VectorStrokes(const Point* dev, int count) {
+    const Pen& pen = m_state.pen;
+    if (pen.IsNull() || m_state.rop2 == R2_NOP || count <= 0) return;
+    const int width = std::max(1, pen.width);
+    StrokeShape(
+        BoundsOf(dev, 2 * count, width),
+        [&](cairo_t* c) {
+            for (int i = 0; i < 2 * count; i += 2) {
+                cairo_move_to(c, dev[i].x + 0.5, dev[i].y + 0.5);
+                cairo_line_to(c, dev[i + 1].x + 0.5, dev[i + 1].y + 0.5);
+            }
+        },
+        Pen{pen.style, width, pen.color}, m_state.rop2);
+}
+
+void CairoCanvas::Strokes(const Point* ends, int count) {
+    if (count <= 0) return;
+    if (Exact()) {
+        Canvas::Strokes(ends, count);
+        return;
+    }
+    // A page: each stroke drawn apart is an operation of its own that the
+    // page's writer weighs against all the others before it.
+    std::vector<Point> dev(static_cast<std::size_t>(2 * count));
+    for (int i = 0; i < 2 * count; ++i)
+        dev[static_cast<std::size_t>(i)] = ToDevice(ends[i].x, ends[i].y);
+    VectorStrokes(dev.data(), count);
+    m_state.current = ends[2 * count - 1];
+}
+
 void CairoCanvas::UprightStrokes(const int* runs, int count) {
     const Pen& pen = m_state.pen;
     if (count <= 0) return;
+    if (!Exact()) {
+        std::vector<Point> dev(static_cast<std::size_t>(2 * count));
+        for (int i = 0; i < count; ++i) {
+            dev[static_cast<std::size_t>(2 * i)] = ToDevice(runs[3 * i], runs[3 * i + 1]);
+            dev[static_cast<std::size_t>(2 * i + 1)] = ToDevice(runs[3 * i], runs[3 * i + 2]);
+        }
+        VectorStrokes(dev.data(), count);
+        m_state.current = {runs[3 * count - 3], runs[3 * count - 1]};
+        return;
+    }
     if (pen.style != PS_SOLID || pen.width > 1 || m_state.rop2 != R2_COPYPEN || !Exact() ||
         (!m_clipIsRect && !m_clipMask.empty())) {
         Canvas::UprightStrokes(runs, count);

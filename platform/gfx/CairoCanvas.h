@@ -26,6 +26,7 @@ public:
 
     bool Polyline(const Point* points, int count) override;
     void UprightStrokes(const int* runs, int count) override;
+    void Strokes(const Point* ends, int count) override;
     bool Polygon(const Point* points, int count) override;
     bool Rectangle(int left, int top, int right, int bottom) override;
     bool RoundRect(int left, int top, int right, int bottom, int width, int height) override;
@@ -86,6 +87,9 @@ private:
 
     void FillShape(const Rect& bounds, const PathFn& path, const Brush& brush, bool evenOdd, int rop2);
     void StrokeShape(const Rect& bounds, const PathFn& path, const Pen& pen, int rop2);
+    // Strokes given by their device ends in pairs, drawn as one path (a page
+    // or vector picture only).
+    void VectorStrokes(const Point* dev, int count);
     void ThinPolyline(const Point* dev, int count, bool closed, const Pen& pen, int rop2);
     // The pixels of one-pixel lines through the points (each segment without its
     // last point), with whether the pen's style puts a dash there; pixels far

@@ -89,6 +89,13 @@ void Canvas::UprightStrokes(const int* runs, int count) {
     }
 }
 
+void Canvas::Strokes(const Point* ends, int count) {
+    for (int i = 0; i < count; ++i, ends += 2) {
+        MoveTo(ends[0].x, ends[0].y);
+        LineTo(ends[1].x, ends[1].y);
+    }
+}
+
 void Canvas::FrameRect(const Rect& r0, const Brush& brush) {
     Rect r = r0.Normalized();
     if (r.IsEmpty()) return;

@@ -63,6 +63,11 @@ public:
     // current position ends at the last one's end (a bar chart's strokes
     // gathered a pixel column each: one call for many columns).
     virtual void UprightStrokes(const int* runs, int count);
+    // Strokes in order, each as MoveTo(ends[2k]), LineTo(ends[2k + 1]) draws
+    // it, `count` of them; the current position ends at the last one's end.
+    // A page or vector picture takes them as one path (thousands of bar
+    // strokes drawn apart make a printed page slow to write).
+    virtual void Strokes(const Point* ends, int count);
     virtual bool Polyline(const Point* points, int count) = 0;
     virtual bool Polygon(const Point* points, int count) = 0;
     virtual bool Rectangle(int left, int top, int right, int bottom) = 0;

@@ -1,6 +1,7 @@
 // Every image writer's file is read back by a decoder that is not ours.
 #include <gtest/gtest.h>
 
+#include <cairo-svg.h>
 #include <cairo.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,8 +12,10 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "platform/gfx/EmfWriter.h"
 #include "tests/platform_base/support/TempDir.h"
@@ -221,6 +224,95 @@ TEST(PrinterCanvas, DrawsOnAPrintersContextAndLeavesItUsable) {
     EXPECT_EQ(pixel(60, 60), 0xFF0000u);
     cairo_destroy(cr);
     cairo_surface_destroy(page);
+}
+
+// Strokes handed to a page together (a chart's bars) go to it as one path,
+// and draw on the page what the same strokes drawn one by one draw: upright
+// and level ones of every length, none, up and down, apart from each other as
+// bars are, with a solid pen, a dashed one on a transparent and on an opaque
+// background, and a wide one.
+TEST(PrinterCanvas, StrokesTogetherAreOnePathAndDrawWhatEachDraws) {
+    std::mt19937 rng(5);
+    std::vector<Point> ends;
+    std::vector<int> runs;
+    for (int i = 0; i < 50; ++i) {
+        const int along = static_cast<int>(rng() % 100) + 10, length = static_cast<int>(rng() % 100) - 30;
+        runs.insert(runs.end(), {4 * i, along, along + length});
+        ends.insert(ends.end(), {{along, 200 + 4 * i}, {along + length, 200 + 4 * i}});
+    }
+    const int nUpright = static_cast<int>(runs.size() / 3), nStrokes = static_cast<int>(ends.size() / 2);
+    struct Pens {
+        Pen pen;
+        int bkMode;
+    };
+    const Pens pens[] = {{Pen::Solid(kBlack), TRANSPARENT},
+                         {Pen{PS_DASH, 1, RGB(0, 0, 200)}, TRANSPARENT},
+                         {Pen{PS_DOT, 1, RGB(0, 0, 200)}, OPAQUE},
+                         {Pen::Solid(RGB(200, 0, 0), 3), TRANSPARENT}};
+    for (const Pens& p : pens) {
+        SCOPED_TRACE(p.pen.style * 10 + p.pen.width);
+        // drawn on an image of the page's dots: together, then one by one
+        std::vector<std::uint32_t> pictures[2];
+        for (int way = 0; way < 2; ++way) {
+            cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 220, 400);
+            cairo_t* cr = cairo_create(page);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_paint(cr);
+            {
+                PrinterCanvas dc(cr, 300.0, 220, 400, 300);
+                dc.SelectPen(p.pen);
+                dc.SetBkMode(p.bkMode);
+                dc.SetBkColor(RGB(0, 200, 0));
+                if (way == 0) {
+                    dc.Strokes(ends.data(), nStrokes);
+                    dc.UprightStrokes(runs.data(), nUpright);
+                } else {
+                    for (int i = 0; i < nStrokes; ++i) {
+                        dc.MoveTo(ends[2 * i].x, ends[2 * i].y);
+                        dc.LineTo(ends[2 * i + 1].x, ends[2 * i + 1].y);
+                    }
+                    for (int i = 0; i < nUpright; ++i) {
+                        dc.MoveTo(runs[3 * i], runs[3 * i + 1]);
+                        dc.LineTo(runs[3 * i], runs[3 * i + 2]);
+                    }
+                }
+                EXPECT_EQ(dc.GetCurrentPosition(), (Point{runs[runs.size() - 3], runs.back()}));
+            }
+            cairo_surface_flush(page);
+            const unsigned char* d = cairo_image_surface_get_data(page);
+            const int stride = cairo_image_surface_get_stride(page);
+            for (int y = 0; y < 400; ++y)
+                for (int x = 0; x < 220; ++x)
+                    pictures[way].push_back(*reinterpret_cast<const std::uint32_t*>(d + y * stride + x * 4) & 0xFFFFFF);
+            cairo_destroy(cr);
+            cairo_surface_destroy(page);
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]);
+        // on an SVG page: each call one stroked path (two with the opaque
+        // background's gaps)
+        std::string svg;
+        cairo_surface_t* page = cairo_svg_surface_create_for_stream(
+            [](void* into, const unsigned char* data, unsigned int length) {
+                static_cast<std::string*>(into)->append(reinterpret_cast<const char*>(data), length);
+                return CAIRO_STATUS_SUCCESS;
+            },
+            &svg, 220, 400);
+        cairo_t* cr = cairo_create(page);
+        {
+            PrinterCanvas dc(cr, 300.0, 220, 400, 300);
+            dc.SelectPen(p.pen);
+            dc.SetBkMode(p.bkMode);
+            dc.Strokes(ends.data(), nStrokes);
+            dc.UprightStrokes(runs.data(), nUpright);
+        }
+        cairo_destroy(cr);
+        cairo_surface_finish(page);
+        cairo_surface_destroy(page);
+        std::size_t paths = 0;
+        for (std::size_t at = svg.find("stroke-width"); at != std::string::npos; at = svg.find("stroke-width", at + 1))
+            ++paths;
+        EXPECT_EQ(paths, p.bkMode == OPAQUE ? 4u : 2u);
+    }
 }
 
 // A font on the printer canvas measures as the same font on a picture of the

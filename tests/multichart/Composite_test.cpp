@@ -2,14 +2,16 @@
 // empty newest row, the 7,800-row cap, the member-average filter), the
 // series values (thin rows, cumulative sums), the price gaps, the zoom
 // ranges, the layout formulas, the scale step search, flat panes and the
-// view's zooms.
+// view's zooms, the printed page's strokes.
 #include "multichart/CompositeDoc.h"
 #include "multichart/CompositePaint.h"
 #include "multichart/CompositeView.h"
 
 #include "platform/gfx/ImageCanvas.h"
+#include "platform/gfx/PrinterCanvas.h"
 #include "server/KestroDay.h"
 
+#include <cairo-svg.h>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -462,6 +464,52 @@ TEST_F(CompositeTest, ViewZooms) {
     EXPECT_EQ(CompositeSeriesOfCommand(36855), 50);
     EXPECT_EQ(CompositeSeriesOfCommand(33129), -1);
     EXPECT_FALSE(view.ChooseSeries(20));
+}
+
+// File > Print hands the bars' strokes to the page together: drawn one by
+// one, each is an operation the page's writer weighs against all the others
+// before it, and a page of a thousand bars held the window for seconds. On an
+// SVG page every stroked path is an element of its own; the price bars at
+// many bars a pixel, at a few pixels a bar and as wide bars with ticks, and a
+// histogram series, all in a handful of paths (pane frames and grid lines
+// included) where there were thousands.
+TEST_F(CompositeTest, APrintedPageTakesTheBarsAsAFewPaths) {
+    struct Case {
+        int bars, seriesIndex;
+    };
+    const Case cases[] = {{2500, 0}, {700, 0}, {120, 0}, {2500, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bars * 10 + c.seriesIndex);
+        std::vector<CompositeRow> rows = PlainRows(c.bars, 10);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i].ct = i % 2 ? "3" : "-2";
+            rows[i].open = i % 3 ? "9.5" : "10.5";
+        }
+        CCompositeDoc doc = Loaded(rows, c.seriesIndex);
+        CCompositeViewCore view(&doc);
+        view.Size(1200, 800);
+        view.InitialUpdate();
+        std::string svg;
+        cairo_surface_t* page = cairo_svg_surface_create_for_stream(
+            [](void* into, const unsigned char* data, unsigned int length) {
+                static_cast<std::string*>(into)->append(reinterpret_cast<const char*>(data), length);
+                return CAIRO_STATUS_SUCCESS;
+            },
+            &svg, 8.5 * 72, 11 * 72);
+        cairo_t* cr = cairo_create(page);
+        {
+            pv::gfx::PrinterCanvas printer(cr, 72.0, 2550, 3300, 300);
+            view.PrintPage(printer);
+        }
+        cairo_destroy(cr);
+        cairo_surface_finish(page);
+        cairo_surface_destroy(page);
+        std::size_t strokes = 0;
+        for (std::size_t at = svg.find("stroke-width"); at != std::string::npos; at = svg.find("stroke-width", at + 1))
+            ++strokes;
+        EXPECT_GT(strokes, 0u);
+        EXPECT_LT(strokes, 100u);
+    }
 }
 
 } // namespace
