@@ -332,10 +332,7 @@ void ChartPrintPreview(CChartView& view) {
         pv::MessageBox(kCannotStartPrint, pv::MB_ICONEXCLAMATION);
         return;
     }
-    auto* frame = new wxPreviewFrame(preview, MainWindow(&view), "Print Preview", wxDefaultPosition, wxSize(900, 700));
-    frame->Centre();
-    frame->Initialize();
-    frame->Show();
+    pv::ui::ShowPrintPreview(preview, MainWindow(&view));
 }
 
 void ChartPrintStockList(CChartView& view) {

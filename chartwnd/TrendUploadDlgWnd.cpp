@@ -6,6 +6,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/ModalState.h"
 #include "res/Resources.h"
 
 #include <wx/checkbox.h>
@@ -37,8 +38,8 @@ void UploadLegacyTrendlines(wxWindow* parent) {
     const TREND_UPLOAD_RESULT result = UploadLocalTrendlines(
         theApp.m_server, *g_pLocalData, g_config.GetUserPath(), access, [&](int done, int total) {
             if (!progress)
-                progress = std::make_unique<wxProgressDialog>("Uploading Trendlines", "", std::max(1, total), parent,
-                                                              wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+                progress = pv::ui::OpenProgressBox("Uploading Trendlines", "", std::max(1, total), parent,
+                                                   wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
             return progress->Update(std::min(done, std::max(1, total)));
         });
     progress.reset();

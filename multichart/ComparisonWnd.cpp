@@ -385,19 +385,7 @@ void PrintMultiChartPage(wxWindow* parent, const std::string& name, bool landsca
             pv::MessageBox("Unable to print", pv::MB_ICONEXCLAMATION);
             return;
         }
-        auto* frame = new wxPreviewFrame(p, wxGetTopLevelParent(parent), "Print Preview", wxDefaultPosition, wxSize(900, 700));
-        frame->Centre();
-        frame->Initialize();
-        // Escape closes the preview wherever its focus is.
-        frame->Bind(wxEVT_CHAR_HOOK, [frame](wxKeyEvent& e) {
-            if (e.GetKeyCode() == WXK_ESCAPE) {
-                frame->Close(true);
-                return;
-            }
-            e.Skip();
-        });
-        frame->Show();
-        frame->Raise();
+        pv::ui::ShowPrintPreview(p, parent);
         return;
     }
     wxPrintDialogData dialogData(data);

@@ -419,10 +419,7 @@ void CCompositeView::Print(bool preview) {
             delete p;
             return;
         }
-        auto* frame = new wxPreviewFrame(p, wxGetTopLevelParent(this), "Print Preview", wxDefaultPosition, wxSize(900, 700));
-        frame->Centre();
-        frame->Initialize();
-        frame->Show();
+        pv::ui::ShowPrintPreview(p, this);
         return;
     }
     wxPrintDialogData dialogData(data);

@@ -12,6 +12,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/GridShared.h"
+#include "platform/ui/ModalState.h"
 #include "platform/ui/PrintJob.h"
 #include "reportwnd/ReportDialogs.h"
 #include "reports/ReportPrint.h"
@@ -225,9 +226,8 @@ void CReportView::LoadView() {
     auto step = [&](int done) {
         if (!progress) {
             // Only long replies: the fill asks from row 1 on.
-            progress = std::make_unique<wxProgressDialog>("Creating Report", "Creating Report", 1 << 30,
-                                                          wxGetTopLevelParent(this),
-                                                          wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+            progress = pv::ui::OpenProgressBox("Creating Report", "Creating Report", 1 << 30, wxGetTopLevelParent(this),
+                                               wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
         }
         if (done % 100 != 0) return true;
         return progress->Update(std::min(done, (1 << 30) - 1));

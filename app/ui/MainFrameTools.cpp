@@ -17,6 +17,7 @@
 #include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/ModalState.h"
 #include "reports/Report.h"
 #include "reportwnd/ReportWnd.h"
 #include "res/Resources.h"
@@ -100,8 +101,8 @@ void ExportAtr(CMainFrame& frame) {
     std::unique_ptr<wxProgressDialog> progress;
     const appcmd::ATR_TABLE_RESULT r = appcmd::ExportAtrTable([&](int done, int total) {
         if (!progress)
-            progress = std::make_unique<wxProgressDialog>("Building ATR Table", "", std::max(1, total), &frame,
-                                                          wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+            progress = pv::ui::OpenProgressBox("Building ATR Table", "", std::max(1, total), &frame,
+                                               wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
         return progress->Update(std::min(done, std::max(1, total)));
     });
     progress.reset();

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/modalhook.h>
+#include <wx/progdlg.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
@@ -159,6 +160,13 @@ void DropFocusOfTopWindows(wxWindow* skip) {
         if (top != skip && top->IsShown() && top->IsEnabled()) tops.emplace_back(top);
     for (const wxWeakRef<wxWindow>& top : tops)
         if (top) DropFocusOf(top.get());
+}
+
+std::unique_ptr<wxProgressDialog> OpenProgressBox(const std::string& title, const std::string& message,
+                                                  int maximum, wxWindow* parent, int style) {
+    if (style & wxPD_APP_MODAL) DropFocusOfTopWindows(nullptr);
+    return std::make_unique<wxProgressDialog>(wxString::FromUTF8(title), wxString::FromUTF8(message), maximum,
+                                              parent, style);
 }
 
 } // namespace pv::ui

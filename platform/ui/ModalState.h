@@ -6,7 +6,10 @@
 // choosers pass as well as the program's own dialogs; counting starts with
 // the first call of WatchModalDialogs.
 #include <functional>
+#include <memory>
+#include <string>
 
+class wxProgressDialog;
 class wxWindow;
 
 namespace pv::ui {
@@ -37,5 +40,10 @@ void DisableTopWindow(wxWindow* top);
 // Takes the keyboard focus from every shown top-level window but `skip`, as
 // DisableTopWindow does, before a wxWindowDisabler greys them.
 void DropFocusOfTopWindows(wxWindow* skip);
+// A progress box over `parent` with the toolkit's progress flags `style`;
+// with wxPD_APP_MODAL it greys every other window, so their keyboard focus
+// goes first (DropFocusOfTopWindows).
+std::unique_ptr<wxProgressDialog> OpenProgressBox(const std::string& title, const std::string& message,
+                                                  int maximum, wxWindow* parent, int style);
 
 } // namespace pv::ui

@@ -2,6 +2,7 @@
 
 #include "platform/base/Printers.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/ModalState.h"
 
 #include <wx/cmndata.h>
 #include <wx/print.h>
@@ -31,6 +32,24 @@ gboolean EndJobWithNoPages(GSignalInvocationHint*, guint count, const GValue* va
 }
 
 } // namespace
+
+wxPreviewFrame* ShowPrintPreview(wxPrintPreview* preview, wxWindow* parent) {
+    auto* frame = new wxPreviewFrame(preview, parent ? wxGetTopLevelParent(parent) : nullptr, "Print Preview",
+                                     wxDefaultPosition, wxSize(900, 700));
+    frame->Centre();
+    DropFocusOfTopWindows(frame);
+    frame->Initialize();
+    frame->Bind(wxEVT_CHAR_HOOK, [frame](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_ESCAPE) {
+            frame->Close(true);
+            return;
+        }
+        e.Skip();
+    });
+    frame->Show();
+    frame->Raise();
+    return frame;
+}
 
 bool ClosePrintPreviews() {
     bool open = false;

@@ -7,7 +7,9 @@
 // paper and orientation of File > Print Setup).
 #include <string>
 
+class wxPreviewFrame;
 class wxPrintData;
+class wxPrintPreview;
 class wxPrinter;
 class wxPrintout;
 class wxWindow;
@@ -26,6 +28,12 @@ bool RunPageSetup(wxWindow* parent);
 // was left with "Pages" chosen and no page typed prints nothing and ends, as
 // the toolkit's own jobs do, instead of being started with no page at all.
 void EndJobsWithNoPages();
+
+// The print preview of `preview` in a frame of its own over `parent`'s
+// window, centred and shown; Escape closes it wherever its keyboard is. The
+// preview greys the program's other windows while it shows: their keyboard
+// focus goes first (DropFocusOfTopWindows).
+wxPreviewFrame* ShowPrintPreview(wxPrintPreview* preview, wxWindow* parent);
 
 // Closes every print preview that shows, as its own Close button does (its
 // close gives back the windows it disabled); true when one was open.

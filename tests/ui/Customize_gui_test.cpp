@@ -1,3 +1,4 @@
+#include "support/OpenListEntry.h"
 #include "support/WxTestEnv.h"
 
 #include "app/KestroConfig.h"
@@ -178,14 +179,9 @@ TEST(CustomizeGui, AnOpenListEntryEndsBeforeTheSheetGreysTheFrame) {
     uitest::ScratchProfile profile;
     Frame f;
     ASSERT_TRUE(f.ok);
-    auto* panel = new wxPanel(f.frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
-    auto* list = new wxListCtrl(panel, wxID_ANY, wxPoint(0, 0), wxSize(300, 200), wxLC_REPORT | wxLC_EDIT_LABELS);
-    list->InsertColumn(0, "Symbol", wxLIST_FORMAT_LEFT, 120);
-    list->InsertItem(0, "IBM");
-    uitest::Pump();
-    list->SetFocus();
-    list->EditLabel(0);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetEditControl() && list->GetEditControl()->HasFocus(); }));
+    wxListCtrl* list = uitest::OpenListEntry(f.frame);
+    ASSERT_NE(list, nullptr);
+    wxWindow* panel = list->GetParent();
     CCustomizeSheet sheet(f.frame);
     sheet.CallAfter([&] {
         EXPECT_EQ(list->GetEditControl(), nullptr);
