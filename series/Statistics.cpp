@@ -382,8 +382,14 @@ private:
 }
 
 // The AVX-512 form of the moving deviation: eight windows a step, over
-// stretches of 128 bars (or four periods), each checked on its own values
-// first.
+// stretches of 256 bars (or four periods), each checked on its own values
+// first. Each stretch costs a scan of its values (Prepare), a window summed
+// afresh and the filling and draining of the pipeline in Run(): at 128 bars
+// these took about a twelfth of the Bollinger bands' time (2.37 against 2.18
+// ns/bar over a million bars, Bollinger bands of period 20 on an AMD EPYC).
+// Longer stretches widen the error bound with their spread and their steps
+// (more windows left to CalcStdDev around a gap in the values), so the
+// length stays moderate.
 //
 // A stretch qualifies when its windows' values are finite and their sums are
 // exact in extended precision: every value is a whole multiple of 2^s, where
@@ -420,7 +426,7 @@ private:
 class Deviation8 {
 public:
     Deviation8(const float* source, int p)
-        : m_x(source), m_p(p), m_span(std::max(128, (4 * p + 7) / 8 * 8)),
+        : m_x(source), m_p(p), m_span(std::max(256, (4 * p + 7) / 8 * 8)),
           m_weight(3.0 * std::max(p, 16) + 8), m_invP(1.0 / p) {}
 
     /// Bars a stretch takes (a multiple of 8).
@@ -521,10 +527,14 @@ public:
         __m512d sums1 = s1, sums2 = s2;                          // group g - 1
         __m512d mean = s1, meanSums1 = s1, meanSums2 = s2;       // group g - 2
         __m512d squares = s1, scaled = s1, bound = s1;           // group g - 3
-        for (int t = 0; t < groups + 3; ++t) {
-            if (t >= 3) {
+        // Step t; `whole` where every stage runs on a whole group (3 <= t <
+        // groups - 1), which the steps between the pipeline's filling and
+        // draining are: their conditions and masks then fold away, and the
+        // step's code runs straight through.
+        auto step = [&](int t, bool whole) __attribute__((target(PV_AVX512), always_inline)) {
+            if (whole || t >= 3) {
                 const int j = i + 8 * (t - 3);
-                const __mmask8 lanes = Lanes(end - j);
+                const __mmask8 lanes = whole ? 0xff : Lanes(end - j);
                 const __m512d r = _mm512_maskz_sqrt_pd(0xff, scaled);
                 // Distance in double steps from r to the nearest rounding
                 // boundary of float (at most 2^26), against the error bound in
@@ -545,23 +555,23 @@ public:
                             output[j + l] = CalcStdDev(x, j + l - p + 1, j + l);
                 }
             }
-            if (t >= 2 && t < groups + 2) {
+            if (whole || (t >= 2 && t < groups + 2)) {
                 const __m512d dm = _mm512_sub_pd(mean, c);
                 squares = _mm512_fmadd_pd(_mm512_mul_pd(pv, dm), dm,
                                           _mm512_fnmadd_pd(_mm512_add_pd(dm, dm), meanSums1, meanSums2));
                 scaled = _mm512_mul_pd(squares, invP);
                 bound = _mm512_fmadd_pd(squares, rel52, bound52);
             }
-            if (t >= 1 && t < groups + 1) {
+            if (whole || (t >= 1 && t < groups + 1)) {
                 mean = Widen8(Narrow8(_mm512_div_pd(_mm512_add_pd(sums1, pc), pv)));
                 meanSums1 = sums1, meanSums2 = sums2;
             }
-            if (t < groups) {
+            if (whole || t < groups) {
                 const int j = i + 8 * t;
-                const __mmask8 lanes = Lanes(end - j);
+                const __mmask8 lanes = whole ? 0xff : Lanes(end - j);
                 // The first group's bar i has no change: its sums are the fresh
                 // ones.
-                const __mmask8 changes = t == 0 ? lanes & 0xfe : lanes;
+                const __mmask8 changes = !whole && t == 0 ? lanes & 0xfe : lanes;
                 const __m512d a = Widen8(_mm256_maskz_loadu_ps(changes, x + j));
                 const __m512d b = Widen8(_mm256_maskz_loadu_ps(changes, x + j - p));
                 const __m512d d = _mm512_sub_pd(a, b);
@@ -571,7 +581,14 @@ public:
                 sums1 = s1, sums2 = s2;
                 state = group(j, lanes, d, state);
             }
-        }
+        };
+        int t = 0;
+        for (; t < std::min(3, groups - 1); ++t)
+            step(t, false);
+        for (; t < groups - 1; ++t)
+            step(t, true);
+        for (; t < groups + 3; ++t)
+            step(t, false);
         return state;
     }
 
@@ -707,7 +724,7 @@ inline void PrefetchToWrite(float* series, int k)
 // typical price of eight bars of the next stretch, and the bands of eight bars
 // of the stretch before (its middle band then as the running sum / period,
 // eight at a time).
-// Stretches that Deviation8 cannot take, and those up to the middle band's
+// Stretches that Deviation8 cannot take, and the bars before the middle band's
 // first bar, run the general form.
 [[gnu::target(PV_AVX512)]] void BollingerAvx512(const float* price1, const float* price2, const float* price3,
                                                 float* typical, float* deviation, float* upper, float* middle,
@@ -778,13 +795,20 @@ inline void PrefetchToWrite(float* series, int k)
     bool tame = true;
     Deviation8 fast(typical, p);
     for (int i = p - 1; i < count;) {
-        const int end = std::min(count - i, fast.Span()) + i;
+        // The bars before the middle band's first bar are a stretch of their
+        // own (the general form's), so that the stretches from there on can
+        // take the AVX-512 form.
+        int end = std::min(count - i, fast.Span()) + i;
+        if (i < first && first < end)
+            end = first;
         typicalTo(end);
         const int ahead = std::min(count, end + fast.Span());
-        if (tame && i > first && fast.Prepare(i, end) && fast.Largest() < 0x1p60) {
+        if (tame && i >= first && fast.Prepare(i, end) && fast.Largest() < 0x1p60) {
             // The step is always inlined: left to the optimiser's size limits
             // (-O2, the release build) it became a call, around which the
             // deviation's pipeline saved and reloaded every vector register.
+            // Its usual way (the branches marked likely) is laid out in a
+            // line, which saved about 3 % of the time.
             sum = fast.Run(i, end, deviation, sum,
                            [&](int j, __mmask8 lanes, __m512d d, float total)
                                __attribute__((target(PV_AVX512), always_inline)) {
@@ -797,23 +821,27 @@ inline void PrefetchToWrite(float* series, int k)
                 // sum (double has more than twice float's digits). The first
                 // group's d has no change in lane 0.
                 if (lanes == 0xff && j != i &&
-                    _mm512_cmp_pd_mask(Widen8(Narrow8(d)), d, _CMP_EQ_OQ) == 0xff) {
+                    _mm512_cmp_pd_mask(Widen8(Narrow8(d)), d, _CMP_EQ_OQ) == 0xff) [[likely]] {
 #pragma GCC unroll 8
                     for (int l = 0; l < 8; ++l)
                         s[l] = total = total + (t[l] - t[l - p]);
-                } else if (lanes == 0xff) {
+                } else if (lanes == 0xff && j != first) {
 #pragma GCC unroll 8
                     for (int l = 0; l < 8; ++l)
                         s[l] = total = static_cast<float>(static_cast<Ext>(total) + (static_cast<Ext>(t[l]) - t[l - p]));
                 } else {
-                    for (int l = 0; l < end - j; ++l)
+                    // At the middle band's first bar the sum is the one it
+                    // starts from (MiddleBandStart), with no change added.
+                    const int from = j == first ? 1 : 0;
+                    s[0] = total;
+                    for (int l = from; l < std::min(8, end - j); ++l)
                         s[l] = total = static_cast<float>(static_cast<Ext>(total) + (static_cast<Ext>(t[l]) - t[l - p]));
                 }
-                if (pending < pendingEnd) {
+                if (pending < pendingEnd) [[likely]] {
                     bands8(pending);
                     pending += 8;
                 }
-                if (typicalEnd < ahead)
+                if (typicalEnd < ahead) [[likely]]
                     typical8();
                 return total;
             });

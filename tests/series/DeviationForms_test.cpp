@@ -2,7 +2,8 @@
 // every vector form over series made to reach each branch of the faster forms:
 // windows whose deviation is exactly half way between two floats, values that
 // are not finite, runs of equal values, subnormals, arbitrary bit patterns,
-// means far finer than the values, and values far beyond any price.
+// means far finer than the values, values far beyond any price, and zeros
+// before the first bar.
 
 #include "series/Indicators.h"
 #include "series/SeriesMath.h"
@@ -75,6 +76,16 @@ std::vector<std::pair<std::string, Series>> Sources()
     for (int i = 0; i < kLength; ++i)
         zero[i] = (i % 2 ? 1.0f : -1.0f) * (1.0f + 0x1p-20f * static_cast<float>(i % 17));
     sources.emplace_back("around zero", zero);
+
+    // Zeros before the first bar: the middle band starts at bar 44 + p (in a
+    // group of eight, not at its first lane), or only a few bars before the
+    // end.
+    Series leading = Generated(kLength, 36);
+    std::fill(leading.begin(), leading.begin() + 45, 0.0f);
+    sources.emplace_back("leading zeros", leading);
+    Series late = Generated(kLength, 37);
+    std::fill(late.begin(), late.end() - 12, 0.0f);
+    sources.emplace_back("late start", late);
 
     Series large = Generated(kLength, 34);
     for (float& v : large)
