@@ -5,6 +5,7 @@
 #include "data/DataSettings.h"
 #include "lists/ListContext.h"
 #include "platform/base/Paths.h"
+#include "platform/gfx/GdiTypes.h"
 
 #include <sys/stat.h>
 
@@ -158,7 +159,7 @@ bool CKestroConfig::GetProfileFont(const std::string& section, const std::string
         if (piece.empty()) continue;
         switch (++pieces) {
         case 1: font->m_faceName = piece.size() < kFaceNameLimit ? piece : "Arial"; break;
-        case 2: font->m_height = AtoL(piece); break;
+        case 2: font->m_height = pv::gfx::FontHeightInRange(AtoL(piece)); break;
         case 3: font->m_weight = AtoL(piece); break;
         case 4: font->m_italic = static_cast<uint8_t>(AtoI(piece)); break;
         case 5: font->m_underline = static_cast<uint8_t>(AtoI(piece)); break;

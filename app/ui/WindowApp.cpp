@@ -100,6 +100,7 @@ public:
         pv::ui::EndJobsWithNoPages();
         pv::ui::KeepFoldKeysOffHiddenRoots();
         pv::ui::KeepEmojiOutOfTextFields();
+        pv::ui::KeepChosenFontSizesInRange();
 
         auto* splash = new CISplashWnd;
         if (splash->CreateSplash())

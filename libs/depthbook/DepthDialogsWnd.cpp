@@ -23,7 +23,8 @@ namespace {
 wxColour ToColour(COLORREF c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 wxFont ToFont(const pv::gfx::LogFont& lf) {
-    const double points = lf.height < 0 ? -lf.height * 72.0 / 96 : 11.0;
+    const int height = pv::gfx::FontHeightInRange(lf.height);
+    const double points = height < 0 ? -height * 72.0 / 96 : 11.0;
     return wxFont(wxFontInfo(points).FaceName(wxString::FromUTF8(lf.faceName.c_str())).Bold(lf.weight >= 700));
 }
 

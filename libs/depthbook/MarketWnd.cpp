@@ -29,7 +29,8 @@ void LoadDepthbookResources() {
 constexpr auto kFrame = std::chrono::milliseconds(16);
 
 wxFont ToWxFont(const pv::gfx::LogFont& lf, int dpi) {
-    const double points = lf.height < 0 ? -lf.height * 72.0 / dpi : (lf.height ? lf.height * 72.0 / dpi : 11.0);
+    const int height = pv::gfx::FontHeightInRange(lf.height);
+    const double points = height < 0 ? -height * 72.0 / dpi : (height ? height * 72.0 / dpi : 11.0);
     wxFontInfo info(points);
     info.FaceName(wxString::FromUTF8(lf.faceName.c_str())).Bold(lf.weight >= pv::gfx::FW_BOLD).Italic(lf.italic);
     return wxFont(info);

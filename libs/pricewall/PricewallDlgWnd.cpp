@@ -62,7 +62,7 @@ void PumpMessages() {
 namespace {
 wxFontData FontData(const pv::gfx::LogFont& lf) {
     wxFontData data;
-    const int points = std::max(1, (std::abs(lf.height) * 72 + 48) / 96);
+    const int points = std::max(1, (std::abs(pv::gfx::FontHeightInRange(lf.height)) * 72 + 48) / 96);
     data.SetInitialFont(wxFont(wxFontInfo(points)
                                    .FaceName(FromCp(lf.faceName))
                                    .Bold(lf.weight >= 600)

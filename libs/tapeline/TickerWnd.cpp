@@ -10,7 +10,7 @@
 #include <cmath>
 
 wxFont TapelineWxFont(const pv::gfx::LogFont& f) {
-    const double points = std::abs(f.height) * 72.0 / 96.0;
+    const double points = std::abs(pv::gfx::FontHeightInRange(f.height)) * 72.0 / 96.0;
     wxFontInfo info(points > 0 ? points : 9.0);
     info.FaceName(f.faceName).Weight(f.weight > 0 ? f.weight : 400).Italic(f.italic);
     return wxFont(info);

@@ -1465,7 +1465,8 @@ CairoCanvas::FontEntry& CairoCanvas::CurrentFont() {
         pango_font_metrics_unref(m);
         pango_font_description_free(big);
     }
-    double em = lf.height < 0 ? -lf.height : lf.height > 0 ? lf.height / ratio : 16 / ratio;
+    const int height = FontHeightInRange(lf.height);
+    double em = height < 0 ? -height : height > 0 ? height / ratio : 16 / ratio;
     if (em < 1) em = 1;
 
     auto entry = std::make_unique<FontEntry>();

@@ -234,6 +234,18 @@ struct Brush {
     friend bool operator==(const Brush&, const Brush&) = default;
 };
 
+// The largest character height a font is made at, in device units: far
+// beyond any text the program draws, and well inside what the font
+// machinery's fixed-point sizes hold once scaled (a font of a few million
+// points overflowed them and failed its checks).
+constexpr int kLargestFontHeight = 16384;
+// A stored or chosen font height (either sign, any unit) held to that size.
+constexpr int FontHeightInRange(long long height) {
+    return height < -kLargestFontHeight  ? -kLargestFontHeight
+           : height > kLargestFontHeight ? kLargestFontHeight
+                                         : static_cast<int>(height);
+}
+
 // A logical font: height > 0 is the cell height, height < 0 the character (em)
 // height, 0 a default size; all in device units.
 struct LogFont {

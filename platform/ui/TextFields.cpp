@@ -1,5 +1,7 @@
 #include "platform/ui/TextFields.h"
 
+#include "platform/gfx/GdiTypes.h"
+
 #include <gtk/gtk.h>
 
 namespace pv::ui {
@@ -22,14 +24,45 @@ gboolean NoEmojiHint(GSignalInvocationHint*, guint count, const GValue* values, 
     return TRUE;  // stays for every later widget
 }
 
+// Runs as each widget is realized; the chooser's size field and slider are
+// made with their ranges when the chooser is.
+gboolean FontSizeInRange(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count < 1) return TRUE;
+    GtkWidget* widget = GTK_WIDGET(g_value_get_object(&values[0]));
+    if (!GTK_IS_SPIN_BUTTON(widget) && !GTK_IS_SCALE(widget)) return TRUE;
+    if (!gtk_widget_get_ancestor(widget, GTK_TYPE_FONT_CHOOSER_WIDGET)) return TRUE;
+    const double largest = LargestChosenFontPoints();
+    // The field and the slider of the chooser's other page share these
+    // adjustments.
+    GtkAdjustment* range =
+        GTK_IS_SPIN_BUTTON(widget) ? gtk_spin_button_get_adjustment(GTK_SPIN_BUTTON(widget)) : gtk_range_get_adjustment(GTK_RANGE(widget));
+    if (range && gtk_adjustment_get_upper(range) > largest) {
+        if (gtk_adjustment_get_value(range) > largest) gtk_adjustment_set_value(range, largest);
+        gtk_adjustment_set_upper(range, largest);
+    }
+    return TRUE;  // stays for every later chooser
+}
+
+// `hook` runs as each widget of the program is realized, from now on.
+bool HookEveryRealize(GSignalEmissionHook hook) {
+    const guint signal = g_signal_lookup("realize", GTK_TYPE_WIDGET);
+    if (signal != 0) g_signal_add_emission_hook(signal, 0, hook, nullptr, nullptr);
+    return signal != 0;
+}
+
 } // namespace
 
+int LargestChosenFontPoints() {
+    return pv::gfx::kLargestFontHeight * 72 / 96;
+}
+
+void KeepChosenFontSizesInRange() {
+    static const bool installed = HookEveryRealize(FontSizeInRange);
+    (void)installed;
+}
+
 void KeepEmojiOutOfTextFields() {
-    static const bool installed = [] {
-        const guint signal = g_signal_lookup("realize", GTK_TYPE_WIDGET);
-        if (signal != 0) g_signal_add_emission_hook(signal, 0, NoEmojiHint, nullptr, nullptr);
-        return signal != 0;
-    }();
+    static const bool installed = HookEveryRealize(NoEmojiHint);
     (void)installed;
 }
 

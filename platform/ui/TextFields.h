@@ -9,4 +9,15 @@ namespace pv::ui {
 
 void KeepEmojiOutOfTextFields();
 
+// The toolkit's font chooser (every Font... command) takes sizes up to about
+// two million points in its size field and slider, far past what the font
+// machinery holds once a size is scaled to the screen: such a size failed
+// checks in the chooser's own preview and, kept in the settings, at every
+// later start. One hook, set once at start-up, holds both to the largest
+// height fonts are made at (pv::gfx::kLargestFontHeight pixels on a screen of
+// 96 dots an inch).
+void KeepChosenFontSizesInRange();
+// That largest size in points.
+int LargestChosenFontPoints();
+
 } // namespace pv::ui

@@ -140,6 +140,10 @@ TEST_F(KestroConfigTest, FontText) {
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234,-8,400,0,0,0,0", true,
          {"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", -8, 400, 0, 0, 0, 0}},
         {"", false, {}},
+        // a size past what fonts are made at (a chooser's eleven nines, a
+        // hand-edited file) comes back at the largest
+        {"Arial,-2097151,400,0,0,0,0", true, {"Arial", -16384, 400, 0, 0, 0, 0}},
+        {"Arial,99999999999,400,0,0,0,0", true, {"Arial", 16384, 400, 0, 0, 0, 0}},
     };
     CKestroConfig& c = LoadWith("");
     for (const auto& k : cases) {
