@@ -43,6 +43,14 @@ bool CServerWaitBox::Waiting(long waitedMs) {
     // A request made while the box handles events (a paint that asks the
     // server) cannot show a box of its own: it may wait the moment, no more.
     if (m_pumping) return waitedMs < kShowAfterMs;
+    // The wait of the command so far: from this request's start, or from the
+    // first of the requests that came one after the other since the loop's
+    // last turn.
+    const auto now = std::chrono::steady_clock::now();
+    const auto started = now - std::chrono::milliseconds(waitedMs);
+    if (!m_busy || started < m_busySince) m_busySince = started;
+    m_busy = true;
+    waitedMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_busySince).count());
     if (waitedMs < kShowAfterMs) return true;
     if (!m_box) {
         auto box = std::make_unique<CProgressDlg>();
@@ -68,7 +76,23 @@ bool CServerWaitBox::Waiting(long waitedMs) {
 }
 
 void CServerWaitBox::Ended() {
-    if (!m_pumping) Close();
+    if (m_pumping) return;
+    if (!wxTheApp || !wxEventLoopBase::GetActive()) {
+        // Start-up, before the program's loop runs: each request on its own.
+        m_busy = false;
+        Close();
+        return;
+    }
+    // The command's next request goes on from here; the loop's next turn
+    // ends the command (and the box, unless a Cancel took it already).
+    std::weak_ptr<CServerWaitBox*> self = m_self;
+    wxTheApp->CallAfter([self] {
+        // (not a turn of the loop: the box's own events within the command)
+        if (const std::shared_ptr<CServerWaitBox*> box = self.lock(); box && !(*box)->m_pumping) {
+            (*box)->m_busy = false;
+            (*box)->Close();
+        }
+    });
 }
 
 std::string ReplyDroppedText(const std::string& host, long long capBytes) {

@@ -8,11 +8,16 @@
 // are handled while it waits (no timers, so nothing starts another request).
 // A reply over the size cap ends its request the same way: the user is told
 // once, and the rest of the command does not ask that server again.
+// A command of many short requests (a list sent to the server a batch at a
+// time) keeps the window waiting as one long request does: the wait counts
+// from the first request that followed the last turn of the event loop, and
+// the box, once shown, stays until the loop turns again.
 #include "server/ServerWait.h"
 
+#include <chrono>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
 
 class CProgressDlg;
 class wxDialog;
@@ -45,6 +50,13 @@ private:
 
     std::unique_ptr<CProgressDlg> m_box;
     bool m_pumping = false;
+    // The requests since the event loop last turned: when the first began,
+    // and whether one has ended with no turn since (the next one goes on
+    // from there).
+    std::chrono::steady_clock::time_point m_busySince;
+    bool m_busy = false;
+    // Lets the loop's turn after the last request find the box still there.
+    std::shared_ptr<CServerWaitBox*> m_self = std::make_shared<CServerWaitBox*>(this);
 };
 
 // The caption of the box.
