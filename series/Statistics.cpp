@@ -498,8 +498,14 @@ public:
         if (m_flat) {
             for (int j = i; j < end; j += 8) {
                 const __mmask8 lanes = Lanes(end - j);
+                // The first group's bar i has no change: the bar p before it
+                // may lie before the series (a stretch at the first bar).
+                const __mmask8 changes = j == i ? lanes & 0xfe : lanes;
                 _mm256_mask_storeu_ps(output + j, lanes, _mm256_setzero_ps());
-                state = group(j, lanes, Widen8(_mm256_maskz_loadu_ps(lanes, x + j)) - Widen8(_mm256_maskz_loadu_ps(lanes, x + j - p)), state);
+                state = group(j, lanes,
+                              Widen8(_mm256_maskz_loadu_ps(changes, x + j)) -
+                                  Widen8(_mm256_maskz_loadu_ps(changes, x + j - p)),
+                              state);
             }
             return state;
         }
