@@ -64,12 +64,14 @@ bool CProgressDlg::Create(wxWindow* parent) {
     dlg->Show();
     // A server call made while the box shows keeps it painted and ends when
     // Cancel is pressed; the loop's next CheckCancelButton still reports it.
-    m_previousWait = theApp.m_server.GetWaitHook();
-    m_waitInstalled = true;
-    theApp.m_server.SetWaitHook([this] {
-        PumpMessages();
-        return !m_model.CancelPending();
-    });
+    if (m_takesServerWaits) {
+        m_previousWait = theApp.m_server.GetWaitHook();
+        m_waitInstalled = true;
+        theApp.m_server.SetWaitHook([this] {
+            PumpMessages();
+            return !m_model.CancelPending();
+        });
+    }
     if (auto* cancel = dlg->FindWindow(wxID_CANCEL))
         cancel->SetFocus();
     return true;

@@ -52,6 +52,10 @@ public:
 
     unsigned m_captionId = 120;
     CProgressModel m_model;
+    // Whether server calls made while the box shows wait through it (set
+    // before Create); the server wait box's own box does not, its requests
+    // being watched by the wait box itself.
+    bool m_takesServerWaits = true;
     bool m_ownerDisabled = false;
     // The server's wait hook while the box shows (restored when it goes).
     std::function<bool()> m_previousWait;

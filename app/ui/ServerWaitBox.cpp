@@ -54,6 +54,9 @@ bool CServerWaitBox::Waiting(long waitedMs) {
     if (waitedMs < kShowAfterMs) return true;
     if (!m_box) {
         auto box = std::make_unique<CProgressDlg>();
+        // It may stay up through the command's later requests, which this
+        // box watches itself: the server's wait hook stays as it was.
+        box->m_takesServerWaits = false;
         if (!box->Create(nullptr)) return true;
         wxDialog* dlg = box->GetDialog();
         dlg->SetTitle(kTextWaitingForServer);
