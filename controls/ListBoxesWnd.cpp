@@ -4,6 +4,7 @@
 #include "app/KestroApp.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/EmptyListKeys.h"
+#include "platform/ui/ListEdits.h"
 #include "platform/ui/SymbolKeys.h"
 #include "res/Resources.h"
 
@@ -267,6 +268,10 @@ CIListBoxEditor::CIListBoxEditor(wxWindow* parent, wxWindowID id, const wxString
     GetUpButton()->Bind(wxEVT_BUTTON, moved(true));
     GetDownButton()->Bind(wxEVT_BUTTON, moved(false));
     GetDelButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteSelection(); });
+}
+
+CIListBoxEditor::~CIListBoxEditor() {
+    pv::ui::DropForgottenLabelEdits(GetListCtrl());
 }
 
 int CIListBoxEditor::FirstSelected() const {

@@ -85,6 +85,7 @@ class CIListBoxEditor : public wxEditableListBox {
 public:
     CIListBoxEditor(wxWindow* parent, wxWindowID id, const wxString& label = wxString(),
                     const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
+    ~CIListBoxEditor() override;
     controls::CIListBoxEditorCore m_core;
 
     // Deletes the selected rows (every one of a multiple selection).

@@ -34,6 +34,7 @@
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/ListEdits.h"
 #include "platform/ui/SymbolKeys.h"
 #include "platform/ui/ExistingFileChoice.h"
 
@@ -340,6 +341,7 @@ CIListView::CIListView(wxWindow* dockBar, IListBrowserHost& host)
 }
 
 CIListView::~CIListView() {
+    pv::ui::DropForgottenLabelEdits(m_list);
     m_msg.Attach(nullptr);
     m_msg.DestroyTarget();
     if (m_findDlg) m_findDlg->Destroy();

@@ -42,6 +42,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace controls;
@@ -890,4 +891,32 @@ TEST(ListBoxesGui, CheckListDrawsTheFocusAroundTheCurrentRowsName) {
     EXPECT_GT(marks(pw + 4, right - 4, rh), (right - pw) / 4) << "no focus rectangle along the top";
     EXPECT_GT(marks(pw + 4, right - 4, 2 * rh - 1), (right - pw) / 4)
         << "no focus rectangle along the bottom";
+}
+
+// The toolkit's list forgets an edit that begins while the one before is
+// still ending (the explorer's clicks and keys in Edit Stock List made one):
+// that edit's field keeps its handler pushed. The dialog closed over it:
+// destroyed with the handler pushed, a failed check, and the handler lost.
+TEST(ListBoxesGui, AnEditTheListForgotGoesWithTheEditor) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "editor", wxPoint(40, 40), wxSize(320, 300));
+    auto* editor = new CIListBoxEditor(new wxPanel(frame), 1500, "Symbols", wxPoint(10, 10), wxSize(280, 250));
+    wxArrayString initial;
+    initial.Add("IBM");
+    initial.Add("KO");
+    editor->SetStrings(initial);
+    frame->Show();
+    uitest::Pump();
+    wxListCtrl* list = editor->GetListCtrl();
+    // the next edit begins from within the end of the first
+    bool again = true;
+    list->Bind(wxEVT_LIST_END_LABEL_EDIT, [&](wxListEvent& e) {
+        e.Skip();
+        if (std::exchange(again, false)) list->EditLabel(1);
+    });
+    list->EditLabel(0);
+    ASSERT_NE(list->GetEditControl(), nullptr);
+    ASSERT_TRUE(list->EndEditLabel(false));
+    uitest::Pump();
+    frame->Destroy();
+    uitest::Pump();
 }
