@@ -181,7 +181,10 @@ TEST_F(TickersPeer, BidAskItemsReachTheTapeWithTheFlagOnSizesAlone) {
     // The feed's first summary of the symbol is delivered by the hub's pass
     // (while it is pending, updates reach no tape).
     ASSERT_TRUE(PumpUntil([&] { return ticker.GetRow(0)->m_pQuote->last > 0; }));
-    PumpUntil([] { return false; }, 600);
+    // (The row reads the hub's record, which the summary fills at once; the
+    // hub's one-second pass delivers it and ends the pending state. A loaded
+    // machine runs that pass late.)
+    ASSERT_TRUE(PumpUntil([&] { return hub->PendingCount() == 0; }));
     pv::SendMessage(hub->GetSafeHwnd(), WM_QF_SETTICKERFLAG, reinterpret_cast<pv::WPARAM>(self.GetSafeHwnd()), 1);
     hub->m_bidAskTicker = 1;
     tape.m_bShowSizeChange = 1;
@@ -189,7 +192,7 @@ TEST_F(TickersPeer, BidAskItemsReachTheTapeWithTheFlagOnSizesAlone) {
     ASSERT_TRUE(PumpUntil([&] { return TapeItems() >= 1; }));
     const int before = TapeItems();
     // Only the sizes move: a bid/ask item for the size change.
-    PumpUntil([] { return false; }, 600);  // the pending second passes
+    ASSERT_TRUE(PumpUntil([&] { return hub->PendingCount() == 0; }));  // the pending second passes
     sim.Control("quote MSFT size=0 bidsize=900 asksize=500");
     ASSERT_TRUE(PumpUntil([&] { return TapeItems() > before; }));
     const CTickerItem* item = LastTapeItem();
