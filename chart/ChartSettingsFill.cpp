@@ -1,7 +1,7 @@
 // The chart engine's settings record, filled from the settings object.
 #include "chart/ChartSettingsFill.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 
 void FillChartSettings(const CKestroConfig& c, ChartSettings& s) {

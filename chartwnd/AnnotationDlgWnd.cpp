@@ -7,8 +7,8 @@
 
 #include "controls/SmallControlsWnd.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "data/KestroBlock.h"
 #include "platform/base/Prompt.h"
 #include "platform/gfx/Bitmap.h"

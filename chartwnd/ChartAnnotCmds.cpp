@@ -7,7 +7,7 @@
 #include "chartwnd/ChartViewCore.h"
 #include "chartwnd/TrendlineDlg.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "data/KestroBlock.h"
 #include "platform/base/Prompt.h"

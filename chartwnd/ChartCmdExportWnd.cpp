@@ -2,7 +2,7 @@
 #include "chartwnd/ChartViewWnd.h"
 #include "platform/ui/Clipboard.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartExport.h"

@@ -7,8 +7,8 @@
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartServices.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/MdiClient.h"
 #include "quotes/QuoteRecords.h"

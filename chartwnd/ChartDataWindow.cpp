@@ -1,7 +1,7 @@
 #include "chartwnd/ChartDataWindow.h"
 #include "platform/base/Printf.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 
 #include <cmath>
 #include <cstdio>

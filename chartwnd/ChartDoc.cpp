@@ -4,8 +4,8 @@
 #include "chartwnd/ChartServices.h"
 #include "chartwnd/ChartViewCore.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "server/KestroServer.h"
 #include "chart/ChartSettings.h"
 #include "data/KestroBlock.h"

@@ -6,7 +6,7 @@
 // its live-quote subscription at the quote hub and the quotes it applies,
 // and the auto-browse step. The frame window places its views where this
 // says and forwards its messages here.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "platform/base/Messages.h"
 #include "platform/gfx/GdiTypes.h"
 #include "data/ChartData.h"

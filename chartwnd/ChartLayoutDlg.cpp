@@ -1,6 +1,6 @@
 #include "chartwnd/ChartLayoutDlg.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chartwnd/ChartFrameCore.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "chartwnd/ChartRecordsShared.h"
 #include "chartwnd/ChartToolOps.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chartwnd/AnnotationDlg.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartServices.h"

@@ -1,6 +1,6 @@
 #include "chartwnd/ChartPrint.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameCore.h"

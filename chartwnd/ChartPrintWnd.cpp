@@ -1,7 +1,7 @@
 #include "chartwnd/ChartPrintWnd.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartViewWnd.h"
 #include "platform/base/Prompt.h"

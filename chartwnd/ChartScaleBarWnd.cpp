@@ -3,7 +3,7 @@
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartViewWnd.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MdiClient.h"
 

@@ -1,7 +1,7 @@
 #include "chartwnd/ChartTools.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chart/KestroChart.h"
 #include "chartwnd/ChartDoc.h"

@@ -5,8 +5,8 @@
 #include "chartwnd/ChartServices.h"
 #include "chartwnd/ChartViewCore.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "platform/base/Prompt.h"
 #include "server/CallBuilder.h"

@@ -1,6 +1,6 @@
 #include "chartwnd/EditPrice.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chart/KestroChart.h"
 #include "data/KestroLocal.h"
 #include "server/CallBuilder.h"

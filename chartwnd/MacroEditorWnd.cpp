@@ -1,6 +1,6 @@
 #include "chartwnd/MacroEditorWnd.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chartwnd/MacroEditor.h"
 #include "chartwnd/PnFDialogs.h"
 #include "controls/ControlEventsWnd.h"

@@ -1,7 +1,7 @@
 #include "chartwnd/ChartExportWnd.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "data/KestroData.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogHelp.h"

@@ -2,7 +2,7 @@
 #include "chartwnd/AnnotationDlgWnd.h"
 #include "chartwnd/TrendlineDlg.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"

@@ -1,7 +1,7 @@
 #include "commands/AppCommands.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "chartwnd/DocTemplates.h"
 #include "data/KestroLocal.h"
 #include "platform/base/FileNames.h"

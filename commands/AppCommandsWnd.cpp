@@ -1,8 +1,8 @@
 #include "commands/AppCommandsWnd.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/AppDde.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/AppDde.h"
 #include "commands/ListHistory.h"
 #include "commands/PrintSetup.h"
 #include "platform/base/Prompt.h"

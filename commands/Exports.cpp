@@ -1,7 +1,7 @@
 #include "commands/Exports.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "lists/ISList.h"
 #include "platform/base/Paths.h"
 #include "series/Indicators.h"

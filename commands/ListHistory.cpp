@@ -1,6 +1,6 @@
 #include "commands/ListHistory.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Prompt.h"

@@ -1,7 +1,7 @@
 #include "commands/TrendTools.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "data/KestroData.h"
 #include "lists/ISList.h"
 #include "platform/base/Prompt.h"

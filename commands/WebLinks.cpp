@@ -1,6 +1,6 @@
 #include "commands/WebLinks.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"

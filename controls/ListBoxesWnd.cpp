@@ -1,7 +1,7 @@
 #include "controls/ListBoxesWnd.h"
 #include "platform/ui/Clipboard.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/EmptyListKeys.h"
 #include "platform/ui/ListEdits.h"

@@ -2,7 +2,7 @@
 
 #include "controls/BitmapComboDraw.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GlyphLibrary.h"
 #include "platform/gfx/ImageCanvas.h"

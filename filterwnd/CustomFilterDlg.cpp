@@ -1,6 +1,6 @@
 #include "filterwnd/CustomFilterDlg.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "controls/SmallControlsWnd.h"
 #include "data/KestroLocal.h"
 #include "filters/WorkFilter.h"

@@ -1,8 +1,8 @@
 #pragma once
 // "Edit Custom Filter" (template 3592): the fields of a category in a grid of
 // minimum and maximum, the conditions set so far, the title and the pass
-// mode, over the editor's model (app/CustomFilterEdit.h).
-#include "app/CustomFilterEdit.h"
+// mode, over the editor's model (shell/CustomFilterEdit.h).
+#include "shell/CustomFilterEdit.h"
 
 #include <wx/dialog.h>
 

@@ -1,6 +1,6 @@
 #include "filterwnd/FilterCommands.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "filterwnd/CustomFilterDlg.h"
 #include "filterwnd/FilterCombo.h"
 #include "filterwnd/FilterDlg.h"

@@ -1,7 +1,7 @@
 #include "filterwnd/FilterDlg.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "controls/ListBoxesWnd.h"
 #include "platform/ui/BusyGuard.h"
 #include "platform/ui/ColourWell.h"

@@ -1,7 +1,7 @@
 #include "filterwnd/FilterResultsWnd.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "platform/gfx/PrinterCanvas.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/CommandRouter.h"

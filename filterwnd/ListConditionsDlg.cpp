@@ -1,6 +1,6 @@
 #include "filterwnd/ListConditionsDlg.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/CellEditors.h"
 #include "platform/ui/CommandRouter.h"

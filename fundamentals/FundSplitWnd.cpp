@@ -1,8 +1,8 @@
 #include "fundamentals/FundSplitWnd.h"
 
-#include "app/Accelerators.h"
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/Accelerators.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "fundamentals/FChartWnd.h"
 #include "fundamentals/FundViewWnd.h"
 #include "platform/base/Prompt.h"

@@ -4,7 +4,7 @@
 // and its first key are edited (byte 0 modulo 3: the key replaced, the key
 // deleted, the section deleted): the edit reads back, and every other section
 // reads as it did.
-#include "app/ServerProfiles.h"
+#include "shell/ServerProfiles.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "platform/base/IniBatch.h"
 #include "platform/base/IniFile.h"

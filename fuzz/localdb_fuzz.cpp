@@ -13,8 +13,8 @@
 // The readers run twice: with the folder's own layouts (index layout 1,
 // price records of layout 2) and with the others (index layout 2, price
 // records of layout 1).
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "store/Annotation.h"
 #include "store/Trendline.h"
 #include "data/ChartEvents.h"

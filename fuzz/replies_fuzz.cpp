@@ -9,9 +9,9 @@
 // server drawings, and a security record filled from the histories read
 // (LoadFromServer, RefreshQuote). Byte 0 is a flags byte (bits 0-1 pick the
 // bar count asked for); the rest is the reply body.
-#include "app/KestroConfig.h"
-#include "app/Startup.h"
-#include "app/Updates.h"
+#include "shell/KestroConfig.h"
+#include "shell/Startup.h"
+#include "shell/Updates.h"
 #include "data/KestroBlock.h"
 #include "filters/FilterCatalog.h"
 #include "filters/LocalFilter.h"

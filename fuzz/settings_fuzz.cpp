@@ -4,9 +4,9 @@
 // flags byte (bit 0: a registry file holding the same bytes stands beside
 // it); the rest is "KESTRO32.INI". A write through the chosen store reads
 // back, unless the store is read-only, where it must change nothing.
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/ProfileStore.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/ProfileStore.h"
 #include "fuzz/support/FuzzSupport.h"
 
 #include <cerrno>

@@ -3,10 +3,10 @@
 #include "listbar/MultiListMonDlg.h"
 #include "lists/DocMonitorLists.h"
 
-#include "app/FilterDialogHooks.h"
+#include "shell/FilterDialogHooks.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "filters/WorkFilter.h"
 #include "listbar/ListDialogs.h"
 #include "listbar/SaveListDlg.h"

@@ -23,10 +23,10 @@
 #include <wx/settings.h>
 #include <wx/stattext.h>
 
-#include "app/FontSpec.h"
-#include "app/FilterDialogHooks.h"
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/FontSpec.h"
+#include "shell/FilterDialogHooks.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "listbar/FindDlg.h"
 #include "listbar/ThumbChart.h"
 #include "listbar/ThumbProp.h"

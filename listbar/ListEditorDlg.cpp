@@ -1,7 +1,7 @@
 #include "listbar/ListEditorDlg.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "controls/ListBoxesWnd.h"
 #include "controls/SharedDialogsWnd.h"
 #include "listbar/ListDialogs.h"

@@ -1,6 +1,6 @@
 #include "multichart/ComparisonView.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 
 #include <strings.h>
 

@@ -1,8 +1,8 @@
 #include "multichart/ComparisonWnd.h"
 #include "platform/ui/Clipboard.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "multichart/ComparisonPictureWnd.h"
 #include "controls/ListBoxesWnd.h"
 #include "data/KestroLocal.h"

@@ -1,6 +1,6 @@
 #include "multichart/CompositePaint.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartLayout.h"
 #include "multichart/CompositeDoc.h"
 #include "series/NiceStep.h"

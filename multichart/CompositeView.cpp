@@ -1,6 +1,6 @@
 #include "multichart/CompositeView.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "platform/base/Codepage.h"
 #include "platform/gfx/EmfWriter.h"
 #include "platform/gfx/ImageWriter.h"

@@ -3,8 +3,8 @@
 
 #include "multichart/ComparisonPictureWnd.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "controls/SharedDialogsWnd.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/ColourWell.h"

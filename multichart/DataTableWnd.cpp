@@ -1,7 +1,7 @@
 #include "multichart/DataTableWnd.h"
 #include "platform/ui/Clipboard.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "data/ChartData.h"
 #include "platform/ui/DialogTemplate.h"
 

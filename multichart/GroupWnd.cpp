@@ -1,7 +1,7 @@
 #include "multichart/GroupWnd.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "multichart/ComparisonPictureWnd.h"
 #include "platform/base/Prompt.h"
 #include "platform/gfx/ImageCanvas.h"

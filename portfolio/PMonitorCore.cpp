@@ -1,6 +1,6 @@
 #include "portfolio/PMonitorCore.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 
 #include <algorithm>
 #include <cctype>

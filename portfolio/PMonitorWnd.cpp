@@ -1,8 +1,8 @@
 #include "portfolio/PMonitorWnd.h"
 #include "platform/ui/Clipboard.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "controls/CanvasPrintoutWnd.h"
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"

@@ -1,5 +1,5 @@
 // The position file (.pmn), the fill from a stock list and the .TXT import.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "platform/base/Symbols.h"
 #include "platform/base/Archive.h"
 #include "platform/base/FileIO.h"

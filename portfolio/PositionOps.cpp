@@ -1,6 +1,6 @@
 // Add Trade, rebalancing, the row count and cost mode of the properties,
 // and the server portfolio lists.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "portfolio/PMonitorCore.h"
 #include "server/CallBuilder.h"
 #include "server/ResultSet.h"

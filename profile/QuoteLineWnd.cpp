@@ -1,6 +1,6 @@
 #include "profile/QuoteLineWnd.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "platform/ui/MessageWindow.h"
 #include "platform/ui/SymbolKeys.h"
 

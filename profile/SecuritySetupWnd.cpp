@@ -1,6 +1,6 @@
 #include "profile/SecuritySetupWnd.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
 #include "profile/SecuritySetup.h"

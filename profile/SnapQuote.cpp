@@ -1,6 +1,6 @@
 #include "profile/SnapQuote.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "data/KestroBlock.h"
 #include "server/ResultSet.h"
 

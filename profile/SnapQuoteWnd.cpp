@@ -1,6 +1,6 @@
 #include "profile/SnapQuoteWnd.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "platform/ui/SymbolKeys.h"
 #include "profile/ProfileCalls.h"
 #include "platform/ui/ScrollBarRoom.h"

@@ -1,7 +1,7 @@
 #include "reportwnd/QueryWnd.h"
 
-#include "app/FrameMessages.h"
-#include "app/KestroApp.h"
+#include "shell/FrameMessages.h"
+#include "shell/KestroApp.h"
 #include "platform/base/Prompt.h"
 #include "reports/Report.h"
 #include "reportwnd/ReportWnd.h"

@@ -5,7 +5,7 @@
 // Typing in it starts a symbol entry.
 #include "reportwnd/ReportWnd.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/EmptyListKeys.h"

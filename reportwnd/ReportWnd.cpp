@@ -1,8 +1,8 @@
 #include "reportwnd/ReportWnd.h"
 #include "platform/ui/Clipboard.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "controls/CanvasPrintoutWnd.h"
 #include "data/KestroData.h"
 #include "platform/base/FileIO.h"

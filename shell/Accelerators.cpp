@@ -1,4 +1,4 @@
-#include "app/Accelerators.h"
+#include "shell/Accelerators.h"
 
 namespace {
 constexpr unsigned char C = ACCEL_ENTRY::kControl;

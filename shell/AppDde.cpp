@@ -1,7 +1,7 @@
-#include "app/AppDde.h"
+#include "shell/AppDde.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "platform/base/Prompt.h"
 
 DDE_FRAME_HOOKS g_ddeFrame;

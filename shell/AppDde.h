@@ -2,13 +2,13 @@
 // The application's DDE quote client: one per program, with the services
 // that connecting it asks of the main frame (the refresh timer, the status
 // bar and the stock profile), which the frame fills while it exists.
-#include "app/DdeQuotes.h"
+#include "shell/DdeQuotes.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
-// The client (its transport: app/DdeQuotes.h).
+// The client (its transport: shell/DdeQuotes.h).
 CDdeQuoteClient& DdeClient();
 // A client over another transport takes the place of the program's (the old
 // one disconnected first): tests give one that answers.

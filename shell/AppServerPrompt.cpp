@@ -1,4 +1,4 @@
-#include "app/AppServerPrompt.h"
+#include "shell/AppServerPrompt.h"
 
 #include "platform/base/Prompt.h"
 

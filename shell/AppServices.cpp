@@ -1,4 +1,4 @@
-#include "app/AppServices.h"
+#include "shell/AppServices.h"
 
 #include "platform/base/FileNames.h"
 #include "platform/net/WebText.h"

@@ -1,9 +1,9 @@
 // The application object's services over the server's work filter: the
 // program's filter catalogue, the outcome of the "Edit Filter" dialog, the
 // Filter the Active List command and saving the active filter.
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 
-#include "app/FilterDialogHooks.h"
+#include "shell/FilterDialogHooks.h"
 #include "filters/FilterCatalog.h"
 #include "filters/WorkFilter.h"
 #include "platform/base/Prompt.h"

@@ -1,11 +1,11 @@
 // The application object's services over the server work lists, the main
 // frame and the current security.
-#include "app/KestroApp.h"
-#include "app/WebLinkOpen.h"
+#include "shell/KestroApp.h"
+#include "shell/WebLinkOpen.h"
 
-#include "app/FrameMessages.h"
-#include "app/KestroConfig.h"
-#include "app/StatusBarModel.h"
+#include "shell/FrameMessages.h"
+#include "shell/KestroConfig.h"
+#include "shell/StatusBarModel.h"
 #include "lists/LocalList.h"
 #include "platform/base/Prompt.h"
 #include "quotes/QuoteHub.h"

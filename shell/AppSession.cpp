@@ -1,6 +1,6 @@
 // File > Logoff and File > Logon... of the running program: what asks the
 // server on its own stops with the session and starts with the next one.
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 
 #include "quotes/QuoteHub.h"
 

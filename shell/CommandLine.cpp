@@ -1,6 +1,6 @@
-#include "app/CommandLine.h"
+#include "shell/CommandLine.h"
 
-#include "app/SymbolEntry.h"
+#include "shell/SymbolEntry.h"
 
 #include <cstddef>
 #include <initializer_list>

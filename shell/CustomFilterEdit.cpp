@@ -1,6 +1,6 @@
-#include "app/CustomFilterEdit.h"
+#include "shell/CustomFilterEdit.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/DdeQuotes.h"
+#include "shell/DdeQuotes.h"
 
 #include "platform/base/FileIO.h"
 #include "platform/base/IniFile.h"

@@ -6,7 +6,7 @@
 // The conversations go through IDdeTransport. This system has no DDE: the
 // program's transport (NoDdeTransport) opens no conversation and says so,
 // naming the provider; tests give a transport that answers.
-#include "app/DdeProfile.h"
+#include "shell/DdeProfile.h"
 #include "quotes/QuoteRecords.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's placement brought onto the screen.
-#include "app/FramePlacement.h"
+#include "shell/FramePlacement.h"
 
 // The smallest main window: a saved size below it (0 in a damaged settings
 // file) would leave a window of the menu bar alone.

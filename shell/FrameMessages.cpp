@@ -1,7 +1,7 @@
-#include "app/FrameMessages.h"
+#include "shell/FrameMessages.h"
 
-#include "app/AppServices.h"
-#include "app/KestroConfigText.h"
+#include "shell/AppServices.h"
+#include "shell/KestroConfigText.h"
 
 #include "lists/ISList.h"
 #include "lists/LocalList.h"

@@ -4,7 +4,7 @@
 // named on the command line), the chart snapshot's file names, the web-link
 // addresses of the status bar's link panes and the "Custom Report" call.
 // No window toolkit: app/ui/MainFrameTimers.cpp does the window side.
-#include "app/StatusBarModel.h"
+#include "shell/StatusBarModel.h"
 
 #include <ctime>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "app/FramePlacement.h"
+#include "shell/FramePlacement.h"
 
-#include "app/FrameFit.h"
+#include "shell/FrameFit.h"
 
 #include <algorithm>
 

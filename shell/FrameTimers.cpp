@@ -1,4 +1,4 @@
-#include "app/FrameTimers.h"
+#include "shell/FrameTimers.h"
 
 #include "server/KestroServer.h"
 

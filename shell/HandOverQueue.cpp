@@ -1,4 +1,4 @@
-#include "app/HandOverQueue.h"
+#include "shell/HandOverQueue.h"
 
 void CHandOverQueue::RunWaiting(const std::function<bool()>& free) {
     if (m_running) return;

@@ -1,6 +1,6 @@
-#include "app/HandOverTarget.h"
+#include "shell/HandOverTarget.h"
 
-#include "app/SingleInstance.h"
+#include "shell/SingleInstance.h"
 
 #include <cstring>
 

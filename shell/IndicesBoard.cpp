@@ -1,4 +1,4 @@
-#include "app/IndicesBoard.h"
+#include "shell/IndicesBoard.h"
 
 #include "platform/base/Printf.h"
 

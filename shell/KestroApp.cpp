@@ -1,11 +1,11 @@
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 
 #include "quotes/QuoteHub.h"
 
-#include "app/AppDde.h"
-#include "app/KestroConfig.h"
-#include "app/QuoteHubStart.h"
-#include "app/ShutDown.h"
+#include "shell/AppDde.h"
+#include "shell/KestroConfig.h"
+#include "shell/QuoteHubStart.h"
+#include "shell/ShutDown.h"
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
 #include "data/KestroLocal.h"

@@ -2,12 +2,12 @@
 // The application object's core: what start-up fills and every subsystem
 // reads, without any window toolkit. The window layer's application class
 // owns the event loop and forwards to `theApp`.
-#include "app/Accelerators.h"
-#include "app/AppServerPrompt.h"
-#include "app/AppServices.h"
-#include "app/FrameMessages.h"
-#include "app/ListCombo.h"
-#include "app/ProfileStore.h"
+#include "shell/Accelerators.h"
+#include "shell/AppServerPrompt.h"
+#include "shell/AppServices.h"
+#include "shell/FrameMessages.h"
+#include "shell/ListCombo.h"
+#include "shell/ProfileStore.h"
 #include "filters/CustomFilter.h"
 #include "filters/FilterCombo.h"
 #include "filters/LocalFilter.h"
@@ -81,7 +81,7 @@ public:
         return m_profile.WriteProfileString(section, key, text);
     }
 
-    // Program and user-file updates (app/Updates.cpp): 0 nothing newer (or
+    // Program and user-file updates (shell/Updates.cpp): 0 nothing newer (or
     // no reply), 1 the updater was started, 2 No, nothing to install by an
     // updater, or no updater set up, 3 the updater could not be started.
     int CheckProgramUpdates();
@@ -98,7 +98,7 @@ public:
     // the exit code.
     int ExitInstance();
 
-    // ---- the session (app/AppSession.cpp) ----
+    // ---- the session (shell/AppSession.cpp) ----
     // File > Logoff: what keeps asking the server stops (the quote hub's
     // polling, the main window's timers and auto-browse), the sessions are
     // logged out and the session sends nothing more until a new logon.
@@ -107,7 +107,7 @@ public:
     // again.
     void SessionLoggedOn();
 
-    // ---- services to every subsystem (app/AppServicesLists.cpp) ----
+    // ---- services to every subsystem (shell/AppServicesLists.cpp) ----
     // The chart a new current security comes from: its record's id and the
     // texts the web links take.
     struct CURRENT_CHART {

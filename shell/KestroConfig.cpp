@@ -1,7 +1,7 @@
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfigText.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfigText.h"
 #include "data/DataSettings.h"
 #include "lists/ListContext.h"
 #include "platform/base/Paths.h"

@@ -15,8 +15,8 @@
 // here, with the same layout.
 //
 // The saved logon password is not handled here: it lives in the secret store.
-#include "app/DdeProfile.h"
-#include "app/FontSpec.h"
+#include "shell/DdeProfile.h"
+#include "shell/FontSpec.h"
 
 #include <cstdint>
 #include <map>

@@ -1,12 +1,12 @@
 // The numbered and listed families of the settings object: switches reached by
 // number, comparison dates, quote monitor tabs, the stock ticker, snap quote,
 // chart templates, tick charts, the file lists and the time frames.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 
-#include "app/KestroApp.h"
-#include "app/ProfileBatch.h"
+#include "shell/KestroApp.h"
+#include "shell/ProfileBatch.h"
 
-#include "app/KestroConfigText.h"
+#include "shell/KestroConfigText.h"
 #include "data/ViewBars.h"
 #include "platform/base/Paths.h"
 

@@ -1,10 +1,10 @@
 // Symbol translation, the side INI files of the data folder and the number,
 // price and colour formats of the settings object.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 
 #include "platform/gfx/ColorName.h"
 
-#include "app/KestroConfigText.h"
+#include "shell/KestroConfigText.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/IniFile.h"
 

@@ -1,4 +1,4 @@
-#include "app/KestroConfigText.h"
+#include "shell/KestroConfigText.h"
 
 #include <cstdarg>
 #include <cstdio>

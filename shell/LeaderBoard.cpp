@@ -1,7 +1,7 @@
-#include "app/LeaderBoard.h"
+#include "shell/LeaderBoard.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "platform/base/Printf.h"
 #include "server/CallBuilder.h"
 #include "server/ResultSet.h"

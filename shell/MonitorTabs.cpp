@@ -1,6 +1,6 @@
-#include "app/MonitorTabs.h"
+#include "shell/MonitorTabs.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "platform/base/Printf.h"
 
 #include <algorithm>

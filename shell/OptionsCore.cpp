@@ -1,6 +1,6 @@
-#include "app/OptionsCore.h"
+#include "shell/OptionsCore.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
 

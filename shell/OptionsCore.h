@@ -4,8 +4,8 @@
 // sequence after OK (which settings are written, which windows are told and
 // which chart refreshes run). The sheet's windows (app/ui/OptionsSheet.cpp)
 // only exchange these values with their controls.
-#include "app/FrameMessages.h"
-#include "app/OptionsFiles.h"
+#include "shell/FrameMessages.h"
+#include "shell/OptionsFiles.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "app/OptionsFiles.h"
+#include "shell/OptionsFiles.h"
 
-#include "app/KestroConfig.h"
-#include "app/ServerProfiles.h"
+#include "shell/KestroConfig.h"
+#include "shell/ServerProfiles.h"
 #include "platform/base/Paths.h"
 #include "server/KestroServer.h"
 

@@ -1,6 +1,6 @@
-#include "app/ProfileStore.h"
+#include "shell/ProfileStore.h"
 
-#include "app/ProfileBatch.h"
+#include "shell/ProfileBatch.h"
 #include "platform/base/Prompt.h"
 
 #include "platform/base/IniBatch.h"

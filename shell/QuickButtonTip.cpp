@@ -1,4 +1,4 @@
-#include "app/QuickButtonTip.h"
+#include "shell/QuickButtonTip.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "app/QuickButtons.h"
+#include "shell/QuickButtons.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 
 #include <cstdio>
 #include <strings.h>

@@ -3,7 +3,7 @@
 // ("Quick Button %d"), whether a button is configured, the run of a recipe
 // (list, condition filter, custom filter, reports, first chart) over what the
 // program offers, and the "Configure Quick Buttons" dialog's decisions.
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 
 #include <array>
 #include <functional>

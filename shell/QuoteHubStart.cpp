@@ -1,8 +1,8 @@
 // The running program's quote hub.
-#include "app/QuoteHubStart.h"
+#include "shell/QuoteHubStart.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "platform/base/Prompt.h"
 #include "platform/base/Paths.h"
 #include "platform/base/UserRegistry.h"

@@ -1,9 +1,9 @@
-#include "app/SavedPassword.h"
+#include "shell/SavedPassword.h"
 
 #include <cerrno>
 #include <sys/stat.h>
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/Paths.h"
 

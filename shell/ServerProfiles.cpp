@@ -1,4 +1,4 @@
-#include "app/ServerProfiles.h"
+#include "shell/ServerProfiles.h"
 
 #include "platform/base/FileIO.h"
 #include "platform/base/IniFile.h"

@@ -1,4 +1,4 @@
-#include "app/ShellTypes.h"
+#include "shell/ShellTypes.h"
 
 #include "platform/base/FileIO.h"
 #include "platform/base/Paths.h"

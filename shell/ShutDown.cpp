@@ -1,8 +1,8 @@
-#include "app/ShutDown.h"
+#include "shell/ShutDown.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/ProfileBatch.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/ProfileBatch.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // what the settings keep of the closing session. The main frame fills the
 // steps with its windows (app/ui/MainFrameClose.cpp); a step whose window
 // does not exist yet is left empty and skipped.
-#include "app/FramePlacement.h"
+#include "shell/FramePlacement.h"
 
 #include <functional>
 #include <string>

@@ -1,17 +1,17 @@
 // The start-up sequence: command-line values, settings, the logon loop, the
 // data server's calendar, updates, the local data object, bookmarks, quick
 // buttons and the main frame.
-#include "app/Startup.h"
+#include "shell/Startup.h"
 
-#include "app/AppDde.h"
-#include "app/ShellTypes.h"
+#include "shell/AppDde.h"
+#include "shell/ShellTypes.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/QuickButtons.h"
-#include "app/QuoteHubStart.h"
-#include "app/SavedPassword.h"
-#include "app/Updates.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/QuickButtons.h"
+#include "shell/QuoteHubStart.h"
+#include "shell/SavedPassword.h"
+#include "shell/Updates.h"
 #include "data/ChartData.h"
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"

@@ -6,10 +6,10 @@
 //
 // Steps handed to subsystems that are not part of the program yet are not
 // run: the document templates. The quote hub, the intraday bar and the DDE
-// reconnect (app/AppDde.h) run once the main frame shows. The shell file
-// types are the desktop's (app/ShellTypes.h).
-#include "app/CommandLine.h"
-#include "app/ServerProfiles.h"
+// reconnect (shell/AppDde.h) run once the main frame shows. The shell file
+// types are the desktop's (shell/ShellTypes.h).
+#include "shell/CommandLine.h"
+#include "shell/ServerProfiles.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,7 +1,7 @@
-#include "app/SymbolEntry.h"
+#include "shell/SymbolEntry.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "lists/ISList.h"
 #include "platform/base/EventLoop.h"
 #include "platform/base/Prompt.h"

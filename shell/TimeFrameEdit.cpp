@@ -1,4 +1,4 @@
-#include "app/TimeFrameEdit.h"
+#include "shell/TimeFrameEdit.h"
 
 #include "data/ViewBars.h"
 

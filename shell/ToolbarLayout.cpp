@@ -1,4 +1,4 @@
-#include "app/ToolbarLayout.h"
+#include "shell/ToolbarLayout.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // Program and user-file updates: the members of the application object and
 // the pieces they are made of.
-#include "app/Updates.h"
+#include "shell/Updates.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/UpdatesSha256.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/UpdatesSha256.h"
 #include "platform/base/Messages.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Prompt.h"

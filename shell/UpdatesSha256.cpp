@@ -1,4 +1,4 @@
-#include "app/UpdatesSha256.h"
+#include "shell/UpdatesSha256.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/WorkbookTabs.h"
+#include "shell/WorkbookTabs.h"
 
 std::string WorkbookTabLabel(const WORKBOOK_TAB_SOURCE& source) {
     if (!source.hasDocument)

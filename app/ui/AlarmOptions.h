@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 
 class CResultSet;
 class wxCheckBox;

@@ -1,6 +1,6 @@
 #include "app/ui/AlarmSplit.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "app/ui/AlertsBoard.h"
 #include "app/ui/ISplitterWnd.h"
 

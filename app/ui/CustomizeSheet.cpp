@@ -1,6 +1,6 @@
 #include "app/ui/CustomizeSheet.h"
 
-#include "app/ToolbarLayout.h"
+#include "shell/ToolbarLayout.h"
 #include "app/ui/MainFrame.h"
 #include "platform/ui/DockHost.h"
 #include "platform/ui/ModalState.h"

@@ -4,7 +4,7 @@
 // template, a line above the bar that names the file being received, and a
 // bar moved to a position (not stepped). Cancel raises the flag and closes
 // the window; the update notices the flag at its next check and ends the run.
-#include "app/Updates.h"
+#include "shell/Updates.h"
 #include "app/ui/ProgressDlg.h"
 
 #include <memory>

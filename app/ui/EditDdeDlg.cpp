@@ -1,8 +1,8 @@
 #include "app/ui/EditDdeDlg.h"
 
-#include "app/AppDde.h"
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/AppDde.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "platform/base/Codepage.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"

@@ -1,8 +1,8 @@
 #pragma once
 // "Edit DDE Settings" (template 3567): the provider combo, the single or
 // four formulas, the separator and the refresh interval (0 to 3600
-// seconds), as a thin window over CEditDdeModel (app/DdeQuotes.h).
-#include "app/DdeQuotes.h"
+// seconds), as a thin window over CEditDdeModel (shell/DdeQuotes.h).
+#include "shell/DdeQuotes.h"
 
 #include <wx/dialog.h>
 

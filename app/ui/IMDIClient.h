@@ -3,7 +3,7 @@
 // keyboard focus back to the main window and goes no further; in the workbook
 // mode each window's tab shows its document's name (a chart's symbol) or,
 // without a document, the window's text.
-#include "app/WorkbookTabs.h"
+#include "shell/WorkbookTabs.h"
 #include "platform/ui/MdiClient.h"
 
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include <strings.h>
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
 #include "server/CallBuilder.h"

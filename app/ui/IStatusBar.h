@@ -4,7 +4,7 @@
 // symbols coloured by direction, the "Homepage" link and the web links.
 // Panes carry their own text and background colours and a picture; during
 // long operations the first pane hosts a progress bar.
-#include "app/StatusBarModel.h"
+#include "shell/StatusBarModel.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/MessageWindow.h"
 #include "quotes/QuoteRecords.h"

@@ -1,7 +1,7 @@
 #include "app/ui/IndicesWnd.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/ProgressDlg.h"
 #include "platform/ui/SymbolKeys.h"
 #include "quotes/QuoteHub.h"

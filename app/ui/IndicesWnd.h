@@ -4,7 +4,7 @@
 // percent change on a fill coloured by the direction of the day. Quotes come
 // from the quote hub; a quote change repaints only its cell; a click on a
 // cell makes its symbol the application's current security.
-#include "app/IndicesBoard.h"
+#include "shell/IndicesBoard.h"
 #include "platform/ui/MessageWindow.h"
 
 #include <wx/font.h>

@@ -1,6 +1,6 @@
 #include "app/ui/InterDayBar.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/TickSplit.h"
 #include "controls/SharedDialogsWnd.h"

@@ -1,10 +1,10 @@
 #pragma once
 // The "Load List" combo of the "KESTRO Docs" toolbar: the user's stored
 // lists with a list icon before each, the list-set menu on a right click.
-// What it does lives in CListComboModel (app/ListCombo.h); this window only
+// What it does lives in CListComboModel (shell/ListCombo.h); this window only
 // shows the model's items and forwards its events. Messages 1025 (lParam a
 // const char* name to show) and 1026 (reload) reach it through its handle.
-#include "app/ListCombo.h"
+#include "shell/ListCombo.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/MessageWindow.h"
 

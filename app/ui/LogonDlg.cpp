@@ -1,8 +1,8 @@
 #include "app/ui/LogonDlg.h"
 
-#include "app/KestroConfig.h"
-#include "app/SavedPassword.h"
-#include "app/Startup.h"
+#include "shell/KestroConfig.h"
+#include "shell/SavedPassword.h"
+#include "shell/Startup.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"

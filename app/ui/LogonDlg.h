@@ -2,7 +2,7 @@
 // The logon dialog: e-mail address, password, "Save Password" and the
 // server, whose list offers fixed entries and the server profiles of
 // "palvenor.cfg".
-#include "app/ServerProfiles.h"
+#include "shell/ServerProfiles.h"
 
 #include <wx/dialog.h>
 

@@ -3,10 +3,10 @@
 // report, list and web windows, around it the nine toolbars, the menu bar,
 // the status bar and the nine docking bars, whose layout comes back as the
 // user left it ("KESTROBarState" in the profile).
-#include "app/FramePlacement.h"
-#include "app/FrameMessages.h"
-#include "app/FrameTimers.h"
-#include "app/HandOverQueue.h"
+#include "shell/FramePlacement.h"
+#include "shell/FrameMessages.h"
+#include "shell/FrameTimers.h"
+#include "shell/HandOverQueue.h"
 #include "app/ui/FrameChartHooks.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/DockHost.h"

@@ -4,9 +4,9 @@
 #include "app/ui/MainFrame.h"
 #include "listbar/SaveListDlg.h"
 
-#include "app/AppDde.h"
-#include "app/KestroApp.h"
-#include "app/StatusBarModel.h"
+#include "shell/AppDde.h"
+#include "shell/KestroApp.h"
+#include "shell/StatusBarModel.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/ListCombo.h"

@@ -4,7 +4,7 @@
 // active list through its server cursor.
 #include "app/ui/MainFrame.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "chartwnd/ChartDataWnd.h"
 #include "chartwnd/ChartServices.h"
 #include "lists/ISList.h"

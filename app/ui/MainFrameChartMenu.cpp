@@ -4,8 +4,8 @@
 // accelerator table 128; and the services the chart view commands use.
 #include "app/ui/MainFrame.h"
 
-#include "app/Accelerators.h"
-#include "app/KestroApp.h"
+#include "shell/Accelerators.h"
+#include "shell/KestroApp.h"
 #include "app/ui/IMDIClient.h"
 #include "chartwnd/ChartContextMenu.h"
 #include "chartwnd/ChartFrameWnd.h"

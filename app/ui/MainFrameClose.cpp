@@ -1,4 +1,4 @@
-// Closing the main frame: the steps of app/ShutDown.h with this frame's
+// Closing the main frame: the steps of shell/ShutDown.h with this frame's
 // windows. The monitor bar saves its monitors (step 3) and writes its tabs'
 // ticker sources; auto-browsing is not built, so that step is left empty,
 // and the server report descriptor is not built either. The market watch
@@ -6,11 +6,11 @@
 // holds one of its records lets go of it before the hub goes.
 #include "app/ui/MainFrame.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/QuoteHubStart.h"
-#include "app/ShutDown.h"
-#include "app/FrameTimers.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/QuoteHubStart.h"
+#include "shell/ShutDown.h"
+#include "shell/FrameTimers.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/InterDayBar.h"

@@ -2,7 +2,7 @@
 // target joins the command chain after the frame, with the frame services
 // its commands use (document windows, auto-browse over the chart windows,
 // the toolbar combos an opened file shows in, the frame's own commands).
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "app/ui/EditDdeDlg.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"

@@ -1,7 +1,7 @@
 #include "app/ui/MainFrameDde.h"
 
-#include "app/AppDde.h"
-#include "app/KestroApp.h"
+#include "shell/AppDde.h"
+#include "shell/KestroApp.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/StockProfile.h"

@@ -1,7 +1,7 @@
 // The main frame's part of the filters: the filter commands and the
 // dialogs and redraws the application's filter services ask for.
-#include "app/FilterDialogHooks.h"
-#include "app/KestroApp.h"
+#include "shell/FilterDialogHooks.h"
+#include "shell/KestroApp.h"
 #include "app/ui/MainFrame.h"
 #include "filterwnd/FilterCommands.h"
 #include "filterwnd/CustomFilterDlg.h"

@@ -1,7 +1,7 @@
 // The main frame's chart macro commands: Edit > Chart Macro runs the editor
 // sheet on a copy of the current macro; command 32939 edits the P&F data
 // defaults of the settings.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/MainFrame.h"
 #include "chartwnd/MacroComboWnd.h"
 #include "chartwnd/MacroEditorWnd.h"

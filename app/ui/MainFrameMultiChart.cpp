@@ -1,7 +1,7 @@
 #include "app/ui/MainFrameMultiChart.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgressDlg.h"

@@ -3,11 +3,11 @@
 // for.
 #include "app/ui/MainFrameOptions.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/OptionsCore.h"
-#include "app/QuickButtons.h"
-#include "app/ServerProfiles.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/OptionsCore.h"
+#include "shell/QuickButtons.h"
+#include "shell/ServerProfiles.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/OptionsDialogs.h"

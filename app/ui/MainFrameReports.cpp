@@ -1,7 +1,7 @@
 // The main frame's part of the server reports: Create > Report, the
 // "IReport" document template's opener and the application's service that
 // opens a stored report (the document manager's Load).
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "chartwnd/DocTemplates.h"

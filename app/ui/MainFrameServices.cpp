@@ -5,9 +5,9 @@
 // MainFrameCharts.cpp.
 #include "app/ui/MainFrame.h"
 
-#include "app/FrameMessages.h"
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/FrameMessages.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/MainFrameAlerts.h"
 #include "app/ui/MainFrameDde.h"
 #include "app/ui/IStatusBar.h"

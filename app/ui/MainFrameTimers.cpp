@@ -1,8 +1,8 @@
 // The main frame's messages and timers: the four timers of CFrameTimers on
 // the frame's handle, the server switch, a command line handed over by a
 // later start, View/Snapshot, clicks on the status bar and the "Custom
-// Report" combo. The decisions are the cores' (app/FrameTimers.h,
-// app/FrameMessages.h); this file does the window side.
+// Report" combo. The decisions are the cores' (shell/FrameTimers.h,
+// shell/FrameMessages.h); this file does the window side.
 #include "app/ui/MainFrame.h"
 #include "app/ui/IMDIClient.h"
 #include "reportwnd/QueryWnd.h"
@@ -14,12 +14,12 @@
 #include "app/ui/MonitorBar.h"
 #include "app/ui/MainFrameTools.h"
 
-#include "app/AppDde.h"
-#include "app/AppServices.h"
-#include "app/FrameMessages.h"
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/QuoteHubStart.h"
+#include "shell/AppDde.h"
+#include "shell/AppServices.h"
+#include "shell/FrameMessages.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/QuoteHubStart.h"
 #include "app/ui/IStatusBar.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"

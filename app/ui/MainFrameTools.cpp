@@ -3,8 +3,8 @@
 // help and Make List Security, over their cores in commands/.
 #include "app/ui/MainFrameTools.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "chartwnd/ChartExportWnd.h"

@@ -1,7 +1,7 @@
 #include "app/ui/MarketWatch.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/AlarmSplit.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/NewsCatWnd.h"

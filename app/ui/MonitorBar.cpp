@@ -1,7 +1,7 @@
 #include "app/ui/MonitorBar.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/DetachBar.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/MainFrame.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The "Quote Monitors" bar: a tab window over the quote monitors of
 // libpricewall (CPricewallWnd) and, always last, the leader board, with the
-// tab bookkeeping of app/MonitorTabs.h (records, attached and display
+// tab bookkeeping of shell/MonitorTabs.h (records, attached and display
 // orders, [Quote Monitors] keys). Any monitor tab can be detached into a
 // floating docking bar of its own (CDetachBar) and put back where it was.
 // A horizontal scroll bar under the tabs is driven by the active monitor
@@ -18,7 +18,7 @@
 // ("Server Doc %d", "Server List ID %d"), detached and re-attached like the
 // quote monitors (MonitorBarPositions.cpp). Their window comes from
 // `m_makePositionMonitor`.
-#include "app/MonitorTabs.h"
+#include "shell/MonitorTabs.h"
 #include "platform/ui/MessageWindow.h"
 
 #include <wx/panel.h>

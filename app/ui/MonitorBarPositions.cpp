@@ -7,8 +7,8 @@
 // tab list.
 #include "app/ui/MonitorBar.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgressDlg.h"

@@ -1,6 +1,6 @@
 #include "app/ui/OptionsDialogs.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chartwnd/MacroEditorWnd.h"
 #include "data/ViewBars.h"
 #include "platform/ui/DialogTemplate.h"

@@ -1,8 +1,8 @@
 #pragma once
 // "Configure Quick Buttons" (template 3537) and "Edit Chart Time Frames"
 // (template 2018): thin windows over CEditQuick and CTimeFrameEdit.
-#include "app/QuickButtons.h"
-#include "app/TimeFrameEdit.h"
+#include "shell/QuickButtons.h"
+#include "shell/TimeFrameEdit.h"
 
 #include <wx/dialog.h>
 

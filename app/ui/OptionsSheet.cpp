@@ -1,6 +1,6 @@
 #include "app/ui/OptionsSheet.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chartwnd/MacroEditorWnd.h"
 #include "controls/ListBoxesWnd.h"
 #include "platform/base/Prompt.h"

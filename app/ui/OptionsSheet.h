@@ -2,10 +2,10 @@
 // Tools > Options ("Options", tabs General, Chart, Monitors, Report, Alarm
 // Notify, P&F Chart, Status Bar, Snapshot) and Edit File Lists ("Edit File
 // Lists", tabs Send To, Pattern Match, Comparison): property sheets over the
-// values of app/OptionsCore.h and app/OptionsFiles.h. Each page exchanges its
+// values of shell/OptionsCore.h and shell/OptionsFiles.h. Each page exchanges its
 // values with its controls the first time its tab shows (its initial step),
 // and back on OK only when it was shown; Cancel takes nothing back.
-#include "app/OptionsCore.h"
+#include "shell/OptionsCore.h"
 
 #include <wx/propdlg.h>
 

@@ -1,6 +1,6 @@
 #include "app/ui/ProgressDlg.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "platform/ui/BusyGuard.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ModalState.h"

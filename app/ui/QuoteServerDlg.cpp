@@ -1,6 +1,6 @@
 #include "app/ui/QuoteServerDlg.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
 #include "quotes/QuoteHub.h"

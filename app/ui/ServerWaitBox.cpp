@@ -1,6 +1,6 @@
 #include "app/ui/ServerWaitBox.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "app/ui/ProgressDlg.h"
 #include "platform/base/Prompt.h"
 

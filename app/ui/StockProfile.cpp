@@ -1,8 +1,8 @@
 #include "app/ui/StockProfile.h"
 #include "platform/ui/Clipboard.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/NewsView.h"

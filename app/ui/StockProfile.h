@@ -6,7 +6,7 @@
 // tabs of their own. What a symbol change loads is the profile loader's
 // (profile/ProfileLoader.h); this window fills and clears the panes when it
 // is told, and runs the bar's menus and the Quote Properties sheet.
-#include "app/FrameTimers.h"
+#include "shell/FrameTimers.h"
 #include "platform/ui/MessageWindow.h"
 #include "profile/ProfileLoader.h"
 #include "profile/QuoteLine.h"

@@ -2,8 +2,8 @@
 // lists them, under a strip that names the industry.
 #include "app/ui/StockProfilePeers.h"
 
-#include "app/FrameMessages.h"
-#include "app/KestroApp.h"
+#include "shell/FrameMessages.h"
+#include "shell/KestroApp.h"
 #include "app/ui/StockProfile.h"
 #include "lists/LocalList.h"
 #include "platform/ui/SymbolKeys.h"

@@ -7,7 +7,7 @@
 #include "app/ui/StockProfilePeers.h"
 #include "platform/ui/Clipboard.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/StockProfile.h"

@@ -1,7 +1,7 @@
 #include "app/ui/StockProfileNews.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/NewsView.h"
 #include "controls/BitmapComboDraw.h"
 #include "platform/gfx/Bitmap.h"

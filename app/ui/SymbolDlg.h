@@ -4,7 +4,7 @@
 // user goes on typing, matching securities of the server's directory show in
 // a pop-up list under the edit (ticker, company name, exchange, security
 // type, the typed text in bold); the recent combo offers the user's recently
-// used securities. Every decision is the core's (app/SymbolEntry.h); these
+// used securities. Every decision is the core's (shell/SymbolEntry.h); these
 // windows only show and forward.
 //
 // The caller runs it modally and, on wxID_OK, reads the result:
@@ -13,7 +13,7 @@
 //   if (dlg.DoModal() == wxID_OK)
 //       use(dlg.m_symbolText, dlg.m_securityId, dlg.m_rsSymbol, dlg.m_loadAll);
 // A symbol text with a comma (or blanks) is a list of symbols.
-#include "app/SymbolEntry.h"
+#include "shell/SymbolEntry.h"
 
 #include <wx/dialog.h>
 #include <wx/popupwin.h>

@@ -1,6 +1,6 @@
 #include "app/ui/SymbolSearch.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "controls/SharedDialogsWnd.h"
 
 void RunSymbolSearchCommand(wxWindow* parent) {

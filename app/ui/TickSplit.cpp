@@ -1,6 +1,6 @@
 #include "app/ui/TickSplit.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/ISplitterWnd.h"
 #include "intraday/InterChartWnd.h"
 #include "intraday/TickChartWnd.h"

@@ -1,6 +1,6 @@
 #include "app/ui/TopTenWnd.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "app/ui/ISplitterWnd.h"
 #include "platform/ui/Pictures.h"
 

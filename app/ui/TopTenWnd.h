@@ -4,7 +4,7 @@
 // reports it (symbol, company, last, change, percent change, volume), rows
 // coloured by their change. A double click opens the row's symbol in a
 // chart; "Browse List" makes the whole result the active list.
-#include "app/LeaderBoard.h"
+#include "shell/LeaderBoard.h"
 
 #include <wx/listctrl.h>
 #include <wx/panel.h>

@@ -1,7 +1,7 @@
 #include "app/ui/TosSplit.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/ISplitterWnd.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/StockProfile.h"

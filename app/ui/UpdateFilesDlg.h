@@ -3,7 +3,7 @@
 // often the program checks for them at start-up ("Check for update": 0
 // always, 1 weekly, 2 never). Yes and No both hand back the choice; the
 // update stores it.
-#include "app/Updates.h"
+#include "shell/Updates.h"
 
 #include <wx/dialog.h>
 

@@ -1,7 +1,7 @@
 #include "app/ui/WebFeedback.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"
 #include "server/CallBuilder.h"

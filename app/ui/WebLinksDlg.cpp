@@ -1,7 +1,7 @@
 #include "app/ui/WebLinksDlg.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "controls/ControlEventsWnd.h"
 #include "controls/ListBoxesWnd.h"
 #include "listbar/ListDialogs.h"

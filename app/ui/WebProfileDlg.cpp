@@ -1,6 +1,6 @@
 #include "app/ui/WebProfileDlg.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"

@@ -1,8 +1,8 @@
 #include "app/ui/WebView.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/StatusBarModel.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/StatusBarModel.h"
 #include "commands/WebPage.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/DialogTemplate.h"

@@ -1,6 +1,6 @@
 #include "app/ui/WindowApp.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/SymbolDlg.h"

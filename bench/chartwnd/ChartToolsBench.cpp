@@ -8,7 +8,7 @@
 //       rubber line erased and the new one drawn by XOR on the back buffer.
 #include "tests/chartwnd/support/ChartWndFixture.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartTools.h"

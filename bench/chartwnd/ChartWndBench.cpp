@@ -12,7 +12,7 @@
 //       daily charts of N bars: the working macro copied back, code 0 to
 //       every chart, the function key of the current view to the active one,
 //       until every view is repainted.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/ChartBroadcast.h"
 #include "chartwnd/ChartDoc.h"

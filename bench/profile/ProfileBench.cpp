@@ -5,7 +5,7 @@
 // hub is not announced (no live quote). Prints the median and the 95th
 // percentile of 60 changes over six symbols after a warm-up pass, the median
 // of each part of a change and this process's CPU time per change.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
 #include "data/KestroLocal.h"

@@ -2,7 +2,7 @@
 // dates and pixels, the painter's SVG elements and pixels on hand-made
 // column records, and a whole paint of the default macro's point and figure
 // view with its objectives.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartPnF.h"
 #include "chart/ChartSettings.h"
 #include "chart/ChartSettingsFill.h"

@@ -1,6 +1,6 @@
 // The shell's settings reach the chart engine's record.
 #include "chart/ChartSettingsFill.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 
 #include <gtest/gtest.h>

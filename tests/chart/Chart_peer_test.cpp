@@ -1,7 +1,7 @@
 // A chart loads a stand-in security with its annotations, stop-loss lines,
 // list bands and RS rank history, paints every default daily view, and
 // flushes its markups when it closes.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chart/KestroChart.h"
 #include "data/KestroBlock.h"

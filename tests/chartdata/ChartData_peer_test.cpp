@@ -1,7 +1,7 @@
 // A security loaded through the data-access object from the stand-in: all
 // seven frames, the market and RS rank series, the built-in default macro's
 // studies, and the chart events cached after the first load.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "data/ChartData.h"
 #include "data/ChartEvents.h"
 #include "data/KestroBlock.h"

@@ -6,7 +6,7 @@
 #include "tests/chartwnd/support/ChartWndFixture.h"
 #include "tests/chart/support/ChartPeerSuite.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chartwnd/AnnotSubscribers.h"
 #include "chartwnd/AnnotationDlg.h"
 #include "chartwnd/ChartAnnotCmds.h"

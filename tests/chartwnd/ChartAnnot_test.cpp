@@ -5,8 +5,8 @@
 // commands that keep the chart's lists when the server cannot be reached.
 #include "tests/chartwnd/support/ChartWndFixture.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/AnnotSubscribers.h"
 #include "chartwnd/AnnotationDlg.h"

@@ -5,7 +5,7 @@
 #include "tests/chartwnd/support/ChartWndFixture.h"
 #include "tests/chart/support/ChartPeerSuite.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/ChartDataCommands.h"
 #include "chartwnd/ChartDoc.h"

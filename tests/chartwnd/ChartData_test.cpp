@@ -4,8 +4,8 @@
 // the display switches.
 #include "tests/chartwnd/support/ChartWndFixture.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/ChartDataCommands.h"
 #include "chartwnd/ChartDataWindow.h"

@@ -3,8 +3,8 @@
 // trendline dialogs' choices and the analysis call.
 #include "tests/chartwnd/support/ChartWndFixture.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameCore.h"
 #include "chartwnd/ChartLayoutDlg.h"

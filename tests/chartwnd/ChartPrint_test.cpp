@@ -4,8 +4,8 @@
 #include "tests/chartwnd/support/ChartWndFixture.h"
 #include "tests/chartwnd/support/PdfPages.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chart/ThumbChart.h"
 #include "chartwnd/ChartDoc.h"

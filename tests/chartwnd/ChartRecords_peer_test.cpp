@@ -5,8 +5,8 @@
 #include "tests/chartwnd/support/ChartWndFixture.h"
 #include "tests/chart/support/ChartPeerSuite.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/AnnotationDlg.h"
 #include "chartwnd/ChartDoc.h"

@@ -4,8 +4,8 @@
 // crosshair, Gann days, markup text and refused saves kept locally.
 #include "tests/chartwnd/support/ChartWndFixture.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/AnnotationDlg.h"
 #include "chartwnd/ChartDoc.h"

@@ -6,7 +6,7 @@
 // address rules of the web links.
 #include "tests/chartwnd/support/ChartWndFixture.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartToolOps.h"

@@ -4,7 +4,7 @@
 #include "tests/chartwnd/support/ChartWndFixture.h"
 #include "tests/chart/support/ChartPeerSuite.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartServices.h"
 #include "chartwnd/ChartViewCommands.h"

@@ -3,8 +3,8 @@
 // the chart keys, and the scaling bar's arithmetic at its edges.
 #include "tests/chartwnd/support/ChartWndFixture.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/ChartContextMenu.h"
 #include "chartwnd/ChartDoc.h"

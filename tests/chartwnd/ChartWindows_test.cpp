@@ -4,8 +4,8 @@
 // buffer's last-bar and XOR repaints.
 #include "tests/chartwnd/support/ChartWndFixture.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/ChartBroadcast.h"
 #include "chartwnd/ChartDoc.h"

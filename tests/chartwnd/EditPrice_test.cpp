@@ -4,7 +4,7 @@
 // bars, with a hostile symbol and typed junk.
 #include "tests/chartwnd/support/ChartWndFixture.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartViewCore.h"
 #include "chartwnd/EditPrice.h"

@@ -6,7 +6,7 @@
 // without views. The sanitizers of the test build catch any stray read.
 #include "tests/chartwnd/support/ChartWndFixture.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "chartwnd/ChartBroadcast.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameCore.h"

@@ -4,8 +4,8 @@
 // that asked for it (the exit's question, Reset Files) with nothing lost.
 #include "commands/AppCommands.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "platform/base/Prompt.h"
 #include "series/ChartMacro.h"
 #include "server/ResultSet.h"

@@ -5,8 +5,8 @@
 #include "commands/AppCommandTable.h"
 #include "commands/AppCommands.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "chartwnd/DocTemplates.h"
 #include "data/KestroLocal.h"
 #include "platform/base/Prompt.h"

@@ -7,8 +7,8 @@
 #include "commands/TrendTools.h"
 #include "commands/UserCommands.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "lists/ISList.h"
 #include "server/CallBuilder.h"
 #include "server/PriceHistory.h"

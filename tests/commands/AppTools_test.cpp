@@ -7,7 +7,7 @@
 #include "commands/TrendTools.h"
 #include "commands/UserCommands.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "server/PriceHistory.h"
 #include "tests/platform_base/support/TempDir.h"
 

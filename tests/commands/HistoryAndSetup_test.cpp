@@ -4,8 +4,8 @@
 #include "commands/ListHistory.h"
 #include "commands/PrintSetup.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "tests/platform_base/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // call and leaves no request behind.
 #include "commands/ListHistory.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "chartwnd/DocTemplates.h"
 #include "platform/base/Prompt.h"
 #include "reports/Report.h"

@@ -8,8 +8,8 @@
 #include "commands/UserProfile.h"
 #include "commands/WebLinks.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "server/CallBuilder.h"
 #include "server/ResultSet.h"
 #include "tests/support/StandinSuite.h"

@@ -9,7 +9,7 @@
 #include "commands/WebLinks.h"
 #include "commands/WebPage.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "server/KestroServer.h"
 #include "tests/lists/support/ListSets.h"
 

@@ -11,7 +11,7 @@
 #include "controls/SmallControlsWnd.h"
 #include "controls/SubclassWnd.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "platform/gfx/GlyphLibrary.h"
 #include "res/Resources.h"
 #include "platform/ui/ColourWell.h"

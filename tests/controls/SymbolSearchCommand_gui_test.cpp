@@ -5,7 +5,7 @@
 #include "support/StandinSession.h"
 #include "support/WxTestEnv.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "app/ui/SymbolSearch.h"
 #include "controls/SharedDialogsWnd.h"
 

@@ -1,6 +1,6 @@
 // Condition tables and bitsets, day files, value files, the custom filter run
 // and the news codes.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
 #include "filters/CustomFilter.h"

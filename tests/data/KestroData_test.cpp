@@ -1,6 +1,6 @@
 // The data-access interface's own operations: bar counts, dates, the base's
 // empty operations, rank groups and custom fields.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
 #include "filters/LocalFilter.h"

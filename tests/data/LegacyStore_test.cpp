@@ -1,6 +1,6 @@
 // The legacy record store: chain reading, frame checks, visibility and
 // retraction, the annotation writers and the directory rewrite.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
 #include "store/DataFile.h"

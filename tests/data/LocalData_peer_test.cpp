@@ -1,6 +1,6 @@
 // The local data object against the stand-in server: where histories come
 // from (switch on and off, logged on and off), the company search and names.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
 #include "platform/base/Prompt.h"

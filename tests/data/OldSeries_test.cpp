@@ -1,7 +1,7 @@
 // Old series and variant records: day numbers, generated dates, the merge
 // rule, earnings, variants and their split adjustment, weekly and monthly
 // folding.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
 #include "server/PriceHistory.h"

@@ -1,6 +1,6 @@
 // The local trendline store: append, newest-first read, deleted records,
 // the index rebuilt from the data, and the import of older trendlines.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "data/KestroLocal.h"
 #include "platform/base/Prompt.h"
 #include "tests/data/support/DataFixtures.h"

@@ -10,7 +10,7 @@
 #include "ExploreScene.h"
 #include "ExploreWatch.h"
 
-#include "app/Accelerators.h"
+#include "shell/Accelerators.h"
 #include "tests/ui/support/FileChooserQuiet.h"
 
 #include <gtk/gtk.h>

@@ -2,7 +2,7 @@
 // Edit > Filter opens it, clicks on an item's picture cycle its state on the
 // server, a burst of clicks gives one run, OK makes the result the active
 // list and the list bar shows it.
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrame.h"
 #include "controls/ListBoxesWnd.h"

@@ -2,8 +2,8 @@
 // the list conditions in the running main frame against the stand-in (the
 // results pane prints to a PDF file from its menu),
 // through real clicks, keys and pop-ups.
-#include "app/FilterDialogHooks.h"
-#include "app/KestroApp.h"
+#include "shell/FilterDialogHooks.h"
+#include "shell/KestroApp.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/StockProfile.h"

@@ -139,6 +139,18 @@ TEST(Layers, NoSourceIncludesAHeaderAboveItsLayer) {
     EXPECT_TRUE(violations.empty()) << "includes above the including file's layer (cmake/layers.txt):" << report;
 }
 
+// A reader tells the layers apart by the folder names alone: no folder of the
+// table lies inside another folder of the table (a core with its windows in a
+// subfolder reads as one layer).
+TEST(Layers, NoLayerFolderHoldsAnother) {
+    const LayerTable table = ProjectLayers();
+    ASSERT_FALSE(table.empty());
+    for (const auto& [outer, outerLayer] : table)
+        for (const auto& [inner, innerLayer] : table)
+            EXPECT_TRUE(inner == outer || FolderOf(LayerTable{{outer, outerLayer}}, inner).empty())
+                << inner << " lies inside " << outer << " in cmake/layers.txt";
+}
+
 TEST(Layers, TopLevelFolderListFollowsTheLayers) {
     const LayerTable table = ProjectLayers();
     const std::string text = ReadFile(SourceDir() / "CMakeLists.txt");

@@ -18,8 +18,8 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MonitorBar.h"

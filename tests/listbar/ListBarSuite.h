@@ -3,7 +3,7 @@
 // its list bar, a scratch profile and a prompt that records its questions.
 #include <gtest/gtest.h>
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "app/ui/MainFrame.h"
 #include "listbar/IListView.h"
 #include "lists/ISList.h"

@@ -13,8 +13,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "chartwnd/ChartDoc.h"

@@ -19,8 +19,8 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/MainFrame.h"
 #include "controls/SmallControlsWnd.h"
 #include "listbar/IListView.h"

@@ -1,6 +1,6 @@
 // The local list document and its ".lst" file.
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "data/KestroData.h"
 #include "lists/LocalList.h"
 

@@ -5,7 +5,7 @@
 // changed view asks to save it. A column header dragged with the mouse moves
 // the column on the server, typing in the combo starts a symbol entry, and
 // the popup's "Print..." prints the tab (to a PDF file here).
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "chartwnd/ChartFrameWnd.h"

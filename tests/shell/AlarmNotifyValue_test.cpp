@@ -1,6 +1,6 @@
 // The [Alarm Notify] values and keys: written and read back alike, a sound
 // file path with commas, descriptions that hold INI syntax.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 
 #include "fixtures/KestroConfigEnv.h"
 #include "server/ResultSet.h"

@@ -2,7 +2,7 @@
 // the active list and over every security with the stand-in's counts, Filter
 // the Active List cuts the list in place, and a filter saved to the server
 // comes back whole.
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "filters/WorkFilter.h"
 #include "platform/base/Prompt.h"
 #include "server/ResultSet.h"

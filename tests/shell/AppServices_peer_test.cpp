@@ -1,9 +1,9 @@
 // The application's services over the server work lists against the
 // stand-in: a server filter run into the active list (and one that fails on
 // the server), and the "Load List" combo loading a stored list.
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "tests/platform_base/support/TempDir.h"
-#include "app/ListCombo.h"
+#include "shell/ListCombo.h"
 #include "platform/base/Prompt.h"
 #include "tests/support/StandinSuite.h"
 

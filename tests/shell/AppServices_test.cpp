@@ -1,7 +1,7 @@
-#include "app/AppServices.h"
+#include "shell/AppServices.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The decisions of the custom filter editor.
-#include "app/CustomFilterEdit.h"
+#include "shell/CustomFilterEdit.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // shared or apart, one and four formulas), this system's transport that
 // refuses naming the provider, and the settings written by the dialog's OK
 // and read back by the start-up's reconnect.
-#include "app/AppDde.h"
-#include "app/DdeQuotes.h"
+#include "shell/AppDde.h"
+#include "shell/DdeQuotes.h"
 #include "fixtures/KestroConfigEnv.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 
 #include <gtest/gtest.h>
 

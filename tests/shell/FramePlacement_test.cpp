@@ -1,4 +1,4 @@
-#include "app/FramePlacement.h"
+#include "shell/FramePlacement.h"
 
 #include <gtest/gtest.h>
 

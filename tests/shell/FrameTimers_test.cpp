@@ -2,8 +2,8 @@
 // the DDE refresh, the return from the backup host, the server log), and the
 // frame's decisions on handed-over documents, snapshot names, link addresses
 // and the custom report call.
-#include "app/FrameMessages.h"
-#include "app/FrameTimers.h"
+#include "shell/FrameMessages.h"
+#include "shell/FrameTimers.h"
 
 #include "platform/base/EventLoop.h"
 #include "server/KestroServer.h"

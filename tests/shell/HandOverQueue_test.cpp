@@ -1,7 +1,7 @@
 // The hand-overs of later starts wait while the program is not free and run
 // in their order once it is; one that arrives while another runs waits for
 // it to end.
-#include "app/HandOverQueue.h"
+#include "shell/HandOverQueue.h"
 
 #include <gtest/gtest.h>
 

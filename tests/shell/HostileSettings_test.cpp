@@ -1,9 +1,9 @@
 // A settings file with hostile numbers (0, negative, the largest int, text)
 // still gives a main window of a usable size on the screen, and the close
 // keeps everything in one save of the file however many templates it names.
-#include "app/FrameFit.h"
-#include "app/KestroConfig.h"
-#include "app/ShutDown.h"
+#include "shell/FrameFit.h"
+#include "shell/KestroConfig.h"
+#include "shell/ShutDown.h"
 #include "platform/base/IniBatch.h"
 
 #include "fixtures/KestroConfigEnv.h"

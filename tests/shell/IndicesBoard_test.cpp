@@ -1,7 +1,7 @@
 // The indices board's model: which entries are subscribed and which have a
 // cell, the layout from the font's metrics, the cell under a point, and the
 // texts and colours of a cell from its quote.
-#include "app/IndicesBoard.h"
+#include "shell/IndicesBoard.h"
 
 #include <gtest/gtest.h>
 

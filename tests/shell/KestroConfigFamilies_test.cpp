@@ -1,6 +1,6 @@
 // The settings families: numbered switches, comparison dates, the alarm
 // table, chart templates, tick charts, the file lists and the time frames.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 
 #include "data/ViewBars.h"
 #include "fixtures/KestroConfigEnv.h"

@@ -1,6 +1,6 @@
 // Symbol translation, the side INI files, the number formats, the DDE link
 // settings and the path functions of the settings object.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 
 #include "fixtures/KestroConfigEnv.h"
 

@@ -1,6 +1,6 @@
 // The settings object's keys: defaults, load-time corrections, fonts, folders,
 // the setter rule, and a byte-exact round trip of a whole settings file.
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 
 #include "data/ViewBars.h"
 #include "fixtures/KestroConfigEnv.h"
@@ -304,7 +304,7 @@ TEST_F(KestroConfigTest, AlwaysWritingSettersAndPlacements) {
 // saving setter and save operation, comes out byte for byte as expected.
 TEST_F(KestroConfigTest, GoldenRoundTrip) {
     const char* source = std::getenv("PV_SOURCE_DIR");
-    const std::string fixtures = std::string(source ? source : PV_SOURCE_DIR) + "/tests/app/fixtures/";
+    const std::string fixtures = std::string(source ? source : PV_SOURCE_DIR) + "/tests/shell/fixtures/";
     WriteFile(IniPath(), ReadFile(fixtures + "KESTRO32.INI"));
     ASSERT_FALSE(Ini().empty());
     Choose();

@@ -2,8 +2,8 @@
 // capitalisation group and the board's own server list, which the server
 // fills with the leaders; a failed call keeps the rows of the last result;
 // Browse List makes the leaders the active list and opens the first.
-#include "app/KestroApp.h"
-#include "app/LeaderBoard.h"
+#include "shell/KestroApp.h"
+#include "shell/LeaderBoard.h"
 #include "platform/base/Prompt.h"
 #include "tests/support/StandinSuite.h"
 

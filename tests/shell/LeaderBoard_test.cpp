@@ -1,7 +1,7 @@
 // The leader board's model: the call of each tree item, the row texts and
 // the quotes the rows keep, the row colours and the security id a row opens
 // a chart with.
-#include "app/LeaderBoard.h"
+#include "shell/LeaderBoard.h"
 #include "server/ResultSet.h"
 #include "tests/lists/support/ListSets.h"
 

@@ -1,4 +1,4 @@
-#include "app/ListCombo.h"
+#include "shell/ListCombo.h"
 
 #include "server/ResultSet.h"
 

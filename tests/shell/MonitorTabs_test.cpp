@@ -1,9 +1,9 @@
 // The monitor bar's tab bookkeeping: attached and display orders through
 // add, detach, re-attach and remove, renumbering, the id ranges, ticker
 // sources, the file-reuse rule and the [Quote Monitors] keys.
-#include "app/MonitorTabs.h"
+#include "shell/MonitorTabs.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "fixtures/KestroConfigEnv.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Tools > Options, the quick buttons, the time frame dialog and the file
 // lists without windows: what each page shows, what OK writes and which
 // windows hear of it.
-#include "app/KestroConfig.h"
-#include "app/OptionsCore.h"
-#include "app/OptionsFiles.h"
-#include "app/QuickButtons.h"
-#include "app/TimeFrameEdit.h"
+#include "shell/KestroConfig.h"
+#include "shell/OptionsCore.h"
+#include "shell/OptionsFiles.h"
+#include "shell/QuickButtons.h"
+#include "shell/TimeFrameEdit.h"
 
 #include "data/ViewBars.h"
 #include "fixtures/KestroConfigEnv.h"

@@ -1,4 +1,4 @@
-#include "app/ProfileStore.h"
+#include "shell/ProfileStore.h"
 
 #include "platform/base/Prompt.h"
 

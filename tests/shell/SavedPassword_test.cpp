@@ -1,6 +1,6 @@
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "tests/platform_base/support/TempDir.h"
-#include "app/SavedPassword.h"
+#include "shell/SavedPassword.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/ServerProfiles.h"
+#include "shell/ServerProfiles.h"
 #include "tests/platform_base/support/TempDir.h"
 
 #include <gtest/gtest.h>

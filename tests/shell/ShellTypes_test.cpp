@@ -1,7 +1,7 @@
 // The desktop entry and MIME package of the program's document types: the
 // texts shipped in res/desktop are the ones start-up writes, and start-up
 // writes them only when they are missing or differ.
-#include "app/ShellTypes.h"
+#include "shell/ShellTypes.h"
 
 #include "platform/base/FileIO.h"
 #include "tests/platform_base/support/TempDir.h"

@@ -1,7 +1,7 @@
-#include "app/ShutDown.h"
+#include "shell/ShutDown.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "fixtures/KestroConfigEnv.h"
 
 #include <gtest/gtest.h>

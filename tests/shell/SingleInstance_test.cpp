@@ -1,4 +1,4 @@
-#include "app/SingleInstance.h"
+#include "shell/SingleInstance.h"
 #include "tests/platform_base/support/TempDir.h"
 
 #include "platform/base/EventLoop.h"

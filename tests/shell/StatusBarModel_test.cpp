@@ -1,4 +1,4 @@
-#include "app/StatusBarModel.h"
+#include "shell/StatusBarModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The symbol entry's core on a fake clock: the completion debounce, the
 // lookup and what the pop-up shows, OK with one or several rows, the recent
 // list, and the symbol checks that keep bad text out of every call.
-#include "app/SymbolEntry.h"
+#include "shell/SymbolEntry.h"
 
 #include "lists/ISList.h"
 #include "platform/base/EventLoop.h"

@@ -1,4 +1,4 @@
-#include "app/WorkbookTabs.h"
+#include "shell/WorkbookTabs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The whole program under the test display: started against the stand-in, it
 // logs on through its logon dialog, builds the calendar, shows the main
 // window with the splash window closed, and saves a picture of the screen.
-#include "app/KestroApp.h"
-#include "app/QuoteHubStart.h"
+#include "shell/KestroApp.h"
+#include "shell/QuoteHubStart.h"
 #include "platform/base/UserRegistry.h"
 #include "platform/base/Paths.h"
 #include "tests/platform_base/support/TempDir.h"

@@ -2,7 +2,7 @@
 // recording ones: the logon loop, the hosts, the calendar, the splash texts.
 #include "tests/startup/support/StartupFixture.h"
 
-#include "app/AppDde.h"
+#include "shell/AppDde.h"
 #include "data/KestroData.h"
 #include "series/ChartMacro.h"
 #include "server/KestroDay.h"

@@ -1,8 +1,8 @@
 // Start-up rules that need no server: the date-text rule, the update
 // decision, the file-list rows, the logon failure texts, SHA-256.
-#include "app/Startup.h"
-#include "app/Updates.h"
-#include "app/UpdatesSha256.h"
+#include "shell/Startup.h"
+#include "shell/Updates.h"
+#include "shell/UpdatesSha256.h"
 #include "server/ResultSet.h"
 
 #include <gtest/gtest.h>

@@ -14,9 +14,9 @@
 #include "support/DialogChecks.h"
 #include "tests/tapeline/gui/WatchWindows.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/QuoteHubStart.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/QuoteHubStart.h"
 #include "app/ui/AlarmOptions.h"
 #include "app/ui/AlarmSplit.h"
 #include "app/ui/AlertsBoard.h"

@@ -1,7 +1,7 @@
 #include "support/OpenListEntry.h"
 #include "support/WxTestEnv.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/CustomizeSheet.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"

@@ -1,9 +1,9 @@
 #include "support/DialogChecks.h"
 #include "support/WxTestEnv.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/SavedPassword.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/SavedPassword.h"
 #include "app/ui/AbortDlg.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/LogonDlg.h"

@@ -4,8 +4,8 @@
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MonitorBar.h"

@@ -2,8 +2,8 @@
 // stand-in: its symbols are uploaded into the active list's instance; a file
 // that cannot be read, is no regular file or holds no symbol is reported and
 // sends nothing.
-#include "app/FrameMessages.h"
-#include "app/KestroApp.h"
+#include "shell/FrameMessages.h"
+#include "shell/KestroApp.h"
 #include "lists/ISList.h"
 #include "server/KestroServer.h"
 #include "tests/platform_base/support/TempDir.h"

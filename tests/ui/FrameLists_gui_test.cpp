@@ -5,11 +5,11 @@
 // 200,000-symbol ".lst" uploads under a progress box whose Cancel stops it
 // while the window keeps answering. Hostile files handed over are refused
 // or loaded without what fails the symbol rule.
-#include "app/HandOverTarget.h"
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/SingleInstance.h"
-#include "app/StatusBarModel.h"
+#include "shell/HandOverTarget.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/SingleInstance.h"
+#include "shell/StatusBarModel.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrame.h"

@@ -3,8 +3,8 @@
 #include "support/ChartDataScope.h"
 #include "support/WxTestEnv.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/MainFrame.h"
 #include "chartwnd/ChartBroadcast.h"
 #include "chart/ChartSettings.h"

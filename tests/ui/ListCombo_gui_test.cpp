@@ -2,7 +2,7 @@
 // fills from the server as it drops down and switches the active list.
 #include "support/WxTestEnv.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/ListCombo.h"
 #include "app/ui/MainFrame.h"

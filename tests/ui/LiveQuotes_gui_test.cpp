@@ -3,9 +3,9 @@
 #include "support/FeedHub.h"
 #include "support/WxTestEnv.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/QuoteHubStart.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/QuoteHubStart.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QuoteServerDlg.h"

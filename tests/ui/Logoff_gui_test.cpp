@@ -8,8 +8,8 @@
 #include "support/WxTestEnv.h"
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 
-#include "app/KestroApp.h"
-#include "app/QuoteHubStart.h"
+#include "shell/KestroApp.h"
+#include "shell/QuoteHubStart.h"
 #include "app/ui/LogonDlg.h"
 #include "app/ui/MainFrame.h"
 #include "platform/ui/WxEventLoop.h"

@@ -8,7 +8,7 @@
 #include "support/WxTestEnv.h"
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "platform/ui/MdiClient.h"

@@ -3,10 +3,10 @@
 // General, a change clicked on a page is written by OK and is there after a
 // restart, Cancel changes nothing, a quick button runs its recipe against the
 // stand-in, and pictures of every page and dialog.
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/OptionsCore.h"
-#include "app/QuickButtons.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/OptionsCore.h"
+#include "shell/QuickButtons.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/OptionsDialogs.h"
 #include "app/ui/OptionsSheet.h"

@@ -12,9 +12,9 @@
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/QuoteHubStart.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/QuoteHubStart.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/ITabWnd.h"

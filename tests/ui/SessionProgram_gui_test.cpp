@@ -9,7 +9,7 @@
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
-#include "app/Startup.h"
+#include "shell/Startup.h"
 #include "tests/platform_base/support/TempDir.h"
 #include "tests/support/StandinServer.h"
 

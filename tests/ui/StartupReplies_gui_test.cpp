@@ -7,8 +7,8 @@
 #include "support/WxTestEnv.h"
 #include "tests/intraday/gui/RunningFrame.h"
 
-#include "app/KestroApp.h"
-#include "app/QuoteHubStart.h"
+#include "shell/KestroApp.h"
+#include "shell/QuoteHubStart.h"
 #include "app/ui/MainFrame.h"
 #include "quotes/QuoteHub.h"
 #include "server/ResultSet.h"

@@ -1,9 +1,9 @@
 // The symbol entry against the stand-in's security directory, through the
 // program's own session: the calls it makes (request log) and the rows the
 // pop-up shows; OK records typed symbols, and the recent list brings them back.
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/SymbolEntry.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/SymbolEntry.h"
 #include "platform/base/EventLoop.h"
 #include "platform/base/Prompt.h"
 #include "server/KestroServer.h"

@@ -7,7 +7,7 @@
 // fails a test on any).
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "chartwnd/ChartDoc.h"

@@ -7,7 +7,7 @@
 //               [--candles] [--semilog] [--save-ich FILE]
 //               [--pnf-box SIZE] [--pnf-reversal N] [--pnf-dots] [--overlays]
 //   chartrender --compare SYM,SYM,... --host H [...]  (CompareRender.cpp)
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "chart/KestroChart.h"
 #include "data/KestroBlock.h"

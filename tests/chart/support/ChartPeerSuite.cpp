@@ -1,6 +1,6 @@
 #include "tests/chart/support/ChartPeerSuite.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
 #include "data/ChartData.h"
 #include "data/KestroBlock.h"

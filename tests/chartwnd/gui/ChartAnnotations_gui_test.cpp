@@ -6,7 +6,7 @@
 // their windows.
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/MainFrame.h"
 #include "chartwnd/AnnotationDlg.h"
 #include "chartwnd/ChartAnnotCmds.h"

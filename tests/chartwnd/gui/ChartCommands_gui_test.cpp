@@ -6,8 +6,8 @@
 // PV_CHART_COMMANDS_PNG when that is set.
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "chart/ChartSettings.h"

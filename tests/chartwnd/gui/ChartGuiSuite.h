@@ -8,8 +8,8 @@
 // program of its own.
 #include "support/WxTestEnv.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/MainFrame.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/ChartBroadcast.h"

@@ -6,8 +6,8 @@
 #include "support/FeedHub.h"
 #include "support/WxTestEnv.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/MainFrame.h"
 #include "chart/ChartSettings.h"
 #include "chartwnd/ChartDoc.h"

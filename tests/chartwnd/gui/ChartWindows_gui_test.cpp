@@ -4,8 +4,8 @@
 // and closing one leaves the other working.
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrame.h"

@@ -13,8 +13,8 @@
 #include "tests/ui/support/ProgramProcess.h"
 #include "tests/ui/support/RealInput.h"
 
-#include "app/Accelerators.h"
-#include "app/KestroConfig.h"
+#include "shell/Accelerators.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/ITabWnd.h"

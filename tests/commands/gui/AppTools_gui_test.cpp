@@ -8,7 +8,7 @@
 #include "tests/commands/gui/CommandsGuiSuite.h"
 #include "tests/ui/support/DialogChecks.h"
 
-#include "app/FrameTimers.h"
+#include "shell/FrameTimers.h"
 #include "app/ui/IMDIClient.h"
 #include "chartwnd/ChartDoc.h"
 #include "commands/Exports.h"

@@ -7,7 +7,7 @@
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/MainFrame.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/WxEventLoop.h"

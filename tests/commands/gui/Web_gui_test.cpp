@@ -12,7 +12,7 @@
 #include "tests/ui/support/RealInput.h"
 #include "tests/ui/support/StandinSession.h"
 
-#include "app/StatusBarModel.h"
+#include "shell/StatusBarModel.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrameWeb.h"

@@ -73,7 +73,7 @@ void ForEachDamagedCopy(const std::string& path, const std::function<void()>& ch
 
 } // namespace data_test
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 
 namespace data_test {
 void UseScratchProfile() {

@@ -9,7 +9,7 @@
 #include "support/DialogChecks.h"
 #include "support/RealInput.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/StockProfile.h"
 #include "fundamentals/FChartWnd.h"

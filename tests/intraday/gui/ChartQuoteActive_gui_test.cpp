@@ -7,7 +7,7 @@
 #include "RunningFrame.h"
 #include "support/RealInput.h"
 
-#include "app/AppDde.h"
+#include "shell/AppDde.h"
 #include "app/ui/StockProfile.h"
 #include "platform/ui/DockHost.h"
 #include "res/CommandIds.h"

@@ -6,9 +6,9 @@
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
-#include "app/AppDde.h"
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/AppDde.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/EditDdeDlg.h"
 #include "tests/platform_base/support/TempDir.h"
 

@@ -9,8 +9,8 @@
 #include "support/WxTestEnv.h"
 #include "RunningFrame.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/InterDayBar.h"
 #include "app/ui/MainFrame.h"

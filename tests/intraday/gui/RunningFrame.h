@@ -6,8 +6,8 @@
 #include "support/DialogChecks.h"
 #include "support/WxTestEnv.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/MainFrame.h"
 #include "platform/ui/WxEventLoop.h"
 #include "tests/support/StandinServer.h"

@@ -4,9 +4,9 @@
 // commands through the host's hooks, and leaves the hub when destroyed.
 #include "support/WxTestEnv.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/QuoteHubStart.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/QuoteHubStart.h"
 #include "intraday/TickChartWnd.h"
 #include "platform/base/FileIO.h"
 #include "platform/ui/MessageWindow.h"

@@ -5,7 +5,7 @@
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
-#include "app/KestroConfig.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/TosSplit.h"
 #include "intraday/TimeSalesWnd.h"
 

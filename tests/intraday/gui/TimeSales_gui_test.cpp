@@ -5,9 +5,9 @@
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/QuoteHubStart.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/QuoteHubStart.h"
 #include "app/ui/TosSplit.h"
 #include "intraday/TimeSalesWnd.h"
 #include "platform/base/FileIO.h"

@@ -9,8 +9,8 @@
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "chartwnd/ChartDoc.h"

@@ -8,7 +8,7 @@
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "multichart/CompositeWnd.h"

@@ -10,8 +10,8 @@
 #include "support/StandinSession.h"
 #include "support/WxTestEnv.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MonitorBar.h"

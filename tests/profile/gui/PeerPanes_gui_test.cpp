@@ -11,7 +11,7 @@
 #include "support/DialogChecks.h"
 #include "support/RealInput.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "app/ui/ISplitterWnd.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/IMDIClient.h"

@@ -2,11 +2,11 @@
 // A start-up against the stand-in, headless: a temporary home (settings,
 // saved password, user download folder), a program folder of its own,
 // recording splash and prompt, and a scripted logon dialog.
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/SavedPassword.h"
-#include "app/Startup.h"
-#include "app/Updates.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/SavedPassword.h"
+#include "shell/Startup.h"
+#include "shell/Updates.h"
 #include "data/KestroData.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Prompt.h"

@@ -11,8 +11,8 @@
 #include "support/WxTestEnv.h"
 #include "WatchWindows.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "app/ui/AlertsBoard.h"
 #include "app/ui/ITabWnd.h"
 #include "app/ui/IndicesWnd.h"

@@ -6,7 +6,7 @@
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MarketWatch.h"
 #include "platform/ui/DockHost.h"

@@ -3,8 +3,8 @@
 // pointed at the stand-in (marked logged on), its trading calendar, a local
 // data object with 1,300 daily bars a view, and history from the server.
 // Everything is put back at the end of the scope.
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
 #include "data/ViewBars.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The quote hub of a running main frame fed by tools/feedsim in place of the
 // feed client program.
-#include "app/QuoteHubStart.h"
+#include "shell/QuoteHubStart.h"
 #include "quotes/QuoteHub.h"
 #include "tests/support/FeedSimProcess.h"
 #include "WxTestEnv.h"

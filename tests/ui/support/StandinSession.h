@@ -1,7 +1,7 @@
 #pragma once
 // The program's own session (theApp.m_server) logged on to the stand-in as
 // the demo user, and the call texts of the stand-in's request log.
-#include "app/KestroApp.h"
+#include "shell/KestroApp.h"
 #include "server/KestroServer.h"
 #include "tests/support/StandinSuite.h"
 

@@ -1,9 +1,9 @@
 #include "WxTestEnv.h"
 #include "tests/platform_base/support/TempDir.h"
 
-#include "app/KestroApp.h"
-#include "app/KestroConfig.h"
-#include "app/SavedPassword.h"
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "shell/SavedPassword.h"
 #include "platform/ui/CellEditors.h"
 #include "platform/ui/ToolkitChecks.h"
 

@@ -5,8 +5,8 @@
 // was cancelled, and the window takes input again.
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 
-#include "app/KestroApp.h"
-#include "app/QuoteHubStart.h"
+#include "shell/KestroApp.h"
+#include "shell/QuoteHubStart.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ServerWaitBox.h"
 #include "chartwnd/DocTemplates.h"
