@@ -1,5 +1,6 @@
 // The chart view's SVG, clipboard, image and layout export and trendline upload.
 #include "chartwnd/ChartViewWnd.h"
+#include "platform/ui/CanvasPictures.h"
 #include "platform/ui/Clipboard.h"
 
 #include "shell/KestroConfig.h"
@@ -24,12 +25,6 @@
 #include <wx/utils.h>
 
 namespace {
-
-wxBitmap ToWxBitmap(const pv::gfx::Bitmap& picture) {
-    std::vector<unsigned char> rgb = picture.RgbBytes();
-    wxImage image(picture.Width(), picture.Height(), rgb.data(), true);
-    return wxBitmap(image.Copy(), 24);
-}
 
 // The frame's client area and the places of the document's chart views in
 // it, in the document's order, when the frame shows the document in several
@@ -59,7 +54,7 @@ void CChartView::OnEditCopy() {
     pv::ui::BusyGuard busy(this);
     // the toolkit's clipboard hands pictures on as PNG
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    const wxBitmap bitmap = ToWxBitmap(CChartExport::RenderCopy(m_core, wxDisplayDepth()));
+    const wxBitmap bitmap = pv::ui::PictureOf(CChartExport::RenderCopy(m_core, wxDisplayDepth()));
     if (!bitmap.IsOk() || !pv::ui::PutOnClipboard(new wxBitmapDataObject(bitmap)))
         pv::MessageBox("Unable to copy the chart to the clipboard.", pv::MB_OK | pv::MB_ICONEXCLAMATION);
 }

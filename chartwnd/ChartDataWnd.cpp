@@ -2,6 +2,7 @@
 
 #include "chartwnd/ChartServices.h"
 #include "platform/gfx/ImageCanvas.h"
+#include "platform/ui/CanvasPictures.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/SymbolKeys.h"
 
@@ -27,11 +28,8 @@ const pv::gfx::Bitmap& KeptCorePicture(pv::gfx::KeptPicture& kept, const Core& c
 template <typename Core>
 void ShowCorePicture(wxWindow* window, pv::gfx::KeptPicture& kept, const Core& core, const wxSize& s) {
     wxPaintDC dc(window);
-    const pv::gfx::Bitmap& pixels = KeptCorePicture(kept, core, s);
-    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle()))
-        kept.Show(cr, pv::gfx::Rect{0, 0, pixels.Width(), pixels.Height()});
-    else
-        dc.DrawBitmap(ChartCanvasPicture(pixels), 0, 0, false);
+    KeptCorePicture(kept, core, s);
+    pv::ui::ShowPicture(dc, kept);
 }
 
 // A scratch canvas for measuring text.
@@ -41,24 +39,6 @@ pv::gfx::ImageCanvas& MeasureCanvas() {
 }
 
 } // namespace
-
-wxBitmap ChartCanvasPicture(const pv::gfx::Bitmap& bitmap) {
-    wxBitmap out(std::max(1, bitmap.Width()), std::max(1, bitmap.Height()), 24);
-    wxNativePixelData data(out);
-    if (!data || bitmap.IsEmpty()) return out;
-    wxNativePixelData::Iterator row(data);
-    const std::uint32_t* src = bitmap.Data();
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        wxNativePixelData::Iterator p = row;
-        for (int x = 0; x < bitmap.Width(); ++x, ++p, ++src) {
-            p.Red() = static_cast<unsigned char>((*src >> 16) & 0xFF);
-            p.Green() = static_cast<unsigned char>((*src >> 8) & 0xFF);
-            p.Blue() = static_cast<unsigned char>(*src & 0xFF);
-        }
-        row.OffsetY(data, 1);
-    }
-    return out;
-}
 
 // ---- the chart data window ----
 
@@ -115,7 +95,7 @@ wxSize CPopQuote::CalcBarSize() const {
 
 wxBitmap CPopQuote::Picture() const {
     const wxSize s = GetClientSize().x > 0 ? GetClientSize() : CalcBarSize();
-    return ChartCanvasPicture(KeptCorePicture(m_picture, m_core, s));
+    return pv::ui::PictureOf(KeptCorePicture(m_picture, m_core, s));
 }
 
 void CPopQuote::Refresh(bool eraseBackground, const wxRect* rect) {
@@ -160,7 +140,7 @@ CMiniTableWnd::~CMiniTableWnd() {
 }
 
 wxBitmap CMiniTableWnd::Picture() const {
-    return ChartCanvasPicture(KeptCorePicture(m_picture, m_core, m_body->GetClientSize()));
+    return pv::ui::PictureOf(KeptCorePicture(m_picture, m_core, m_body->GetClientSize()));
 }
 
 void CMiniTableWnd::OnPaint(wxPaintEvent&) {
@@ -217,7 +197,7 @@ void CNoteWnd::OnTick() {
 }
 
 wxBitmap CNoteWnd::Picture() const {
-    return ChartCanvasPicture(KeptCorePicture(m_picture, m_core, GetClientSize()));
+    return pv::ui::PictureOf(KeptCorePicture(m_picture, m_core, GetClientSize()));
 }
 
 void CNoteWnd::Refresh(bool eraseBackground, const wxRect* rect) {

@@ -23,9 +23,6 @@ namespace pv::gfx {
 class Bitmap;
 }
 
-// The toolkit's picture of a canvas bitmap.
-wxBitmap ChartCanvasPicture(const pv::gfx::Bitmap& bitmap);
-
 class CPopQuote : public wxWindow {
 public:
     explicit CPopQuote(wxWindow* parent, bool area = false);

@@ -7,6 +7,7 @@
 #include "chartwnd/ChartViewCommands.h"
 #include "platform/base/HeapTrim.h"
 #include "platform/gfx/ImageCanvas.h"
+#include "platform/ui/CanvasPictures.h"
 #include "quotes/FeedSocket.h"
 #include "quotes/QuoteRecords.h"
 
@@ -84,7 +85,7 @@ CChartView::~CChartView() {
 wxBitmap CChartView::ScreenBitmap() const {
     const pv::gfx::Bitmap* buffer = m_core.Buffer();
     if (!m_shown || !buffer || buffer->IsEmpty()) return wxNullBitmap;
-    return ChartCanvasPicture(*buffer);
+    return pv::ui::PictureOf(*buffer);
 }
 
 void CChartView::Blit(const pv::gfx::Rect* r) {
@@ -118,7 +119,7 @@ void CChartView::OnPaint(wxPaintEvent&) {
         cairo_restore(cr);
         return;
     }
-    dc.DrawBitmap(ChartCanvasPicture(buffer), 0, 0, false);
+    dc.DrawBitmap(pv::ui::PictureOf(buffer), 0, 0, false);
 }
 
 void CChartView::OnSize(wxSizeEvent& event) {

@@ -6,6 +6,7 @@
 #include "controls/ControlEventsWnd.h"
 #include "controls/ListBoxesWnd.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/CanvasPictures.h"
 #include "platform/ui/ColourWell.h"
 #include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
@@ -36,7 +37,6 @@ using namespace macroedit;
 
 namespace {
 
-wxColour ToWx(uint32_t ref) { return wxColour(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
 uint32_t ToRef(const wxColour& c) { return c.Red() | (c.Green() << 8) | (static_cast<uint32_t>(c.Blue()) << 16); }
 
 std::string Fmt(const char* format, double v) {
@@ -121,8 +121,8 @@ public:
 protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override {
         if (item < 0) return;
-        const wxColour pos = IsEnabled() ? ToWx(m_colour) : wxColour(0x80, 0x80, 0x80);
-        const wxColour neg = IsEnabled() ? ToWx(m_negColour) : wxColour(0x80, 0x80, 0x80);
+        const wxColour pos = IsEnabled() ? pv::ui::ColourOf(m_colour) : wxColour(0x80, 0x80, 0x80);
+        const wxColour neg = IsEnabled() ? pv::ui::ColourOf(m_negColour) : wxColour(0x80, 0x80, 0x80);
         const wxRect r = rect.Deflate(4, 2);
         if (m_kind == FillStyles) {
             static const wxBrushStyle hatch[7] = {wxBRUSHSTYLE_SOLID, wxBRUSHSTYLE_BDIAGONAL_HATCH,
@@ -180,9 +180,9 @@ public:
         m_list = new CIListBoxEditor(this, 1033); // its caption stands above it
         Place(m_list, 1033);
         m_list->m_core.m_notify = true;
-        m_wells[0] = new pv::ui::ColourWell(this, kWellBackground, ToWx(0x800000));
-        m_wells[1] = new pv::ui::ColourWell(this, kWellText, ToWx(0xFFFFFF));
-        m_wells[2] = new pv::ui::ColourWell(this, kWellGrid, ToWx(0x008000));
+        m_wells[0] = new pv::ui::ColourWell(this, kWellBackground, pv::ui::ColourOf(0x800000));
+        m_wells[1] = new pv::ui::ColourWell(this, kWellText, pv::ui::ColourOf(0xFFFFFF));
+        m_wells[2] = new pv::ui::ColourWell(this, kWellGrid, pv::ui::ColourOf(0x008000));
         Place(m_wells[0], kWellBackground);
         Place(m_wells[1], kWellText);
         Place(m_wells[2], kWellGrid);
@@ -252,9 +252,9 @@ private:
         const CMacroSpec* v = Sheet().m_macro.GetView(Frame(), i);
         if (v) {
             Sheet().m_view = i;
-            m_wells[0]->SetColour(ToWx(v->m_bkgndColor));
-            m_wells[1]->SetColour(ToWx(v->m_textColor));
-            m_wells[2]->SetColour(ToWx(v->m_gridColor));
+            m_wells[0]->SetColour(pv::ui::ColourOf(v->m_bkgndColor));
+            m_wells[1]->SetColour(pv::ui::ColourOf(v->m_textColor));
+            m_wells[2]->SetColour(pv::ui::ColourOf(v->m_gridColor));
         }
         Check(1743, !v || !v->IsPointFigure());
         Check(1744, v && v->IsPointFigure());
@@ -459,9 +459,9 @@ public:
     using MacroPage::MacroPage;
     bool Build(wxWindow* parent) {
         if (!Load(parent, "145")) return false;
-        m_wells[0] = new pv::ui::ColourWell(this, 1306, ToWx(0xFFFFFF));
-        m_wells[1] = new pv::ui::ColourWell(this, 1307, ToWx(0x008000));
-        m_wells[2] = new pv::ui::ColourWell(this, 1308, ToWx(0));
+        m_wells[0] = new pv::ui::ColourWell(this, 1306, pv::ui::ColourOf(0xFFFFFF));
+        m_wells[1] = new pv::ui::ColourWell(this, 1307, pv::ui::ColourOf(0x008000));
+        m_wells[2] = new pv::ui::ColourWell(this, 1308, pv::ui::ColourOf(0));
         Place(m_wells[0], 1306);
         Place(m_wells[1], 1307);
         Place(m_wells[2], 1308);
@@ -594,10 +594,10 @@ private:
             if (entry >= 0) Select(1055, entry); // styles 5 and 6 leave the combo as it is
             Select(1056, InputKeyToEntry(it->source1));
             SetText(1062, Fmt("%0.1f", it->level));
-            m_wells[0]->SetColour(ToWx(it->color));
-            m_wells[1]->SetColour(ToWx(it->negColor));
+            m_wells[0]->SetColour(pv::ui::ColourOf(it->color));
+            m_wells[1]->SetColour(pv::ui::ColourOf(it->negColor));
             Check(1304, it->borderColor != kNoBorder);
-            if (it->borderColor != kNoBorder) m_wells[2]->SetColour(ToWx(it->borderColor));
+            if (it->borderColor != kNoBorder) m_wells[2]->SetColour(pv::ui::ColourOf(it->borderColor));
             m_line->SetSelection(std::clamp<int>(it->penStyle, 0, 4));
             m_fill->SetSelection(std::clamp<int>(it->penStyle, 0, 6));
             m_width->SetSelection(std::clamp<int>(it->width - 1, 0, 4));

@@ -1,5 +1,7 @@
 #include "filterwnd/FilterResultsWnd.h"
 
+#include "platform/ui/CanvasPictures.h"
+#include "platform/ui/CanvasPrintout.h"
 #include "shell/KestroApp.h"
 #include "shell/KestroConfig.h"
 #include "platform/gfx/PrinterCanvas.h"
@@ -30,7 +32,6 @@ namespace {
 constexpr int kMenu = 3582;
 constexpr int kStartRows = 10;
 
-wxColour FromColorRef(std::uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 std::uint32_t ToColorRef(const wxColour& c) {
     return static_cast<std::uint32_t>(c.Red()) | (static_cast<std::uint32_t>(c.Green()) << 8) |
            (static_cast<std::uint32_t>(c.Blue()) << 16);
@@ -49,7 +50,7 @@ public:
         wxRect swatch = rect;
         swatch.Deflate(4, 3);
         dc.SetPen(*wxBLACK_PEN);
-        dc.SetBrush(wxBrush(FromColorRef(static_cast<std::uint32_t>(c))));
+        dc.SetBrush(wxBrush(pv::ui::ColourOf(static_cast<std::uint32_t>(c))));
         dc.DrawRectangle(swatch);
     }
     wxSize GetBestSize(wxGrid&, wxGridCellAttr&, wxDC&, int, int) override { return wxSize(30, 16); }
@@ -252,7 +253,7 @@ void CFilterResults::PickWellColour(int row) {
     for (size_t n = 0; n < m_historyRows.size(); ++n) {
         if (m_historyRows[n] != row) continue;
         wxColourData data;
-        data.SetColour(FromColorRef(m_wells[n]));
+        data.SetColour(pv::ui::ColourOf(m_wells[n]));
         wxColourDialog dlg(this, &data);
         if (dlg.ShowModal() == wxID_OK) OnWellColour(kFirstWellId + static_cast<int>(n), ToColorRef(dlg.GetColourData().GetColour()));
         return;
@@ -351,33 +352,6 @@ constexpr int kResultsPrintDpi = 300;
 constexpr int kResultsPageW = 17 * kResultsPrintDpi / 2;
 constexpr int kResultsPageH = 11 * kResultsPrintDpi;
 
-// The printer's pages of the pane (the toolkit's print loop).
-class FilterResultsPrintout : public wxPrintout {
-public:
-    explicit FilterResultsPrintout(PRINT_TABLE table)
-        : wxPrintout(wxString::FromUTF8(table.title)), m_table(std::move(table)) {}
-    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
-        *minPage = *from = 1;
-        *maxPage = *to = PrintGeometry(m_table, kResultsPageH, kResultsPrintDpi).pages;
-    }
-    bool HasPage(int page) override {
-        return page >= 1 && page <= PrintGeometry(m_table, kResultsPageH, kResultsPrintDpi).pages;
-    }
-    bool OnPrintPage(int page) override {
-        wxDC* dc = GetDC();
-        auto* cr = dc ? static_cast<cairo_t*>(dc->GetImpl()->GetCairoContext()) : nullptr;
-        if (!cr) return false;
-        int ppiX = 0, ppiY = 0;
-        GetPPIPrinter(&ppiX, &ppiY);
-        pv::gfx::PrinterCanvas canvas(cr, ppiY > 0 ? ppiY : 72, kResultsPageW, kResultsPageH, kResultsPrintDpi, false);
-        PrintPages(m_table, canvas, kResultsPageW, kResultsPageH, kResultsPrintDpi, page, page, nullptr);
-        return canvas.Finish();
-    }
-
-private:
-    PRINT_TABLE m_table;
-};
-
 } // namespace
 
 PRINT_TABLE CFilterResults::PrintTable() const {
@@ -424,6 +398,12 @@ void CFilterResults::OnPrint() {
     wxPrintDialogData data(pv::ui::ApplicationPrintData());
     data.SetAllPages(true);
     wxPrinter printer(&data);
-    FilterResultsPrintout printout(table);
+    // The printer's pages of the pane.
+    pv::ui::CanvasPrintout printout(
+        wxString::FromUTF8(table.title), kResultsPrintDpi, wxSize(kResultsPageW, kResultsPageH),
+        [&table](int, int h) { return PrintGeometry(table, h, kResultsPrintDpi).pages; },
+        [&table](pv::gfx::Canvas& canvas, int w, int h, int page) {
+            PrintPages(table, canvas, w, h, kResultsPrintDpi, page, page, nullptr);
+        });
     pv::ui::PrintOrTell(printer, this, printout, true, "Unable to print the filter results");
 }

@@ -1,28 +1,13 @@
 #include "fundamentals/FChartWnd.h"
 
 #include "platform/gfx/ImageCanvas.h"
+#include "platform/ui/CanvasPictures.h"
 
 #include <wx/dcclient.h>
 #include <wx/image.h>
 
 #include <algorithm>
 #include <cstdint>
-
-wxBitmap FundChartBitmap(const pv::gfx::Bitmap& bitmap) {
-    const int w = std::max(1, bitmap.Width()), h = std::max(1, bitmap.Height());
-    wxImage image(w, h, true);
-    if (!bitmap.IsEmpty()) {
-        unsigned char* out = image.GetData();
-        const std::uint32_t* in = bitmap.Data();
-        const std::size_t n = static_cast<std::size_t>(bitmap.Width()) * static_cast<std::size_t>(bitmap.Height());
-        for (std::size_t i = 0; i < n; ++i, out += 3) {
-            out[0] = static_cast<unsigned char>(in[i] >> 16);
-            out[1] = static_cast<unsigned char>(in[i] >> 8);
-            out[2] = static_cast<unsigned char>(in[i]);
-        }
-    }
-    return wxBitmap(image);
-}
 
 CFChartWnd::CFChartWnd(wxWindow* parent, int id, CFChartCore* core, bool compound)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE, "FundChart"),
@@ -45,7 +30,7 @@ const pv::gfx::Bitmap& CFChartWnd::CurrentPicture() const {
 }
 
 wxBitmap CFChartWnd::Picture() const {
-    return FundChartBitmap(CurrentPicture());
+    return pv::ui::PictureOf(CurrentPicture());
 }
 
 void CFChartWnd::Refresh(bool eraseBackground, const wxRect* rect) {
@@ -57,10 +42,7 @@ void CFChartWnd::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     const wxSize size = GetClientSize();
     if (size.x <= 0 || size.y <= 0) return;
-    const pv::gfx::Bitmap& pixels = CurrentPicture();
-    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle()))
-        m_picture.Show(cr, pv::gfx::Rect{0, 0, pixels.Width(), pixels.Height()});
-    else
-        dc.DrawBitmap(FundChartBitmap(pixels), 0, 0, false);
+    CurrentPicture();
+    pv::ui::ShowPicture(dc, m_picture);
     ++m_paints;
 }

@@ -35,6 +35,3 @@ private:
     mutable pv::gfx::KeptPicture m_picture;
     int m_paints = 0;
 };
-
-// A canvas picture as a toolkit bitmap.
-wxBitmap FundChartBitmap(const pv::gfx::Bitmap& bitmap);

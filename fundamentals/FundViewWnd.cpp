@@ -1,4 +1,5 @@
 #include "fundamentals/FundViewWnd.h"
+#include "platform/ui/CanvasPrintout.h"
 #include "platform/ui/Clipboard.h"
 
 #include "fundamentals/FundPrint.h"
@@ -240,41 +241,6 @@ void CFundView::CopySelection() {
     pv::ui::PutOnClipboard(new wxTextDataObject(text));
 }
 
-namespace {
-
-// The printer's pages of the grid (the toolkit's print loop).
-class FundPrintout : public wxPrintout {
-public:
-    FundPrintout(const CFundViewCore& view, bool numbers)
-        : wxPrintout(pv::ui::FromCp(fund::PrintTitle(view))), m_view(view), m_numbers(numbers) {}
-    void OnPreparePrinting() override {
-        pv::gfx::ImageCanvas measure(1, 1, pv::gfx::kWhite, false, kFundPrintDpi);
-        m_pages = fund::PrintLayout(m_view, measure, kFundPageW, kFundPageH, kFundPrintDpi).Pages();
-    }
-    bool HasPage(int page) override { return page >= 1 && page <= m_pages; }
-    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
-        *minPage = *from = 1;
-        *maxPage = *to = m_pages;
-    }
-    bool OnPrintPage(int page) override {
-        wxDC* dc = GetDC();
-        auto* cr = dc ? static_cast<cairo_t*>(dc->GetImpl()->GetCairoContext()) : nullptr;
-        if (!cr) return false;
-        int ppiX = 0, ppiY = 0;
-        GetPPIPrinter(&ppiX, &ppiY);
-        pv::gfx::PrinterCanvas canvas(cr, ppiY > 0 ? ppiY : 72, kFundPageW, kFundPageH, kFundPrintDpi, false);
-        fund::PrintGridPages(m_view, canvas, kFundPageW, kFundPageH, kFundPrintDpi, m_numbers, page, page, nullptr);
-        return canvas.Finish();
-    }
-
-private:
-    const CFundViewCore& m_view;
-    bool m_numbers;
-    int m_pages = 1;
-};
-
-} // namespace
-
 void CFundView::Print() {
     const CFundViewCore& view = m_owner.Core().View();
     const bool numbers = m_owner.Hooks().printPageNumbers && m_owner.Hooks().printPageNumbers();
@@ -297,7 +263,16 @@ void CFundView::Print() {
     }
     wxPrintDialogData data(pv::ui::ApplicationPrintData());
     wxPrinter printer(&data);
-    FundPrintout printout(view, numbers);
+    // The printer's pages of the grid.
+    pv::ui::CanvasPrintout printout(
+        pv::ui::FromCp(fund::PrintTitle(view)), kFundPrintDpi, wxSize(kFundPageW, kFundPageH),
+        [&view](int w, int h) {
+            pv::gfx::ImageCanvas measure(1, 1, pv::gfx::kWhite, false, kFundPrintDpi);
+            return fund::PrintLayout(view, measure, w, h, kFundPrintDpi).Pages();
+        },
+        [&view, numbers](pv::gfx::Canvas& canvas, int w, int h, int page) {
+            fund::PrintGridPages(view, canvas, w, h, kFundPrintDpi, numbers, page, page, nullptr);
+        });
     const std::string failed = pv::ui::PrintFailureText(pv::ui::RunPrintJob(printer, this, printout, true),
                                                         "Unable to print the statement");
     if (!failed.empty()) tell(failed);

@@ -3,6 +3,7 @@
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
 #include "platform/gfx/ImageCanvas.h"
+#include "platform/ui/CanvasPictures.h"
 
 #include <wx/dcclient.h>
 #include <wx/image.h>
@@ -87,17 +88,7 @@ const pv::gfx::Bitmap& CInterChart::CurrentPicture() const {
                              [this](pv::gfx::ImageCanvas& canvas) { m_core.Paint(canvas); });
 }
 
-wxBitmap CInterChart::Picture() const {
-    const pv::gfx::Bitmap& picture = CurrentPicture();
-    const int w = picture.Width(), h = picture.Height();
-    wxImage image(w, h, false);
-    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
-    for (int y = 0; y < h; ++y) {
-        picture.RowBytes(y, row.data());
-        std::copy(row.begin(), row.end(), image.GetData() + static_cast<std::size_t>(y) * row.size());
-    }
-    return wxBitmap(image, 24);
-}
+wxBitmap CInterChart::Picture() const { return pv::ui::PictureOf(CurrentPicture()); }
 
 void CInterChart::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
@@ -106,11 +97,8 @@ void CInterChart::OnPaint(wxPaintEvent&) {
         m_core.ForgetQuote();
         m_picture.Invalidate();
     }
-    const pv::gfx::Bitmap& picture = CurrentPicture();
-    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle()))
-        m_picture.Show(cr, pv::gfx::Rect{0, 0, picture.Width(), picture.Height()});
-    else
-        dc.DrawBitmap(Picture(), 0, 0, false);
+    CurrentPicture();
+    pv::ui::ShowPicture(dc, m_picture);
     ++m_paints;
 }
 

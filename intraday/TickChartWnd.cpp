@@ -2,6 +2,7 @@
 
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/gfx/KeptPicture.h"
+#include "platform/ui/CanvasPictures.h"
 
 #include <wx/dcclient.h>
 #include <wx/image.h>
@@ -11,25 +12,6 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-namespace {
-
-// The part `r` of a picture as a toolkit bitmap.
-wxBitmap PictureOf(const pv::gfx::Bitmap& picture, const pv::gfx::Rect& r) {
-    const pv::gfx::Rect part = r.Intersect(pv::gfx::Rect{0, 0, picture.Width(), picture.Height()});
-    if (part.IsEmpty()) return wxBitmap(1, 1, 24);
-    wxImage image(part.Width(), part.Height(), false);
-    std::vector<unsigned char> row(static_cast<std::size_t>(picture.Width()) * 3);
-    const std::size_t bytes = static_cast<std::size_t>(part.Width()) * 3;
-    for (int y = part.top; y < part.bottom; ++y) {
-        picture.RowBytes(y, row.data());
-        std::memcpy(image.GetData() + static_cast<std::size_t>(y - part.top) * bytes,
-                    row.data() + static_cast<std::size_t>(part.left) * 3, bytes);
-    }
-    return wxBitmap(image, 24);
-}
-
-} // namespace
 
 CTickChart::CTickChart() = default;
 
@@ -113,7 +95,7 @@ void CTickChart::ShowChanged(const pv::gfx::Rect& changed) {
 
 wxBitmap CTickChart::Picture() const {
     const pv::gfx::Bitmap& buffer = m_core.Buffer();
-    return PictureOf(buffer, pv::gfx::Rect{0, 0, buffer.Width(), buffer.Height()});
+    return pv::ui::PictureOf(buffer);
 }
 
 void CTickChart::OnPaint(wxPaintEvent&) {
@@ -127,7 +109,7 @@ void CTickChart::OnPaint(wxPaintEvent&) {
     if (auto* cr = static_cast<cairo_t*>(dc.GetHandle()))
         pv::gfx::ShowPixels(cr, buffer, part);
     else
-        dc.DrawBitmap(PictureOf(buffer, part), part.left, part.top, false);
+        dc.DrawBitmap(pv::ui::PictureOf(buffer, part), part.left, part.top, false);
 }
 
 void CTickChart::OnSize(wxSizeEvent& event) {

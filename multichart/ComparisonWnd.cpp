@@ -1,9 +1,10 @@
 #include "multichart/ComparisonWnd.h"
+#include "platform/ui/CanvasPictures.h"
+#include "platform/ui/CanvasPrintout.h"
 #include "platform/ui/Clipboard.h"
 
 #include "shell/KestroApp.h"
 #include "shell/KestroConfig.h"
-#include "multichart/ComparisonPictureWnd.h"
 #include "controls/ListBoxesWnd.h"
 #include "data/KestroLocal.h"
 #include "platform/base/Prompt.h"
@@ -40,7 +41,6 @@ pv::gfx::ImageCanvas& CompareMeasureCanvas() {
     return canvas;
 }
 
-wxColour CompareWx(COLORREF c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 COLORREF CompareRef(const wxColour& c) { return pv::gfx::RGB(c.Red(), c.Green(), c.Blue()); }
 
 // Comparison Chart Properties (template 3542).
@@ -54,7 +54,7 @@ public:
         if (!pv::ui::LoadDialogTemplate(this, parent, "3542")) return false;
         const int wells[5] = {1311, 1307, 1308, 1667, 1313};
         for (int i = 0; i < 5; ++i) {
-            auto* well = new pv::ui::ColourWell(this, wells[i], CompareWx(m_colors[i]));
+            auto* well = new pv::ui::ColourWell(this, wells[i], pv::ui::ColourOf(m_colors[i]));
             wxXmlResource::Get()->AttachUnknownControl(std::to_string(wells[i]), well, this);
             m_wells[i] = well;
         }
@@ -86,31 +86,11 @@ private:
 };
 
 // The toolkit's printing of one page, drawn as a picture of the page.
-class CMultiChartPrintout : public wxPrintout {
-public:
-    CMultiChartPrintout(const std::string& name, std::function<void(pv::gfx::Canvas&, int, int, bool)> paint)
-        : wxPrintout(pv::ui::FromCp(name)), m_paint(std::move(paint)) {}
-    bool HasPage(int page) override { return page == 1; }
-    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
-        *minPage = *maxPage = *from = *to = 1;
-    }
-    bool OnPrintPage(int) override {
-        wxDC* dc = GetDC();
-        if (!dc) return false;
-        int mmW = 0, mmH = 0;
-        GetPageSizeMM(&mmW, &mmH);
-        const int w = std::max(1, static_cast<int>(mmW / 25.4 * kComparePrintDpi));
-        const int h = std::max(1, static_cast<int>(mmH / 25.4 * kComparePrintDpi));
-        pv::gfx::ImageCanvas canvas(w, h, pv::gfx::kWhite, false, kComparePrintDpi);
-        m_paint(canvas, w, h, true);
-        FitThisSizeToPage(wxSize(w, h));
-        dc->DrawBitmap(MultiChartPicture(canvas.GetBitmap()), 0, 0, false);
-        return true;
-    }
-
-private:
-    std::function<void(pv::gfx::Canvas&, int, int, bool)> m_paint;
-};
+// The printed page: the view's paint as a picture fitted to the page.
+wxPrintout* NewComparePrintout(const std::string& name, const std::function<void(pv::gfx::Canvas&, int, int, bool)>& paint) {
+    return new pv::ui::PicturePrintout(pv::ui::FromCp(name), kComparePrintDpi,
+                                       [paint](pv::gfx::Canvas& dc, int w, int h) { paint(dc, w, h, true); });
+}
 
 CCompareDoc::Sources CompareAppSources() {
     CCompareDoc::Sources s;
@@ -145,7 +125,7 @@ CCompareView::CCompareView(wxWindow* parent, CCompareDoc* doc)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_legend = new CIListBox(this, 1, wxPoint(500, 40), wxSize(100, 300), wxBORDER_NONE | wxVSCROLL);
     m_legend->SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
-    m_legend->SetSelectionColors(CompareWx(m_core.m_background), CompareWx(m_core.m_textColor));
+    m_legend->SetSelectionColors(pv::ui::ColourOf(m_core.m_background), pv::ui::ColourOf(m_core.m_textColor));
     m_legend->m_columnCount = 2;
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) { Relayout(); });
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPaint(); });
@@ -231,7 +211,7 @@ void CCompareView::RefillLegend() {
     for (int k = 0; k < 6; ++k) m_legend->m_bands.colours.push_back(g_comparePalette[k + (m_core.IsLightBackground() ? 6 : 0)]);
     m_legend->m_bands.on = m_core.m_colorMode;
     m_legend->m_bands.repeat = true;
-    m_legend->SetSelectionColors(CompareWx(m_core.m_background), CompareWx(m_core.m_textColor));
+    m_legend->SetSelectionColors(pv::ui::ColourOf(m_core.m_background), pv::ui::ColourOf(m_core.m_textColor));
     m_legend->SetRows(std::move(rows));
     if (!m_core.Legend().empty()) m_legend->SetSelection(0);
     m_core.m_hiliteRow = 0;
@@ -255,7 +235,7 @@ void CCompareView::OnPaint() {
     const wxSize size = GetClientSize();
     if (size.x <= 0 || size.y <= 0) return;
     CurrentPicture();
-    ShowPicture(dc, m_picture);
+    pv::ui::ShowPicture(dc, m_picture);
     ++m_paints;
 }
 
@@ -272,7 +252,7 @@ const pv::gfx::Bitmap& CCompareView::CurrentPicture() {
 }
 
 wxBitmap CCompareView::Picture() {
-    return MultiChartPicture(CurrentPicture());
+    return pv::ui::PictureOf(CurrentPicture());
 }
 
 std::unique_ptr<ICompareProgress> CCompareView::MakeProgress() {
@@ -354,7 +334,7 @@ void CCompareView::CopyPicture() {
     const wxSize size = GetClientSize();
     pv::gfx::ImageCanvas canvas(std::max(1, size.x), std::max(1, size.y));
     m_core.PaintPicture(canvas, size.x, size.y);
-    pv::ui::PutOnClipboard(new wxBitmapDataObject(MultiChartPicture(canvas.GetBitmap())));
+    pv::ui::PutOnClipboard(new wxBitmapDataObject(pv::ui::PictureOf(canvas.GetBitmap())));
 }
 
 void CCompareView::Print(bool preview) {
@@ -379,7 +359,7 @@ void PrintMultiChartPage(wxWindow* parent, const std::string& name, bool landsca
     wxPrintData data(pv::ui::ApplicationPrintData());
     data.SetOrientation(landscape ? wxLANDSCAPE : wxPORTRAIT);
     if (preview) {
-        auto* p = new wxPrintPreview(new CMultiChartPrintout(name, paint), new CMultiChartPrintout(name, paint), &data);
+        auto* p = new wxPrintPreview(NewComparePrintout(name, paint), NewComparePrintout(name, paint), &data);
         if (!p->IsOk()) {
             delete p;
             pv::MessageBox("Unable to print", pv::MB_ICONEXCLAMATION);
@@ -390,8 +370,8 @@ void PrintMultiChartPage(wxWindow* parent, const std::string& name, bool landsca
     }
     wxPrintDialogData dialogData(data);
     wxPrinter printer(&dialogData);
-    CMultiChartPrintout printout(name, paint);
-    pv::ui::PrintOrTell(printer, parent, printout, true, "Unable to print");
+    const std::unique_ptr<wxPrintout> printout(NewComparePrintout(name, paint));
+    pv::ui::PrintOrTell(printer, parent, *printout, true, "Unable to print");
 }
 
 // ---- frame ----

@@ -1,7 +1,7 @@
 #include "multichart/CompositeWnd.h"
+#include "platform/ui/CanvasPictures.h"
+#include "platform/ui/CanvasPrintout.h"
 #include "platform/ui/Clipboard.h"
-
-#include "multichart/ComparisonPictureWnd.h"
 
 #include "shell/KestroApp.h"
 #include "shell/KestroConfig.h"
@@ -38,37 +38,16 @@ using pv::ui::ToCp;
 
 namespace {
 
-wxColour CompositeWx(std::uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 std::uint32_t CompositeRef(const wxColour& c) {
     return static_cast<std::uint32_t>(c.Red()) | (static_cast<std::uint32_t>(c.Green()) << 8) |
            (static_cast<std::uint32_t>(c.Blue()) << 16);
 }
 
 // A printed page: the core's page drawn at the printer's size and fitted.
-class CCompositePrintout : public wxPrintout {
-public:
-    explicit CCompositePrintout(const CCompositeViewCore& core) : wxPrintout(FromCp(core.m_doc->m_title)), m_core(core) {}
-    bool HasPage(int page) override { return page == 1; }
-    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
-        *minPage = *maxPage = *from = *to = 1;
-    }
-    bool OnPrintPage(int) override {
-        wxDC* dc = GetDC();
-        if (!dc) return false;
-        int mmW = 0, mmH = 0;
-        GetPageSizeMM(&mmW, &mmH);
-        constexpr int dpi = 150;
-        const int w = std::max(1, static_cast<int>(mmW / 25.4 * dpi)), h = std::max(1, static_cast<int>(mmH / 25.4 * dpi));
-        pv::gfx::ImageCanvas canvas(w, h, pv::gfx::kWhite, false, dpi);
-        m_core.PrintPage(canvas);
-        FitThisSizeToPage(wxSize(w, h));
-        dc->DrawBitmap(CompositeBitmap(canvas.GetBitmap()), 0, 0, false);
-        return true;
-    }
-
-private:
-    const CCompositeViewCore& m_core;
-};
+wxPrintout* NewCompositePrintout(const CCompositeViewCore& core) {
+    return new pv::ui::PicturePrintout(FromCp(core.m_doc->m_title), 150,
+                                       [&core](pv::gfx::Canvas& dc, int, int) { core.PrintPage(dc); });
+}
 
 wxPrintData CompositePrintData() {
     wxPrintData data(pv::ui::ApplicationPrintData());
@@ -79,21 +58,6 @@ wxPrintData CompositePrintData() {
 } // namespace
 
 COMPOSITE_SERVICES g_compositeServices;
-
-wxBitmap CompositeBitmap(const pv::gfx::Bitmap& bitmap) {
-    const int w = std::max(1, bitmap.Width()), h = std::max(1, bitmap.Height());
-    wxImage image(w, h, false);
-    if (!bitmap.IsEmpty()) {
-        unsigned char* rgb = image.GetData();
-        const std::uint32_t* px = bitmap.Data();
-        for (int i = 0, n = bitmap.Width() * bitmap.Height(); i < n; ++i, rgb += 3) {
-            rgb[0] = static_cast<unsigned char>(px[i] >> 16);
-            rgb[1] = static_cast<unsigned char>(px[i] >> 8);
-            rgb[2] = static_cast<unsigned char>(px[i]);
-        }
-    }
-    return wxBitmap(image, 24);
-}
 
 std::function<std::string(wxWindow*, int*)> g_compositeExportChooser = [](wxWindow* parent,
                                                                           int* filterIndex) {
@@ -131,7 +95,7 @@ std::function<bool(wxWindow*, COMPOSITE_COLOURS&)> g_compositeProperties = [](wx
         if (!button) return false;
         const wxRect r = button->GetRect();
         button->Destroy();
-        made.push_back(new pv::ui::ColourWell(&dlg, id, CompositeWx(*colour), r.GetPosition(), r.GetSize()));
+        made.push_back(new pv::ui::ColourWell(&dlg, id, pv::ui::ColourOf(*colour), r.GetPosition(), r.GetSize()));
     }
     if (dlg.ShowModal() != wxID_OK) return false;
     for (std::size_t k = 0; k < made.size(); ++k) *wells[k].second = CompositeRef(made[k]->GetColour());
@@ -234,7 +198,7 @@ std::unique_ptr<wxMenu> CCompositeView::MakeContextMenu() {
     return menu;
 }
 
-wxBitmap CCompositeView::Picture() { return CompositeBitmap(m_core.Paint()); }
+wxBitmap CCompositeView::Picture() { return pv::ui::PictureOf(m_core.Paint()); }
 
 void CCompositeView::Refresh(bool eraseBackground, const wxRect* rect) {
     m_core.Invalidate();
@@ -251,7 +215,7 @@ void CCompositeView::OnPaint() {
     if (!m_initialised) return;
     ++m_repaints;
     m_core.ScreenPicture();
-    ShowPicture(dc, m_core.Kept());
+    pv::ui::ShowPicture(dc, m_core.Kept());
     if (m_dragging) {
         // the band from pane 0's top to pane 1's bottom, border 2 by 2
         const COMPOSITE_LAYOUT& l = m_core.m_layout;
@@ -388,7 +352,7 @@ void CCompositeView::Copy() {
     // the clipboard offers a bitmap as PNG too
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     const std::unique_ptr<pv::gfx::ImageCanvas> picture = m_core.Picture();
-    pv::ui::PutOnClipboard(new wxBitmapDataObject(CompositeBitmap(picture->GetBitmap())));
+    pv::ui::PutOnClipboard(new wxBitmapDataObject(pv::ui::PictureOf(picture->GetBitmap())));
 }
 
 void CCompositeView::Export() {
@@ -414,7 +378,7 @@ void CCompositeView::Print(bool preview) {
     }
     wxPrintData data = CompositePrintData();
     if (preview) {
-        auto* p = new wxPrintPreview(new CCompositePrintout(m_core), new CCompositePrintout(m_core), &data);
+        auto* p = new wxPrintPreview(NewCompositePrintout(m_core), NewCompositePrintout(m_core), &data);
         if (!p->IsOk()) {
             delete p;
             return;
@@ -424,8 +388,8 @@ void CCompositeView::Print(bool preview) {
     }
     wxPrintDialogData dialogData(data);
     wxPrinter printer(&dialogData);
-    CCompositePrintout printout(m_core);
-    pv::ui::PrintOrTell(printer, this, printout, true, "The chart could not be printed.");
+    const std::unique_ptr<wxPrintout> printout(NewCompositePrintout(m_core));
+    pv::ui::PrintOrTell(printer, this, *printout, true, "The chart could not be printed.");
 }
 
 // ----- the frame -----

@@ -34,9 +34,6 @@ struct COMPOSITE_SERVICES {
 };
 extern COMPOSITE_SERVICES g_compositeServices;
 
-// The toolkit's picture of a canvas bitmap.
-wxBitmap CompositeBitmap(const pv::gfx::Bitmap& bitmap);
-
 // Where Export writes: the path and the chosen filter (1-5); "" when
 // cancelled. The save-file dialog unless a test puts its own.
 extern std::function<std::string(wxWindow* parent, int* filterIndex)> g_compositeExportChooser;

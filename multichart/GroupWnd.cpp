@@ -1,8 +1,8 @@
 #include "multichart/GroupWnd.h"
 
+#include "platform/ui/CanvasPictures.h"
 #include "shell/KestroApp.h"
 #include "shell/KestroConfig.h"
-#include "multichart/ComparisonPictureWnd.h"
 #include "platform/base/Prompt.h"
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/ui/DialogTemplate.h"
@@ -131,7 +131,7 @@ const pv::gfx::Bitmap& CGroupView::CurrentPicture() {
 }
 
 wxBitmap CGroupView::Picture() {
-    return MultiChartPicture(CurrentPicture());
+    return pv::ui::PictureOf(CurrentPicture());
 }
 
 void CGroupView::OnPaint() {
@@ -139,7 +139,7 @@ void CGroupView::OnPaint() {
     const wxSize size = GetClientSize();
     if (size.x <= 0 || size.y <= 0) return;
     CurrentPicture();
-    ShowPicture(dc, m_picture);
+    pv::ui::ShowPicture(dc, m_picture);
     ++m_paints;
 }
 

@@ -1,9 +1,10 @@
 #include "portfolio/PMonitorWnd.h"
+#include "platform/ui/CanvasPictures.h"
 #include "platform/ui/Clipboard.h"
 
 #include "shell/KestroApp.h"
 #include "shell/KestroConfig.h"
-#include "controls/CanvasPrintoutWnd.h"
+#include "platform/ui/CanvasPrintout.h"
 #include "data/KestroBlock.h"
 #include "data/KestroData.h"
 #include "lists/LocalList.h"
@@ -44,8 +45,6 @@ constexpr int kPrintDpi = 300;
 constexpr int kPageWidth = 11 * kPrintDpi;
 constexpr int kPageHeight = 17 * kPrintDpi / 2;
 
-wxColour GridColour(Colour c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -82,8 +81,8 @@ public:
     wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind) override {
         const CellStyle& s = m_m.m_grid.Cell(row + 1, col + 1).style;
         auto* attr = new wxGridCellAttr;
-        if (s.hasBack) attr->SetBackgroundColour(GridColour(s.back));
-        if (s.hasText) attr->SetTextColour(GridColour(s.text));
+        if (s.hasBack) attr->SetBackgroundColour(pv::ui::ColourOf(s.back));
+        if (s.hasText) attr->SetTextColour(pv::ui::ColourOf(s.text));
         const int h = s.align == CellAlign::Right ? wxALIGN_RIGHT : s.align == CellAlign::Centre ? wxALIGN_CENTRE
                                                                                                  : wxALIGN_LEFT;
         attr->SetAlignment(h, wxALIGN_CENTRE);
@@ -645,7 +644,7 @@ void CPMonitor::OnPrint() {
     }
     wxPrintDialogData data(pv::ui::ApplicationPrintData());
     wxPrinter printer(&data);
-    CCanvasPrintout printout(
+    pv::ui::CanvasPrintout printout(
         pv::ui::FromCp(m_strTitle), kPrintDpi, wxSize(kPageWidth, kPageHeight),
         [this](int w, int h) { return PositionPageGeometry(*this, w, h, kPrintDpi).pages; },
         [this, when](pv::gfx::Canvas& dc, int w, int h, int page) {

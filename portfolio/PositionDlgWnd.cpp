@@ -1,5 +1,6 @@
 #include "portfolio/PositionDlgWnd.h"
 
+#include "platform/ui/CanvasPictures.h"
 #include "platform/ui/ColourWell.h"
 #include "platform/ui/DialogTemplate.h"
 
@@ -23,7 +24,6 @@ namespace pv::portfolio {
 
 namespace {
 
-wxColour ToWx(Colour c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 Colour FromWx(const wxColour& c) {
     return static_cast<Colour>(c.Red()) | (static_cast<Colour>(c.Green()) << 8) | (static_cast<Colour>(c.Blue()) << 16);
 }
@@ -120,8 +120,8 @@ CPositionProp::CPositionProp(wxWindow* owner, const PositionPropValues& values,
     for (const char* t : {"Positive", "Negative", "Unchanged", "Totals"}) m_colourType->Append(t);
     c->Add(m_colourType, 1, wxEXPAND | wxALL, 6);
     auto* wells = new wxFlexGridSizer(2, wxSize(4, 4));
-    m_back = new pv::ui::ColourWell(colours, pmdlg::kBackWell, ToWx(values.colours[0]));
-    m_fore = new pv::ui::ColourWell(colours, pmdlg::kForeWell, ToWx(values.colours[1]));
+    m_back = new pv::ui::ColourWell(colours, pmdlg::kBackWell, pv::ui::ColourOf(values.colours[0]));
+    m_fore = new pv::ui::ColourWell(colours, pmdlg::kForeWell, pv::ui::ColourOf(values.colours[1]));
     AddLabelled(colours, wells, "Background:", m_back);
     AddLabelled(colours, wells, "Foreground:", m_fore);
     c->Add(wells, 0, wxALL, 6);
@@ -169,8 +169,8 @@ void CPositionProp::SelectColourType(int type) {
 
 void CPositionProp::ShowColourType() {
     const int type = std::max(m_colourType->GetSelection(), 0);
-    m_back->SetColour(ToWx(m_values.colours[static_cast<std::size_t>(type * 2)]));
-    m_fore->SetColour(ToWx(m_values.colours[static_cast<std::size_t>(type * 2 + 1)]));
+    m_back->SetColour(pv::ui::ColourOf(m_values.colours[static_cast<std::size_t>(type * 2)]));
+    m_fore->SetColour(pv::ui::ColourOf(m_values.colours[static_cast<std::size_t>(type * 2 + 1)]));
 }
 
 void CPositionProp::OnRebalance() {

@@ -1,5 +1,6 @@
 #include "profile/QuoteLineWnd.h"
 
+#include "platform/ui/CanvasPictures.h"
 #include "shell/KestroConfig.h"
 #include "platform/ui/MessageWindow.h"
 #include "platform/ui/SymbolKeys.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr int kBitmapFloor = 9;  // the marker bitmap's height is a floor for the line
-
-wxColour LineColour(uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 } // namespace
 
@@ -81,11 +80,11 @@ void CQuoteLine::OnPaint(wxPaintEvent&) {
     const wxSize size = GetClientSize();
     const profile::QUOTE_LINE_INPUT in = m_source ? m_source() : profile::QUOTE_LINE_INPUT{};
     const profile::QUOTE_LINE_TEXT t = profile::BuildQuoteLine(in, m_style);
-    dc.SetBrush(wxBrush(LineColour(t.back)));
+    dc.SetBrush(wxBrush(pv::ui::ColourOf(t.back)));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(0, 0, size.x, size.y);
     dc.SetFont(m_font);
-    dc.SetTextForeground(LineColour(t.text));
+    dc.SetTextForeground(pv::ui::ColourOf(t.text));
     const wxRect area(m_charWidth, 0, std::max(0, size.x - 2 * m_charWidth), size.y);
     auto width = [&dc](const std::string& s) { return dc.GetTextExtent(wxString::FromUTF8(s)).x; };
     const std::string& text = in.symbol.empty() ? t.full : profile::FittingText(t, area.width, width);

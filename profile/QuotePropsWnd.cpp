@@ -1,5 +1,6 @@
 #include "profile/QuotePropsWnd.h"
 
+#include "platform/ui/CanvasPictures.h"
 #include "profile/ProfileCalls.h"
 
 #include <wx/bookctrl.h>
@@ -14,7 +15,6 @@
 
 namespace {
 
-wxColour PropsColour(uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 uint32_t PropsRef(const wxColour& c) {
     return static_cast<uint32_t>(c.Red()) | static_cast<uint32_t>(c.Green()) << 8 | static_cast<uint32_t>(c.Blue()) << 16;
 }
@@ -95,7 +95,7 @@ CSnapProp::CSnapProp(wxWindow* parent, const QUOTE_PROPS& initial)
     for (int i = 0; i < 8; ++i) {
         cs->Add(new wxStaticText(colours, wxID_ANY, labels[i]), 0, wxALIGN_CENTER_VERTICAL);
         m_wells[static_cast<std::size_t>(i)] =
-            new wxColourPickerCtrl(colours, kWellIds[i], PropsColour(initial.colours[static_cast<std::size_t>(i)]));
+            new wxColourPickerCtrl(colours, kWellIds[i], pv::ui::ColourOf(initial.colours[static_cast<std::size_t>(i)]));
         cs->Add(m_wells[static_cast<std::size_t>(i)]);
     }
     auto* colourSizer = new wxBoxSizer(wxVERTICAL);

@@ -3,7 +3,7 @@
 
 #include "shell/KestroApp.h"
 #include "shell/KestroConfig.h"
-#include "controls/CanvasPrintoutWnd.h"
+#include "platform/ui/CanvasPrintout.h"
 #include "data/KestroData.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/Prompt.h"
@@ -563,7 +563,7 @@ void CReportView::Print() {
     data.SetAllPages(true);
     wxPrinter printer(&data);
     REPORT_PAGE_LAYOUT layout;
-    CCanvasPrintout printout(
+    pv::ui::CanvasPrintout printout(
         FromCp(setup.title), kReportPrintDpi, wxSize(),
         [&](int w, int h) {
             layout = LayoutReportPages(g, widths, w, h, kReportPrintDpi, setup.rowNumbers);

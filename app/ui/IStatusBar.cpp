@@ -1,4 +1,5 @@
 #include "app/ui/IStatusBar.h"
+#include "platform/ui/CanvasPictures.h"
 
 #include <strings.h>
 
@@ -26,8 +27,6 @@
 namespace {
 
 constexpr const char* kSection = "Status Bar";
-
-wxColour ToColour(uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 StatusProfile Profile() {
     StatusProfile p;
@@ -486,7 +485,7 @@ void CIStatusBar::OnPaint(wxPaintEvent&) {
         const Pane& p = m_panes[i];
         if (p.colours) {
             dc.SetPen(*wxTRANSPARENT_PEN);
-            dc.SetBrush(wxBrush(ToColour(p.colours->background)));
+            dc.SetBrush(wxBrush(pv::ui::ColourOf(p.colours->background)));
             dc.DrawRectangle(r);
         }
         if (i > 0) {
@@ -498,7 +497,7 @@ void CIStatusBar::OnPaint(wxPaintEvent&) {
             dc.DrawBitmap(p.bitmap, x, r.y + (r.height - p.bitmap.GetHeight()) / 2, true);
             x += p.bitmap.GetWidth() + 4;
         }
-        dc.SetTextForeground(p.colours ? ToColour(p.colours->text) : ink);
+        dc.SetTextForeground(p.colours ? pv::ui::ColourOf(p.colours->text) : ink);
         const wxRect textRect(x, r.y, std::max(0, r.GetRight() - x - 2), r.height);
         dc.SetClippingRegion(textRect);
         dc.DrawLabel(GetStatusText(i), textRect, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);

@@ -1,5 +1,6 @@
 #include "app/ui/ITabWnd.h"
 
+#include "platform/ui/CanvasPictures.h"
 #include "platform/ui/ClassicIds.h"
 #include "platform/ui/ScrollBarRoom.h"
 
@@ -10,8 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-wxColour FromRef(uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 wxColour Sys(wxSystemColour c) { return wxSystemSettings::GetColour(c); }
 
@@ -185,8 +184,8 @@ void CITabCtrl::OnPaint(wxPaintEvent&) {
     dc.SetPen(wxPen(Sys(wxSYS_COLOUR_WINDOWTEXT)));
     if (m_current >= 0 && m_current < GetTabCount()) {
         const int i = m_current;
-        const wxColour text = i < static_cast<int>(m_textColours.size()) ? FromRef(m_textColours[i]) : Sys(wxSYS_COLOUR_WINDOWTEXT);
-        const wxColour fill = i < static_cast<int>(m_fillColours.size()) ? FromRef(m_fillColours[i]) : Sys(wxSYS_COLOUR_WINDOW);
+        const wxColour text = i < static_cast<int>(m_textColours.size()) ? pv::ui::ColourOf(m_textColours[i]) : Sys(wxSYS_COLOUR_WINDOWTEXT);
+        const wxColour fill = i < static_cast<int>(m_fillColours.size()) ? pv::ui::ColourOf(m_fillColours[i]) : Sys(wxSYS_COLOUR_WINDOW);
         drawTab(i, text, fill, text, m_boldFont);
         // The base line runs across the strip, not under the current tab.
         const wxRect& r = rects[i];

@@ -1,5 +1,6 @@
 #include "app/ui/IndicesWnd.h"
 
+#include "platform/ui/CanvasPictures.h"
 #include "shell/KestroApp.h"
 #include "shell/KestroConfig.h"
 #include "app/ui/ProgressDlg.h"
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr unsigned kLoadingIndices = 5180;
-
-wxColour Colour(pv::gfx::COLORREF ref) { return wxColour(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
 
 wxRect ToWx(const pv::gfx::Rect& r, int dx = 0, int dy = 0) {
     return wxRect(r.left + dx, r.top + dy, r.Width(), r.Height());
@@ -137,7 +136,7 @@ void CIndicesWnd::Paint(wxDC& dc, const wxRegion& update) {
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     // The background, titles and names.
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(Colour(indices::kBack)));
+    dc.SetBrush(wxBrush(pv::ui::ColourOf(indices::kBack)));
     dc.DrawRectangle(wxPoint(0, 0), dc.GetSize());
     dc.SetTextForeground(*wxBLACK);
     for (const indices::Label& l : m_layout.labels) {
@@ -153,10 +152,10 @@ void CIndicesWnd::Paint(wxDC& dc, const wxRegion& update) {
         ++m_paintedCells;
         box.Deflate(1);
         // The sunken frame.
-        dc.SetPen(wxPen(Colour(indices::kFrameDark)));
+        dc.SetPen(wxPen(pv::ui::ColourOf(indices::kFrameDark)));
         dc.DrawLine(box.GetLeft(), box.GetBottom(), box.GetLeft(), box.GetTop());
         dc.DrawLine(box.GetLeft(), box.GetTop(), box.GetRight() + 1, box.GetTop());
-        dc.SetPen(wxPen(Colour(indices::kFrameLight)));
+        dc.SetPen(wxPen(pv::ui::ColourOf(indices::kFrameLight)));
         dc.DrawLine(box.GetLeft() + 1, box.GetBottom(), box.GetRight(), box.GetBottom());
         dc.DrawLine(box.GetRight(), box.GetBottom(), box.GetRight(), box.GetTop());
         box.Deflate(1);
@@ -167,9 +166,9 @@ void CIndicesWnd::Paint(wxDC& dc, const wxRegion& update) {
             pv::SendMessage(m_hub, WM_QF_COPYQUOTE, 0, reinterpret_cast<pv::LPARAM>(&request)) == 0) {
             const indices::CellLook look = indices::LookOf(c.entry, q);
             dc.SetPen(*wxTRANSPARENT_PEN);
-            dc.SetBrush(wxBrush(Colour(look.fill)));
+            dc.SetBrush(wxBrush(pv::ui::ColourOf(look.fill)));
             dc.DrawRectangle(box);
-            dc.SetTextForeground(Colour(look.ink));
+            dc.SetTextForeground(pv::ui::ColourOf(look.ink));
             const int u = m_layout.unit;
             wxRect column(box.x, box.y, m_layout.lastWidth, box.height);
             dc.DrawLabel(wxString::FromUTF8(look.last), column, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);

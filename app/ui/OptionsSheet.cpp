@@ -4,6 +4,7 @@
 #include "chartwnd/MacroEditorWnd.h"
 #include "controls/ListBoxesWnd.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/CanvasPictures.h"
 #include "platform/ui/ColourWell.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FileDialogs.h"
@@ -36,7 +37,6 @@ using pv::ui::ToCp;
 
 namespace {
 
-wxColour OptColour(uint32_t ref) { return wxColour(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
 uint32_t OptColourRef(const wxColour& c) {
     return c.Red() | (c.Green() << 8) | (static_cast<uint32_t>(c.Blue()) << 16);
 }
@@ -195,7 +195,7 @@ public:
         } wells[] = {{1750, &CHART_PAGE::up}, {1751, &CHART_PAGE::down}, {1781, &CHART_PAGE::candleUp},
                      {1782, &CHART_PAGE::candleDown}, {1780, &CHART_PAGE::vlineColor}};
         for (const auto& w : wells) {
-            auto* well = new pv::ui::ColourWell(this, w.id, OptColour(m_v.*w.colour));
+            auto* well = new pv::ui::ColourWell(this, w.id, pv::ui::ColourOf(m_v.*w.colour));
             Place(well, w.id);
             m_wells.push_back(well);
             well->Bind(wxEVT_COLOURPICKER_CHANGED, [this, c = w.colour, well](wxColourPickerEvent&) {

@@ -2,6 +2,7 @@
 
 #include "shell/KestroApp.h"
 #include "app/ui/ISplitterWnd.h"
+#include "platform/ui/CanvasPictures.h"
 #include "platform/ui/Pictures.h"
 
 #include <wx/imaglist.h>
@@ -21,8 +22,6 @@ public:
     explicit ListData(std::uint32_t data) : value(data) {}
     std::uint32_t value;
 };
-
-wxColour Colour(std::uint32_t ref) { return wxColour(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
 
 // The lists' 16-pixel pictures: volume bars, a green arrow up and a red one
 // down for the percent lists, the same as plain triangles for the price lists.
@@ -151,7 +150,7 @@ void CTopTenWnd::FillList() {
                 m_list->SetItem(item, c, wxString::FromUTF8(rows[i].texts[static_cast<std::size_t>(c)]));
         m_list->SetItemData(item, static_cast<long>(i));
         m_list->SetItemBackgroundColour(item, *wxWHITE);
-        m_list->SetItemTextColour(item, Colour(RowInk(item)));
+        m_list->SetItemTextColour(item, pv::ui::ColourOf(RowInk(item)));
     }
     m_list->Thaw();
 }

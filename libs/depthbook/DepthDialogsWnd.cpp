@@ -1,6 +1,7 @@
 #include "libs/depthbook/DepthDialogsWnd.h"
 
 #include "libs/depthbook/MarketBook.h"
+#include "platform/ui/CanvasPictures.h"
 #include "platform/ui/DialogTemplate.h"
 
 #include <wx/bookctrl.h>
@@ -19,8 +20,6 @@ using pv::gfx::COLORREF;
 wxIMPLEMENT_DYNAMIC_CLASS(CColorComboBox, wxOwnerDrawnComboBox);
 
 namespace {
-
-wxColour ToColour(COLORREF c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 wxFont ToFont(const pv::gfx::LogFont& lf) {
     const int height = pv::gfx::FontHeightInRange(lf.height);
@@ -56,11 +55,11 @@ void CColorComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flag
     if (item < 0 || item >= static_cast<int>(m_colors.size())) return;
     const COLORREF c = m_colors[static_cast<size_t>(item)];
     const wxRect swatch = wxRect(rect).Deflate(2);
-    dc.SetBrush(IsEnabled() ? wxBrush(ToColour(c)) : *wxLIGHT_GREY_BRUSH);
+    dc.SetBrush(IsEnabled() ? wxBrush(pv::ui::ColourOf(c)) : *wxLIGHT_GREY_BRUSH);
     // the frame: the colour's inverse when selected, else black
     const bool selected = (flags & wxODCB_PAINTING_SELECTED) != 0;
     const COLORREF inverse = pv::gfx::RGB(255 - (c & 0xFF), 255 - ((c >> 8) & 0xFF), 255 - ((c >> 16) & 0xFF));
-    dc.SetPen(wxPen(selected ? ToColour(inverse) : *wxBLACK));
+    dc.SetPen(wxPen(selected ? pv::ui::ColourOf(inverse) : *wxBLACK));
     dc.DrawRectangle(swatch);
 }
 
@@ -118,8 +117,8 @@ void CColorPage::ShowItem() {
 void CColorPage::ShowSample() {
     if (!m_sample) return;
     m_sample->SetFont(m_model.HeaderFont() ? m_headerFont : m_bodyFont);
-    m_sample->SetForegroundColour(ToColour(m_model.Foreground()));
-    m_sample->SetBackgroundColour(ToColour(m_model.Background()));
+    m_sample->SetForegroundColour(pv::ui::ColourOf(m_model.Foreground()));
+    m_sample->SetBackgroundColour(pv::ui::ColourOf(m_model.Background()));
     m_sample->Refresh();
 }
 

@@ -5,6 +5,7 @@
 #include "libs/pricewall/QuoteFields.h"
 #include "platform/base/Codepage.h"
 #include "platform/base/FileNames.h"
+#include "platform/ui/CanvasPictures.h"
 #include "platform/ui/ExistingFileChoice.h"
 
 #include <wx/app.h>
@@ -33,7 +34,6 @@ namespace {
 wxString FromCp(const std::string& s) { return wxString::FromUTF8(pv::Cp1252ToUtf8(s)); }
 std::string ToCp(const wxString& s) { return pv::Utf8ToCp1252(s.ToStdString(wxConvUTF8)); }
 
-wxColour ToColour(COLORREF c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 COLORREF FromColour(const wxColour& c) { return RGB(c.Red(), c.Green(), c.Blue()); }
 
 wxChoice* Choice(wxWindow* parent, int id, std::initializer_list<const char*> texts) {
@@ -347,7 +347,7 @@ void CQPropertySheet::MakeColors() {
                     {1018, "Down Text:"},    {1019, "Dn Text (-Tick):"}, {1020, "Zero Vol Back:"},
                     {1021, "Zero Vol Text:"}};
     for (int i = 0; i < 10; ++i) {
-        m_wells[i] = new wxColourPickerCtrl(page, kWells[i].id, ToColour(m_v.colors[static_cast<std::size_t>(i)]));
+        m_wells[i] = new wxColourPickerCtrl(page, kWells[i].id, pv::ui::ColourOf(m_v.colors[static_cast<std::size_t>(i)]));
         Row(grid, page, kWells[i].text, m_wells[i]);
     }
     m_schemes = new wxChoice(page, 1011);

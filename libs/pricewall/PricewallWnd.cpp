@@ -1,4 +1,5 @@
 #include "libs/pricewall/PricewallWnd.h"
+#include "platform/ui/CanvasPrintout.h"
 #include "platform/ui/Clipboard.h"
 
 #include "libs/pricewall/MonitorPrint.h"
@@ -612,50 +613,6 @@ struct PdfJob : IMonitorPrintJob {
 
 constexpr int kPrintDpi = 300;
 
-// The default printer's pages, one by one.
-class MonitorPrintout : public wxPrintout {
-public:
-    MonitorPrintout(const CPricewallCore& m, const std::string& title, const std::string& date)
-        : wxPrintout(FromCp(title)), m_monitor(m), m_title(title), m_date(date) {}
-    void OnPreparePrinting() override {
-        int w = 0, h = 0;
-        PageSize(w, h);
-        pv::gfx::RecordingCanvas measure(8, 8, kPrintDpi);
-        measure.SelectFont(MonitorPrinterFont(m_monitor, kPrintDpi, kPrintDpi));
-        const MonitorPrintGeometry g = ComputePrintGeometry(m_monitor, measure, w, h);
-        const int cells = static_cast<int>(PrintOrder(m_monitor).size());
-        m_pages = std::max(1, (cells + g.PerPage() - 1) / g.PerPage());
-    }
-    bool HasPage(int page) override { return page >= 1 && page <= m_pages; }
-    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
-        *minPage = *from = 1;
-        *maxPage = *to = m_pages;
-    }
-    bool OnPrintPage(int page) override {
-        wxDC* dc = GetDC();
-        auto* cr = dc ? static_cast<cairo_t*>(dc->GetImpl()->GetCairoContext()) : nullptr;
-        if (!cr) return false;
-        int w = 0, h = 0, ppiX = 0, ppiY = 0;
-        PageSize(w, h);
-        GetPPIPrinter(&ppiX, &ppiY);
-        pv::gfx::PrinterCanvas canvas(cr, ppiY > 0 ? ppiY : 72, w, h, kPrintDpi, true);
-        canvas.SelectFont(MonitorPrinterFont(m_monitor, kPrintDpi, kPrintDpi));
-        PrintMonitorPages(m_monitor, canvas, w, h, m_title, m_date, nullptr, page);
-        return canvas.Finish();
-    }
-
-private:
-    void PageSize(int& w, int& h) {
-        int mmW = 0, mmH = 0;
-        GetPageSizeMM(&mmW, &mmH);
-        w = std::max(1, static_cast<int>(mmW / 25.4 * kPrintDpi));
-        h = std::max(1, static_cast<int>(mmH / 25.4 * kPrintDpi));
-    }
-    const CPricewallCore& m_monitor;
-    std::string m_title, m_date;
-    int m_pages = 1;
-};
-
 } // namespace
 
 void CPricewallWnd::OnPrintPricewall() {
@@ -695,7 +652,21 @@ void CPricewallWnd::OnPrintPricewall() {
     wxPrintDialogData data;
     data.GetPrintData().SetPrinterName(wxString::FromUTF8(printerName.c_str()));
     wxPrinter printer(&data);
-    MonitorPrintout printout(*this, title, date);
+    // The default printer's pages, one by one.
+    pv::ui::CanvasPrintout printout(
+        FromCp(title), kPrintDpi, wxSize(),
+        [this](int w, int h) {
+            pv::gfx::RecordingCanvas measure(8, 8, kPrintDpi);
+            measure.SelectFont(MonitorPrinterFont(*this, kPrintDpi, kPrintDpi));
+            const MonitorPrintGeometry g = ComputePrintGeometry(*this, measure, w, h);
+            const int cells = static_cast<int>(PrintOrder(*this).size());
+            return (cells + g.PerPage() - 1) / g.PerPage();
+        },
+        [this, &title, &date](pv::gfx::Canvas& canvas, int w, int h, int page) {
+            canvas.SelectFont(MonitorPrinterFont(*this, kPrintDpi, kPrintDpi));
+            PrintMonitorPages(*this, canvas, w, h, title, date, nullptr, page);
+        },
+        true);
     if (!printer.Print(this, &printout, false)) Message("Unable to print monitor", 1);
 }
 

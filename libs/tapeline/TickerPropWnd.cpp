@@ -1,6 +1,7 @@
 #include "libs/tapeline/TickerPropWnd.h"
 
 #include "libs/tapeline/TickerText.h"
+#include "platform/ui/CanvasPictures.h"
 #include "platform/ui/ColourWell.h"
 #include "platform/ui/DialogTemplate.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-wxColour ToWx(pv::gfx::COLORREF c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 pv::gfx::COLORREF FromWx(const wxColour& c) {
     return static_cast<pv::gfx::COLORREF>(c.Red() | (c.Green() << 8) | (c.Blue() << 16));
 }
@@ -32,12 +32,12 @@ pv::ui::ColourWell* AttachWell(wxWindow* page, int id, pv::gfx::COLORREF colour)
     wxWindow* button = page->FindWindow(id);
     if (!button) return nullptr;
     if (auto* well = dynamic_cast<pv::ui::ColourWell*>(button)) {
-        well->SetColour(ToWx(colour));
+        well->SetColour(pv::ui::ColourOf(colour));
         return well;
     }
     const wxRect r = button->GetRect();
     button->Destroy();
-    return new pv::ui::ColourWell(page, id, ToWx(colour), r.GetPosition(), r.GetSize());
+    return new pv::ui::ColourWell(page, id, pv::ui::ColourOf(colour), r.GetPosition(), r.GetSize());
 }
 
 template <class T>
@@ -97,7 +97,7 @@ wxPanel* CTColorPg::Make(wxWindow* book) {
         switch (e.GetId()) {
         case 7015:
             m_colors.SetBackground(c);
-            if (pv::ui::ColourWell* grid = Well(7028)) grid->SetColour(ToWx(m_colors.m_clrGrid));
+            if (pv::ui::ColourWell* grid = Well(7028)) grid->SetColour(pv::ui::ColourOf(m_colors.m_clrGrid));
             break;
         case 7016: m_colors.m_clrText = c; break;
         case 7017: m_colors.m_clrUp = c; break;
