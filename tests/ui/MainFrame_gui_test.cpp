@@ -317,7 +317,7 @@ TEST(MainFrameGui, ChildWindowsTileSideBySideAndCascade) {
     const wxPoint overlap = cb.GetPosition() + wxPoint(20, pv::ui::MdiChildFrame::kBorder +
                                                                pv::ui::MdiClient::CaptionHeight() / 2);
     ASSERT_TRUE(ca.Contains(overlap));
-    EXPECT_TRUE(uitest::ScreenShows(mdi, overlap, a->GetBody()->GetBackgroundColour()));
+    EXPECT_TRUE(uitest::ScreenComesToShow(mdi, overlap, a->GetBody()->GetBackgroundColour()));
 
     // The Window menu lists the windows, the active one checked.
     wxMenu menu;

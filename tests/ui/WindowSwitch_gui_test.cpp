@@ -85,10 +85,12 @@ protected:
         return p;
     }
 
-    // Whether the screen shows an active caption at the overlap point: the
-    // second window is painted on top there.
-    bool SecondPaintedOnTop() {
-        return uitest::ScreenShows(mdi, Overlap(), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    // Whether the screen comes to show an active caption at the overlap
+    // point (the second window painted on top there), or with `onTop` false
+    // comes to show something else.
+    bool SecondPaintedOnTop(bool onTop = true) {
+        return uitest::ScreenComesToShow(mdi, Overlap(), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT),
+                                         onTop);
     }
 
     // Opens the Window menu with Alt+W over the active chart, goes to its
@@ -144,7 +146,7 @@ TEST_F(WindowSwitchPeer, WindowMenuByKeysBringsTheChosenChartUp) {
     ChooseFromWindowMenu(1);
     EXPECT_EQ(mdi->GetActiveChild(), first);
     EXPECT_EQ(mdi->ZOrder().front(), first);
-    EXPECT_FALSE(SecondPaintedOnTop());
+    EXPECT_TRUE(SecondPaintedOnTop(false));
     // The keys go on to the window that came up.
     EXPECT_TRUE(FocusIn(first));
 
@@ -162,7 +164,7 @@ TEST_F(WindowSwitchPeer, WindowMenuByMouseAndAClickOnALowerChart) {
     ClickInWindowMenu(0);
     EXPECT_EQ(mdi->GetActiveChild(), first);
     EXPECT_EQ(mdi->ZOrder().front(), first);
-    EXPECT_FALSE(SecondPaintedOnTop());
+    EXPECT_TRUE(SecondPaintedOnTop(false));
 
     // A click on what shows of the second chart below the first brings it up
     // and the next click lands in it.
@@ -242,11 +244,11 @@ TEST_F(WindowSwitchPeer, FullScreenKeepsTheStackAndTheWindowMenuWorks) {
     EXPECT_TRUE(SecondPaintedOnTop());
     ChooseFromWindowMenu(1);
     EXPECT_EQ(mdi->GetActiveChild(), first);
-    EXPECT_FALSE(SecondPaintedOnTop());
+    EXPECT_TRUE(SecondPaintedOnTop(false));
     uitest::MovePointer(first->GetBody(), wxPoint(40, 40));
     uitest::PressKey('s', wxMOD_ALT);
     ASSERT_TRUE(uitest::PumpUntil([this] { return !frame->IsFullScreen(); }));
     uitest::Pump();
     EXPECT_EQ(mdi->ZOrder().front(), first);
-    EXPECT_FALSE(SecondPaintedOnTop());
+    EXPECT_TRUE(SecondPaintedOnTop(false));
 }

@@ -151,7 +151,7 @@ TEST(WorkbookGui, TabsFollowTheWindowsAndTheCommandToggles) {
     ClickTab(mdi, 0);
     EXPECT_EQ(mdi->GetActiveChild(), a);
     // It paints on top: the screen shows its active caption over the others.
-    EXPECT_TRUE(uitest::ScreenShows(
+    EXPECT_TRUE(uitest::ScreenComesToShow(
         mdi, mdi->WorkArea().GetPosition() + wxPoint(10, pv::ui::MdiClient::CaptionHeight() / 2),
         wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
 

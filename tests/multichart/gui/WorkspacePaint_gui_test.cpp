@@ -111,7 +111,7 @@ void ExpectScreenShowsPicture(wxWindow* view, const wxBitmap& picture) {
     for (const wxPoint p : {wxPoint(size.x / 2, size.y / 2), wxPoint(size.x / 4, size.y / 3),
                             wxPoint(size.x * 3 / 4, size.y * 2 / 3), wxPoint(2, 2)}) {
         const wxColour c(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
-        EXPECT_TRUE(uitest::ScreenShows(view, p, c)) << "at " << p.x << "," << p.y;
+        EXPECT_TRUE(uitest::ScreenComesToShow(view, p, c)) << "at " << p.x << "," << p.y;
     }
 }
 

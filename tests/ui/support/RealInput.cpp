@@ -336,6 +336,10 @@ bool ScreenShows(wxWindow* w, const wxPoint& client, const wxColour& colour) {
            std::abs(image.GetBlue(0, 0) - colour.Blue()) < 40;
 }
 
+bool ScreenComesToShow(wxWindow* w, const wxPoint& client, const wxColour& colour, bool shows, int ms) {
+    return PumpUntil([&] { return ScreenShows(w, client, colour) == shows; }, ms);
+}
+
 int PixelsUnlikePicture(wxWindow* w, const wxImage& picture, const wxRect& within) {
     Pump();
     w->Update();

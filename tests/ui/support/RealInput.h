@@ -102,6 +102,12 @@ wxImage ScreenImage(const wxRect& box = wxRect());
 // coordinates), once the window has painted: what the user sees there, of
 // that window or of one over it.
 bool ScreenShows(wxWindow* w, const wxPoint& client, const wxColour& colour);
+// Whether the screen comes to show about `colour` there (or, with `shows`
+// false, comes to show something else) within `ms`: a loaded display
+// repaints late, so one read right after a change may still see the old
+// paint. What the user sees once the display has caught up.
+bool ScreenComesToShow(wxWindow* w, const wxPoint& client, const wxColour& colour, bool shows = true,
+                       int ms = 10000);
 // How many pixels of a window's client (of its part `within`, in client
 // coordinates, when given), of those on the screen, the screen shows other
 // than `picture` (the window's own picture of its client, drawn from its
