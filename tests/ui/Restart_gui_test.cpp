@@ -931,19 +931,22 @@ TEST_F(RestartPeer, ChartDocumentComesBack) {
             return !uitest::PumpUntil([] { return false; }, 200) && same >= 2 && Differences(now, away) > 0;
         },
         5000);
-    // (A click the toolbar did not take, as a loaded machine's first one
-    // may be, is given again.)
-    bool pressed = false;
-    for (int tries = 0; tries < 3 && !pressed; ++tries) {
-        sim.MouseClick();
-        pressed = uitest::PumpUntil([&] { return Differences(buttonNow(), hovered) > 0; }, 5000);
-    }
-    ASSERT_TRUE(pressed);
-    // The trendline dragged on the chart until it shows (a drag a loaded
-    // program did not take leaves the tool chosen and is made again).
+    // Clicked as a user clicks: the button held down until it shows
+    // pressed, then let go (a toggle: clicked once only).
+    sim.MouseDown();
+    const bool down = uitest::PumpUntil([&] { return Differences(buttonNow(), hovered) > 0; }, 10000);
+    sim.MouseUp();
+    ASSERT_TRUE(down);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Differences(buttonNow(), hovered) > 0; }, 10000));
+    // The trendline dragged on the chart until the chart has taken it: it
+    // shows, and the program has stored it with the server (the picture
+    // alone may differ by a note that the pointer brought up). On a loaded
+    // display the toolkit may still hand the first press after the click to
+    // the toolbar, and the drag is lost there; the tool stays chosen, and
+    // the drag is made again, as a user would.
     wxImage drawn;
     bool shows = false;
-    for (int tries = 0; tries < 2 && !shows; ++tries) {
+    for (int tries = 0; tries < 3 && !shows; ++tries) {
         sim.MouseMove(from);
         uitest::Pump(2);
         sim.MouseDown();
@@ -956,11 +959,11 @@ TEST_F(RestartPeer, ChartDocumentComesBack) {
         shows = uitest::PumpUntil(
             [&] {
                 drawn = ChartPicture();
-                return Differences(drawn, plain) > 0;
+                return Differences(drawn, plain) > 0 && Called("wp_annotation_set_properties(");
             },
             10000);
     }
-    ASSERT_TRUE(shows);
+    ASSERT_TRUE(shows) << "picture differs by " << Differences(drawn, plain);
     // What the chart shows once the drawing has ended (the first read that
     // differs may still hold the line being dragged).
     drawn = SettledChart();
