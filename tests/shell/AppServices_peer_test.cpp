@@ -5,7 +5,7 @@
 #include "tests/platform_base/support/TempDir.h"
 #include "shell/ListCombo.h"
 #include "platform/base/Prompt.h"
-#include "tests/support/StandinSuite.h"
+#include "tests/support/AppSessionSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +30,11 @@ public:
     int answer = pv::IDYES;
 };
 
-class AppServicesPeer : public pv::test::StandinSuite {
+class AppServicesPeer : public pv::test::AppSessionSuite {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(theApp.m_server, *standin_);
-        std::string message;
-        ASSERT_EQ(theApp.m_server.Logon("demo", "demo", &message, 0), 1);
+        AppSessionSuite::SetUp();
+        if (HasFatalFailure()) return;
         old_ = pv::SetPrompt(&answers_);
         // The list panes, as the main frame shows them.
         theApp.m_frame = APP_FRAME_SERVICES();
@@ -56,7 +54,7 @@ protected:
         theApp.m_activeList.ReleaseInstance();
         theApp.m_frame = APP_FRAME_SERVICES();
         pv::SetPrompt(old_);
-        theApp.m_server.Logoff();
+        AppSessionSuite::TearDown();
     }
     // The first securities of the stand-in's database.
     std::vector<std::string> StandinSymbols(int count) {
