@@ -12,7 +12,7 @@
 #include "tests/platform_base/support/TempDir.h"
 #include "tests/support/AppSessionSuite.h"
 
-#include "tests/commands/PromptAnswers.h"
+#include "tests/support/PromptAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@
 
 namespace {
 
-using cmdtest::Answers;
+using pv::test::Answers;
 
 
 class AppCommandsPeer : public pv::test::AppSessionSuite {

@@ -18,7 +18,7 @@
 #include "tests/platform_base/support/TempDir.h"
 #include "tests/support/AppSessionSuite.h"
 
-#include "tests/commands/PromptAnswers.h"
+#include "tests/support/PromptAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@
 
 namespace {
 
-using cmdtest::Answers;
+using pv::test::Answers;
 
 class AppToolsPeer : public pv::test::AppSessionSuite {
 protected:

@@ -6,6 +6,7 @@
 #include "shell/ListCombo.h"
 #include "platform/base/Prompt.h"
 #include "tests/support/AppSessionSuite.h"
+#include "tests/support/PromptAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,6 @@
 #include <vector>
 
 namespace {
-
-// Message boxes become answers; their texts are kept.
-class ServiceAnswers : public pv::Prompt {
-public:
-    int Show(const std::string& text, const std::string&, unsigned type) override {
-        shown.push_back(text);
-        const unsigned buttons = type & pv::kMbButtonMask;
-        return buttons == pv::MB_YESNO || buttons == pv::MB_YESNOCANCEL ? answer : pv::IDOK;
-    }
-    std::vector<std::string> shown;
-    int answer = pv::IDYES;
-};
 
 class AppServicesPeer : public pv::test::AppSessionSuite {
 protected:
@@ -71,7 +60,7 @@ protected:
         for (const auto& r : standin_->Calls()) out.push_back(r.call);
         return out;
     }
-    ServiceAnswers answers_;
+    pv::test::Answers answers_;
     pv::Prompt* old_ = nullptr;
     std::map<int, std::string> panes_;
     std::string comboName_;
