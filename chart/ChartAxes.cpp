@@ -30,12 +30,28 @@ struct AxisLabel {
 };
 
 // Lines and labels of one axis paint, drawn at once and written to SVG after.
+// The axis draws in the chart's grid and text colours (black on a monochrome
+// chart); while the painter lasts the canvas writes in the text colour,
+// centred over the labels' tops.
 class AxisPainter {
 public:
-    AxisPainter(Canvas& dc, const CChartLayout& l, COLORREF grid, COLORREF text)
-        : m_dc(dc), m_l(l), m_dotted{PS_DOT, 1, grid}, m_dashed{PS_DASH, 1, grid} {
-        (void)text;
+    AxisPainter(Canvas& dc, const CChartLayout& l, COLORREF gridColour, COLORREF textColour)
+        : grid(l.m_color ? gridColour : kBlack), text(l.m_color ? textColour : kBlack), m_dc(dc), m_l(l),
+          m_dotted{PS_DOT, 1, grid}, m_dashed{PS_DASH, 1, grid}, m_oldText(dc.SetTextColor(text)),
+          m_oldAlign(dc.SetTextAlign(TA_CENTER | TA_TOP)) {
+        dc.GetTextMetrics(tm);
     }
+    ~AxisPainter() {
+        m_dc.SetTextAlign(m_oldAlign);
+        m_dc.SetTextColor(m_oldText);
+    }
+    AxisPainter(const AxisPainter&) = delete;
+    AxisPainter& operator=(const AxisPainter&) = delete;
+
+    const COLORREF grid, text;
+    // The metrics of the canvas's font.
+    TextMetrics tm;
+
     void Line(int x, bool dashed) {
         const Pen old = m_dc.SelectPen(dashed ? m_dashed : m_dotted);
         m_dc.MoveTo(x, m_l.m_plotTop);
@@ -61,6 +77,8 @@ private:
     Canvas& m_dc;
     const CChartLayout& m_l;
     Pen m_dotted, m_dashed;
+    COLORREF m_oldText;
+    unsigned m_oldAlign;
 };
 
 } // namespace
@@ -70,12 +88,8 @@ int CKestroChart::DrawDateAxis(Canvas& dc, CChartLayout& layout) {
     if (tf >= TF_MIN1) return DrawTimeAxis(dc, layout);
     if (tf < 0) return 1;
     const bool mono = !layout.m_color;
-    const COLORREF gridC = mono ? kBlack : m_gridColor, textC = mono ? kBlack : m_textColor;
-    const COLORREF oldText = dc.SetTextColor(textC);
-    const unsigned oldAlign = dc.SetTextAlign(TA_CENTER | TA_TOP);
-    TextMetrics tm;
-    dc.GetTextMetrics(tm);
-    AxisPainter p(dc, layout, gridC, textC);
+    AxisPainter p(dc, layout, m_gridColor, m_textColor);
+    const TextMetrics& tm = p.tm;
     const int end = layout.AxisEndBar();
     const double w = layout.m_barWidth;
     auto fits = [&](const char* text, double bars) { return p.Width(text) <= w * bars; };
@@ -179,22 +193,20 @@ int CKestroChart::DrawDateAxis(Canvas& dc, CChartLayout& layout) {
     if (m_svg) {
         if (!p.lines.empty()) {
             m_svg->Printf("\t<g id=\"vgrid\" fill=\"none\" stroke=\"%s\" stroke-width=\"1\" font-family=\"Arial\" font-size=\"%d\" >\n",
-                          ColorName(gridC).c_str(), m_svgFontSize);
+                          ColorName(p.grid).c_str(), m_svgFontSize);
             for (const auto& l : p.lines)
                 m_svg->Printf("\t\t<line stroke-dasharray=\"%s\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" />\n",
                               l.dashed ? "18,6" : "3,3", l.x, layout.m_plotTop, l.x, layout.m_plotBottom);
             m_svg->Write("\t</g>\n");
         }
         if (!p.labels.empty()) {
-            m_svg->Printf("\t<g fill=\"%s\" stroke=\"none\" font-family=\"Arial\" font-size=\"%d\" >\n", ColorName(textC).c_str(),
+            m_svg->Printf("\t<g fill=\"%s\" stroke=\"none\" font-family=\"Arial\" font-size=\"%d\" >\n", ColorName(p.text).c_str(),
                           m_svgFontSize);
             for (const auto& l : p.labels)
                 m_svg->Printf("\t\t<text x=\"%d\" y=\"%d\">%s</text>\n", l.x, l.y + tm.tmHeight - 1, XmlEscape(l.text).c_str());
             m_svg->Write("\t</g>\n");
         }
     }
-    dc.SetTextAlign(oldAlign);
-    dc.SetTextColor(oldText);
     return 1;
 }
 
@@ -202,13 +214,8 @@ int CKestroChart::DrawTimeAxis(Canvas& dc, CChartLayout& layout) {
     const int tf = layout.m_timeFrame;
     const int m = tf == TF_MIN1 ? 1 : tf == TF_MIN5 ? 5 : tf == TF_MIN15 ? 15 : 60;
     const bool hourly = tf == TF_HOURLY;
-    const bool mono = !layout.m_color;
-    const COLORREF gridC = mono ? kBlack : m_gridColor, textC = mono ? kBlack : m_textColor;
-    const COLORREF oldText = dc.SetTextColor(textC);
-    const unsigned oldAlign = dc.SetTextAlign(TA_CENTER | TA_TOP);
-    TextMetrics tm;
-    dc.GetTextMetrics(tm);
-    AxisPainter p(dc, layout, gridC, textC);
+    AxisPainter p(dc, layout, m_gridColor, m_textColor);
+    const TextMetrics& tm = p.tm;
     const int count = GetBarCount(tf);
     const int first = std::max(layout.m_firstBar, 0);
     const int last = std::min(layout.m_lastBar, count - 1);
@@ -280,11 +287,11 @@ int CKestroChart::DrawTimeAxis(Canvas& dc, CChartLayout& layout) {
     }
     if (m_svg) {
         m_svg->Printf("\t<g fill=\"none\" stroke=\"%s\" stroke-width=\"1\" font-family=\"Arial\" font-size=\"%d\" >\n",
-                      ColorName(gridC).c_str(), m_svgFontSize);
+                      ColorName(p.grid).c_str(), m_svgFontSize);
         for (const auto& l : p.lines)
             m_svg->Printf("\t\t<line stroke-dasharray=\"%s\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" />\n", l.dashed ? "18,6" : "3,3",
                           l.x, layout.m_plotTop, l.x, layout.m_plotBottom);
-        const std::string tn = ColorName(textC);
+        const std::string tn = ColorName(p.text);
         for (const auto& l : hourLabels)
             m_svg->Printf("\t\t<text fill=\"%s\" stroke=\"none\" x=\"%d\" y=\"%d\">%s</text>\n", tn.c_str(), l.x,
                           bottom + tm.tmHeight - 1, XmlEscape(l.text).c_str());
@@ -293,7 +300,5 @@ int CKestroChart::DrawTimeAxis(Canvas& dc, CChartLayout& layout) {
                           bottom + 2 * tm.tmHeight - 2, XmlEscape(l.text).c_str());
         m_svg->Write("\t</g>\n");
     }
-    dc.SetTextAlign(oldAlign);
-    dc.SetTextColor(oldText);
     return 1;
 }

@@ -14,6 +14,32 @@ using namespace pv::gfx;
 
 namespace {
 
+// The points of bars first .. last of a series (x, and the value's y on a
+// linear scale), mapped a block of bars at a time: At asks for the bars in
+// order.
+class SeriesPoints {
+public:
+    SeriesPoints(const CChartLayout& layout, const float* values, int first, int last)
+        : m_layout(layout), m_toY(layout, false), m_values(values), m_first(first), m_last(last) {}
+
+    Point At(int i) {
+        const int j = static_cast<int>(static_cast<unsigned>(i - m_first) % kBlock);
+        if (j == 0) {
+            const int n = std::min(kBlock, m_last - i + 1);
+            m_layout.BarsToX(i, i + n - 1, m_xs);
+            m_toY.Map(m_values + i, n, m_ys);
+        }
+        return {m_xs[j], m_ys[j]};
+    }
+
+private:
+    static constexpr int kBlock = 256;
+    const CChartLayout& m_layout;
+    const CPaneYMap m_toY;
+    const float* m_values;
+    int m_first, m_last;
+    int m_xs[kBlock], m_ys[kBlock];
+};
 
 COLORREF Halve(COLORREF c) { return RGB(GetRValue(c) / 2, GetGValue(c) / 2, GetBValue(c) / 2); }
 
@@ -183,16 +209,9 @@ int CKestroChart::DrawHistogram(Canvas& dc, int source, COLORREF colour, COLORRE
     // bars narrower than a pixel share columns
     CColumnStrokes strokes(dc);
     const Pen* pen = nullptr;
-    const CPaneYMap toY(layout, false);
-    constexpr int kBlock = 256;
-    int xs[kBlock], ys[kBlock];
+    SeriesPoints points(layout, v, first, last);
     for (int i = first; i <= last; ++i) {
-        const int j = static_cast<int>(static_cast<unsigned>(i - first) % kBlock);
-        if (j == 0) {
-            const int n = std::min(kBlock, last - i + 1);
-            layout.BarsToX(i, i + n - 1, xs);
-            toY.Map(v + i, n, ys);
-        }
+        const Point at = points.At(i);
         float value = v[i];
         if (source == SLOT_VOLUME && value < 0) value = 0;
         bool up;
@@ -208,9 +227,9 @@ int CKestroChart::DrawHistogram(Canvas& dc, int source, COLORREF colour, COLORRE
             pen = want;
         }
         dc.SelectBrush(up ? posBrush : negBrush);
-        const int x = xs[j];
+        const int x = at.x;
         // a negative volume is drawn as none
-        const int y = source == SLOT_VOLUME && v[i] < 0 ? y0 : ys[j];
+        const int y = source == SLOT_VOLUME && v[i] < 0 ? y0 : at.y;
         const COLORREF barC = up ? (dirColour ? upC : colour) : (dirColour ? downC : colour2);
         const bool styled = !mono && !up;
         if (w > 6) {
@@ -363,18 +382,11 @@ int CKestroChart::DrawDeparture(Canvas& dc, int source, COLORREF colour, COLORRE
     };
     Point prev{layout.BarToX(first), z};
     pts.push_back(prev);
-    const CPaneYMap toY(layout, false);
-    constexpr int kBlock = 256;
-    int xs[kBlock], ys[kBlock];
+    SeriesPoints points(layout, v, first, last);
     for (int i = first; i <= last; ++i) {
-        const int j = static_cast<int>(static_cast<unsigned>(i - first) % kBlock);
-        if (j == 0) {
-            const int n = std::min(kBlock, last - i + 1);
-            layout.BarsToX(i, i + n - 1, xs);
-            toY.Map(v + i, n, ys);
-        }
-        const int x = xs[j];
-        const int y = ys[j];
+        const Point at = points.At(i);
+        const int x = at.x;
+        const int y = at.y;
         if (y == z) {
             pts.push_back({x, z});
             fill();
@@ -430,31 +442,28 @@ void CKestroChart::FillGradientPolygon(Canvas& dc, COLORREF colour, const Point*
         for (int j = 0; j < 3; ++j) ch[j] = (k * d[j] / N + (L[j] - d[j])) & 0xFF;
         return RGB(ch[0], ch[1], ch[2]);
     };
+    // A line across the area at y, in `lc`.
+    auto line = [&](int y, COLORREF lc) {
+        if (lc != current) {
+            dc.SelectPen(Pen::Solid(lc));
+            current = lc;
+        }
+        dc.MoveTo(minX, y);
+        dc.LineTo(maxX + 1, y);
+    };
     if (farY < baseY) {
         const int N = baseY - farY + 1;
         for (int k = 1;; ++k) {
             const int y = baseY - k + 1;
             if (y < minY) break;
-            const COLORREF lc = lineColour(k, N);
-            if (lc != current) {
-                dc.SelectPen(Pen::Solid(lc));
-                current = lc;
-            }
-            dc.MoveTo(minX, y);
-            dc.LineTo(maxX + 1, y);
+            line(y, lineColour(k, N));
         }
     } else if (maxY >= baseY) {
         const int N = farY - baseY + 1;
         for (int k = 1;; ++k) {
             const int y = baseY + k - 1;
             if (y > maxY) break;
-            const COLORREF lc = lineColour(k, N);
-            if (lc != current) {
-                dc.SelectPen(Pen::Solid(lc));
-                current = lc;
-            }
-            dc.MoveTo(minX, y);
-            dc.LineTo(maxX + 1, y);
+            line(y, lineColour(k, N));
         }
     }
     dc.SelectPen(oldPen);

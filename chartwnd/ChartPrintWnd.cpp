@@ -8,6 +8,7 @@
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/gfx/PrinterCanvas.h"
 #include "platform/ui/BusyGuard.h"
+#include "platform/ui/CanvasPictures.h"
 #include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ModalState.h"
@@ -16,7 +17,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/dcprint.h>
-#include <wx/image.h>
 #include <wx/print.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
@@ -138,17 +138,8 @@ public:
             // the preview: the page as a picture, fitted to the preview's page
             pv::gfx::ImageCanvas canvas(w, h, pv::gfx::kWhite, false, kPrintDpi);
             m_printer.PrintPage(canvas, page);
-            const pv::gfx::Bitmap& b = canvas.GetBitmap();
-            wxImage image(b.Width(), b.Height());
-            unsigned char* rgb = image.GetData();
-            for (int i = 0; i < b.Width() * b.Height(); ++i) {
-                const std::uint32_t c = b.Data()[i];
-                *rgb++ = static_cast<unsigned char>((c >> 16) & 0xFF);
-                *rgb++ = static_cast<unsigned char>((c >> 8) & 0xFF);
-                *rgb++ = static_cast<unsigned char>(c & 0xFF);
-            }
             FitThisSizeToPage(wxSize(w, h));
-            dc->DrawBitmap(wxBitmap(image), 0, 0, false);
+            dc->DrawBitmap(pv::ui::PictureOf(canvas.GetBitmap()), 0, 0, false);
         }
         return true;
     }

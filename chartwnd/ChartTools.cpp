@@ -379,6 +379,14 @@ void CChartTools::PressLine(Point p) {
     CaptureForDrag(Mode());
 }
 
+void CChartTools::PressShape(int mode, Point p) {
+    m_press = m_current = p;
+    m_shapeArmed = true;
+    m_shapeDrawn = false;
+    m_rubberShape = mode;
+    CaptureForDrag(mode);
+}
+
 void CChartTools::PressByMode(int mode, Point p) {
     const CChartLayout& l = m_view.m_layout;
     const bool barFrames = TimeFrame() <= 2;
@@ -403,11 +411,7 @@ void CChartTools::PressByMode(int mode, Point p) {
     case 9:
     case 23:
         if (IsPnF()) return;
-        m_press = m_current = p;
-        m_shapeArmed = true;
-        m_shapeDrawn = false;
-        m_rubberShape = mode;
-        CaptureForDrag(mode);
+        PressShape(mode, p);
         return;
     case 5:
     case 24:
@@ -469,11 +473,7 @@ void CChartTools::PressByMode(int mode, Point p) {
             ArmPopup(p);
             return;
         }
-        m_press = m_current = p;
-        m_shapeArmed = true;
-        m_shapeDrawn = false;
-        m_rubberShape = mode;
-        CaptureForDrag(mode);
+        PressShape(mode, p);
         return;
     case 15:
     case 18:
@@ -694,18 +694,32 @@ void CChartTools::FixBaseLine(Point p) {
     m_copyDrag = true;
 }
 
+bool CChartTools::EndRubberLine() {
+    if (!m_lineArmed) return false;
+    m_lineArmed = false;
+    ReleaseCapture();
+    if (!m_lineDrawn) return false;
+    EraseRubberLine();
+    m_lineDrawn = false;
+    return true;
+}
+
+bool CChartTools::EndRubberRect() {
+    if (!m_shapeArmed) return false;
+    m_shapeArmed = false;
+    ReleaseCapture();
+    if (m_shapeDrawn) EraseRubberRect();
+    m_shapeDrawn = false;
+    return true;
+}
+
 void CChartTools::ReleaseByMode(int mode, Point p) {
     const int right = RightLimit();
     switch (mode) {
     case 1:
     case 15:
     case 18: {
-        if (!m_lineArmed) return;
-        m_lineArmed = false;
-        ReleaseCapture();
-        if (!m_lineDrawn) return;
-        EraseRubberLine();
-        m_lineDrawn = false;
+        if (!EndRubberLine()) return;
         m_current = {std::min(p.x, right), p.y};
         Flush();
         if (mode == 1) {
@@ -725,20 +739,11 @@ void CChartTools::ReleaseByMode(int mode, Point p) {
     }
     case 6:
     case 22:
-        if (!m_lineArmed || m_baseFixed) return;
-        m_lineArmed = false;
-        ReleaseCapture();
-        if (!m_lineDrawn) return;
-        EraseRubberLine();
-        m_lineDrawn = false;
+        if (m_baseFixed || !EndRubberLine()) return;
         FixBaseLine(p);
         return;
     case 4:
-        if (!m_shapeArmed) return;
-        m_shapeArmed = false;
-        ReleaseCapture();
-        if (m_shapeDrawn) EraseRubberRect();
-        m_shapeDrawn = false;
+        if (!EndRubberRect()) return;
         Flush();
         if (std::abs(p.x - m_press.x) > 3 && m_out.zoomToSpan) {
             m_out.zoomToSpan(m_press.x, p.x);
@@ -747,18 +752,10 @@ void CChartTools::ReleaseByMode(int mode, Point p) {
         m_rubberRectOn = false;
         return;
     case 9:
-        if (!m_shapeArmed) return;
-        m_shapeArmed = false;
-        ReleaseCapture();
-        if (m_shapeDrawn) EraseRubberRect();
-        m_shapeDrawn = false;
+        EndRubberRect();
         return;
     case 23:
-        if (!m_shapeArmed) return;
-        m_shapeArmed = false;
-        ReleaseCapture();
-        if (m_shapeDrawn) EraseRubberRect();
-        m_shapeDrawn = false;
+        if (!EndRubberRect()) return;
         m_rubberRectOn = false;
         Flush();
         if (std::abs(p.x - m_press.x) < 4) return;

@@ -296,6 +296,14 @@ private:
     void InstallOutcomes();
 
     void PressLine(pv::gfx::Point p);
+    // A press that starts the rubber shape `mode` at p.
+    void PressShape(int mode, pv::gfx::Point p);
+    // The release of an armed rubber line: the pointer goes and a drawn line
+    // is taken off; false when no line was armed or drawn.
+    bool EndRubberLine();
+    // The release of an armed rubber rectangle: the pointer goes and a drawn
+    // rectangle is taken off; false when none was armed.
+    bool EndRubberRect();
     bool MoveLine(pv::gfx::Point p, int threshold);
     void PressByMode(int mode, pv::gfx::Point p);
     bool MoveByMode(int mode, pv::gfx::Point p, bool leftDown);

@@ -15,7 +15,6 @@
 #include <wx/display.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
-#include <cairo.h>
 
 #include <algorithm>
 
@@ -106,20 +105,9 @@ void CChartView::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     pv::gfx::ImageCanvas* canvas = m_core.BufferCanvas();
     if (!m_shown || !canvas) return;
-    const pv::gfx::Bitmap& buffer = canvas->GetBitmap();
-    const wxRect box = GetUpdateRegion().GetBox().Intersect(wxRect(0, 0, buffer.Width(), buffer.Height()));
-    if (box.IsEmpty()) return;
-    // The paint context draws with Cairo: the box goes to the screen straight
-    // from the back buffer's own surface, with no copy kept beside it.
-    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle())) {
-        cairo_save(cr);
-        cairo_set_source_surface(cr, cairo_get_target(canvas->Context()), 0, 0);
-        cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-        cairo_fill(cr);
-        cairo_restore(cr);
-        return;
-    }
-    dc.DrawBitmap(pv::ui::PictureOf(buffer), 0, 0, false);
+    // The box goes to the screen straight from the back buffer's pixels, with
+    // no copy kept beside them.
+    pv::ui::ShowPicture(dc, canvas->GetBitmap(), GetUpdateRegion().GetBox());
 }
 
 void CChartView::OnSize(wxSizeEvent& event) {

@@ -6,11 +6,11 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GlyphLibrary.h"
 #include "platform/gfx/ImageCanvas.h"
+#include "platform/ui/CanvasPictures.h"
 #include "platform/ui/EmptyListKeys.h"
 #include "platform/ui/SymbolKeys.h"
 
 #include <wx/dcmemory.h>
-#include <wx/image.h>
 #include <wx/settings.h>
 
 using namespace controls;
@@ -145,10 +145,7 @@ void CBitmapCombo::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int) const
     const wxColour back = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
     pv::gfx::ImageCanvas canvas(rect.width, rect.height, pv::gfx::RGB(back.Red(), back.Green(), back.Blue()));
     DrawBitmapComboItem(canvas, {0, 0, rect.width, rect.height}, picture);
-    const std::vector<unsigned char> rgb = canvas.GetBitmap().RgbBytes();
-    wxImage image(rect.width, rect.height);
-    std::copy(rgb.begin(), rgb.end(), image.GetData());
-    dc.DrawBitmap(wxBitmap(image), rect.x, rect.y);
+    dc.DrawBitmap(pv::ui::PictureOf(canvas.GetBitmap()), rect.x, rect.y);
 }
 
 wxCoord CBitmapCombo::OnMeasureItem(size_t item) const {

@@ -312,6 +312,11 @@ public:
     std::string m_webAddress;
 
 private:
+    // A frame's five bar series, writable.
+    struct FRAME_BARS {
+        float *close, *open, *high, *low, *volume;
+    };
+    FRAME_BARS FrameBars(int tf);
     void SizeFrame(int tf, int count);
     void ZeroFrame(int tf);
     void CleanFrame(int tf);

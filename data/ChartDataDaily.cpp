@@ -47,6 +47,12 @@ void CChartData::SizeFrame(int tf, int count) {
     }
 }
 
+CChartData::FRAME_BARS CChartData::FrameBars(int tf) {
+    PLOT_SLOT* b = m_base[tf];
+    return {b[SLOT_CLOSE].Values(), b[SLOT_OPEN].Values(), b[SLOT_HIGH].Values(), b[SLOT_LOW].Values(),
+            b[SLOT_VOLUME].Values()};
+}
+
 void CChartData::ZeroFrame(int tf) {
     const std::size_t n = static_cast<std::size_t>(m_barCount[tf]);
     for (PLOT_SLOT& s : m_base[tf]) s.values.assign(n, 0.0f);
@@ -60,11 +66,7 @@ void CChartData::ZeroFrame(int tf) {
 void CChartData::CleanFrame(int tf) {
     const int n = m_barCount[tf];
     if (n < 1) return;
-    float* c = m_base[tf][SLOT_CLOSE].Values();
-    float* o = m_base[tf][SLOT_OPEN].Values();
-    float* h = m_base[tf][SLOT_HIGH].Values();
-    float* l = m_base[tf][SLOT_LOW].Values();
-    float* v = m_base[tf][SLOT_VOLUME].Values();
+    const auto [c, o, h, l, v] = FrameBars(tf);
     FillGapsForward(c, n);
     FillGapsFromSeries(h, c, n);
     FillGapsFromSeries(l, c, n);
@@ -148,11 +150,7 @@ int CChartData::LoadDaily(CKestroBlock* block, const RTQUOTE* quoteIn, int merge
     const int count = m_barCount[TF_DAILY];
     const int offset = recordBars > 0 && recordBars < count ? count - recordBars : 0;
     const int dropped = recordBars > count ? recordBars - count : 0;
-    float* close = m_base[0][SLOT_CLOSE].Values();
-    float* open = m_base[0][SLOT_OPEN].Values();
-    float* high = m_base[0][SLOT_HIGH].Values();
-    float* low = m_base[0][SLOT_LOW].Values();
-    float* volume = m_base[0][SLOT_VOLUME].Values();
+    const auto [close, open, high, low, volume] = FrameBars(TF_DAILY);
     float* extra = m_extra[0].data();
     if (recordBars > 0) {
         block->GetCloses(close, count);
@@ -344,11 +342,7 @@ void CChartData::LoadStoredFrame(int tf, const COldTArrays& old, const CKestroBl
     const int len = old.GetSeriesLength(array);
     if (count < 1 || (len <= 0 && block->m_validBars < 1)) return;
     m_loaded[tf] = 1;
-    float* c = m_base[tf][SLOT_CLOSE].Values();
-    float* o = m_base[tf][SLOT_OPEN].Values();
-    float* h = m_base[tf][SLOT_HIGH].Values();
-    float* l = m_base[tf][SLOT_LOW].Values();
-    float* v = m_base[tf][SLOT_VOLUME].Values();
+    const auto [c, o, h, l, v] = FrameBars(tf);
 
     if (len > 0) {
         std::vector<int> dates(static_cast<std::size_t>(len));
@@ -390,11 +384,7 @@ void CChartData::FoldDailyBars(int tf) {
     const float* dh = m_base[0][SLOT_HIGH].Values();
     const float* dl = m_base[0][SLOT_LOW].Values();
     const float* dv = m_base[0][SLOT_VOLUME].Values();
-    float* c = m_base[tf][SLOT_CLOSE].Values();
-    float* o = m_base[tf][SLOT_OPEN].Values();
-    float* h = m_base[tf][SLOT_HIGH].Values();
-    float* l = m_base[tf][SLOT_LOW].Values();
-    float* v = m_base[tf][SLOT_VOLUME].Values();
+    const auto [c, o, h, l, v] = FrameBars(tf);
     const std::vector<uint16_t> serials = BarSerials(TF_DAILY);
     auto day = [&](int i) { return CKestroDay().SetSerial(serials[static_cast<std::size_t>(i)]); };
     auto samePeriod = [&](int later, int earlier) {
@@ -502,11 +492,7 @@ int CChartData::LoadTimeFrame(int tf) {
             running = monthEnd < m_lastDaily && (m_lastDaily.GetMonth() != newest.GetMonth() || m_lastDaily.GetYear() != newest.GetYear());
         }
     }
-    float* c = m_base[tf][SLOT_CLOSE].Values();
-    float* o = m_base[tf][SLOT_OPEN].Values();
-    float* h = m_base[tf][SLOT_HIGH].Values();
-    float* l = m_base[tf][SLOT_LOW].Values();
-    float* v = m_base[tf][SLOT_VOLUME].Values();
+    const auto [c, o, h, l, v] = FrameBars(tf);
     float* x = m_extra[tf].data();
     const float* dc = m_base[0][SLOT_CLOSE].Values();
     if (running) {
@@ -555,11 +541,7 @@ BOOL CChartData::ApplyQuote(const RTQUOTE* quoteIn) {
     // The quote hub's record is shared by every quote window: the corrections
     // below go to a copy.
     RTQUOTE quote = *quoteIn;
-    float* close = m_base[0][SLOT_CLOSE].Values();
-    float* open = m_base[0][SLOT_OPEN].Values();
-    float* high = m_base[0][SLOT_HIGH].Values();
-    float* low = m_base[0][SLOT_LOW].Values();
-    float* volume = m_base[0][SLOT_VOLUME].Values();
+    const auto [close, open, high, low, volume] = FrameBars(TF_DAILY);
     const int k = count - 1;
 
     // 2. volume increment
@@ -626,11 +608,7 @@ void CChartData::ApplyQuoteIntraday(int tf, const RTQUOTE& quote, float addedSha
     const int count = m_barCount[tf];
     const int code = tf - TF_MIN1;
     const int t = quote.hour * 100 + quote.minute;
-    float* c = m_base[tf][SLOT_CLOSE].Values();
-    float* o = m_base[tf][SLOT_OPEN].Values();
-    float* h = m_base[tf][SLOT_HIGH].Values();
-    float* l = m_base[tf][SLOT_LOW].Values();
-    float* v = m_base[tf][SLOT_VOLUME].Values();
+    const auto [c, o, h, l, v] = FrameBars(tf);
     const bool newBar = m_intradayDate[f] < today || t >= NextIntervalTime(code, m_intradayTime[f]);
     if (newBar) {
         int k = std::max(1, CountNewBars(tf, today, t));

@@ -38,6 +38,16 @@ std::vector<std::string> SplitFields(const std::string& text, std::size_t maximu
     return out;
 }
 
+// The transfer buffer of a load of the intraday frame f (0 one minute .. 3
+// one hour) of `symbol`; the frame counts as being filled from now on.
+CIntervalBlock StartIntervalLoad(const std::string& symbol, int f) {
+    g_intradayBusy = 1;
+    CIntervalBlock block;
+    block.Allocate(kIntervalMinutes[f], kIntradayBars[f]);
+    CopySymbolField(block.m_symbol, sizeof block.m_symbol, symbol);
+    return block;
+}
+
 bool SameSymbol(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -123,11 +133,7 @@ void CChartData::FillFromSnapshot(int tf, int hasSnapshot, const RTQUOTE* snapsh
     const int f = tf - TF_MIN1;
     const int n = m_barCount[tf];
     if (n < 1) return;
-    float* c = m_base[tf][SLOT_CLOSE].Values();
-    float* o = m_base[tf][SLOT_OPEN].Values();
-    float* h = m_base[tf][SLOT_HIGH].Values();
-    float* l = m_base[tf][SLOT_LOW].Values();
-    float* v = m_base[tf][SLOT_VOLUME].Values();
+    const auto [c, o, h, l, v] = FrameBars(tf);
     if (hasSnapshot && snapshot) {
         int t = std::clamp(snapshot->hour * 100 + snapshot->minute, 931, 1600);
         if (tf != TF_MIN1) t = FloorToInterval(f, t);
@@ -148,10 +154,7 @@ void CChartData::FillFromSnapshot(int tf, int hasSnapshot, const RTQUOTE* snapsh
 void CChartData::LoadIntervalBars(const std::string& symbol, int tf, int hasSnapshot, const RTQUOTE* snapshot) {
     if (tf < TF_MIN1 || tf > TF_HOURLY) return;
     const int f = tf - TF_MIN1;
-    g_intradayBusy = 1;
-    CIntervalBlock block;
-    block.Allocate(kIntervalMinutes[f], kIntradayBars[f]);
-    CopySymbolField(block.m_symbol, sizeof block.m_symbol, symbol);
+    CIntervalBlock block = StartIntervalLoad(symbol, f);
     const int n = m_barCount[tf];
     bool filled = false;
     if (g_pServerSession && g_pServerSession->IsLoggedOn()) {
@@ -188,10 +191,7 @@ void CChartData::LoadIntervalQuotes(const std::string& symbol, int tf, int hasSn
                                     const std::vector<std::string>* replyLines) {
     if (tf < TF_MIN1 || tf > TF_HOURLY) return;
     const int f = tf - TF_MIN1;
-    g_intradayBusy = 1;
-    CIntervalBlock block;
-    block.Allocate(kIntervalMinutes[f], kIntradayBars[f]);
-    CopySymbolField(block.m_symbol, sizeof block.m_symbol, symbol);
+    CIntervalBlock block = StartIntervalLoad(symbol, f);
     const int limit = tf == TF_HOURLY ? 1700 : 1600;
     int used = 0, pos = block.m_count;
     int64_t prevStamp = 0;

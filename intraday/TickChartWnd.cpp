@@ -1,7 +1,6 @@
 #include "intraday/TickChartWnd.h"
 
 #include "platform/gfx/ImageCanvas.h"
-#include "platform/gfx/KeptPicture.h"
 #include "platform/ui/CanvasPictures.h"
 
 #include <wx/dcclient.h>
@@ -100,16 +99,8 @@ wxBitmap CTickChart::Picture() const {
 
 void CTickChart::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    const wxRect box = GetUpdateRegion().GetBox();
-    const pv::gfx::Rect r{box.x, box.y, box.x + box.width, box.y + box.height};
-    const pv::gfx::Bitmap& buffer = m_core.Buffer();
-    const pv::gfx::Rect part = r.Intersect(pv::gfx::Rect{0, 0, buffer.Width(), buffer.Height()});
-    if (part.IsEmpty()) return;
     // Straight from the chart's buffer: no picture of the part is made.
-    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle()))
-        pv::gfx::ShowPixels(cr, buffer, part);
-    else
-        dc.DrawBitmap(pv::ui::PictureOf(buffer, part), part.left, part.top, false);
+    pv::ui::ShowPicture(dc, m_core.Buffer(), GetUpdateRegion().GetBox());
 }
 
 void CTickChart::OnSize(wxSizeEvent& event) {

@@ -26,6 +26,15 @@ Ext MeanOf(const float* series, int first, int last)
     return sum / (last - first + 1);
 }
 
+// The bars before the first whole window of p bars read 0; false when the
+// series has no whole window.
+bool ZeroLead(float* output, int p, int count)
+{
+    for (int i = 0; i < count && i < p - 1; ++i)
+        output[i] = 0.0f;
+    return count >= p;
+}
+
 } // namespace
 
 float CalcMean(const float* series, int first, int last)
@@ -96,11 +105,8 @@ public:
             return RunAvx2(i, output, carried, perBar, limit);
         State state = carried;
         const int p = m_p;
-        const int end = std::min({m_count, i + kSpan, limit});
-        Bounds(i - p + 1, end);
         Ext s1, s2;
-        output[i] = First(i, s1, s2);
-        state = perBar(i, state);
+        const int end = Open(i, limit, output, s1, s2, state, perBar);
         __m128d sum = _mm_set1_pd(s1), squares = _mm_set1_pd(s2);
         const __m128d zero = _mm_setzero_pd();
         int j = i + 1;
@@ -129,6 +135,19 @@ public:
     }
 
 private:
+    // The start of the stretch of bars from i: its error bounds, bar i's
+    // deviation into output[i] with its window's sums, and `state` after bar
+    // i; returns the stretch's end (before `limit` at the latest).
+    template <class State, class PerBar>
+    int Open(int i, int limit, float* output, Ext& s1, Ext& s2, State& state, PerBar& perBar)
+    {
+        const int end = std::min({m_count, i + kSpan, limit});
+        Bounds(i - m_p + 1, end);
+        output[i] = First(i, s1, s2);
+        state = perBar(i, state);
+        return end;
+    }
+
     // The sums of the window ending at bar i, and its deviation.
     float First(int i, Ext& s1, Ext& s2) const
     {
@@ -163,11 +182,8 @@ private:
     {
         State state = carried;
         const int p = m_p;
-        const int end = std::min({m_count, i + kSpan, limit});
-        Bounds(i - p + 1, end);
         Ext s1, s2;
-        output[i] = First(i, s1, s2);
-        state = perBar(i, state);
+        const int end = Open(i, limit, output, s1, s2, state, perBar);
         __m256d sum = _mm256_set1_pd(s1), squares = _mm256_set1_pd(s2);
         int j = i + 1;
         for (; j + 4 <= end; j += 4) {
@@ -613,9 +629,7 @@ private:
 void CalcMovingStdDev(const float* source, float* output, int period, int count)
 {
     const int p = Period(period);
-    for (int i = 0; i < count && i < p - 1; ++i)
-        output[i] = 0.0f;
-    if (count < p)
+    if (!ZeroLead(output, p, count))
         return;
     int none = 0;
     if (Avx512Form()) {
@@ -1358,9 +1372,7 @@ void LeastSquaresRunning(const float* source, float* output, int p, Ext sx, Ext 
 void CalcLeastSquaresAverage(const float* source, float* output, int period, int count)
 {
     const int p = Period(period);
-    for (int i = 0; i < count && i < p - 1; ++i)
-        output[i] = 0.0f;
-    if (count < p)
+    if (!ZeroLead(output, p, count))
         return;
     Ext sx = 0, sxx = 0;
     for (int x = 1; x <= p; ++x) {

@@ -3,14 +3,12 @@
 #include "libs/depthbook/DepthDialogsWnd.h"
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/gfx/KeptPicture.h"
+#include "platform/ui/CanvasPictures.h"
 
 #include <wx/dcclient.h>
 #include <wx/fontdlg.h>
-#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
-
-#include <cstring>
 
 extern void InitDepthbookXrc();
 
@@ -158,10 +156,7 @@ void CMarketWnd::PaintNow() {
 wxBitmap CMarketWnd::Picture() {
     PaintBuffer();
     ++m_pictures;
-    const std::vector<unsigned char> rgb = m_bitmap->RgbBytes();
-    wxImage image(m_bitmap->Width(), m_bitmap->Height(), false);
-    std::memcpy(image.GetData(), rgb.data(), rgb.size());
-    return wxBitmap(image, 24);
+    return pv::ui::PictureOf(*m_bitmap);
 }
 
 void CMarketWnd::OnPaint(wxPaintEvent&) {

@@ -1,4 +1,5 @@
 #include "libs/pricewall/PricewallWnd.h"
+#include "platform/ui/CanvasPictures.h"
 #include "platform/ui/CanvasPrintout.h"
 #include "platform/ui/Clipboard.h"
 
@@ -15,10 +16,7 @@
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/print.h>
-#include <wx/rawbmp.h>
 #include <wx/utils.h>
-
-#include <cairo.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -298,53 +296,13 @@ void CPricewallWnd::PaintDirty() {
 void CPricewallWnd::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     PaintDirty();
-    pv::gfx::Bitmap& b = m_back->GetBitmap();
-    const wxRect box = GetUpdateRegion().GetBox().Intersect(wxRect(0, 0, b.Width(), b.Height()));
-    if (box.IsEmpty()) return;
-    // The back buffer's pixels (0x00RRGGBB words) are what the display's
-    // drawing context takes as they are: no copy into a toolkit bitmap.
-    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle())) {
-        cairo_surface_t* surface = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(b.Data()), CAIRO_FORMAT_RGB24, b.Width(), b.Height(),
-            b.Width() * static_cast<int>(sizeof *b.Data()));
-        cairo_save(cr);
-        cairo_set_source_surface(cr, surface, 0, 0);
-        cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-        cairo_fill(cr);
-        cairo_restore(cr);
-        cairo_surface_destroy(surface);
-        return;
-    }
-    wxBitmap out(box.width, box.height, 24);
-    {
-        wxNativePixelData data(out);
-        if (!data) return;
-        wxNativePixelData::Iterator row(data);
-        for (int y = 0; y < box.height; ++y) {
-            wxNativePixelData::Iterator px = row;
-            const std::uint32_t* src = b.Data() + static_cast<std::size_t>(box.y + y) * b.Width() + box.x;
-            for (int x = 0; x < box.width; ++x, ++px) {
-                px.Red() = static_cast<unsigned char>(src[x] >> 16);
-                px.Green() = static_cast<unsigned char>(src[x] >> 8);
-                px.Blue() = static_cast<unsigned char>(src[x]);
-            }
-            row.OffsetY(data, 1);
-        }
-    }
-    dc.DrawBitmap(out, box.x, box.y, false);
+    // The back buffer's pixels go to the display as they are.
+    pv::ui::ShowPicture(dc, m_back->GetBitmap(), GetUpdateRegion().GetBox());
 }
 
 wxBitmap CPricewallWnd::Picture() {
     PaintDirty();
-    pv::gfx::Bitmap& b = m_back->GetBitmap();
-    wxImage image(b.Width(), b.Height(), false);
-    unsigned char* out = image.GetData();
-    for (int i = 0; i < b.Width() * b.Height(); ++i) {
-        *out++ = static_cast<unsigned char>(b.Data()[i] >> 16);
-        *out++ = static_cast<unsigned char>(b.Data()[i] >> 8);
-        *out++ = static_cast<unsigned char>(b.Data()[i]);
-    }
-    return wxBitmap(image, 24);
+    return pv::ui::PictureOf(m_back->GetBitmap());
 }
 
 void CPricewallWnd::OnSizeEvent(wxSizeEvent& e) {

@@ -1,9 +1,8 @@
 #include "libs/tapeline/BackBufferWnd.h"
+#include "platform/ui/CanvasPictures.h"
 
 #include <cairo.h>
 #include <wx/dcmemory.h>
-#include <wx/graphics.h>
-#include <wx/image.h>
 
 #include <algorithm>
 #include <cstring>
@@ -47,35 +46,9 @@ void BackBuffer::MoveLeft(const pv::gfx::Rect& box, int dx) {
 
 void BackBuffer::Blit(wxDC& dc, const wxRect& area) const {
     if (!m_canvas) return;
-    const wxRect box = area.Intersect(wxRect(0, 0, m_width, m_height));
-    if (box.IsEmpty()) return;
-    // The device context draws with cairo (the toolkit's GTK 3 port): the
-    // box goes straight from the picture's own surface, with no copy.
-    if (wxGraphicsContext* gc = dc.GetGraphicsContext()) {
-        if (auto* cr = static_cast<cairo_t*>(gc->GetNativeContext())) {
-            cairo_surface_t* surface = cairo_get_target(m_canvas->Context());
-            cairo_surface_flush(surface);
-            cairo_save(cr);
-            cairo_set_source_surface(cr, surface, 0, 0);
-            cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-            cairo_fill(cr);
-            cairo_restore(cr);
-            return;
-        }
-    }
-    // Any other device context: the box as a toolkit image.
-    wxImage image(box.width, box.height, false);
-    unsigned char* out = image.GetData();
-    const std::uint32_t* p = const_cast<pv::gfx::ImageCanvas&>(*m_canvas).GetBitmap().Data();
-    for (int y = 0; y < box.height; ++y) {
-        const std::uint32_t* r = p + static_cast<std::size_t>(box.y + y) * m_width + box.x;
-        for (int x = 0; x < box.width; ++x) {
-            *out++ = static_cast<unsigned char>(r[x] >> 16);
-            *out++ = static_cast<unsigned char>(r[x] >> 8);
-            *out++ = static_cast<unsigned char>(r[x]);
-        }
-    }
-    dc.DrawBitmap(wxBitmap(image, 24), box.x, box.y, false);
+    // The box goes straight from the picture's own pixels where the device
+    // context draws with Cairo (the toolkit's GTK 3 port), with no copy.
+    pv::ui::ShowPicture(dc, const_cast<pv::gfx::ImageCanvas&>(*m_canvas).GetBitmap(), area);
 }
 
 wxBitmap BackBuffer::ToBitmap() const {

@@ -1,8 +1,9 @@
 #pragma once
 // The drawing layer's colours and pictures as the toolkit's: a COLORREF
 // (0x00BBGGRR) as a wxColour, a canvas's picture (or a box of it) as a 24-bit
-// wxBitmap, and a kept picture put on a paint. Inline, so that the shared libraries, which link nothing of
-// the window layer, use them too.
+// wxBitmap, and a picture (a box of it, or a kept one) put on a paint.
+// Inline, so that the shared libraries, which link nothing of the window
+// layer, use them too.
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GdiTypes.h"
 #include "platform/gfx/KeptPicture.h"
@@ -10,6 +11,7 @@
 #include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/dc.h>
+#include <wx/gdicmn.h>
 #include <wx/rawbmp.h>
 
 #include <algorithm>
@@ -52,6 +54,19 @@ inline wxBitmap PictureOf(const pv::gfx::Bitmap& picture, const pv::gfx::Rect& b
 // The whole picture as a toolkit bitmap (1 x 1 black for an empty one).
 inline wxBitmap PictureOf(const pv::gfx::Bitmap& picture) {
     return PictureOf(picture, pv::gfx::Rect{0, 0, picture.Width(), picture.Height()});
+}
+
+// Puts the part `box` of `picture` (a paint's update box, say) on a paint's
+// context at the same place: straight from the pixels where the context draws
+// with Cairo (nothing is copied beside them), else as a bitmap of the part.
+inline void ShowPicture(wxDC& dc, const pv::gfx::Bitmap& picture, const wxRect& box) {
+    const pv::gfx::Rect part = pv::gfx::Rect{box.x, box.y, box.x + box.width, box.y + box.height}.Intersect(
+        pv::gfx::Rect{0, 0, picture.Width(), picture.Height()});
+    if (part.IsEmpty()) return;
+    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle()))
+        pv::gfx::ShowPixels(cr, picture, part);
+    else
+        dc.DrawBitmap(PictureOf(picture, part), part.left, part.top, false);
 }
 
 // Puts a kept picture on a paint's context as its pixels are (the toolkit's

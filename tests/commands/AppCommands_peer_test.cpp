@@ -10,9 +10,9 @@
 #include "series/ChartMacro.h"
 #include "server/ResultSet.h"
 #include "tests/platform_base/support/TempDir.h"
-#include "tests/support/StandinSuite.h"
+#include "tests/support/AppSessionSuite.h"
 
-#include "tests/commands/PromptAnswers.h"
+#include "tests/support/PromptAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +23,14 @@
 
 namespace {
 
-using cmdtest::Answers;
+using pv::test::Answers;
 
 
-class AppCommandsPeer : public pv::test::StandinSuite {
+class AppCommandsPeer : public pv::test::AppSessionSuite {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(theApp.m_server, *standin_);
-        std::string message;
-        ASSERT_EQ(theApp.m_server.Logon("demo", "demo", &message, 0), 1);
+        AppSessionSuite::SetUp();
+        if (HasFatalFailure()) return;
         old_ = pv::SetPrompt(&answers_);
         theApp.m_frame = APP_FRAME_SERVICES();
         theApp.m_frame.setStatusPaneText = [this](int pane, const std::string& text, bool) { panes_[pane] = text; };
@@ -50,7 +48,7 @@ protected:
         theApp.m_workList = CISList();
         theApp.m_frame = APP_FRAME_SERVICES();
         pv::SetPrompt(old_);
-        theApp.m_server.Logoff();
+        AppSessionSuite::TearDown();
     }
     // The active list holding `symbols` in an instance of its own.
     void FillActive(std::vector<std::string> symbols) {

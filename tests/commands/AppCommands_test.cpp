@@ -13,7 +13,7 @@
 #include "series/ChartMacro.h"
 #include "tests/platform_base/support/TempDir.h"
 
-#include "tests/commands/PromptAnswers.h"
+#include "tests/support/PromptAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@
 
 namespace {
 
-using cmdtest::Answers;
+using pv::test::Answers;
 
 using appcmd::COMMAND_FACTS;
 using appcmd::COMMAND_ROW;

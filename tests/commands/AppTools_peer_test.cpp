@@ -16,9 +16,9 @@
 #include "store/AnnotationCalls.h"
 #include "store/Trendline.h"
 #include "tests/platform_base/support/TempDir.h"
-#include "tests/support/StandinSuite.h"
+#include "tests/support/AppSessionSuite.h"
 
-#include "tests/commands/PromptAnswers.h"
+#include "tests/support/PromptAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +30,13 @@
 
 namespace {
 
-using cmdtest::Answers;
+using pv::test::Answers;
 
-class AppToolsPeer : public pv::test::StandinSuite {
+class AppToolsPeer : public pv::test::AppSessionSuite {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(theApp.m_server, *standin_);
-        std::string message;
-        ASSERT_EQ(theApp.m_server.Logon("demo", "demo", &message, 0), 1);
+        AppSessionSuite::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(pv::test::LoadCalendarFrom(theApp.m_server));
         old_ = pv::SetPrompt(&answers_);
         theApp.m_frame = APP_FRAME_SERVICES();
@@ -54,7 +52,7 @@ protected:
         theApp.m_activeList = CISList();
         theApp.m_workList = CISList();
         pv::SetPrompt(old_);
-        theApp.m_server.Logoff();
+        AppSessionSuite::TearDown();
     }
     std::unique_ptr<CResultSet> Query(std::string call) {
         return std::unique_ptr<CResultSet>(theApp.m_server.QueryData(call));

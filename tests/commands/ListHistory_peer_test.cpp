@@ -12,7 +12,7 @@
 #include "reports/Report.h"
 #include "reports/ReportGrid.h"
 #include "server/ResultSet.h"
-#include "tests/commands/PromptAnswers.h"
+#include "tests/support/PromptAnswers.h"
 #include "tests/platform_base/support/TempDir.h"
 #include "tests/support/StandinSuite.h"
 #include "tests/ui/support/StandinSession.h"
@@ -57,7 +57,7 @@ protected:
         };
         return h;
     }
-    cmdtest::Answers answers_;
+    pv::test::Answers answers_;
     pv::Prompt* old_ = nullptr;
     std::string proposed_;
     pvtest::TempDir dir_;

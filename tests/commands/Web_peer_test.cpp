@@ -12,7 +12,7 @@
 #include "shell/KestroConfig.h"
 #include "server/CallBuilder.h"
 #include "server/ResultSet.h"
-#include "tests/support/StandinSuite.h"
+#include "tests/support/AppSessionSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +22,10 @@
 
 namespace {
 
-class WebPeer : public pv::test::StandinSuite {
+class WebPeer : public pv::test::AppSessionSuite {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(theApp.m_server, *standin_);
-        std::string message;
-        ASSERT_EQ(theApp.m_server.Logon("demo", "demo", &message, 0), 1) << message;
-    }
     void TearDown() override {
-        theApp.m_server.Logoff();
+        AppSessionSuite::TearDown();
         g_config.m_webLinks.clear();
         g_config.m_webLinkDelimiters.clear();
         g_config.m_webLinkText.clear();

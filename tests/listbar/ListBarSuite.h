@@ -8,17 +8,15 @@
 #include "listbar/IListView.h"
 #include "lists/ISList.h"
 #include "platform/base/Prompt.h"
-#include "tests/support/StandinSuite.h"
+#include "tests/support/AppSessionSuite.h"
 #include "tests/ui/support/DialogChecks.h"
 #include "tests/ui/support/WxTestEnv.h"
 
-class ListBarSuite : public pv::test::StandinSuite {
+class ListBarSuite : public pv::test::AppSessionSuite {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(theApp.m_server, *standin_);
-        std::string message;
-        ASSERT_EQ(theApp.m_server.Logon("demo", "demo", &message, 0), 1);
+        AppSessionSuite::SetUp();
+        if (HasFatalFailure()) return;
         previousPrompt = pv::SetPrompt(&answers);
         CISList::s_nextInstanceId = 2;
         frame = new CMainFrame;
@@ -35,7 +33,7 @@ protected:
         theApp.m_listHistory.Clear(theApp.m_activeList);
         theApp.m_activeList.ReleaseInstance();
         theApp.m_activeList.ClearProperties();
-        theApp.m_server.Logoff();
+        AppSessionSuite::TearDown();
         theApp.m_server.m_loggedOn = 0;
         pv::SetPrompt(previousPrompt);
     }

@@ -6,7 +6,7 @@
 #include "filters/WorkFilter.h"
 #include "platform/base/Prompt.h"
 #include "server/ResultSet.h"
-#include "tests/support/StandinSuite.h"
+#include "tests/support/AppSessionSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +26,11 @@ public:
     int answer = pv::IDYES;
 };
 
-class AppFiltersPeer : public pv::test::StandinSuite {
+class AppFiltersPeer : public pv::test::AppSessionSuite {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(theApp.m_server, *standin_);
-        std::string message;
-        ASSERT_EQ(theApp.m_server.Logon("demo", "demo", &message, 0), 1);
+        AppSessionSuite::SetUp();
+        if (HasFatalFailure()) return;
         old_ = pv::SetPrompt(&answers_);
         theApp.m_frame = APP_FRAME_SERVICES();
         theApp.m_activeFilter.ResetContents();
@@ -47,7 +45,7 @@ protected:
         theApp.m_activeFilter.ResetContents();
         theApp.m_frame = APP_FRAME_SERVICES();
         pv::SetPrompt(old_);
-        theApp.m_server.Logoff();
+        AppSessionSuite::TearDown();
     }
     std::unique_ptr<CResultSet> Ask(std::string call) {
         return std::unique_ptr<CResultSet>(theApp.FilterQuery()(call));

@@ -5,7 +5,8 @@
 #include "tests/platform_base/support/TempDir.h"
 #include "shell/ListCombo.h"
 #include "platform/base/Prompt.h"
-#include "tests/support/StandinSuite.h"
+#include "tests/support/AppSessionSuite.h"
+#include "tests/support/PromptAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +19,11 @@
 
 namespace {
 
-// Message boxes become answers; their texts are kept.
-class ServiceAnswers : public pv::Prompt {
-public:
-    int Show(const std::string& text, const std::string&, unsigned type) override {
-        shown.push_back(text);
-        const unsigned buttons = type & pv::kMbButtonMask;
-        return buttons == pv::MB_YESNO || buttons == pv::MB_YESNOCANCEL ? answer : pv::IDOK;
-    }
-    std::vector<std::string> shown;
-    int answer = pv::IDYES;
-};
-
-class AppServicesPeer : public pv::test::StandinSuite {
+class AppServicesPeer : public pv::test::AppSessionSuite {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(theApp.m_server, *standin_);
-        std::string message;
-        ASSERT_EQ(theApp.m_server.Logon("demo", "demo", &message, 0), 1);
+        AppSessionSuite::SetUp();
+        if (HasFatalFailure()) return;
         old_ = pv::SetPrompt(&answers_);
         // The list panes, as the main frame shows them.
         theApp.m_frame = APP_FRAME_SERVICES();
@@ -56,7 +43,7 @@ protected:
         theApp.m_activeList.ReleaseInstance();
         theApp.m_frame = APP_FRAME_SERVICES();
         pv::SetPrompt(old_);
-        theApp.m_server.Logoff();
+        AppSessionSuite::TearDown();
     }
     // The first securities of the stand-in's database.
     std::vector<std::string> StandinSymbols(int count) {
@@ -73,7 +60,7 @@ protected:
         for (const auto& r : standin_->Calls()) out.push_back(r.call);
         return out;
     }
-    ServiceAnswers answers_;
+    pv::test::Answers answers_;
     pv::Prompt* old_ = nullptr;
     std::map<int, std::string> panes_;
     std::string comboName_;

@@ -5,7 +5,7 @@
 #include "shell/KestroApp.h"
 #include "shell/LeaderBoard.h"
 #include "platform/base/Prompt.h"
-#include "tests/support/StandinSuite.h"
+#include "tests/support/AppSessionSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,11 @@ public:
     int Show(const std::string&, const std::string&, unsigned) override { return pv::IDNO; }
 };
 
-class LeaderBoardPeer : public pv::test::StandinSuite {
+class LeaderBoardPeer : public pv::test::AppSessionSuite {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(theApp.m_server, *standin_);
-        std::string message;
-        ASSERT_EQ(theApp.m_server.Logon("demo", "demo", &message, 0), 1);
+        AppSessionSuite::SetUp();
+        if (HasFatalFailure()) return;
         old_ = pv::SetPrompt(&answers_);
         theApp.m_frame = APP_FRAME_SERVICES();
         theApp.m_frame.showSymbolInChart = [this](const std::string& symbol, int id) { opened_.emplace_back(symbol, id); };
@@ -37,7 +35,7 @@ protected:
         theApp.m_activeList.ReleaseInstance();
         theApp.m_frame = APP_FRAME_SERVICES();
         pv::SetPrompt(old_);
-        theApp.m_server.Logoff();
+        AppSessionSuite::TearDown();
     }
     std::vector<std::string> Calls(const std::string& start) const {
         std::vector<std::string> out;

@@ -8,7 +8,7 @@
 #include "app/ui/MainFrame.h"
 #include "platform/base/Prompt.h"
 #include "res/CommandIds.h"
-#include "tests/support/StandinSuite.h"
+#include "tests/support/AppSessionSuite.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
@@ -20,13 +20,11 @@
 
 namespace {
 
-class ListComboGui : public pv::test::StandinSuite {
+class ListComboGui : public pv::test::AppSessionSuite {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(theApp.m_server, *standin_);
-        std::string message;
-        ASSERT_EQ(theApp.m_server.Logon("demo", "demo", &message, 0), 1);
+        AppSessionSuite::SetUp();
+        if (HasFatalFailure()) return;
         frame_ = new CMainFrame;
         ASSERT_TRUE(frame_->LoadFrame());
         frame_->ShowPlaced();
@@ -37,7 +35,7 @@ protected:
         uitest::Pump();
         theApp.m_activeList.ReleaseInstance();
         theApp.m_activeList = CISList();
-        theApp.m_server.Logoff();
+        AppSessionSuite::TearDown();
     }
     // Drops the combo down and chooses the item with this text, as the user does.
     void Choose(CListCombo* combo, const std::string& text) {

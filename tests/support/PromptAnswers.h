@@ -1,12 +1,12 @@
 #pragma once
-// Message boxes of the commands' tests become answers: questions get
-// `answer`, every other box OK; the texts are kept in order.
+// Message boxes of a test become answers: questions (yes/no, yes/no/cancel)
+// get `answer`, every other box OK; the texts are kept in order.
 #include "platform/base/Prompt.h"
 
 #include <string>
 #include <vector>
 
-namespace cmdtest {
+namespace pv::test {
 
 class Answers : public pv::Prompt {
 public:
@@ -20,4 +20,4 @@ public:
     int answer;
 };
 
-} // namespace cmdtest
+} // namespace pv::test
