@@ -105,13 +105,10 @@ int CKestroChart::DrawLine(Canvas& dc, const float* series, COLORREF colour, int
 
 int CKestroChart::DrawFlatLine(Canvas& dc, int source, COLORREF colour, int penStyle, int width, CChartLayout& layout) {
     if (!(source < 12 || source >= 500)) return 1;
-    const int tf = layout.m_timeFrame;
-    const float* s = GetSeries(tf, source);
-    const int count = GetBarCount(tf);
-    if (!s) return 1;
-    const int first = FirstDrawableBar(s, count, layout);
-    const int last = std::min(layout.m_lastBar, count - 1);
-    if (first < 0 || first > last) return 1;
+    SeriesInView view;
+    if (!GetSeriesInView(*this, source, layout, &view) || view.first > view.last) return 1;
+    const float* const s = view.values;
+    const int first = view.first, last = view.last;
     const COLORREF c = layout.m_color ? colour : kBlack;
     const Pen oldPen = dc.SelectPen(ChartStylePen(penStyle, width, c));
     int px = layout.BarToX(first), py = layout.PriceToYAuto(s[first]);
@@ -141,13 +138,10 @@ int CKestroChart::DrawFlatLine(Canvas& dc, int source, COLORREF colour, int penS
 }
 
 int CKestroChart::DrawPoints(Canvas& dc, int source, COLORREF colour, CChartLayout& layout) {
-    const int tf = layout.m_timeFrame;
-    const float* s = GetSeries(tf, source);
-    const int count = GetBarCount(tf);
-    if (!s) return 1;
-    const int first = FirstDrawableBar(s, count, layout);
-    const int last = std::min(layout.m_lastBar, count - 1);
-    if (first < 0) return 1;
+    SeriesInView view;
+    if (!GetSeriesInView(*this, source, layout, &view)) return 1;
+    const float* const s = view.values;
+    const int first = view.first, last = view.last;
     const COLORREF c = layout.m_color ? colour : kBlack;
     const Pen oldPen = dc.SelectPen(Pen::Solid(c));
     const Brush oldBrush = dc.SelectBrush(Brush::Solid(c));

@@ -301,14 +301,11 @@ int CrossingX(int x1, int y1, int x2, int y2, int z) {
 
 int CKestroChart::DrawDeparture(Canvas& dc, int source, COLORREF colour, COLORREF colour2, COLORREF colour3,
                                 int fillPattern, CChartLayout& layout, int gradient) {
-    const int tf = layout.m_timeFrame;
-    const float* v = GetSeries(tf, source);
-    const int count = GetBarCount(tf);
-    if (!v) return 1;
-    const int first = FirstDrawableBar(v, count, layout);
-    const int last = std::min(layout.m_lastBar, count - 1);
+    SeriesInView view;
     // nothing to draw when the series starts after the bars shown
-    if (first < 0 || first > last) return 1;
+    if (!GetSeriesInView(*this, source, layout, &view) || view.first > view.last) return 1;
+    const float* const v = view.values;
+    const int first = view.first, last = view.last;
     const bool mono = !layout.m_color;
     const bool hasBorder = colour3 != kNoBorder;
     Brush above, below;

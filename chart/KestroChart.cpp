@@ -366,6 +366,16 @@ int FirstDrawableBar(const float* series, int count, const CChartLayout& layout)
     return std::max(f, layout.m_firstBar);
 }
 
+bool GetSeriesInView(const CKestroChart& chart, int source, const CChartLayout& layout, SeriesInView* out) {
+    const int tf = layout.m_timeFrame;
+    out->values = chart.GetSeries(tf, source);
+    const int count = chart.GetBarCount(tf);
+    if (!out->values) return false;
+    out->first = FirstDrawableBar(out->values, count, layout);
+    out->last = std::min(layout.m_lastBar, count - 1);
+    return out->first >= 0;
+}
+
 bool GetPriceBarsInView(const CKestroChart& chart, const CChartLayout& layout, PriceBarsInView* out) {
     const int tf = layout.m_timeFrame;
     out->high = chart.GetSeries(tf, SLOT_HIGH);

@@ -307,3 +307,14 @@ struct PriceBarsInView {
 };
 // False when a series is missing or no bar in view can be drawn.
 bool GetPriceBarsInView(const CKestroChart& chart, const CChartLayout& layout, PriceBarsInView* out);
+
+// One series of the layout's frame and the bars of it the layout shows
+// (first: FirstDrawableBar; last: the layout's last bar within the series;
+// first may be past last).
+struct SeriesInView {
+    const float* values = nullptr;
+    int first = -1;
+    int last = -1;
+};
+// False when the series is missing or every value of it is 0.
+bool GetSeriesInView(const CKestroChart& chart, int source, const CChartLayout& layout, SeriesInView* out);

@@ -44,15 +44,7 @@ CFundSplit::CFundSplit(wxWindow* parent, FUND_SERVICES services, FUND_PANE_HOOKS
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId()); });
     // The open menu's items keep the states the pane gave them (the update
     // passes go up through the profile to the main frame otherwise).
-    auto update = [this](wxUpdateUIEvent& e) {
-        auto it = m_menuState.find(e.GetId());
-        if (it == m_menuState.end()) {
-            e.Skip();
-            return;
-        }
-        e.Enable(it->second.first);
-        if (e.IsCheckable()) e.Check(it->second.second);
-    };
+    auto update = [this](wxUpdateUIEvent& e) { m_menuState.Answer(e); };
     Bind(wxEVT_UPDATE_UI, update);
     m_grid->Bind(wxEVT_UPDATE_UI, update);
 }
@@ -177,15 +169,7 @@ std::unique_ptr<wxMenu> CFundSplit::MakeMenu() {
         menu->Append(fund::kIdDividendReset, "Dividend Reset");
         menu->Append(fund::kIdAddRow, "Add Row");
     }
-    m_menuState.clear();
-    std::function<void(wxMenu&)> note = [&](wxMenu& m) {
-        for (wxMenuItem* item : m.GetMenuItems()) {
-            if (item->IsSubMenu()) note(*item->GetSubMenu());
-            else if (!item->IsSeparator())
-                m_menuState[item->GetId()] = {item->IsEnabled(), item->IsCheckable() && item->IsChecked()};
-        }
-    };
-    note(*menu);
+    m_menuState.Keep(*menu);
     return menu;
 }
 

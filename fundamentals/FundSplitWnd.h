@@ -4,6 +4,7 @@
 // splitter, the pane's context menu (menu 3002) and its commands. What it
 // shows and writes is the core's (fundamentals/FundSplit.h).
 #include "fundamentals/FundSplit.h"
+#include "platform/ui/CommandRouter.h"
 
 #include <wx/panel.h>
 
@@ -74,7 +75,7 @@ private:
     bool m_sized = false;  // the user placed the sash
     bool m_syncing = false;
     int m_chartShown = -1;
-    std::map<int, std::pair<bool, bool>> m_menuState;  // the open menu's items: enabled, checked
+    pv::ui::KeptMenuStates m_menuState;  // the open menu's items
 };
 
 // The program's pane for the stock profile's tab window: its server calls

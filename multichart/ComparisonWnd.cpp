@@ -119,17 +119,14 @@ CCompareDoc::Sources CompareAppSources() {
 // ---- view ----
 
 CCompareView::CCompareView(wxWindow* parent, CCompareDoc* doc)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(600, 400), wxBORDER_NONE | wxWANTS_CHARS),
+    : CPictureView(parent, wxSize(600, 400), wxBORDER_NONE | wxWANTS_CHARS),
       m_doc(doc),
       m_core(doc) {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_legend = new CIListBox(this, 1, wxPoint(500, 40), wxSize(100, 300), wxBORDER_NONE | wxVSCROLL);
     m_legend->SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     m_legend->SetSelectionColors(pv::ui::ColourOf(m_core.m_background), pv::ui::ColourOf(m_core.m_textColor));
     m_legend->m_columnCount = 2;
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) { Relayout(); });
-    Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPaint(); });
-    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) {
         if (m_legend) m_legend->SetFocus();
     });
@@ -230,29 +227,8 @@ void CCompareView::Relayout() {
     Refresh(false);
 }
 
-void CCompareView::OnPaint() {
-    wxPaintDC dc(this);
-    const wxSize size = GetClientSize();
-    if (size.x <= 0 || size.y <= 0) return;
-    CurrentPicture();
-    pv::ui::ShowPicture(dc, m_picture);
-    ++m_paints;
-}
-
-void CCompareView::Refresh(bool eraseBackground, const wxRect* rect) {
-    m_picture.Invalidate();
-    wxWindow::Refresh(eraseBackground, rect);
-}
-
-const pv::gfx::Bitmap& CCompareView::CurrentPicture() {
-    const wxSize size = GetClientSize();
-    return m_picture.Current(size.x, size.y, pv::gfx::kWhite, [&](pv::gfx::ImageCanvas& canvas) {
-        m_core.PaintScreen(canvas, size.x, size.y);
-    });
-}
-
-wxBitmap CCompareView::Picture() {
-    return pv::ui::PictureOf(CurrentPicture());
+void CCompareView::PaintPicture(pv::gfx::ImageCanvas& canvas, int width, int height) {
+    m_core.PaintScreen(canvas, width, height);
 }
 
 std::unique_ptr<ICompareProgress> CCompareView::MakeProgress() {

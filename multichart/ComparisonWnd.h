@@ -5,7 +5,7 @@
 // Copy and printing. The document is made from g_compareRequest.
 #include "multichart/ComparisonDoc.h"
 #include "multichart/ComparisonView.h"
-#include "platform/gfx/KeptPicture.h"
+#include "multichart/PictureViewWnd.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/MdiClient.h"
 
@@ -28,7 +28,7 @@ inline constexpr int kSetCompareDate = 33612, kCompareProperties = 33613, kHighl
 // fills it (empty: no box, no Cancel).
 extern std::function<std::unique_ptr<ICompareProgress>(wxWindow* owner)> g_compareProgress;
 
-class CCompareView : public wxWindow, public pv::ui::CommandTarget {
+class CCompareView : public CPictureView, public pv::ui::CommandTarget {
 public:
     CCompareView(wxWindow* parent, CCompareDoc* doc);
     ~CCompareView() override;
@@ -38,14 +38,6 @@ public:
     void OnInitialUpdate();
     // The context menu at a point of the view (client coordinates).
     void ShowContextMenu(const wxPoint& at);
-    // The picture the view shows (for tests and Copy).
-    wxBitmap Picture();
-    // Paints count (tests wait on it).
-    int PaintCount() const { return m_paints; }
-    // A view asked to paint shows something new: its picture is drawn again.
-    // A paint the toolkit starts by itself (the view uncovered) shows the
-    // picture the view kept.
-    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // A progress box for the daily recomputes; tests may replace it.
     std::function<std::unique_ptr<ICompareProgress>()> m_progressFactory;
 
@@ -53,9 +45,7 @@ private:
     void InstallCommands();
     void Relayout();
     void RefillLegend();
-    void OnPaint();
-    // The picture at the client size, drawn again when it is not current.
-    const pv::gfx::Bitmap& CurrentPicture();
+    void PaintPicture(pv::gfx::ImageCanvas& canvas, int width, int height) override;
     void SetCompareDateAt(int x);
     void RunProperties();
     void CopyPicture();
@@ -66,8 +56,6 @@ private:
     CCompareViewCore m_core;
     CIListBox* m_legend = nullptr;
     pv::ui::CommandTable m_commands;
-    pv::gfx::KeptPicture m_picture;
-    int m_paints = 0;
 };
 
 class CCompareFrame : public pv::ui::MdiChildFrame {

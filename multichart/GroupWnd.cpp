@@ -25,13 +25,10 @@ GROUP_SERVICES g_groupServices;
 // ---- view ----
 
 CGroupView::CGroupView(wxWindow* parent, CGroupFrame* frame, int kind)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(400, 300), wxBORDER_NONE | wxVSCROLL | wxHSCROLL | wxWANTS_CHARS),
+    : CPictureView(parent, wxSize(400, 300), wxBORDER_NONE | wxVSCROLL | wxHSCROLL | wxWANTS_CHARS),
       m_frame(frame),
       m_core(kind, g_config.m_groupByMkt != 0),
       m_tipTimer(this, kGroupTipTimer) {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPaint(); });
-    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) { Refresh(false); });
     Bind(wxEVT_SCROLLWIN_TOP, &CGroupView::OnScroll, this);
     Bind(wxEVT_SCROLLWIN_BOTTOM, &CGroupView::OnScroll, this);
@@ -118,29 +115,8 @@ void CGroupView::OnScroll(wxScrollWinEvent& e) {
     Refresh(false);
 }
 
-void CGroupView::Refresh(bool eraseBackground, const wxRect* rect) {
-    m_picture.Invalidate();
-    wxWindow::Refresh(eraseBackground, rect);
-}
-
-const pv::gfx::Bitmap& CGroupView::CurrentPicture() {
-    const wxSize size = GetClientSize();
-    return m_picture.Current(size.x, size.y, pv::gfx::kWhite, [&](pv::gfx::ImageCanvas& canvas) {
-        PaintGroupView(canvas, m_core, size.x, size.y, &m_geometry, m_tip.text.empty() ? nullptr : &m_tip);
-    });
-}
-
-wxBitmap CGroupView::Picture() {
-    return pv::ui::PictureOf(CurrentPicture());
-}
-
-void CGroupView::OnPaint() {
-    wxPaintDC dc(this);
-    const wxSize size = GetClientSize();
-    if (size.x <= 0 || size.y <= 0) return;
-    CurrentPicture();
-    pv::ui::ShowPicture(dc, m_picture);
-    ++m_paints;
+void CGroupView::PaintPicture(pv::gfx::ImageCanvas& canvas, int width, int height) {
+    PaintGroupView(canvas, m_core, width, height, &m_geometry, m_tip.text.empty() ? nullptr : &m_tip);
 }
 
 void CGroupView::HideTip() {

@@ -7,7 +7,7 @@
 // turns with the horizontal one; a tip names the item under a still mouse.
 #include "multichart/GroupModel.h"
 #include "multichart/GroupPaint.h"
-#include "platform/gfx/KeptPicture.h"
+#include "multichart/PictureViewWnd.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/MdiClient.h"
 
@@ -42,7 +42,7 @@ extern GROUP_SERVICES g_groupServices;
 
 class CGroupFrame;
 
-class CGroupView : public wxWindow, public pv::ui::CommandTarget {
+class CGroupView : public CPictureView, public pv::ui::CommandTarget {
 public:
     CGroupView(wxWindow* parent, CGroupFrame* frame, int kind);
     ~CGroupView() override;
@@ -53,19 +53,10 @@ public:
     void Load();
     void ShowContextMenu(const wxPoint& at);
     const std::string& TipShown() const { return m_tip.text; }
-    int PaintCount() const { return m_paints; }
-    // The picture the view shows.
-    wxBitmap Picture();
-    // A view asked to paint shows something new: its picture is drawn again.
-    // A paint the toolkit starts by itself (the view uncovered) shows the
-    // picture the view kept.
-    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
 
 private:
     void InstallCommands();
-    void OnPaint();
-    // The picture at the client size, drawn again when it is not current.
-    const pv::gfx::Bitmap& CurrentPicture();
+    void PaintPicture(pv::gfx::ImageCanvas& canvas, int width, int height) override;
     void OnScroll(wxScrollWinEvent& e);
     void SyncScrollBars();
     void OnMotion(wxMouseEvent& e);
@@ -82,8 +73,6 @@ private:
     wxPoint m_menuPoint{-1, -1};
     wxTimer m_tipTimer;
     pv::ui::CommandTable m_commands;
-    pv::gfx::KeptPicture m_picture;
-    int m_paints = 0;
 };
 
 class CGroupFrame : public pv::ui::MdiChildFrame {

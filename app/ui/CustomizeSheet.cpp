@@ -405,12 +405,7 @@ int CCustomizeSheet::ShowModal() {
     m_frame->Bind(wxEVT_CLOSE_WINDOW, &CCustomizeSheet::OnFrameClose, this);
     m_modal = true;
     SetReturnCode(0);
-    Show();
-    Raise();
-    wxGUIEventLoop loop;
-    m_loop = &loop;
-    loop.Run();
-    m_loop = nullptr;
+    pv::ui::RunOwnLoop(this, m_loop);
     m_frame->Unbind(wxEVT_CLOSE_WINDOW, &CCustomizeSheet::OnFrameClose, this);
     for (wxWindow* w : disabled)
         w->Enable();

@@ -170,15 +170,9 @@ void CEditQuickDlg::TakeReports(const std::vector<std::string>& paths) {
 }
 
 void CEditQuickDlg::OnReports() {
-    wxFileDialog dlg(this, "Select File", FromCp(g_config.GetDocumentsPath()), wxString(),
-                     pv::ui::FileWildcard("Report Format (*.RPT)|*.rpt"),
-                     wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
-    pv::ui::RequireExistingFiles(dlg);
-    if (dlg.ShowModal() != wxID_OK) return;
-    wxArrayString paths;
-    dlg.GetPaths(paths);
-    std::vector<std::string> chosen;
-    for (const wxString& p : paths) chosen.push_back(ToCp(p));
+    const std::vector<std::string> chosen = pv::ui::ChooseFilesToOpen(
+        this, "Select File", g_config.GetDocumentsPath(), "Report Format (*.RPT)|*.rpt");
+    if (chosen.empty()) return;
     TakeReports(chosen);
 }
 

@@ -534,14 +534,9 @@ public:
         if (m_page == kSendToPage) return; // the Send To page adds rows by typing
         const std::string filter =
             m_page == kPatternPage ? "Kestro Filter (*.FLT)|*.flt" : "Stock List (*.LST)|*.lst";
-        wxFileDialog dlg(this, "Open", FromCp(m_cfg.GetDocumentsPath()), wxString(),
-                         pv::ui::FileWildcard(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
-        pv::ui::RequireExistingFiles(dlg);
-        if (dlg.ShowModal() != wxID_OK) return;
-        wxArrayString paths;
-        dlg.GetPaths(paths);
-        std::vector<std::string> chosen;
-        for (const wxString& p : paths) chosen.push_back(ToCp(p));
+        const std::vector<std::string> chosen =
+            pv::ui::ChooseFilesToOpen(this, "Open", m_cfg.GetDocumentsPath(), filter);
+        if (chosen.empty()) return;
         std::vector<std::string> rows = Rows();
         AddFileRows(rows, chosen);
         SetRows(rows);

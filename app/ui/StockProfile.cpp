@@ -269,15 +269,7 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
 
     Bind(wxEVT_SIZE, &CStockProfile::OnSize, this);
     BindIndustryConfig(*this);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
-        auto it = m_menuState.find(e.GetId());
-        if (it == m_menuState.end()) {
-            e.Skip();
-            return;
-        }
-        e.Enable(it->second.first);
-        if (e.IsCheckable()) e.Check(it->second.second);
-    });
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { m_menuState.Answer(e); });
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
         switch (e.GetId()) {
         case kKestroChart: case kHeaderFont: case kFont: case kProperties: case kDividendData: case kRankData:
@@ -652,10 +644,7 @@ std::unique_ptr<wxMenu> CStockProfile::MakeMenu(int menuId) {
         menu->Append(kCopyMessages, "Copy");
     }
     // The update passes of the pop-up keep what was set here.
-    m_menuState.clear();
-    for (wxMenuItem* item : menu->GetMenuItems())
-        if (!item->IsSeparator())
-            m_menuState[item->GetId()] = {item->IsEnabled(), item->IsCheckable() && item->IsChecked()};
+    m_menuState.Keep(*menu);
     return menu;
 }
 

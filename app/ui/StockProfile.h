@@ -7,6 +7,7 @@
 // (profile/ProfileLoader.h); this window fills and clears the panes when it
 // is told, and runs the bar's menus and the Quote Properties sheet.
 #include "shell/FrameTimers.h"
+#include "platform/ui/CommandRouter.h"
 #include "platform/ui/MessageWindow.h"
 #include "profile/ProfileLoader.h"
 #include "profile/QuoteLine.h"
@@ -170,7 +171,7 @@ private:
     int m_serverMessagesValue = 0;
     bool m_building = true;
     std::unique_ptr<IServerLogList> m_logList;
-    std::map<int, std::pair<bool, bool>> m_menuState;  // the open menu's items: enabled, checked
+    pv::ui::KeptMenuStates m_menuState;  // the open menu's items
 };
 
 class CMainFrame;

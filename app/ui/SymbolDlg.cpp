@@ -228,12 +228,7 @@ int CSymbolDlg::DoModal() {
     pv::ui::DropFocusOfTopWindows(this);
     wxWindowDisabler others(this);
     SetReturnCode(wxID_CANCEL);
-    Show();
-    Raise();
-    wxGUIEventLoop loop;
-    m_loop = &loop;
-    loop.Run();
-    m_loop = nullptr;
+    pv::ui::RunOwnLoop(this, m_loop);
     Hide();
     return GetReturnCode();
 }

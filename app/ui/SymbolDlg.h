@@ -24,7 +24,7 @@
 #include <vector>
 
 class wxComboBox;
-class wxGUIEventLoop;
+class wxEventLoopBase;
 class wxTextCtrl;
 class CSymbolDlg;
 
@@ -144,5 +144,5 @@ private:
     bool m_listFocus = false;
     bool m_created = false;
     // The loop of DoModal while it runs.
-    wxGUIEventLoop* m_loop = nullptr;
+    wxEventLoopBase* m_loop = nullptr;
 };

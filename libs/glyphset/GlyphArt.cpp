@@ -1,5 +1,7 @@
 #include "libs/glyphset/GlyphArt.h"
 
+#include "platform/gfx/LineWalk.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -92,21 +94,9 @@ public:
     }
     // Inclusive line.
     void Line(int x0, int y0, int x1, int y1, std::uint8_t c) {
-        int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-        int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-        int err = dx + dy;
-        for (;;) {
-            Set(x0, y0, c);
-            if (x0 == x1 && y0 == y1) break;
-            int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-            }
+        for (pv::gfx::LineWalk walk(x0, y0, x1, y1);; walk.Step()) {
+            Set(walk.x, walk.y, c);
+            if (walk.AtEnd()) break;
         }
     }
     // Pixels whose centres the test accepts: filled with `fill`, and those on the

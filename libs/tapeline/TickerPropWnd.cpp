@@ -15,6 +15,9 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include <array>
+#include <cstddef>
+
 namespace {
 
 pv::gfx::COLORREF FromWx(const wxColour& c) {
@@ -222,55 +225,51 @@ void CSTQColorPg::Read() {}
 
 namespace {
 
-void AddPage(wxPropertySheetDialog* sheet, wxPanel* page, const char* tab) {
-    if (page) sheet->GetBookCtrl()->AddPage(page, tab);
+// Makes `sheet` with `pages` under `tabs` (a page that could not be made is
+// left out); OK reads every page back.
+template <class... Pages>
+void MakeTickerSheet(wxPropertySheetDialog& sheet, const wxString& caption, wxWindow* parent,
+                const std::array<const char*, sizeof...(Pages)>& tabs, Pages&... pages) {
+    sheet.Create(parent, wxID_ANY, caption);
+    std::size_t tab = 0;
+    const auto add = [&](wxPanel* page) {
+        const char* name = tabs[tab++];
+        if (page) sheet.GetBookCtrl()->AddPage(page, name);
+    };
+    (add(pages.Make(sheet.GetBookCtrl())), ...);
+    sheet.CreateButtons(wxOK | wxCANCEL);
+    sheet.Bind(
+        wxEVT_BUTTON,
+        [&pages...](wxCommandEvent& e) {
+            (pages.Read(), ...);
+            e.Skip();
+        },
+        wxID_OK);
+}
+
+// Fills every page and lays the sheet out before it opens.
+template <class... Pages>
+void FillTickerSheet(wxPropertySheetDialog& sheet, Pages&... pages) {
+    (pages.Fill(), ...);
+    sheet.LayoutDialog();
 }
 
 } // namespace
 
 CTickerProp::CTickerProp(const wxString& caption, wxWindow* parent) {
-    Create(parent, wxID_ANY, caption);
-    AddPage(this, m_format.Make(GetBookCtrl()), "Format");
-    AddPage(this, m_color.Make(GetBookCtrl()), "Ticker Colors");
-    CreateButtons(wxOK | wxCANCEL);
-    Bind(
-        wxEVT_BUTTON,
-        [this](wxCommandEvent& e) {
-            m_format.Read();
-            m_color.Read();
-            e.Skip();
-        },
-        wxID_OK);
+    MakeTickerSheet(*this, caption, parent, {"Format", "Ticker Colors"}, m_format, m_color);
 }
 
 int CTickerProp::ShowModal() {
-    m_format.Fill();
-    m_color.Fill();
-    LayoutDialog();
+    FillTickerSheet(*this, m_format, m_color);
     return wxPropertySheetDialog::ShowModal();
 }
 
 CSTickProp::CSTickProp(const wxString& caption, wxWindow* parent) {
-    Create(parent, wxID_ANY, caption);
-    AddPage(this, m_format.Make(GetBookCtrl()), "Format");
-    AddPage(this, m_color.Make(GetBookCtrl()), "Ticker Colors");
-    AddPage(this, m_quote.Make(GetBookCtrl()), "Quote Colors");
-    CreateButtons(wxOK | wxCANCEL);
-    Bind(
-        wxEVT_BUTTON,
-        [this](wxCommandEvent& e) {
-            m_format.Read();
-            m_color.Read();
-            m_quote.Read();
-            e.Skip();
-        },
-        wxID_OK);
+    MakeTickerSheet(*this, caption, parent, {"Format", "Ticker Colors", "Quote Colors"}, m_format, m_color, m_quote);
 }
 
 int CSTickProp::ShowModal() {
-    m_format.Fill();
-    m_color.Fill();
-    m_quote.Fill();
-    LayoutDialog();
+    FillTickerSheet(*this, m_format, m_color, m_quote);
     return wxPropertySheetDialog::ShowModal();
 }

@@ -1,5 +1,7 @@
 #include "platform/gfx/CairoCanvas.h"
 
+#include "platform/gfx/LineWalk.h"
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -599,11 +601,7 @@ void CairoCanvas::StepPolyline(const Point* dev, int count, bool closed, int sty
             a = na;
             e = ne;
         }
-        int x0 = a.x, y0 = a.y;
-        const int x1 = e.x, y1 = e.y;
-        const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-        const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-        int err = dx + dy;
+        LineWalk walk(a.x, a.y, e.x, e.y);
         long long steps = 0;
         // Where the style stands: the run k holding position pos of the
         // period (phase modulo the period), stepped a pixel at a time.
@@ -616,7 +614,7 @@ void CairoCanvas::StepPolyline(const Point* dev, int count, bool closed, int sty
                 runEnd += runs[++k];
         }
         for (;;) {
-            if (x0 == x1 && y0 == y1 && !cut) break;
+            if (walk.AtEnd() && !cut) break;
             bool on = true;
             if (period) {
                 on = (k % 2) == 0;
@@ -631,18 +629,10 @@ void CairoCanvas::StepPolyline(const Point* dev, int count, bool closed, int sty
                     }
                 }
             }
-            plot(x0, y0, on);
+            plot(walk.x, walk.y, on);
             ++steps;
-            if (x0 == x1 && y0 == y1) break;
-            int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-            }
+            if (walk.AtEnd()) break;
+            walk.Step();
         }
         if (!period) continue;
         phase += std::max(0LL, length - skipped - steps);
@@ -795,23 +785,8 @@ void CairoCanvas::ThinPolyline(const Point* dev, int count, bool closed, const P
             if (inDirect(seg[0]) && inDirect(seg[1])) {
                 // StepPolyline's walk of a segment inside the box, the end
                 // point left out: its pixels stay between the two points.
-                int x = seg[0].x, y = seg[0].y;
-                const int x1 = seg[1].x, y1 = seg[1].y;
-                const int dx = std::abs(x1 - x), sx = x < x1 ? 1 : -1;
-                const int dy = -std::abs(y1 - y), sy = y < y1 ? 1 : -1;
-                int err = dx + dy;
-                while (x != x1 || y != y1) {
-                    data[static_cast<std::size_t>(y) * m_width + x] = on;
-                    const int e2 = 2 * err;
-                    if (e2 >= dy) {
-                        err += dy;
-                        x += sx;
-                    }
-                    if (e2 <= dx) {
-                        err += dx;
-                        y += sy;
-                    }
-                }
+                for (LineWalk walk(seg[0].x, seg[0].y, seg[1].x, seg[1].y); !walk.AtEnd(); walk.Step())
+                    data[static_cast<std::size_t>(walk.y) * m_width + walk.x] = on;
                 continue;
             }
             StepPolyline(seg, 2, false, pen.style, limit, plot);
@@ -867,22 +842,8 @@ void CairoCanvas::DirectColumnPolyline(const Point* dev, int count, bool closed,
         if (pending) store();
         pending = false;
         // the walk of StepPolyline, b left out: its pixels stay between the points
-        int x = a.x, y = a.y;
-        const int ax = std::abs(dx), sx = dx > 0 ? 1 : -1;
-        const int ay = -std::abs(b.y - y), sy = y < b.y ? 1 : -1;
-        int err = ax + ay;
-        while (x != b.x || y != b.y) {
-            data[static_cast<std::size_t>(y) * width + x] = on;
-            const int e2 = 2 * err;
-            if (e2 >= ay) {
-                err += ay;
-                x += sx;
-            }
-            if (e2 <= ax) {
-                err += ax;
-                y += sy;
-            }
-        }
+        for (LineWalk walk(a.x, a.y, b.x, b.y); !walk.AtEnd(); walk.Step())
+            data[static_cast<std::size_t>(walk.y) * width + walk.x] = on;
     };
     const int segments = closed ? count : count - 1;
     for (int i = 0; i < segments; ++i) {

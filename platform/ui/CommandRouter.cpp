@@ -157,6 +157,29 @@ void ApplyState(wxUpdateUIEvent& e, const CommandState& s) {
         e.SetText(s.text);
 }
 
+void KeptMenuStates::Keep(const wxMenu& menu) {
+    m_states.clear();
+    Note(menu);
+}
+
+void KeptMenuStates::Note(const wxMenu& menu) {
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSubMenu()) Note(*item->GetSubMenu());
+        else if (!item->IsSeparator())
+            m_states[item->GetId()] = {item->IsEnabled(), item->IsCheckable() && item->IsChecked()};
+    }
+}
+
+void KeptMenuStates::Answer(wxUpdateUIEvent& e) const {
+    auto it = m_states.find(e.GetId());
+    if (it == m_states.end()) {
+        e.Skip();
+        return;
+    }
+    e.Enable(it->second.first);
+    if (e.IsCheckable()) e.Check(it->second.second);
+}
+
 void BindOwnerCommands(wxEvtHandler* owner, std::function<const CommandTable*()> table) {
     owner->Bind(wxEVT_MENU, [table](wxCommandEvent& e) {
         const CommandTable* t = table();

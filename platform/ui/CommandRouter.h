@@ -11,7 +11,10 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
+
+class wxMenu;
 
 namespace pv::ui {
 
@@ -90,6 +93,23 @@ private:
 // Answers an update event from a state: enabled, and checked or text where
 // the update handler set them.
 void ApplyState(wxUpdateUIEvent& event, const CommandState& state);
+
+// The states a pop-up menu's items were given as it was built, kept for the
+// update passes while it is open (those would go up the window chain to the
+// frame, which knows nothing of the pop-up's items).
+class KeptMenuStates {
+public:
+    // Keeps the enabled and checked states of the items of `menu` and of its
+    // submenus (the states kept before are dropped).
+    void Keep(const wxMenu& menu);
+    // Answers an update pass of a kept item with its kept states; a pass of
+    // another id is skipped.
+    void Answer(wxUpdateUIEvent& event) const;
+
+private:
+    void Note(const wxMenu& menu);
+    std::map<int, std::pair<bool, bool>> m_states; // enabled, checked
+};
 
 // The first link of the chain for a window that owns pop-up menus or bars:
 // command and update events of the ids that `table` (asked each time; null:

@@ -2,7 +2,10 @@
 
 #include "platform/base/FileNames.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/ExistingFileChoice.h"
 
+#include <wx/arrstr.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -21,6 +24,19 @@ wxString ChooserFolder(const wxString& path, const wxString& fallback) {
     }
     if (!fallback.empty() && wxFileName::DirExists(fallback)) return fallback;
     return wxGetHomeDir();
+}
+
+std::vector<std::string> ChooseFilesToOpen(wxWindow* parent, const wxString& title, const std::string& folder,
+                                           const std::string& wildcard) {
+    wxFileDialog dlg(parent, title, FromCp(folder), wxString(), FileWildcard(wildcard),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+    RequireExistingFiles(dlg);
+    if (dlg.ShowModal() != wxID_OK) return {};
+    wxArrayString paths;
+    dlg.GetPaths(paths);
+    std::vector<std::string> chosen;
+    for (const wxString& p : paths) chosen.push_back(ToCp(p));
+    return chosen;
 }
 
 } // namespace pv::ui

@@ -7,6 +7,9 @@
 #include <wx/string.h>
 
 #include <string>
+#include <vector>
+
+class wxWindow;
 
 namespace pv::ui {
 
@@ -21,5 +24,11 @@ wxString FileWildcard(const std::string& wildcard);
 // that does not exist opens on its "Recent" list, and a location typed there
 // sends events to a completion list it never showed (criticals).
 wxString ChooserFolder(const wxString& path, const wxString& fallback = wxString());
+
+// The files (Windows-1252 paths) the user picks in an open chooser that takes
+// several files that exist, titled `title`, opening in `folder` and listing
+// by the classic filter text `wildcard`; none when the chooser is cancelled.
+std::vector<std::string> ChooseFilesToOpen(wxWindow* parent, const wxString& title, const std::string& folder,
+                                           const std::string& wildcard);
 
 } // namespace pv::ui

@@ -162,6 +162,15 @@ void DropFocusOfTopWindows(wxWindow* skip) {
         if (top) DropFocusOf(top.get());
 }
 
+void RunOwnLoop(wxWindow* window, wxEventLoopBase*& loop) {
+    window->Show();
+    window->Raise();
+    wxGUIEventLoop own;
+    loop = &own;
+    own.Run();
+    loop = nullptr;
+}
+
 std::unique_ptr<wxProgressDialog> OpenProgressBox(const std::string& title, const std::string& message,
                                                   int maximum, wxWindow* parent, int style) {
     if (style & wxPD_APP_MODAL) DropFocusOfTopWindows(nullptr);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class wxEventLoopBase;
 class wxProgressDialog;
 class wxWindow;
 
@@ -40,6 +41,10 @@ void DisableTopWindow(wxWindow* top);
 // Takes the keyboard focus from every shown top-level window but `skip`, as
 // DisableTopWindow does, before a wxWindowDisabler greys them.
 void DropFocusOfTopWindows(wxWindow* skip);
+// Shows `window` raised and runs an event loop of its own until something
+// ends that loop through `loop`, which points at it while it runs (null
+// before and after): a window modal by the caller's own means.
+void RunOwnLoop(wxWindow* window, wxEventLoopBase*& loop);
 // A progress box over `parent` with the toolkit's progress flags `style`;
 // with wxPD_APP_MODAL it greys every other window, so their keyboard focus
 // goes first (DropFocusOfTopWindows).

@@ -22,19 +22,13 @@ namespace {
 class ChartDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClearTradingCalendar();
-        g_chartDataSettings = ChartDataSettings();
-        table_.SetViewBars(3, 0, 1300);
-        table_.Recompute();
-        saved_ = g_pViewBars;
-        g_pViewBars = &table_;
+        views_.Install();
     }
     void TearDown() override {
         CKestroDay::SetToday(0);
-        g_pViewBars = saved_;
+        views_.Restore();
     }
-    CViewBars table_;
-    CViewBars* saved_ = nullptr;
+    chartdata_test::DefaultViewTable views_;
 };
 
 TEST_F(ChartDataTest, BarCountsPerFrame) {
@@ -448,7 +442,7 @@ public:
 
 TEST_F(ChartDataTest, StoredWeeksFollowTheDailyPricesAndKeepTheirPartialWeek) {
     StoredWeeks data;
-    data.m_viewBars = table_;
+    data.m_viewBars = views_.table;
     g_pLocalData = &data;
     auto block = MakeBlock(12, 20240315, HandBar);
     CChartData cd;

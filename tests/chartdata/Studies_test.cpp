@@ -22,12 +22,7 @@ namespace {
 class StudiesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClearTradingCalendar();
-        g_chartDataSettings = ChartDataSettings();
-        table_.SetViewBars(3, 0, 1300);
-        table_.Recompute();
-        saved_ = g_pViewBars;
-        g_pViewBars = &table_;
+        views_.Install();
         savedMacro_ = g_chartMacro;
         for (int tf = 0; tf < kTimeFrames; ++tf) {
             g_chartMacro.m_arrays[tf].clear();
@@ -43,13 +38,12 @@ protected:
         }
     }
     void TearDown() override {
-        g_pViewBars = saved_;
+        views_.Restore();
         g_chartMacro = savedMacro_;
     }
     const float* S(int key) { return cd_.GetSeries(0, key); }
 
-    CViewBars table_;
-    CViewBars* saved_ = nullptr;
+    chartdata_test::DefaultViewTable views_;
     CChartMacro savedMacro_;
     std::unique_ptr<CKestroBlock> block_;
     CChartData cd_;

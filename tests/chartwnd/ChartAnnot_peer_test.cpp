@@ -5,6 +5,7 @@
 // subscriber table's changes.
 #include "tests/chartwnd/support/ChartWndFixture.h"
 #include "tests/chart/support/ChartPeerSuite.h"
+#include "tests/chartwnd/support/PromptedChartPeer.h"
 
 #include "shell/KestroConfig.h"
 #include "chartwnd/AnnotSubscribers.h"
@@ -22,12 +23,11 @@
 
 namespace {
 
-class ChartAnnotPeer : public chart_test::ChartPeerSuite {
+class ChartAnnotPeer : public chartwnd_test::PromptedChartPeer {
 protected:
     void SetUp() override {
-        ChartPeerSuite::SetUp();
+        PromptedChartPeer::SetUp();
         server.m_logonId = 1000001;  // the stand-in's id of the demo user
-        savedPrompt = pv::SetPrompt(&prompt);
         view.OnCreate();
         view.Resize(800, 500);
         ASSERT_TRUE(doc.LoadSymbol("ZEL", -1));
@@ -38,8 +38,7 @@ protected:
     void TearDown() override {
         g_config.SetChartTool(0);
         g_config.SetStartupOption(6, 1, 0);
-        pv::SetPrompt(savedPrompt);
-        ChartPeerSuite::TearDown();
+        PromptedChartPeer::TearDown();
     }
     std::vector<std::string> Sent(const char* procedure) const {
         std::vector<std::string> out;
@@ -63,8 +62,6 @@ protected:
 
     CChartDoc doc;
     CChartViewCore view{&doc};
-    chartwnd_test::RecordingPrompt prompt;
-    pv::Prompt* savedPrompt = nullptr;
 };
 
 TEST_F(ChartAnnotPeer, SaveMarkupsKeepsTheRefusedOneUnsavedAndSavesItLater) {

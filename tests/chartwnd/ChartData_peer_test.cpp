@@ -4,6 +4,7 @@
 // a pattern match, the volume-at-price levels, the CIK).
 #include "tests/chartwnd/support/ChartWndFixture.h"
 #include "tests/chart/support/ChartPeerSuite.h"
+#include "tests/chartwnd/support/PromptedChartPeer.h"
 
 #include "shell/KestroApp.h"
 #include "chart/ChartSettings.h"
@@ -20,11 +21,10 @@
 
 namespace {
 
-class ChartDataPeer : public chart_test::ChartPeerSuite {
+class ChartDataPeer : public chartwnd_test::PromptedChartPeer {
 protected:
     void SetUp() override {
-        ChartPeerSuite::SetUp();
-        savedPrompt = pv::SetPrompt(&prompt);
+        PromptedChartPeer::SetUp();
         savedList = CISList::SetServer(&server);
         g_chartServices = ChartServices();
         g_chartServices.statusText = [this](const std::string& text) { status.push_back(text); };
@@ -38,14 +38,7 @@ protected:
         g_chartServices = ChartServices();
         theApp.m_activeList.ReleaseInstance();
         CISList::SetServer(savedList);
-        pv::SetPrompt(savedPrompt);
-        ChartPeerSuite::TearDown();
-    }
-    std::vector<std::string> Calls() const {
-        std::vector<std::string> out;
-        for (const auto& r : standin_->Calls())
-            if (!r.call.empty()) out.push_back(r.call);
-        return out;
+        PromptedChartPeer::TearDown();
     }
     bool Sent(const std::string& call) const {
         const std::vector<std::string> calls = Calls();
@@ -54,8 +47,6 @@ protected:
 
     CChartDoc doc;
     CChartViewCore view{&doc};
-    chartwnd_test::RecordingPrompt prompt;
-    pv::Prompt* savedPrompt = nullptr;
     CKestroServer* savedList = nullptr;
     std::vector<std::string> status;
 };

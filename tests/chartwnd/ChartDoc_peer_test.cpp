@@ -4,6 +4,7 @@
 // cannot be saved when the chart closes are reported.
 #include "tests/chartwnd/support/ChartWndFixture.h"
 #include "tests/chart/support/ChartPeerSuite.h"
+#include "tests/chartwnd/support/PromptedChartPeer.h"
 
 #include "shell/KestroConfig.h"
 #include "chart/ChartSettings.h"
@@ -23,25 +24,9 @@
 
 namespace {
 
-class ChartDocPeer : public chart_test::ChartPeerSuite {
+class ChartDocPeer : public chartwnd_test::PromptedChartPeer {
 protected:
-    void SetUp() override {
-        ChartPeerSuite::SetUp();
-        savedPrompt = pv::SetPrompt(&prompt);
-    }
-    void TearDown() override {
-        pv::SetPrompt(savedPrompt);
-        ChartPeerSuite::TearDown();
-    }
-    std::vector<std::string> Calls() const {
-        std::vector<std::string> out;
-        for (const auto& r : standin_->Calls())
-            if (!r.call.empty()) out.push_back(r.call);
-        return out;
-    }
 
-    chartwnd_test::RecordingPrompt prompt;
-    pv::Prompt* savedPrompt = nullptr;
 };
 
 TEST_F(ChartDocPeer, LoadSymbolMakesTheChartCallsInOrderAndFillsTheView) {

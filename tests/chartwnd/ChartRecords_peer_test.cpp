@@ -4,6 +4,7 @@
 // refused trendline is kept in the local trendline store and reported.
 #include "tests/chartwnd/support/ChartWndFixture.h"
 #include "tests/chart/support/ChartPeerSuite.h"
+#include "tests/chartwnd/support/PromptedChartPeer.h"
 
 #include "shell/KestroApp.h"
 #include "shell/KestroConfig.h"
@@ -25,11 +26,10 @@
 
 namespace {
 
-class ChartRecordsPeer : public chart_test::ChartPeerSuite {
+class ChartRecordsPeer : public chartwnd_test::PromptedChartPeer {
 protected:
     void SetUp() override {
-        ChartPeerSuite::SetUp();
-        savedPrompt = pv::SetPrompt(&prompt);
+        PromptedChartPeer::SetUp();
         theApp.m_profile.Choose(home.Path(), home / "registry");
         local->SetDataPath(home.Path().c_str());
         g_chartServices = ChartServices();
@@ -50,8 +50,7 @@ protected:
         CStopLossDlg::s_runner = nullptr;
         CAddAnnDlg::s_runner = nullptr;
         g_chartServices = ChartServices();
-        pv::SetPrompt(savedPrompt);
-        ChartPeerSuite::TearDown();
+        PromptedChartPeer::TearDown();
     }
     std::vector<std::string> Saves() const {
         std::vector<std::string> out;
@@ -70,8 +69,6 @@ protected:
 
     pvtest::TempDir home;
     pvtest::EnvVar xdg{"XDG_CONFIG_HOME", home.Path().c_str()};
-    chartwnd_test::RecordingPrompt prompt;
-    pv::Prompt* savedPrompt = nullptr;
     CChartDoc doc;
     CChartViewCore view{&doc};
 };

@@ -3,6 +3,7 @@
 // trendline call, and each line the server refuses is reported.
 #include "tests/chartwnd/support/ChartWndFixture.h"
 #include "tests/chart/support/ChartPeerSuite.h"
+#include "tests/chartwnd/support/PromptedChartPeer.h"
 
 #include "chartwnd/TrendUploadDlg.h"
 #include "data/KestroData.h"
@@ -14,18 +15,8 @@
 
 namespace {
 
-class TrendUploadPeer : public chart_test::ChartPeerSuite {
+class TrendUploadPeer : public chartwnd_test::PromptedChartPeer {
 protected:
-    void SetUp() override {
-        ChartPeerSuite::SetUp();
-        savedPrompt = pv::SetPrompt(&prompt);
-    }
-    void TearDown() override {
-        pv::SetPrompt(savedPrompt);
-        ChartPeerSuite::TearDown();
-    }
-    chartwnd_test::RecordingPrompt prompt;
-    pv::Prompt* savedPrompt = nullptr;
 };
 
 CTrendline Line(const char* symbol, int from, int to, float p1, float p2, const char* note) {

@@ -4,6 +4,7 @@
 
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"
+#include "tests/support/LoggedOnPeer.h"
 #include "tests/support/StandinSuite.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,14 @@
 
 namespace {
 
-class CompanySearchPeer : public pv::test::StandinSuite {
+class CompanySearchPeer : public LoggedOnPeer {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(server_, *standin_);
-        std::string message;
-        ASSERT_EQ(server_.Logon("demo", "demo", &message, 0), 1);
-        standin_->ClearLog();
-    }
-    void TearDown() override { server_.Logoff(); }
+    void TearDown() override { server.Logoff(); }
 
     std::vector<controls::SEARCH_ROW> Search(int lookIn, const std::string& text, bool sorted) {
         std::vector<controls::SEARCH_ROW> rows;
         std::unique_ptr<CResultSet> last;
-        auto query = [this](std::string& call) { return std::unique_ptr<CResultSet>(server_.Query(call, 0)); };
+        auto query = [this](std::string& call) { return std::unique_ptr<CResultSet>(server.Query(call, 0)); };
         EXPECT_TRUE(controls::RunCompanySearch(query, lookIn, text, sorted, rows, last));
         return rows;
     }
@@ -36,7 +30,6 @@ protected:
         const std::string call = calls.empty() ? std::string() : calls.back().call;
         return call.rfind("wp_", 0) == 0 ? call.substr(3) : call;
     }
-    CKestroServer server_;
 };
 
 TEST_F(CompanySearchPeer, EachLookInSendsItsFieldAndListsTickerAndDescription) {

@@ -17,6 +17,7 @@
 #include "tests/filterwnd/ModalWaits.h"
 #include "tests/support/StandinSuite.h"
 #include "tests/ui/support/DialogChecks.h"
+#include "tests/ui/support/MainFrameSuite.h"
 #include "tests/ui/support/RealInput.h"
 #include "tests/ui/support/StandinSession.h"
 #include "tests/ui/support/WxTestEnv.h"
@@ -37,31 +38,19 @@ namespace {
 
 using uitest::ClickButton;
 
-class FilterDlgGui : public pv::test::StandinSuite {
+class FilterDlgGui : public uitest::MainFrameSuite {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        uitest::LogOnToStandin(*standin_);
-        previous_ = pv::SetPrompt(&prompt_);
-        frame_ = new CMainFrame;
-        ASSERT_TRUE(frame_->LoadFrame());
-        frame_->SetSize(0, 0, 1024, 768);
-        frame_->ShowPlaced();
-        uitest::Pump();
-        uitest::KeysFollowPointer();
+        MainFrameSuite::SetUp();
+        if (HasFatalFailure()) return;
         std::string call = "work_filter_clear(1)";
         int unused = 0;
         delete theApp.m_server.QueryDataEx(call, &unused);
     }
     void TearDown() override {
-        if (frame_) frame_->Close(true);
-        uitest::Pump();
-        theApp.m_listHistory.Clear(theApp.m_activeList);
-        theApp.m_activeList.ReleaseInstance();
-        theApp.m_activeList = CISList();
+        CloseFrame();
         theApp.m_activeFilter.ResetContents();
-        theApp.m_server.Logoff();
-        pv::SetPrompt(previous_);
+        EndSession();
     }
     std::vector<std::string> Sent(const char* prefix) const {
         std::vector<std::string> out;
@@ -73,12 +62,6 @@ protected:
         CIStatusBar* sb = frame_->GetIStatusBar();
         return sb->GetPaneText(sb->CommandToIndex(136));
     }
-
-    pv::ui::WxEventLoop loop_;
-    uitest::ScratchProfile profile_;
-    uitest::RecordingPrompt prompt_;
-    pv::Prompt* previous_ = nullptr;
-    CMainFrame* frame_ = nullptr;
 };
 
 TEST_F(FilterDlgGui, CycleAnItemRunOnceAndTakeTheResult) {

@@ -24,6 +24,7 @@
 #include "tests/support/StandinSuite.h"
 #include "tests/ui/support/ChartDataScope.h"
 #include "tests/ui/support/DialogChecks.h"
+#include "tests/ui/support/MainFrameSuite.h"
 #include "tests/ui/support/RealInput.h"
 #include "tests/ui/support/StandinSession.h"
 #include "tests/ui/support/WxTestEnv.h"
@@ -60,28 +61,8 @@ void ClickCell(wxGrid* grid, int row, int col, int button = wxMOUSE_BTN_LEFT) {
     uitest::Click(grid->GetGridWindow(), at, button);
 }
 
-class FramePeer : public pv::test::StandinSuite {
+class FramePeer : public uitest::MainFrameSuite {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        uitest::LogOnToStandin(*standin_);
-        previous_ = pv::SetPrompt(&prompt_);
-        frame_ = new CMainFrame;
-        ASSERT_TRUE(frame_->LoadFrame());
-        frame_->SetSize(0, 0, 1024, 768);
-        frame_->ShowPlaced();
-        uitest::Pump();
-        uitest::KeysFollowPointer();
-    }
-    void TearDown() override {
-        if (frame_) frame_->Close(true);
-        uitest::Pump();
-        theApp.m_listHistory.Clear(theApp.m_activeList);
-        theApp.m_activeList.ReleaseInstance();
-        theApp.m_activeList = CISList();
-        theApp.m_server.Logoff();
-        pv::SetPrompt(previous_);
-    }
     std::unique_ptr<CResultSet> Ask(std::string call) {
         int unused = 0;
         return std::unique_ptr<CResultSet>(theApp.m_server.QueryDataEx(call, &unused));
@@ -91,12 +72,6 @@ protected:
             if (r.call == "wp_" + call) return true;
         return false;
     }
-
-    pv::ui::WxEventLoop loop_;
-    uitest::ScratchProfile profile_;
-    uitest::RecordingPrompt prompt_;
-    pv::Prompt* previous_ = nullptr;
-    CMainFrame* frame_ = nullptr;
 };
 
 // ----- the filter results page

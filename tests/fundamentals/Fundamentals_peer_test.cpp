@@ -4,7 +4,7 @@
 // history: an edit, a new row and a deletion written and read back, and a
 // refusal reported.
 #include "fundamentals/FundSplit.h"
-#include "tests/intraday/support/LoggedOnPeer.h"
+#include "tests/support/LoggedOnPeer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/gfx/ImageWriter.h"
 #include "server/KestroServer.h"
-#include "support/LoggedOnPeer.h"
+#include "tests/support/LoggedOnPeer.h"
 #include "tests/support/StandinSuite.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The time and sales summary from the stand-in: the call, the rows of the
 // newest day's minutes with the last minute on top, and the minute's page.
 #include "intraday/TimeSales.h"
-#include "support/LoggedOnPeer.h"
+#include "tests/support/LoggedOnPeer.h"
 
 #include <gtest/gtest.h>
 

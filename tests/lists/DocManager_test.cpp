@@ -21,7 +21,7 @@ namespace {
 using namespace docmgr;
 using pv::test::FakeListServer;
 using pv::test::InstanceTable;
-using pv::test::Reply;
+using pv::test::ReplySet;
 using Calls = std::vector<std::string>;
 
 const auto& DocSet = pv::test::MakeSet;
@@ -147,7 +147,7 @@ TEST(DocManager, CommandsSendTheirCallsWithThirtyTwoBitIds) {
     FakeListServer fake;
     fake.answer = [](const std::string& call) -> std::string {
         if (call.rfind("work_list", 0) == 0) return InstanceTable({{2, 7}});
-        return Reply({"result"}, {{"1"}});
+        return ReplySet({"result"}, {{"1"}});
     };
     auto view = DocSet({"ID", "List Title", "List Name", "Rights", "Owner"},
                     {{"70000", "Big", "big", "Shared", "no"}, {"12", "Watch", "watch", "Private", "yes"}});
@@ -190,7 +190,7 @@ struct FilterServer {
     explicit FilterServer(int resultCount, bool copyAnswers = true) {
         fake.answer = [=, this](const std::string& call) -> std::string {
             if (call == "work_filter_load(3)") return "";
-            if (call.rfind("work_filter", 0) == 0) return Reply({"filter_desc"}, {{"x"}});
+            if (call.rfind("work_filter", 0) == 0) return ReplySet({"filter_desc"}, {{"x"}});
             if (call.rfind("work_list_merge", 0) == 0 || call.rfind("work_list_common", 0) == 0) combined = true;
             if (call.rfind("work_list_copy", 0) == 0 && !copyAnswers) return "";
             if (call.rfind("work_list_copy", 0) == 0 || call.rfind("work_list_extract", 0) == 0)

@@ -11,7 +11,7 @@ namespace {
 
 using pv::test::FakeListServer;
 using pv::test::InstanceTable;
-using pv::test::Reply;
+using pv::test::ReplySet;
 using Calls = std::vector<std::string>;
 
 struct ISListPrompt : pv::Prompt {
@@ -81,7 +81,7 @@ TEST_F(ISListTest, LoadReadsItsOwnRowAndThePositionRules) {
     int itemIndex = 1;
     fake.answer = [&](const std::string& call) {
         if (call == "work_list_clear(0)") return std::string();
-        return Reply({"instance_id", "security_count", "item_index", "list_name", "list_desc", "list_type_id",
+        return ReplySet({"instance_id", "security_count", "item_index", "list_name", "list_desc", "list_type_id",
                       "access_id", "stop_loss_pct", "sort_by", "ascending"},
                      {{"3", "99", "0", "other", "Other", "2", "2", "0", "alpha", "y"},
                       {"2", "25", std::to_string(itemIndex), "tech", "Tech Leaders", "4", "1", "8", "group", "n"}});
@@ -143,7 +143,7 @@ TEST_F(ISListTest, SortModesFromReplyWords) {
 
 TEST_F(ISListTest, NextWrapsAndPrevStopsAtTheFirst) {
     fake.answer = [](const std::string& call) {
-        if (call.find("view_security_info") == 0) return Reply({"Ticker", "security_id"}, {{"ZEL", "17"}});
+        if (call.find("view_security_info") == 0) return ReplySet({"Ticker", "security_id"}, {{"ZEL", "17"}});
         return std::string();
     };
     CISList list;
@@ -210,7 +210,7 @@ TEST_F(ISListTest, DeletingAtTheFirstRowRestartsBrowsing) {
 }
 
 TEST_F(ISListTest, DeletingManySymbolsBatchesAndShowsProgress) {
-    fake.answer = [](const std::string& call) { return call == "work_list_clear(0)" ? InstanceTable({{6, 0}}) : Reply({"n"}, {{"1"}}); };
+    fake.answer = [](const std::string& call) { return call == "work_list_clear(0)" ? InstanceTable({{6, 0}}) : ReplySet({"n"}, {{"1"}}); };
     std::vector<std::string> progress;
     CISList::SetStatusProgress({[&](const std::string& t, int range) { progress.push_back(t + " " + std::to_string(range)); },
                                 [&](int pos) { progress.push_back(std::to_string(pos)); },
@@ -238,7 +238,7 @@ TEST_F(ISListTest, DeletingManySymbolsBatchesAndShowsProgress) {
 
 TEST_F(ISListTest, SaveOnlyBoundListsTheUserMayWrite) {
     fake.server.m_logonId = 1000001;
-    fake.answer = [](const std::string&) { return Reply({"result"}, {{"1"}}); };
+    fake.answer = [](const std::string&) { return ReplySet({"result"}, {{"1"}}); };
     CISList list;
     list.m_instanceId = 3;
     EXPECT_FALSE(list.Save());  // unbound
@@ -263,7 +263,7 @@ TEST_F(ISListTest, SaveOnlyBoundListsTheUserMayWrite) {
 }
 
 TEST_F(ISListTest, AssignmentCopiesTheReplyAndHandOverKeepsTheInstance) {
-    fake.answer = [](const std::string&) { return Reply({"Ticker", "security_id"}, {{"ZEL", "17"}}); };
+    fake.answer = [](const std::string&) { return ReplySet({"Ticker", "security_id"}, {{"ZEL", "17"}}); };
     CISList a;
     a.m_instanceId = 5;
     a.Current(nullptr);
@@ -310,9 +310,9 @@ TEST_F(ISListTest, AssignmentCopiesTheReplyAndHandOverKeepsTheInstance) {
 TEST_F(ISListTest, InstanceAndPropertyRows) {
     fake.server.m_logonId = 1000001;
     fake.answer = [](const std::string&) {
-        return Reply({"list_type_name", "list_type_id"}, {{"Basket", "2"}, {"Sector", "7"}});
+        return ReplySet({"list_type_name", "list_type_id"}, {{"Basket", "2"}, {"Sector", "7"}});
     };
-    std::string text = Reply({"instance_id", "owner_id", "list_id", "list_desc", "list_name", "security_count",
+    std::string text = ReplySet({"instance_id", "owner_id", "list_id", "list_desc", "list_name", "security_count",
                               "item_index", "send_to", "audit_changes", "last_date", "list_set_id"},
                              {{"9", "1", "1", "x", "x", "1", "1", "n", "n", "", "1"},
                               {"3", std::to_string(1000001 + 65536), "14", "Tech", "tech", "25", "6", "Y", "n",
@@ -332,7 +332,7 @@ TEST_F(ISListTest, InstanceAndPropertyRows) {
     EXPECT_EQ(list.m_lastDate, 20261130);
     EXPECT_EQ(list.m_listSetId, 2);
     EXPECT_EQ(list.m_listType, 1);  // no type column
-    std::string props = Reply({"List Title", "List Name", "Rights", "List Type", "Owner", "Static", "sticky",
+    std::string props = ReplySet({"List Title", "List Name", "Rights", "List Type", "Owner", "Static", "sticky",
                                "Color Value", "Last Date"},
                               {{"Sectors", "sec", "PUBLIC", "sector", "no", "Y", "y", "255", "2026-11-30 10:00:00"}});
     std::unique_ptr<CResultSet> row(CKestroServer::ParseResultSetText(&props, 0));
@@ -428,7 +428,7 @@ TEST_F(ISListTest, HistoryKeepsWhatWasDoneToAVersionWhenSteppingAway) {
 }
 
 TEST_F(ISListTest, HistoryKeepsInstancesStillInUse) {
-    fake.answer = [](const std::string&) { return Reply({"r"}, {{"1"}}); };
+    fake.answer = [](const std::string&) { return ReplySet({"r"}, {{"1"}}); };
     CListHistory history;
     CISList active;
     active.m_instanceId = 2;
@@ -453,7 +453,7 @@ TEST_F(ISListTest, HistoryKeepsInstancesStillInUse) {
 }
 
 TEST_F(ISListTest, HistoryReleasesAnInstanceOfTwoDroppedEntriesOnce) {
-    fake.answer = [](const std::string&) { return Reply({"r"}, {{"1"}}); };
+    fake.answer = [](const std::string&) { return ReplySet({"r"}, {{"1"}}); };
     CListHistory history;
     CISList active;
     for (int instance : {2, 5, 5}) {

@@ -19,7 +19,7 @@
 namespace {
 
 using pv::test::FakeListServer;
-using pv::test::Reply;
+using pv::test::ReplySet;
 using pv::test::RecordingPrompt;
 using pv::test::RecordingView;
 using pv::test::TestHost;
@@ -39,7 +39,7 @@ struct MiniServer {
             rows.push_back({std::to_string(id), std::to_string(symbols.size()),
                             std::to_string(c == cursor.end() ? 0 : c->second)});
         }
-        return rows.empty() ? std::string() : Reply({"instance_id", "security_count", "item_index"}, rows);
+        return rows.empty() ? std::string() : ReplySet({"instance_id", "security_count", "item_index"}, rows);
     }
     static std::vector<int> Numbers(const std::string& call) {
         // Each number that stands right after '(' or ',' (and an optional blank).
@@ -67,7 +67,7 @@ struct MiniServer {
             for (int i = n[1]; i < n[1] + count && i < static_cast<int>(symbols.size()); ++i)
                 rows.push_back({symbols[static_cast<size_t>(i)], "Company " + symbols[static_cast<size_t>(i)],
                                 std::to_string(100 + i)});
-            return rows.empty() ? std::string() : Reply({"Ticker", "Company Name", "Security ID"}, rows);
+            return rows.empty() ? std::string() : ReplySet({"Ticker", "Company Name", "Security ID"}, rows);
         }
         if (call.rfind("work_list_add(", 0) == 0) {
             const size_t open = call.rfind('\'', call.size() - 3);
@@ -100,14 +100,14 @@ struct MiniServer {
             return Table();
         }
         if (call.rfind("view_quick_filter_buttons(", 0) == 0)
-            return Reply({"button_no", "button_desc"}, {{"1", "Three Letters"}, {"2", "None"}});
+            return ReplySet({"button_no", "button_desc"}, {{"1", "Three Letters"}, {"2", "None"}});
         if (call.rfind("view_quick_sort_buttons(", 0) == 0)
-            return Reply({"sort_config_id", "sort_config_desc"}, {{"1", "Alphabetical"}, {"3", "Price"}});
+            return ReplySet({"sort_config_id", "sort_config_desc"}, {{"1", "Alphabetical"}, {"3", "Price"}});
         if (call.rfind("work_list_reset(", 0) == 0) {
             lists.erase(n[0]);
-            return Reply({"r"}, {{"1"}});
+            return ReplySet({"r"}, {{"1"}});
         }
-        return Reply({"r"}, {{"1"}});
+        return ReplySet({"r"}, {{"1"}});
     }
 };
 
@@ -215,7 +215,7 @@ TEST_F(ListBrowserTest, SelectingAndOpeningRows) {
     mini.lists[2][5] = "NOID";
     browser.Refresh(false);
     fake.answer = [this](const std::string& call) {
-        if (call.rfind("work_list_view", 0) == 0) return Reply({"Ticker", "Company Name", "Security ID"}, {{"NOID", "", ""}});
+        if (call.rfind("work_list_view", 0) == 0) return ReplySet({"Ticker", "Company Name", "Security ID"}, {{"NOID", "", ""}});
         return mini.Answer(call);
     };
     browser.OnClickRow(0);
@@ -329,7 +329,7 @@ TEST_F(ListBrowserTest, SearchPatternsAndStepping) {
         if (filter && call.size() > 7 && call.compare(call.size() - 7, 7, ", NULL)") == 0) {
             std::vector<std::vector<std::string>> rows;
             for (const auto& r : hitRows) rows.push_back({"S" + r, r});
-            return rows.empty() ? std::string() : Reply({"Ticker", "sort_order"}, rows);
+            return rows.empty() ? std::string() : ReplySet({"Ticker", "sort_order"}, rows);
         }
         if (filter) {
             mini.lists[MiniServer::Numbers(call).back()] = {"S2", "S6"};
@@ -441,7 +441,7 @@ TEST_F(ListBrowserTest, MenuRepliesAndConditions) {
     ShowList(4);
     fake.answer = [this](const std::string& call) {
         if (call == "lookup('Data Array')")
-            return Reply({"category", "data_array_id", "data_array_desc", "range_preset_name", "range_1_param",
+            return ReplySet({"category", "data_array_id", "data_array_desc", "range_preset_name", "range_1_param",
                           "range_1_operator", "range_2_param", "range_2_operator", "default_sort_order"},
                          {{"Price", "7", "Close", "Above 10", "10", ">", "", "<", "desc"},
                           {"price", "7", "Close", "10 to 20", "10", ">", "20", "<", "asc"},
@@ -482,8 +482,8 @@ TEST_F(ListBrowserTest, MenuNumbersOutsideTheirRangeTakeNoCommand) {
     std::vector<std::vector<std::string>> rows;
     for (const std::string& n : numbers) rows.push_back({n, "entry " + n});
     fake.answer = [&](const std::string& call) {
-        if (call.rfind("view_quick_filter_buttons(", 0) == 0) return Reply({"button_no", "button_desc"}, rows);
-        if (call.rfind("view_quick_sort_buttons(", 0) == 0) return Reply({"sort_config_id", "sort_config_desc"}, rows);
+        if (call.rfind("view_quick_filter_buttons(", 0) == 0) return ReplySet({"button_no", "button_desc"}, rows);
+        if (call.rfind("view_quick_sort_buttons(", 0) == 0) return ReplySet({"sort_config_id", "sort_config_desc"}, rows);
         return mini.Answer(call);
     };
     browser.m_checkedSort = 2147483647;

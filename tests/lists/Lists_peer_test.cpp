@@ -9,6 +9,7 @@
 #include "lists/ListBrowser.h"
 #include "server/KestroServer.h"
 #include "tests/lists/support/BrowserHarness.h"
+#include "tests/support/LoggedOnPeer.h"
 #include "tests/support/StandinSuite.h"
 
 namespace {
@@ -18,13 +19,11 @@ using pv::test::ScopedPrompt;
 using pv::test::TestHost;
 using Calls = std::vector<std::string>;
 
-class ListsPeer : public pv::test::StandinSuite {
+class ListsPeer : public LoggedOnPeer {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(server, *standin_);
-        std::string message;
-        ASSERT_EQ(server.Logon("demo", "demo", &message, 0), 1);
+        LoggedOnPeer::SetUp();
+        if (HasFatalFailure()) return;
         previous = CISList::SetServer(&server);
         CISList::s_nextInstanceId = 2;
         host.browser = &browser;
@@ -46,7 +45,6 @@ protected:
         host.UpdateListCaptions(true, true, true);
         standin_->ClearLog();
     }
-    CKestroServer server;
     CKestroServer* previous = nullptr;
     ScopedPrompt prompts;
     RecordingView view;

@@ -12,10 +12,10 @@ namespace {
 
 using pv::test::FakeListServer;
 using pv::test::InstanceTable;
-using pv::test::Reply;
+using pv::test::ReplySet;
 using Calls = std::vector<std::string>;
 
-std::string Number(int n) { return Reply({"result"}, {{std::to_string(n)}}); }
+std::string Number(int n) { return ReplySet({"result"}, {{std::to_string(n)}}); }
 
 // A server that saves into list 101 and answers updates with `updateAnswer`.
 struct SaveServer {
@@ -26,7 +26,7 @@ struct SaveServer {
         fake.answer = [this](const std::string& call) -> std::string {
             if (call.rfind("work_list_save", 0) == 0) {
                 if (savedId <= 0) return std::string();
-                return Reply({"instance_id", "security_count", "list_id"}, {{"5", "3", std::to_string(savedId)}});
+                return ReplySet({"instance_id", "security_count", "list_id"}, {{"5", "3", std::to_string(savedId)}});
             }
             if (call.rfind("set_default", 0) == 0) return Number(1);
             return Number(updateAnswer);
@@ -179,8 +179,8 @@ TEST(SaveListModel, OpeningFallsBackToTheFixedEntriesAndKeepsTheServersOnes) {
     EXPECT_EQ(d.m_typeEntries[7].text, "Dynamic");
     EXPECT_EQ(d.m_typeEntries[7].id, 8);
     fake.answer = [](const std::string& call) {
-        if (call == "lookup('Access')") return Reply({"access_id", "access_name"}, {{"0", "Private"}, {"3", "Public"}});
-        return Reply({"list_type_name", "list_type_id"}, {{"Normal", "1"}, {"Index", "9"}});
+        if (call == "lookup('Access')") return ReplySet({"access_id", "access_name"}, {{"0", "Private"}, {"3", "Public"}});
+        return ReplySet({"list_type_name", "list_type_id"}, {{"Normal", "1"}, {"Index", "9"}});
     };
     d.Open();
     ASSERT_EQ(d.m_accessEntries.size(), 2u);
@@ -263,12 +263,12 @@ TEST(SaveListModel, AlarmGridFillsFromDefaultsOrAllItemsAndItsColumnsExcludeEach
     bool defaultsEmpty = true;
     fake.answer = [&](const std::string& call) -> std::string {
         if (call.rfind("filter_alarm_view(0,", 0) == 0)
-            return defaultsEmpty ? Reply({"filter_id", "filter_name"}, {})
-                                 : Reply({"filter_id", "filter_name"}, {{"2", "Low"}});
+            return defaultsEmpty ? ReplySet({"filter_id", "filter_name"}, {})
+                                 : ReplySet({"filter_id", "filter_name"}, {{"2", "Low"}});
         if (call.rfind("work_filter_view_detail", 0) == 0)
-            return Reply({"filter_id", "filter_name"}, {{"1", "High"}, {"2", "Low"}, {"70001", "Yield"}});
+            return ReplySet({"filter_id", "filter_name"}, {{"1", "High"}, {"2", "Low"}, {"70001", "Yield"}});
         if (call.rfind("filter_alarm_view(12,", 0) == 0)
-            return Reply({"filter_id", "filter_state"}, {{"70001", "n"}, {"1", "Y"}, {"9", "y"}});
+            return ReplySet({"filter_id", "filter_state"}, {{"70001", "n"}, {"1", "Y"}, {"9", "y"}});
         return Number(1);
     };
     CSaveListModel d;
@@ -310,7 +310,7 @@ TEST(SaveListModel, AlarmGridFillsFromDefaultsOrAllItemsAndItsColumnsExcludeEach
     EXPECT_EQ(s.Alarms()[0].filterName, "Low");
 
     // Without a filter_id column the check boxes do nothing.
-    fake.answer = [](const std::string&) { return Reply({"filter_name"}, {{"Nameless"}}); };
+    fake.answer = [](const std::string&) { return ReplySet({"filter_name"}, {{"Nameless"}}); };
     CSaveListModel n;
     n.m_listId = 3;
     n.LoadFilterAlarms();
@@ -340,14 +340,14 @@ TEST(SaveListModel, AChosenListIsTakenWithItsRightsEntry) {
 
 TEST(SelectList, SaveModeAndCategoriesAndTheChosenRow) {
     FakeListServer fake;
-    const std::string lists = Reply({"id", "List Title", "List Name", "History", "Send To", "List Type", "Rights"},
+    const std::string lists = ReplySet({"id", "List Title", "List Name", "History", "Send To", "List Type", "Rights"},
                                     {{"12", "Watch List", "watch", "Y", "n", "", "Private"},
                                      {"14", "Tech Leaders", "tech", "n", "y", "", "Shared"}});
     fake.answer = [&](const std::string& call) -> std::string {
         if (call == "doc_view_sets()")
-            return Reply({"set_id", "set_desc", "doc_type"},
+            return ReplySet({"set_id", "set_desc", "doc_type"},
                          {{"1", "My Lists", "LIST"}, {"3", "My Filters", "filter"}, {"2", "Sector Lists", "list"}});
-        if (call.rfind("doc_view('LIST',2", 0) == 0) return Reply({"id", "List Title"}, {});
+        if (call.rfind("doc_view('LIST',2", 0) == 0) return ReplySet({"id", "List Title"}, {});
         if (call.rfind("doc_view", 0) == 0) return lists;
         return std::string();
     };

@@ -5,7 +5,7 @@
 #include "portfolio/PMonitorCore.h"
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"
-#include "tests/intraday/support/LoggedOnPeer.h"
+#include "tests/support/LoggedOnPeer.h"
 
 #include <gtest/gtest.h>
 

@@ -62,12 +62,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(sim.Start()) << sim.Error();
         QuoteHubServices services;
-        services.feedPortSetting = [this](const std::string& name) {
-            if (name == "AdminPort") return std::to_string(sim.Port("admin"));
-            if (name == "Level1Port") return std::to_string(sim.Port("level1"));
-            if (name == "LookupPort") return std::to_string(sim.Port("lookup"));
-            return std::string();
-        };
+        services.feedPortSetting = [this](const std::string& name) { return sim.PortSetting(name); };
         services.showMessage = [](const std::string&) {};
         hub = std::make_unique<CQuoteFactoryWnd>(services, &loop);
         hub->m_feedMode = 1;

@@ -13,6 +13,7 @@
 
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"
+#include "tests/support/LoggedOnPeer.h"
 #include "tests/support/StandinSuite.h"
 
 #include <gtest/gtest.h>
@@ -25,15 +26,8 @@ using namespace profile;
 
 namespace {
 
-class PeerPanesPeer : public pv::test::StandinSuite {
+class PeerPanesPeer : public LoggedOnPeer {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(server, *standin_);
-        std::string message;
-        ASSERT_EQ(server.Logon("demo", "demo", &message, 0), 1) << message;
-        standin_->ClearLog();
-    }
     void TearDown() override { server.Logoff(); }
     std::unique_ptr<CResultSet> Ask(const std::string& call, int kind = 0) {
         std::string text = call;
@@ -57,7 +51,6 @@ protected:
             if (r.call == "wp_" + call) return true;
         return false;
     }
-    CKestroServer server;
 };
 
 } // namespace

@@ -49,12 +49,7 @@ protected:
         ASSERT_TRUE(sim.Start()) << sim.Error();
         threadsBefore = Threads();
         QuoteHubServices services;
-        services.feedPortSetting = [this](const std::string& name) {
-            if (name == "AdminPort") return std::to_string(sim.Port("admin"));
-            if (name == "Level1Port") return std::to_string(sim.Port("level1"));
-            if (name == "LookupPort") return std::to_string(sim.Port("lookup"));
-            return std::string();
-        };
+        services.feedPortSetting = [this](const std::string& name) { return sim.PortSetting(name); };
         services.showMessage = [this](const std::string& text) { messages.push_back(text); };
         hub = std::make_unique<CQuoteFactoryWnd>(services, &loop);
         hub->m_feedMode = 1;

@@ -7,6 +7,7 @@
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"
 #include "support/Recorder.h"
+#include "tests/support/LoggedOnPeer.h"
 #include "tests/support/StandinSuite.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,11 @@ namespace {
 using pv::test::RecorderWnd;
 using pv::test::Request;
 
-class ServerPollingPeer : public pv::test::StandinSuite {
+class ServerPollingPeer : public LoggedOnPeer {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(server, *standin_);
-        std::string message;
-        ASSERT_EQ(server.Logon("demo", "demo", &message, 0), 1);
-        standin_->ClearLog();
+        LoggedOnPeer::SetUp();
+        if (HasFatalFailure()) return;
         QuoteHubServices services;
         services.query = [this](const std::string& call) {
             std::string text = call;
@@ -60,7 +58,6 @@ protected:
                                reinterpret_cast<pv::LPARAM>(&r));
     }
 
-    CKestroServer server;
     pv::FakeEventLoop loop;
     RecorderWnd frame{&loop}, board{&loop}, w{&loop};
     std::unique_ptr<CQuoteFactoryWnd> hub;

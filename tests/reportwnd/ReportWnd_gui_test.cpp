@@ -22,6 +22,7 @@
 #include "tests/support/StandinSuite.h"
 #include "tests/ui/support/ChartDataScope.h"
 #include "tests/ui/support/DialogChecks.h"
+#include "tests/ui/support/MainFrameSuite.h"
 #include "tests/ui/support/RealInput.h"
 #include "tests/ui/support/StandinSession.h"
 #include "tests/ui/support/WxTestEnv.h"
@@ -74,32 +75,20 @@ void WhenModal(std::function<void(wxDialog*)> inside) {
     });
 }
 
-class ReportWindowPeer : public pv::test::StandinSuite {
+class ReportWindowPeer : public uitest::MainFrameSuite {
 protected:
+    ReportWindowPeer() { prompt_.answer = pv::IDNO; }
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        uitest::LogOnToStandin(*standin_);
-        previous_ = pv::SetPrompt(&prompt_);
-        prompt_.answer = pv::IDNO;
-        frame_ = new CMainFrame;
-        ASSERT_TRUE(frame_->LoadFrame());
-        frame_->SetSize(0, 0, 1024, 768);
-        frame_->ShowPlaced();
-        uitest::Pump();
-        uitest::KeysFollowPointer();
+        MainFrameSuite::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(theApp.m_activeList.Load(14, true));  // "Tech Leaders", 25 securities
         theApp.UpdateListCaptions(1, 1, 1);
     }
     void TearDown() override {
         reportwnd::g_exportPathChooser = saved_;
-        if (frame_) frame_->Close(true);
-        uitest::Pump();
+        CloseFrame();
         charts_.reset();
-        theApp.m_listHistory.Clear(theApp.m_activeList);
-        theApp.m_activeList.ReleaseInstance();
-        theApp.m_activeList = CISList();
-        theApp.m_server.Logoff();
-        pv::SetPrompt(previous_);
+        EndSession();
     }
     wxOwnerDrawnComboBox* ReportCombo() const {
         return dynamic_cast<wxOwnerDrawnComboBox*>(frame_->FindWindow(reportwnd::kLoadReport));
@@ -142,11 +131,6 @@ protected:
         return p;
     }
 
-    pv::ui::WxEventLoop loop_;
-    uitest::ScratchProfile profile_;
-    uitest::RecordingPrompt prompt_;
-    pv::Prompt* previous_ = nullptr;
-    CMainFrame* frame_ = nullptr;
     std::function<std::string(wxWindow*)> saved_ = reportwnd::g_exportPathChooser;
     std::unique_ptr<uitest::ChartDataScope> charts_;
 };

@@ -8,6 +8,7 @@
 
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
+#include "tests/server/support/FailoverHosts.h"
 #include "tests/server/support/RecordingHttp.h"
 #include "tests/support/StandinSuite.h"
 
@@ -266,17 +267,9 @@ TEST_F(Peer, ARowCountThatDiffersFromTheRowsIsLogged) {
 }
 
 TEST(PeerFailover, QuestionOnTheFourthFailureAndNeverOnTheBackup) {
-    StandinServer primary(StandinServer::Options{1, "", {"iproc:status=500", "login:refuse"}, {}});
-    StandinServer backup;
-    ASSERT_TRUE(primary.Start()) << primary.Error();
-    ASSERT_TRUE(backup.Start()) << backup.Error();
-    CKestroServer server;
-    ScriptedPrompt prompt;
-    server.SetPrompt(&prompt);
-    PointAt(server, primary.Host());
-    server.m_backupHost = backup.Host();
-    int switched = 0;
-    server.SetSwitchNotify([&] { ++switched; });
+    pv::test::FailoverHosts hosts(StandinServer::Options{1, "", {"iproc:status=500", "login:refuse"}, {}});
+    ASSERT_TRUE(hosts.Start(PointAt));
+    auto& [primary, backup, server, prompt, switched] = hosts;
 
     std::string call;
     for (int i = 0; i < 3; ++i) {

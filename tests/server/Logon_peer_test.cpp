@@ -7,6 +7,7 @@
 
 #include "server/CallBuilder.h"
 #include "server/KestroServer.h"
+#include "tests/server/support/FailoverHosts.h"
 #include "tests/server/support/RecordingHttp.h"
 #include "tests/support/StandinSuite.h"
 
@@ -322,17 +323,9 @@ TEST_F(LogonPeer, PasswordMail) {
 }
 
 TEST(LogonPeerBackup, ReturnToPrimaryAfterThePrimaryRecovers) {
-    StandinServer primary;
-    StandinServer backup;
-    ASSERT_TRUE(primary.Start()) << primary.Error();
-    ASSERT_TRUE(backup.Start()) << backup.Error();
-    CKestroServer server;
-    ScriptedPrompt prompt;
-    server.SetPrompt(&prompt);
-    PointLogonAt(server, primary.Host());
-    server.m_backupHost = backup.Host();
-    int switched = 0;
-    server.SetSwitchNotify([&] { ++switched; });
+    pv::test::FailoverHosts hosts;
+    ASSERT_TRUE(hosts.Start(PointLogonAt));
+    auto& [primary, backup, server, prompt, switched] = hosts;
     std::string message;
     ASSERT_EQ(server.Logon("demo", "demo", &message, 0), 1);
     EXPECT_EQ(server.ReturnToPrimary(), 0);  // not on the backup host
@@ -365,15 +358,9 @@ TEST(LogonPeerBackup, ReturnToPrimaryAfterThePrimaryRecovers) {
 }
 
 TEST(LogonPeerBackup, LogonFallsBackToTheBackupHost) {
-    StandinServer primary(StandinServer::Options{1, "", {}, {"--logon-sets", "hosts", "--no-host-table"}});
-    StandinServer backup;
-    ASSERT_TRUE(primary.Start()) << primary.Error();
-    ASSERT_TRUE(backup.Start()) << backup.Error();
-    CKestroServer server;
-    ScriptedPrompt prompt;
-    server.SetPrompt(&prompt);
-    PointLogonAt(server, primary.Host());
-    server.m_backupHost = backup.Host();
+    pv::test::FailoverHosts hosts(StandinServer::Options{1, "", {}, {"--logon-sets", "hosts", "--no-host-table"}});
+    ASSERT_TRUE(hosts.Start(PointLogonAt));
+    auto& [primary, backup, server, prompt, switched] = hosts;
     std::string message;
     // The primary answers without any result set: the backup question; the
     // form is posted to the backup host.

@@ -4,27 +4,20 @@
 
 #include "server/KestroServer.h"
 #include "tests/server/support/RecordingHttp.h"
+#include "tests/support/LoggedOnPeer.h"
 #include "tests/support/StandinSuite.h"
 
 namespace {
 
 using pv::test::StandinServer;
 
-class WorkListPeer : public pv::test::StandinSuite {
+class WorkListPeer : public LoggedOnPeer {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(server, *standin_);
-        std::string message;
-        ASSERT_EQ(server.Logon("demo", "demo", &message, 0), 1);
-        standin_->ClearLog();
-    }
     std::vector<std::string> SentCalls() const {
         std::vector<std::string> out;
         for (const auto& r : standin_->Calls()) out.push_back(r.call);
         return out;
     }
-    CKestroServer server;
 };
 std::vector<std::string> Symbols(int from, int count) {
     std::vector<std::string> out;

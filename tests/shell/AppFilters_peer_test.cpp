@@ -7,6 +7,7 @@
 #include "platform/base/Prompt.h"
 #include "server/ResultSet.h"
 #include "tests/support/AppSessionSuite.h"
+#include "tests/support/PromptAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,7 @@
 
 namespace {
 
-class Answers : public pv::Prompt {
-public:
-    int Show(const std::string& text, const std::string&, unsigned) override {
-        shown.push_back(text);
-        return answer;
-    }
-    std::vector<std::string> shown;
-    int answer = pv::IDYES;
-};
+using pv::test::Answers;
 
 class AppFiltersPeer : public pv::test::AppSessionSuite {
 protected:

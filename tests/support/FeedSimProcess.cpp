@@ -1,8 +1,8 @@
 #include "tests/support/FeedSimProcess.h"
 #include "tests/platform_base/support/TempDir.h"
+#include "tests/support/QuietChild.h"
 
 #include <arpa/inet.h>
-#include <sys/prctl.h>
 #include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #ifndef PV_FEEDSIM_SCRIPT
 #define PV_FEEDSIM_SCRIPT "tools/feedsim/feedsim.py"
@@ -31,23 +32,8 @@ bool FeedSimProcess::Start() {
     const std::string portFile = m_dir + "/ports";
     std::vector<std::string> args = {PV_PYTHON, PV_FEEDSIM_SCRIPT, "--port-file", portFile};
     args.insert(args.end(), m_extra.begin(), m_extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t parent = getpid();
-    m_pid = fork();
+    m_pid = StartQuietChild(std::move(args));
     if (m_pid < 0) return false;
-    if (m_pid == 0) {
-        // The server ends with the test: a test killed by a sanitizer report
-        // must not leave it holding CTest's output pipe open.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) _exit(127);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, STDOUT_FILENO);
-        setenv("PYTHONDONTWRITEBYTECODE", "1", 1);
-        execvp(PV_PYTHON, argv.data());
-        _exit(127);
-    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
         std::ifstream in(portFile);
@@ -89,6 +75,13 @@ void FeedSimProcess::Stop() {
 int FeedSimProcess::Port(const std::string& name) const {
     auto it = m_ports.find(name);
     return it == m_ports.end() ? 0 : it->second;
+}
+
+std::string FeedSimProcess::PortSetting(const std::string& name) const {
+    if (name == "AdminPort") return std::to_string(Port("admin"));
+    if (name == "Level1Port") return std::to_string(Port("level1"));
+    if (name == "LookupPort") return std::to_string(Port("lookup"));
+    return std::string();
 }
 
 std::string FeedSimProcess::Control(const std::string& command) {

@@ -15,6 +15,9 @@ public:
     bool Start();
     void Stop();
     int Port(const std::string& name) const;
+    // A quote hub's feed port setting ("AdminPort", "Level1Port",
+    // "LookupPort") as the simulator's port of that kind; empty for another.
+    std::string PortSetting(const std::string& name) const;
     // The folder of its port file.
     const std::string& Folder() const { return m_dir; }
     // A control command; returns the simulator's answer line.

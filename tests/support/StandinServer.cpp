@@ -1,8 +1,8 @@
 #include "tests/support/StandinServer.h"
 #include "tests/platform_base/support/TempDir.h"
+#include "tests/support/QuietChild.h"
 
 #include <chrono>
-#include <sys/prctl.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 #include "platform/net/HttpClient.h"
@@ -125,26 +126,11 @@ bool StandinServer::Start() {
         args.push_back(f);
     }
     args.insert(args.end(), m_options.extraArgs.begin(), m_options.extraArgs.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
 
-    const pid_t parent = getpid();
-    m_pid = fork();
+    m_pid = StartQuietChild(std::move(args));
     if (m_pid < 0) {
         m_error = "fork failed";
         return false;
-    }
-    if (m_pid == 0) {
-        // The server ends with the test: a test killed by a sanitizer report
-        // must not leave it holding CTest's output pipe open.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) _exit(127);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, STDOUT_FILENO);
-        setenv("PYTHONDONTWRITEBYTECODE", "1", 1);
-        execvp(PV_PYTHON, argv.data());
-        _exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (std::chrono::steady_clock::now() < deadline) {

@@ -14,6 +14,7 @@
 #include "platform/ui/ModalState.h"
 #include "platform/base/Prompt.h"
 #include "res/CommandIds.h"
+#include "tests/support/PromptAnswers.h"
 
 #include <gtest/gtest.h>
 #include <wx/print.h>
@@ -28,15 +29,7 @@
 
 namespace {
 
-class Answers : public pv::Prompt {
-public:
-    int Show(const std::string& text, const std::string&, unsigned) override {
-        shown.push_back(text);
-        return answer;
-    }
-    std::vector<std::string> shown;
-    int answer = pv::IDCANCEL;
-};
+using pv::test::Answers;
 
 class BlankPrintout : public wxPrintout {
 public:
@@ -92,7 +85,7 @@ TEST(FrameCloseGui, ExitSavesTheLayoutAndTheFrameGoes) {
 
 TEST(FrameCloseGui, CancelAtTheStockListQuestionKeepsTheFrame) {
     uitest::ScratchProfile profile;
-    Answers answers;
+    Answers answers(pv::IDCANCEL);
     pv::Prompt* old = pv::SetPrompt(&answers);
     g_config.SetStartupOption(2, 1, 0); // "Prompt to save file changes"
     theApp.m_activeList.m_listId = 14;

@@ -1,8 +1,20 @@
 #include "tests/chartdata/support/ChartFixtures.h"
 
+#include "data/ChartData.h"
+#include "server/KestroDay.h"
+
 #include <cmath>
 
 namespace chartdata_test {
+
+void DefaultViewTable::Install() {
+    ClearTradingCalendar();
+    g_chartDataSettings = ChartDataSettings();
+    table.SetViewBars(3, 0, 1300);
+    table.Recompute();
+    saved_ = g_pViewBars;
+    g_pViewBars = &table;
+}
 
 BarValues WaveBar(int k) {
     const float c = 20.0f + 8.0f * std::sin(k * 0.05f) + 2.0f * std::sin(k * 0.31f);

@@ -1,6 +1,7 @@
 #pragma once
 // Security records made in memory for the chart data tests.
 #include "data/KestroBlock.h"
+#include "data/ViewBars.h"
 
 #include <functional>
 #include <memory>
@@ -17,5 +18,19 @@ std::unique_ptr<CKestroBlock> MakeBlock(int n, int lastYmd,
 
 // The default prices of bar k.
 BarValues WaveBar(int k);
+
+// The bar-count table of a test: Install puts the default chart data
+// settings and a table of their view lengths over 1,300 daily bars in place
+// of the program's (with no trading calendar); Restore puts the program's
+// table back.
+class DefaultViewTable {
+public:
+    void Install();
+    void Restore() { g_pViewBars = saved_; }
+    CViewBars table;
+
+private:
+    CViewBars* saved_ = nullptr;
+};
 
 } // namespace chartdata_test

@@ -57,19 +57,6 @@ int FakeListServer::Count(const std::string& prefix) const {
     return n;
 }
 
-std::string Reply(const std::vector<std::string>& names, const std::vector<std::vector<std::string>>& rows) {
-    std::string out = "result_set=0;delimiter=~;field_count=" + std::to_string(names.size()) +
-                      ";row_count=" + std::to_string(rows.size()) + ";\n";
-    auto join = [](const std::vector<std::string>& v) {
-        std::string s;
-        for (size_t i = 0; i < v.size(); ++i) s += (i ? "~" : "") + v[i];
-        return s + "\n";
-    };
-    out += join(names);
-    for (const auto& r : rows) out += join(r);
-    return out;
-}
-
 std::string InstanceTable(const std::vector<std::vector<int>>& rows) {
     std::vector<std::vector<std::string>> cells;
     for (const auto& r : rows) {
@@ -78,7 +65,7 @@ std::string InstanceTable(const std::vector<std::vector<int>>& rows) {
         while (row.size() < 3) row.push_back("0");
         cells.push_back(row);
     }
-    return Reply({"instance_id", "security_count", "item_index"}, cells);
+    return ReplySet({"instance_id", "security_count", "item_index"}, cells);
 }
 
 }  // namespace pv::test

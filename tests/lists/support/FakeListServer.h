@@ -11,6 +11,7 @@
 
 #include "platform/net/HttpClient.h"
 #include "server/KestroServer.h"
+#include "tests/support/ReplyText.h"
 
 namespace pv::test {
 
@@ -35,8 +36,6 @@ private:
     CKestroServer* m_previous = nullptr;
 };
 
-// A reply body of one result set.
-std::string Reply(const std::vector<std::string>& names, const std::vector<std::vector<std::string>>& rows);
 // An instance table: one row per (instance, count[, item_index]).
 std::string InstanceTable(const std::vector<std::vector<int>>& rows);
 

@@ -5,6 +5,7 @@
 // a changed sheet is saved by the close and comes back (and goes live
 // again) after a restart. Then the pictures of docs/images.
 #include "support/FeedHub.h"
+#include "support/MonitorBarSuite.h"
 #include "support/FileChooserDrive.h"
 #include "support/RealInput.h"
 #include "support/StandinSession.h"
@@ -88,14 +89,11 @@ void TypeInto(wxWindow* dialog, int id, const std::string& text) {
     ASSERT_TRUE(uitest::PumpUntil([&] { return field->GetValue() == wxString(text); }));
 }
 
-class PositionMonitorPeer : public pv::test::StandinSuite {
+class PositionMonitorPeer : public uitest::MonitorBarSuite {
 protected:
     void SetUp() override {
-        loop.MakeCurrent();
-        uitest::KeysFollowPointer();
-        ASSERT_TRUE(sim.Start()) << sim.Error();
-        uitest::LogOnToStandin(*standin_);
-        CISList::SetServer(&theApp.m_server);
+        MonitorBarSuite::SetUp();
+        if (HasFatalFailure()) return;
         g_config.SetDocumentsPath(profile.Folder(), 1);
     }
     void TearDown() override {
@@ -105,23 +103,7 @@ protected:
     }
     bool Open() {
         g_config.m_qsDtn = 1;  // live quotes from the feed (the simulator)
-        frame = new CMainFrame;
-        if (!frame->LoadFrame()) return false;
-        frame->ShowPlaced();
-        uitest::Pump();
-        theApp.m_pMainWnd = frame->GetSafeHwnd();
-        if (!frame->Docks().IsBarVisible(ids::kBarQuoteMonitors)) frame->Router().Execute(ids::kViewQuoteMonitors);
-        uitest::Pump();
-        bar = GetMonitorBar(*frame);
-        return bar && uitest::StartHubOn(sim);
-    }
-    void Close() {
-        if (!frame) return;
-        frame->Close(true);
-        uitest::Pump();
-        frame = nullptr;
-        bar = nullptr;
-        theApp.m_pMainWnd = nullptr;
+        return MonitorBarSuite::Open();
     }
     // The cell window that shows a position cell (the Symbol column of the
     // rows below TOTALS and CASH has a window of its own) and the cell's
@@ -138,12 +120,6 @@ protected:
         const auto* rows = pm->RowsOf(pm->m_grid.GetValue(row, kColSymbol));
         return rows && rows->front().quote && pm->m_grid.GetNumber(row, kColLast) > 0;
     }
-
-    uitest::ScratchProfile profile;
-    pv::ui::WxEventLoop loop;
-    pv::test::FeedSimProcess sim{{"--rate", "60"}};
-    CMainFrame* frame = nullptr;
-    CMonitorBar* bar = nullptr;
 };
 
 // One scenario of 20 to 35 s under the sanitizers on a loaded 8-core machine:

@@ -7,6 +7,7 @@
 // renumber, a tab chosen as the ticker tape's data source feeds the tape,
 // and saving sends the user stops and limits to the server.
 #include "support/FeedHub.h"
+#include "support/MonitorBarSuite.h"
 #include "support/FileChooserDrive.h"
 #include "support/RealInput.h"
 #include "support/StandinSession.h"
@@ -58,15 +59,8 @@ void SavePicture(const wxBitmap& picture, const char* name) {
     EXPECT_TRUE(picture.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG));
 }
 
-class MonitorBarPeer : public pv::test::StandinSuite {
+class MonitorBarPeer : public uitest::MonitorBarSuite {
 protected:
-    void SetUp() override {
-        loop.MakeCurrent();
-        uitest::KeysFollowPointer();
-        ASSERT_TRUE(sim.Start()) << sim.Error();
-        uitest::LogOnToStandin(*standin_);
-        CISList::SetServer(&theApp.m_server);
-    }
     void TearDown() override {
         // The browse list the test changed is not the user's to save.
         theApp.m_activeList.m_modified = false;
@@ -76,27 +70,6 @@ protected:
         g_monitorLists.perList = false;
         theApp.m_activeList.ReleaseInstance();
         theApp.m_server.Logoff();
-    }
-    // The main frame with the bar; the quote hub comes up at once unless
-    // `hub` is false.
-    bool Open(bool hub = true) {
-        frame = new CMainFrame;
-        if (!frame->LoadFrame()) return false;
-        frame->ShowPlaced();
-        uitest::Pump();
-        theApp.m_pMainWnd = frame->GetSafeHwnd();
-        if (!frame->Docks().IsBarVisible(ids::kBarQuoteMonitors)) frame->Router().Execute(ids::kViewQuoteMonitors);
-        uitest::Pump();
-        bar = GetMonitorBar(*frame);
-        return bar && (!hub || uitest::StartHubOn(sim));
-    }
-    void Close() {
-        if (!frame) return;
-        frame->Close(true);
-        uitest::Pump();
-        frame = nullptr;
-        bar = nullptr;
-        theApp.m_pMainWnd = nullptr;
     }
     bool Live(CPricewallWnd* m, const std::string& symbol) {
         for (CQuoteCell* c : m->m_cellMatrix.List(0)->m_entered)
@@ -147,12 +120,6 @@ protected:
         if (box.width > 0 && box.height > 0 && wxRect(screen.GetSize()).Contains(box))
             SavePicture(wxBitmap(screen.GetSubImage(box)), name);
     }
-
-    uitest::ScratchProfile profile;
-    pv::ui::WxEventLoop loop;
-    pv::test::FeedSimProcess sim{{"--rate", "60"}};
-    CMainFrame* frame = nullptr;
-    CMonitorBar* bar = nullptr;
 };
 
 TEST_F(MonitorBarPeer, ASavedMonitorGoesLiveTakesATypedSymbolAndComesBackAfterARestart) {

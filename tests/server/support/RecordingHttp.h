@@ -7,6 +7,7 @@
 
 #include "platform/net/HttpClient.h"
 #include "server/ServerPrompt.h"
+#include "tests/support/ReplyText.h"
 
 namespace pv::test {
 
@@ -55,7 +56,5 @@ public:
     void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
 };
 
-// A reply body of one result set with '~' between fields.
-std::string ReplySet(const std::vector<std::string>& names, const std::vector<std::vector<std::string>>& rows);
 
 }  // namespace pv::test

@@ -1,6 +1,6 @@
 #pragma once
 // A session logged on to the suite's stand-in as the demo user, with the
-// stand-in's request log cleared, for the intraday peer tests.
+// stand-in's request log cleared, for the peer tests of the cores.
 #include "server/KestroServer.h"
 #include "tests/support/StandinSuite.h"
 
