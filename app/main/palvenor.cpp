@@ -552,6 +552,9 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
             if (*ended) return;
             *ended = true;
             startup->EndStartup();
+            // (what a later start's tests and scripts wait for before they act)
+            std::printf("palvenor: start-up ended\n");
+            std::fflush(stdout);
             MeasureStep("started");
             if (options.measure) frame->CallAfter([frame, charts = options.chart] { MeasureCharts(*frame, charts); });
         });

@@ -101,8 +101,11 @@ protected:
         return done();
     }
     // Waits until start-up and what the main window's showing set going are
-    // over: the stand-in has had no request for two seconds.
+    // over: start-up has said it ended (its steps after the main window
+    // showed ask the server too, and a loaded machine may pause between
+    // them), and the stand-in has had no request for two seconds.
     bool ServerQuiet() const {
+        if (!uitest::OutputShows(out, "palvenor: start-up ended", 120000)) return false;
         std::size_t seen = standin->Requests().size();
         auto since = std::chrono::steady_clock::now();
         return uitest::PumpUntil(
