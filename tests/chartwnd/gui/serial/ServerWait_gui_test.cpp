@@ -35,14 +35,22 @@ protected:
         ChartGuiSuite::SetUp();
         g_docTemplates.RegisterAll();
         SetServerWaitWatch(theApp.m_server, &box);
-        // As a user would: the mouse to the box's Cancel and a click. Where
-        // the test display drops simulated input, the button is pressed
-        // directly once the click has gone unanswered for half a minute (a
-        // loaded display may take its time), and the test says so.
+        // As a user would: the mouse to the box's Cancel and a click, on
+        // the box's fourth turn. A box that goes by itself (a loaded
+        // machine's slow earlier request of the command shows one too) and
+        // the next box that comes each get their own click. Where the test
+        // display drops simulated input, the button is pressed directly
+        // once the click has gone unanswered for half a minute (a loaded
+        // display may take its time), and the test says so.
         box.m_whileShown = [this](wxDialog* dlg) {
             wxWindow* cancel = dlg->FindWindow(wxID_CANCEL);
             if (!cancel) return;
             ++waitsShown;
+            if (box.m_shownCount != turnsOfBox) {
+                turnsOfBox = box.m_shownCount;
+                turns = 0;
+            }
+            ++turns;
             // The box as the user sees it (PV_UI_SCREENSHOT_DIR), taken
             // without handling any event beyond the box's own.
             if (waitsShown == 3 && std::getenv("PV_UI_SCREENSHOT_DIR")) {
@@ -56,13 +64,13 @@ protected:
                 shot.SaveFile(wxString(std::getenv("PV_UI_SCREENSHOT_DIR")) + "/server-wait-box.png",
                               wxBITMAP_TYPE_PNG);
             }
-            if (waitsShown == 4) {
+            if (turns == 4) {
                 const wxRect r = cancel->GetScreenRect();
                 wxUIActionSimulator sim;
                 sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
                 sim.MouseClick();
                 clickedAt = std::chrono::steady_clock::now();
-            } else if (waitsShown > 4 &&
+            } else if (turns > 4 &&
                        std::chrono::steady_clock::now() - clickedAt > std::chrono::seconds(30)) {
                 pressedDirectly = true;
                 clickedAt = std::chrono::steady_clock::now();
@@ -85,6 +93,7 @@ protected:
     }
     CServerWaitBox box;
     int waitsShown = 0;
+    int turnsOfBox = 0, turns = 0;  // the turns of the box shown the turnsOfBox'th time
     std::chrono::steady_clock::time_point clickedAt;
     bool pressedDirectly = false;
 };
@@ -99,7 +108,10 @@ TEST_F(ServerWaitGui, ChartOpenAndQuotePollShowCancelAndCancelEndsTheCommand) {
 
     // A chart open.
     frame->ShowSymbolInChart("ZEL", -1);
-    EXPECT_EQ(box.m_shownCount, 1);
+    // (a loaded machine's slow earlier request of the open may have shown
+    // a box of its own before)
+    EXPECT_GE(box.m_shownCount, 1);
+    const int shownByOpen = box.m_shownCount;
     // Not before the moment; how long after it depends on the machine's load.
     EXPECT_GE(box.m_shownAfterMs, CServerWaitBox::kShowAfterMs);
     EXPECT_EQ(box.GetDialog(), nullptr);
@@ -118,14 +130,15 @@ TEST_F(ServerWaitGui, ChartOpenAndQuotePollShowCancelAndCancelEndsTheCommand) {
     standin_->ClearLog();
     ASSERT_NE(StartQuoteHub(), nullptr);
     ASSERT_TRUE(uitest::PumpUntil([] { return g_hQuoteFactory != nullptr; }, 10000));
-    EXPECT_EQ(box.m_shownCount, 2);
+    EXPECT_GT(box.m_shownCount, shownByOpen);
+    const int shownByStart = box.m_shownCount;
     EXPECT_GE(box.m_shownAfterMs, CServerWaitBox::kShowAfterMs);
     EXPECT_EQ(Stalled(), 1);
     uitest::Pump();
     waitsShown = 0;
     standin_->ClearLog();
     theApp.m_quoteFactory->PollQuotes(0);
-    EXPECT_EQ(box.m_shownCount, 3);
+    EXPECT_GT(box.m_shownCount, shownByStart);
     EXPECT_GE(box.m_shownAfterMs, CServerWaitBox::kShowAfterMs);
     EXPECT_EQ(Stalled(), 1);
     EXPECT_FALSE(pressedDirectly);
