@@ -432,13 +432,15 @@ TEST_F(RestartWindowsPeer, NewsFoldersComeBack) {
         Key(key);
         uitest::PumpUntil([] { return false; }, 300);
     }
+    // (read until it does: a loaded machine takes its time over the keys
+    // and the folders' paint)
     wxImage shown;
     EXPECT_TRUE(uitest::PumpUntil(
         [&] {
             shown = treeNow();
             return Differences(shown, made) == 0;
         },
-        10000))
+        30000))
         << Differences(shown, made);
     uitest::SaveImageBox(made, wxRect(made.GetSize()), "restart-news-made");
     uitest::SaveImageBox(shown, wxRect(shown.GetSize()), "restart-news-shown");
