@@ -3,15 +3,12 @@
 // title strip over one display, or over a compound display of two parts)
 // painted through a Canvas. The owner fills the graph and refreshes the
 // window; the window lays the graph out when it is made and empties it when
-// it goes. It keeps its picture (pv::gfx::KeptPicture): a paint draws the
+// it goes. It keeps its picture (a pv::ui::PictureView): a paint draws the
 // graph again only after the window's Refresh or a new size.
 #include "fundamentals/FundGraph.h"
-#include "platform/gfx/KeptPicture.h"
+#include "platform/ui/PictureView.h"
 
-#include <wx/bitmap.h>
-#include <wx/window.h>
-
-class CFChartWnd : public wxWindow {
+class CFChartWnd : public pv::ui::PictureView {
 public:
     // `core` is the owner's chart state (the window keeps one of its own
     // when null); `compound` asks for the compound layout.
@@ -19,19 +16,13 @@ public:
     ~CFChartWnd() override;
 
     CFChartCore& Core() { return *m_core; }
-    // The picture of the graph at the window's size.
-    wxBitmap Picture() const;
-    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
-    // How many paints came and how many of them drew the graph again.
-    int Paints() const { return m_paints; }
-    int Draws() const { return m_picture.Draws(); }
+    // How many paints came (Draws: how many of them drew the graph again).
+    int Paints() const { return PaintCount(); }
 
 private:
-    void OnPaint(wxPaintEvent&);
-    const pv::gfx::Bitmap& CurrentPicture() const;
+    // The graph at the window's size, at least 1 x 1.
+    void PaintPicture(pv::gfx::ImageCanvas& canvas, int width, int height) override;
 
     CFChartCore m_own;
     CFChartCore* m_core;
-    mutable pv::gfx::KeptPicture m_picture;
-    int m_paints = 0;
 };

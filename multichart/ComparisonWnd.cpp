@@ -119,7 +119,7 @@ CCompareDoc::Sources CompareAppSources() {
 // ---- view ----
 
 CCompareView::CCompareView(wxWindow* parent, CCompareDoc* doc)
-    : CPictureView(parent, wxSize(600, 400), wxBORDER_NONE | wxWANTS_CHARS),
+    : PictureView(parent, wxID_ANY, wxSize(600, 400), wxBORDER_NONE | wxWANTS_CHARS),
       m_doc(doc),
       m_core(doc) {
     m_legend = new CIListBox(this, 1, wxPoint(500, 40), wxSize(100, 300), wxBORDER_NONE | wxVSCROLL);

@@ -5,9 +5,9 @@
 // Copy and printing. The document is made from g_compareRequest.
 #include "multichart/ComparisonDoc.h"
 #include "multichart/ComparisonView.h"
-#include "multichart/PictureViewWnd.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/MdiClient.h"
+#include "platform/ui/PictureView.h"
 
 #include <functional>
 #include <memory>
@@ -28,7 +28,7 @@ inline constexpr int kSetCompareDate = 33612, kCompareProperties = 33613, kHighl
 // fills it (empty: no box, no Cancel).
 extern std::function<std::unique_ptr<ICompareProgress>(wxWindow* owner)> g_compareProgress;
 
-class CCompareView : public CPictureView, public pv::ui::CommandTarget {
+class CCompareView : public pv::ui::PictureView, public pv::ui::CommandTarget {
 public:
     CCompareView(wxWindow* parent, CCompareDoc* doc);
     ~CCompareView() override;

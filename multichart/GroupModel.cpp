@@ -368,25 +368,25 @@ static bool GroupListId(const std::string& text, int* id) {
     return true;
 }
 
-bool CGroupViewCore::SelectedGroup(int hit, const CISList& pie, GROUP_COMMAND* out) const {
+bool CGroupViewCore::SliceList(int hit, int* row, int* id) const {
     if (m_weightMode) return false;
     const int s = SliceOfPieHit(hit);
     if (s < 0 || !m_result) return false;
-    const int row = RowOfSlice(s);
-    int id = 0;
-    if (!GroupListId(Text(row, "list_id_1"), &id)) return false;
+    *row = RowOfSlice(s);
+    return GroupListId(Text(*row, "list_id_1"), id);
+}
+
+bool CGroupViewCore::SelectedGroup(int hit, const CISList& pie, GROUP_COMMAND* out) const {
+    int row = 0, id = 0;
+    if (!SliceList(hit, &row, &id)) return false;
     out->reportCall = BuildCall("list_sub_set", pie.m_instanceId, id);
     out->reportTitle = Text(row, "cat_desc") + " from " + (pie.m_title.empty() ? std::string("Pie Chart") : pie.m_title);
     return true;
 }
 
 bool CGroupViewCore::EntireGroup(int hit, GROUP_COMMAND* out) const {
-    if (m_weightMode) return false;
-    const int s = SliceOfPieHit(hit);
-    if (s < 0 || !m_result) return false;
-    const int row = RowOfSlice(s);
-    int id = 0;
-    if (!GroupListId(Text(row, "list_id_1"), &id)) return false;
+    int row = 0, id = 0;
+    if (!SliceList(hit, &row, &id)) return false;
     out->loadListId = id;
     out->reportTitle = Text(row, "cat_desc");
     out->reportView = 1;

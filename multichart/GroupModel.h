@@ -150,6 +150,9 @@ public:
 
 private:
     int RowOfSlice(int s) const;
+    // The row of the pie slice hit and its category's stored list; false
+    // with no slice hit (the bars included) or no list.
+    bool SliceList(int hit, int* row, int* id) const;
     double Number(int row, const char* column) const;
     std::string Text(int row, const char* column) const;
     std::vector<GROUP_ITEM> m_slices;  // in slice order

@@ -25,7 +25,7 @@ GROUP_SERVICES g_groupServices;
 // ---- view ----
 
 CGroupView::CGroupView(wxWindow* parent, CGroupFrame* frame, int kind)
-    : CPictureView(parent, wxSize(400, 300), wxBORDER_NONE | wxVSCROLL | wxHSCROLL | wxWANTS_CHARS),
+    : PictureView(parent, wxID_ANY, wxSize(400, 300), wxBORDER_NONE | wxVSCROLL | wxHSCROLL | wxWANTS_CHARS),
       m_frame(frame),
       m_core(kind, g_config.m_groupByMkt != 0),
       m_tipTimer(this, kGroupTipTimer) {

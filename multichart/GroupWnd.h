@@ -7,9 +7,9 @@
 // turns with the horizontal one; a tip names the item under a still mouse.
 #include "multichart/GroupModel.h"
 #include "multichart/GroupPaint.h"
-#include "multichart/PictureViewWnd.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/MdiClient.h"
+#include "platform/ui/PictureView.h"
 
 #include <wx/bitmap.h>
 #include <wx/timer.h>
@@ -42,7 +42,7 @@ extern GROUP_SERVICES g_groupServices;
 
 class CGroupFrame;
 
-class CGroupView : public CPictureView, public pv::ui::CommandTarget {
+class CGroupView : public pv::ui::PictureView, public pv::ui::CommandTarget {
 public:
     CGroupView(wxWindow* parent, CGroupFrame* frame, int kind);
     ~CGroupView() override;

@@ -10,6 +10,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ModalState.h"
 #include "platform/ui/PrintJob.h"
+#include "platform/ui/SheetKeys.h"
 #include "platform/ui/TextFields.h"
 #include "platform/ui/ToolkitChecks.h"
 #include "platform/ui/TreeKeys.h"
@@ -99,6 +100,7 @@ public:
         m_previousPrompt = pv::SetPrompt(&m_prompt);
         pv::ui::EndJobsWithNoPages();
         pv::ui::KeepFoldKeysOffHiddenRoots();
+        pv::ui::TurnSheetPagesFromAnyControl();
         pv::ui::KeepEmojiOutOfTextFields();
         pv::ui::KeepChosenFontSizesInRange();
 

@@ -641,16 +641,20 @@ std::string CPricewallCore::ShownText(const CQuoteCell* cell) const {
     return s;
 }
 
-void CPricewallCore::EditCell(int flat) {
-    if (flat < 0) return;
-    if (m_edit.m_bEditing) m_view->CloseEditor();
+void CPricewallCore::StartEdit(int flat, CQuoteCell* cell) {
     const int rows = std::max(m_nRows, 1);
     m_edit = EditCellState{};
     m_edit.m_bEditing = true;
     m_edit.m_nCell = flat;
     m_edit.m_nEditCol = flat / rows;
     m_edit.m_nEditRow = flat % rows;
-    m_edit.m_pCell = GetCell(flat);
+    m_edit.m_pCell = cell;
+}
+
+void CPricewallCore::EditCell(int flat) {
+    if (flat < 0) return;
+    if (m_edit.m_bEditing) m_view->CloseEditor();
+    StartEdit(flat, GetCell(flat));
     if (const CQuoteCell* c = m_edit.m_pCell) {
         m_edit.m_strOrigSymbol = c->IsLabel() ? "*" + c->m_strSymbol : c->m_strSymbol;
         float v = 0;
@@ -684,13 +688,7 @@ void CPricewallCore::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
         m_pNotifyWnd->Char(ch, repeat, flags);
         return;
     }
-    const int rows = std::max(m_nRows, 1);
-    m_edit = EditCellState{};
-    m_edit.m_bEditing = true;
-    m_edit.m_nCell = flat;
-    m_edit.m_nEditCol = flat / rows;
-    m_edit.m_nEditRow = flat % rows;
-    m_edit.m_pCell = cell;
+    StartEdit(flat, cell);
     std::string text;
     if (ch >= 32 && ch <= 126) {
         if (cell) {

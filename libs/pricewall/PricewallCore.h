@@ -346,6 +346,9 @@ private:
     int PrepareListLoad(int& savedActive);
     void FinishListLoad(int savedActive, int sortCommand);
     std::string CopyLine(const CQuoteCell* cell) const;
+    // A new edit of `cell`, shown at flat index `flat` (its column and row in
+    // the grid).
+    void StartEdit(int flat, CQuoteCell* cell);
 
     IPricewallView m_noView;
     IPricewallView* m_view = &m_noView;

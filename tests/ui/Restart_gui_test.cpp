@@ -143,12 +143,22 @@ protected:
         return MonitorMenu(from, 5, true, [] { return !MenuShows(); });
     }
     // Shows each of the `pages` tabs of a property sheet in turn (so that
-    // OK reads it back), then presses OK; waits until it has gone.
+    // OK reads it back), then presses OK; waits until it has gone. The next
+    // tab is asked for once the sheet's row of tabs shows the last one
+    // chosen (a key a busy sheet has not taken yet is pressed again after a
+    // while: a tab never shown writes nothing at OK).
     void ConfirmPages(const std::string& title, int pages) {
         OverDialog(title);
+        const wxRect box = BoxOf(title);
+        const wxRect tabs(box.x, box.y, box.width, 50);
         for (int i = 1; i < pages; ++i) {
-            Key(WXK_PAGEDOWN, wxMOD_CONTROL);
-            uitest::PumpUntil([] { return false; }, 150);
+            const wxImage shown = Settled(tabs);
+            bool turned = false;
+            for (int tries = 0; tries < 3 && !turned; ++tries) {
+                Key(WXK_PAGEDOWN, wxMOD_CONTROL);
+                turned = uitest::PumpUntil([&] { return Differences(Settled(tabs), shown) > 0; }, 10000);
+            }
+            EXPECT_TRUE(turned) << title << ": tab " << i + 1 << " of " << pages << " did not show";
         }
         Key('o', wxMOD_ALT);
         EXPECT_TRUE(WaitGone(title)) << Titles();
@@ -1051,11 +1061,20 @@ TEST_F(RestartPeer, ToolBarsComeBack) {
     ClickSheetRow(1);
     ASSERT_TRUE(uitest::PumpUntil([&] { return ToolBarGrippers().size() == 2; }, 20000))
         << GrippersText(ToolBarGrippers());
-    CloseSheet();
     // What shows: the docked toolbars' grippers (KESTRO Docs and Chart
-    // Layout, now one row) and the floating toolbar's picture.
+    // Layout, now one row) and the floating toolbar's picture. Where the
+    // sheet covered the toolbar, its pixels stay on the screen until the
+    // toolbar has painted again, which a busy program does late: the
+    // picture is read once it has changed.
+    const wxRect sheetBox = BoxOf("Customize");
+    const wxImage underSheet = Settled(floatBox);
+    CloseSheet();
     OverMain(wxPoint(600, 350));
-    const wxImage floating = Settled(floatBox);
+    wxImage floating = Settled(floatBox);
+    if (sheetBox.Intersects(floatBox))
+        ASSERT_TRUE(uitest::PumpUntil([&] { return Differences(floating = Settled(floatBox), underSheet) > 0; },
+                                      30000))
+            << "the floating toolbar was not painted again once the sheet over it had gone";
     std::vector<wxPoint> left;
     ASSERT_TRUE(uitest::PumpUntil([&] { return (left = SettledGrippers()).size() == 2u; }, 60000))
         << GrippersText(left);
@@ -1082,7 +1101,8 @@ TEST_F(RestartPeer, ToolBarsComeBack) {
             return Differences(floatShown, floating) == 0;
         },
         30000))
-        << Differences(floatShown, floating) << " of " << floating.GetWidth() * floating.GetHeight() * 3;
+        << Differences(floatShown, floating) << " of " << floating.GetWidth() * floating.GetHeight() * 3
+        << "; windows from the bottom up: " << Titles();
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
     EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");

@@ -2,7 +2,8 @@
 // A view that shows one picture at its client size: the picture is drawn
 // again (PaintPicture) when the view is asked to paint something new, and a
 // paint the toolkit starts by itself (the view uncovered) shows the picture
-// the view kept. The comparison and group views are such views.
+// the view kept. The comparison and group views and the fundamentals chart
+// are such views.
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/gfx/KeptPicture.h"
@@ -10,19 +11,22 @@
 #include <wx/bitmap.h>
 #include <wx/window.h>
 
-namespace multichart {
+namespace pv::ui {
 
-class CPictureView : public wxWindow {
+class PictureView : public wxWindow {
 public:
     // The picture the view shows (for tests and Copy).
     wxBitmap Picture();
-    // Paints count (tests wait on it).
+    // How many paints came and how many of them drew the picture again
+    // (tests wait on them).
     int PaintCount() const { return m_paints; }
+    int Draws() const { return m_picture.Draws(); }
     // A view asked to paint shows something new: its picture is drawn again.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
 
 protected:
-    CPictureView(wxWindow* parent, const wxSize& size, long style);
+    PictureView(wxWindow* parent, wxWindowID id, const wxSize& size, long style,
+                const wxString& name = wxASCII_STR(wxPanelNameStr));
     // Draws the picture on a white canvas of the client size.
     virtual void PaintPicture(pv::gfx::ImageCanvas& canvas, int width, int height) = 0;
 
@@ -35,4 +39,4 @@ private:
     int m_paints = 0;
 };
 
-} // namespace multichart
+} // namespace pv::ui
