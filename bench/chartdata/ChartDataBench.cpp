@@ -15,6 +15,7 @@
 #include "platform/net/HttpClient.h"
 #include "series/ChartMacro.h"
 #include "server/KestroServer.h"
+#include "tests/support/ReplyText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -139,7 +140,7 @@ public:
     pv::net::HttpResult Get(const std::string& url, const pv::net::HttpOptions&) override {
         pv::net::HttpResult r;
         r.status = 200;
-        const std::string call = CallOf(url);
+        const std::string call = pv::test::CallOfUrl(url);
         auto it = m_replies.find(call);
         if (it == m_replies.end()) it = m_replies.emplace(call, MakeReply(call)).first;
         r.body = it->second;
@@ -150,23 +151,6 @@ public:
     }
 
 private:
-    static std::string CallOf(const std::string& url) {
-        const std::size_t at = url.find("query=");
-        if (at == std::string::npos) return {};
-        const std::size_t end = url.find('&', at);
-        const std::string raw = url.substr(at + 6, end == std::string::npos ? std::string::npos : end - at - 6);
-        std::string call;
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '%' && i + 2 < raw.size()) {
-                call += static_cast<char>(std::strtol(raw.substr(i + 1, 2).c_str(), nullptr, 16));
-                i += 2;
-            } else {
-                call += raw[i];
-            }
-        }
-        if (call.rfind("wp_", 0) == 0) call.erase(0, 3);
-        return call;
-    }
     std::map<std::string, std::string> m_replies;
 };
 

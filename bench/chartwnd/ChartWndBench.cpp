@@ -23,40 +23,28 @@
 #include "data/KestroLocal.h"
 #include "series/ChartMacro.h"
 #include "server/KestroServer.h"
+#include "tests/chart/support/ChartFixture.h"
 #include "tests/support/StandinServer.h"
-#include "tests/support/StandinSuite.h"
+#include "tests/support/StandinSessionSuite.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
 class GeneratedLocal : public CKestroLocal {
 public:
     int LoadHistory(const char* symbol, CKestroBlock* b, int, int) override {
-        const int n = bars;
         b->m_ticker = symbol;
         b->m_companyName = "Generated";
-        b->m_barCount = n;
-        b->m_fromServer = 1;
-        for (std::vector<float>* s : {&b->m_closes, &b->m_highs, &b->m_lows, &b->m_opens, &b->m_volumes})
-            s->assign(static_cast<size_t>(n), 0.0f);
-        for (int k = 0; k < n; ++k) {
-            const float c = 20.0f + 8.0f * std::sin(k * 0.05f) + 2.0f * std::sin(k * 0.31f);
-            const float o = c - 0.3f * std::sin(k * 0.7f);
-            b->m_opens[k] = o;
-            b->m_closes[k] = c;
-            b->m_highs[k] = std::max(o, c) + 0.4f;
-            b->m_lows[k] = std::min(o, c) - 0.4f;
-            b->m_volumes[k] = 1000.0f + 300.0f * std::fabs(std::sin(k * 0.2f));
-        }
-        b->m_validBars = n;
+        chart_test::FillBars(*b, bars, 20261130);
         b->m_securityId = 1;
-        b->m_lastDate.SetYmd(20261130);
         return 1;
     }
     int LoadHistoryTo(const char* symbol, CKestroBlock* b, int, int id, int pass) override {
@@ -71,11 +59,7 @@ void ChartSetUp(CKestroLocal& local, int bars) {
     g_pLocalData = &local;
     g_pViewBars = &local.m_viewBars;
     g_config.m_historyFromServer = 1;
-    g_chartDataSettings = ChartDataSettings();
-    g_chartDataSettings.rsSymbol = "$OLV";
-    g_chartSettings = ChartSettings();
-    g_chartSettings.rsSymbol = "$OLV";
-    g_chartMacro.ResetContents();
+    chart_test::UseStandinChartSettings();
 }
 
 pv::test::StandinServer* Standin() {
@@ -87,10 +71,7 @@ pv::test::StandinServer* Standin() {
             std::fprintf(stderr, "chartwnd_bench: no stand-in: %s\n", standin->Error().c_str());
             return nullptr;
         }
-        pv::test::PointSessionAt(server, *standin);
-        server.m_loggedOn = 1;
-        g_pServerSession = &server;
-        pv::test::LoadCalendarFrom(server);
+        pv::test::UseStandinSession(server, *standin);
     }
     return standin.get();
 }
@@ -138,28 +119,40 @@ void SymbolToChartGenerated(benchmark::State& state) {
     g_pServerSession = saved;
 }
 
+// `count` open charts of the generated symbols GEN0, GEN1, ..., each with a
+// 600 x 400 view.
+struct GeneratedCharts {
+    explicit GeneratedCharts(int count) {
+        for (int i = 0; i < count; ++i) {
+            docs.push_back(std::make_unique<CChartDoc>());
+            views.push_back(std::make_unique<CChartViewCore>(docs.back().get()));
+            views.back()->OnCreate();
+            views.back()->Resize(600, 400);
+            docs.back()->LoadSymbol("GEN" + std::to_string(i), -1);
+        }
+    }
+    // The broadcast's code 0 to every chart, and after it `toFirst` to the
+    // first one when given.
+    void Broadcast(std::optional<int> toFirst = std::nullopt) {
+        for (size_t i = 0; i < docs.size(); ++i) {
+            CHART_CHANGE_TARGET t;
+            t.doc = docs[i].get();
+            t.view = views[i].get();
+            ApplyChartChange(t, 0);
+            if (i == 0 && toFirst) ApplyChartChange(t, *toFirst);
+        }
+    }
+    std::vector<std::unique_ptr<CChartDoc>> docs;
+    std::vector<std::unique_ptr<CChartViewCore>> views;
+};
+
 void ChangeCode0(benchmark::State& state) {
     CKestroServer* saved = g_pServerSession;
     g_pServerSession = nullptr;
     GeneratedLocal local;
     ChartSetUp(local, 1300);
-    const int charts = static_cast<int>(state.range(0));
-    std::vector<std::unique_ptr<CChartDoc>> docs;
-    std::vector<std::unique_ptr<CChartViewCore>> views;
-    for (int i = 0; i < charts; ++i) {
-        docs.push_back(std::make_unique<CChartDoc>());
-        views.push_back(std::make_unique<CChartViewCore>(docs.back().get()));
-        views.back()->OnCreate();
-        views.back()->Resize(600, 400);
-        docs.back()->LoadSymbol("GEN" + std::to_string(i), -1);
-    }
-    for (auto _ : state)
-        for (int i = 0; i < charts; ++i) {
-            CHART_CHANGE_TARGET t;
-            t.doc = docs[static_cast<size_t>(i)].get();
-            t.view = views[static_cast<size_t>(i)].get();
-            ApplyChartChange(t, 0);
-        }
+    GeneratedCharts charts(static_cast<int>(state.range(0)));
+    for (auto _ : state) charts.Broadcast();
     g_pLocalData = nullptr;
     g_pServerSession = saved;
 }
@@ -170,41 +163,21 @@ void ApplyNow(benchmark::State& state) {
     GeneratedLocal local;
     local.bars = static_cast<int>(state.range(0));
     ChartSetUp(local, local.bars);
-    std::vector<std::unique_ptr<CChartDoc>> docs;
-    std::vector<std::unique_ptr<CChartViewCore>> views;
-    for (int i = 0; i < 10; ++i) {
-        docs.push_back(std::make_unique<CChartDoc>());
-        views.push_back(std::make_unique<CChartViewCore>(docs.back().get()));
-        views.back()->OnCreate();
-        views.back()->Resize(600, 400);
-        docs.back()->LoadSymbol("GEN" + std::to_string(i), -1);
-    }
+    GeneratedCharts charts(10);
     macroedit::CMacroEditSheet sheet(g_chartMacro);
     int k = 0;
     for (auto _ : state) {
         sheet.m_macro.GetArray(0, 0)->m_period1 = static_cast<int16_t>(k++ & 1 ? 200 : 150);
-        const int command = sheet.Apply(g_chartMacro);
-        for (size_t i = 0; i < docs.size(); ++i) {
-            CHART_CHANGE_TARGET t;
-            t.doc = docs[i].get();
-            t.view = views[i].get();
-            ApplyChartChange(t, 0);
-            if (i == 0) ApplyChartChange(t, command);
-        }
+        charts.Broadcast(sheet.Apply(g_chartMacro));
     }
-    state.counters["bars"] = docs[0]->m_chart.GetBarCount(0);
+    state.counters["bars"] = charts.docs[0]->m_chart.GetBarCount(0);
     // CHARTWND_BENCH_OUT=DIR: one more Apply Now to a period of 150, then every
     // view's back buffer as a PNG, to compare two builds byte for byte.
     if (const char* dir = std::getenv("CHARTWND_BENCH_OUT")) {
         sheet.m_macro.GetArray(0, 0)->m_period1 = 150;
-        const int command = sheet.Apply(g_chartMacro);
-        for (size_t i = 0; i < docs.size(); ++i) {
-            CHART_CHANGE_TARGET t;
-            t.doc = docs[i].get();
-            t.view = views[i].get();
-            ApplyChartChange(t, 0);
-            if (i == 0) ApplyChartChange(t, command);
-            if (const pv::gfx::Bitmap* b = views[i]->Buffer())
+        charts.Broadcast(sheet.Apply(g_chartMacro));
+        for (size_t i = 0; i < charts.views.size(); ++i) {
+            if (const pv::gfx::Bitmap* b = charts.views[i]->Buffer())
                 pv::gfx::WritePng(*b, std::string(dir) + "/applynow-" + std::to_string(state.range(0)) + "-" +
                                           std::to_string(i) + ".png");
         }

@@ -14,7 +14,7 @@
 #include "profile/SnapQuoteWnd.h"
 #include "server/KestroServer.h"
 #include "tests/support/StandinServer.h"
-#include "tests/support/StandinSuite.h"
+#include "tests/support/StandinSessionSuite.h"
 
 #include <wx/dcmemory.h>
 #include <wx/app.h>
@@ -103,10 +103,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     CKestroServer server;
-    pv::test::PointSessionAt(server, standin);
-    server.m_loggedOn = 1;
-    g_pServerSession = &server;
-    pv::test::LoadCalendarFrom(server);
+    pv::test::UseStandinSession(server, standin);
     CKestroLocal local;
     local.m_viewBars.SetViewBars(3, 0, 1300);
     local.m_viewBars.Recompute();

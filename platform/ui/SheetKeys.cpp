@@ -1,5 +1,7 @@
 #include "platform/ui/SheetKeys.h"
 
+#include "platform/ui/EventFilters.h"
+
 #include <wx/bookctrl.h>
 #include <wx/event.h>
 #include <wx/eventfilter.h>
@@ -32,13 +34,7 @@ public:
 } // namespace
 
 void TurnSheetPagesFromAnyControl() {
-    // Made once and kept: the toolkit's list of filters holds it to the end.
-    static SheetPageKeyFilter* const filter = [] {
-        auto* f = new SheetPageKeyFilter;
-        wxEvtHandler::AddFilter(f);
-        return f;
-    }();
-    (void)filter;
+    AddFilterOnce<SheetPageKeyFilter>();
 }
 
 } // namespace pv::ui

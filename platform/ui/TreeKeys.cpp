@@ -1,5 +1,7 @@
 #include "platform/ui/TreeKeys.h"
 
+#include "platform/ui/EventFilters.h"
+
 #include <wx/event.h>
 #include <wx/eventfilter.h>
 #include <wx/treectrl.h>
@@ -28,13 +30,7 @@ public:
 } // namespace
 
 void KeepFoldKeysOffHiddenRoots() {
-    // Made once and kept: the toolkit's list of filters holds it to the end.
-    static HiddenRootFoldFilter* const filter = [] {
-        auto* f = new HiddenRootFoldFilter;
-        wxEvtHandler::AddFilter(f);
-        return f;
-    }();
-    (void)filter;
+    AddFilterOnce<HiddenRootFoldFilter>();
 }
 
 } // namespace pv::ui

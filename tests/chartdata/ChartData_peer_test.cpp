@@ -11,7 +11,7 @@
 #include "server/KestroServer.h"
 #include "server/PriceHistory.h"
 #include "server/ResultSet.h"
-#include "tests/support/StandinSuite.h"
+#include "tests/support/StandinSessionSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +21,11 @@ using pv::test::StandinServer;
 
 namespace {
 
-class ChartDataPeer : public pv::test::StandinSuite {
+class ChartDataPeer : public pv::test::StandinSessionSuite {
 protected:
-    static void TearDownTestSuite() {
-        StandinSuite::TearDownTestSuite();
-        ClearTradingCalendar();
-        g_tradeDates.clear();
-    }
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(server, *standin_);
-        server.m_loggedOn = 1;
-        g_pServerSession = &server;
-        LoadCalendar();
+        StandinSessionSuite::SetUp();
+        if (HasFatalFailure()) return;
         local = std::make_unique<CKestroLocal>();
         local->m_viewBars.SetViewBars(3, 0, 1300);  // the settings' default daily lengths
         local->m_viewBars.Recompute();
@@ -53,17 +45,15 @@ protected:
     void TearDown() override {
         g_pLocalData = nullptr;
         local.reset();
-        g_pServerSession = nullptr;
         g_config.m_historyFromServer = 0;
+        StandinSessionSuite::TearDown();
     }
-    void LoadCalendar() { ASSERT_TRUE(pv::test::LoadCalendarFrom(server)); }
     int CallsContaining(const std::string& part) const {
         int n = 0;
         for (const auto& r : standin_->Calls()) n += r.call.find(part) != std::string::npos;
         return n;
     }
 
-    CKestroServer server;
     std::unique_ptr<CKestroLocal> local;
     std::string symbol;
 };

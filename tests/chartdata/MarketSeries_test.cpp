@@ -7,6 +7,7 @@
 #include "platform/net/HttpClient.h"
 #include "server/KestroServer.h"
 #include "tests/chartdata/support/ChartFixtures.h"
+#include "tests/support/ReplyText.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,7 @@ public:
     std::function<std::string(const std::string&)> answer;
     std::vector<std::string> calls;
     pv::net::HttpResult Get(const std::string& url, const pv::net::HttpOptions&) override {
-        std::string call;
-        const std::size_t at = url.find("query=");
-        const std::string raw = at == std::string::npos ? "" : url.substr(at + 6, url.find('&', at) - at - 6);
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '%' && i + 2 < raw.size()) {
-                call += static_cast<char>(std::strtol(raw.substr(i + 1, 2).c_str(), nullptr, 16));
-                i += 2;
-            } else {
-                call += raw[i];
-            }
-        }
-        if (call.rfind("wp_", 0) == 0) call.erase(0, 3);
+        const std::string call = pv::test::CallOfUrl(url);
         calls.push_back(call);
         pv::net::HttpResult r;
         r.status = 200;

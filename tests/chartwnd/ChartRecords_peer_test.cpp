@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         PromptedChartPeer::SetUp();
         theApp.m_profile.Choose(home.Path(), home / "registry");
-        local->SetDataPath(home.Path().c_str());
+        history->local->SetDataPath(home.Path().c_str());
         g_chartServices = ChartServices();
         g_config.m_trendlineCreateAccess = 0;
         g_config.m_stopLossPct = 20;
@@ -119,7 +119,7 @@ TEST_F(ChartRecordsPeer, RefusedTrendlineIsKeptLocallyAndReported) {
     EXPECT_EQ(prompt.shown[0], "Unable to save the trendline on the server; it is kept in the local trendline store");
     ASSERT_EQ(doc.m_chart.GetTrendlineCount(), count + 1);
     CTrendlineList kept;
-    local->LoadTrendlines("ZEL", &kept);
+    history->local->LoadTrendlines("ZEL", &kept);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_TRUE(SameLine(*kept[0], *doc.m_chart.GetTrendline(count)));
 }

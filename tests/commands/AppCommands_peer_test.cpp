@@ -6,13 +6,10 @@
 
 #include "shell/KestroApp.h"
 #include "shell/KestroConfig.h"
-#include "platform/base/Prompt.h"
 #include "series/ChartMacro.h"
 #include "server/ResultSet.h"
 #include "tests/platform_base/support/TempDir.h"
 #include "tests/support/AppSessionSuite.h"
-
-#include "tests/support/PromptAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -23,32 +20,21 @@
 
 namespace {
 
-using pv::test::Answers;
-
-
-class AppCommandsPeer : public pv::test::AppSessionSuite {
+class AppCommandsPeer : public pv::test::AppServicesSuite {
 protected:
     void SetUp() override {
-        AppSessionSuite::SetUp();
+        AppServicesSuite::SetUp();
         if (HasFatalFailure()) return;
-        old_ = pv::SetPrompt(&answers_);
-        theApp.m_frame = APP_FRAME_SERVICES();
         theApp.m_frame.setStatusPaneText = [this](int pane, const std::string& text, bool) { panes_[pane] = text; };
-        theApp.m_activeList = CISList();
         theApp.m_workList = CISList();
         option_ = g_config.GetStartupOption(2);
         g_config.SetStartupOption(2, 1, 0);
     }
     void TearDown() override {
         g_config.SetStartupOption(2, option_, 0);
-        theApp.m_listHistory.Clear(theApp.m_activeList);
-        theApp.m_activeList.ReleaseInstance();
         theApp.m_workList.ReleaseInstance();
-        theApp.m_activeList = CISList();
         theApp.m_workList = CISList();
-        theApp.m_frame = APP_FRAME_SERVICES();
-        pv::SetPrompt(old_);
-        AppSessionSuite::TearDown();
+        AppServicesSuite::TearDown();
     }
     // The active list holding `symbols` in an instance of its own.
     void FillActive(std::vector<std::string> symbols) {
@@ -62,8 +48,6 @@ protected:
         for (int r = 0; set && r < set->GetStoredRowCount(); ++r) out.push_back(set->GetField(r, "Ticker"));
         return out;
     }
-    Answers answers_;
-    pv::Prompt* old_ = nullptr;
     std::map<int, std::string> panes_;
     int option_ = 0;
 };

@@ -18,8 +18,6 @@
 #include "tests/platform_base/support/TempDir.h"
 #include "tests/support/AppSessionSuite.h"
 
-#include "tests/support/PromptAnswers.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,29 +28,21 @@
 
 namespace {
 
-using pv::test::Answers;
-
-class AppToolsPeer : public pv::test::AppSessionSuite {
+class AppToolsPeer : public pv::test::AppServicesSuite {
 protected:
     void SetUp() override {
-        AppSessionSuite::SetUp();
+        AppServicesSuite::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(pv::test::LoadCalendarFrom(theApp.m_server));
-        old_ = pv::SetPrompt(&answers_);
-        theApp.m_frame = APP_FRAME_SERVICES();
-        theApp.m_activeList = CISList();
         theApp.m_workList = CISList();
         documents_ = g_config.GetDocumentsPath();
         g_config.SetDocumentsPath(dir_.Path(), 0);
     }
     void TearDown() override {
         g_config.SetDocumentsPath(documents_, 0);
-        theApp.m_activeList.ReleaseInstance();
         theApp.m_workList.ReleaseInstance();
-        theApp.m_activeList = CISList();
         theApp.m_workList = CISList();
-        pv::SetPrompt(old_);
-        AppSessionSuite::TearDown();
+        AppServicesSuite::TearDown();
     }
     std::unique_ptr<CResultSet> Query(std::string call) {
         return std::unique_ptr<CResultSet>(theApp.m_server.QueryData(call));
@@ -117,8 +107,6 @@ protected:
     static bool Holds(const std::vector<std::string>& symbols, const std::string& s) {
         return std::find(symbols.begin(), symbols.end(), s) != symbols.end();
     }
-    Answers answers_;
-    pv::Prompt* old_ = nullptr;
     pvtest::TempDir dir_;
     std::string documents_;
 };

@@ -38,18 +38,8 @@ std::string Store(int layout) {
     return buf;
 }
 
-class LegacyStore : public ::testing::Test {
+class LegacyStore : public LocalStoreTest {
 protected:
-    void SetUp() override {
-        UseScratchProfile();
-        g_priceRecordLayout = {2, 8};
-        g_config.m_userNumber = 1;
-        g_config.m_historyFromServer = 0;
-    }
-    void TearDown() override {
-        g_priceRecordLayout = {};
-        g_config.m_userNumber = 0;
-    }
     std::vector<std::string> Texts(CKestroLocal& local, const char* symbol) {
         CAnnotationList list;
         local.LoadAnnotations(symbol, &list);

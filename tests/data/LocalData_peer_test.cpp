@@ -6,6 +6,7 @@
 #include "platform/base/Prompt.h"
 #include "server/KestroServer.h"
 #include "tests/data/support/DataFixtures.h"
+#include "tests/support/PromptAnswers.h"
 #include "tests/support/StandinServer.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +19,6 @@ using namespace data_test;
 using pv::test::StandinServer;
 
 namespace {
-
-class RecordingPrompt : public pv::Prompt {
-public:
-    int Show(const std::string& text, const std::string&, unsigned type) override {
-        shown.push_back(text);
-        types.push_back(type);
-        return pv::IDOK;
-    }
-    std::vector<std::string> shown;
-    std::vector<unsigned> types;
-};
 
 class LocalDataPeer : public ::testing::Test {
 protected:
@@ -84,7 +74,7 @@ protected:
     static std::string* folder_;
     CKestroServer server;
     CKestroLocal local;
-    RecordingPrompt prompt;
+    pv::test::OkAnswers prompt;
     pv::Prompt* previousPrompt = nullptr;
 };
 
@@ -167,29 +157,29 @@ TEST_F(LocalDataPeer, FindCompanyCyclesAndSaysWhenDone) {
     EXPECT_FALSE(first.empty());
     EXPECT_FALSE(second.empty());
     EXPECT_NE(first, second);
-    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_TRUE(prompt.texts.empty());
     EXPECT_EQ(local.FindCompany("olbel"), "");
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0], "No other matches found.");
+    ASSERT_EQ(prompt.texts.size(), 1u);
+    EXPECT_EQ(prompt.texts[0], "No other matches found.");
     EXPECT_EQ(prompt.types[0] & pv::kMbIconMask, pv::MB_ICONEXCLAMATION);
     standin_->ClearLog();
     EXPECT_EQ(local.FindCompany("olbel"), first);  // asked anew
     EXPECT_EQ(standin_->Calls().size(), 1u);
 
-    prompt.shown.clear();
+    prompt.texts.clear();
     EXPECT_EQ(local.FindCompany("no such company at all"), "");
     EXPECT_EQ(local.FindCompany("no such company at all"), "");
-    EXPECT_EQ(prompt.shown, (std::vector<std::string>{"No matches found.", "No other matches found."}));
+    EXPECT_EQ(prompt.texts, (std::vector<std::string>{"No matches found.", "No other matches found."}));
     standin_->ClearLog();
     local.FindCompany("no such company at all");
     EXPECT_EQ(standin_->Calls().size(), 1u);
     // A search the server did not answer is not cached: the same text
     // searched again asks again and finds its rows.
-    prompt.shown.clear();
+    prompt.texts.clear();
     ASSERT_TRUE(standin_->AddFault("iproc:status=500"));
     EXPECT_EQ(local.FindCompany("olbel"), "");
     ASSERT_TRUE(standin_->ClearFaults());
-    EXPECT_EQ(prompt.shown, (std::vector<std::string>{"No matches found."}));
+    EXPECT_EQ(prompt.texts, (std::vector<std::string>{"No matches found."}));
     standin_->ClearLog();
     EXPECT_EQ(local.FindCompany("olbel"), first);
     EXPECT_EQ(standin_->Calls().size(), 1u);

@@ -1,7 +1,6 @@
 // Old series and variant records: day numbers, generated dates, the merge
 // rule, earnings, variants and their split adjustment, weekly and monthly
 // folding.
-#include "shell/KestroConfig.h"
 #include "data/KestroBlock.h"
 #include "data/KestroLocal.h"
 #include "server/PriceHistory.h"
@@ -17,16 +16,7 @@ using namespace data_test;
 
 namespace {
 
-class OldSeries : public ::testing::Test {
-protected:
-    void SetUp() override {
-        UseScratchProfile();
-        g_priceRecordLayout = {2, 8};
-        g_config.m_userNumber = 1;
-        g_config.m_historyFromServer = 0;
-    }
-    void TearDown() override { g_priceRecordLayout = {}; }
-};
+using OldSeries = LocalStoreTest;
 
 TEST_F(OldSeries, DayNumbersOfTheStore) {
     EXPECT_EQ(YmdToDayNumber(19000101), 36526);
@@ -94,12 +84,17 @@ const char* kSeries = R"({"indexVersion": 1, "layout": 2, "barCount": 8,
   {"file": 3, "kind": 12, "symbols": ["IBM"], "user": 1, "spacing": 3, "codes": ["cli", "hii", "loi", "voi"],
    "dates": [20231229, 20240105], "values": [[2.0, 3.0], [2.5, 3.5], [1.5, 2.5], [300, 300]]}]})";
 
+// Opens the data folder `dir` in `local` and loads IBM's history into
+// `block`; false when either step failed.
+bool LoadIbm(CKestroLocal& local, const std::string& dir, CKestroBlock& block) {
+    return local.OpenFolder(dir) == 1 && local.LoadHistoryDefault("IBM", &block, -1) == 1;
+}
+
 TEST_F(OldSeries, LoadMergesRecordsNewestFirst) {
     const std::string dir = WriteDataFolder("series", kSeries);
     CKestroLocal local;
-    ASSERT_EQ(local.OpenFolder(dir), 1);
     CKestroBlock block;
-    ASSERT_EQ(local.LoadHistoryDefault("IBM", &block, -1), 1);
+    ASSERT_TRUE(LoadIbm(local, dir, block));
     COldTArrays old;
     ASSERT_EQ(local.LoadOldSeries(block.m_oldRecordDir, &old), 1);
     // Weekly: the newer record's 0.0 is filled from the older one.
@@ -136,9 +131,8 @@ TEST_F(OldSeries, LoadMergesRecordsNewestFirst) {
 TEST_F(OldSeries, VariantsNewestWinsAndSplitAdjustment) {
     const std::string dir = WriteDataFolder("variants", kSeries);
     CKestroLocal local;
-    ASSERT_EQ(local.OpenFolder(dir), 1);
     CKestroBlock block;
-    ASSERT_EQ(local.LoadHistoryDefault("IBM", &block, -1), 1);
+    ASSERT_TRUE(LoadIbm(local, dir, block));
     COldVariant v;
     // "1/5/2024" is 3 trading days before the last bar: bar 4, close 14 < 40.
     ASSERT_EQ(local.GetVariantValue(block.m_oldRecordDir, &v, &block), 1);
@@ -166,9 +160,8 @@ TEST_F(OldSeries, VariantsNewestWinsAndSplitAdjustment) {
 TEST_F(OldSeries, WeeklyAndMonthlyFolding) {
     const std::string dir = WriteDataFolder("folding", kSeries);
     CKestroLocal local;
-    ASSERT_EQ(local.OpenFolder(dir), 1);
     CKestroBlock block;
-    ASSERT_EQ(local.LoadHistoryDefault("IBM", &block, -1), 1);
+    ASSERT_TRUE(LoadIbm(local, dir, block));
     ASSERT_EQ(block.GetBarCount(), 8);
     INTERVAL_BAR weekly[6], monthly[2];
     EXPECT_EQ(local.CompareValueSeries(&block, weekly, 6, monthly, 2), 1);
@@ -196,9 +189,8 @@ TEST_F(OldSeries, DamagedSeriesRecordsAreRefusedWithoutACrash) {
     int whole[COldTArrays::kArrays] = {};
     {
         CKestroLocal local;
-        ASSERT_EQ(local.OpenFolder(dir), 1);
         CKestroBlock block;
-        ASSERT_EQ(local.LoadHistoryDefault("IBM", &block, -1), 1);
+        ASSERT_TRUE(LoadIbm(local, dir, block));
         COldTArrays old;
         ASSERT_EQ(local.LoadOldSeries(block.m_oldRecordDir, &old), 1);
         for (int a = 0; a < COldTArrays::kArrays; ++a) whole[a] = old.GetSeriesLength(a);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
@@ -34,6 +35,26 @@
 #include "listbar/ThumbProp.h"
 
 namespace {
+
+// The chart engine over the suite's session for the length of a test: the
+// trading calendar from the stand-in, the application's session as the
+// process's and a local data object of its own, put back at the end.
+struct SessionCharts {
+    SessionCharts() : calendar(pv::test::LoadCalendarFrom(theApp.m_server)), session(g_pServerSession) {
+        g_pServerSession = &theApp.m_server;
+        g_pLocalData = local.get();
+    }
+    ~SessionCharts() {
+        g_pLocalData = nullptr;
+        g_pServerSession = session;
+    }
+    SessionCharts(const SessionCharts&) = delete;
+    SessionCharts& operator=(const SessionCharts&) = delete;
+
+    const bool calendar;  // the trading calendar came from the stand-in
+    CKestroServer* const session;
+    std::unique_ptr<CKestroLocal> local = std::make_unique<CKestroLocal>();
+};
 
 class ListBarGui : public ListBarSuite {
 protected:
@@ -118,22 +139,16 @@ TEST_F(ListBarGui, AListThatShrinksWhileShownIsCountedAgainAfterThePaint) {
 }
 
 TEST_F(ListBarGui, ADoubleClickOpensTheRowInAChartAndSpaceGoesToIt) {
-    ASSERT_TRUE(pv::test::LoadCalendarFrom(theApp.m_server));
-    CKestroServer* session = g_pServerSession;
-    g_pServerSession = &theApp.m_server;
-    auto local = std::make_unique<CKestroLocal>();
-    g_pLocalData = local.get();
-    struct Restore {
+    SessionCharts charts;
+    ASSERT_TRUE(charts.calendar);
+    struct CloseFrame {
         CMainFrame*& frame;
-        CKestroServer* session;
-        ~Restore() {
+        ~CloseFrame() {
             if (frame) frame->Close(true);  // the charts go before the data object
             uitest::Pump();
             frame = nullptr;
-            g_pLocalData = nullptr;
-            g_pServerSession = session;
         }
-    } restore{frame, session};
+    } close{frame};
     ShowStoredList(14);
     wxListCtrl* list = bar->GetList();
     EXPECT_EQ(frame->GetTopChartFrame(), nullptr);
@@ -187,18 +202,8 @@ TEST_F(ListBarGui, FindDialogAndHistoryButtons) {
 
 TEST_F(ListBarGui, ThumbnailViewAndPasteSymbolList) {
     // The thumbnails come from the chart engine over the server's prices.
-    ASSERT_TRUE(pv::test::LoadCalendarFrom(theApp.m_server));
-    CKestroServer* session = g_pServerSession;
-    g_pServerSession = &theApp.m_server;
-    auto local = std::make_unique<CKestroLocal>();
-    g_pLocalData = local.get();
-    struct Restore {
-        CKestroServer* session;
-        ~Restore() {
-            g_pLocalData = nullptr;
-            g_pServerSession = session;
-        }
-    } restore{session};
+    SessionCharts charts;
+    ASSERT_TRUE(charts.calendar);
     ShowStoredList(12);
     bar->RunCommand(listbar::kViewThumbnails);
     EXPECT_EQ(bar->Core().ViewMode(), 1);

@@ -7,6 +7,7 @@
 #include "series/DefaultMacro.h"
 
 #include "../platform_base/support/TempDir.h"
+#include "tests/support/PromptAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -34,17 +35,6 @@ std::string ReadAll(const std::string& path) {
 void WriteAll(const std::string& path, const std::string& data) {
     pvtest::WriteFile(path, data);
 }
-
-class RecordingPrompt : public pv::Prompt {
-public:
-    int Show(const std::string& text, const std::string&, unsigned type) override {
-        texts.push_back(text);
-        types.push_back(type);
-        return pv::IDOK;
-    }
-    std::vector<std::string> texts;
-    std::vector<unsigned> types;
-};
 
 // A macro that differs from the default in every part the file carries.
 CChartMacro Edited() {
@@ -397,7 +387,7 @@ TEST(ChartMacro, DamagedFilesAreRefusedAndTheMacroKept) {
         cases.push_back({"negative item count", bytes});
     }
 
-    RecordingPrompt prompt;
+    pv::test::OkAnswers prompt;
     pv::Prompt* old = pv::SetPrompt(&prompt);
     CChartMacro m;
     ASSERT_TRUE(m.LoadFile(Fixture("v1002.chm")));
@@ -427,7 +417,7 @@ TEST(ChartMacro, DamagedFilesAreRefusedAndTheMacroKept) {
 
 TEST(ChartMacro, SaveFailureTellsTheUserAndKeepsThePath) {
     pvtest::TempDir dir;
-    RecordingPrompt prompt;
+    pv::test::OkAnswers prompt;
     pv::Prompt* old = pv::SetPrompt(&prompt);
     CChartMacro m;
     m.m_path = "/kept.chm";

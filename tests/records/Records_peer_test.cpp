@@ -5,7 +5,7 @@
 #include "server/KestroServer.h"
 #include "server/PriceHistory.h"
 #include "store/AnnotationCalls.h"
-#include "tests/support/StandinSuite.h"
+#include "tests/support/StandinSessionSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -58,29 +58,17 @@ std::vector<std::vector<std::string>> Sql(const std::string& query) {
     return rows;
 }
 
-class RecordsPeer : public pv::test::StandinSuite {
+class RecordsPeer : public pv::test::StandinSessionSuite {
 protected:
-    static void TearDownTestSuite() {
-        StandinSuite::TearDownTestSuite();
-        ClearTradingCalendar();
-        g_tradeDates.clear();
-    }
     void SetUp() override {
-        ASSERT_TRUE(standin_ && standin_->Running());
-        pv::test::PointSessionAt(server, *standin_);
-        server.m_loggedOn = 1;
         server.m_logonId = 1000001;  // the stand-in's id of the demo user
-        g_pServerSession = &server;
-        LoadCalendar();
+        StandinSessionSuite::SetUp();
+        if (HasFatalFailure()) return;
         standin_->ClearLog();
         const auto rows = Sql("SELECT symbol FROM securities WHERE security_id = 1");
         ASSERT_EQ(rows.size(), 1u);
         symbol = rows[0][0];
     }
-    void TearDown() override { g_pServerSession = nullptr; }
-
-    void LoadCalendar() { ASSERT_TRUE(pv::test::LoadCalendarFrom(server)); }
-
     bool WasSent(const std::string& call) const {
         for (const auto& r : standin_->Calls())
             if (r.call == call) return true;
@@ -93,7 +81,6 @@ protected:
         return out;
     }
 
-    CKestroServer server;
     std::string symbol;
 };
 TEST_F(RecordsPeer, DailyHistoryBackDatesItsLeadingSlots) {

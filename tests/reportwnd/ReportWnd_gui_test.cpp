@@ -832,24 +832,41 @@ TEST_F(ReportComboPeer, WholeColumnsSelectedDeleteOnlyTheCurrentRow) {
 }
 
 // The custom report combo and the query table, in a suite of their own.
-class QueryTablePeer : public ReportWindowPeer {};
+class QueryTablePeer : public ReportWindowPeer {
+protected:
+    // The custom report "Instance Members" (a ticker a row) chosen from its
+    // combo with the Down key, as a user does; its query table once the
+    // reply is in, or nullptr (with a failure).
+    reportwnd::CSpreadFrame* OpenInstanceMembers() {
+        auto* combo = dynamic_cast<wxComboBox*>(frame_->FindWindow(36905));
+        if (!combo) {
+            ADD_FAILURE() << "no custom report combo";
+            return nullptr;
+        }
+        if (!uitest::PumpUntil([&] { return combo->FindString("Instance Members") > 0; }, 5000)) {
+            ADD_FAILURE() << "no \"Instance Members\" after the first item of the combo";
+            return nullptr;
+        }
+        combo->SetSelection(combo->FindString("Instance Members") - 1);
+        uitest::MovePointer(combo, wxPoint(combo->GetSize().x / 2, combo->GetSize().y / 2));
+        combo->SetFocus();
+        uitest::PressKey(WXK_DOWN);
+        reportwnd::CSpreadFrame* table = nullptr;
+        if (!uitest::PumpUntil([&] {
+                for (auto* child : frame_->GetMdiClient()->Children())
+                    if ((table = dynamic_cast<reportwnd::CSpreadFrame*>(child))) return table->Reply() != nullptr;
+                return false;
+            }, 8000)) {
+            ADD_FAILURE() << "no query table with its reply";
+            return nullptr;
+        }
+        return table;
+    }
+};
 
 TEST_F(QueryTablePeer, ACustomReportOpensAQueryTable) {
-    auto* combo = dynamic_cast<wxComboBox*>(frame_->FindWindow(36905));
-    ASSERT_NE(combo, nullptr);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return combo->FindString("Instance Members") != wxNOT_FOUND; }, 5000));
-    const int at = combo->FindString("Instance Members");
-    ASSERT_GT(at, 0);
-    combo->SetSelection(at - 1);
-    uitest::MovePointer(combo, wxPoint(combo->GetSize().x / 2, combo->GetSize().y / 2));
-    combo->SetFocus();
-    uitest::PressKey(WXK_DOWN);
-    reportwnd::CSpreadFrame* table = nullptr;
-    ASSERT_TRUE(uitest::PumpUntil([&] {
-        for (auto* child : frame_->GetMdiClient()->Children())
-            if ((table = dynamic_cast<reportwnd::CSpreadFrame*>(child))) return table->Reply() != nullptr;
-        return false;
-    }, 8000));
+    reportwnd::CSpreadFrame* table = OpenInstanceMembers();
+    ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetTitle(), "Instance Members");
     EXPECT_EQ(table->Grid()->GetNumberRows(), 25);
     EXPECT_EQ(table->Grid()->GetColLabelValue(0), "ticker");
@@ -860,20 +877,8 @@ TEST_F(QueryTablePeer, ACustomReportOpensAQueryTable) {
 // opens the set-up dialog over the row's ticker.
 TEST_F(QueryTablePeer, SetupSecurityOpensTheDialogOverTheRow) {
     ASSERT_TRUE(reportwnd::g_securitySetupDialog);
-    // The custom report "Instance Members" (a ticker a row) from its combo.
-    auto* combo = dynamic_cast<wxComboBox*>(frame_->FindWindow(36905));
-    ASSERT_NE(combo, nullptr);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return combo->FindString("Instance Members") != wxNOT_FOUND; }, 5000));
-    combo->SetSelection(combo->FindString("Instance Members") - 1);
-    uitest::MovePointer(combo, wxPoint(combo->GetSize().x / 2, combo->GetSize().y / 2));
-    combo->SetFocus();
-    uitest::PressKey(WXK_DOWN);
-    reportwnd::CSpreadFrame* table = nullptr;
-    ASSERT_TRUE(uitest::PumpUntil([&] {
-        for (auto* child : frame_->GetMdiClient()->Children())
-            if ((table = dynamic_cast<reportwnd::CSpreadFrame*>(child))) return table->Reply() != nullptr;
-        return false;
-    }, 8000));
+    reportwnd::CSpreadFrame* table = OpenInstanceMembers();
+    ASSERT_NE(table, nullptr);
     ASSERT_TRUE(uitest::PumpUntil([&] { return table->Grid()->IsShownOnScreen(); }));
     wxGrid* grid = table->Grid();
     ASSERT_GT(grid->GetNumberRows(), 0);

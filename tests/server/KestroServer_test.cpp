@@ -13,7 +13,6 @@ namespace {
 using pv::test::RecordedRequest;
 using pv::test::RecordingHttp;
 using pv::test::ReplySet;
-using pv::test::ScriptedPrompt;
 
 const std::string kSet = ReplySet({"a"}, {{"1"}});
 const std::string kAccepted = ReplySet({"logon response", "session"}, {{"logon_accepted", "S2"}});
@@ -26,13 +25,9 @@ pv::net::HttpResult Reply(unsigned status, std::string body = "") {
     return r;
 }
 
-struct Session : ::testing::Test {
-    RecordingHttp http;
-    ScriptedPrompt prompt;
-    CKestroServer server;
+struct Session : pv::test::HttpSession {
     void SetUp() override {
-        server.SetHttpClient(&http);
-        server.SetPrompt(&prompt);
+        HttpSession::SetUp();
         for (auto* h : {&server.m_logonHost, &server.m_dataHost, &server.m_headlineHost, &server.m_intervalHost,
                         &server.m_newsHost, &server.m_edgarHost})
             *h = "localhost";

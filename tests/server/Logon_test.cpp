@@ -15,7 +15,6 @@ namespace {
 using pv::test::RecordedRequest;
 using pv::test::RecordingHttp;
 using pv::test::ReplySet;
-using pv::test::ScriptedPrompt;
 
 pv::net::HttpResult LogonReply(unsigned status, std::string body = "") {
     pv::net::HttpResult r;
@@ -60,13 +59,9 @@ TEST(SessionText, HostNamesLoopbackAndFormValues) {
     EXPECT_EQ(SecureFor443("http://h:4430/login"), "http://h:4430/login");
 }
 
-struct LogonFixture : ::testing::Test {
-    RecordingHttp http;
-    ScriptedPrompt prompt;
-    CKestroServer server;
+struct LogonFixture : pv::test::HttpSession {
     void SetUp() override {
-        server.SetHttpClient(&http);
-        server.SetPrompt(&prompt);
+        HttpSession::SetUp();
         for (auto* h : {&server.m_logonHost, &server.m_dataHost, &server.m_headlineHost, &server.m_intervalHost,
                         &server.m_newsHost, &server.m_host13, &server.m_host22, &server.m_edgarHost})
             *h = "https://www.kestro.example";

@@ -13,16 +13,11 @@ namespace {
 using pv::test::RecordedRequest;
 using pv::test::RecordingHttp;
 using pv::test::ReplySet;
-using pv::test::ScriptedPrompt;
 
-struct Calls : ::testing::Test {
-    RecordingHttp http;
-    ScriptedPrompt prompt;
-    CKestroServer server;
+struct Calls : pv::test::HttpSession {
     pvtest::TempDir dir;
     void SetUp() override {
-        server.SetHttpClient(&http);
-        server.SetPrompt(&prompt);
+        HttpSession::SetUp();
         server.m_logonHost = server.m_dataHost = "localhost";
         server.m_useSessions = 0;
     }

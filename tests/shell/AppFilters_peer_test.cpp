@@ -4,10 +4,8 @@
 // comes back whole.
 #include "shell/KestroApp.h"
 #include "filters/WorkFilter.h"
-#include "platform/base/Prompt.h"
 #include "server/ResultSet.h"
 #include "tests/support/AppSessionSuite.h"
-#include "tests/support/PromptAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,34 +15,23 @@
 
 namespace {
 
-using pv::test::Answers;
-
-class AppFiltersPeer : public pv::test::AppSessionSuite {
+class AppFiltersPeer : public pv::test::AppServicesSuite {
 protected:
     void SetUp() override {
-        AppSessionSuite::SetUp();
+        AppServicesSuite::SetUp();
         if (HasFatalFailure()) return;
-        old_ = pv::SetPrompt(&answers_);
-        theApp.m_frame = APP_FRAME_SERVICES();
         theApp.m_activeFilter.ResetContents();
         theApp.EnsureFilterCatalog();
         Ask(workfilter::ClearCall(1));
         standin_->ClearLog();
     }
     void TearDown() override {
-        theApp.m_listHistory.Clear(theApp.m_activeList);
-        theApp.m_activeList.ReleaseInstance();
-        theApp.m_activeList = CISList();
         theApp.m_activeFilter.ResetContents();
-        theApp.m_frame = APP_FRAME_SERVICES();
-        pv::SetPrompt(old_);
-        AppSessionSuite::TearDown();
+        AppServicesSuite::TearDown();
     }
     std::unique_ptr<CResultSet> Ask(std::string call) {
         return std::unique_ptr<CResultSet>(theApp.FilterQuery()(call));
     }
-    Answers answers_;
-    pv::Prompt* old_ = nullptr;
 };
 
 TEST_F(AppFiltersPeer, ItemByItemOverTheActiveListAndEveryStock) {

@@ -4,9 +4,7 @@
 #include "shell/KestroApp.h"
 #include "tests/platform_base/support/TempDir.h"
 #include "shell/ListCombo.h"
-#include "platform/base/Prompt.h"
 #include "tests/support/AppSessionSuite.h"
-#include "tests/support/PromptAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,31 +17,21 @@
 
 namespace {
 
-class AppServicesPeer : public pv::test::AppSessionSuite {
+class AppServicesPeer : public pv::test::AppServicesSuite {
 protected:
     void SetUp() override {
-        AppSessionSuite::SetUp();
+        AppServicesSuite::SetUp();
         if (HasFatalFailure()) return;
-        old_ = pv::SetPrompt(&answers_);
         // The list panes, as the main frame shows them.
-        theApp.m_frame = APP_FRAME_SERVICES();
         theApp.m_frame.setStatusPaneText = [this](int pane, const std::string& text, bool) { panes_[pane] = text; };
         theApp.m_frame.setListComboFile = [this](const std::string& name) { comboName_ = name; };
         // An active list of 30 securities of the stand-in.
-        theApp.m_activeList = CISList();
         std::vector<std::string> symbols = StandinSymbols(30);
         ASSERT_EQ(symbols.size(), 30u);
         ASSERT_TRUE(theApp.m_activeList.AddSymbols(&symbols, true));
         theApp.m_activeList.m_title = "Thirty";
         theApp.m_activeList.m_count = 30;
         standin_->ClearLog();
-    }
-    void TearDown() override {
-        theApp.m_listHistory.Clear(theApp.m_activeList);
-        theApp.m_activeList.ReleaseInstance();
-        theApp.m_frame = APP_FRAME_SERVICES();
-        pv::SetPrompt(old_);
-        AppSessionSuite::TearDown();
     }
     // The first securities of the stand-in's database.
     std::vector<std::string> StandinSymbols(int count) {
@@ -60,8 +48,6 @@ protected:
         for (const auto& r : standin_->Calls()) out.push_back(r.call);
         return out;
     }
-    pv::test::Answers answers_;
-    pv::Prompt* old_ = nullptr;
     std::map<int, std::string> panes_;
     std::string comboName_;
 };

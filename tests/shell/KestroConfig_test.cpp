@@ -11,18 +11,7 @@
 
 namespace {
 
-class KestroConfigTest : public KestroConfigEnv {
-protected:
-    // A settings object loaded from an INI profile with the given lines.
-    CKestroConfig& LoadWith(const std::string& body, const std::string& programFolder = "/opt/palvenor/bin") {
-        UseIni(body);
-        m_config = std::make_unique<CKestroConfig>();
-        m_config->SetUserName(theApp.m_profile.UserName());
-        EXPECT_TRUE(m_config->Load(programFolder));
-        return *m_config;
-    }
-    std::unique_ptr<CKestroConfig> m_config;
-};
+using KestroConfigTest = KestroConfigLoad;
 
 bool IsFolder(const std::string& path) { return std::filesystem::is_directory(path); }
 

@@ -4,7 +4,6 @@
 // Browse List makes the leaders the active list and opens the first.
 #include "shell/KestroApp.h"
 #include "shell/LeaderBoard.h"
-#include "platform/base/Prompt.h"
 #include "tests/support/AppSessionSuite.h"
 
 #include <gtest/gtest.h>
@@ -14,28 +13,15 @@
 
 namespace {
 
-class BoardAnswers : public pv::Prompt {
-public:
-    int Show(const std::string&, const std::string&, unsigned) override { return pv::IDNO; }
-};
-
-class LeaderBoardPeer : public pv::test::AppSessionSuite {
+// Questions (whether to save a changed list) are answered No.
+class LeaderBoardPeer : public pv::test::AppServicesSuite {
 protected:
+    LeaderBoardPeer() : AppServicesSuite(pv::IDNO) {}
     void SetUp() override {
-        AppSessionSuite::SetUp();
+        AppServicesSuite::SetUp();
         if (HasFatalFailure()) return;
-        old_ = pv::SetPrompt(&answers_);
-        theApp.m_frame = APP_FRAME_SERVICES();
         theApp.m_frame.showSymbolInChart = [this](const std::string& symbol, int id) { opened_.emplace_back(symbol, id); };
-        theApp.m_activeList = CISList();
         standin_->ClearLog();
-    }
-    void TearDown() override {
-        theApp.m_listHistory.Clear(theApp.m_activeList);
-        theApp.m_activeList.ReleaseInstance();
-        theApp.m_frame = APP_FRAME_SERVICES();
-        pv::SetPrompt(old_);
-        AppSessionSuite::TearDown();
     }
     std::vector<std::string> Calls(const std::string& start) const {
         std::vector<std::string> out;
@@ -43,8 +29,6 @@ protected:
             if (r.call.rfind(start, 0) == 0) out.push_back(r.call);
         return out;
     }
-    BoardAnswers answers_;
-    pv::Prompt* old_ = nullptr;
     std::vector<std::pair<std::string, int>> opened_;
 };
 

@@ -173,17 +173,7 @@ TEST(MonitorTabs, AFileGoesIntoTheFirstMonitorOnlyWhileTheBarIsUntouched) {
             << c.monitors << " " << c.tabs << " " << c.changed << " " << c.modified;
 }
 
-class MonitorTabSettings : public KestroConfigEnv {
-protected:
-    CKestroConfig& LoadWith(const std::string& body) {
-        UseIni(body);
-        m_config = std::make_unique<CKestroConfig>();
-        m_config->SetUserName(theApp.m_profile.UserName());
-        EXPECT_TRUE(m_config->Load("/opt/palvenor/bin"));
-        return *m_config;
-    }
-    std::unique_ptr<CKestroConfig> m_config;
-};
+using MonitorTabSettings = KestroConfigLoad;
 
 TEST_F(MonitorTabSettings, TheTabKeysReadAndWriteBack) {
     CKestroConfig& c = LoadWith(

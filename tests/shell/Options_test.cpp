@@ -41,17 +41,9 @@ struct RecordingOptionsHost {
     }
 };
 
-class OptionsTest : public KestroConfigEnv {
+class OptionsTest : public KestroConfigLoad {
 protected:
-    CKestroConfig& LoadWith(const std::string& body) {
-        UseIni(body);
-        m_config = std::make_unique<CKestroConfig>();
-        m_config->SetUserName(theApp.m_profile.UserName());
-        EXPECT_TRUE(m_config->Load("/opt/palvenor/bin"));
-        return *m_config;
-    }
     OPTIONS_PAGES Pages() { return LoadOptionsPages(*m_config, m_server, STATUS_BAR_OPTIONS{}); }
-    std::unique_ptr<CKestroConfig> m_config;
     CKestroServer m_server;
 };
 

@@ -156,7 +156,7 @@ TEST_F(UpdatesPeer, CancelledTruncatedOrUnverifiedUpdatesStartNothingAndLeaveNoC
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetApp();
-        m_prompt = RecordingPrompt();
+        m_prompt = pv::test::OkAnswers();
         m_splash = RecordingSplash();
         m_dialog = ScriptedLogonDialog();
         m_dialog.steps = {Dlg::Answer("demo", "demo")};
@@ -291,7 +291,7 @@ TEST_F(UpdatesPeer, MenuCommandClosesTheMainWindowAfterStartingTheUpdaterOrSaysN
 
     // Everything is current now (the copy waits for the updater): nothing new.
     ::unlink((m_dir / "files/bin/palvenor/palvenor").c_str());
-    m_prompt = RecordingPrompt();
+    m_prompt = pv::test::OkAnswers();
     EXPECT_EQ(RunUpdateCommand(), 0);
     EXPECT_EQ(m_prompt.texts, (std::vector<std::string>{kTextNoNewFiles}));
     theApp.m_pMainWnd = nullptr;

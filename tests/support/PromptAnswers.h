@@ -20,4 +20,17 @@ public:
     int answer;
 };
 
+// Every message box of a test answered OK; the texts and the box types are
+// kept in order.
+class OkAnswers : public pv::Prompt {
+public:
+    int Show(const std::string& text, const std::string&, unsigned type) override {
+        texts.push_back(text);
+        types.push_back(type);
+        return pv::IDOK;
+    }
+    std::vector<std::string> texts;
+    std::vector<unsigned> types;
+};
+
 } // namespace pv::test

@@ -98,15 +98,32 @@ std::vector<std::string> ColumnTexts(wxListCtrl* list, int column) {
     return out;
 }
 
-class AlertsFrame : public ::testing::Test {
+// The main frame of a test of `Suite` on the toolkit's loop, over a scratch
+// profile, with its alerts board.
+template <class Suite>
+class AlertsWindows : public Suite {
 protected:
-    void Open() {
+    // Opens the frame (the keys following the pointer) and finds the board.
+    void OpenWindows() {
         loop.MakeCurrent();
         uitest::KeysFollowPointer();
         ASSERT_TRUE(f.OpenFrame());
         frame = f.frame;
         board = GetAlertsBoard(*frame);
         ASSERT_NE(board, nullptr);
+    }
+    uitest::ScratchProfile profile;
+    pv::ui::WxEventLoop loop;
+    uitest::Frame f;
+    CMainFrame* frame = nullptr;
+    CMsgBoard* board = nullptr;
+};
+
+class AlertsFrame : public AlertsWindows<::testing::Test> {
+protected:
+    void Open() {
+        OpenWindows();
+        if (HasFatalFailure()) return;
         // The status bar as the hub's announcement leaves it: with the alert pane.
         frame->GetIStatusBar()->RebuildPanes(1);
         theApp.m_frame.showSymbolInChart = [this](const std::string& symbol, int id) { charts.emplace_back(symbol, id); };
@@ -117,29 +134,19 @@ protected:
         g_config.m_qsDtn = 0;
         g_config.LoadAlarmNotify(nullptr);
     }
-    uitest::ScratchProfile profile;
-    pv::ui::WxEventLoop loop;
-    uitest::Frame f;
-    CMainFrame* frame = nullptr;
-    CMsgBoard* board = nullptr;
     std::vector<std::pair<std::string, int>> charts;
 };
 
 class AlertsBoardGui : public AlertsFrame {};
 class MonitorAlertsGui : public AlertsFrame {};
 
-class AlertsStandin : public pv::test::StandinSuite {
+class AlertsStandin : public AlertsWindows<pv::test::StandinSuite> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(standin_ && standin_->Running());
         uitest::LogOnToStandin(*standin_);
         CISList::s_nextInstanceId = 2;
-        loop.MakeCurrent();
-        uitest::KeysFollowPointer();
-        ASSERT_TRUE(f.OpenFrame());
-        frame = f.frame;
-        board = GetAlertsBoard(*frame);
-        ASSERT_NE(board, nullptr);
+        OpenWindows();
     }
     void TearDown() override {
         f.Close();
@@ -149,12 +156,7 @@ protected:
         theApp.m_server.m_loggedOn = 0;
         g_config.LoadAlarmNotify(nullptr);
     }
-    uitest::ScratchProfile profile;
     uitest::PromptScope answers;
-    pv::ui::WxEventLoop loop;
-    uitest::Frame f;
-    CMainFrame* frame = nullptr;
-    CMsgBoard* board = nullptr;
 };
 
 class AlertsBoardPeer : public AlertsStandin {};

@@ -27,8 +27,8 @@
 #include "platform/ui/WxEventLoop.h"
 #include "res/CommandIds.h"
 #include "tests/platform_base/support/TempDir.h"
-#include "tests/chartwnd/gui/ChartGuiSuite.h"
 #include "tests/support/StandinSuite.h"
+#include "support/ChartFrameSuite.h"
 #include "support/ProgramProcess.h"
 #include "platform/ui/DialogTemplate.h"
 #include "support/RealInput.h"
@@ -84,37 +84,24 @@ void ClickOn(wxWindow* w) {
 
 // The chart windows' surroundings (calendar, local data, settings), so the
 // chart of a list's first symbol opens.
-class FrameListsPeer : public chartwnd_gui::ChartGuiSuite {
+class FrameListsPeer : public uitest::ChartFrameSuite {
 protected:
     void SetUp() override {
         ChartGuiSuite::SetUp();
         uitest::LogOnToStandin(*standin_);
         old = pv::SetPrompt(&answers);
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame());
-        frame->ShowPlaced();
-        uitest::Pump();
-        alive = frame;
+        ShowFrame();
     }
     void TearDown() override {
-        if (alive) {
-            theApp.m_activeList.m_modified = false;
-            frame->Close(true);
-            uitest::PumpUntil([this] { return !alive; });
-        }
-        theApp.m_activeList = CISList();
-        theApp.m_listHistory.DeleteAll();
+        CloseFrame();
         pv::SetPrompt(old);
-        theApp.m_server.Logoff();
-        ChartGuiSuite::TearDown();
+        EndSession();
     }
     std::vector<std::string> Calls() const { return uitest::CallTexts(*standin_); }
 
     pvtest::TempDir dir;
     ListAnswers answers;
     pv::Prompt* old = nullptr;
-    CMainFrame* frame = nullptr;
-    wxWeakRef<CMainFrame> alive;
 };
 
 TEST_F(FrameListsPeer, ClosingWithATypedListAsksCancelKeepsItYesSavesIt) {

@@ -49,13 +49,8 @@ TEST(LiveQuotesGui, StatusBarIndexPanesFollowTheFeed) {
     uitest::ScratchProfile profile;
     // The message layer runs on the toolkit's loop, as in the program.
     pv::ui::WxEventLoop loop;
-    loop.MakeCurrent();
-    g_config.m_qsDtn = 1;
-    auto* frame = new CMainFrame;
-    ASSERT_TRUE(frame->LoadFrame());
-    frame->ShowPlaced();
-    uitest::Pump();
-    theApp.m_pMainWnd = frame->GetSafeHwnd();
+    CMainFrame* frame = uitest::ShowQuoteFrame(loop);
+    ASSERT_NE(frame, nullptr);
 
     // The hub announces itself to the main window, which rebuilds the status
     // bar with subscriptions; the one-second pass paints the panes.

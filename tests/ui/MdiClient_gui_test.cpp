@@ -38,6 +38,17 @@ struct Workspace {
         frame->Destroy();
         uitest::Pump();
     }
+    // Drags the bottom-right corner of `child`, a window of 300 x 200 at
+    // (50, 40), as far in as it goes with the mouse, once the frame shows
+    // where it was placed.
+    void DragCornerIn(pv::ui::MdiChildFrame* child) {
+        uitest::Pump();
+        ASSERT_TRUE(uitest::WaitPlaced(frame));
+        const wxPoint corner(299, 199);
+        ASSERT_EQ(child->HitTestFrame(corner), pv::ui::MdiChildFrame::Hit::BottomRight);
+        uitest::Drag(child, corner, corner - wxPoint(290, 190));
+        uitest::Pump(5);
+    }
 };
 
 } // namespace
@@ -132,12 +143,7 @@ TEST(MdiClientGui, ABodyTooSmallForItsOnlyChildLeavesTheChildItsLeastSize) {
     auto* child = new pv::ui::MdiChildFrame(w.client, "tabs", wxRect(50, 40, 300, 200));
     auto* tabs = new wxNotebook(child->GetBody(), wxID_ANY, wxDefaultPosition, wxSize(200, 150), wxNB_BOTTOM);
     tabs->AddPage(new wxWindow(tabs, wxID_ANY), "Sheet 1", true);
-    uitest::Pump();
-    ASSERT_TRUE(uitest::WaitPlaced(w.frame));
-    const wxPoint corner(299, 199);
-    ASSERT_EQ(child->HitTestFrame(corner), pv::ui::MdiChildFrame::Hit::BottomRight);
-    uitest::Drag(child, corner, corner - wxPoint(290, 190));
-    uitest::Pump(5);
+    ASSERT_NO_FATAL_FAILURE(w.DragCornerIn(child));
     const wxSize body = child->GetBody()->GetClientSize();
     int leastWidth = 0, leastHeight = 0;
     gtk_widget_get_preferred_width(tabs->m_widget, &leastWidth, nullptr);
@@ -167,12 +173,7 @@ TEST(MdiClientGui, ABodyTooSmallForItsPanelLeavesThePanelWhatItsSizerNeeds) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(page, 1, wxEXPAND);
     panel->SetSizer(sizer);
-    uitest::Pump();
-    ASSERT_TRUE(uitest::WaitPlaced(w.frame));
-    const wxPoint corner(299, 199);
-    ASSERT_EQ(child->HitTestFrame(corner), pv::ui::MdiChildFrame::Hit::BottomRight);
-    uitest::Drag(child, corner, corner - wxPoint(290, 190));
-    uitest::Pump(5);
+    ASSERT_NO_FATAL_FAILURE(w.DragCornerIn(child));
     ASSERT_LT(child->GetBody()->GetClientSize().y, least.y);
     EXPECT_GE(page->GetSize().x, least.x);
     EXPECT_GE(page->GetSize().y, least.y);

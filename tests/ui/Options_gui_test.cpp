@@ -23,7 +23,7 @@
 #include "support/RealInput.h"
 #include "support/StandinSession.h"
 #include "support/WxTestEnv.h"
-#include "tests/chartwnd/gui/ChartGuiSuite.h"
+#include "support/ChartFrameSuite.h"
 #include "tests/platform_base/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -493,29 +493,15 @@ TEST(OptionsPicturesGui, PicturesOfEveryPageAndDialog) {
 
 namespace {
 
-class QuickButtonsPeer : public chartwnd_gui::ChartGuiSuite {
+class QuickButtonsPeer : public uitest::ChartFrameSuite {
 protected:
     void SetUp() override {
-        ChartGuiSuite::SetUp();
-        uitest::LogOnToStandin(*standin_);
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame());
-        frame->ShowPlaced();
-        uitest::Pump();
-        alive = frame;
+        ChartFrameSuite::SetUp();
         saved = theApp.m_quickButtons;
     }
     void TearDown() override {
         theApp.m_quickButtons = saved;
-        if (alive) {
-            theApp.m_activeList.m_modified = false;
-            frame->Close(true);
-            uitest::PumpUntil([this] { return !alive; });
-        }
-        theApp.m_activeList = CISList();
-        theApp.m_listHistory.DeleteAll();
-        theApp.m_server.Logoff();
-        ChartGuiSuite::TearDown();
+        ChartFrameSuite::TearDown();
     }
     // A real click on quick button n of the "Quick Buttons" toolbar.
     void ClickQuick(int n) {
@@ -529,8 +515,6 @@ protected:
         ASSERT_FALSE(r.IsEmpty());
         uitest::Click(bar, wxPoint(r.x + r.width / 2, r.y + r.height / 2));
     }
-    CMainFrame* frame = nullptr;
-    wxWeakRef<CMainFrame> alive;
     std::array<QUICK_BUTTON, 9> saved;
     pvtest::TempDir dir;
 };

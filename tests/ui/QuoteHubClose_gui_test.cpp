@@ -94,17 +94,10 @@ TEST_F(QuoteHubClosePeer, ExitFromFullScreenLetsEveryWindowGoOfTheHubsRecords) {
     ASSERT_TRUE(data.calendar);
     g_chartSettings = ChartSettings();
     g_config.SetDocumentsPath(profile.Folder(), 1);
-    pv::ui::WxEventLoop loop;
-    loop.MakeCurrent();
-    g_config.m_qsDtn = 1;
     uitest::KeysFollowPointer();
-
-    auto* frame = new CMainFrame;
-    ASSERT_TRUE(frame->LoadFrame());
-    frame->SetSize(1200, 900);
-    frame->ShowPlaced();
-    uitest::Pump();
-    theApp.m_pMainWnd = frame->GetSafeHwnd();
+    pv::ui::WxEventLoop loop;
+    CMainFrame* frame = uitest::ShowQuoteFrame(loop, wxSize(1200, 900));
+    ASSERT_NE(frame, nullptr);
     ShowBar(frame, ids::kBarStockProfile, ids::kViewStockProfile);
     ShowBar(frame, ids::kBarMarketWatch, ids::kViewMarketWatch);
     ShowBar(frame, ids::kBarQuoteMonitors, ids::kViewQuoteMonitors);

@@ -426,12 +426,23 @@ TEST_F(RestartWindowsPeer, NewsFoldersComeBack) {
 
     ASSERT_TRUE(Start());
     ASSERT_TRUE(ShowWatchTab(703, caption)) << Titles();
-    // My Folders and the folder opened with the keys, the sub-folder chosen.
-    ClickAt(AboveBottom(583, 140));
-    for (int key : {WXK_RIGHT, WXK_DOWN, WXK_RIGHT, WXK_DOWN}) {
-        Key(key);
-        uitest::PumpUntil([] { return false; }, 300);
-    }
+    // My Folders chosen with a click, its folder opened with the keys and
+    // the sub-folder chosen: each step waits until the tree shows it (the
+    // click chooses, Right opens, Down goes to the next row). While the
+    // program still waits for the server (the tab's news) its box may show,
+    // and the main window takes no input until it has gone: a user who saw
+    // nothing change gives the click or the key again.
+    const auto step = [&](const std::function<void()>& give) {
+        for (int tries = 0; tries < 2; ++tries) {
+            const wxImage before = treeNow();
+            give();
+            if (uitest::PumpUntil([&] { return Differences(treeNow(), before) > 0; }, 10000)) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(step([&] { ClickAt(AboveBottom(583, 140)); })) << Titles();
+    for (int key : {WXK_RIGHT, WXK_DOWN, WXK_RIGHT, WXK_DOWN})
+        ASSERT_TRUE(step([&] { Key(key); })) << key << " " << Titles();
     // (read until it does: a loaded machine takes its time over the keys
     // and the folders' paint)
     wxImage shown;

@@ -744,7 +744,6 @@ TEST_F(RestartPeer, ListsComeBack) {
     // a coloured square, drawn when the symbol's first quote comes) and its
     // symbol's text.
     OverMain(wxPoint(60, Main().height / 2));
-    uitest::DoubleClickHere();
     const int column = Main().x + 24, top = wxGetMousePosition().y - 15;
     int frame = top - 1;
     // The active cell's frame once it shows where `there` holds, read twice
@@ -762,7 +761,15 @@ TEST_F(RestartPeer, ListsComeBack) {
         return seen;
     };
     const auto editing = [&] { return std::abs(WhiteTop(column, top, true) - frame) <= 3; };
-    ASSERT_TRUE(uitest::PumpUntil([&] { return WhiteTop(column, top, true) >= 0; }, 10000));
+    // The list's save may still be waiting for the server: once it has
+    // waited a moment its box shows and the main window takes no clicks
+    // until it is done, so a user who saw no editor double-clicks again.
+    bool opened = false;
+    for (int clicks = 0; clicks < 3 && !opened; ++clicks) {
+        uitest::DoubleClickHere();
+        opened = uitest::PumpUntil([&] { return WhiteTop(column, top, true) >= 0; }, 10000);
+    }
+    ASSERT_TRUE(opened) << Titles();
     for (const std::string symbol : {"kalf", "olbe", "zel"}) {
         const int next = frameWhere([&](int y) { return y > frame + 3; });
         ASSERT_GT(next, frame + 3) << symbol;

@@ -32,25 +32,8 @@ namespace {
 const char* const kWaitBoxTitle = "Waiting for the KESTRO Server";
 const char* const kSymbolEntryTitle = "Symbol Entry";
 
-class SessionProgram : public ::testing::Test {
+class SessionProgram : public uitest::ProgramDriver {
 protected:
-    void SetUp() override {
-        // The input goes through this program's toolkit, which wants a
-        // window of its own for it (a small one in the corner).
-        own = new wxFrame(nullptr, wxID_ANY, "input", wxPoint(0, 0), wxSize(40, 40));
-        own->Show();
-        wxTheApp->SetTopWindow(own);
-        uitest::Pump(2);
-    }
-    void TearDown() override {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        wxTheApp->SetTopWindow(nullptr);
-        own->Destroy();
-        uitest::Pump(2);
-    }
     // The program without request time-outs (/NOTIMEOUT): only a Cancel or
     // the stop can end a wait on the stand-in's stalled requests.
     bool Start(const std::vector<std::string>& faults) {
@@ -168,8 +151,6 @@ protected:
     pvtest::TempDir dir;
     std::string out = dir / "out.txt";
     std::unique_ptr<pv::test::StandinServer> standin;
-    pid_t pid = -1;
-    wxFrame* own = nullptr;
 };
 
 // Where the request waits when the stop signal comes.

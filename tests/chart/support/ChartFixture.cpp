@@ -33,11 +33,7 @@ ChartScope::~ChartScope() {
     g_chartSettings = ChartSettings();
 }
 
-std::unique_ptr<CKestroChart> MakeChart(int n, int lastYmd, const std::function<Bar(int)>& bar) {
-    auto chart = std::make_unique<CKestroChart>();
-    CKestroBlock& b = *chart->m_record;
-    b.m_ticker = "TEST";
-    b.m_companyName = "Test Company";
+void FillBars(CKestroBlock& b, int n, int lastYmd, const std::function<Bar(int)>& bar) {
     b.m_barCount = n;
     b.m_fromServer = 1;
     for (std::vector<float>* s : {&b.m_closes, &b.m_highs, &b.m_lows, &b.m_opens, &b.m_volumes})
@@ -52,6 +48,14 @@ std::unique_ptr<CKestroChart> MakeChart(int n, int lastYmd, const std::function<
     }
     b.m_validBars = n;
     b.m_lastDate.SetYmd(lastYmd);
+}
+
+std::unique_ptr<CKestroChart> MakeChart(int n, int lastYmd, const std::function<Bar(int)>& bar) {
+    auto chart = std::make_unique<CKestroChart>();
+    CKestroBlock& b = *chart->m_record;
+    b.m_ticker = "TEST";
+    b.m_companyName = "Test Company";
+    FillBars(b, n, lastYmd, bar);
     chart->m_symbol = "TEST";
     chart->m_companyName = "Test Company";
     chart->m_data.m_symbol = "TEST";

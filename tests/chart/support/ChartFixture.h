@@ -1,8 +1,12 @@
 #pragma once
 // Charts made in memory for the chart engine tests: a security record of
 // generated daily bars, loaded into a chart as the chart document would.
+#include "chart/ChartSettings.h"
 #include "chart/KestroChart.h"
+#include "data/ChartData.h"
+#include "data/KestroBlock.h"
 #include "data/ViewBars.h"
+#include "series/ChartMacro.h"
 
 #include <functional>
 #include <memory>
@@ -15,6 +19,20 @@ struct Bar {
 };
 // A slow wave around 20 with daily swings.
 Bar WaveBar(int k);
+
+// `n` daily bars of `bar` (WaveBar when empty) into a record as a history
+// from the server, the last on `lastYmd`.
+void FillBars(CKestroBlock& b, int n, int lastYmd, const std::function<Bar(int)>& bar = nullptr);
+
+// Default chart settings and chart data settings with the stand-in's index
+// ($OLV) as the reference of the RS ranks, and the built-in default macro.
+inline void UseStandinChartSettings() {
+    g_chartDataSettings = ChartDataSettings();
+    g_chartDataSettings.rsSymbol = "$OLV";
+    g_chartSettings = ChartSettings();
+    g_chartSettings.rsSymbol = "$OLV";
+    g_chartMacro.ResetContents();
+}
 
 // Settings, the bar-count table (daily 50/130/260/1300) and the built-in
 // default macro, restored when the scope ends.

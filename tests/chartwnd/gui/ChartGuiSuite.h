@@ -6,6 +6,7 @@
 // a prompt that records message boxes; and the steps that bring up the main
 // frame and a painted chart in it. Header only: each gui test file is a
 // program of its own.
+#include "support/ChartDataScope.h"
 #include "support/WxTestEnv.h"
 
 #include "shell/KestroApp.h"
@@ -29,6 +30,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,34 +85,19 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(standin_ && standin_->Running());
         profile = std::make_unique<uitest::ScratchProfile>();
-        pv::test::PointSessionAt(theApp.m_server, *standin_);
-        theApp.m_server.m_loggedOn = 1;
         theApp.m_server.m_logonId = 1000001;  // the stand-in's demo user
-        g_pServerSession = &theApp.m_server;
-        ASSERT_TRUE(pv::test::LoadCalendarFrom(theApp.m_server));
-        local = std::make_unique<CKestroLocal>();
-        local->m_viewBars.SetViewBars(3, 0, 1300);
-        local->m_viewBars.Recompute();
-        g_pLocalData = local.get();
-        savedBars = g_pViewBars;
-        g_pViewBars = &local->m_viewBars;
-        g_config.m_historyFromServer = 1;
+        chartData.emplace(*standin_);
+        ASSERT_TRUE(chartData->calendar);
         g_chartDataSettings.rsSymbol = "$OLV";
         g_chartSettings = ChartSettings();
         g_chartSettings.rsSymbol = "$OLV";
         g_config.m_currentLayout = 0;
         g_config.m_currentLayoutName.clear();
-        g_chartMacro.ResetContents();
         savedPrompt = pv::SetPrompt(&quiet);
     }
     void TearDown() override {
         pv::SetPrompt(savedPrompt);
-        g_pLocalData = nullptr;
-        g_pViewBars = savedBars;
-        local.reset();
-        g_pServerSession = nullptr;
-        theApp.m_server.m_loggedOn = 0;
-        g_config.m_historyFromServer = 0;
+        chartData.reset();
         g_chartSettings = ChartSettings();
         profile.reset();
     }
@@ -125,8 +112,7 @@ protected:
     } quiet;
     pv::Prompt* savedPrompt = nullptr;
     std::unique_ptr<uitest::ScratchProfile> profile;
-    std::unique_ptr<CKestroLocal> local;
-    CViewBars* savedBars = nullptr;
+    std::optional<uitest::ChartDataScope> chartData;
 };
 
 } // namespace chartwnd_gui

@@ -68,14 +68,8 @@ TEST_F(ChartLive, AnOpenChartsLastBarMovesWithTheFeed) {
     g_chartSettings = ChartSettings();
     // The message layer runs on the toolkit's loop, as in the program.
     pv::ui::WxEventLoop loop;
-    loop.MakeCurrent();
-    g_config.m_qsDtn = 1;
-
-    auto* frame = new CMainFrame;
-    ASSERT_TRUE(frame->LoadFrame());
-    frame->ShowPlaced();
-    uitest::Pump();
-    theApp.m_pMainWnd = frame->GetSafeHwnd();
+    CMainFrame* frame = uitest::ShowQuoteFrame(loop);
+    ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(uitest::StartHubOn(sim));
 
     // A daily chart of a stand-in security; its frame watches the symbol.

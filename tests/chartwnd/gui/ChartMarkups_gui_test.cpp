@@ -298,21 +298,10 @@ TEST_F(ChartMarkupsPeer, MarkupsDeletedFromTheMenuStayGoneAfterReopening) {
         uitest::EventWatch watch;
         ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(view, on, wxMOUSE_BTN_RIGHT); },
                                         [&](wxMenu& menu) {
-                                            // the keys pass over separators and disabled items
-                                            int downs = 0;
-                                            for (wxMenuItem* item : menu.GetMenuItems()) {
-                                                if (item->IsSeparator() || !item->IsEnabled()) continue;
-                                                ++downs;
-                                                if (item->GetId() != chartmenu::kDeleteAnnotation) continue;
-                                                label = item->GetItemLabelText().ToStdString();
-                                                // the pointer off the menu, so no item is chosen under it
-                                                wxUIActionSimulator().MouseMove(wxPoint(2, 2));
-                                                uitest::Pump(2);
-                                                for (int k = 0; k < downs; ++k) uitest::PressKey(WXK_DOWN);
-                                                uitest::PressKey(WXK_RETURN);
-                                                return false;
-                                            }
-                                            return true;
+                                            for (wxMenuItem* item : menu.GetMenuItems())
+                                                if (item->GetId() == chartmenu::kDeleteAnnotation && item->IsEnabled())
+                                                    label = item->GetItemLabelText().ToStdString();
+                                            return uitest::ChooseByKeys(menu, chartmenu::kDeleteAnnotation);
                                         }));
         EXPECT_EQ(label, "Delete Markup");
         ASSERT_TRUE(uitest::PumpUntil([&] { return watch.Reached(chartmenu::kDeleteAnnotation); }, 5000))

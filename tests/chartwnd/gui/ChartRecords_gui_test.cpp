@@ -18,7 +18,8 @@ class ChartRecordsGui : public chartwnd_gui::ChartGuiSuite {
 protected:
     void SetUp() override {
         ChartGuiSuite::SetUp();
-        local->SetDataPath(profile->Folder().c_str());
+        if (HasFatalFailure()) return;
+        chartData->history.local->SetDataPath(profile->Folder().c_str());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "data/ViewBars.h"
 #include "platform/base/Prompt.h"
 #include "platform/gfx/Bitmap.h"
+#include "tests/chart/support/ChartFixture.h"
 
 #include <set>
 #include <string>
@@ -37,17 +38,17 @@ public:
     std::vector<std::string> shown;
 };
 
-class ChartWndScope {
+// The chart tests' settings, bar-count table and macro (chart_test::ChartScope)
+// with the data object, the prompt and the services above.
+class ChartWndScope : public chart_test::ChartScope {
 public:
     ChartWndScope();
     ~ChartWndScope();
-    CViewBars table;
     GeneratedData data;
     RecordingPrompt prompt;
     std::vector<std::string> status;
 
 private:
-    CViewBars* savedBars_ = nullptr;
     CKestroData* savedData_ = nullptr;
     pv::Prompt* savedPrompt_ = nullptr;
 };

@@ -146,20 +146,6 @@ protected:
             << name;
         return items;
     }
-    // The pop-up of a right click at `at`: Home (the first item, whatever
-    // the pointer left selected), Down to item `position` (from 1) and Enter
-    // choose that item; true when it reached command `id`.
-    static bool ChooseItem(wxWindow* w, const wxPoint& at, int position, int id) {
-        uitest::EventWatch watch;
-        const bool opened = uitest::InsidePopup([&] { uitest::Click(w, at, wxMOUSE_BTN_RIGHT); },
-                                                [position](wxMenu&) {
-                                                    uitest::PressKey(WXK_HOME);
-                                                    uitest::PressKeys(WXK_DOWN, position - 1);
-                                                    uitest::PressKey(WXK_RETURN);
-                                                    return false;
-                                                });
-        return opened && uitest::PumpUntil([&] { return watch.Reached(id); }, 5000);
-    }
     // Runs an item as the pop-up's activation does: the command event from
     // the menu to the window that owns it, and on up.
     static void RunItem(wxWindow* owner, wxMenu& menu, int id) {
@@ -205,7 +191,7 @@ TEST_F(Walk, ChartContextMenu) {
 
     // Down to "Split Adjusted" (the second item) and Enter: it toggles.
     const bool split = router.QueryState(chartmenu::kSplitAdjusted).checked;
-    ASSERT_TRUE(ChooseItem(view, at, 2, chartmenu::kSplitAdjusted));
+    ASSERT_TRUE(uitest::ChoosePopupItem(view, at, 2, chartmenu::kSplitAdjusted));
     uitest::Pump();
     EXPECT_NE(router.QueryState(chartmenu::kSplitAdjusted).checked, split);
 
@@ -409,7 +395,7 @@ TEST_F(Walk, BarPopups) {
     }
     EXPECT_EQ(Find(items, ids::kShowPriceChange)->checked, style != 1);
     EXPECT_EQ(Find(items, ids::kShowPctChange)->checked, style == 1);
-    ASSERT_TRUE(ChooseItem(status, at, 2, ids::kShowPctChange));
+    ASSERT_TRUE(uitest::ChoosePopupItem(status, at, 2, ids::kShowPctChange));
     EXPECT_EQ(g_config.GetStatBarQuoteStyle(), 1);
     PrintTable("status bar", items, {ids::kShowPctChange});
 
@@ -462,11 +448,11 @@ TEST_F(Walk, IntradayTickChartMenus) {
     {
         uitest::DialogCanceller cancel;
         cancel.resizeFirst = true;
-        ASSERT_TRUE(ChooseItem(tick, at, 6, intraday_menu::kIdProperties));
+        ASSERT_TRUE(uitest::ChoosePopupItem(tick, at, 6, intraday_menu::kIdProperties));
         EXPECT_TRUE(uitest::PumpUntil([&] { return !cancel.titles.empty() && !uitest::ModalWindowShows(); }, 5000));
         EXPECT_TRUE(cancel.forced.empty());
     }
-    ASSERT_TRUE(ChooseItem(tick, at, 2, intraday_menu::kIdRemoveChart));
+    ASSERT_TRUE(uitest::ChoosePopupItem(tick, at, 2, intraday_menu::kIdRemoveChart));
     EXPECT_TRUE(uitest::PumpUntil([&] { return bar->GetTickPairCount() == pairs; }, 3000));
     PrintTable("tick chart", tickItems, {intraday_menu::kIdProperties, intraday_menu::kIdRemoveChart});
     PrintTable("tick pair minute", minuteItems, {});

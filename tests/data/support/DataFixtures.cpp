@@ -74,10 +74,24 @@ void ForEachDamagedCopy(const std::string& path, const std::function<void()>& ch
 } // namespace data_test
 
 #include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
+#include "data/KestroBlock.h"
 
 namespace data_test {
 void UseScratchProfile() {
     const std::string dir = ScratchDir("profile");
     theApp.m_profile.Choose(dir, dir + "registry");
+}
+
+void LocalStoreTest::SetUp() {
+    UseScratchProfile();
+    g_priceRecordLayout = {2, 8};
+    g_config.m_userNumber = 1;
+    g_config.m_historyFromServer = 0;
+}
+
+void LocalStoreTest::TearDown() {
+    g_priceRecordLayout = {};
+    g_config.m_userNumber = 0;
 }
 } // namespace data_test

@@ -1,6 +1,8 @@
 #pragma once
 // Shared helpers of the local-database tests: scratch folders, data folders
 // written by tools/datafix, damaged copies of files.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,4 +31,13 @@ namespace data_test {
 // Points the application's profile store at a scratch folder, so that
 // settings written by the code under test stay there.
 void UseScratchProfile();
+
+// A test of the local store as user 1 reads it: a scratch profile, price
+// records of layout {2, 8} and no histories from the server; the layout and
+// the user are put back at the end.
+class LocalStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
 } // namespace data_test

@@ -32,23 +32,36 @@ CEditDDEDlg* ShownDialog() {
 
 wxPoint Centre(wxWindow* w) { return wxPoint(w->GetSize().x / 2, w->GetSize().y / 2); }
 
-} // namespace
-
-TEST(EditDdeGui, TheUsersFormulasAreEditedAndOkSaysThatNoProviderAnswers) {
+// A scratch profile and data folder, the message boxes recorded, and the
+// keys following the pointer.
+class EditDdeGui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_config.m_dataPath = dir.Path() + "/";
+        uitest::KeysFollowPointer();
+    }
+    // Saves `user` as the user's own settings with a formula each for the
+    // last price, high, low and volume.
+    static void SaveUserFormulas(DDE_PROFILE user) {
+        user.m_lastForm = "MYQ|T!SYM.L";
+        user.m_highForm = "MYQ|T!SYM.H";
+        user.m_lowForm = "MYQ|T!SYM.W";
+        user.m_volForm = "MYQ|T!SYM.V";
+        g_config.SaveDdeSettings(&user, "DDE User Defined");
+    }
     pvtest::TempDir dir;
     uitest::ScratchProfile profile;
     uitest::PromptScope prompts;
-    g_config.m_dataPath = dir.Path() + "/";
+};
+
+} // namespace
+
+TEST_F(EditDdeGui, TheUsersFormulasAreEditedAndOkSaysThatNoProviderAnswers) {
     std::ofstream(dir.Path() + "/DDEINFO.INI")
         << "[QL]\r\nProvider=Quote Link\r\nSingle Formula=yes\r\nFormula=QLINK|QUOTE!'SYM,ALL'\r\nFormat=comma\r\n";
     DDE_PROFILE user;
     user.m_oneFormula = 0;
-    user.m_lastForm = "MYQ|T!SYM.L";
-    user.m_highForm = "MYQ|T!SYM.H";
-    user.m_lowForm = "MYQ|T!SYM.W";
-    user.m_volForm = "MYQ|T!SYM.V";
-    g_config.SaveDdeSettings(&user, "DDE User Defined");
-    uitest::KeysFollowPointer();
+    SaveUserFormulas(user);
 
     bool checked = false;
     auto drive = [&] {
@@ -132,21 +145,12 @@ TEST(EditDdeGui, TheUsersFormulasAreEditedAndOkSaysThatNoProviderAnswers) {
 // another: "Multiple Formulas" is chosen over "Single Formula" with a click,
 // "Tab" over "Comma" without touching the formula buttons, and what OK stored
 // shows again when the dialog opens after a restart.
-TEST(EditDdeGui, TheFormulaAndSeparatorButtonsAreChosenApartAndComeBack) {
-    pvtest::TempDir dir;
-    uitest::ScratchProfile profile;
-    uitest::PromptScope prompts;
-    g_config.m_dataPath = dir.Path() + "/";
+TEST_F(EditDdeGui, TheFormulaAndSeparatorButtonsAreChosenApartAndComeBack) {
     DDE_PROFILE user;
     user.m_oneFormula = 1;
     user.m_formula = "MYQ|T!SYM";
     user.m_format = 1;
-    user.m_lastForm = "MYQ|T!SYM.L";
-    user.m_highForm = "MYQ|T!SYM.H";
-    user.m_lowForm = "MYQ|T!SYM.W";
-    user.m_volForm = "MYQ|T!SYM.V";
-    g_config.SaveDdeSettings(&user, "DDE User Defined");
-    uitest::KeysFollowPointer();
+    SaveUserFormulas(user);
 
     struct Shown {
         bool single = false, multiple = false, comma = false, tab = false;

@@ -4,6 +4,7 @@
 // toolkit's event loop, with the quote feed as the chosen source.
 #include "support/ChartDataScope.h"
 #include "support/DialogChecks.h"
+#include "support/FeedHub.h"
 #include "support/WxTestEnv.h"
 
 #include "shell/KestroApp.h"
@@ -14,15 +15,8 @@
 
 struct RunningFrame {
     explicit RunningFrame(pv::test::StandinServer& standin) : data(standin) {
-        loop.MakeCurrent();
-        g_config.m_qsDtn = 1;
-        frame = new CMainFrame;
-        ok = frame->LoadFrame();
-        if (!ok) return;
-        frame->SetSize(1100, 800);
-        frame->ShowPlaced();
-        uitest::Pump();
-        theApp.m_pMainWnd = frame->GetSafeHwnd();
+        frame = uitest::ShowQuoteFrame(loop, wxSize(1100, 800));
+        ok = frame != nullptr;
     }
     ~RunningFrame() {
         if (frame) {

@@ -1,25 +1,9 @@
 #include "tests/lists/support/FakeListServer.h"
 
-#include <cstdlib>
-
 #include "lists/ISList.h"
+#include "tests/support/ReplyText.h"
 
 namespace pv::test {
-
-namespace {
-std::string Decode(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            out += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-}  // namespace
 
 FakeListServer::FakeListServer() {
     server.SetHttpClient(this);
@@ -40,7 +24,7 @@ pv::net::HttpResult FakeListServer::Get(const std::string& url, const pv::net::H
     const size_t q = url.find("query=wp_");
     if (q == std::string::npos) return r;
     const size_t end = url.find("&server=", q);
-    calls.push_back(Decode(url.substr(q + 9, end == std::string::npos ? std::string::npos : end - q - 9)));
+    calls.push_back(PercentDecoded(url.substr(q + 9, end == std::string::npos ? std::string::npos : end - q - 9)));
     r.body = answer ? answer(calls.back()) : std::string();
     if (r.body.empty()) r.body = "error~Incorrect call~refused by the test~\n";
     return r;

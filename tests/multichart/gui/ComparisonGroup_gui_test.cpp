@@ -20,8 +20,8 @@
 #include "multichart/GroupWnd.h"
 #include "reports/Report.h"
 #include "reportwnd/ReportWnd.h"
-#include "tests/chartwnd/gui/ChartGuiSuite.h"
 #include "tests/chartwnd/support/PdfPages.h"
+#include "tests/multichart/gui/MultiChartGui.h"
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
@@ -30,7 +30,6 @@
 #include <wx/dialog.h>
 #include <wx/intl.h>
 #include <wx/timer.h>
-#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <memory>
@@ -51,54 +50,6 @@ struct CancelFirst : ICompareProgress {
     bool Cancelled() override { return true; }
     void Step() override {}
     void End() override {}
-};
-
-// Chooses item `id` of an open pop-up as a user does with the keys (the
-// pointer off the menu; Down over the enabled items, then Enter); true while
-// the pop-up stays because the item is not there.
-bool ChooseByKeys(wxMenu& menu, int id) {
-    int downs = 0;
-    for (wxMenuItem* it : menu.GetMenuItems()) {
-        if (it->IsSeparator() || !it->IsEnabled()) continue;
-        ++downs;
-        if (it->GetId() != id) continue;
-        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
-        uitest::Pump(2);
-        for (int k = 0; k < downs; ++k) uitest::PressKey(WXK_DOWN);
-        uitest::PressKey(WXK_RETURN);
-        return false;
-    }
-    return true;
-}
-
-class MultiChartGui : public chartwnd_gui::ChartGuiSuite {
-protected:
-    void SetUp() override {
-        ChartGuiSuite::SetUp();
-        previousList = CISList::SetServer(&theApp.m_server);
-        std::vector<std::string> symbols{"ZEL", "OLBE", "KALF", "XAN"};
-        ASSERT_TRUE(theApp.m_activeList.AddSymbols(&symbols, true));
-        theApp.m_activeList.m_title = "Gui List";
-        frame = chartwnd_gui::ShowMainFrame();
-        ASSERT_NE(frame, nullptr);
-    }
-    void TearDown() override {
-        if (frame) {
-            frame->CloseAllChildren();
-            frame->Destroy();
-            uitest::Pump();
-        }
-        theApp.m_activeList.ReleaseInstance();
-        theApp.m_activeList.m_count = 0;
-        CISList::SetServer(previousList);
-        ChartGuiSuite::TearDown();
-    }
-    template <typename T>
-    T* Active() {
-        return dynamic_cast<T*>(frame->GetMdiClient()->GetActiveChild());
-    }
-    CMainFrame* frame = nullptr;
-    CKestroServer* previousList = nullptr;
 };
 
 class CompareWindowPeer : public MultiChartGui {};
@@ -131,7 +82,7 @@ TEST_F(CompareWindowPeer, OpensFromTheChartAndWorksByKeysAndMenu) {
                                     [&](wxMenu& menu) {
                                         for (const auto& item : uitest::MenuItems(menu, view))
                                             if (item.id >= 32871 && item.id <= 32874) ranges.push_back(item.path);
-                                        return ChooseByKeys(menu, multichart::kHighlightMode);
+                                        return uitest::ChooseByKeys(menu, multichart::kHighlightMode);
                                     }));
     ASSERT_EQ(ranges.size(), 4u);
     EXPECT_NE(ranges[0].find("5 Years"), std::string::npos) << ranges[0];
@@ -245,7 +196,7 @@ TEST_F(CompareWindowPeer, PropertiesTakeATypedDailyDateThatANewStartKeeps) {
             uitest::Click(view, wxPoint(view->GetClientSize().x / 3, view->GetClientSize().y / 2),
                           wxMOUSE_BTN_RIGHT);
         },
-        [&](wxMenu& menu) { return ChooseByKeys(menu, multichart::kCompareProperties); }));
+        [&](wxMenu& menu) { return uitest::ChooseByKeys(menu, multichart::kCompareProperties); }));
     ASSERT_TRUE(uitest::PumpUntil([&] { return okClicked && !uitest::ModalWindowShows(); }, 20000));
     drive.Stop();
     EXPECT_TRUE(typed);
@@ -307,7 +258,7 @@ TEST_F(GroupWindowPeer, TabsSlicesWeightsAndTips) {
                                         for (const auto& it : uitest::MenuItems(menu, groups))
                                             if (it.id == multichart::kKestroGroupChart)
                                                 chartText = menu.FindItem(it.id)->GetItemLabelText().ToStdString();
-                                        return ChooseByKeys(menu, multichart::kWeightVsMarket);
+                                        return uitest::ChooseByKeys(menu, multichart::kWeightVsMarket);
                                     }));
     EXPECT_EQ(chartText, "Display " + items[static_cast<size_t>(item)].label + " Chart");
     ASSERT_TRUE(uitest::PumpUntil([&] { return groups->Core().m_weightMode; }, 5000));
@@ -350,7 +301,7 @@ TEST_F(GroupWindowPeer, RecalcRebuildsTheBarChartAndTheReportOpensAGroupPie) {
     const wxPoint on = cell.GetPosition() + wxPoint(4, 4);
     uitest::EventWatch watch;
     ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(grid->GetGridWindow(), on, wxMOUSE_BTN_RIGHT); },
-                                    [&](wxMenu& menu) { return ChooseByKeys(menu, reportwnd::kGroupPie); }));
+                                    [&](wxMenu& menu) { return uitest::ChooseByKeys(menu, reportwnd::kGroupPie); }));
     ASSERT_TRUE(uitest::PumpUntil([&] { return Active<CGroupFrame>() && Active<CGroupFrame>() != group; }, 8000));
     CGroupFrame* pie = Active<CGroupFrame>();
     EXPECT_FALSE(pie->View(0)->Core().m_byMktCap);

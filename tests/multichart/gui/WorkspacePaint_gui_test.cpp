@@ -15,7 +15,7 @@
 #include "multichart/ComparisonWnd.h"
 #include "multichart/GroupWnd.h"
 #include "platform/gfx/KeptPicture.h"
-#include "tests/chartwnd/gui/ChartGuiSuite.h"
+#include "tests/multichart/gui/MultiChartGui.h"
 
 #include <gtest/gtest.h>
 
@@ -36,14 +36,9 @@ struct Shown {
     std::function<int()> paints;
 };
 
-class WorkspacePaint : public chartwnd_gui::ChartGuiSuite {
+class WorkspacePaint : public MultiChartGui {
 protected:
     void SetUp() override {
-        ChartGuiSuite::SetUp();
-        previousList = CISList::SetServer(&theApp.m_server);
-        std::vector<std::string> symbols{"ZEL", "OLBE", "KALF", "XAN"};
-        ASSERT_TRUE(theApp.m_activeList.AddSymbols(&symbols, true));
-        theApp.m_activeList.m_title = "Gui List";
         savedChooser = multichart::g_compositeChooser;
         multichart::g_compositeChooser = [](wxWindow*, SELECT_ITEM_CHOICE& c) {
             c.currentBrowseList = 0;
@@ -51,22 +46,12 @@ protected:
             c.seriesIndex = 0;
             return true;
         };
-        frame = chartwnd_gui::ShowMainFrame();
-        ASSERT_NE(frame, nullptr);
+        MultiChartGui::SetUp();
     }
     void TearDown() override {
-        if (frame) {
-            frame->CloseAllChildren();
-            frame->Destroy();
-            uitest::Pump();
-        }
+        MultiChartGui::TearDown();
         multichart::g_compositeChooser = savedChooser;
-        theApp.m_activeList.ReleaseInstance();
-        theApp.m_activeList.m_count = 0;
-        CISList::SetServer(previousList);
-        ChartGuiSuite::TearDown();
     }
-    template <typename T> T* Active() { return dynamic_cast<T*>(frame->GetMdiClient()->GetActiveChild()); }
     // Opens a group, two comparison and a composite window, each painted.
     void OpenWorkspace() {
         ASSERT_TRUE(frame->Router().Execute(multichart::kGroupChart));
@@ -98,8 +83,6 @@ protected:
         frame->GetMdiClient()->Refresh();
         ASSERT_TRUE(uitest::PumpUntil([&] { return watched.paints() > before; }));
     }
-    CMainFrame* frame = nullptr;
-    CKestroServer* previousList = nullptr;
     std::function<bool(wxWindow*, SELECT_ITEM_CHOICE&)> savedChooser;
     std::vector<Shown> windows;
 };

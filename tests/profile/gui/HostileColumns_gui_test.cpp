@@ -34,17 +34,6 @@ protected:
         standin_->ClearFaults();
         ProfileFrameSuite::TearDown();
     }
-    // Chooses the item at `position` (the arrow keys) of the pop-up that a
-    // right click at `at` of `over` opens.
-    static bool Choose(wxWindow* over, const wxPoint& at, int position) {
-        return uitest::InsidePopup([&] { uitest::Click(over, at, wxMOUSE_BTN_RIGHT); },
-                                   [position](wxMenu&) {
-                                       uitest::PressKey(WXK_HOME);
-                                       uitest::PressKeys(WXK_DOWN, position - 1);
-                                       uitest::PressKey(WXK_RETURN);
-                                       return false;
-                                   });
-    }
 };
 
 } // namespace
@@ -74,7 +63,7 @@ TEST_F(HostileColumnsPeer, EveryPaneShowsTheColumnsTheReplySent) {
     uitest::Click(grid, at);
     ASSERT_TRUE(uitest::PumpUntil([&] { return grid->GetGridCursorRow() == 0; }, waitMs_));
     pv::ui::MdiChildFrame* before = frame_->GetMdiClient()->GetActiveChild();
-    ASSERT_TRUE(Choose(grid, at, 1));
+    ASSERT_TRUE(uitest::ChoosePopupItem(grid, at, 1));
     ASSERT_TRUE(
         uitest::PumpUntil([&] { return frame_->GetMdiClient()->GetActiveChild() != before; }, waitMs_));
     auto* table = dynamic_cast<reportwnd::CSpreadFrame*>(frame_->GetMdiClient()->GetActiveChild());

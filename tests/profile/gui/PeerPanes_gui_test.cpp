@@ -68,20 +68,6 @@ protected:
         if (control) sim.KeyUp(WXK_CONTROL);
         ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetItemState(row, wxLIST_STATE_SELECTED) != 0; }));
     }
-    // Chooses the item at `position` (1-based, separators left out) of the
-    // pop-up that a right click at `at` of `over` opens, with the keys; true
-    // once its command went out.
-    static bool ChooseFromPopup(wxWindow* over, const wxPoint& at, int position, int id) {
-        uitest::EventWatch watch;
-        const bool opened = uitest::InsidePopup([&] { uitest::Click(over, at, wxMOUSE_BTN_RIGHT); },
-                                                [position](wxMenu&) {
-                                                    uitest::PressKey(WXK_HOME);
-                                                    uitest::PressKeys(WXK_DOWN, position - 1);
-                                                    uitest::PressKey(WXK_RETURN);
-                                                    return false;
-                                                });
-        return opened && uitest::PumpUntil([&] { return watch.Reached(id); }, 5000);
-    }
     std::vector<std::string> ActiveListSymbols() {
         std::vector<std::string> out;
         theApp.m_server.GetWorkListSymbols(&out, theApp.m_activeList.m_instanceId);
@@ -122,7 +108,7 @@ TEST_F(ProfileGroupPeer, PeersListedCopiedToTheBrowseListAndCharted) {
 
     // One row selected: Copy To Browse List (the pop-up's second item) takes every peer.
     ClickRow(list, 1);
-    ASSERT_TRUE(ChooseFromPopup(list, RowPoint(list, 1), 2, CGroupWnd::kCopyToBrowseList));
+    ASSERT_TRUE(uitest::ChoosePopupItem(list, RowPoint(list, 1), 2, CGroupWnd::kCopyToBrowseList));
     ASSERT_TRUE(uitest::PumpUntil([&] { return ActiveListSymbols() == all; }));
     EXPECT_EQ(theApp.m_activeList.m_name, group->Header());
     EXPECT_EQ(theApp.m_activeList.m_count, static_cast<int>(all.size()));
@@ -130,7 +116,7 @@ TEST_F(ProfileGroupPeer, PeersListedCopiedToTheBrowseListAndCharted) {
     ClickRow(list, 0);
     ClickRow(list, 2, true);
     ASSERT_EQ(group->SelectedRows(), (std::vector<int>{0, 2}));
-    ASSERT_TRUE(ChooseFromPopup(list, RowPoint(list, 2), 2, CGroupWnd::kCopyToBrowseList));
+    ASSERT_TRUE(uitest::ChoosePopupItem(list, RowPoint(list, 2), 2, CGroupWnd::kCopyToBrowseList));
     const std::vector<std::string> two{all[0], all[2]};
     ASSERT_TRUE(uitest::PumpUntil([&] { return ActiveListSymbols() == two; }));
     EXPECT_EQ(theApp.m_activeList.m_count, 2);
@@ -263,7 +249,7 @@ TEST_F(ProfileListsPeer, ManagerHoldingsOpensTheInstitutionsTable) {
     uitest::Click(grid, at);
     ASSERT_TRUE(uitest::PumpUntil([&] { return grid->GetGridCursorRow() == 0; }));
     pv::ui::MdiChildFrame* before = frame_->GetMdiClient()->GetActiveChild();
-    ASSERT_TRUE(ChooseFromPopup(grid, at, 1, CInstHldWnd::kManagerHoldings));
+    ASSERT_TRUE(uitest::ChoosePopupItem(grid, at, 1, CInstHldWnd::kManagerHoldings));
     ASSERT_TRUE(uitest::PumpUntil([&] { return frame_->GetMdiClient()->GetActiveChild() != before; }, 8000));
     auto* table = dynamic_cast<reportwnd::CSpreadFrame*>(frame_->GetMdiClient()->GetActiveChild());
     ASSERT_NE(table, nullptr);

@@ -1,38 +1,12 @@
 #include "ScriptedServer.h"
 
-#include <cstdlib>
+#include "tests/support/ReplyText.h"
 
 namespace records_test {
 
-namespace {
-
-std::string Decode(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            out += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-std::string CallOf(const std::string& url) {
-    const std::size_t at = url.find("query=");
-    if (at == std::string::npos) return {};
-    std::size_t end = url.find('&', at);
-    std::string call = Decode(url.substr(at + 6, end == std::string::npos ? std::string::npos : end - at - 6));
-    if (call.rfind("wp_", 0) == 0) call.erase(0, 3);
-    return call;
-}
-
-} // namespace
-
 pv::net::HttpResult ScriptedHttp::Get(const std::string& url, const pv::net::HttpOptions&) {
     pv::net::HttpResult r;
-    const std::string call = CallOf(url);
+    const std::string call = pv::test::CallOfUrl(url);
     calls.push_back(call);
     r.status = 200;
     r.body = answer ? answer(call) : std::string();

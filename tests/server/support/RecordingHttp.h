@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/net/HttpClient.h"
+#include "server/KestroServer.h"
 #include "server/ServerPrompt.h"
 #include "tests/support/ReplyText.h"
 
@@ -54,6 +57,19 @@ public:
     }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
+};
+
+// A test of a session of its own that talks through `http` and asks and
+// tells through `prompt`, without a network. A fixture's SetUp calls this
+// one first, then names the hosts.
+struct HttpSession : ::testing::Test {
+    RecordingHttp http;
+    ScriptedPrompt prompt;
+    CKestroServer server;
+    void SetUp() override {
+        server.SetHttpClient(&http);
+        server.SetPrompt(&prompt);
+    }
 };
 
 

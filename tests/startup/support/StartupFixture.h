@@ -12,6 +12,7 @@
 #include "platform/base/Prompt.h"
 #include "series/ChartMacro.h"
 #include "tests/platform_base/support/TempDir.h"
+#include "tests/support/PromptAnswers.h"
 #include "tests/support/StandinServer.h"
 
 #include <gtest/gtest.h>
@@ -42,17 +43,6 @@ public:
     int repaints = 0;
     int closed = 0;
     std::vector<std::string> texts;
-};
-
-class RecordingPrompt : public pv::Prompt {
-public:
-    int Show(const std::string& text, const std::string&, unsigned type) override {
-        texts.push_back(text);
-        types.push_back(type);
-        return pv::IDOK;
-    }
-    std::vector<std::string> texts;
-    std::vector<unsigned> types;
 };
 
 // Each DoModal runs the next step of the script on the fields (after
@@ -192,7 +182,7 @@ public:
     std::vector<std::string> m_standinArgs;
     std::unique_ptr<pv::test::StandinServer> m_standin;
     RecordingSplash m_splash;
-    RecordingPrompt m_prompt;
+    pv::test::OkAnswers m_prompt;
     pv::Prompt* m_previousPrompt = nullptr;
     ScriptedLogonDialog m_dialog;
     int m_frames = 0;

@@ -1,7 +1,11 @@
 #pragma once
 // The quote hub of a running main frame fed by tools/feedsim in place of the
 // feed client program.
+#include "shell/KestroApp.h"
+#include "shell/KestroConfig.h"
 #include "shell/QuoteHubStart.h"
+#include "app/ui/MainFrame.h"
+#include "platform/ui/WxEventLoop.h"
 #include "quotes/QuoteHub.h"
 #include "tests/support/FeedSimProcess.h"
 #include "WxTestEnv.h"
@@ -9,6 +13,22 @@
 #include <string>
 
 namespace uitest {
+
+// The main frame made and shown as start-up does (at `size` when one is
+// given), with the quote feed as the chosen source, the message layer on the
+// toolkit's loop `loop` and the frame as the program's main window; nullptr
+// when the frame could not load.
+inline CMainFrame* ShowQuoteFrame(pv::ui::WxEventLoop& loop, const wxSize& size = wxDefaultSize) {
+    loop.MakeCurrent();
+    g_config.m_qsDtn = 1;
+    auto* frame = new CMainFrame;
+    if (!frame->LoadFrame()) return nullptr;
+    if (size != wxDefaultSize) frame->SetSize(size);
+    frame->ShowPlaced();
+    Pump();
+    theApp.m_pMainWnd = frame->GetSafeHwnd();
+    return frame;
+}
 
 // Starts the hub on the simulator's ports; true once it announced itself.
 inline bool StartHubOn(pv::test::FeedSimProcess& sim) {

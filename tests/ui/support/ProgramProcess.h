@@ -2,7 +2,15 @@
 // The built program started as a user starts it, from another process: the
 // test drives it through the display (WindowsOf, synthetic input), signals
 // it, and reads what it printed.
+#include "WxTestEnv.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+
+#include <signal.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -28,5 +36,30 @@ int RunLaterStart(const std::string& dir, const std::vector<std::string>& args, 
 int WaitForExit(pid_t pid, int ms);
 // Pumps until the file `out` holds `text` (false after `ms`).
 bool OutputShows(const std::string& out, const std::string& text, int ms);
+
+// A test that drives the built program from outside: the program's process
+// `pid` (killed at the end when it still runs), and a small window of this
+// program's own in the corner, which its toolkit wants for the input it
+// sends.
+class ProgramDriver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        own = new wxFrame(nullptr, wxID_ANY, "input", wxPoint(0, 0), wxSize(40, 40));
+        own->Show();
+        wxTheApp->SetTopWindow(own);
+        Pump(2);
+    }
+    void TearDown() override {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        wxTheApp->SetTopWindow(nullptr);
+        if (own) own->Destroy();
+        Pump(2);
+    }
+    pid_t pid = -1;
+    wxFrame* own = nullptr;
+};
 
 } // namespace uitest

@@ -284,6 +284,36 @@ bool InsidePopup(const std::function<void()>& open, const std::function<bool(wxM
     return ran;
 }
 
+bool ChoosePopupItem(wxWindow* w, const wxPoint& at, int position) {
+    return InsidePopup([&] { Click(w, at, wxMOUSE_BTN_RIGHT); },
+                       [position](wxMenu&) {
+                           PressKey(WXK_HOME);
+                           PressKeys(WXK_DOWN, position - 1);
+                           PressKey(WXK_RETURN);
+                           return false;
+                       });
+}
+
+bool ChooseByKeys(wxMenu& menu, int id) {
+    int downs = 0;
+    for (wxMenuItem* it : menu.GetMenuItems()) {
+        if (it->IsSeparator() || !it->IsEnabled()) continue;
+        ++downs;
+        if (it->GetId() != id) continue;
+        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+        Pump(2);
+        for (int k = 0; k < downs; ++k) PressKey(WXK_DOWN);
+        PressKey(WXK_RETURN);
+        return false;
+    }
+    return true;
+}
+
+bool ChoosePopupItem(wxWindow* w, const wxPoint& at, int position, int id) {
+    EventWatch watch;
+    return ChoosePopupItem(w, at, position) && PumpUntil([&] { return watch.Reached(id); }, 5000);
+}
+
 wxRect ScreenBox() {
     Display* display = TestDisplay();
     if (!display) return wxRect();

@@ -92,6 +92,19 @@ std::vector<MenuItemState> MenuItems(wxMenu& menu, wxWindow* owner, const std::s
 // opened in time.
 bool InsidePopup(const std::function<void()>& open, const std::function<bool(wxMenu&)>& inside, int ms = 8000);
 
+// Chooses item `position` (from 1, separators left out) of the pop-up that a
+// right click at `at` of `w` opens, with the keys: Home (the first item,
+// whatever the pointer left selected), Down to the item, and Enter. True
+// when the pop-up opened.
+bool ChoosePopupItem(wxWindow* w, const wxPoint& at, int position);
+// The same; true once the item's command `id` went out.
+bool ChoosePopupItem(wxWindow* w, const wxPoint& at, int position, int id);
+// Chooses the item `id` of an open pop-up as a user does with the keys (the
+// pointer off the menu; Down over the enabled items, then Enter); true while
+// the pop-up stays because the item is not there. For InsidePopup's
+// `inside`.
+bool ChooseByKeys(wxMenu& menu, int id);
+
 // The screen's box (empty without a display).
 wxRect ScreenBox();
 // The screen as a picture: the whole screen, or the part of it in `box`

@@ -124,7 +124,7 @@ inline std::string FileChanges(const std::map<std::string, std::string>& before,
     return changes;
 }
 
-class RestartSession : public ::testing::Test {
+class RestartSession : public uitest::ProgramDriver {
 protected:
     // Whether a menu shows: a pop-up taller than a tooltip (the tooltip of
     // a monitor's cell shows where the pointer rests, and keys typed while
@@ -133,22 +133,8 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(standin.Start()) << standin.Error();
-        // The input goes through this program's toolkit, which wants a
-        // window of its own for it (a small one in the corner).
-        own = new wxFrame(nullptr, wxID_ANY, "input", wxPoint(0, 0), wxSize(40, 40));
-        own->Show();
-        wxTheApp->SetTopWindow(own);
-        uitest::Pump(2);
+        ProgramDriver::SetUp();
         uitest::KeysFollowPointer();
-    }
-    void TearDown() override {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        wxTheApp->SetTopWindow(nullptr);
-        own->Destroy();
-        uitest::Pump(2);
     }
 
     // A start of the program with the test's folders, up to its shown main
@@ -400,8 +386,6 @@ protected:
     pv::test::StandinServer standin;
     std::string out;
     int starts = 0;
-    pid_t pid = -1;
-    wxFrame* own = nullptr;
     wxUIActionSimulator sim;
 };
 
