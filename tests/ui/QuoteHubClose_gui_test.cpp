@@ -88,12 +88,9 @@ TEST_F(QuoteHubClosePeer, ExitFromFullScreenLetsEveryWindowGoOfTheHubsRecords) {
     pvtest::TempDir dir;
     pv::test::FeedSimProcess sim({"--rate", "200", "--log", dir.Path() + "/feed.log"});
     ASSERT_TRUE(sim.Start()) << sim.Error();
-    uitest::ScratchProfile profile;
-    uitest::PromptScope prompt;
-    uitest::ChartDataScope data(*standin_);
-    ASSERT_TRUE(data.calendar);
-    g_chartSettings = ChartSettings();
-    g_config.SetDocumentsPath(profile.Folder(), 1);
+    uitest::ChartWindowScopes scopes(*standin_);
+    ASSERT_TRUE(scopes.data.calendar);
+    g_config.SetDocumentsPath(scopes.profile.Folder(), 1);
     uitest::KeysFollowPointer();
     pv::ui::WxEventLoop loop;
     CMainFrame* frame = uitest::ShowQuoteFrame(loop, wxSize(1200, 900));

@@ -70,6 +70,19 @@ inline CChartView* OpenChart(CMainFrame* frame, const std::string& symbol) {
     return PaintedChart(frame);
 }
 
+// The main frame shown with the symbol's chart open and painted; the view
+// is nullptr when either did not come.
+struct ShownChart {
+    CMainFrame* frame = nullptr;
+    CChartView* view = nullptr;
+};
+inline ShownChart ShowChart(const std::string& symbol) {
+    ShownChart shown;
+    shown.frame = ShowMainFrame();
+    if (shown.frame) shown.view = OpenChart(shown.frame, symbol);
+    return shown;
+}
+
 // Opens the symbol as a user types it into the symbol box that a key opens.
 inline CChartView* TypeChart(CMainFrame* frame, const std::string& symbol) {
     frame->m_runSymbolDialog = [symbol](int, SYMBOL_ENTRY& entry) {

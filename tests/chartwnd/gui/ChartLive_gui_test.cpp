@@ -61,11 +61,8 @@ TEST_F(ChartLive, AnOpenChartsLastBarMovesWithTheFeed) {
     const std::string log = dir.Path() + "/feed.log";
     pv::test::FeedSimProcess sim({"--rate", "0", "--log", log});
     ASSERT_TRUE(sim.Start()) << sim.Error();
-    uitest::ScratchProfile profile;
-    uitest::PromptScope prompt;
-    uitest::ChartDataScope data(*standin_);
-    ASSERT_TRUE(data.calendar);
-    g_chartSettings = ChartSettings();
+    uitest::ChartWindowScopes scopes(*standin_);
+    ASSERT_TRUE(scopes.data.calendar);
     // The message layer runs on the toolkit's loop, as in the program.
     pv::ui::WxEventLoop loop;
     CMainFrame* frame = uitest::ShowQuoteFrame(loop);

@@ -58,9 +58,7 @@ wxColour ScreenPixel(CChartView* view, pv::gfx::Point p) {
 } // namespace
 
 TEST_F(ChartMarkupTracker, DraggingTheTrackerMovesTheBoxAndEnterStoresTheMarkupThere) {
-    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
-    ASSERT_NE(frame, nullptr);
-    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
+    auto [frame, view] = chartwnd_gui::ShowChart("ZEL");
     ASSERT_NE(view, nullptr);
     CChartViewCore& core = view->Core();
     const CChartLayout& l = core.m_layout;

@@ -88,9 +88,7 @@ bool Drawn(const CChartLayout& l, int index) {
 } // namespace
 
 TEST_F(ChartMarkupsPeer, LinesArrowsAndArcsStayDrawnOnADailyChart) {
-    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
-    ASSERT_NE(frame, nullptr);
-    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
+    auto [frame, view] = chartwnd_gui::ShowChart("ZEL");
     ASSERT_NE(view, nullptr);
     CChartViewCore& core = view->Core();
     CChartLayout& L = core.m_layout;
@@ -193,9 +191,7 @@ TEST_F(ChartMarkupsPeer, LinesArrowsAndArcsStayDrawnOnADailyChart) {
 // chart document file, and the file opened again shows the same prices,
 // studies, trendlines and markups.
 TEST_F(ChartMarkupsPeer, ControlSSavesTheChartAndItReopensTheSame) {
-    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
-    ASSERT_NE(frame, nullptr);
-    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
+    auto [frame, view] = chartwnd_gui::ShowChart("ZEL");
     ASSERT_NE(view, nullptr);
     CChartDoc* doc = view->GetDocument();
     CKestroChart& chart = doc->m_chart;

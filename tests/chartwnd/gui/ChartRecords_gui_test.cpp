@@ -30,9 +30,7 @@ unsigned Pixel(const wxImage& image, int x, int y) {
 } // namespace
 
 TEST_F(ChartRecordsGui, ZoomCommandAndATrendlineFromPoints) {
-    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
-    ASSERT_NE(frame, nullptr);
-    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
+    auto [frame, view] = chartwnd_gui::ShowChart("ZEL");
     ASSERT_NE(view, nullptr);
     CChartViewCore& core = view->Core();
     CChartLayout& L = core.m_layout;
