@@ -35,7 +35,10 @@ inline wxPoint Centre(wxWindow* w) { return wxPoint(w->GetSize().x / 2, w->GetSi
 
 // Runs `steps` one after another from a timer while `start` runs (a modal
 // dialog's loop): a step returns true when done. False when steps are left.
-inline bool Drive(const std::function<void()>& start, std::vector<std::function<bool()>> steps, int ms = 20000) {
+// `ms` only bounds a failure: the steps wait for what the dialogs show, and
+// on a loaded machine a file chooser alone takes ten seconds and more to come
+// and go (the list editor's export and import took 40 to 47 s).
+inline bool Drive(const std::function<void()>& start, std::vector<std::function<bool()>> steps, int ms = 60000) {
     std::size_t next = 0;
     wxTimer timer;
     wxStopWatch running;

@@ -140,7 +140,7 @@ void FileChooserDriver::Notify() {
     auto* widget = static_cast<GtkWidget*>(FileChooserWidgetOf(dialog));
     if (!widget) return;
     ChooserInput input(dialog);
-    if (++m_ticks > 150) {
+    if (++m_ticks > 375) {
         // Never answered: Escape ends it, so the test fails instead of waiting.
         input.Point(widget);
         input.Key(XK_Escape);

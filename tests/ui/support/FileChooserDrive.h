@@ -7,7 +7,7 @@
 // (the name field of a save chooser; the location field of an open chooser,
 // opened with Ctrl+L), typing it again until the field holds it, and
 // presses Enter; or presses Escape when the name is empty. A chooser that
-// is still open after about 12 s is ended with Escape.
+// is still open after at least 30 s is ended with Escape.
 #include <wx/timer.h>
 
 #include <map>
