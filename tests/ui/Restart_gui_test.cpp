@@ -314,8 +314,10 @@ protected:
             Key('z');
             WaitFor("Symbol Entry", 15000);
         }
-        if (!Shows("Symbol Entry"))
+        if (!Shows("Symbol Entry")) {
+            uitest::SaveImageBox(uitest::ScreenImage(), Main(), "restart-no-symbol-entry");
             return ::testing::AssertionFailure() << "no Symbol Entry after " << tries << " tries";
+        }
         uitest::TypeText("el");
         Key(WXK_RETURN);
         if (!WaitGone("Symbol Entry", 30000)) return ::testing::AssertionFailure() << "Symbol Entry stayed";
