@@ -44,9 +44,16 @@ inline bool Drive(const std::function<void()>& start, std::vector<std::function<
     wxStopWatch running;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (running.Time() > ms) {
-            // out of time: the modal dialogs go, so the test ends and fails
-            for (wxWindow* w : wxTopLevelWindows)
-                if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) d->EndModal(wxID_CANCEL);
+            // Out of time: the modal dialogs go, so the test ends and fails.
+            // One a tick, the innermost (the last made) first: ending a
+            // dialog quits the innermost loop that runs, so an outer one
+            // ended while a nested one (a file chooser) still ran would
+            // never return.
+            for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it)
+                if (auto* d = dynamic_cast<wxDialog*>(*it); d && d->IsModal()) {
+                    d->EndModal(wxID_CANCEL);
+                    break;
+                }
             return;
         }
         if (next < steps.size() && steps[next]()) ++next;

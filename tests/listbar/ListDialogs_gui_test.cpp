@@ -8,11 +8,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/evtloop.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
@@ -390,3 +392,36 @@ TEST_F(ListDialogsGui, DocumentManagerSortsLoadsAndGivesProperties) {
 }
 
 }  // namespace
+
+// A driven dialog that opens another in its own loop and is never answered
+// (a file chooser over the list editor): once out of time both modal loops
+// return, the inner one first, and the drive fails instead of hanging.
+TEST(DialogDrive, OutOfTimeEndsNestedDialogsInnermostFirst) {
+    wxDialog outer(nullptr, wxID_ANY, "Outer");
+    wxDialog inner(&outer, wxID_ANY, "Inner");
+    std::vector<std::string> returned;
+    // Were the outer loop left running, this ends it so that the case fails.
+    bool rescued = false;
+    wxTimer watchdog;
+    watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && outer.IsShown() == false) {
+            rescued = true;
+            loop->Exit(wxID_CANCEL);
+        }
+    });
+    watchdog.StartOnce(15000);
+    const bool done = listtest::Drive(
+        [&] {
+            outer.CallAfter([&] {
+                inner.ShowModal();
+                returned.push_back("inner");
+            });
+            outer.ShowModal();
+            returned.push_back("outer");
+        },
+        {[] { return false; }}, 1500);
+    watchdog.Stop();
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(rescued);
+    EXPECT_EQ(returned, (std::vector<std::string>{"inner", "outer"}));
+}
