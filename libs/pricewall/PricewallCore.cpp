@@ -200,12 +200,6 @@ bool CPricewallCore::UnlinkCell(CQuoteCell* cell) {
     return false;
 }
 
-void CPricewallCore::RebuildQuoteIndex() {
-    m_quoteIndex.clear();
-    for (const auto& [symbol, first] : m_symbolMap)
-        if (first->m_pQuote) m_quoteIndex[first->m_pQuote] = symbol;
-}
-
 void CPricewallCore::SetQuoteFactory(pv::HWND hub) {
     if (hub == m_hQuoteFactory) return;
     m_hQuoteFactory = hub;
@@ -580,12 +574,6 @@ CQuoteCell* CPricewallCore::GetCell(int flat) const {
         return m_cellMatrix.CellAt(flat % rows, flat / rows);
     }
     return m_cellMatrix.List(0) ? m_cellMatrix.List(0)->ViewItem(flat) : nullptr;
-}
-
-int CPricewallCore::FlatOf(const CQuoteCell* cell) const {
-    const int p = m_cellMatrix.PositionOf(cell);
-    if (p < 0) return -1;
-    return m_cellMatrix.m_bSeparate ? cell->m_nCol * std::max(m_nRows, 1) + p : p;
 }
 
 void CPricewallCore::Notify(pv::NMHDR& hdr, unsigned code) {

@@ -264,7 +264,6 @@ public:
     void OnKillFocus();
     // The cell shown at a flat index.
     CQuoteCell* GetCell(int flat) const;
-    int FlatOf(const CQuoteCell* cell) const;
 
     // ---- Commands
     void OnClear();
@@ -335,7 +334,6 @@ private:
     void LinkCell(CQuoteCell* cell);
     // Takes a cell out of its symbol's chain; true when it was the last.
     bool UnlinkCell(CQuoteCell* cell);
-    void RebuildQuoteIndex();
     void ApplyQuote(const RTQUOTE* quote);
     void TestAlarms(CAlarmInfo* alarm, const RTQUOTE& q);
     void ForgetCell(const CQuoteCell* cell);
