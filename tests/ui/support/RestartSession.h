@@ -181,11 +181,13 @@ protected:
         return title;
     }
     // Escape while a menu shows (and only then: typed over the main window,
-    // Escape opens Symbol Entry).
+    // Escape opens Symbol Entry). A loaded display takes its time to take a
+    // closed menu away: the next Escape waits for that, or it would reach
+    // the window under the menu.
     void CloseMenus() {
         for (int i = 0; i < 3 && MenuShows(); ++i) {
             Key(WXK_ESCAPE);
-            uitest::PumpUntil([] { return !MenuShows(); }, 1000);
+            uitest::PumpUntil([] { return !MenuShows(); }, 10000);
         }
     }
     // The titles of the program's windows now.
