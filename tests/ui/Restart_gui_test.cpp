@@ -316,7 +316,8 @@ protected:
         }
         if (!Shows("Symbol Entry")) {
             uitest::SaveImageBox(uitest::ScreenImage(), Main(), "restart-no-symbol-entry");
-            return ::testing::AssertionFailure() << "no Symbol Entry after " << tries << " tries";
+            return ::testing::AssertionFailure() << "no Symbol Entry after " << tries << " tries, keys to "
+                                                 << uitest::KeyFocus();
         }
         uitest::TypeText("el");
         Key(WXK_RETURN);

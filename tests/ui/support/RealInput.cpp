@@ -698,6 +698,28 @@ void ForEachWindowOf(Display* display, long pid,
 
 } // namespace
 
+std::string KeyFocus() {
+    Display* display = TestDisplay();
+    if (!display) return "none";
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == PointerRoot) return "pointer";
+    if (focus == None) return "none";
+    Window root = DefaultRootWindow(display);
+    if (focus == root) return "root";
+    // Up to the top-level window (a child of the root).
+    for (Window w = focus;;) {
+        Window r = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, w, &r, &parent, &children, &count)) return "gone";
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return "[" + WindowTitle(display, w) + "]";
+        w = parent;
+    }
+}
+
 std::vector<ShownWindow> WindowsOf(long pid) {
     std::vector<ShownWindow> shown;
     if (Display* display = TestDisplay())

@@ -21,6 +21,10 @@ namespace uitest {
 // Keys go to the window under the pointer (the display's focus follows
 // it): a test display has no window manager to give a window the focus.
 void KeysFollowPointer();
+// Where keys go now: "pointer" (the window under it), "none", "root", or
+// the title of the top-level window that holds the display's focus (a
+// program that raises a window gives it the focus).
+std::string KeyFocus();
 
 // Waits until a window shows where and as large as the program placed it: a
 // window just tiled, moved or sized keeps its old place on the screen until
