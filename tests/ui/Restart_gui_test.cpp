@@ -315,7 +315,7 @@ protected:
             WaitFor("Symbol Entry", 15000);
         }
         if (!Shows("Symbol Entry")) {
-            uitest::SaveImageBox(uitest::ScreenImage(), Main(), "restart-no-symbol-entry");
+            uitest::SaveScreenBox(Main(), "restart-no-symbol-entry");
             return ::testing::AssertionFailure() << "no Symbol Entry after " << tries << " tries, keys to "
                                                  << uitest::KeyFocus();
         }

@@ -928,7 +928,7 @@ TEST_P(ProgramStop, WithADialogOpenEndsCleanly) {
     const bool open = uitest::PumpUntil([&] { return windowShows(GetParam().title); }, 15000);
     std::string titles;
     for (const uitest::ShownWindow& w : uitest::WindowsOf(pid)) titles += "[" + w.title + "] ";
-    if (!open) uitest::SaveImageBox(uitest::ScreenImage(), main, "walk-stop-no-dialog");
+    if (!open) uitest::SaveScreenBox(main, "walk-stop-no-dialog");
     EXPECT_TRUE(open) << GetParam().title << " among " << titles << ", keys to " << uitest::KeyFocus() << "\n"
                       << pvtest::ReadFile(out);
     ::kill(pid, GetParam().signal);
