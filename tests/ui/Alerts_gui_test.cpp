@@ -202,7 +202,6 @@ TEST_F(AlertsBoardGui, AnAlarmBringsTheBoardForwardLightsThePaneAndADoubleClickC
     EXPECT_EQ(list->GetItemText(0, 3), "");  // no last price: no quote columns
 
     // A click on "Symbol" sorts by symbol, again reverses.
-    wxWindow* host = frame->GetBar(ids::kBarAlerts);
     frame->Docks().Pane(ids::kBarAlerts).FloatingSize(720, 220);
     frame->Docks().Update();
     uitest::Pump();

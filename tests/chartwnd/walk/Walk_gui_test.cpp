@@ -55,6 +55,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -278,10 +279,17 @@ TEST_F(Walk, ListViewerMenu) {
         ASSERT_NE(find, nullptr);
         ASSERT_TRUE(uitest::PumpUntil([&] { return find->IsShownOnScreen(); }, 3000));
         auto* text = static_cast<wxTextCtrl*>(find->FindWindow(CFindDlg::kText));
+        // The display has no window manager to give the dialog the keys a
+        // click on it would give it: they go where the pointer is, or the
+        // main window, which holds the display's focus, takes them.
+        uitest::KeysFollowPointer();
         uitest::Click(text, wxPoint(5, 5));
-        uitest::TypeText(symbol);
-        uitest::PumpUntil([&] { return text->GetValue() == symbol; }, 3000);
-        if (text->GetValue() != symbol) text->SetValue(symbol);  // a display that dropped keys
+        // in small letters, as a user types without Shift
+        std::string typed = symbol;
+        std::transform(typed.begin(), typed.end(), typed.begin(), [](unsigned char c) { return std::tolower(c); });
+        uitest::TypeText(typed);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return text->GetValue() == typed; }, 3000))
+            << "typed " << typed << ", the box holds " << text->GetValue() << "; keys go to " << uitest::KeyFocus();
         wxWindow* next = find->FindWindow(CFindDlg::kNext);
         uitest::Click(next, wxPoint(next->GetSize().x / 2, next->GetSize().y / 2));
         // the first hit (in a symbol or a company name) is selected
