@@ -179,6 +179,19 @@ void CMainFrame::InstallChartServices() {
         else
             e.Skip();
     });
+    // The frame's own keys: while none of its windows has the focus (the
+    // window that had it went away, or none took it as the frame first
+    // showed) the toolkit hands a key to no window at all. The active chart
+    // or, with none, the workspace takes the focus back, so that a letter
+    // typed next starts the symbol entry as the frame's own keys did.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+        e.Skip();
+        if (!m_mdi || !IsActive() || wxWindow::FindFocus()) return;
+        if (pv::ui::MdiChildFrame* child = m_mdi->GetActiveChild())
+            child->GetBody()->SetFocus();
+        else
+            m_mdi->SetFocus();
+    });
     // The chart window that becomes active makes its symbol the current one.
     Bind(pv::ui::EVT_MDI_ACTIVATED, [this](wxCommandEvent& e) {
         e.Skip();

@@ -192,7 +192,12 @@ TEST_F(MenuBarPeer, NewChartAsksForASymbolOnlyWhenEveryListIsEmpty) {
 
 // A click on the empty workspace gives it the keys (focus taken from the
 // bar or field that had it): the letters typed next start the symbol entry.
-TEST_F(MenuBarPeer, TypingAfterAClickOnTheEmptyWorkspaceStartsTheSymbolEntry) {
+// So do keys typed while none of the frame's windows has the focus (the
+// window that had it went away, or none took it as the frame first
+// showed): a letter or Escape starts the symbol entry and Alt and a letter
+// open a menu, as the frame's own keys. The toolkit alone would hand them
+// to no window at all.
+TEST_F(MenuBarPeer, TypingOverTheWorkspaceStartsTheSymbolEntryEvenWithNoFocus) {
     std::vector<int> asked;
     frame->m_runSymbolDialog = [&](int ch, SYMBOL_ENTRY&) {
         asked.push_back(ch);
@@ -206,4 +211,19 @@ TEST_F(MenuBarPeer, TypingAfterAClickOnTheEmptyWorkspaceStartsTheSymbolEntry) {
     uitest::PressKey('Z');
     EXPECT_TRUE(uitest::PumpUntil([&] { return !asked.empty(); }, 5000));
     EXPECT_EQ(asked, std::vector<int>{'z'});
+    const auto noFocus = [&] {
+        gtk_window_set_focus(GTK_WINDOW(frame->GetHandle()), nullptr);
+        uitest::Pump(3);
+    };
+    noFocus();
+    uitest::PressKey('Y');
+    EXPECT_TRUE(uitest::PumpUntil([&] { return asked.size() == 2; }, 5000));
+    noFocus();
+    uitest::PressKey(WXK_ESCAPE);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return asked.size() == 3; }, 5000));
+    EXPECT_EQ(asked, (std::vector<int>{'z', 'y', 27}));
+    noFocus();
+    wxMenu* help = OpenMenu("Help", 'H');
+    if (help) CloseMenu(help);
+    EXPECT_EQ(asked.size(), 3u);
 }
