@@ -35,6 +35,7 @@
 #include "lists/ISList.h"
 #include "platform/ui/WxEventLoop.h"
 #include "res/CommandIds.h"
+#include "server/SessionText.h"
 #include "tests/platform_base/support/TempDir.h"
 #include "tests/support/StandinServer.h"
 
@@ -55,7 +56,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -285,8 +285,7 @@ TEST_F(Walk, ListViewerMenu) {
         uitest::KeysFollowPointer();
         uitest::Click(text, wxPoint(5, 5));
         // in small letters, as a user types without Shift
-        std::string typed = symbol;
-        std::transform(typed.begin(), typed.end(), typed.begin(), [](unsigned char c) { return std::tolower(c); });
+        const std::string typed = session_text::Lower(symbol);
         uitest::TypeText(typed);
         ASSERT_TRUE(uitest::PumpUntil([&] { return text->GetValue() == typed; }, 3000))
             << "typed " << typed << ", the box holds " << text->GetValue() << "; keys go to " << uitest::KeyFocus();
