@@ -2,6 +2,7 @@
 // pop-up under the edit with its owner-drawn rows, the list's keys, and the
 // result fields a caller reads.
 #include "tests/ui/support/DialogChecks.h"
+#include "tests/ui/support/RealInput.h"
 #include "tests/ui/support/WxTestEnv.h"
 
 #include "app/ui/SymbolDlg.h"
@@ -172,7 +173,7 @@ TEST(SymbolDlgGui, RunningModallyARowClickedInThePopupEndsIt) {
     dlg.SetInitialChar('T');
     // The dialog keeps the other windows disabled, not grabbed: the pop-up,
     // a window of its own, takes the click.
-    int step = 0;
+    int step = 0, clickedAt = 0;
     bool ownerEnabled = true;
     wxTimer driver;
     driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -180,21 +181,19 @@ TEST(SymbolDlgGui, RunningModallyARowClickedInThePopupEndsIt) {
         if (step == 1) {
             ownerEnabled = owner.IsEnabled();
             dlg.Entry().LookupSymbol("TRI");
-        } else if (step == 2) {
-            CSearchLB* list = dlg.Popup()->m_list;
+            return;
+        }
+        CSearchLB* list = dlg.Popup()->m_list;
+        if (!clickedAt) {
+            // the second row, once the pop-up shows its rows where it placed them
+            if (!dlg.IsPopupVisible() || list->GetCount() < 2 || !uitest::WaitPlaced(list, 0)) return;
             const wxRect r = list->GetScreenRect();
             const wxPoint at(r.x + 20, r.y + list->GetItemHeight() + list->GetItemHeight() / 2);
             wxUIActionSimulator().MouseMove(at);
             wxUIActionSimulator().MouseClick();
-        } else if (step == 5) {
-            // Where the test display drops simulated input, the click is
-            // handed to the list directly.
-            CSearchLB* list = dlg.Popup()->m_list;
-            wxMouseEvent click(wxEVT_LEFT_DOWN);
-            click.SetPosition(wxPoint(20, list->GetItemHeight() + list->GetItemHeight() / 2));
-            click.SetEventObject(list);
-            list->ProcessWindowEvent(click);
-        } else if (step > 10) {
+            clickedAt = step;
+        } else if (clickedAt ? step == clickedAt + 50 : step == 100) { // ten seconds on
+            ADD_FAILURE() << (clickedAt ? "the row was clicked, the dialog stays" : "no rows showed");
             dlg.EndDialog(pv::IDCANCEL);
         }
     });

@@ -82,6 +82,56 @@ void ClickOn(wxWindow* w) {
     sim.MouseClick();
 }
 
+// Types a title into "Save Stock List" and clicks its OK, as a user does,
+// from a timer of the dialog's modal loop. Keys or a click that never take
+// effect end the dialog with Cancel and fail the test.
+class SaveListTyper {
+public:
+    explicit SaveListTyper(std::string title) : m_title(std::move(title)) {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
+        m_timer.Start(100);
+    }
+    void Stop() { m_timer.Stop(); }
+    bool seen = false;
+
+private:
+    void Tick() {
+        CSaveList* dlg = FindTopLevel<CSaveList>();
+        if (!dlg || m_step < 0) return;
+        seen = true;
+        auto* title = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(savelist::kTitle));
+        if (++m_step == 1) {
+            // The keys go to the dialog under the pointer, into its title.
+            uitest::KeysFollowPointer();
+            title->SetFocus();
+            title->ChangeValue("");
+            uitest::MovePointer(title, wxPoint(5, 5));
+            wxUIActionSimulator().Text(m_title.c_str()); // the capitals with Shift
+            return;
+        }
+        std::string failure;
+        if (!m_clicked) {
+            // OK once the keys have all arrived: a busy machine delivers them late.
+            if (title->GetValue() == m_title) {
+                ClickOn(dlg->FindWindow(wxID_OK));
+                m_clicked = m_step;
+            } else if (m_step > 100) {
+                failure = "the title holds \"" + title->GetValue().ToStdString() + "\"";
+            }
+        } else if (m_step > m_clicked + 100) {
+            failure = "OK clicked, the dialog stays";
+        }
+        if (failure.empty()) return;
+        ADD_FAILURE() << failure << "; keys at " << uitest::KeyFocus();
+        m_step = -1;
+        dlg->EndModal(wxID_CANCEL);
+    }
+
+    std::string m_title;
+    wxTimer m_timer;
+    int m_step = 0, m_clicked = 0;
+};
+
 // The chart windows' surroundings (calendar, local data, settings), so the
 // chart of a list's first symbol opens.
 class FrameListsPeer : public uitest::ChartFrameSuite {
@@ -116,42 +166,13 @@ TEST_F(FrameListsPeer, ClosingWithATypedListAsksCancelKeepsItYesSavesIt) {
     ASSERT_TRUE(alive);
     ASSERT_EQ(answers.shown, (std::vector<std::string>{"Current Stock List has changed.  Save Stock List?"}));
 
-    // Yes: "Save Stock List" opens; a title typed and Enter store the list.
+    // Yes: "Save Stock List" opens; a title typed and OK store the list.
     answers.answer = pv::IDYES;
-    int step = 0, clicked = 0;
-    bool dialogSeen = false;
-    wxTimer driver;
-    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        CSaveList* dlg = FindTopLevel<CSaveList>();
-        if (!dlg)
-            return;
-        dialogSeen = true;
-        auto* title = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(savelist::kTitle));
-        ++step;
-        if (step == 1) {
-            title->SetFocus();
-        } else if (step == 2) {
-            title->ChangeValue("");
-            wxUIActionSimulator().Text("Typed Picks");
-        } else if (!clicked) {
-            // OK once the keys have all arrived (a busy machine delivers them
-            // late); where the test display drops them, the text is set.
-            if (title->GetValue() != "Typed Picks") {
-                if (step < 40)
-                    return;
-                title->ChangeValue("Typed Picks");
-            }
-            ClickOn(dlg->FindWindow(wxID_OK));
-            clicked = step;
-        } else if (step == clicked + 4) {
-            dlg->EndModal(wxID_OK);
-        }
-    });
-    driver.Start(100);
+    SaveListTyper typer("Typed Picks");
     frame->Close();
     uitest::PumpUntil([this] { return !alive; }, 15000);
-    driver.Stop();
-    EXPECT_TRUE(dialogSeen);
+    typer.Stop();
+    EXPECT_TRUE(typer.seen);
     EXPECT_FALSE(alive);
     const CISList& saved = theApp.m_activeList;
     ASSERT_GT(saved.m_listId, 0);
@@ -194,30 +215,14 @@ TEST_F(FrameListsPeer, SymbolsTypedInTheListViewerAreAskedAboutAtExitAndComeBack
 
     // File > Exit: the question; Yes opens "Save Stock List", a title and OK.
     answers.answer = pv::IDYES;
-    int step = 0;
-    bool dialogSeen = false;
-    wxTimer driver;
-    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        CSaveList* dlg = FindTopLevel<CSaveList>();
-        if (!dlg || step < 0) return;
-        dialogSeen = true;
-        auto* title = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(savelist::kTitle));
-        if (++step == 1) {
-            title->ChangeValue("Six Typed");
-            ClickOn(dlg->FindWindow(wxID_OK));
-        } else if (step > 20) {
-            step = -1; // the display dropped the click
-            dlg->EndModal(wxID_OK);
-        }
-    });
-    driver.Start(100);
+    SaveListTyper typer("Six Typed");
     uitest::MovePointer(frame->GetMdiClient(), wxPoint(40, 40));
     uitest::PressKey('f', wxMOD_ALT);
     uitest::PressKey('x');
     uitest::PumpUntil([this] { return !alive; }, 15000);
-    driver.Stop();
+    typer.Stop();
     ASSERT_EQ(answers.shown, (std::vector<std::string>{"Current Stock List has changed.  Save Stock List?"}));
-    EXPECT_TRUE(dialogSeen);
+    EXPECT_TRUE(typer.seen);
     ASSERT_FALSE(alive);
 
     // A new start: the saved list, chosen in the "Load List" combo, holds
@@ -479,7 +484,7 @@ TEST_F(FrameListsPeer, ALongListUploadsUnderAProgressBoxThatCancels) {
     // A timer keeps firing while the upload runs; once it has fired a few
     // times and the box has shown a step, its Cancel button is clicked (on a
     // busy machine the box shows its first step before the second tick).
-    int ticks = 0, clicks = 0;
+    int ticks = 0, clickedAt = 0;
     bool boxSeen = false;
     wxString boxTitle;
     wxTimer driver;
@@ -491,13 +496,15 @@ TEST_F(FrameListsPeer, ALongListUploadsUnderAProgressBoxThatCancels) {
         boxSeen = true;
         boxTitle = box->GetTitle();
         auto* gauge = dynamic_cast<wxGauge*>(box->FindWindow(1003));
-        if (gauge && gauge->GetValue() > 0 && ticks > 3 && clicks < 3) {
-            ++clicks;
-            if (clicks < 3)
-                ClickOn(box->FindWindow(wxID_CANCEL));
-            else // the display dropped the clicks
-                wxPostEvent(box->FindWindow(wxID_CANCEL),
-                            wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
+        wxWindow* cancel = box->FindWindow(wxID_CANCEL);
+        if (!clickedAt && gauge && gauge->GetValue() > 0 && ticks > 3 && uitest::WaitPlaced(cancel, 0)) {
+            ClickOn(cancel);
+            clickedAt = ticks;
+        } else if (clickedAt && ticks == clickedAt + 200) {
+            // ten seconds on: the click was lost; the upload is ended so
+            // that the test ends
+            ADD_FAILURE() << "Cancel clicked, the upload goes on";
+            wxPostEvent(cancel, wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
         }
     });
     driver.Start(50);

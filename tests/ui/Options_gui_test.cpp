@@ -94,6 +94,17 @@ bool Checked(wxWindow* page, int id) {
     return c && c->GetValue();
 }
 
+// Clicks the control `id` of `page` once it shows where the sheet placed it,
+// as a user clicks what the screen shows: a page just selected is laid out
+// at the toolkit's next pass, and a click before that lands elsewhere.
+// False while it does not show there yet.
+bool ClickPlaced(wxWindow* page, int id) {
+    wxWindow* w = page ? page->FindWindow(id) : nullptr;
+    if (!w || !w->IsShownOnScreen() || !uitest::WaitPlaced(w, 0)) return false;
+    uitest::ClickButton(page, id);
+    return true;
+}
+
 // Tools > Options through the menu bar's keys, over the frame.
 void OpenOptionsByKeys(CMainFrame* frame) {
     uitest::KeysFollowPointer();
@@ -150,8 +161,11 @@ public:
             uitest::PressKey('A', wxMOD_CONTROL);
             uitest::TypeText(m_name);
             uitest::PressKey(WXK_RETURN);
-        } else if (m_step % 10 == 1) {
-            sim.MouseClick(); // again when a click was lost
+        } else if (m_step == 1) {
+            sim.MouseClick();
+        } else if (m_step == 150) { // twelve seconds on
+            ADD_FAILURE() << "Select clicked, the colour chooser stays";
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
         }
         ++m_step;
     }
@@ -188,8 +202,8 @@ TEST(OptionsGui, ToolsOptionsOpensOnGeneralAndOkKeepsTheChangesAfterARestart) {
         bool done = false;
         wxWindow* chart = nullptr;
         wxWindow* status = nullptr;
-        // A click the display loses (the sheet still settling) is clicked again.
-        int phase = 0, clickedAt = 0;
+        int phase = 0;
+        bool clicked = false;
         DialogDriver driver("Options", [&](wxDialog* sheet, int step) {
             if (phase == 0) {
                 startTab = static_cast<wxPropertySheetDialog*>(sheet)->GetBookCtrl()->GetSelection();
@@ -199,9 +213,9 @@ TEST(OptionsGui, ToolsOptionsOpensOnGeneralAndOkKeepsTheChangesAfterARestart) {
                 if (Checked(chart, 1552) != (grid != 0)) {
                     status = ShowTab(sheet, "Status Bar");
                     phase = 2;
-                } else if (step - clickedAt >= 8 || clickedAt == 0) {
-                    uitest::ClickButton(chart, 1552);
-                    clickedAt = step;
+                    clicked = false;
+                } else if (!clicked) {
+                    clicked = ClickPlaced(chart, 1552);
                 }
             } else if (phase == 2) { // "Show List Position"
                 if (Checked(status, 1714)) {
@@ -209,10 +223,7 @@ TEST(OptionsGui, ToolsOptionsOpensOnGeneralAndOkKeepsTheChangesAfterARestart) {
                     done = true;
                     return true;
                 }
-                if (step - clickedAt >= 8) {
-                    uitest::ClickButton(status, 1714);
-                    clickedAt = step;
-                }
+                if (!clicked) clicked = ClickPlaced(status, 1714);
             }
             return step > 200;
         });
@@ -285,7 +296,7 @@ TEST(OptionsGui, ShowSrvMsgsAddsTheProfilesTabAtOnce) {
         ASSERT_NE(bar, nullptr);
         ASSERT_LT(bar->TabIndex(profile::Tab::ServerMessages), 0);
         bool done = false;
-        int clickedAt = -100;
+        bool clicked = false;
         DialogDriver driver("Options", [&](wxDialog* sheet, int step) {
             wxWindow* general = ShowTab(sheet, "General");
             if (Checked(general, 2072)) {
@@ -293,11 +304,7 @@ TEST(OptionsGui, ShowSrvMsgsAddsTheProfilesTabAtOnce) {
                 done = true;
                 return true;
             }
-            // A click the display loses (the sheet still settling) is clicked again.
-            if (step - clickedAt >= 8) {
-                uitest::ClickButton(general, 2072);
-                clickedAt = step;
-            }
+            if (!clicked) clicked = ClickPlaced(general, 2072);
             return step > 200;
         });
         OpenOptionsByKeys(f.frame);
@@ -318,17 +325,19 @@ TEST(OptionsGui, CancelStoresNothing) {
     ASSERT_TRUE(f.ok);
     const int mode = g_config.GetLoadSaveMode();
     wxWindow* monitors = nullptr;
+    bool clicked = false;
     DialogDriver driver("Options", [&](wxDialog* sheet, int step) {
         if (step == 0) {
             monitors = ShowTab(sheet, "Monitors");
             return false;
         }
-        if (step == 1) {
-            uitest::ClickButton(monitors, 1365); // "Manual Load/Save Monitors"
+        if (!clicked) {
+            clicked = ClickPlaced(monitors, 1365); // "Manual Load/Save Monitors"
             return false;
         }
         auto* manual = dynamic_cast<wxRadioButton*>(monitors->FindWindow(1365));
-        if (!manual->GetValue() && step < 60) return false;
+        if (!manual->GetValue() && step < 200) return false;
+        EXPECT_TRUE(manual->GetValue()) << "the click on \"Manual Load/Save Monitors\" took no effect";
         uitest::ClickButton(sheet, wxID_CANCEL);
         return true;
     });
@@ -572,18 +581,20 @@ TEST_F(QuickButtonsPeer, AnUnconfiguredButtonOpensItsConfiguration) {
     theApp.m_quickButtons[4].quantPath = "/q.rnk"; // a quant rank alone is no recipe
     std::string heading;
     int selected = -1;
+    bool clicked = false;
     DialogDriver driver("Configure Quick Buttons", [&](wxDialog* dlg, int step) {
         if (step == 0) {
             heading = dynamic_cast<wxStaticText*>(dlg->FindWindow(1527))->GetLabel().ToStdString();
             selected = dynamic_cast<wxListBox*>(dlg->FindWindow(1512))->GetSelection();
-            uitest::ClickButton(dlg, 1528); // "Display First KESTRO Chart ..."
+        }
+        if (!clicked) {
+            clicked = ClickPlaced(dlg, 1528); // "Display First KESTRO Chart ..."
             return false;
         }
-        if (!dynamic_cast<wxCheckBox*>(dlg->FindWindow(1528))->GetValue() && step < 60) {
-            if (step % 10 == 0) uitest::ClickButton(dlg, 1528); // a click the display lost
-            return false;
-        }
-        uitest::ClickButton(dlg, wxID_OK);
+        const bool ticked = dynamic_cast<wxCheckBox*>(dlg->FindWindow(1528))->GetValue();
+        if (!ticked && step < 200) return false;
+        EXPECT_TRUE(ticked) << "the click on the check box took no effect";
+        uitest::ClickButton(dlg, ticked ? wxID_OK : wxID_CANCEL);
         return true;
     });
     ClickQuick(5);

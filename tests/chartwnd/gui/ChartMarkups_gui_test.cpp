@@ -35,18 +35,11 @@ protected:
     }
 };
 
-void Mouse(CChartView* view, wxEventType type, wxPoint p, bool down) {
-    wxMouseEvent e(type);
-    e.m_x = p.x;
-    e.m_y = p.y;
-    e.SetLeftDown(down);
-    e.SetEventObject(view);
-    view->GetEventHandler()->ProcessEvent(e);
-}
-
-// Drags from a to b with the test display's mouse; where the display drops
-// simulated input, the same drag goes to the view's handlers.
-void Drag(CChartView* view, wxPoint a, wxPoint b, const std::function<bool()>& made) {
+// Drags from a to b with the test display's mouse, as the user draws a
+// markup; true once `made` holds (the markup is on the chart). A drag the
+// view never takes is the test's failure, not something to make up for.
+bool Drag(CChartView* view, wxPoint a, wxPoint b, const std::function<bool()>& made) {
+    if (!uitest::WaitPlaced(view)) return false;
     wxUIActionSimulator sim;
     sim.MouseMove(view->ClientToScreen(a));
     uitest::Pump(2);
@@ -71,13 +64,7 @@ void Drag(CChartView* view, wxPoint a, wxPoint b, const std::function<bool()>& m
         uitest::PumpUntil(atB, 8000);
     }
     sim.MouseUp();
-    uitest::PumpUntil(made, 600);
-    if (made()) return;
-    Mouse(view, wxEVT_MOTION, a, false);
-    Mouse(view, wxEVT_LEFT_DOWN, a, true);
-    for (int i = 1; i <= 6; ++i) Mouse(view, wxEVT_MOTION, a + (b - a) * i / 6, true);
-    Mouse(view, wxEVT_LEFT_UP, b, false);
-    uitest::Pump();
+    return uitest::PumpUntil(made, 10000);
 }
 
 bool Drawn(const CChartLayout& l, int index) {
@@ -124,7 +111,7 @@ TEST_F(ChartMarkupsPeer, LinesArrowsAndArcsStayDrawnOnADailyChart) {
         frame->Router().Execute(c.tool);
         ASSERT_EQ(g_config.GetChartTool(), c.mode);
         const std::size_t count = chart.m_markups.size();
-        Drag(view, c.a, c.b, [&] { return chart.m_markups.size() > count; });
+        ASSERT_TRUE(Drag(view, c.a, c.b, [&] { return chart.m_markups.size() > count; })) << "mode " << c.mode;
         ASSERT_EQ(chart.m_markups.size(), count + 1) << "mode " << c.mode;
         frame->Router().Execute(c.tool); // the tool off again
     }
@@ -202,7 +189,7 @@ TEST_F(ChartMarkupsPeer, ControlSSavesTheChartAndItReopensTheSame) {
     frame->Router().Execute(ids::kToolMarkupLine);
     const std::size_t markups = chart.m_markups.size();
     const wxPoint a{L.m_plotLeft + 30, L.m_plotTop + 30}, b{L.m_plotLeft + 130, L.m_plotTop + 60};
-    Drag(view, a, b, [&] { return chart.m_markups.size() > markups; });
+    ASSERT_TRUE(Drag(view, a, b, [&] { return chart.m_markups.size() > markups; }));
     frame->Router().Execute(ids::kToolMarkupLine);
     ASSERT_EQ(chart.m_markups.size(), markups + 1);
 
@@ -213,15 +200,21 @@ TEST_F(ChartMarkupsPeer, ControlSSavesTheChartAndItReopensTheSame) {
         out = path;
         return true;
     };
+    // The keys go to the chart under the pointer, as they go to the chart a
+    // user has just drawn on.
+    uitest::KeysFollowPointer();
     view->SetFocus();
-    uitest::Pump();
-    wxUIActionSimulator().Char('s', wxMOD_CONTROL);
-    uitest::PumpUntil([&] { return asked > 0; }, 800);
-    if (asked == 0) frame->Router().Execute(ids::kFileSave); // the display dropped the keys
+    uitest::MovePointer(view, wxPoint(L.m_plotLeft + 60, L.m_plotTop + 90));
+    uitest::PressKey('s', wxMOD_CONTROL);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return asked > 0; }, 10000)) << "keys at " << uitest::KeyFocus();
     ASSERT_EQ(asked, 1);
     EXPECT_EQ(doc->GetPathName(), path + ".ICH");
     // Saved once, Ctrl+S writes the same file without asking.
-    frame->Router().Execute(ids::kFileSave);
+    uitest::EventWatch watch;
+    uitest::PressKey('s', wxMOD_CONTROL);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return watch.Reached(ids::kFileSave); }, 10000))
+        << "keys at " << uitest::KeyFocus();
+    uitest::Pump();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(quiet.shown.empty()) << quiet.shown.front();
 
@@ -269,7 +262,7 @@ TEST_F(ChartMarkupsPeer, MarkupsDeletedFromTheMenuStayGoneAfterReopening) {
     for (std::size_t i = 0; i < std::size(lines); ++i) {
         frame->Router().Execute(ids::kToolMarkupLine);
         const std::size_t count = chart.m_markups.size();
-        Drag(view, lines[i].first, lines[i].second, [&] { return chart.m_markups.size() > count; });
+        ASSERT_TRUE(Drag(view, lines[i].first, lines[i].second, [&] { return chart.m_markups.size() > count; }));
         frame->Router().Execute(ids::kToolMarkupLine);
         ASSERT_EQ(chart.m_markups.size(), count + 1);
         prices.emplace_back(chart.m_markups.back()->m_startPrice, chart.m_markups.back()->m_endPrice);

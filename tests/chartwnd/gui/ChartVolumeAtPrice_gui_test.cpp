@@ -3,6 +3,7 @@
 // range asks again for the new dates and shows another distribution, and the
 // bars stay inside the price pane.
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
+#include "tests/ui/support/RealInput.h"
 
 #include "chartwnd/ChartDataCommands.h"
 #include "chartwnd/ChartDoc.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
-#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -82,13 +82,12 @@ TEST_F(ChartVolumeAtPricePeer, TheDistributionFollowsTheTimeRange) {
     EXPECT_EQ(Asked(), 1);
 
     // The shortest time range: its first date is later, its levels others.
-    const int shortest = 32874; // range 0
+    uitest::KeysFollowPointer();
     view->SetFocus();
-    wxUIActionSimulator().Char(WXK_F12);
-    uitest::Pump();
-    if (core.m_layout.m_timeRange != 0) router.Execute(shortest); // the display dropped the key
-    uitest::Pump();
-    ASSERT_EQ(core.m_layout.m_timeRange, 0);
+    uitest::MovePointer(view, wxPoint(view->GetClientSize().x / 2, view->GetClientSize().y / 2));
+    uitest::PressKey(WXK_F12);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return core.m_layout.m_timeRange == 0; }, 10000))
+        << "keys at " << uitest::KeyFocus();
     core.Paint();
     uitest::Pump();
     EXPECT_EQ(Asked(), 2);
