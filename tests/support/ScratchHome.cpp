@@ -10,6 +10,11 @@
 // inside it. A test that needs other folders still sets them itself
 // (pvtest::EnvVar).
 //
+// The desktop's web browser is a stand-in (InstallStandinBrowser): an
+// address the program hands to the desktop is noted in the file that
+// PVTEST_OPENED_ADDRESSES names, one a line, and the user's own browser is
+// never started.
+//
 // A process that is killed (a CTest time-out, a sanitizer report, Ctrl+C)
 // runs no destructor: a small watcher process, out of the test's process
 // group and session, removes the folder once the test process has ended.
@@ -71,6 +76,37 @@ void WatchScratchHome() {
     // pipeFds[1] stays open as long as the process lives
 }
 
+bool WriteWhole(const std::string& path, const std::string& text, mode_t mode) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) return false;
+    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return ::close(fd) == 0 && ok;
+}
+
+// A script that appends its address to `record`, made the desktop's default
+// handler of web addresses (a desktop entry in the data folder, named in the
+// settings folder's list of default applications, which comes before the
+// system's). The paths stand in double quotes: a scratch folder may hold a
+// blank.
+void InstallStandinBrowser(const std::string& home, const std::string& data, const std::string& config) {
+    const std::string bin = home + "/.local/bin", apps = data + "/applications";
+    ::mkdir(bin.c_str(), 0700);
+    ::mkdir(apps.c_str(), 0700);
+    const std::string script = bin + "/pvtest-browser", record = home + "/opened-addresses";
+    ::setenv("PVTEST_OPENED_ADDRESSES", record.c_str(), 1);
+    const bool ok =
+        WriteWhole(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + record + "\"\n", 0700) &&
+        WriteWhole(apps + "/pvtest-browser.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Test browser\nNoDisplay=true\nExec=\"" + script +
+                       "\" %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n",
+                   0600) &&
+        WriteWhole(config + "/mimeapps.list",
+                   "[Default Applications]\nx-scheme-handler/http=pvtest-browser.desktop\n"
+                   "x-scheme-handler/https=pvtest-browser.desktop\n",
+                   0600);
+    if (!ok) std::perror("pvtest: no stand-in browser");
+}
+
 // The toolkit reads the home folder once and keeps it, so this runs before
 // any other constructor of the process.
 __attribute__((constructor(101))) void EnterScratchHome() {
@@ -107,6 +143,7 @@ __attribute__((constructor(101))) void EnterScratchHome() {
         }
         ::setenv(f.name, f.path.c_str(), 1);
     }
+    InstallStandinBrowser(dir, dir + "/.local/share", dir + "/.config");
     WatchScratchHome();
 }
 

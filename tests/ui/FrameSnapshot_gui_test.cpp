@@ -1,5 +1,6 @@
 // View > Snapshot of a chart window on the stand-in's data: the topmost
-// chart's picture is written under its symbol's name as SVG or JPEG.
+// chart's picture is written under its symbol's name as SVG or JPEG, and,
+// logged on, uploaded and its address opened in the web browser.
 #include "support/ChartDataScope.h"
 #include "support/WxTestEnv.h"
 
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -84,6 +86,21 @@ TEST_F(FrameSnapshot, TopChartIsWrittenUnderItsSymbolAsSvgOrJpeg) {
     EXPECT_EQ(top.symbol, "ZEL");
     EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/ZEL.JPG"));
     frame->m_snapshotOnLoad = false;
+
+    // Logged on, the picture is uploaded and its address opened in the
+    // desktop's web browser (the tests' stand-in browser notes it).
+    theApp.m_server.m_loggedOn = 1;
+    g_config.m_snapChartSVG = 1;
+    frame->TakeSnapshot();
+    const char* record = std::getenv("PVTEST_OPENED_ADDRESSES");
+    ASSERT_NE(record, nullptr);
+    std::string opened;
+    EXPECT_TRUE(uitest::PumpUntil(
+        [&] { return pv::ReadFileBounded(record, opened, 1 << 20) && opened.find('\n') != std::string::npos; },
+        10000));
+    EXPECT_EQ(opened.rfind("http://127.0.0.1:", 0), 0u) << opened;
+    EXPECT_NE(opened.find("/ZEL_"), std::string::npos) << opened;
+    EXPECT_NE(opened.find(".SVG\n"), std::string::npos) << opened;
 
     frame->Close(true);
     uitest::Pump();

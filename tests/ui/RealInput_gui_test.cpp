@@ -7,7 +7,9 @@
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <wx/file.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
@@ -54,4 +56,17 @@ TEST(RealInputGui, ADoubleClickStaysOneWhileTheProgramIsBusy) {
             << "no double click with the program busy " << busyMs << " ms at a time";
         EXPECT_EQ(s.doubleClicks, 1) << busyMs;
     }
+}
+
+// A message of the toolkit's own (here a file it cannot open) fails the test
+// at once with its text: the toolkit would show it in a box at its next idle
+// moment, which nobody answers, and the test would wait for its time-out.
+TEST(TestEnvironmentGui, AToolkitMessageFailsTheTestAtOnce) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            wxFile file;
+            file.Open("/nonexistent/picture.png");
+            uitest::Pump();
+        },
+        "toolkit message: can't open file '/nonexistent/picture.png'");
 }

@@ -11,6 +11,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/stopwatch.h>
 
 #include <cerrno>
@@ -25,6 +26,17 @@ namespace {
 class TestApp : public wxApp {
 public:
     bool OnInit() override { return true; }
+};
+
+// The toolkit's own messages (a file it could not read, a clipboard it could
+// not reach) fail the test with their text: the toolkit would show each in a
+// message box at its next idle moment, which nobody answers here, so the
+// test would wait for its time-out instead.
+class FailingLog : public wxLog {
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
+        if (level <= wxLOG_Message) ADD_FAILURE() << "toolkit message: " << text;
+    }
 };
 
 class WxEnvironment : public ::testing::Environment {
@@ -48,6 +60,7 @@ public:
         wxApp::SetInstance(new TestApp);
         ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display";
         wxTheApp->CallOnInit();
+        delete wxLog::SetActiveTarget(new FailingLog);
         m_loop = new wxGUIEventLoop;
         wxEventLoopBase::SetActive(m_loop);
     }
