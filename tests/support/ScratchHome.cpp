@@ -84,10 +84,10 @@ bool WriteWhole(const std::string& path, const std::string& text, mode_t mode) {
 }
 
 // A script that appends its address to `record`, made the desktop's default
-// handler of web addresses (a desktop entry in the data folder, named in the
-// settings folder's list of default applications, which comes before the
-// system's). The paths stand in double quotes: a scratch folder may hold a
-// blank.
+// handler of web and mail addresses and of web pages: a desktop entry in the
+// data folder, named in the settings folder's list of default applications,
+// which comes before the system's. The paths stand in double quotes, as a
+// scratch folder may hold a blank.
 void InstallStandinBrowser(const std::string& home, const std::string& data, const std::string& config) {
     const std::string bin = home + "/.local/bin", apps = data + "/applications";
     ::mkdir(bin.c_str(), 0700);
@@ -98,11 +98,13 @@ void InstallStandinBrowser(const std::string& home, const std::string& data, con
         WriteWhole(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + record + "\"\n", 0700) &&
         WriteWhole(apps + "/pvtest-browser.desktop",
                    "[Desktop Entry]\nType=Application\nName=Test browser\nNoDisplay=true\nExec=\"" + script +
-                       "\" %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n",
+                       "\" %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;"
+                       "text/html;\n",
                    0600) &&
         WriteWhole(config + "/mimeapps.list",
                    "[Default Applications]\nx-scheme-handler/http=pvtest-browser.desktop\n"
-                   "x-scheme-handler/https=pvtest-browser.desktop\n",
+                   "x-scheme-handler/https=pvtest-browser.desktop\nx-scheme-handler/mailto=pvtest-browser.desktop\n"
+                   "text/html=pvtest-browser.desktop\n",
                    0600);
     if (!ok) std::perror("pvtest: no stand-in browser");
 }
