@@ -51,7 +51,10 @@ namespace {
 
 // Drives the dialog titled `title` once it shows, one step a tick (so the
 // input of a step arrives before the next looks): `step` gets the dialog and
-// the step number and returns true when it is done.
+// the step number and returns true when it is done (it has clicked the
+// button that closes the dialog, or given up). A dialog still open six
+// seconds after that fails the test and is ended with Cancel: a lost click
+// would otherwise leave its modal loop running until CTest's time-out.
 class DialogDriver : public wxTimer {
 public:
     DialogDriver(std::string title, std::function<bool(wxDialog*, int)> step)
@@ -62,16 +65,24 @@ public:
         for (wxWindow* w : wxTopLevelWindows)
             if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsShown() && d->GetTitle() == m_title) {
                 seen = true;
-                if (m_step(d, m_count++)) Stop();
+                if (m_doneAt < 0) {
+                    if (m_step(d, m_count)) m_doneAt = m_count;
+                } else if (m_count - m_doneAt > 100) {
+                    ADD_FAILURE() << "\"" << m_title << "\" stays open after its last step";
+                    if (d->IsModal()) d->EndModal(wxID_CANCEL);
+                    Stop();
+                }
+                ++m_count;
                 return;
             }
+        if (m_doneAt >= 0) Stop();
     }
     bool seen = false;
 
 private:
     std::string m_title;
     std::function<bool(wxDialog*, int)> m_step;
-    int m_count = 0;
+    int m_count = 0, m_doneAt = -1;
 };
 
 int TabOf(wxDialog* sheet, const char* caption) {
