@@ -89,11 +89,13 @@ TEST_F(FrameSnapshot, TopChartIsWrittenUnderItsSymbolAsSvgOrJpeg) {
 
     // Logged on, the picture is uploaded and its address opened in the
     // desktop's web browser (the tests' stand-in browser notes it).
+    const char* record = std::getenv("PVTEST_OPENED_ADDRESSES");
+    ASSERT_NE(record, nullptr);
+    std::remove(record);
     theApp.m_server.m_loggedOn = 1;
     g_config.m_snapChartSVG = 1;
     frame->TakeSnapshot();
-    const char* record = std::getenv("PVTEST_OPENED_ADDRESSES");
-    ASSERT_NE(record, nullptr);
+    theApp.m_server.m_loggedOn = 0;
     std::string opened;
     EXPECT_TRUE(uitest::PumpUntil(
         [&] { return pv::ReadFileBounded(record, opened, 1 << 20) && opened.find('\n') != std::string::npos; },
