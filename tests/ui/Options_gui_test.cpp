@@ -403,33 +403,45 @@ TEST(OptionsGui, AFolderTypedIntoTheDownloadFolderChooserIsTaken) {
     EXPECT_EQ(taken, wxString::FromUTF8(chosen.c_str()));
 }
 
-// Edit > Time Frames: Weekly chosen, a count typed, OK stores it in the table
-// and the settings.
+// Edit > Time Frames: Weekly chosen with the keys, a count typed, OK stores
+// it in the table and the settings.
 TEST(TimeFramesGui, TimeFramesKeepTheirCountsAfterOk) {
     uitest::ScratchProfile profile;
     uitest::OpenFrame f;
     ASSERT_TRUE(f.ok);
     bool shownDaily = false;
+    int phase = 0;
     DialogDriver driver("Edit Chart Time Frames", [&](wxDialog* dlg, int step) {
         auto* interval = dynamic_cast<wxChoice*>(dlg->FindWindow(1318));
         auto* first = dynamic_cast<wxSpinCtrl*>(dlg->FindWindow(1329));
-        if (step == 0) {
+        auto* units = dynamic_cast<wxStaticText*>(dlg->FindWindow(1338));
+        if (step > 200) {
+            ADD_FAILURE() << "phase " << phase << ": the keys took no effect, keys at " << uitest::KeyFocus();
+            return true;
+        }
+        // The keys go to the dialog under the pointer, into the window with
+        // the focus: Down over the interval chooses the next one, Weekly.
+        if (phase == 0) {
+            if (!uitest::WaitPlaced(interval, 0)) return false;
             shownDaily = first->GetValue() == 1300 && interval->GetSelection() == 0;
-            interval->SetSelection(1);
-            wxCommandEvent choose(wxEVT_CHOICE, 1318);
-            choose.SetInt(1);
-            choose.SetEventObject(interval);
-            interval->GetEventHandler()->ProcessEvent(choose);
-            return false;
-        }
-        if (step == 1) {
-            EXPECT_EQ(dynamic_cast<wxStaticText*>(dlg->FindWindow(1338))->GetLabel(), "Units: Weeks");
+            uitest::KeysFollowPointer();
+            interval->SetFocus();
+            uitest::MovePointer(dlg, wxPoint(dlg->GetClientSize().x / 2, 4));
+            uitest::PressKey(WXK_DOWN);
+            phase = 1;
+        } else if (phase == 1 && units->GetLabel() == "Units: Weeks") {
+            EXPECT_EQ(interval->GetSelection(), 1);
             EXPECT_FALSE(dlg->FindWindow(1330)->IsShown());
-            first->SetValue(700);
-            return false;
+            // the first count typed over what it shows
+            first->SetFocus();
+            uitest::PressKey('A', wxMOD_CONTROL);
+            uitest::TypeText("700");
+            phase = 2;
+        } else if (phase == 2 && first->GetValue() == 700) {
+            uitest::ClickButton(dlg, wxID_OK);
+            return true;
         }
-        uitest::ClickButton(dlg, wxID_OK);
-        return true;
+        return false;
     });
     f->Router().Execute(32937);
     uitest::PumpUntil([] { return !uitest::ModalWindowShows(); });
