@@ -117,7 +117,10 @@ class Level1Client:
     def __init__(self, sim, conn):
         self.sim = sim
         self.conn = conn
-        self.lock = threading.Lock()
+        # Held while a line is built and sent, and while the layout changes
+        # with its field-names line: an update line never reaches the client
+        # in a layout other than the one its last names line announced.
+        self.lock = threading.RLock()
         self.watches = []
         self.layout = None  # None: the old fixed order
         self.news = False
@@ -136,6 +139,10 @@ class Level1Client:
                     self.conn.sendall(data)
         except OSError:
             self.alive = False
+
+    def send_update(self, quote):
+        with self.lock:
+            self.send(self.line_of(quote, "Q"))
 
     def line_of(self, quote, kind="Q"):
         values = quote.values()
@@ -292,8 +299,9 @@ class FeedSim:
             parts = line.split(",")
             command = parts[1].upper() if len(parts) > 1 else ""
             if command == "SELECT UPDATE FIELDS":
-                client.layout = ["Symbol"] + [p for p in parts[2:] if p]
-                client.send("S,CURRENT UPDATE FIELDNAMES," + ",".join(client.layout) + "\r\n")
+                with client.lock:
+                    client.layout = ["Symbol"] + [p for p in parts[2:] if p]
+                    client.send("S,CURRENT UPDATE FIELDNAMES," + ",".join(client.layout) + "\r\n")
             elif command == "REQUEST ALL UPDATE FIELDNAMES":
                 client.send("S,UPDATE FIELDNAMES," + ",".join(OLD_FIELDS) + "\r\n")
             elif command == "REQUEST CURRENT UPDATE FIELDNAMES":
@@ -401,13 +409,14 @@ class FeedSim:
                 if not c.watches:
                     continue
                 out = []
-                for _ in range(count):
-                    symbol = self.rnd.choice(c.watches)
-                    quote = self.quotes[symbol]
-                    quote.step(self.rnd, wall)
-                    out.append(c.line_of(quote, "Q"))
-                self.sent += len(out)
-                c.send("".join(out))
+                with c.lock:
+                    for _ in range(count):
+                        symbol = self.rnd.choice(c.watches)
+                        quote = self.quotes[symbol]
+                        quote.step(self.rnd, wall)
+                        out.append(c.line_of(quote, "Q"))
+                    self.sent += len(out)
+                    c.send("".join(out))
 
     def headline(self, clients):
         for c in clients:
@@ -622,7 +631,7 @@ class FeedSim:
                     quote.low = min(quote.low, quote.last)
                 for c in clients:
                     if words[0] in c.watches:
-                        c.send(c.line_of(quote, "Q"))
+                        c.send_update(quote)
             elif command == "emit":
                 for c in clients:
                     c.send(rest + "\r\n")
