@@ -358,9 +358,10 @@ class FeedSim:
                 if quote is None:
                     client.send("n,%s\r\n" % symbol)
                     continue
+                # The snapshot goes out before any update of the new book.
                 with client.lock:
                     book = client.books.setdefault(symbol, DepthBook(quote, self.rnd))
-                client.send(book.snapshot())
+                    client.send(book.snapshot())
             elif head == "r" and symbol:
                 with client.lock:
                     client.books.pop(symbol, None)
@@ -377,8 +378,8 @@ class FeedSim:
         for c in clients:
             with c.lock:
                 books = list(c.books.values())
-            if books:
-                c.send("".join(self.rnd.choice(books).step(self.rnd, wall) for _ in range(count)))
+                if books:
+                    c.send("".join(self.rnd.choice(books).step(self.rnd, wall) for _ in range(count)))
 
     def generate(self):
         """Updates of watched symbols at the chosen rate, in batches."""
