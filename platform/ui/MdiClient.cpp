@@ -423,30 +423,37 @@ bool MdiClient::CloseAll() {
 void MdiClient::UpdateWindowMenu(wxMenu* menu) const {
     if (!menu)
         return;
-    // Remove the previous list and the separator in front of it.
-    for (int i = 0; i < kMaxMenuChildren; ++i)
+    // The items listed already keep their place and take the new titles; only
+    // what is missing is added and what is too much removed. The list may
+    // change while the menu is open on the screen (the program opens, closes
+    // or retitles a window meanwhile), and an item made again there would
+    // lose the click under the pointer.
+    const int count = static_cast<int>(std::min<size_t>(m_created.size(), kMaxMenuChildren));
+    for (int i = count; i < kMaxMenuChildren; ++i)
         if (wxMenuItem* item = menu->FindItem(kFirstChildMenuId + i))
             menu->Destroy(item);
-    const size_t count = menu->GetMenuItemCount();
-    if (count > 0) {
-        wxMenuItem* last = menu->FindItemByPosition(count - 1);
-        if (last->IsSeparator() && last->GetHelp() == "mdi-list")
-            menu->Destroy(last);
-    }
-    if (m_created.empty())
+    wxMenuItem* sep = nullptr;
+    for (wxMenuItem* item : menu->GetMenuItems())
+        if (item->IsSeparator() && item->GetHelp() == "mdi-list")
+            sep = item;
+    if (count == 0) {
+        if (sep)
+            menu->Destroy(sep);
         return;
-    wxMenuItem* sep = menu->AppendSeparator();
-    sep->SetHelp("mdi-list");
-    int n = 0;
-    for (MdiChildFrame* c : m_created) {
-        if (n == kMaxMenuChildren)
-            break;
+    }
+    if (!sep)
+        menu->AppendSeparator()->SetHelp("mdi-list");
+    for (int n = 0; n < count; ++n) {
+        const MdiChildFrame* c = m_created[static_cast<size_t>(n)];
         wxString label = wxString::Format("&%d %s", n + 1, c->GetTitle());
         label.Replace("&", "&&");
         label.replace(0, 2, "&"); // keep the mnemonic of the number
-        wxMenuItem* item = menu->AppendCheckItem(kFirstChildMenuId + n, label);
+        wxMenuItem* item = menu->FindItem(kFirstChildMenuId + n);
+        if (!item)
+            item = menu->AppendCheckItem(kFirstChildMenuId + n, label);
+        else if (item->GetItemLabel() != label)
+            item->SetItemLabel(label);
         item->Check(c == m_active);
-        ++n;
     }
 }
 

@@ -1,7 +1,8 @@
 // Switching between the windows of the workspace in the program's main frame,
 // against the stand-in, by real keys and clicks: the Window menu by keys and
 // by mouse, a click on a lower window, a chart opened from the List Viewer by
-// Enter, Ctrl+M and a click, a new window and full screen. The window brought up is the active
+// Enter, Ctrl+M and a click, a new window and full screen, and a title that
+// changes while the Window menu is open. The window brought up is the active
 // one, takes the input where windows overlap and is painted over the others;
 // no toolkit check or GTK critical is raised on the way (the test environment
 // fails a test on any).
@@ -107,24 +108,46 @@ protected:
         uitest::Pump();
     }
 
-    // Opens the Window menu with a click on its title and clicks the item of
-    // the window listed at `index` (0 for "1 ...").
-    void ClickInWindowMenu(int index) {
+    // Opens the Window menu with a click on its title.
+    wxMenu* OpenWindowMenuByClick() {
         wxMenuBar* bar = frame->GetMenuBar();
-        ASSERT_NE(bar, nullptr);
-        wxMenu* window = bar->GetMenu(static_cast<size_t>(bar->FindMenu("Window")));
-        ASSERT_NE(window, nullptr);
+        wxMenu* window = bar ? bar->GetMenu(static_cast<size_t>(bar->FindMenu("Window"))) : nullptr;
+        if (!window) {
+            ADD_FAILURE() << "no Window menu";
+            return nullptr;
+        }
         uitest::ClickScreen(uitest::MenuTitleBox(window));
-        ASSERT_TRUE(uitest::PumpUntil([] { return !uitest::TopPopupBox().IsEmpty(); }, 8000));
-        wxMenuItem* item = window->FindItem(pv::ui::MdiClient::kFirstChildMenuId + index);
-        ASSERT_NE(item, nullptr);
-        // The menu shows its whole list of windows (no part of it behind a
-        // scroll arrow).
-        ASSERT_TRUE(uitest::PumpUntil([&] {
-            const wxRect r = uitest::MenuItemBox(item);
-            return !r.IsEmpty() && uitest::TopPopupBox().Contains(r);
-        }));
-        uitest::ClickScreen(uitest::MenuItemBox(item));
+        if (!uitest::PumpUntil([] { return !uitest::TopPopupBox().IsEmpty(); }, 8000)) {
+            ADD_FAILURE() << "the Window menu did not open";
+            return nullptr;
+        }
+        return window;
+    }
+
+    // Where the open Window menu shows the item of the window listed at
+    // `index` (0 for "1 ..."), once the menu shows the whole list (no part of
+    // it behind a scroll arrow); empty if it never does. The item is looked up
+    // on every pass: the list may change while the menu is open.
+    static wxRect ShownItemBox(wxMenu* window, int index) {
+        wxRect box;
+        const bool shown = uitest::PumpUntil(
+            [&] {
+                const wxMenuItem* item = window->FindItem(pv::ui::MdiClient::kFirstChildMenuId + index);
+                box = item ? uitest::MenuItemBox(item) : wxRect();
+                return !box.IsEmpty() && uitest::TopPopupBox().Contains(box);
+            },
+            10000);
+        return shown ? box : wxRect();
+    }
+
+    // Opens the Window menu with a click on its title and clicks the item of
+    // the window listed at `index`.
+    void ClickInWindowMenu(int index) {
+        wxMenu* window = OpenWindowMenuByClick();
+        ASSERT_NE(window, nullptr);
+        const wxRect box = ShownItemBox(window, index);
+        ASSERT_FALSE(box.IsEmpty()) << "item " << index + 1 << " of the Window menu never showed in it";
+        uitest::ClickScreen(box);
         ASSERT_TRUE(uitest::PumpUntil([] { return uitest::TopPopupBox().IsEmpty(); }, 5000));
         uitest::Pump();
     }
@@ -189,6 +212,29 @@ TEST_F(WindowSwitchPeer, WindowMenuByMouseAndAClickOnALowerChart) {
     uitest::Pump();
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(mdi->GetActiveChild(), second);
+}
+
+// A chart's title that changes while the Window menu is open (the program
+// retitles the window meanwhile) changes its item in place: the item the user
+// is about to click stays, with the new title, and still brings its chart up.
+TEST_F(WindowSwitchPeer, ATitleComingInWhileTheWindowMenuIsOpenKeepsItsItem) {
+    OpenTwoCharts();
+    wxMenu* window = OpenWindowMenuByClick();
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(ShownItemBox(window, 0).IsEmpty());
+    const wxMenuItem* item = window->FindItem(pv::ui::MdiClient::kFirstChildMenuId);
+    first->GetDocument()->SetTitle("Zelora Holdings ZEL");
+    uitest::Pump();
+    const bool same = window->FindItem(pv::ui::MdiClient::kFirstChildMenuId) == item;
+    EXPECT_TRUE(same) << "the item was made again under the pointer";
+    if (same) EXPECT_EQ(item->GetItemLabelText(), "1 Zelora Holdings ZEL");
+    const wxRect box = ShownItemBox(window, 0);
+    ASSERT_FALSE(box.IsEmpty());
+    uitest::ClickScreen(box);
+    ASSERT_TRUE(uitest::PumpUntil([] { return uitest::TopPopupBox().IsEmpty(); }, 5000));
+    uitest::Pump();
+    EXPECT_EQ(mdi->GetActiveChild(), first);
+    EXPECT_EQ(mdi->ZOrder().front(), first);
 }
 
 TEST_F(WindowSwitchPeer, EnterInTheListViewerBringsTheChartUpOverAnotherWindow) {
