@@ -76,7 +76,15 @@ void CMainFrame::InstallChartMenu() {
 
     Bind(pv::ui::EVT_MDI_ACTIVATED, [this](wxCommandEvent& e) {
         e.Skip();
-        SyncChartMenu();
+        // A new window is activated from its frame's constructor, before it
+        // is a chart window. A chart window takes the menu at once; any
+        // other is looked at again once the event is over, so that a chart
+        // window opening over a chart does not take the Chart menu off the
+        // bar for a moment (and move the titles after it under the pointer).
+        if (dynamic_cast<CChartFrame*>(m_mdi->GetActiveChild()))
+            SyncChartMenu();
+        else
+            CallAfter([this] { SyncChartMenu(); });
     });
     Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
         e.Skip();

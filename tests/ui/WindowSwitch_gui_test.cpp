@@ -68,6 +68,10 @@ protected:
             return true;
         };
         frame->EnterSymbol(0); // 0: a new window even with a chart active
+        // The new chart window, activated before it was all there, never
+        // took the Chart menu off the bar (the titles after it would have
+        // moved under the pointer).
+        EXPECT_NE(frame->GetMenuBar()->FindMenu("Chart"), wxNOT_FOUND);
         ASSERT_NE(chartwnd_gui::PaintedChart(frame), nullptr);
         second = frame->GetTopChartFrame();
         ASSERT_NE(first, second);
