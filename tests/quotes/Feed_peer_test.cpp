@@ -1,6 +1,7 @@
 // The hub's feed connections against tools/feedsim: connect, watch, updates
 // in order, lines split across reads, a server disconnect and reconnect, and
-// the news and history lookups.
+// the news and history lookups; and the stand-in going on sending updates
+// after a client empties its watches again and again.
 #include "quotes/QuoteHub.h"
 
 #include "platform/base/EventLoop.h"
@@ -9,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -485,6 +490,48 @@ TEST_F(FeedPeer, TheHubGoesWithoutWaitingForItsThreads) {
     while (Threads() != threadsBefore && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(Threads(), threadsBefore);
+}
+
+// The stand-in itself: a client that empties its watches with "S,UNWATCH ALL"
+// again and again while updates are being made still gets updates of what it
+// watches afterwards (the update thread once died of an empty list).
+TEST(FeedStandIn, UpdatesGoOnAfterTheWatchesAreEmptiedWhileBeingMade) {
+    FeedSimProcess sim({"--rate", "20000"});
+    ASSERT_TRUE(sim.Start()) << sim.Error();
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(sim.Port("level1")));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+    char buffer[1 << 16];
+    std::string got;
+    auto readFor = [&](int ms, bool keep) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 1) > 0) {
+                const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0) return;
+                if (keep) got.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+    };
+    const std::string churn = "wIBM\nwMSFT\nS,UNWATCH ALL\r\n";
+    for (int i = 0; i < 600; ++i) {
+        ASSERT_EQ(send(fd, churn.data(), churn.size(), MSG_NOSIGNAL), static_cast<ssize_t>(churn.size()));
+        readFor(3, false);
+    }
+    const std::string watch = "wIBM\n";
+    ASSERT_EQ(send(fd, watch.data(), watch.size(), MSG_NOSIGNAL), static_cast<ssize_t>(watch.size()));
+    readFor(300, false);
+    readFor(1000, true);
+    close(fd);
+    std::size_t updates = 0;
+    for (std::size_t pos = got.find("\nQ,IBM,"); pos != std::string::npos; pos = got.find("\nQ,IBM,", pos + 1))
+        ++updates;
+    EXPECT_GT(updates, 100u);
 }
 
 } // namespace

@@ -407,12 +407,14 @@ class FeedSim:
                 continue
             self.depth_updates(wall, count)
             for c in clients:
-                if not c.watches:
+                # A copy: "S,UNWATCH ALL" may empty the list meanwhile.
+                watches = list(c.watches)
+                if not watches:
                     continue
                 out = []
                 with c.lock:
                     for _ in range(count):
-                        symbol = self.rnd.choice(c.watches)
+                        symbol = self.rnd.choice(watches)
                         quote = self.quotes[symbol]
                         quote.step(self.rnd, wall)
                         out.append(c.line_of(quote, "Q"))
@@ -423,7 +425,8 @@ class FeedSim:
         for c in clients:
             if c.news:
                 self.story_id += 1
-                symbol = self.rnd.choice(c.watches) if c.watches else "IBM"
+                watches = list(c.watches)
+                symbol = self.rnd.choice(watches) if watches else "IBM"
                 c.send("N,DTN,%d,%s,%s,%s shares move on volume\n" % (
                     self.story_id, symbol, datetime.datetime.now().strftime("%Y%m%d %H%M%S"), symbol))
 
