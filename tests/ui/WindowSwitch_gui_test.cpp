@@ -231,7 +231,9 @@ TEST_F(WindowSwitchPeer, ATitleComingInWhileTheWindowMenuIsOpenKeepsItsItem) {
     uitest::Pump();
     const bool same = window->FindItem(pv::ui::MdiClient::kFirstChildMenuId) == item;
     EXPECT_TRUE(same) << "the item was made again under the pointer";
-    if (same) EXPECT_EQ(item->GetItemLabelText(), "1 Zelora Holdings ZEL");
+    if (same) {
+        EXPECT_EQ(item->GetItemLabelText(), "1 Zelora Holdings ZEL");
+    }
     const wxRect box = ShownItemBox(window, 0);
     ASSERT_FALSE(box.IsEmpty());
     uitest::ClickScreen(box);
