@@ -348,21 +348,6 @@ void MdiClient::NotifyActivated() {
     GetEventHandler()->ProcessEvent(ev);
 }
 
-void MdiClient::ActivateNext(bool forward) {
-    if (m_zorder.size() < 2)
-        return;
-    if (forward) {
-        // The topmost goes to the bottom, the next one comes up.
-        MdiChildFrame* top = m_zorder.front();
-        MdiChildFrame* next = m_zorder[1];
-        ActivateChild(next);
-        std::erase(m_zorder, top);
-        m_zorder.push_back(top);
-    } else {
-        ActivateChild(m_zorder.back());
-    }
-}
-
 void MdiClient::TileChildren(bool sideBySide) {
     std::vector<MdiChildFrame*> tiled;
     // Windows are tiled in z-order (the active one takes the first place).
@@ -677,10 +662,6 @@ void MdiChildFrame::SetTitle(const wxString& title) {
         m_client->RefreshTabs();
         m_client->NotifyChildrenChanged();
     }
-}
-
-wxRect MdiChildFrame::GetRestoreRect() const {
-    return m_state == State::Normal ? GetRect() : m_restore;
 }
 
 void MdiChildFrame::SetNormalRect(const wxRect& r) {

@@ -44,7 +44,6 @@ public:
     MdiChildFrame* GetActiveChild() const { return m_active; }
 
     void ActivateChild(MdiChildFrame* child);
-    void ActivateNext(bool forward = true);
     void TileChildren(bool sideBySide);
     void CascadeChildren();
     void ArrangeIcons();
@@ -146,8 +145,6 @@ public:
     void Minimise();
     void Maximise();
     void Restore();
-    // The rectangle the window takes when restored (its own while normal).
-    wxRect GetRestoreRect() const;
     // Moves and sizes the window inside the client; a minimised or maximised
     // window is restored first.
     void SetNormalRect(const wxRect& r);
