@@ -123,14 +123,27 @@ protected:
         }
         return shows();
     }
-    // Clicks `at` until `done` holds (a window just placed may take a
-    // first click at its old place); false when it never does.
+    // Clicks `at` until `done` holds; false when it never does. It clicks
+    // at least once, as a user does: what shows there before a click can
+    // be what a window just placed has not painted over yet, and only the
+    // click brings the pointer, and so the keys, to the window. A window
+    // just placed may also take a first click at its old place.
     bool ClickUntil(const wxPoint& at, const std::function<bool()>& done) {
-        for (int tries = 0; tries < 3 && !done(); ++tries) {
+        for (int tries = 0; tries < 3; ++tries) {
             ClickAt(at);
-            uitest::PumpUntil(done, 3000);
+            if (uitest::PumpUntil(done, 3000)) return true;
         }
-        return done();
+        return false;
+    }
+    // How many dark pixels (text, lines) the screen shows in `part`.
+    static int InkIn(const wxRect& part) {
+        const wxImage screen = uitest::ScreenImage();
+        if (!screen.IsOk()) return -1;
+        int ink = 0;
+        for (int y = part.y; y <= part.GetBottom(); ++y)
+            for (int x = part.x; x <= part.GetRight(); ++x)
+                if (screen.GetRed(x, y) < 128 && screen.GetGreen(x, y) < 128 && screen.GetBlue(x, y) < 128) ++ink;
+        return ink;
     }
     void ClickAt(const wxPoint& at, int button = wxMOUSE_BTN_LEFT) {
         sim.MouseMove(at);
@@ -198,12 +211,19 @@ TEST_F(RestartWindowsPeer, PositionSheetComesBack) {
         ASSERT_TRUE(ClickUntil(cell, [&] {
             return Near(uitest::ScreenImage(), cell + wxPoint(0, -9), 0, 0, 0);
         })) << symbol;
+        // What was typed shows in the cell (inside the cursor's frame)
+        // before Tab takes it, as a user sees it.
+        const wxRect inside(cell.x - 26, cell.y - 6, 52, 12);
+        const int blank = InkIn(inside);
         uitest::TypeText(symbol);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return InkIn(inside) > blank; }, 10000))
+            << symbol << ": the typed symbol never showed in its cell (dark pixels " << blank << ", now "
+            << InkIn(inside) << ")";
         Key(WXK_TAB);
         // The sheet fills the row in (the name, the quote).
         ASSERT_TRUE(uitest::PumpUntil(
             [&] { return !Near(uitest::ScreenImage(), cell + wxPoint(0, -6), 255, 255, 255); }, 10000))
-            << symbol;
+            << symbol << ": the cell was empty again after Tab";
         Key(WXK_TAB);
         uitest::TypeText(shares);
         for (int i = 0; i < tabsToCost; ++i)
