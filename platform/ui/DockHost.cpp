@@ -6,7 +6,6 @@
 #include <wx/aui/floatpane.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
-#include <wx/tokenzr.h>
 
 #include <gtk/gtk.h>
 
@@ -37,6 +36,49 @@ struct ToolCopy {
 std::map<const DockHost*, std::map<std::string, wxString>>& SavedPlacesOfLaterBars() {
     static std::map<const DockHost*, std::map<std::string, wxString>> places;
     return places;
+}
+
+// The parts of a layout text. The manager ends each part with '|' and
+// writes a '|' or ';' in a bar's caption (the user's text: a monitor's
+// name) as a backslash before it, which stays in its part.
+wxArrayString LayoutParts(const wxString& all) {
+    wxArrayString parts;
+    wxString part;
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (*it == '\\') {
+            auto next = it + 1;
+            if (next != all.end() && (*next == '|' || *next == ';')) {
+                part += *it;
+                part += *next;
+                it = next;
+                continue;
+            }
+        }
+        if (*it == '|') {
+            if (!part.empty()) parts.Add(part);
+            part.clear();
+        } else {
+            part += *it;
+        }
+    }
+    if (!part.empty()) parts.Add(part);
+    return parts;
+}
+
+// A pane's part of a layout text without its caption item (up to the next
+// ';' that is not written as part of the caption).
+wxString WithoutCaption(const wxString& part) {
+    const wxString key = "caption=";
+    size_t at = part.StartsWith(key) ? 0 : part.find(";" + key);
+    if (at == wxString::npos) return part;
+    if (part[at] == ';') ++at;
+    size_t end = at + key.length();
+    while (end < part.length() && part[end] != ';') {
+        if (part[end] == '\\' && end + 1 < part.length() && (part[end + 1] == ';' || part[end + 1] == '|')) ++end;
+        ++end;
+    }
+    if (end < part.length()) ++end;
+    return part.substr(0, at) + part.substr(end);
 }
 
 // Alt and a letter typed in a floating frame: the managed frame's menu bar
@@ -393,7 +435,7 @@ void DockHost::SetBarContents(int id, wxWindow* contents) {
 std::vector<std::pair<std::string, std::string>> DockHost::SaveLayout() {
     std::vector<std::pair<std::string, std::string>> out;
     const wxString all = m_mgr.SavePerspective();
-    wxArrayString parts = wxStringTokenize(all, "|", wxTOKEN_STRTOK);
+    const wxArrayString parts = LayoutParts(all);
     int n = 0;
     std::vector<std::string> texts;
     for (const wxString& p : parts) {
@@ -418,26 +460,45 @@ bool DockHost::LoadLayout(const std::function<std::string(const std::string&)>& 
     const long count = std::strtol(countText.c_str(), nullptr, 10);
     if (count <= 0 || count > 10000)
         return false;
+    // The manager cannot read back a caption with a ';' or '|' (the
+    // user's text: a monitor's name) that it wrote itself, and refuses the
+    // layout. The captions stay the bars' own (as for a bar added later),
+    // so they are left out of what it reads. A layout saved before parts
+    // were kept whole has a pane cut at such a caption: that pane keeps its
+    // initial place.
+    std::vector<wxString> parts;
+    for (long i = 1; i <= count; ++i) {
+        const std::string text = read("Part" + std::to_string(i));
+        if (text.empty())
+            return false;
+        const wxString part = wxString::FromUTF8(text.c_str());
+        if (part.StartsWith("name=") || part.StartsWith("dock_size(")) {
+            parts.push_back(WithoutCaption(part));
+        } else if (!parts.empty() && parts.back().StartsWith("name=")) {
+            parts.pop_back();
+        }
+    }
     wxString all = kLayoutTag;
     all += "|";
-    for (long i = 1; i <= count; ++i) {
-        const std::string part = read("Part" + std::to_string(i));
-        if (part.empty())
-            return false;
-        all += wxString::FromUTF8(part.c_str()) + "|";
-    }
+    for (const wxString& part : parts)
+        all += part + "|";
     // Panes the layout does not name keep their initial places; remember
     // them, since loading hides every pane first.
     std::map<int, bool> shown;
-    for (int id : m_order)
+    std::map<int, wxString> captions;
+    for (int id : m_order) {
         shown[id] = Pane(id).IsShown();
+        captions[id] = Pane(id).caption;
+    }
     if (!m_mgr.LoadPerspective(all, false))
         return false;
+    for (int id : m_order)
+        Pane(id).Caption(captions[id]);
     // The manager drops the places of bars it does not hold yet: they are
     // kept for the bars added later.
     auto& later = SavedPlacesOfLaterBars()[this];
     later.clear();
-    for (const wxString& part : wxStringTokenize(all, "|", wxTOKEN_STRTOK)) {
+    for (const wxString& part : LayoutParts(all)) {
         if (!part.StartsWith("name=")) continue;
         const wxString name = part.AfterFirst('=').BeforeFirst(';');
         if (!m_mgr.GetPane(name).IsOk()) later[std::string(name.utf8_str())] = part;

@@ -17,6 +17,8 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 TEST(DockingHostGui, DetachedBarsTakeFreeIdsAndHandWindowsBack) {
@@ -51,6 +53,58 @@ TEST(DockingHostGui, DetachedBarsTakeFreeIdsAndHandWindowsBack) {
     uitest::Pump();
     EXPECT_FALSE(frame->Docks().HasBar(501));
     EXPECT_EQ(frame->m_detachBars.size(), 1u);
+    frame->Close(true);
+    uitest::Pump();
+}
+
+// A detached bar's caption is the user's text (a position monitor named
+// "a,b;c|d"): the layout keeps the caption's delimiters inside its part, and
+// the layout comes back without the toolkit refusing it.
+TEST(DockingHostGui, ACaptionWithTheLayoutsDelimitersComesBack) {
+    uitest::ScratchProfile profile;
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->Show();
+    auto* monitor = new wxPanel(frame, wxID_ANY);
+    monitor->SetLabel("a,b;c|d");
+    ASSERT_NE(frame->DetachWindow(monitor), nullptr);
+    uitest::Pump();
+    const auto saved = frame->Docks().SaveLayout();
+    const std::map<std::string, std::string> values(saved.begin(), saved.end());
+    for (const auto& [key, value] : saved)
+        if (key.rfind("Part", 0) == 0)
+            EXPECT_TRUE(value.rfind("name=", 0) == 0 || value.rfind("dock_size(", 0) == 0) << key << ": " << value;
+    EXPECT_TRUE(frame->Docks().LoadLayout([&](const std::string& key) {
+        const auto it = values.find(key);
+        return it == values.end() ? std::string() : it->second;
+    }));
+    EXPECT_EQ(frame->Docks().GetBarTitle(500), "a,b;c|d");
+
+    // A layout saved while the parts were cut at such a caption loads too
+    // (that bar keeps its place).
+    std::map<std::string, std::string> cut;
+    int n = 0;
+    for (const auto& [key, value] : saved) {
+        if (key == "Count") continue;
+        if (key.rfind("Part", 0) != 0) {
+            cut[key] = value;
+            continue;
+        }
+        const std::size_t at = value.find("\\|");
+        if (at == std::string::npos) {
+            cut["Part" + std::to_string(++n)] = value;
+        } else {
+            cut["Part" + std::to_string(++n)] = value.substr(0, at + 1);
+            cut["Part" + std::to_string(++n)] = value.substr(at + 2);
+        }
+    }
+    cut["Count"] = std::to_string(n);
+    ASSERT_EQ(n, std::stoi(values.at("Count")) + 1); // the one caption's part cut in two
+    EXPECT_TRUE(frame->Docks().LoadLayout([&](const std::string& key) {
+        const auto it = cut.find(key);
+        return it == cut.end() ? std::string() : it->second;
+    }));
+    EXPECT_EQ(frame->Docks().GetBarTitle(500), "a,b;c|d");
     frame->Close(true);
     uitest::Pump();
 }
