@@ -135,7 +135,6 @@ wxAuiFloatingFrame* DockManager::CreateFloatingFrame(wxWindow* parent, const wxA
 }
 
 void DockHost::SetToolBarCustomiser(ToolBarCustomiser* customiser) { g_customiser = customiser; }
-ToolBarCustomiser* DockHost::GetToolBarCustomiser() { return g_customiser; }
 
 wxAuiToolBar* DockHost::GetToolBar(int id) const {
     auto it = m_bars.find(id);

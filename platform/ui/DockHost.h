@@ -144,7 +144,6 @@ public:
     int ToolBarIndexAt(int id, const wxPoint& at) const;
 
     static void SetToolBarCustomiser(ToolBarCustomiser* customiser);
-    static ToolBarCustomiser* GetToolBarCustomiser();
 
 private:
     void ApplyPlace(wxAuiPaneInfo& info, const BarPlace& place);
