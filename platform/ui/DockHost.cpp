@@ -497,7 +497,7 @@ bool DockHost::LoadLayout(const std::function<std::string(const std::string&)>& 
     // kept for the bars added later.
     auto& later = SavedPlacesOfLaterBars()[this];
     later.clear();
-    for (const wxString& part : LayoutParts(all)) {
+    for (const wxString& part : parts) {
         if (!part.StartsWith("name=")) continue;
         const wxString name = part.AfterFirst('=').BeforeFirst(';');
         if (!m_mgr.GetPane(name).IsOk()) later[std::string(name.utf8_str())] = part;
