@@ -1,5 +1,7 @@
 #include "ExploreLog.h"
 
+#include "tests/support/ProgramComplaints.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -159,14 +161,7 @@ std::string WithoutPidAndTime(std::string line) {
 }
 
 std::string FindingKindOf(const std::string& line) {
-    if (line.find("toolkit check failed") != std::string::npos) return "toolkit-check";
-    if (line.find("-CRITICAL **") != std::string::npos || line.find("-ERROR **") != std::string::npos)
-        return "critical";
-    if (line.find("ERROR: AddressSanitizer") != std::string::npos ||
-        line.find("ERROR: LeakSanitizer") != std::string::npos ||
-        line.find("runtime error:") != std::string::npos)
-        return "sanitizer";
-    return "";
+    return pvtest::ComplaintKindOf(line);
 }
 
 } // namespace explore

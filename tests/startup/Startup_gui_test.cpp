@@ -7,6 +7,7 @@
 #include "platform/base/Paths.h"
 #include "tests/platform_base/support/TempDir.h"
 #include "tests/support/FeedSimProcess.h"
+#include "tests/support/ProgramComplaints.h"
 #include "tests/support/StandinServer.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,8 @@ int RunProgram(const std::vector<std::string>& args, const std::vector<std::stri
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    for (const std::string& line : pvtest::ProgramComplaints(pvtest::ReadFile(out)))
+        ADD_FAILURE() << "the program printed: " << line;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
 }
 

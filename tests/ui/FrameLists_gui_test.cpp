@@ -146,6 +146,7 @@ protected:
         CloseFrame();
         pv::SetPrompt(old);
         EndSession();
+        uitest::CheckProgramOutputs(); // the later starts'
     }
     std::vector<std::string> Calls() const { return uitest::CallTexts(*standin_); }
 

@@ -2,6 +2,7 @@
 
 #include "WxTestEnv.h"
 #include "tests/platform_base/support/TempDir.h"
+#include "tests/support/ProgramComplaints.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,11 +10,16 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <utility>
+
 extern char** environ;
 
 namespace uitest {
 
 namespace {
+
+// The output files of the programs the running test started.
+std::vector<std::string> g_outputs;
 
 pid_t Spawn(const std::string& dir, const std::vector<std::string>& arguments, const std::string& out) {
     for (const char* sub : {"config", "run", "home", "start"})
@@ -30,6 +36,7 @@ pid_t Spawn(const std::string& dir, const std::vector<std::string>& arguments, c
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
+    g_outputs.push_back(out);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -74,6 +81,12 @@ int WaitForExit(pid_t pid, int ms) {
 
 bool OutputShows(const std::string& out, const std::string& text, int ms) {
     return PumpUntil([&] { return pvtest::ReadFile(out).find(text) != std::string::npos; }, ms);
+}
+
+void CheckProgramOutputs() {
+    for (const std::string& out : std::exchange(g_outputs, {}))
+        for (const std::string& line : pvtest::ProgramComplaints(pvtest::ReadFile(out)))
+            ADD_FAILURE() << "the program printed: " << line << " (" << out << ")";
 }
 
 } // namespace uitest

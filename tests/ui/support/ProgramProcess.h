@@ -36,6 +36,11 @@ int RunLaterStart(const std::string& dir, const std::vector<std::string>& args, 
 int WaitForExit(pid_t pid, int ms);
 // Pumps until the file `out` holds `text` (false after `ms`).
 bool OutputShows(const std::string& out, const std::string& text, int ms);
+// Fails the running test for each failed toolkit check, GTK critical or
+// sanitizer report in the output of every program it started, then
+// forgets them. ProgramDriver does it when a test ends; a test that starts
+// the program without it calls it itself.
+void CheckProgramOutputs();
 
 // A test that drives the built program from outside: the program's process
 // `pid` (killed at the end when it still runs), and a small window of this
@@ -57,6 +62,7 @@ protected:
         wxTheApp->SetTopWindow(nullptr);
         if (own) own->Destroy();
         Pump(2);
+        CheckProgramOutputs();
     }
     pid_t pid = -1;
     wxFrame* own = nullptr;
