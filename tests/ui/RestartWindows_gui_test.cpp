@@ -82,6 +82,19 @@ protected:
         }
         return sheetShows();
     }
+    // The "Position 1" sheet detached (its menu's next to last item) into
+    // a window of its own, placed at `box` of the screen.
+    ::testing::AssertionResult DetachPositionSheet(const wxRect& box) {
+        if (!ShowPositionTab()) return ::testing::AssertionFailure() << "no position sheet: " << Titles();
+        const wxRect main = Main();
+        const wxPoint inSheet = main.GetPosition() + wxPoint(30, main.height * 3 / 4);
+        if (!PopupChoose(inSheet, {WXK_UP, WXK_UP}, [&] { return Shows("Position 1"); }))
+            return ::testing::AssertionFailure() << "not detached: " << Titles();
+        if (!uitest::PlaceWindowOf(pid, "Position 1", box) ||
+            !uitest::PumpUntil([&] { return BoxOf("Position 1") == box; }, 5000))
+            return ::testing::AssertionFailure() << "not placed: " << Titles();
+        return ::testing::AssertionSuccess();
+    }
     // Places of the detached position sheet's cells on the screen: its
     // window (`box`) has the floating bar's caption, then the column
     // headers (22 pixels), the TOTALS and CASH rows and the positions (20
@@ -187,14 +200,8 @@ protected:
 // the same columns.
 TEST_F(RestartWindowsPeer, PositionSheetComesBack) {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(ShowPositionTab()) << Titles();
-    const wxRect main = Main();
-    const wxPoint inSheet = main.GetPosition() + wxPoint(30, main.height * 3 / 4);
-    // Detach (its menu's next to last item).
-    ASSERT_TRUE(PopupChoose(inSheet, {WXK_UP, WXK_UP}, [&] { return Shows("Position 1"); })) << Titles();
     const wxRect box(250, 100, 950, 400);
-    ASSERT_TRUE(uitest::PlaceWindowOf(pid, "Position 1", box));
-    ASSERT_TRUE(uitest::PumpUntil([&] { return BoxOf("Position 1") == box; }, 5000)) << Titles();
+    ASSERT_TRUE(DetachPositionSheet(box));
     // The picture of the sheet without the strip at its right edge, where
     // the display's overlay scroll bar shows and fades again as the pointer
     // moves over the sheet: no part of what the user made.
@@ -299,6 +306,36 @@ TEST_F(RestartWindowsPeer, PositionSheetComesBack) {
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     EXPECT_EQ(SettingsChanges(saved, SettingsNow()), "");
     EXPECT_EQ(FileChanges(savedFiles, DocumentsNow()), "");
+}
+
+// A detached position monitor renamed in its Properties to a name with
+// the characters the saved bar layout uses between its items (',' and
+// ';'), and placed. After File > Exit and a new start its window is there
+// again under that name at its place, and neither start printed a failed
+// toolkit check (the fixture fails on one).
+TEST_F(RestartWindowsPeer, ARenamedPositionMonitorComesBack) {
+    ASSERT_TRUE(Start());
+    const wxRect box(300, 120, 800, 360);
+    ASSERT_TRUE(DetachPositionSheet(box));
+    // Properties (its menu's last item); the name field has the focus and
+    // its text selected, so what is typed takes its place.
+    ASSERT_TRUE(PopupChoose(SheetCell(box, 300, 8), {WXK_UP}, [&] { return Shows("Position Properties"); }))
+        << Titles();
+    const std::string name = "a,b;c";
+    OverDialog("Position Properties");
+    uitest::TypeText(name);
+    Key(WXK_RETURN);
+    ASSERT_TRUE(WaitGone("Position Properties")) << Titles();
+    ASSERT_TRUE(WaitFor(name)) << Titles();
+    EXPECT_EQ(BoxOf(name), box);
+    ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    const Settings saved = SettingsNow();
+
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitFor(name)) << Titles();
+    EXPECT_EQ(BoxOf(name), box);
+    ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
+    EXPECT_EQ(SettingsChanges(saved, SettingsNow()), "");
 }
 
 // The stock ticker: the Market Watch's "Stock Tickers" tab, three
