@@ -65,11 +65,11 @@ void CChartView::OnFileExport() {
     if (m_askExportPath) {
         if (!m_askExportPath(path, type)) return;
     } else {
-        wxFileDialog dlg(this, "Export Chart to Image File", pv::ui::FromCp(g_config.GetDocumentsPath()), "",
+        wxFileDialog dlg(this, "Export Chart to Image File", pv::ui::FromPath(g_config.GetDocumentsPath()), "",
                          pv::ui::FileWildcard(ExportTypeFilter()), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         dlg.SetFilterIndex(type - 1);
         if (dlg.ShowModal() != wxID_OK) return;
-        path = pv::ui::ToCp(dlg.GetPath());
+        path = pv::ui::ToPath(dlg.GetPath());
         type = dlg.GetFilterIndex() + 1;
     }
     pv::ui::BusyGuard busy(this);
@@ -91,11 +91,11 @@ void CChartView::OnFileSave() {
         } else {
             std::string name;
             doc->GetSymbol(name);
-            wxFileDialog dlg(this, "Save As", pv::ui::FromCp(g_config.GetDocumentsPath()),
+            wxFileDialog dlg(this, "Save As", pv::ui::FromPath(g_config.GetDocumentsPath()),
                              pv::ui::FromCp(name), pv::ui::FileWildcard("KESTRO Charts (*.ich)|*.ICH"),
                              wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
             if (dlg.ShowModal() != wxID_OK) return;
-            path = pv::ui::ToCp(dlg.GetPath());
+            path = pv::ui::ToPath(dlg.GetPath());
         }
     }
     pv::ui::BusyGuard busy(this);

@@ -188,14 +188,14 @@ void CAppCommands::ToggleAutoBrowse() {
 void CAppCommands::ExportListHistory() {
     appcmd::LIST_HISTORY_HOST host;
     host.choosePath = [this](const std::string& proposed) {
-        wxFileDialog dlg(m_windows.parent, "Export List History", pv::ui::FromCp(g_config.GetDocumentsPath()),
+        wxFileDialog dlg(m_windows.parent, "Export List History", pv::ui::FromPath(g_config.GetDocumentsPath()),
                          pv::ui::FromCp(proposed),
                          pv::ui::FileWildcard("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"),
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dlg.ShowModal() != wxID_OK) return std::string();
         wxString path = dlg.GetPath();
         if (path.AfterLast('/').Find('.') == wxNOT_FOUND) path += ".txt";
-        return pv::ui::ToCp(path);
+        return pv::ui::ToPath(path);
     };
     appcmd::ExportListHistory(host);
 }
@@ -206,20 +206,20 @@ void CAppCommands::PrintSetup() {
 }
 
 void CAppCommands::OpenChartMacro() {
-    wxFileDialog dlg(m_windows.parent, "Open Chart Macro", pv::ui::FromCp(g_config.GetDocumentsPath()),
+    wxFileDialog dlg(m_windows.parent, "Open Chart Macro", pv::ui::FromPath(g_config.GetDocumentsPath()),
                      wxString(), pv::ui::FileWildcard("Chart Macro (*.CHM)|*.chm"),
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     pv::ui::RequireExistingFiles(dlg);
     if (dlg.ShowModal() != wxID_OK) return;
-    appcmd::OpenChartMacroFile(pv::ui::ToCp(dlg.GetPath()), m_windows.files);
+    appcmd::OpenChartMacroFile(pv::ui::ToPath(dlg.GetPath()), m_windows.files);
 }
 
 void CAppCommands::SaveChartMacro() {
     const std::string name = CKestroConfig::GetFileName(g_chartMacro.m_path);
-    wxFileDialog dlg(m_windows.parent, "Save Chart Macro", pv::ui::FromCp(g_config.GetDocumentsPath()),
+    wxFileDialog dlg(m_windows.parent, "Save Chart Macro", pv::ui::FromPath(g_config.GetDocumentsPath()),
                      pv::ui::FromCp(name), pv::ui::FileWildcard("Chart Macro (*.CHM)|*.CHM"),
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dlg.ShowModal() != wxID_OK) return;
-    appcmd::SaveChartMacroTo(pv::ui::ToCp(dlg.GetPath()));
+    appcmd::SaveChartMacroTo(pv::ui::ToPath(dlg.GetPath()));
     if (m_windows.refreshMacroCombo) m_windows.refreshMacroCombo();
 }

@@ -74,13 +74,13 @@ CIListLoad::CIListLoad(wxWindow* parent) {
     m_reportTree = dynamic_cast<wxTreeCtrl*>(FindWindow(kReportTree));
     m_showHidden = g_config.m_showHiddenLists;
     m_choosePath = [this](const std::string& name) {
-        wxFileDialog dlg(this, wxFileSelectorPromptStr, FromCp(g_config.GetDocumentsPath()), FromCp(name),
+        wxFileDialog dlg(this, wxFileSelectorPromptStr, pv::ui::FromPath(g_config.GetDocumentsPath()), FromCp(name),
                          pv::ui::FileWildcard("Stock List (*.LST)|*.LST|All Files (*.*)|*.*"),
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        return dlg.ShowModal() == wxID_OK ? ToCp(dlg.GetPath()) : std::string();
+        return dlg.ShowModal() == wxID_OK ? pv::ui::ToPath(dlg.GetPath()) : std::string();
     };
     m_openFile = [](const std::string& path) { wxLaunchDefaultApplication(wxString::FromUTF8(path)); };
-    m_attachmentFolder = pv::JoinPath(ToCp(wxStandardPaths::Get().GetDocumentsDir()), "Kestro");
+    m_attachmentFolder = pv::JoinPath(pv::ui::ToPath(wxStandardPaths::Get().GetDocumentsDir()), "Kestro");
     PlaceButtons();
     SetMinSize(GetSize());
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {

@@ -625,11 +625,11 @@ void CIListView::OnCopy() {
 }
 
 void CIListView::OnImportFile() {
-    wxFileDialog dlg(this, wxFileSelectorPromptStr, FromCp(g_config.GetDocumentsPath()), wxString(),
+    wxFileDialog dlg(this, wxFileSelectorPromptStr, pv::ui::FromPath(g_config.GetDocumentsPath()), wxString(),
                      pv::ui::FileWildcard("Stock List (*.LST)|*.lst|All Files (*.*)|*.*"),
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     pv::ui::RequireExistingFiles(dlg);
-    if (dlg.ShowModal() == wxID_OK) m_core.ImportFile(ToCp(dlg.GetPath()));
+    if (dlg.ShowModal() == wxID_OK) m_core.ImportFile(pv::ui::ToPath(dlg.GetPath()));
 }
 
 void CIListView::OnSaveListDialog(bool saveAs) {
@@ -643,11 +643,11 @@ void CIListView::OnSaveListDialog(bool saveAs) {
 }
 
 void CIListView::OnExportFile() {
-    wxFileDialog dlg(this, wxFileSelectorPromptStr, FromCp(g_config.GetDocumentsPath()),
+    wxFileDialog dlg(this, wxFileSelectorPromptStr, pv::ui::FromPath(g_config.GetDocumentsPath()),
                      FromCp(theApp.m_activeList.m_name),
                      pv::ui::FileWildcard("Stock List (*.LST)|*.LST|All Files (*.*)|*.*"),
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dlg.ShowModal() == wxID_OK) m_core.ExportFile(ToCp(dlg.GetPath()));
+    if (dlg.ShowModal() == wxID_OK) m_core.ExportFile(pv::ui::ToPath(dlg.GetPath()));
 }
 
 void CIListView::OnFont() {

@@ -27,12 +27,12 @@ CListDlg::CListDlg(wxWindow* parent) {
     });
     m_choosePath = [this](bool save) {
         wxFileDialog dlg(this, save ? wxString(wxFileSelectorPromptStr) : wxString(wxFileSelectorPromptStr),
-                         FromCp(g_config.GetDocumentsPath()), wxString(),
+                         pv::ui::FromPath(g_config.GetDocumentsPath()), wxString(),
                          pv::ui::FileWildcard(save ? "Stock List (*.LST)|*.LST|All Files (*.*)|*.*"
                                                    : "Stock List (*.LST)|*.lst|All Files (*.*)|*.*"),
                          save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         pv::ui::RequireExistingFiles(dlg);
-        return dlg.ShowModal() == wxID_OK ? ToCp(dlg.GetPath()) : std::string();
+        return dlg.ShowModal() == wxID_OK ? pv::ui::ToPath(dlg.GetPath()) : std::string();
     };
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSearch(); }, kSearch);

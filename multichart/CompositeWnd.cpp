@@ -61,14 +61,14 @@ COMPOSITE_SERVICES g_compositeServices;
 
 std::function<std::string(wxWindow*, int*)> g_compositeExportChooser = [](wxWindow* parent,
                                                                           int* filterIndex) {
-    wxFileDialog dlg(parent, "Export Composite Chart to Image File", FromCp(g_config.GetDocumentsPath()),
+    wxFileDialog dlg(parent, "Export Composite Chart to Image File", pv::ui::FromPath(g_config.GetDocumentsPath()),
                      wxString(),
                      pv::ui::FileWildcard("Bitmap (*.BMP)|*.bmp|JPEG (*.JPG)|*.jpg|TARGA (*.TGA)|*.tga|"
                                           "TIFF (*.TIF)|*.tif|Enhanced Metafile (*.EMF)|*.emf"),
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dlg.ShowModal() != wxID_OK) return std::string();
     *filterIndex = dlg.GetFilterIndex() + 1;
-    return ToCp(dlg.GetPath());
+    return pv::ui::ToPath(dlg.GetPath());
 };
 
 std::function<bool(wxWindow*, SELECT_ITEM_CHOICE&)> g_compositeChooser = [](wxWindow* parent, SELECT_ITEM_CHOICE& c) {

@@ -427,12 +427,12 @@ bool CPMonitor::ChooseFile(bool save, const std::string& title, const std::strin
     const std::string start = path.empty() ? folder : FolderOf(path);
     const std::string name = path.empty() ? std::string() : path.substr(FolderOf(path).size());
     wxFileDialog dialog(this, pv::ui::FromCp(title),
-                        pv::ui::ChooserFolder(pv::ui::FromCp(start), pv::ui::FromCp(folder)),
+                        pv::ui::ChooserFolder(pv::ui::FromPath(start), pv::ui::FromPath(folder)),
                         pv::ui::FromCp(name), pv::ui::FileWildcard(filter),
                         save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     pv::ui::RequireExistingFiles(dialog);
     if (RunModal(dialog) != wxID_OK) return false;
-    path = pv::ui::ToCp(dialog.GetPath());
+    path = pv::ui::ToPath(dialog.GetPath());
     filterIndex = dialog.GetFilterIndex() + 1;
     return true;
 }

@@ -49,7 +49,7 @@ std::function<std::string(wxWindow*)> g_exportPathChooser = [](wxWindow* parent)
     if (dlg.ShowModal() != wxID_OK) return std::string();
     wxString path = dlg.GetPath();
     if (path.AfterLast('/').Find('.') == wxNOT_FOUND) path += ".txt";
-    return ToCp(path);
+    return pv::ui::ToPath(path);
 };
 
 // ----- the grid's table over the tab's model -----

@@ -154,7 +154,7 @@ bool RunImportTrendDialog(wxWindow* parent, appcmd::IMPORT_TREND_CHOICE& choice)
                                dynamic_cast<wxRadioButton*>(dlg.FindWindow(kImportByName)),
                                dynamic_cast<wxRadioButton*>(dlg.FindWindow(kImportByNumber))};
     if (!folder || !user || !modes[0] || !modes[1] || !modes[2]) return false;
-    folder->SetValue(pv::ui::FromCp(choice.folder));
+    folder->SetValue(pv::ui::FromPath(choice.folder));
     user->SetValue(choice.userNumber);
     const int start = choice.mode >= 0 && choice.mode <= 2 ? choice.mode : 0;
     modes[start]->SetValue(true);
@@ -174,7 +174,7 @@ bool RunImportTrendDialog(wxWindow* parent, appcmd::IMPORT_TREND_CHOICE& choice)
         },
         kImportBrowse);
     if (dlg.ShowModal() != wxID_OK) return false;
-    choice.folder = pv::ui::ToCp(folder->GetValue());
+    choice.folder = pv::ui::ToPath(folder->GetValue());
     choice.mode = modes[1]->GetValue() ? 1 : modes[2]->GetValue() ? 2 : 0;
     choice.userNumber = user->GetValue();
     return true;

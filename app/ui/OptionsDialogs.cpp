@@ -37,10 +37,12 @@ constexpr int kQuickPicture = 1568;
 struct QUICK_TEXT {
     int id;
     std::string EDIT_QUICK_FORM::*member;
+    bool path; // a file's path, not text
 };
-constexpr QUICK_TEXT kQuickTexts[] = {{1007, &EDIT_QUICK_FORM::title},      {1310, &EDIT_QUICK_FORM::listPath},
-                                      {1519, &EDIT_QUICK_FORM::filterPath}, {1526, &EDIT_QUICK_FORM::customPath},
-                                      {1547, &EDIT_QUICK_FORM::quantPath},  {1518, &EDIT_QUICK_FORM::reportText}};
+constexpr QUICK_TEXT kQuickTexts[] = {
+    {1007, &EDIT_QUICK_FORM::title, false},     {1310, &EDIT_QUICK_FORM::listPath, true},
+    {1519, &EDIT_QUICK_FORM::filterPath, true}, {1526, &EDIT_QUICK_FORM::customPath, true},
+    {1547, &EDIT_QUICK_FORM::quantPath, true},  {1518, &EDIT_QUICK_FORM::reportText, false}};
 struct QUICK_CHECK {
     int id;
     int EDIT_QUICK_FORM::*member;
@@ -70,7 +72,7 @@ CEditQuickDlg::CEditQuickDlg(wxWindow* parent, const std::array<QUICK_BUTTON, 9>
         auto* button = QuickCtl<wxButton>(this, b.place);
         if (!button) continue;
         button->Bind(wxEVT_BUTTON, [this, edit = b.edit, filter = b.filter](wxCommandEvent&) {
-            wxFileDialog dlg(this, "Select File", FromCp(g_config.GetDocumentsPath()), wxString(),
+            wxFileDialog dlg(this, "Select File", pv::ui::FromPath(g_config.GetDocumentsPath()), wxString(),
                              pv::ui::FileWildcard(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
             pv::ui::RequireExistingFiles(dlg);
             if (dlg.ShowModal() == wxID_OK)
@@ -121,7 +123,8 @@ void CEditQuickDlg::ShowForm() {
     m_filling = true;
     const EDIT_QUICK_FORM& f = m_core.m_form;
     for (const QUICK_TEXT& t : kQuickTexts)
-        if (auto* edit = QuickCtl<wxTextCtrl>(this, t.id)) edit->ChangeValue(FromCp(f.*t.member));
+        if (auto* edit = QuickCtl<wxTextCtrl>(this, t.id))
+            edit->ChangeValue(t.path ? pv::ui::FromPath(f.*t.member) : FromCp(f.*t.member));
     for (const QUICK_CHECK& c : kQuickChecks)
         if (auto* box = QuickCtl<wxCheckBox>(this, c.id)) box->SetValue(f.*c.member != 0);
     if (auto* r = QuickCtl<wxRadioButton>(this, f.listFileRadio ? 1515 : 1516)) r->SetValue(true);
@@ -136,7 +139,8 @@ void CEditQuickDlg::ShowForm() {
 void CEditQuickDlg::ReadForm() {
     EDIT_QUICK_FORM& f = m_core.m_form;
     for (const QUICK_TEXT& t : kQuickTexts)
-        if (auto* edit = QuickCtl<wxTextCtrl>(this, t.id)) f.*t.member = ToCp(edit->GetValue());
+        if (auto* edit = QuickCtl<wxTextCtrl>(this, t.id))
+            f.*t.member = t.path ? pv::ui::ToPath(edit->GetValue()) : ToCp(edit->GetValue());
     for (const QUICK_CHECK& c : kQuickChecks)
         if (auto* box = QuickCtl<wxCheckBox>(this, c.id)) f.*c.member = box->GetValue() ? 1 : 0;
     if (auto* r = QuickCtl<wxRadioButton>(this, 1515)) f.listFileRadio = r->GetValue() ? 1 : 0;

@@ -93,6 +93,14 @@ public:
         auto* t = Ctl<wxTextCtrl>(id);
         return t ? ToCp(t->GetValue()) : std::string();
     }
+    // A field that holds a folder's path.
+    void SetPath(int id, const std::string& path) {
+        if (auto* t = Ctl<wxTextCtrl>(id)) t->ChangeValue(pv::ui::FromPath(path));
+    }
+    std::string GetPath(int id) {
+        auto* t = Ctl<wxTextCtrl>(id);
+        return t ? pv::ui::ToPath(t->GetValue()) : std::string();
+    }
     void SetSpin(int id, int value) {
         if (auto* s = Ctl<wxSpinCtrl>(id)) s->SetValue(value);
     }
@@ -148,7 +156,7 @@ public:
         SetText(2070, m_v.primaryHost);
         SetText(1310, m_v.backupHost);
         SetCheck(2072, m_v.showSrvMsgs);
-        SetText(2115, m_v.downloadFolder);
+        SetPath(2115, m_v.downloadFolder);
         SetCheck(2148, m_v.useBackupSrv);
     }
     void Read() override {
@@ -158,7 +166,7 @@ public:
         m_v.primaryHost = GetText(2070);
         m_v.backupHost = GetText(1310);
         m_v.showSrvMsgs = GetCheck(2072);
-        m_v.downloadFolder = GetText(2115);
+        m_v.downloadFolder = GetPath(2115);
         m_v.useBackupSrv = GetCheck(2148);
         m_v.shown = 1;
     }
@@ -385,7 +393,7 @@ public:
         Enable(2112, m_v.chartOnly != 0);
         SetCheck(2097, m_v.deleteLocal);
         SetCheck(2102, m_v.launchEditor);
-        SetText(2098, m_v.localFolder);
+        SetPath(2098, m_v.localFolder);
         SetCheck(2105, m_v.recordHistory);
         SetSpin(1968, m_v.refreshRate);
         SetText(1310, m_v.subFolder);
@@ -419,7 +427,7 @@ public:
     void Read() override {
         m_v.deleteLocal = GetCheck(2097);
         m_v.launchEditor = GetCheck(2102);
-        m_v.localFolder = GetText(2098);
+        m_v.localFolder = GetPath(2098);
         m_v.recordHistory = GetCheck(2105);
         m_v.refreshRate = GetSpin(1968);
         m_v.subFolder = GetText(1310);

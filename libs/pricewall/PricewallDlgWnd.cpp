@@ -6,6 +6,7 @@
 #include "platform/base/Codepage.h"
 #include "platform/base/FileNames.h"
 #include "platform/ui/CanvasPictures.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ExistingFileChoice.h"
 
 #include <wx/app.h>
@@ -112,7 +113,7 @@ wxString Wildcard(const FileDialogRequest& r) {
 
 CIFileDialog::CIFileDialog(wxWindow* parent, const FileDialogRequest& r)
     : wxFileDialog(parent, r.title.empty() ? wxString(r.save ? "Save As" : "Open") : FromCp(r.title),
-                   FromCp(r.initialFolder), FromCp(r.initialName), Wildcard(r),
+                   pv::ui::FromPath(r.initialFolder), pv::ui::FromPath(r.initialName), Wildcard(r),
                    r.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST) {
     pv::ui::RequireExistingFiles(*this);
 }
@@ -433,8 +434,8 @@ void CQPropertySheet::MakeLoad() {
     sizer->Add(m_fromFile, 0, wxALL, 6);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_listLabel = new wxStaticText(page, 1045, "List File:");
-    m_listFile = new wxTextCtrl(page, 1038, FromCp(m_v.listFile));
-    m_listFile->SetHint(FromCp(m_v.folder));
+    m_listFile = new wxTextCtrl(page, 1038, pv::ui::FromPath(m_v.listFile));
+    m_listFile->SetHint(pv::ui::FromPath(m_v.folder));
     row->Add(m_listLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     row->Add(m_listFile, 1);
     sizer->Add(row, 0, wxEXPAND | wxALL, 6);
@@ -491,7 +492,7 @@ void CQPropertySheet::ReadPages() {
         m_v.alarmsToTicker = m_toTicker->GetValue();
     }
     m_v.fromFile = m_fromFile->GetValue();
-    m_v.listFile = ToCp(m_listFile->GetValue());
+    m_v.listFile = pv::ui::ToPath(m_listFile->GetValue());
     m_v.saveChanges = m_saveChanges->GetValue();
     m_v.reload = m_reloadFile->GetValue();
 }
@@ -511,7 +512,7 @@ CColPropDlg::CColPropDlg(wxWindow* parent, const ColumnSheetValues& v)
     sizer->Add(m_fromFile, 0, wxALL, 8);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_fileLabel = new wxStaticText(this, 1045, "List File:");
-    m_file = new wxTextCtrl(this, 1038, FromCp(v.listFile), wxDefaultPosition, wxSize(240, -1));
+    m_file = new wxTextCtrl(this, 1038, pv::ui::FromPath(v.listFile), wxDefaultPosition, wxSize(240, -1));
     row->Add(m_fileLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     row->Add(m_file, 1);
     sizer->Add(row, 0, wxEXPAND | wxALL, 8);
@@ -529,6 +530,6 @@ ColumnSheetValues CColPropDlg::Read() const {
     ColumnSheetValues v;
     v.heading = ToCp(m_heading->GetValue());
     v.fromFile = m_fromFile->GetValue();
-    v.listFile = ToCp(m_file->GetValue());
+    v.listFile = pv::ui::ToPath(m_file->GetValue());
     return v;
 }

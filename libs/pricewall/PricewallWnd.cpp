@@ -2,6 +2,7 @@
 #include "platform/ui/CanvasPictures.h"
 #include "platform/ui/CanvasPrintout.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include "libs/pricewall/MonitorPrint.h"
 #include "libs/pricewall/PricewallDlgWnd.h"
@@ -659,7 +660,7 @@ bool CPricewallWnd::AskFile(const FileDialogRequest& request, std::string& path,
     CIFileDialog dialog(this, request);
     dialog.m_pCenterWnd = this;
     if (RunModal(dialog) != wxID_OK) return false;
-    path = ToCp(dialog.GetPath());
+    path = pv::ui::ToPath(dialog.GetPath());
     filterIndex = dialog.GetFilterIndex();
     return true;
 }

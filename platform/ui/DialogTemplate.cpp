@@ -24,6 +24,15 @@ std::string ToCp(const wxString& text) {
     return pv::Utf8ToCp1252(std::string(text.utf8_str()));
 }
 
+wxString FromPath(const std::string& path) {
+    const wxString text = wxString::FromUTF8(path.data(), path.size());
+    return text.empty() && !path.empty() ? FromCp(path) : text;
+}
+
+std::string ToPath(const wxString& path) {
+    return std::string(path.utf8_str());
+}
+
 bool LoadDialogTemplate(wxDialog* dlg, wxWindow* parent, const char* name) {
     if (!wxXmlResource::Get()->LoadDialog(dlg, parent, name))
         return false;

@@ -53,5 +53,12 @@ private:
 // Windows-1252 bytes to a toolkit string and back.
 wxString FromCp(const std::string& text);
 std::string ToCp(const wxString& text);
+// A path of the file system to a toolkit string and back. A path is the
+// system's own bytes (UTF-8, as the environment and the file choosers give
+// it), never Windows-1252 text: a folder or file named with a character
+// outside ASCII must reach the system as it is named there. FromPath shows
+// bytes that are not UTF-8 (a name written as Windows-1252) as Windows-1252.
+wxString FromPath(const std::string& path);
+std::string ToPath(const wxString& path);
 
 } // namespace pv::ui

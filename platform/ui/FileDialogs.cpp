@@ -28,14 +28,14 @@ wxString ChooserFolder(const wxString& path, const wxString& fallback) {
 
 std::vector<std::string> ChooseFilesToOpen(wxWindow* parent, const wxString& title, const std::string& folder,
                                            const std::string& wildcard) {
-    wxFileDialog dlg(parent, title, FromCp(folder), wxString(), FileWildcard(wildcard),
+    wxFileDialog dlg(parent, title, FromPath(folder), wxString(), FileWildcard(wildcard),
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
     RequireExistingFiles(dlg);
     if (dlg.ShowModal() != wxID_OK) return {};
     wxArrayString paths;
     dlg.GetPaths(paths);
     std::vector<std::string> chosen;
-    for (const wxString& p : paths) chosen.push_back(ToCp(p));
+    for (const wxString& p : paths) chosen.push_back(ToPath(p));
     return chosen;
 }
 

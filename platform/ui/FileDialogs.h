@@ -25,7 +25,7 @@ wxString FileWildcard(const std::string& wildcard);
 // sends events to a completion list it never showed (criticals).
 wxString ChooserFolder(const wxString& path, const wxString& fallback = wxString());
 
-// The files (Windows-1252 paths) the user picks in an open chooser that takes
+// The files (the system's paths) the user picks in an open chooser that takes
 // several files that exist, titled `title`, opening in `folder` and listing
 // by the classic filter text `wildcard`; none when the chooser is cancelled.
 std::vector<std::string> ChooseFilesToOpen(wxWindow* parent, const wxString& title, const std::string& folder,
