@@ -10,6 +10,7 @@
 // The windows are found where the program docks them in its main window as
 // a first start lays it out (the quote monitors at its left edge, the
 // Market Watch at its bottom): each step waits for what the user sees.
+#include "platform/base/Codepage.h"
 #include "support/RealInput.h"
 #include "support/RestartSession.h"
 #include "support/WxTestEnv.h"
@@ -287,7 +288,10 @@ TEST_F(RestartWindowsPeer, PositionSheetComesBack) {
     const Settings saved = SettingsNow();
     const auto savedFiles = DocumentsNow();
     EXPECT_EQ(Value(saved, "Quote Monitors", "Type 2"), "int:1");
-    EXPECT_EQ(Value(saved, "Quote Monitors", "Monitor 2"), "\"" + path + "\"");
+    // The settings file keeps its values as UTF-8 text of the program's
+    // Windows-1252 text, and a path as its bytes read so: the folder's
+    // letter outside ASCII is stored as two, and read back as it was.
+    EXPECT_EQ(Value(saved, "Quote Monitors", "Monitor 2"), "\"" + pv::Cp1252ToUtf8(path) + "\"");
 
     ASSERT_TRUE(Start());
     ASSERT_TRUE(WaitFor("Position 1")) << Titles();

@@ -45,8 +45,10 @@ inline std::string MakeTempFolder(const std::string& prefix) {
 
 class TempDir {
 public:
-    TempDir() {
-        m_path = MakeTempFolder("pvtest.");
+    // A folder whose name starts with `prefix` (its last six letters
+    // chosen when it is made).
+    explicit TempDir(const std::string& prefix = "pvtest.") {
+        m_path = MakeTempFolder(prefix);
         if (m_path.empty()) throw std::runtime_error("mkdtemp failed");
     }
     ~TempDir() { RemoveTree(m_path); }

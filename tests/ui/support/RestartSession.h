@@ -384,7 +384,9 @@ protected:
         return files;
     }
 
-    pvtest::TempDir dir;
+    // The program's home, settings and documents under a folder whose name
+    // has a blank and a letter outside ASCII, as a user's home may have.
+    pvtest::TempDir dir{"pvtest \u00e9."};
     pv::test::StandinServer standin;
     std::string out;
     int starts = 0;
