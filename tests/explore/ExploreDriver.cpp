@@ -160,8 +160,9 @@ std::map<std::string, FileState> ReadManifest(const std::string& path) {
     return files;
 }
 
-// Texts a user types: the stand-in's symbols, numbers, empty text, long text
-// and text with quotes and separators.
+// Texts a user types: the stand-in's symbols, numbers, empty text, long text,
+// text with quotes and separators, and letters outside ASCII (in Windows-1252
+// and outside it).
 const std::vector<std::string>& OddTexts() {
     static const std::vector<std::string> texts = {"0",
                                                    "1",
@@ -190,7 +191,10 @@ const std::vector<std::string>& OddTexts() {
                                                    "IBM MSFT",
                                                    "zz",
                                                    "?",
-                                                   "*"};
+                                                   "*",
+                                                   "Z\u00fcrich",
+                                                   "\u20ac 1.000,50",
+                                                   "\u65e5\u672c\u8a9e"};
     return texts;
 }
 
@@ -345,6 +349,9 @@ Driver::Driver()
     }
     m_log.Write(s);
     if (!m_input.Ok()) Note("no display test extension: no input can be made");
+    // Every character the run may type has its key before the first one.
+    for (const std::string& text : OddTexts()) m_input.Prepare(text);
+    for (const Record& step : m_replay) m_input.Prepare(step.Get("text"));
 }
 
 Driver::~Driver() {

@@ -70,9 +70,32 @@ void Input::Modifiers(unsigned modifiers, bool down) {
     Flush();
 }
 
+unsigned Input::KeyFor(unsigned long keysym) {
+    if (const KeyCode code = XKeysymToKeycode(m_display, keysym)) return code;
+    if (const auto known = m_added.find(keysym); known != m_added.end()) return known->second;
+    int low = 0, high = 0, perCode = 0;
+    XDisplayKeycodes(m_display, &low, &high);
+    KeySym* map = XGetKeyboardMapping(m_display, static_cast<KeyCode>(low), high - low + 1, &perCode);
+    if (!map) return 0;
+    unsigned spare = 0;
+    // From the top, away from the keys a keyboard has.
+    for (int code = high; code >= low && !spare; --code) {
+        bool unused = true;
+        for (int i = 0; i < perCode && unused; ++i) unused = map[(code - low) * perCode + i] == NoSymbol;
+        if (unused) spare = static_cast<unsigned>(code);
+    }
+    XFree(map);
+    if (!spare) return 0;
+    KeySym sym = keysym;
+    XChangeKeyboardMapping(m_display, static_cast<int>(spare), 1, &sym, 1);
+    XSync(m_display, False);
+    m_added[keysym] = spare;
+    return spare;
+}
+
 bool Input::Chord(unsigned long keysym, unsigned modifiers) {
     if (!m_display) return false;
-    const KeyCode code = XKeysymToKeycode(m_display, keysym);
+    const KeyCode code = static_cast<KeyCode>(KeyFor(keysym));
     if (code == 0) return false;
     // A character on the shifted level of its key needs Shift.
     if (XkbKeycodeToKeysym(m_display, code, 0, 0) != keysym &&
@@ -93,17 +116,42 @@ bool Input::Key(const std::string& name, unsigned modifiers) {
     return ok;
 }
 
-void Input::Type(const std::string& text) {
-    for (char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        // Latin-1 characters are their own key symbols.
-        if (u == '\n')
-            Chord(XK_Return, 0);
-        else if (u == '\t')
-            Chord(XK_Tab, 0);
-        else if (u >= 0x20 && u < 0x7f)
-            Chord(u, 0);
+namespace {
+
+// The key symbols of UTF-8 text, character by character (0 for one that
+// has none: a control character other than a line end or a tab).
+std::vector<unsigned long> KeySymsOf(const std::string& text) {
+    std::vector<unsigned long> syms;
+    for (size_t i = 0; i < text.size();) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        const size_t len = u < 0x80 ? 1 : (u & 0xE0) == 0xC0 ? 2 : (u & 0xF0) == 0xE0 ? 3 : (u & 0xF8) == 0xF0 ? 4 : 1;
+        unsigned long cp = len == 1 ? u : len == 2 ? (u & 0x1F) : len == 3 ? (u & 0x0F) : (u & 0x07);
+        for (size_t k = 1; k < len && i + k < text.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += len;
+        // ASCII and Latin-1 characters are their own key symbols; the others
+        // have the Unicode ones.
+        syms.push_back(cp == '\n'                    ? XK_Return
+                       : cp == '\t'                  ? XK_Tab
+                       : (cp >= 0x20 && cp < 0x7f) || (cp >= 0xA0 && cp <= 0xFF) ? cp
+                       : cp >= 0x100                 ? 0x01000000 | cp
+                                                     : 0);
     }
+    return syms;
+}
+
+} // namespace
+
+void Input::Prepare(const std::string& text) {
+    if (!m_display) return;
+    for (unsigned long sym : KeySymsOf(text))
+        if (sym) KeyFor(sym);
+    Flush();
+}
+
+void Input::Type(const std::string& text) {
+    for (unsigned long sym : KeySymsOf(text))
+        if (sym) Chord(sym, 0);
     Flush();
 }
 

@@ -4,7 +4,9 @@
 // waits for the program: the events queue at the display and the program
 // takes them in whatever loop it runs (its main loop, a dialog's, a pop-up
 // menu's), so a step that opens a modal window never holds the explorer.
+#include <map>
 #include <string>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -30,8 +32,15 @@ public:
     // A key by its X name ("Return", "F10", "a") with modifiers; false when
     // the display's keyboard has no such key.
     bool Key(const std::string& name, unsigned modifiers = 0);
-    // Printable ASCII text, each character as the keys that make it.
+    // UTF-8 text, each character as the keys that make it. A character the
+    // keyboard has no key for (any outside ASCII on the virtual display's)
+    // is given a key of its own first: a key code no key uses, kept for it.
     void Type(const std::string& text);
+    // Gives the characters of `text` that no key makes their keys now, long
+    // before they are typed: a program hears of a changed keyboard late
+    // (seen: the first character given a key after typing began came as no
+    // character at all in one run of three, the later ones always right).
+    void Prepare(const std::string& text);
     // Keys go to the window under the pointer (no window manager gives a
     // window the focus on a virtual display).
     void FocusFollowsPointer();
@@ -41,7 +50,11 @@ public:
 
 private:
     bool Chord(unsigned long keysym, unsigned modifiers);
+    // The key code of `keysym`, given a spare one when no key has it (0
+    // when none is left).
+    unsigned KeyFor(unsigned long keysym);
     Display* m_display = nullptr;
+    std::map<unsigned long, unsigned> m_added; // keysym -> the spare key code it was given
 };
 
 } // namespace explore
