@@ -217,7 +217,7 @@ void CAppCommands::OpenChartMacro() {
 void CAppCommands::SaveChartMacro() {
     const std::string name = CKestroConfig::GetFileName(g_chartMacro.m_path);
     wxFileDialog dlg(m_windows.parent, "Save Chart Macro", pv::ui::FromPath(g_config.GetDocumentsPath()),
-                     pv::ui::FromCp(name), pv::ui::FileWildcard("Chart Macro (*.CHM)|*.CHM"),
+                     pv::ui::FromPath(name), pv::ui::FileWildcard("Chart Macro (*.CHM)|*.CHM"),
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dlg.ShowModal() != wxID_OK) return;
     appcmd::SaveChartMacroTo(pv::ui::ToPath(dlg.GetPath()));
