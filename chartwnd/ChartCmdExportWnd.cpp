@@ -10,6 +10,7 @@
 #include "chartwnd/ChartExportWnd.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartServices.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/BusyGuard.h"
 #include "platform/ui/DialogTemplate.h"
@@ -77,7 +78,7 @@ void CChartView::OnFileExport() {
     CompleteExportPath(path, type);
     const EXPORT_RESULT result = CChartExport::ExportFile(m_core, path);
     if (!result.ok)
-        pv::MessageBox("Unable to export the chart to " + path + ": " + result.error,
+        pv::MessageBox("Unable to export the chart to " + pv::FileNameText(path) + ": " + result.error,
                        pv::MB_OK | pv::MB_ICONEXCLAMATION);
 }
 
@@ -101,7 +102,7 @@ void CChartView::OnFileSave() {
     pv::ui::BusyGuard busy(this);
     std::string error;
     if (!doc->SaveChartFile(path, &error))
-        pv::MessageBox("Unable to save the chart to " + path + (error.empty() ? "" : ": " + error),
+        pv::MessageBox("Unable to save the chart to " + pv::FileNameText(path) + (error.empty() ? "" : ": " + error),
                        pv::MB_OK | pv::MB_ICONEXCLAMATION);
 }
 

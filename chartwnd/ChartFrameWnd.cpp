@@ -8,6 +8,7 @@
 #include "platform/base/Archive.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/FileNames.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
 
@@ -145,7 +146,7 @@ CChartFrame* OpenChartWindow(pv::ui::MdiClient* client, const std::string& asked
         }
         if (read) doc->SetPathName(path);
         if (!read) {
-            pv::MessageBox("Unable to open the chart document " + path, pv::MB_ICONEXCLAMATION);
+            pv::MessageBox("Unable to open the chart document " + pv::FileNameText(path), pv::MB_ICONEXCLAMATION);
             return nullptr;
         }
     }

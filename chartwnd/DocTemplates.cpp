@@ -1,5 +1,6 @@
 #include "chartwnd/DocTemplates.h"
 
+#include "platform/base/Paths.h"
 #include "platform/base/Prompt.h"
 
 #include <strings.h>
@@ -86,7 +87,7 @@ const DOC_TEMPLATE* CDocTemplates::ForFile(const std::string& path) const {
 bool CDocTemplates::OpenDocumentFile(const std::string& path) const {
     const DOC_TEMPLATE* t = ForFile(path);
     if (!t) {
-        pv::MessageBox("No document type of this program opens " + path, pv::MB_ICONEXCLAMATION);
+        pv::MessageBox("No document type of this program opens " + pv::FileNameText(path), pv::MB_ICONEXCLAMATION);
         return false;
     }
     if (!t->open) {

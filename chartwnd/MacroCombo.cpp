@@ -9,7 +9,7 @@
 std::vector<std::string> ListMacroFiles(const std::string& folder) {
     std::vector<std::string> out;
     for (const std::string& name : pv::FilesWithExtension(folder, "chm"))
-        if (name.size() > 4) out.push_back(name.substr(0, name.rfind('.')));
+        if (name.size() > 4) out.push_back(pv::FileNameText(name.substr(0, name.rfind('.'))));
     return out;
 }
 
@@ -17,7 +17,7 @@ bool LoadMacroByName(CChartMacro& macro, const std::string& folder, const std::s
     if (path) path->clear();
     if (name != kDefaultMacroEntry && !name.empty() && pv::SafeBaseName(name) == name && !folder.empty()) {
         // "name.chm" is read as "name.CHM" when that is the file there.
-        if (macro.LoadFile(pv::JoinPath(folder, name + ".chm"))) {
+        if (macro.LoadFile(pv::JoinText(folder, name + ".chm"))) {
             if (path) *path = macro.GetPath();
             return true;
         }

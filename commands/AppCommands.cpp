@@ -341,7 +341,7 @@ std::string CustomFilterPathFor(const std::string& name, const std::string& docu
     if (name == title) return path;
     // Only a plain file name becomes a path, inside the documents folder.
     if (name.empty() || pv::SafeBaseName(name) != name) return {};
-    return pv::JoinPath(documents, name + ".cfi");
+    return pv::JoinText(documents, name + ".cfi");
 }
 
 void RunCustomFilterByName(const std::string& name, const FILE_SET_HOST& host) {

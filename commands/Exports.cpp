@@ -199,7 +199,7 @@ std::string SafeTitleForFileName(const std::string& title) {
 std::string ComparisonReportPath(const std::string& documentsFolder, const std::string& listTitle) {
     std::string name = "mktcomp";
     if (!listTitle.empty()) name += "_" + SafeTitleForFileName(listTitle);
-    return pv::JoinPath(documentsFolder, name + ".htm");
+    return pv::JoinText(documentsFolder, name + ".htm");
 }
 
 std::string ComparisonReportHtml(const COMPARISON_SECTIONS& s) {

@@ -48,7 +48,7 @@ bool ExportListHistory(const LIST_HISTORY_HOST& host) {
         host.choosePath ? host.choosePath(ListHistoryFileName(list.m_name, list.m_title)) : "";
     if (path.empty()) return false;
     if (!pv::SaveFileAtomic(path, ExportTextOf(*reply))) {
-        pv::MessageBox("Unable to open file " + path + ".", pv::MB_OK);
+        pv::MessageBox("Unable to open file " + pv::FileNameText(path) + ".", pv::MB_OK);
         return false;
     }
     return true;

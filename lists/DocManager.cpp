@@ -534,7 +534,7 @@ std::string SendRebuildRequest(const std::string& folder, const std::string& tit
     const std::string path = pv::JoinPath(folder, "model_rebuild.json");
     std::string why;
     if (!pv::SaveFileAtomic(path, ModelRebuildRequest(title, modelId, startDate), &why))
-        return "Unable to write " + path + ": " + why;
+        return "Unable to write " + pv::FileNameText(path) + ": " + why;
     CKestroServer* server = CISList::GetServer();
     if (!server || server->UploadFile(path, "model_rebuild.json", nullptr, "private_user", nullptr) != 0)
         return "Unable to send the rebuild request to the server";
@@ -574,7 +574,7 @@ std::string WriteNewAttachment(const std::string& folder, const std::string& tit
     const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
     const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : base.substr(dot);
     for (int n = 1; n < 1000; ++n) {
-        const std::string path = pv::JoinPath(folder, n == 1 ? base : stem + " (" + std::to_string(n) + ")" + ext);
+        const std::string path = pv::JoinText(folder, n == 1 ? base : stem + " (" + std::to_string(n) + ")" + ext);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;

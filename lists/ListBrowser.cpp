@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "lists/LocalList.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Prompt.h"
 #include "platform/base/Symbols.h"
 #include "server/CallBuilder.h"
@@ -665,7 +666,7 @@ void CListBrowser::ImportFile(const std::string& path) {
     CLocalList local;
     if (!local.LoadFile(path)) {
         const std::string refused = local.FileMessage();
-        pv::MessageBox(refused.empty() ? "Unable to load stock list " + path : refused,
+        pv::MessageBox(refused.empty() ? "Unable to load stock list " + pv::FileNameText(path) : refused,
                        pv::MB_OK | pv::MB_ICONERROR);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "lists/ListBrowser.h"
 #include "lists/LocalList.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Prompt.h"
 #include "server/SessionText.h"
 
@@ -38,7 +39,7 @@ bool CListEditorModel::Import(const std::string& path) {
     CLocalList file;
     if (!file.LoadFile(path)) {
         const std::string refused = file.FileMessage();
-        pv::MessageBox(refused.empty() ? "Unable to load stock list " + path : refused,
+        pv::MessageBox(refused.empty() ? "Unable to load stock list " + pv::FileNameText(path) : refused,
                        pv::MB_OK | pv::MB_ICONERROR);
         return false;
     }

@@ -2,6 +2,7 @@
 #include "platform/ui/CanvasPictures.h"
 #include "platform/ui/CanvasPrintout.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/base/Paths.h"
 
 #include "shell/KestroApp.h"
 #include "shell/KestroConfig.h"
@@ -363,7 +364,8 @@ void CCompositeView::Export() {
     const std::string path = CompositeExportPath(chosen, filter);
     std::string error;
     if (!ExportCompositePicture(m_core, path, &error))
-        pv::MessageBox("The chart could not be exported to " + path + ": " + error, pv::MB_ICONEXCLAMATION);
+        pv::MessageBox("The chart could not be exported to " + pv::FileNameText(path) + ": " + error,
+                       pv::MB_ICONEXCLAMATION);
 }
 
 void CCompositeView::Print(bool preview) {

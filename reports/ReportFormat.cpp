@@ -227,14 +227,14 @@ bool CKestroReportFormat::ReadOldLayout(std::string_view bytes, const std::strin
             m_listKind = 2;
         } else if (const std::string safe = pv::SafeBaseName(listBase); !safe.empty()) {
             m_listKind = 1;
-            m_listName = folder + safe + ".lst";
+            m_listName = pv::JoinText(folder, safe + ".lst");
         }
     }
     const std::string filterBase = FieldText(m_filterBase.data(), m_filterBase.size());
     if (!filterBase.empty() && ::strcasecmp(filterBase.c_str(), "(none)") != 0) {
         if (const std::string safe = pv::SafeBaseName(filterBase); !safe.empty()) {
             m_filterKind = 1;
-            m_filterName = folder + safe + ".flt";
+            m_filterName = pv::JoinText(folder, safe + ".flt");
         }
     }
     const auto end = std::find(ids.begin(), ids.end(), -1);

@@ -6,6 +6,7 @@
 #include "platform/ui/CanvasPrintout.h"
 #include "data/KestroData.h"
 #include "platform/base/FileIO.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Prompt.h"
 #include "platform/gfx/PrinterCanvas.h"
 #include "platform/ui/CommandRouter.h"
@@ -507,7 +508,7 @@ void CReportView::Export() {
     if (path.empty()) return;
     // The whole path chosen, saved atomically; a failure is told.
     if (!pv::SaveFileAtomic(path, m_tab.m_grid.ExportText()))
-        pv::MessageBox("Unable to open file " + path + ".", pv::MB_OK);
+        pv::MessageBox("Unable to open file " + pv::FileNameText(path) + ".", pv::MB_OK);
 }
 
 void CReportView::MoveColumns(int from, int to, int dest) {

@@ -599,7 +599,7 @@ std::string CKestroConfig::GetChartMacroName() const {
     std::string name(pv::FileNamePart(m_chartMacro));
     size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.resize(dot);
-    return name;
+    return pv::FileNameText(name);
 }
 
 std::string CKestroConfig::GetFileName(const std::string& path) {

@@ -124,7 +124,7 @@ bool ProfileStore::Saved(bool ok, const std::string& path) {
         // Told once, until a save works again: every later change would fail
         // the same way.
         m_failureReported = true;
-        pv::MessageBox("The settings could not be saved to " + path + " (" + m_saveError +
+        pv::MessageBox("The settings could not be saved to " + pv::FileNameText(path) + " (" + m_saveError +
                            ").\nChanges to the settings, the window layout among them, will not be kept.",
                        pv::MB_ICONEXCLAMATION);
     }

@@ -413,11 +413,11 @@ void CMainFrame::OnCopyData(const std::string& commandLine) {
     }
     const std::string problem = HandOverPathProblem(path);
     if (!problem.empty()) {
-        pv::MessageBox("Unable to open " + path + ": " + problem, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+        pv::MessageBox("Unable to open " + pv::FileNameText(path) + ": " + problem, pv::MB_OK | pv::MB_ICONEXCLAMATION);
         return;
     }
     if (!m_chartHooks.openChartDocument || !m_chartHooks.openChartDocument(path))
-        pv::MessageBox("Unable to open chart file " + path, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+        pv::MessageBox("Unable to open chart file " + pv::FileNameText(path), pv::MB_OK | pv::MB_ICONEXCLAMATION);
 }
 
 void CMainFrame::TakeSnapshot() {

@@ -28,7 +28,7 @@ std::string CKestroDoc::GetTitle() const {
     std::size_t dot = name.rfind('.');
     if (dot != std::string::npos)
         name.resize(dot);
-    return name;
+    return pv::FileNameText(name);
 }
 
 std::string CKestroDoc::GetFolder() const {

@@ -1,5 +1,6 @@
 #include "platform/base/Paths.h"
 
+#include "platform/base/Codepage.h"
 #include "platform/base/FileIO.h"
 
 #include <cerrno>
@@ -141,11 +142,58 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
     return out;
 }
 
+namespace {
+
+bool IsAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A folder in the Windows form ("C:\\Lists\\", from an old file) is joined as
+// it stands.
+std::string JoinAsFolder(std::string_view folder, std::string_view name) {
+    if (!folder.empty() && folder.back() == '\\')
+        return std::string(folder) + std::string(name);
+    return JoinPath(folder, name);
+}
+
+} // namespace
+
+std::string JoinText(std::string_view folder, std::string_view name) {
+    if (IsAscii(name))
+        return JoinAsFolder(folder, name);
+    std::string spelled = Cp1252ToUtf8(name);
+    if (spelled.size() > 255) {
+        std::size_t cut = 255;
+        while (cut > 0 && (static_cast<unsigned char>(spelled[cut]) & 0xC0) == 0x80)
+            --cut;
+        spelled.resize(cut);
+    }
+    std::string path = JoinAsFolder(folder, spelled);
+    if (!Exists(path)) {
+        std::string old = JoinAsFolder(folder, name);
+        if (Exists(old)) return old;
+    }
+    return path;
+}
+
+std::string FileNameText(std::string_view name) {
+    if (IsAscii(name) || FirstOutsideCp1252(name) != 0)
+        return std::string(name);
+    return Utf8ToCp1252(name);
+}
+
 std::string JoinSafe(std::string_view folder, std::string_view name) {
     std::string safe = SafeBaseName(name);
     if (safe.empty())
         return {};
-    return JoinPath(folder, safe);
+    return JoinText(folder, safe);
 }
 
 std::string_view FileNamePart(std::string_view path) {

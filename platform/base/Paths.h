@@ -46,7 +46,23 @@ std::string SafeBaseName(std::string_view name);
 // through SafeBaseName first.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
-// JoinPath(folder, SafeBaseName(name)); empty when the safe name is empty.
+// A name of the program's text (Windows-1252) as a file of `folder`: the
+// name spelled in UTF-8, as the system and the file choosers spell names
+// (cut to 255 bytes at a character's end). Where no file of that spelling is
+// there but one of the name's own bytes is (an earlier start wrote it in
+// Windows-1252), that one. A folder in the Windows form (ending in '\\', from
+// an old file) is joined as it stands. The name is not checked (see JoinSafe).
+std::string JoinText(std::string_view folder, std::string_view name);
+
+// A file's name (or a whole path, as a message names it) as the program's
+// text (Windows-1252), for titles, lists of files and messages: a name
+// spelled in UTF-8 comes back in Windows-1252. A name that
+// is not UTF-8 (written in Windows-1252 by an earlier start), or holds a
+// character Windows-1252 has no place for, stays as its bytes, so that
+// JoinText finds the file again.
+std::string FileNameText(std::string_view name);
+
+// JoinText(folder, SafeBaseName(name)); empty when the safe name is empty.
 std::string JoinSafe(std::string_view folder, std::string_view name);
 
 // The text after the last '/' or '\\' (the whole text when it holds none).

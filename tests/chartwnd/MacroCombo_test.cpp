@@ -101,3 +101,31 @@ TEST(MacroCombo, AMacroSavedWithTheUpperCaseExtensionIsListedAndLoaded) {
     EXPECT_EQ(macro.GetView(0, 0)->m_name, "Lower View");
     EXPECT_EQ(path, pv::JoinPath(docs, "Swing.chm"));
 }
+
+// A macro saved through the file chooser is named in UTF-8 ("Zürich.CHM"),
+// one an earlier start saved by name in Windows-1252: the combo lists both
+// as text, the macro's title is that text, and picking either loads its file.
+TEST(MacroCombo, NamesOutsideAsciiAreListedAsTextAndLoaded) {
+    pvtest::TempDir dir;
+    const std::string docs = dir.Path();
+    auto save = [&](const std::string& file, const char* view) {
+        CChartMacro m;
+        m.GetView(0, 0)->m_name = view;
+        return m.SaveFile(pv::JoinPath(docs, file));
+    };
+    ASSERT_TRUE(save("Z\xC3\xBCrich.CHM", "chosen"));
+    ASSERT_TRUE(save("G\xE9" "n\xE8ve.chm", "earlier"));
+    Entries files = ListMacroFiles(docs);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (Entries{"G\xE9" "n\xE8ve", "Z\xFCrich"}));
+
+    CChartMacro macro;
+    std::string path;
+    ASSERT_TRUE(LoadMacroByName(macro, docs, "Z\xFCrich", &path));
+    EXPECT_EQ(macro.GetView(0, 0)->m_name, "chosen");
+    EXPECT_EQ(path, pv::JoinPath(docs, "Z\xC3\xBCrich.CHM"));
+    EXPECT_EQ(macro.GetTitle(), "Z\xFCrich");
+    ASSERT_TRUE(LoadMacroByName(macro, docs, "G\xE9" "n\xE8ve", &path));
+    EXPECT_EQ(macro.GetView(0, 0)->m_name, "earlier");
+    EXPECT_EQ(macro.GetTitle(), "G\xE9" "n\xE8ve");
+}

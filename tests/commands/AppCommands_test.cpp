@@ -316,6 +316,7 @@ TEST(AppCommands, CustomFilterPathsStayInTheDocumentsFolder) {
         {"Value", "(untitled)", "", "/docs/Value.cfi"},
         {"Value", "Value", "/elsewhere/Value.cfi", "/elsewhere/Value.cfi"},
         {"Growth Picks", "Value", "/elsewhere/Value.cfi", "/docs/Growth Picks.cfi"},
+        {"Z\xFCrich", "Value", "", "/docs/Z\xC3\xBCrich.cfi"}, // a typed name, as the system spells it
         {"../../etc/passwd", "Value", "", ""},
         {"sub/Value", "Value", "", ""},
         {"sub\\Value", "Value", "", ""},

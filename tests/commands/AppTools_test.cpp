@@ -186,6 +186,7 @@ TEST(ComparisonReport, FileNames) {
         {"a\\b:c*d?e\"f<g>h|i", "mktcomp_a_b_c_d_e_f_g_h_i.htm"},
         {"line\nbreak\ttab", "mktcomp_line_break_tab.htm"},
         {"..", "mktcomp_...htm"},
+        {"Z\xFCrich", "mktcomp_Z\xC3\xBCrich.htm"},
     };
     for (const auto& c : cases) EXPECT_EQ(appcmd::ComparisonReportPath("/docs", c.title), std::string("/docs/") + c.name) << c.title;
     EXPECT_EQ(appcmd::ComparisonReportPath("/docs/", "x"), "/docs/mktcomp_x.htm");

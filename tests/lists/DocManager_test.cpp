@@ -368,6 +368,8 @@ TEST(DocManager, AttachmentsStayInTheirFolderAndReplaceNothing) {
     EXPECT_EQ(WriteNewAttachment(folder, "../../../etc/passwd.txt", "x"), folder + "/passwd.txt");
     EXPECT_EQ(WriteNewAttachment(folder, "..\\..\\boot.ini", "x"), folder + "/boot.ini");
     EXPECT_EQ(WriteNewAttachment(folder, "..", "x"), "");
+    // a title of the server's text is named as the system spells it
+    EXPECT_EQ(WriteNewAttachment(folder, "R\xE9sum\xE9.txt", "x"), folder + "/R\xC3\xA9sum\xC3\xA9.txt");
     // a link in the folder is not followed
     ASSERT_EQ(::symlink((dir / "outside.txt").c_str(), (folder + "/link.txt").c_str()), 0);
     EXPECT_EQ(WriteNewAttachment(folder, "link.txt", "x"), folder + "/link (2).txt");

@@ -35,6 +35,31 @@ TEST(Paths, SafeBaseName) {
     EXPECT_EQ(pv::JoinSafe("/home/u", ".."), "");
 }
 
+// A name of the program's text becomes a file spelled in UTF-8, and a file's
+// name becomes text again; a file an earlier start named in Windows-1252 is
+// still found under its name.
+TEST(Paths, NamesOfTextAndTheFilesTheyName) {
+    const std::string zurichText = "Z\xFCrich";         // Windows-1252
+    const std::string zurichFile = "Z\xC3\xBCrich";     // UTF-8
+    EXPECT_EQ(pv::FileNameText(zurichFile + ".lst"), zurichText + ".lst");
+    EXPECT_EQ(pv::FileNameText(zurichText), zurichText); // not UTF-8: as it is
+    EXPECT_EQ(pv::FileNameText("\xE6\x97\xA5.chm"), "\xE6\x97\xA5.chm"); // no place in Windows-1252
+    EXPECT_EQ(pv::FileNameText("plain.flt"), "plain.flt");
+
+    TempDir dir;
+    EXPECT_EQ(pv::JoinText(dir.Path(), zurichText + ".lst"), dir / (zurichFile + ".lst"));
+    EXPECT_EQ(pv::JoinText(dir.Path(), "plain.lst"), dir / "plain.lst");
+    WriteFile(dir / (zurichText + ".cfi"), "old");
+    EXPECT_EQ(pv::JoinText(dir.Path(), zurichText + ".cfi"), dir / (zurichText + ".cfi"));
+    WriteFile(dir / (zurichFile + ".cfi"), "new");
+    EXPECT_EQ(pv::JoinText(dir.Path(), zurichText + ".cfi"), dir / (zurichFile + ".cfi"));
+    // A name of 255 bytes that UTF-8 makes longer is cut at a character's end.
+    std::string cut;
+    for (int i = 0; i < 127; ++i) cut += "\xC3\xA9";
+    EXPECT_EQ(pv::JoinText(dir.Path(), std::string(255, '\xE9')), dir / cut);
+    EXPECT_EQ(pv::JoinSafe(dir.Path(), "C:\\lists\\" + zurichText + ".lst"), dir / (zurichFile + ".lst"));
+}
+
 TEST(Paths, JoinAndSplit) {
     EXPECT_EQ(pv::JoinPath("/a", "b"), "/a/b");
     EXPECT_EQ(pv::JoinPath("/a/", "b"), "/a/b");
