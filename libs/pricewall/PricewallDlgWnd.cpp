@@ -6,7 +6,6 @@
 #include "platform/base/Codepage.h"
 #include "platform/base/FileNames.h"
 #include "platform/ui/CanvasPictures.h"
-#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ExistingFileChoice.h"
 
 #include <wx/app.h>
@@ -34,6 +33,11 @@ namespace {
 
 wxString FromCp(const std::string& s) { return wxString::FromUTF8(pv::Cp1252ToUtf8(s)); }
 std::string ToCp(const wxString& s) { return pv::Utf8ToCp1252(s.ToStdString(wxConvUTF8)); }
+wxString FromPath(const std::string& p) {
+    const wxString text = wxString::FromUTF8(p.data(), p.size());
+    return text.empty() && !p.empty() ? FromCp(p) : text;
+}
+std::string ToPath(const wxString& p) { return std::string(p.utf8_str()); }
 
 COLORREF FromColour(const wxColour& c) { return RGB(c.Red(), c.Green(), c.Blue()); }
 
@@ -113,7 +117,7 @@ wxString Wildcard(const FileDialogRequest& r) {
 
 CIFileDialog::CIFileDialog(wxWindow* parent, const FileDialogRequest& r)
     : wxFileDialog(parent, r.title.empty() ? wxString(r.save ? "Save As" : "Open") : FromCp(r.title),
-                   pv::ui::FromPath(r.initialFolder), pv::ui::FromPath(r.initialName), Wildcard(r),
+                   FromPath(r.initialFolder), FromPath(r.initialName), Wildcard(r),
                    r.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST) {
     pv::ui::RequireExistingFiles(*this);
 }
@@ -178,7 +182,7 @@ void CQMProgressDlg::SetPos(int pos) {
     Pump();
     m_pos = pos;
     m_bar->SetValue(std::clamp(pos - m_low, 0, std::max(1, m_high - m_low)));
-    const wxString text = ProgressPercentText(m_low, m_high, pos);
+    const wxString text = FromCp(ProgressPercentText(m_low, m_high, pos));
     if (m_text->GetLabel() != text) m_text->SetLabel(text);
 }
 
@@ -434,8 +438,8 @@ void CQPropertySheet::MakeLoad() {
     sizer->Add(m_fromFile, 0, wxALL, 6);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_listLabel = new wxStaticText(page, 1045, "List File:");
-    m_listFile = new wxTextCtrl(page, 1038, pv::ui::FromPath(m_v.listFile));
-    m_listFile->SetHint(pv::ui::FromPath(m_v.folder));
+    m_listFile = new wxTextCtrl(page, 1038, FromPath(m_v.listFile));
+    m_listFile->SetHint(FromPath(m_v.folder));
     row->Add(m_listLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     row->Add(m_listFile, 1);
     sizer->Add(row, 0, wxEXPAND | wxALL, 6);
@@ -492,7 +496,7 @@ void CQPropertySheet::ReadPages() {
         m_v.alarmsToTicker = m_toTicker->GetValue();
     }
     m_v.fromFile = m_fromFile->GetValue();
-    m_v.listFile = pv::ui::ToPath(m_listFile->GetValue());
+    m_v.listFile = ToPath(m_listFile->GetValue());
     m_v.saveChanges = m_saveChanges->GetValue();
     m_v.reload = m_reloadFile->GetValue();
 }
@@ -512,7 +516,7 @@ CColPropDlg::CColPropDlg(wxWindow* parent, const ColumnSheetValues& v)
     sizer->Add(m_fromFile, 0, wxALL, 8);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_fileLabel = new wxStaticText(this, 1045, "List File:");
-    m_file = new wxTextCtrl(this, 1038, pv::ui::FromPath(v.listFile), wxDefaultPosition, wxSize(240, -1));
+    m_file = new wxTextCtrl(this, 1038, FromPath(v.listFile), wxDefaultPosition, wxSize(240, -1));
     row->Add(m_fileLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     row->Add(m_file, 1);
     sizer->Add(row, 0, wxEXPAND | wxALL, 8);
@@ -530,6 +534,6 @@ ColumnSheetValues CColPropDlg::Read() const {
     ColumnSheetValues v;
     v.heading = ToCp(m_heading->GetValue());
     v.fromFile = m_fromFile->GetValue();
-    v.listFile = pv::ui::ToPath(m_file->GetValue());
+    v.listFile = ToPath(m_file->GetValue());
     return v;
 }

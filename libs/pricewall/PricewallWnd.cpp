@@ -2,7 +2,6 @@
 #include "platform/ui/CanvasPictures.h"
 #include "platform/ui/CanvasPrintout.h"
 #include "platform/ui/Clipboard.h"
-#include "platform/ui/DialogTemplate.h"
 
 #include "libs/pricewall/MonitorPrint.h"
 #include "libs/pricewall/PricewallDlgWnd.h"
@@ -28,6 +27,7 @@ namespace {
 
 wxString FromCp(const std::string& s) { return wxString::FromUTF8(pv::Cp1252ToUtf8(s)); }
 std::string ToCp(const wxString& s) { return pv::Utf8ToCp1252(s.ToStdString(wxConvUTF8)); }
+std::string ToPath(const wxString& p) { return std::string(p.utf8_str()); }
 
 wxRect ToWx(const pv::gfx::Rect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
@@ -660,7 +660,7 @@ bool CPricewallWnd::AskFile(const FileDialogRequest& request, std::string& path,
     CIFileDialog dialog(this, request);
     dialog.m_pCenterWnd = this;
     if (RunModal(dialog) != wxID_OK) return false;
-    path = pv::ui::ToPath(dialog.GetPath());
+    path = ToPath(dialog.GetPath());
     filterIndex = dialog.GetFilterIndex();
     return true;
 }

@@ -9,12 +9,12 @@
 
 namespace {
 
-// The dynamic symbols the library defines, one a line: demangled, or as the
-// linker sees them.
-std::string DefinedSymbols(bool demangle) {
+// The dynamic symbols the library defines (or, with `needed`, those it
+// needs), one a line: demangled, or as the linker sees them.
+std::string DefinedSymbols(bool demangle, bool needed = false) {
     std::string out;
-    const std::string command =
-        std::string("nm -D --defined-only ") + (demangle ? "-C " : "") + "'" + PV_PRICEWALL_PATH + "'";
+    const std::string command = std::string("nm -D ") + (needed ? "--undefined-only " : "--defined-only ") +
+                                (demangle ? "-C " : "") + "'" + PV_PRICEWALL_PATH + "'";
     FILE* p = popen(command.c_str(), "r");
     if (!p) return out;
     char buf[4096];
@@ -60,6 +60,14 @@ TEST(PricewallLibrary, DefinesNoPlatformBaseSymbol) {
     EXPECT_EQ(found, 0) << first;
     EXPECT_EQ(symbols.find("MessageTarget::MessageTarget"), std::string::npos);
     EXPECT_EQ(symbols.find("ArchiveReader::"), std::string::npos);
+}
+
+// Of the program's window layer the library compiles in what it uses: a
+// program that loads it need not bring that layer along.
+TEST(PricewallLibrary, NeedsNothingOfTheWindowLayer) {
+    const std::string needed = DefinedSymbols(true, true);
+    ASSERT_NE(needed.find("pv::ArchiveReader::"), std::string::npos) << needed.substr(0, 2000);
+    EXPECT_EQ(needed.find(" pv::ui::"), std::string::npos) << needed.substr(needed.find(" pv::ui::"), 200);
 }
 
 // The check itself: names of pv count, standard templates over pv types do not.
