@@ -32,7 +32,7 @@ void FillGrid(wxGrid& grid, const CSubscriberTable& table) {
         if (row.colour > 0)
             grid.SetCellBackgroundColour(r, 3, ToColour(row.colour));
         else
-            grid.SetCellValue(r, 3, CSubscriberTable::ColourText(row.colour));
+            grid.SetCellValue(r, 3, pv::ui::FromCp(CSubscriberTable::ColourText(row.colour)));
     }
     grid.AutoSizeColumns(false);
 }

@@ -50,7 +50,7 @@ Control* Find(wxWindow& w, int id) {
 bool CreateAddAnnDlg(wxDialog& window, wxWindow* parent, CAddAnnDlg& dlg) {
     res::LoadResources();
     if (!pv::ui::LoadDialogTemplate(&window, parent, "3532")) return false;
-    window.SetTitle(dlg.Caption());
+    window.SetTitle(pv::ui::FromCp(dlg.Caption()));
     if (auto* link = Find<wxTextCtrl>(window, CAddAnnDlg::kLinkSymbols)) {
         link->SetValidator(pv::ui::TextExchange(&dlg.m_linkSymbols));
         link->Enable(dlg.m_addMode != 0);

@@ -7,7 +7,7 @@
 
 #include "chartwnd/ChartDoc.h"
 #include "controls/SmallControlsWnd.h"
-#include "platform/base/Codepage.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <wx/textctrl.h>
 
@@ -25,7 +25,7 @@ void CChartView::OpenMarkupEditor(const pv::gfx::Rect& rect) {
 }
 
 void CChartView::CloseMarkupEditor(int key) {
-    const std::string text = m_markupEditor ? pv::Utf8ToCp1252(std::string(m_markupEditor->GetValue().utf8_str())) : std::string();
+    const std::string text = m_markupEditor ? pv::ui::ToCp(m_markupEditor->GetValue()) : std::string();
     if (key == 13) EndMarkupTextEdit(m_core, 13, text);
     else CancelMarkupTextEdit(m_core);
     SyncMarkupEditor();
@@ -52,7 +52,7 @@ void CChartView::SyncMarkupEditor() {
             text = chart.m_markups[static_cast<size_t>(st.editingMarkup)]->m_note;
         // Enter commits and Escape drops the text before the frame's
         // accelerators see them; Ctrl+Enter starts a new line
-        auto* editor = new CIEdit(this, kEditorId, wxString::FromUTF8(pv::Cp1252ToUtf8(text)),
+        auto* editor = new CIEdit(this, kEditorId, pv::ui::FromCp(text),
                                   wxPoint(r.left, r.top), wxSize(r.Width(), r.Height()),
                                   wxTE_MULTILINE | wxTE_PROCESS_TAB);
         editor->m_endMarkup = [this](int key) { CloseMarkupEditor(key); };

@@ -5,6 +5,7 @@
 
 #include "shell/KestroConfig.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/MdiClient.h"
 
 #include <wx/checkbox.h>
@@ -87,7 +88,7 @@ CChartScaleBarWnd::CChartScaleBarWnd(wxWindow* parent, CChartFrame* frame)
         Apply();
     });
     m_elementsEdit->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
-        m_core.OnElementsEnter(m_elementsEdit->GetValue().ToStdString());
+        m_core.OnElementsEnter(pv::ui::ToCp(m_elementsEdit->GetValue()));
         Apply();
         if (m_frame && m_frame->GetActiveView()) m_frame->GetActiveView()->SetFocus();
     });
@@ -143,14 +144,15 @@ void CChartScaleBarWnd::Apply() {
     if (all || c.timeFrame != m_applied.timeFrame) m_timeFrame->SetSelection(c.timeFrame);
     if (all || c.viewNames != m_applied.viewNames) {
         m_views->Clear();
-        for (const std::string& name : c.viewNames) m_views->Append(wxString::FromUTF8(name));
+        for (const std::string& name : c.viewNames) m_views->Append(pv::ui::FromCp(name));
     }
     if (c.view >= 0 && c.view < static_cast<int>(m_views->GetCount())) m_views->SetSelection(c.view);
-    if (all || c.elementsLabel != m_applied.elementsLabel) m_label->SetLabel(c.elementsLabel);
+    if (all || c.elementsLabel != m_applied.elementsLabel) m_label->SetLabel(pv::ui::FromCp(c.elementsLabel));
     if (all || c.elementsMin != m_applied.elementsMin || c.elementsMax != m_applied.elementsMax)
         m_elements->SetRange(c.elementsMin, std::max(c.elementsMin, c.elementsMax));
     m_elements->SetValue(c.elements);
-    if (all || c.elementsText != m_applied.elementsText) m_elementsEdit->ChangeValue(c.elementsText);
+    if (all || c.elementsText != m_applied.elementsText)
+        m_elementsEdit->ChangeValue(pv::ui::FromCp(c.elementsText));
     if (all || c.rangeMin != m_applied.rangeMin || c.rangeMax != m_applied.rangeMax)
         m_range->SetRange(c.rangeMin, std::max(c.rangeMin, c.rangeMax));
     m_range->SetValue(c.rangeEnd);

@@ -7,8 +7,8 @@
 #include "chartwnd/ChartToolOps.h"
 #include "chartwnd/ChartViewWnd.h"
 
-#include "platform/base/Codepage.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/MouseCapture.h"
 
 #include <wx/cursor.h>
@@ -46,7 +46,7 @@ public:
     }
     void OpenUrl(const std::string& url) override {
         // the desktop's opener, never a shell: the address is one argument
-        wxLaunchDefaultBrowser(wxString::FromUTF8(pv::Cp1252ToUtf8(url)));
+        wxLaunchDefaultBrowser(pv::ui::FromCp(url));
     }
     void ShowMenu(int menu, pv::gfx::Point p) override {
         std::unique_ptr<wxMenu> m(MarkupMenu(menu));

@@ -49,7 +49,7 @@ bool CreateAddTrendDlg(wxDialog& window, wxWindow* parent, CAddTrendDlg& dlg) {
     }
     const std::vector<std::string> prices = dlg.PriceChoices();
     if (auto* price = Find<wxComboBox>(window, CAddTrendDlg::kPrice)) {
-        for (const std::string& p : prices) price->Append(p);
+        for (const std::string& p : prices) price->Append(pv::ui::FromCp(p));
         if (!prices.empty()) price->SetSelection(0);
         price->Show(!prices.empty());
         if (wxWindow* label = window.FindWindow(2196)) label->Show(!prices.empty());

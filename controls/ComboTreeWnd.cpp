@@ -1,6 +1,7 @@
 #include "controls/ComboTreeWnd.h"
 
 #include "controls/PopupTextWnd.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -34,10 +35,10 @@ public:
         const wxTreeItemId p = m_tree.GetItemParent(Id(item));
         return p.IsOk() && p != m_tree.GetRootItem() ? Of(p) : 0;
     }
-    std::string Text(Item item) const override { return std::string(m_tree.GetItemText(Id(item)).utf8_str()); }
+    std::string Text(Item item) const override { return pv::ui::ToCp(m_tree.GetItemText(Id(item))); }
     Item InsertLast(Item parent, const std::string& text) override {
         const wxTreeItemId p = parent ? Id(parent) : m_tree.GetRootItem();
-        return Of(m_tree.AppendItem(p, wxString::FromUTF8(text)));
+        return Of(m_tree.AppendItem(p, pv::ui::FromCp(text)));
     }
 
 private:

@@ -51,7 +51,8 @@ CEditFilterRange::CEditFilterRange(wxWindow* parent, customedit::CEditFilterRang
     m_categories = dynamic_cast<wxListBox*>(FindWindow(kCategory));
     m_conditions = dynamic_cast<wxListBox*>(FindWindow(kConditions));
     if (m_categories) {
-        for (const std::string& name : customedit::CategoryNames()) m_categories->Append(name);
+        for (const std::string& name : customedit::CategoryNames())
+            m_categories->Append(pv::ui::FromCp(name));
         m_categories->SetSelection(0);
     }
     if (auto* title = dynamic_cast<wxTextCtrl*>(FindWindow(kTitle))) title->SetValue(pv::ui::FromCp(m_model.m_title));
@@ -107,7 +108,7 @@ void CEditFilterRange::FillGrid() {
             // one list editor for the row's two values
             wxArrayString choices;
             for (const std::string& p : presets)
-                choices.Add(p);
+                choices.Add(pv::ui::FromCp(p));
             auto* editor = new pv::ui::ChoiceCellEditor(choices, true);
             m_grid->SetCellEditor(row, 1, pv::ui::Shared(editor));
             m_grid->SetCellEditor(row, 2, editor);

@@ -183,7 +183,7 @@ void CFilterResults::Fill(const DISPLAY& d) {
     for (const ROW& row : d.rows) {
         SetCellValue(r, kColId - 1, std::to_string(row.filterId));
         SetCellValue(r, kColTitle - 1, pv::ui::FromCp(row.title));
-        SetCellValue(r, kColState - 1, row.state);
+        SetCellValue(r, kColState - 1, pv::ui::FromCp(row.state));
         auto check = [&](int col, bool on) {
             SetCellRenderer(r, col - 1, pv::ui::Shared(m_checkRenderer));
             SetCellAlignment(r, col - 1, wxALIGN_CENTRE, wxALIGN_CENTRE);

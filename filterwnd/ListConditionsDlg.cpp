@@ -57,7 +57,7 @@ private:
 
 wxArrayString Choices(const std::vector<std::string>& v) {
     wxArrayString out;
-    for (const std::string& s : v) out.Add(s);
+    for (const std::string& s : v) out.Add(pv::ui::FromCp(s));
     return out;
 }
 
@@ -89,7 +89,7 @@ CListConditions::CListConditions(wxWindow* parent, int instance) {
         const int w = m_grid->GetDefaultColSize();
         const int widths[kColumns] = {2 * w, w / 2, w, w / 2, w, 2 * w / 3, w, w, w, 0};
         for (int c = 0; c < kColumns; ++c) {
-            m_grid->SetColLabelValue(c, Headers()[static_cast<size_t>(c)]);
+            m_grid->SetColLabelValue(c, pv::ui::FromCp(Headers()[static_cast<size_t>(c)]));
             m_grid->SetColSize(c, widths[c]);
         }
         m_grid->HideCol(kColArrayId - 1);

@@ -4,6 +4,7 @@
 #include "data/KestroData.h"
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/ui/CanvasPictures.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <wx/dcclient.h>
 #include <wx/image.h>
@@ -25,9 +26,9 @@ CInterChart::~CInterChart() { Leave(); }
 
 bool CInterChart::Create(wxWindow* parent, int id, const std::string& text) {
     if (!wxWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS,
-                          wxString::FromUTF8(text.c_str())))
+                          pv::ui::FromCp(text)))
         return false;
-    SetLabel(wxString::FromUTF8(text.c_str()));  // the window text
+    SetLabel(pv::ui::FromCp(text));  // the window text
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     // fonts and text metrics, measured as the chart paints
     pv::gfx::ImageCanvas measure(8, 8);

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/ui/CanvasPictures.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <wx/dcclient.h>
 #include <wx/image.h>
@@ -18,7 +19,7 @@ CTickChart::~CTickChart() { Leave(); }
 
 bool CTickChart::Create(wxWindow* parent, int id, const std::string& symbol) {
     if (!wxWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS,
-                          wxString::FromUTF8(symbol.c_str())))
+                          pv::ui::FromCp(symbol)))
         return false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_core.m_symbol = symbol;

@@ -1,7 +1,7 @@
 #include "intraday/TimeSalesWnd.h"
 #include "platform/ui/Clipboard.h"
 
-#include "platform/base/Codepage.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ScrollBarRoom.h"
 
 #include <wx/clipbrd.h>
@@ -27,7 +27,7 @@ public:
     int GetNumberCols() override { return m_core.ColumnCount(); }
     bool IsEmptyCell(int row, int col) override { return GetValue(row, col).empty(); }
     wxString GetValue(int row, int col) override {
-        return wxString::FromUTF8(pv::Cp1252ToUtf8(m_core.CellText(row + 1, col)));
+        return pv::ui::FromCp(m_core.CellText(row + 1, col));
     }
     void SetValue(int, int, const wxString&) override {}
     wxString GetColLabelValue(int col) override { return tos::ColumnHeader(m_core.IsSummary(), col); }
@@ -217,7 +217,7 @@ void CTosGrid::OnPaint(wxPaintEvent&) {
     dc.DrawRectangle(strip);
     dc.SetFont(GetFont());
     dc.SetTextForeground(*wxBLACK);
-    dc.DrawLabel(wxString::FromUTF8(pv::Cp1252ToUtf8(m_core.Caption())), strip, wxALIGN_CENTRE);
+    dc.DrawLabel(pv::ui::FromCp(m_core.Caption()), strip, wxALIGN_CENTRE);
 }
 
 void CTosGrid::OnSize(wxSizeEvent& event) {
@@ -288,7 +288,7 @@ std::string CTosGrid::SelectionText() const {
 bool CTosGrid::CopySelection() {
     const std::string text = SelectionText();
     if (text.empty() ||
-        !pv::ui::PutOnClipboard(new wxTextDataObject(wxString::FromUTF8(pv::Cp1252ToUtf8(text)))))
+        !pv::ui::PutOnClipboard(new wxTextDataObject(pv::ui::FromCp(text))))
         return false;
     wxTheClipboard->Flush();
     return true;

@@ -79,7 +79,7 @@ CIListLoad::CIListLoad(wxWindow* parent) {
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         return dlg.ShowModal() == wxID_OK ? pv::ui::ToPath(dlg.GetPath()) : std::string();
     };
-    m_openFile = [](const std::string& path) { wxLaunchDefaultApplication(wxString::FromUTF8(path)); };
+    m_openFile = [](const std::string& path) { wxLaunchDefaultApplication(pv::ui::FromPath(path)); };
     m_attachmentFolder = pv::JoinPath(pv::ui::ToPath(wxStandardPaths::Get().GetDocumentsDir()), "Kestro");
     PlaceButtons();
     SetMinSize(GetSize());
@@ -369,7 +369,9 @@ void CIListLoad::ShowContextMenu(const wxPoint& at) {
     if (items.empty()) return;
     wxMenu menu;
     for (const MENU_ITEM& i : items) {
-        wxMenuItem* item = i.id == kShowHiddenLists ? menu.AppendCheckItem(i.id, i.text) : menu.Append(i.id, i.text);
+        const wxString text = FromCp(i.text);
+        wxMenuItem* item =
+            i.id == kShowHiddenLists ? menu.AppendCheckItem(i.id, text) : menu.Append(i.id, text);
         bool enabled = i.enabled;
         if ((i.id == kNewModel || (i.id == kPropertiesCommand && m_kind == kModel)) && !theApp.m_frame.editFilterModel)
             enabled = false;
@@ -606,7 +608,9 @@ void CIListLoad::OnExport() {
     }
     file.m_title = m_view->GetField(rows[0], "List Title");
     if (std::filesystem::path(path).extension().empty()) path += ".LST";
-    if (!file.SaveFile(path)) pv::MessageBox("Unable to save stock list " + path, pv::MB_OK | pv::MB_ICONEXCLAMATION);
+    if (!file.SaveFile(path))
+        pv::MessageBox("Unable to save stock list " + pv::FileNameText(path),
+                       pv::MB_OK | pv::MB_ICONEXCLAMATION);
 }
 
 void CIListLoad::FilterProperties(int row) {

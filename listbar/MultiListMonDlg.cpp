@@ -1,6 +1,5 @@
 #include "listbar/MultiListMonDlg.h"
 
-#include "platform/base/Codepage.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"
 
@@ -28,7 +27,7 @@ void CMultiListMonDlg::OnOk(wxCommandEvent&) {
     auto* merge = dynamic_cast<wxRadioButton*>(FindWindow(kMerge));
     m_merge = merge && merge->GetValue() ? 1 : 0;
     if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(kTabName)))
-        m_tabName = pv::Utf8ToCp1252(edit->GetValue().utf8_string());
+        m_tabName = pv::ui::ToCp(edit->GetValue());
     EndModal(wxID_OK);
 }
 

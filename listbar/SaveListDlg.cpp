@@ -82,7 +82,7 @@ CSaveList::CSaveList(wxWindow* parent, CSaveListModel& model) : m_model(model) {
     const int rest = m_grid->GetClientSize().x - m_grid->GetColSize(1) - m_grid->GetColSize(2) - 1;
     if (m_grid->GetColSize(0) < rest) m_grid->SetColSize(0, rest);
 
-    SetTitle(m_model.Caption());
+    SetTitle(pv::ui::FromCp(m_model.Caption()));
     for (const auto& e : m_model.m_accessEntries) m_accessCombo->Append(pv::ui::FromCp(e.text));
     m_accessCombo->SetSelection(CSaveListModel::IndexOfId(m_model.m_accessEntries, m_model.m_access));
     for (const auto& e : m_model.m_typeEntries) m_typeCombo->Append(pv::ui::FromCp(e.text));

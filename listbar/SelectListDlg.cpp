@@ -73,7 +73,8 @@ CListChangesDlg::CListChangesDlg(wxWindow* parent, CListChangesModel& model, con
 void CListChangesDlg::Apply() {
     for (int id : {kFromDate, kFromLabel, kToDate, kToLabel})
         if (wxWindow* w = FindWindow(id)) w->Enable(m_model.IsEnabled(id));
-    if (auto* label = dynamic_cast<wxStaticText*>(FindWindow(kToLabel))) label->SetLabel(m_model.ToLabel());
+    if (auto* label = dynamic_cast<wxStaticText*>(FindWindow(kToLabel)))
+        label->SetLabel(pv::ui::FromCp(m_model.ToLabel()));
 }
 
 bool CListChangesDlg::Run(wxWindow* parent, CListChangesModel* model, const CISList& activeList) {

@@ -13,7 +13,7 @@ void PutNumber(wxWindow* w, int value) {
     if (auto* t = dynamic_cast<wxTextCtrl*>(w)) t->ChangeValue(wxString::Format("%d", value));
 }
 void GetNumber(wxWindow* w, int* value) {
-    if (auto* t = dynamic_cast<wxTextCtrl*>(w)) *value = std::atoi(t->GetValue().utf8_str());
+    if (auto* t = dynamic_cast<wxTextCtrl*>(w)) *value = std::atoi(pv::ui::ToCp(t->GetValue()).c_str());
 }
 }  // namespace
 

@@ -75,7 +75,7 @@ TradeRequest CAddPosDlg::Values() const {
     TradeRequest t;
     t.transaction = m_transaction->GetSelection();
     t.symbol = pv::ui::ToCp(m_symbol->GetValue().Strip(wxString::both));
-    t.shares = std::atol(m_shares->GetValue().utf8_str());
+    t.shares = std::atol(pv::ui::ToCp(m_shares->GetValue()).c_str());
     t.price = pv::ui::ToCp(m_price->GetValue());
     t.commission = pv::ui::ToCp(m_commission->GetValue());
     return t;

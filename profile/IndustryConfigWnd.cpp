@@ -41,13 +41,13 @@ CIndustryConfig::CIndustryConfig(wxWindow* parent, const CLASSIFICATION& shown, 
     m_sic->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
         const int item = m_sic->GetSelection();
         if (item <= 0) return;
-        const std::string code = profile::IndustryCodeOf(m_sic->GetString(item).ToStdString(wxConvUTF8));
+        const std::string code = profile::IndustryCodeOf(pv::ui::ToCp(m_sic->GetString(item)));
         if (!code.empty()) ReloadPeers(code, "", "");
     });
     m_industry->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
         const int item = m_industry->GetSelection();
         if (item <= 0) return;
-        const std::string code = profile::IndustryCodeOf(m_industry->GetString(item).ToStdString(wxConvUTF8));
+        const std::string code = profile::IndustryCodeOf(pv::ui::ToCp(m_industry->GetString(item)));
         if (!code.empty() && code != "0") ReloadPeers("", code, "");
     });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { LookupTicker(); }, kLookupSic);
@@ -80,7 +80,7 @@ CIndustryConfig::CIndustryConfig(wxWindow* parent, const CLASSIFICATION& shown, 
 }
 
 void CIndustryConfig::Init() {
-    SetTitle(wxString::FromUTF8(m_shown.symbol + " Industry Config"));
+    SetTitle(pv::ui::FromCp(m_shown.symbol + " Industry Config"));
     const struct { const char* title; const char* sample; } columns[] = {
         {"Symbol", "00000000000"}, {"Company", "REALLY REALLY LONG SEC DESCRIPTION"}, {"SIC", "00000000000"},
         {"Ind Code", "00000000000"}, {"Ind Name", "INDUSTRY NAME LENGTH"}};
@@ -88,34 +88,36 @@ void CIndustryConfig::Init() {
     // The items: "Unassigned" and the SIC lookup; the industry lookup.
     m_sic->Append("Unassigned");
     std::unique_ptr<CResultSet> sic(m_services.queryData ? m_services.queryData(profile::SicLookupCall()) : nullptr);
-    for (const std::string& item : profile::SicItems(sic.get())) m_sic->Append(wxString::FromUTF8(item));
+    for (const std::string& item : profile::SicItems(sic.get())) m_sic->Append(pv::ui::FromCp(item));
     std::unique_ptr<CResultSet> ind(m_services.queryData ? m_services.queryData(profile::IndustryLookupCall()) : nullptr);
-    for (const std::string& item : profile::IndustryItems(ind.get())) m_industry->Append(wxString::FromUTF8(item));
-    m_sic->SetValue(wxString::FromUTF8(profile::ClassificationText(m_shown.sicCode, m_shown.sicDesc)));
-    m_industry->SetValue(wxString::FromUTF8(profile::ClassificationText(m_shown.industryCode, m_shown.industryName)));
+    for (const std::string& item : profile::IndustryItems(ind.get()))
+        m_industry->Append(pv::ui::FromCp(item));
+    m_sic->SetValue(pv::ui::FromCp(profile::ClassificationText(m_shown.sicCode, m_shown.sicDesc)));
+    m_industry->SetValue(
+        pv::ui::FromCp(profile::ClassificationText(m_shown.industryCode, m_shown.industryName)));
     // The peers of the classification shown.
     const std::optional<std::string> call =
         profile::IndustryPeersCall(m_shown.sicCode, m_shown.industryCode, m_shown.symbol, true);
     std::unique_ptr<CResultSet> peers(call && m_services.queryData ? m_services.queryData(*call) : nullptr);
     if (peers) {
-        m_caption->SetLabel(wxString::FromUTF8("Industry List for " + m_shown.symbol));
+        m_caption->SetLabel(pv::ui::FromCp("Industry List for " + m_shown.symbol));
         FillList(peers.get());
     }
 }
 
 std::string CIndustryConfig::RowText(long row, int col) const {
     if (row < 0 || row >= m_list->GetItemCount()) return std::string();
-    return m_list->GetItemText(row, col).ToStdString(wxConvUTF8);
+    return pv::ui::ToCp(m_list->GetItemText(row, col));
 }
 
 void CIndustryConfig::FillList(CResultSet* reply) {
     for (const profile::INDUSTRY_PEER& p : profile::IndustryPeers(reply)) {
-        const long row = m_list->InsertItem(m_list->GetItemCount(), wxString::FromUTF8(p.symbol));
+        const long row = m_list->InsertItem(m_list->GetItemCount(), pv::ui::FromCp(p.symbol));
         if (row < 0) continue;
-        m_list->SetItem(row, kColCompany, wxString::FromUTF8(p.company));
-        m_list->SetItem(row, kColSic, wxString::FromUTF8(p.sic));
-        m_list->SetItem(row, kColIndustryCode, wxString::FromUTF8(p.industryCode));
-        m_list->SetItem(row, kColIndustryName, wxString::FromUTF8(p.industryName));
+        m_list->SetItem(row, kColCompany, pv::ui::FromCp(p.company));
+        m_list->SetItem(row, kColSic, pv::ui::FromCp(p.sic));
+        m_list->SetItem(row, kColIndustryCode, pv::ui::FromCp(p.industryCode));
+        m_list->SetItem(row, kColIndustryName, pv::ui::FromCp(p.industryName));
     }
 }
 
@@ -126,29 +128,30 @@ void CIndustryConfig::ReloadPeers(const std::string& sic, const std::string& ind
     const std::optional<std::string> call = profile::IndustryPeersCall(sic, industry, symbol, false);
     std::unique_ptr<CResultSet> reply(call && m_services.queryData ? m_services.queryData(*call) : nullptr);
     if (!reply) return;
-    m_caption->SetLabel(wxString::FromUTF8(profile::IndustryReloadCaption(sic, industry, symbol)));
+    m_caption->SetLabel(pv::ui::FromCp(profile::IndustryReloadCaption(sic, industry, symbol)));
     FillList(reply.get());
 }
 
 void CIndustryConfig::LookupTicker() {
-    const std::string ticker = m_ticker->GetValue().ToStdString(wxConvUTF8);
+    const std::string ticker = pv::ui::ToCp(m_ticker->GetValue());
     if (ticker.empty()) return;
     m_list->DeleteAllItems();
-    m_caption->SetLabel(wxString::FromUTF8("Industry List for " + ticker));
+    m_caption->SetLabel(pv::ui::FromCp("Industry List for " + ticker));
     const std::optional<std::string> call = profile::IndustryPeersCall("", "", ticker, false);
     std::unique_ptr<CResultSet> reply(call && m_services.queryData ? m_services.queryData(*call) : nullptr);
     FillList(reply.get());
 }
 
 void CIndustryConfig::SelectCode(wxComboBox* combo, const std::string& code) {
-    const wxString wanted = wxString::FromUTF8(code);
+    const wxString wanted = pv::ui::FromCp(code);
     const int n = static_cast<int>(combo->GetCount());
     // The item of exactly that code first ("12" is not "120 - ..."), then the
     // first item that begins with it, from item 1 on and item 0 last.
     int found = -1;
     for (int k = 0; k < n && found < 0; ++k) {
         const int i = (k + 1) % n;
-        if (wxString::FromUTF8(profile::IndustryCodeOf(combo->GetString(i).ToStdString(wxConvUTF8))).IsSameAs(wanted, false))
+        if (pv::ui::FromCp(profile::IndustryCodeOf(pv::ui::ToCp(combo->GetString(i))))
+                .IsSameAs(wanted, false))
             found = i;
     }
     for (int k = 0; k < n && found < 0 && !wanted.empty(); ++k) {
@@ -164,14 +167,14 @@ void CIndustryConfig::SelectCode(wxComboBox* combo, const std::string& code) {
 void CIndustryConfig::ShowListMenu(const wxPoint& client) {
     std::unique_ptr<wxMenu> menu(wxXmlResource::Get()->LoadMenu(wxString::Format("%d", static_cast<int>(kMenuId))));
     if (!menu) return;
-    const wxString symbol = wxString::FromUTF8(m_shown.symbol);
+    const wxString symbol = pv::ui::FromCp(m_shown.symbol);
     m_menuRow = m_list->GetSelectedItemCount() == 1
         ? static_cast<int>(m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) : -1;
     if (m_menuRow >= 0) {
         menu->SetLabel(kSetSic, wxString::Format("Set %s SIC Code to %s", symbol,
-                                                 wxString::FromUTF8(RowText(m_menuRow, kColSic))));
+                                                 pv::ui::FromCp(RowText(m_menuRow, kColSic))));
         menu->SetLabel(kSetIndustry, wxString::Format("Set %s Industry Code to %s", symbol,
-                                                      wxString::FromUTF8(RowText(m_menuRow, kColIndustryCode))));
+                                                      pv::ui::FromCp(RowText(m_menuRow, kColIndustryCode))));
     }
     menu->Enable(kSetSic, m_menuRow >= 0);
     menu->Enable(kSetIndustry, m_menuRow >= 0);
@@ -181,10 +184,10 @@ void CIndustryConfig::ShowListMenu(const wxPoint& client) {
 }
 
 void CIndustryConfig::MakeDefaultIndustry() {
-    const std::string text = m_industry->GetValue().ToStdString(wxConvUTF8);
+    const std::string text = pv::ui::ToCp(m_industry->GetValue());
     if (text.empty()) return;
     const std::string industry = profile::IndustryCodeOf(text);
-    const std::string sic = profile::IndustryCodeOf(m_sic->GetValue().ToStdString(wxConvUTF8));
+    const std::string sic = profile::IndustryCodeOf(pv::ui::ToCp(m_sic->GetValue()));
     if (!m_services.ask || !m_services.ask("Make " + text + " default industry for SIC " + sic + "?")) return;
     const std::optional<std::string> call = profile::DefaultIndustryCall(sic, industry);
     if (!call) {
@@ -205,8 +208,8 @@ bool CIndustryConfig::Apply() {
     in.companyId = m_shown.companyId;
     in.sicCode = m_shown.sicCode;
     in.industryCode = m_shown.industryCode;
-    in.sicText = m_sic->GetValue().ToStdString(wxConvUTF8);
-    in.industryText = m_industry->GetValue().ToStdString(wxConvUTF8);
+    in.sicText = pv::ui::ToCp(m_sic->GetValue());
+    in.industryText = pv::ui::ToCp(m_industry->GetValue());
     const profile::INDUSTRY_CHANGES changes = profile::IndustryChanges(in);
     if (!changes.refused.empty()) {
         if (m_services.message) m_services.message(changes.refused);

@@ -1,6 +1,7 @@
 #include "profile/QuoteLineWnd.h"
 
 #include "platform/ui/CanvasPictures.h"
+#include "platform/ui/DialogTemplate.h"
 #include "shell/KestroConfig.h"
 #include "platform/ui/MessageWindow.h"
 #include "platform/ui/SymbolKeys.h"
@@ -86,7 +87,7 @@ void CQuoteLine::OnPaint(wxPaintEvent&) {
     dc.SetFont(m_font);
     dc.SetTextForeground(pv::ui::ColourOf(t.text));
     const wxRect area(m_charWidth, 0, std::max(0, size.x - 2 * m_charWidth), size.y);
-    auto width = [&dc](const std::string& s) { return dc.GetTextExtent(wxString::FromUTF8(s)).x; };
+    auto width = [&dc](const std::string& s) { return dc.GetTextExtent(pv::ui::FromCp(s)).x; };
     const std::string& text = in.symbol.empty() ? t.full : profile::FittingText(t, area.width, width);
     m_shown = text;
     int align = wxALIGN_CENTER_VERTICAL;
@@ -98,7 +99,7 @@ void CQuoteLine::OnPaint(wxPaintEvent&) {
     else
         align |= wxALIGN_CENTER_HORIZONTAL;
     dc.SetClippingRegion(area);
-    dc.DrawLabel(wxString::FromUTF8(text), area, align);
+    dc.DrawLabel(pv::ui::FromCp(text), area, align);
     dc.DestroyClippingRegion();
 }
 
@@ -120,7 +121,7 @@ void CQuoteLine::OnMotion(wxMouseEvent& e) {
         dc.SetFont(font);
         wxBitmap probe(1, 1);
         dc.SelectObject(probe);
-        const wxSize text = dc.GetTextExtent(wxString::FromUTF8(symbol));
+        const wxSize text = dc.GetTextExtent(pv::ui::FromCp(symbol));
         wxBitmap chip(text.x + 4, text.y + 4);
         dc.SelectObject(chip);
         dc.SetBackground(wxBrush(wxColour(192, 192, 192)));
@@ -132,7 +133,7 @@ void CQuoteLine::OnMotion(wxMouseEvent& e) {
         dc.DrawLine(chip.GetWidth() - 1, 0, chip.GetWidth() - 1, chip.GetHeight());
         dc.DrawLine(0, chip.GetHeight() - 1, chip.GetWidth(), chip.GetHeight() - 1);
         dc.SetTextForeground(wxColour(0, 0, 128));
-        dc.DrawLabel(wxString::FromUTF8(symbol), wxRect(0, 0, chip.GetWidth(), chip.GetHeight()), wxALIGN_CENTER);
+        dc.DrawLabel(pv::ui::FromCp(symbol), wxRect(0, 0, chip.GetWidth(), chip.GetHeight()), wxALIGN_CENTER);
         dc.SelectObject(wxNullBitmap);
         // The drag image takes the mouse from here on.
         m_capture.Release();

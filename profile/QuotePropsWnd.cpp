@@ -1,6 +1,7 @@
 #include "profile/QuotePropsWnd.h"
 
 #include "platform/ui/CanvasPictures.h"
+#include "platform/ui/DialogTemplate.h"
 #include "profile/ProfileCalls.h"
 
 #include <wx/bookctrl.h>
@@ -109,7 +110,7 @@ CSnapProp::CSnapProp(wxWindow* parent, const QUOTE_PROPS& initial)
     ls->AddGrowableCol(1);
     auto edit = [&](const char* label, int id, const std::string& value) {
         ls->Add(new wxStaticText(links, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-        auto* e = new wxTextCtrl(links, id, wxString::FromUTF8(value), wxDefaultPosition, wxSize(360, -1));
+        auto* e = new wxTextCtrl(links, id, pv::ui::FromCp(value), wxDefaultPosition, wxSize(360, -1));
         ls->Add(e, 1, wxEXPAND);
         return e;
     };
@@ -163,8 +164,8 @@ QUOTE_PROPS CSnapProp::Values() const {
     for (std::size_t i = 0; i < 8; ++i) p.colours[i] = PropsRef(m_wells[i]->GetColour());
     p.fields = m_choice.Chosen();
     p.alignment = profile::CheckedAlignment(m_alignment->GetSelection());
-    p.cikLink = m_cik->GetValue().ToStdString(wxConvUTF8);
-    p.figiLink = m_figi->GetValue().ToStdString(wxConvUTF8);
-    p.cusipLink = m_cusip->GetValue().ToStdString(wxConvUTF8);
+    p.cikLink = pv::ui::ToCp(m_cik->GetValue());
+    p.figiLink = pv::ui::ToCp(m_figi->GetValue());
+    p.cusipLink = pv::ui::ToCp(m_cusip->GetValue());
     return p;
 }

@@ -1,5 +1,7 @@
 #include "profile/ReferenceChartWnd.h"
 
+#include "platform/ui/DialogTemplate.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
@@ -25,7 +27,7 @@ void CReferenceChart::OnPaint(wxPaintEvent&) {
     dc.Clear();
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     const int lineH = dc.GetCharHeight();
-    dc.DrawLabel(wxString::FromUTF8(m_header), wxRect(0, 2, size.x, lineH), wxALIGN_CENTER_HORIZONTAL);
+    dc.DrawLabel(pv::ui::FromCp(m_header), wxRect(0, 2, size.x, lineH), wxALIGN_CENTER_HORIZONTAL);
     const wxRect plot(50, lineH + 8, std::max(0, size.x - 100), std::max(0, size.y - 2 * lineH - 16));
     dc.SetPen(wxPen(wxColour(160, 160, 160)));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
@@ -71,7 +73,7 @@ void CReferenceChart::OnPaint(wxPaintEvent&) {
     for (std::size_t i = 0; i < m_labels.size() && i < n; ++i) {
         const int x = plot.x + static_cast<int>(i * (plot.width - 1) / (n - 1));
         if (m_labels[i] == last || x - lastX < 40) continue;
-        dc.DrawText(wxString::FromUTF8(m_labels[i]), x, plot.GetBottom() + 2);
+        dc.DrawText(pv::ui::FromCp(m_labels[i]), x, plot.GetBottom() + 2);
         last = m_labels[i];
         lastX = x;
     }

@@ -1,6 +1,7 @@
 #include "profile/SnapQuoteWnd.h"
 
 #include "shell/KestroConfig.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/SymbolKeys.h"
 #include "profile/ProfileCalls.h"
 #include "platform/ui/ScrollBarRoom.h"
@@ -41,7 +42,7 @@ bool LabelIs(const std::string& label, const char* name) {
     return true;
 }
 
-wxString W(const std::string& s) { return wxString::FromUTF8(s); }
+wxString W(const std::string& s) { return pv::ui::FromCp(s); }
 
 int SnapTextWidth(const std::string& text, void* context) {
     return static_cast<wxDC*>(context)->GetTextExtent(W(text)).x;

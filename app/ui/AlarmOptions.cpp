@@ -1,5 +1,6 @@
 #include "app/ui/AlarmOptions.h"
 
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FileDialogs.h"
 #include "server/ResultSet.h"
 #include "platform/ui/ExistingFileChoice.h"
@@ -73,7 +74,7 @@ CAlarmOptions::CAlarmOptions(wxWindow* parent, const CResultSet* kinds) : wxPane
             if (r.alarmId >= 0 && r.alarmId < g_config.m_alarmNotifyCount)
                 r.entry = g_config.m_alarmNotify[static_cast<std::size_t>(r.alarmId)];
             m_rows.push_back(r);
-            m_kind->Append(wxString::FromUTF8(r.description));
+            m_kind->Append(pv::ui::FromCp(r.description));
         }
     if (!m_rows.empty()) {
         m_kind->SetSelection(0);
@@ -116,7 +117,7 @@ void CAlarmOptions::ShowCurrent() {
     m_kindEnabled->SetValue(e.m_enable != 0);
     m_popup->SetValue(e.m_popup != 0);
     (e.m_soundMode == 2 ? m_file : e.m_soundMode == 1 ? m_beep : m_noSound)->SetValue(true);
-    m_soundFile->ChangeValue(e.m_soundMode == 2 ? wxString::FromUTF8(e.m_soundFile) : wxString());
+    m_soundFile->ChangeValue(e.m_soundMode == 2 ? pv::ui::FromPath(e.m_soundFile) : wxString());
     EnableGroup();
 }
 
@@ -124,7 +125,7 @@ void CAlarmOptions::StoreCurrent() {
     if (m_current < 0 || m_current >= static_cast<int>(m_rows.size())) return;
     Row& row = m_rows[static_cast<std::size_t>(m_current)];
     ALARM_NOTIFY_ENTRY& e = row.entry;
-    const std::string file = m_soundFile->GetValue().utf8_string();
+    const std::string file = pv::ui::ToPath(m_soundFile->GetValue());
     const int enable = m_kindEnabled->GetValue() ? 1 : 0;
     const int popup = m_popup->GetValue() ? 1 : 0;
     int mode = 0;

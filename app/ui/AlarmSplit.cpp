@@ -3,6 +3,7 @@
 #include "shell/KestroApp.h"
 #include "app/ui/AlertsBoard.h"
 #include "app/ui/ISplitterWnd.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <wx/artprov.h>
 #include <wx/imaglist.h>
@@ -63,18 +64,18 @@ void CAlarmSplit::RebuildTree() {
     const wxTreeItemId root = m_tree->AddRoot("All Quote Monitor Alerts", kImgRoot, kImgRoot);
     wxTreeItemId keep = root;
     for (const auto& m : m_model.Monitors()) {
-        const wxTreeItemId node =
-            m_tree->AppendItem(root, wxString::FromUTF8(m.label), kImgMonitor, kImgMonitor, new AlarmNodeData(1, m.id));
+        const wxTreeItemId node = m_tree->AppendItem(root, pv::ui::FromCp(m.label), kImgMonitor, kImgMonitor,
+                                                     new AlarmNodeData(1, m.id));
         if (selKind == 1 && selId == m.id) keep = node;
         for (const auto& k : m.kinds) {
-            const wxTreeItemId kn = m_tree->AppendItem(node, wxString::FromUTF8(k.label), kImgKind, kImgKind,
+            const wxTreeItemId kn = m_tree->AppendItem(node, pv::ui::FromCp(k.label), kImgKind, kImgKind,
                                                        new AlarmNodeData(0, k.alarmId));
             if (selKind == 0 && selParent == m.id && selId == k.alarmId) keep = kn;
         }
     }
     for (const auto& k : m_model.RootKinds()) {
-        const wxTreeItemId kn =
-            m_tree->AppendItem(root, wxString::FromUTF8(k.label), kImgKind, kImgKind, new AlarmNodeData(0, k.alarmId));
+        const wxTreeItemId kn = m_tree->AppendItem(root, pv::ui::FromCp(k.label), kImgKind, kImgKind,
+                                                   new AlarmNodeData(0, k.alarmId));
         if (selKind == 0 && selParent < 0 && selId == k.alarmId) keep = kn;
     }
     m_tree->ExpandAll();

@@ -4,6 +4,7 @@
 #include "shell/KestroConfig.h"
 #include "app/ui/ProgressDlg.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/SymbolKeys.h"
 #include "quotes/QuoteHub.h"
 #include "server/KestroServer.h"
@@ -94,13 +95,13 @@ CAlarmList::CAlarmList(wxWindow* parent, int id, int board)
 }
 
 bool CAlarmList::InsertRow(CMsgItem* item, const ALARM_EVENT* event) {
-    const long row = InsertItem(0, wxString::FromUTF8(item->symbol));
+    const long row = InsertItem(0, pv::ui::FromCp(item->symbol));
     if (row < 0) return false;
     SetItemPtrData(row, reinterpret_cast<wxUIntPtr>(item));
     const AlertRowTexts texts = AlertRowText(*item, event, BoardFormats());
     for (int c = 1; c < kAlertColumns; ++c)
         if (!texts[static_cast<std::size_t>(c)].empty())
-            SetItem(row, c, wxString::FromUTF8(texts[static_cast<std::size_t>(c)]));
+            SetItem(row, c, pv::ui::FromCp(texts[static_cast<std::size_t>(c)]));
     SetItemTextColour(row, AlertRowColour(item->direction));
     SetItemBackgroundColour(row, *wxWHITE);
     return true;
@@ -303,7 +304,7 @@ void CMsgBoard::Announce(const AlarmAnnounce& a) {
         const bool exists = ::stat(a.file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
         // A file that is not there, or that the desktop cannot play, rings
         // the default sound instead.
-        if (exists && wxSound::Play(wxString::FromUTF8(a.file), wxSOUND_ASYNC)) {
+        if (exists && wxSound::Play(pv::ui::FromPath(a.file), wxSOUND_ASYNC)) {
             m_lastSound = "play " + a.file;
         } else {
             wxBell();

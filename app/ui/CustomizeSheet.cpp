@@ -2,6 +2,7 @@
 
 #include "shell/ToolbarLayout.h"
 #include "app/ui/MainFrame.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/DockHost.h"
 #include "platform/ui/ModalState.h"
 #include "res/Resources.h"
@@ -29,7 +30,7 @@ namespace {
 
 constexpr int kRemoveButton = wxID_HIGHEST + 1;
 
-wxString Str(int id) { return wxString::FromUTF8(std::string(res::LoadString(id)).c_str()); }
+wxString Str(int id) { return pv::ui::FromCp(std::string(res::LoadString(id))); }
 
 // The tip of a command's button as the toolbars and groups give it.
 wxString CommandTip(int command) {

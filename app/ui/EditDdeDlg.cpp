@@ -3,7 +3,6 @@
 #include "shell/AppDde.h"
 #include "shell/KestroApp.h"
 #include "shell/KestroConfig.h"
-#include "platform/base/Codepage.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/Resources.h"
 
@@ -14,10 +13,10 @@
 #include <wx/textctrl.h>
 
 
-namespace {
+using pv::ui::FromCp;
+using pv::ui::ToCp;
 
-wxString Text(const std::string& cp) { return wxString::FromUTF8(pv::Cp1252ToUtf8(cp)); }
-std::string Cp(const wxString& text) { return pv::Utf8ToCp1252(text.utf8_string()); }
+namespace {
 
 template <typename T>
 T* Find(wxWindow* dlg, int id) {
@@ -30,7 +29,7 @@ bool CEditDDEDlg::CreateFromTemplate(wxWindow* parent) {
     res::LoadResources();
     if (!pv::ui::LoadDialogTemplate(this, parent, "3567")) return false;
     if (auto* combo = Find<wxChoice>(this, kProvider)) {
-        for (const std::string& entry : m_model.Entries()) combo->Append(Text(entry));
+        for (const std::string& entry : m_model.Entries()) combo->Append(FromCp(entry));
         combo->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
             ReadControls();
             m_model.Select(e.GetSelection());
@@ -56,7 +55,7 @@ void CEditDDEDlg::ShowModel() {
     const std::pair<int, const std::string*> edits[] = {{kFormula, &m_model.m_formula}, {kLast, &m_model.m_last},
                                                         {kHigh, &m_model.m_high},       {kLow, &m_model.m_low},
                                                         {kVol, &m_model.m_vol}};
-    for (const auto& [id, text] : edits) Find<wxTextCtrl>(this, id)->ChangeValue(Text(*text));
+    for (const auto& [id, text] : edits) Find<wxTextCtrl>(this, id)->ChangeValue(FromCp(*text));
     Find<wxSpinCtrl>(this, kInterval)->SetValue(m_model.m_interval);
     UpdateEnabled();
 }
@@ -64,11 +63,11 @@ void CEditDDEDlg::ShowModel() {
 void CEditDDEDlg::ReadControls() {
     m_model.m_single = Find<wxRadioButton>(this, kSingle)->GetValue();
     m_model.m_comma = Find<wxRadioButton>(this, kComma)->GetValue();
-    m_model.m_formula = Cp(Find<wxTextCtrl>(this, kFormula)->GetValue());
-    m_model.m_last = Cp(Find<wxTextCtrl>(this, kLast)->GetValue());
-    m_model.m_high = Cp(Find<wxTextCtrl>(this, kHigh)->GetValue());
-    m_model.m_low = Cp(Find<wxTextCtrl>(this, kLow)->GetValue());
-    m_model.m_vol = Cp(Find<wxTextCtrl>(this, kVol)->GetValue());
+    m_model.m_formula = ToCp(Find<wxTextCtrl>(this, kFormula)->GetValue());
+    m_model.m_last = ToCp(Find<wxTextCtrl>(this, kLast)->GetValue());
+    m_model.m_high = ToCp(Find<wxTextCtrl>(this, kHigh)->GetValue());
+    m_model.m_low = ToCp(Find<wxTextCtrl>(this, kLow)->GetValue());
+    m_model.m_vol = ToCp(Find<wxTextCtrl>(this, kVol)->GetValue());
     const int interval = Find<wxSpinCtrl>(this, kInterval)->GetValue();
     m_model.m_interval = interval < 0 ? 0 : interval > 3600 ? 3600 : interval;
 }

@@ -1,6 +1,7 @@
 #include "app/ui/IndicesWnd.h"
 
 #include "platform/ui/CanvasPictures.h"
+#include "platform/ui/DialogTemplate.h"
 #include "shell/KestroApp.h"
 #include "shell/KestroConfig.h"
 #include "app/ui/ProgressDlg.h"
@@ -81,7 +82,7 @@ void CIndicesWnd::Measure() {
     indices::Metrics m;
     m.averageWidth = dc.GetCharWidth();
     m.height = dc.GetCharHeight();
-    m.textWidth = [&dc](const std::string& s) { return dc.GetTextExtent(wxString::FromUTF8(s)).x; };
+    m.textWidth = [&dc](const std::string& s) { return dc.GetTextExtent(pv::ui::FromCp(s)).x; };
     m_layout = indices::MakeLayout(m, [this](int entry) { return !DisplaySymbol(entry).empty(); });
 }
 
@@ -142,7 +143,7 @@ void CIndicesWnd::Paint(wxDC& dc, const wxRegion& update) {
     for (const indices::Label& l : m_layout.labels) {
         const wxRect box = ToWx(l.box, dx, dy);
         if (update.Contains(box) == wxOutRegion) continue;
-        dc.DrawLabel(wxString::FromUTF8(l.text), box,
+        dc.DrawLabel(pv::ui::FromCp(l.text), box,
                      (l.centred ? wxALIGN_CENTER_HORIZONTAL : wxALIGN_LEFT) | wxALIGN_CENTER_VERTICAL);
     }
     const bool focus = HasFocus();
@@ -171,12 +172,12 @@ void CIndicesWnd::Paint(wxDC& dc, const wxRegion& update) {
             dc.SetTextForeground(pv::ui::ColourOf(look.ink));
             const int u = m_layout.unit;
             wxRect column(box.x, box.y, m_layout.lastWidth, box.height);
-            dc.DrawLabel(wxString::FromUTF8(look.last), column, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+            dc.DrawLabel(pv::ui::FromCp(look.last), column, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
             if (look.delayed) dc.DrawLabel("*", wxRect(box.x, box.y, u, box.height), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
             column = wxRect(column.GetRight() + 1 + u, box.y, m_layout.changeWidth, box.height);
-            dc.DrawLabel(wxString::FromUTF8(look.change), column, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+            dc.DrawLabel(pv::ui::FromCp(look.change), column, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
             column = wxRect(column.GetRight() + 1 + u, box.y, m_layout.percentWidth, box.height);
-            dc.DrawLabel(wxString::FromUTF8(look.percent), column, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+            dc.DrawLabel(pv::ui::FromCp(look.percent), column, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         }
         if (focus && c.entry == m_focused) {
             dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));

@@ -7,6 +7,7 @@
 #include "intraday/InterChartWnd.h"
 #include "intraday/IntraPropDlgWnd.h"
 #include "intraday/TickChartWnd.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -47,7 +48,7 @@ CInterDayBar::CInterDayBar(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     for (int i = 0; i < g_config.GetTickChartCount(); ++i)
         m_pairs.push_back(MakePair(g_config.GetTickChartSymbol(i), g_config.GetTickChartInterval(i), kFirstPairId + i));
     for (int i = 0; i < kFixedCharts; ++i) m_tabs->AddTab(*fixed[i], kFixed[i].label);
-    for (CTickSplit* pair : m_pairs) m_tabs->AddTab(pair, wxString::FromUTF8(pair->GetSymbol().c_str()));
+    for (CTickSplit* pair : m_pairs) m_tabs->AddTab(pair, pv::ui::FromCp(pair->GetSymbol()));
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_tabs, 1, wxEXPAND);
@@ -160,7 +161,7 @@ void CInterDayBar::AddTickChart(const char* symbol, int ticks) {
     if (!symbol || !*symbol) return;
     CTickSplit* pair = MakePair(symbol, ticks, kAddedPairId + GetTickPairCount());
     m_pairs.push_back(pair);
-    m_tabs->AddTab(pair, wxString::FromUTF8(symbol));
+    m_tabs->AddTab(pair, pv::ui::FromCp(symbol));
     pair->GetMinuteChart()->SubscribeQuote();
     pair->GetTickChart()->SubscribeQuote();
     g_config.AddTickChart(symbol, ticks, 1);

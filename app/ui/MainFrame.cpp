@@ -174,8 +174,8 @@ wxWindow* CMainFrame::GetBar(int id) const {
 
 bool CMainFrame::LoadFrame() {
     res::LoadResources();
-    if (!Create(nullptr, ids::kMainFrame, wxString(res::LoadString(128).data()), wxDefaultPosition,
-                wxSize(800, 600), wxDEFAULT_FRAME_STYLE))
+    if (!Create(nullptr, ids::kMainFrame, pv::ui::FromCp(std::string(res::LoadString(128))),
+                wxDefaultPosition, wxSize(800, 600), wxDEFAULT_FRAME_STYLE))
         return false;
     {
         wxIcon icon;

@@ -11,10 +11,10 @@
 #include "libs/pricewall/PricewallWnd.h"
 #include "libs/tapeline/TickerWnd.h"
 #include "lists/DocMonitorLists.h"
-#include "platform/base/Codepage.h"
 #include "platform/base/FileNames.h"
 #include "platform/base/Printf.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/DockHost.h"
 #include "platform/ui/ModalState.h"
 #include "portfolio/PMonitorWnd.h"
@@ -47,8 +47,6 @@ std::string MonitorFolder() {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
 }
-
-wxString MonitorBarText(const std::string& cp) { return wxString::FromUTF8(pv::Cp1252ToUtf8(cp)); }
 
 }  // namespace
 
@@ -170,7 +168,7 @@ CPricewallWnd* CMonitorBar::MakeMonitor(const std::string& title, wxWindow* pare
         delete m;
         return nullptr;
     }
-    m->SetLabel(MonitorBarText(title));
+    m->SetLabel(pv::ui::FromCp(title));
     m->ActivateScroll(0, 0);
     m->SetNotifyWnd(m_msg.GetSafeHwnd());
     m->SetOnTrade(g_config.GetNewOnTrade());
@@ -211,7 +209,7 @@ void CMonitorBar::InsertTab(int record, int position) {
     if (w->GetParent() != m_tabs) w->Reparent(m_tabs);
     const int active = m_tabs->GetTabControl()->GetCurrent();
     const std::string title = GetTabTitle(m_model.DisplayPosition(record));
-    m_tabs->InsertTab(position, w, MonitorBarText(title));
+    m_tabs->InsertTab(position, w, pv::ui::FromCp(title));
     if (active >= 0) m_tabs->ActivateTab(TabModel::ActiveAfterInsert(active, position));
 }
 
@@ -247,7 +245,7 @@ std::string CMonitorBar::OwnTitle(int record) const {
     if (CPricewallWnd* m = QuoteMonitorOf(record)) return m->m_strTitle;
     if (const pv::portfolio::CPMonitor* pm = PositionMonitorOf(record)) return pm->m_strTitle;
     wxWindow* w = GetTabWindow(record);
-    return w ? pv::Utf8ToCp1252(w->GetLabel().ToStdString(wxConvUTF8)) : std::string();
+    return w ? pv::ui::ToCp(w->GetLabel()) : std::string();
 }
 
 std::string CMonitorBar::GetTabTitle(int index) const {
@@ -255,7 +253,7 @@ std::string CMonitorBar::GetTabTitle(int index) const {
     wxWindow* w = GetTabWindow(record);
     if (!w) return {};
     const std::string own = OwnTitle(record);
-    return !own.empty() ? own : pv::Utf8ToCp1252(w->GetLabel().ToStdString(wxConvUTF8));
+    return !own.empty() ? own : pv::ui::ToCp(w->GetLabel());
 }
 
 void CMonitorBar::LoadMonitors() {
@@ -544,7 +542,7 @@ bool CMonitorBar::DetachActive(int barId) {
     m_model.SetDetachBar(record, bar->GetId());
     if (m) m->m_bDetached = true;
     if (pv::portfolio::CPMonitor* pm = PositionMonitorOf(record)) pm->m_bDetached = true;
-    m_frame->Docks().Pane(bar->GetId()).Caption(MonitorBarText(GetTabTitle(m_model.DisplayPosition(record))));
+    m_frame->Docks().Pane(bar->GetId()).Caption(pv::ui::FromCp(GetTabTitle(m_model.DisplayPosition(record))));
     m_frame->Docks().Update();
     return true;
 }
@@ -618,14 +616,14 @@ bool CMonitorBar::AddSymbolToMonitor(int index, const std::string& symbol) {
 void CMonitorBar::GetMonitorNames(std::vector<std::string>& names) const {
     names.clear();
     for (const CPricewallWnd* m : m_monitors)
-        names.push_back(!m->m_strTitle.empty() ? m->m_strTitle : pv::Utf8ToCp1252(m->GetLabel().ToStdString(wxConvUTF8)));
+        names.push_back(!m->m_strTitle.empty() ? m->m_strTitle : pv::ui::ToCp(m->GetLabel()));
 }
 
 void CMonitorBar::SetLabelOf(int record, const std::string& label) {
     wxWindow* w = GetTabWindow(record);
     const MONITOR_TAB* tab = m_model.Record(record);
     if (!w || !tab) return;
-    const wxString text = MonitorBarText(label);
+    const wxString text = pv::ui::FromCp(label);
     if (tab->detached) {
         if (m_frame && m_frame->Docks().HasBar(tab->detachBarId)) {
             m_frame->Docks().Pane(tab->detachBarId).Caption(text);
@@ -649,7 +647,7 @@ void CMonitorBar::ShowTitle(int record) {
         RenumberTitles();
         return;
     }
-    m->SetLabel(MonitorBarText(m->m_strTitle));
+    m->SetLabel(pv::ui::FromCp(m->m_strTitle));
     SetLabelOf(record, m->m_strTitle);
     if (onMonitorsChanged) onMonitorsChanged();
 }
@@ -659,7 +657,7 @@ void CMonitorBar::RenumberTitles() {
         CPricewallWnd* m = QuoteMonitorOf(record);
         if (!m || !m->m_strTitle.empty()) continue;
         const std::string label = DefaultTitle(kQuoteMonitor, number);
-        m->SetLabel(label);
+        m->SetLabel(pv::ui::FromCp(label));
         SetLabelOf(record, label);
     }
     int positionNumber = 0;
@@ -670,7 +668,7 @@ void CMonitorBar::RenumberTitles() {
         ++positionNumber;
         if (!pm->m_strTitle.empty()) continue;
         const std::string label = DefaultTitle(kPositionMonitor, positionNumber);
-        pm->SetLabel(label);
+        pm->SetLabel(pv::ui::FromCp(label));
         SetLabelOf(record, label);
     }
     if (onMonitorsChanged) onMonitorsChanged();

@@ -16,9 +16,9 @@
 #include "lists/DocMonitorLists.h"
 #include "lists/ISList.h"
 #include "lists/SaveList.h"
-#include "platform/base/Codepage.h"
 #include "platform/base/FileNames.h"
 #include "platform/base/Printf.h"
+#include "platform/ui/DialogTemplate.h"
 #include "portfolio/PMonitorWnd.h"
 #include "quotes/QuoteHub.h"
 
@@ -79,7 +79,7 @@ CPMonitor* CMonitorBar::MakePosition(wxWindow* parent, int id, const std::string
         delete m;
         return nullptr;
     }
-    m->SetLabel(wxString::FromUTF8(pv::Cp1252ToUtf8(title)));
+    m->SetLabel(pv::ui::FromCp(title));
     m->SetNotifyWnd(m_msg.GetSafeHwnd());
     // The host's progress box: one at a time per sheet.
     // The box is shared so that a step or a Cancel check, whose pump may run a
@@ -96,7 +96,7 @@ CPMonitor* CMonitorBar::MakePosition(wxWindow* parent, int id, const std::string
             box->reset();
             return;
         }
-        if ((*box)->GetDialog()) (*box)->GetDialog()->SetTitle(wxString::FromUTF8(pv::Cp1252ToUtf8(caption)));
+        if ((*box)->GetDialog()) (*box)->GetDialog()->SetTitle(pv::ui::FromCp(caption));
         (*box)->SetRange(0, std::max(range, 1));
     };
     m->m_hooks.progressPos = [box](int) {
@@ -245,7 +245,7 @@ void CMonitorBar::ShowPositionTitle(int record) {
         RenumberTitles();
         return;
     }
-    m->SetLabel(wxString::FromUTF8(pv::Cp1252ToUtf8(m->m_strTitle)));
+    m->SetLabel(pv::ui::FromCp(m->m_strTitle));
     SetLabelOf(record, m->m_strTitle);
 }
 

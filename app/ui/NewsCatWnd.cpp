@@ -8,6 +8,7 @@
 #include "quotes/QuoteHub.h"
 #include "server/KestroServer.h"
 #include "server/ResultSet.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ScrollBarRoom.h"
 
 #include <wx/artprov.h>
@@ -93,7 +94,7 @@ void CNewsCustom::OnPaint(wxPaintEvent&) {
     dc.SetFont(m_font);
     dc.SetTextForeground(*wxBLACK);
     dc.SetClippingRegion(0, 0, width, m_line);
-    const wxString text = wxString::FromUTF8(m_caption);
+    const wxString text = pv::ui::FromCp(m_caption);
     const int y = (m_line - dc.GetCharHeight()) / 2;
     dc.DrawText(text, 3, y);
     dc.DestroyClippingRegion();
@@ -193,9 +194,9 @@ void CCategoryTree::ReadFolders() {
         if (r.type == 1) {
             NewsNode* n = MakeNode(NewsNode::kItem);
             n->code = r.code;
-            item = AppendItem(parent, wxString::FromUTF8(r.label), kImgItem, kImgItem, n);
+            item = AppendItem(parent, pv::ui::FromCp(r.label), kImgItem, kImgItem, n);
         } else {
-            item = AppendFolder(this, parent, wxString::FromUTF8(r.label));
+            item = AppendFolder(this, parent, pv::ui::FromCp(r.label));
         }
         made.push_back(item);
     }
@@ -208,7 +209,7 @@ void CCategoryTree::Collect(const wxTreeItemId& parent, int parentIndex, std::ve
         NewsFolderRecord r;
         const NewsNode* n = Data(child);
         r.type = n && n->kind == NewsNode::kItem ? 1 : 0;
-        r.label = GetItemText(child).utf8_string();
+        r.label = pv::ui::ToCp(GetItemText(child));
         if (r.type == 1) r.code = n->code;
         r.parent = parentIndex;
         out.push_back(r);
@@ -239,19 +240,20 @@ void CCategoryTree::LoadSources() {
         const auto& cats = hub->NewsCategories();
         for (const auto& cat : cats) {
             const wxTreeItemId catNode =
-                AppendFolder(this, m_sources, cats.size() == 1 ? wxString("DTN") : wxString::FromUTF8(cat->name));
+                AppendFolder(this, m_sources, cats.size() == 1 ? wxString("DTN") : pv::ui::FromCp(cat->name));
             for (const auto& major : cat->codes) {
                 NewsNode* m = MakeNode(NewsNode::kCategory);
                 m->fromFeed = 1;
                 m->name = major->description;
                 m->code = major->code;
-                const wxTreeItemId majorNode = AppendFolder(this, catNode, wxString::FromUTF8(major->description), m);
+                const wxTreeItemId majorNode =
+                    AppendFolder(this, catNode, pv::ui::FromCp(major->description), m);
                 for (const auto& minor : major->subCodes) {
                     NewsNode* n = MakeNode(NewsNode::kItem);
                     n->fromFeed = 1;
                     n->name = minor->description;
                     n->code = minor->code;
-                    AppendItem(majorNode, wxString::FromUTF8(minor->description), kImgItem, kImgItem, n);
+                    AppendItem(majorNode, pv::ui::FromCp(minor->description), kImgItem, kImgItem, n);
                 }
             }
         }
@@ -265,7 +267,7 @@ void CCategoryTree::LoadSources() {
         const int vendor = std::atoi(vendors->GetField(row, "vendor_id").c_str());
         if (vendor < 1 || !seen.insert(vendor).second) continue;
         const wxTreeItemId vendorNode =
-            AppendFolder(this, m_sources, wxString::FromUTF8(vendors->GetField(row, "vendor_desc")));
+            AppendFolder(this, m_sources, pv::ui::FromCp(vendors->GetField(row, "vendor_desc")));
         std::string catCall = "get_categories(" + std::to_string(vendor) + ")";
         std::unique_ptr<CResultSet> cats(theApp.m_server.QueryHeadline(catCall));
         std::vector<std::pair<int, wxTreeItemId>> catNodes;
@@ -273,8 +275,9 @@ void CCategoryTree::LoadSources() {
             for (int c = 0; c < cats->GetStoredRowCount(); ++c) {
                 NewsNode* n = MakeNode(NewsNode::kCategory);
                 n->categoryId = std::atoi(cats->GetField(c, "category_id").c_str());
-                catNodes.emplace_back(n->categoryId, AppendFolder(this, vendorNode,
-                                                                  wxString::FromUTF8(cats->GetField(c, "category_name")), n));
+                catNodes.emplace_back(
+                    n->categoryId,
+                    AppendFolder(this, vendorNode, pv::ui::FromCp(cats->GetField(c, "category_name")), n));
             }
         std::unique_ptr<CResultSet> codes(theApp.m_server.LoadCodeTable(vendor));
         if (!codes) continue;
@@ -288,7 +291,7 @@ void CCategoryTree::LoadSources() {
                     n->categoryId = category;
                     n->codeId = std::atoi(codes->GetField(r, "code_id").c_str());
                     n->code = codes->GetField(r, "code_name");
-                    AppendItem(node, wxString::FromUTF8(desc), kImgItem, kImgItem, n);
+                    AppendItem(node, pv::ui::FromCp(desc), kImgItem, kImgItem, n);
                     break;
                 }
         }
@@ -325,7 +328,7 @@ void CCategoryTree::HandleSelection(const wxTreeItemId& item) {
         m_owner->SetCaption(n->name);
     } else if (n->kind == NewsNode::kItem) {
         list->LoadCodeHeadlines(n->codeId, n->code, 0);
-        const std::string label = GetItemText(item).utf8_string();
+        const std::string label = pv::ui::ToCp(GetItemText(item));
         m_owner->SetCaption(label.empty() ? n->code : label + " - " + n->code);
     } else if (n->kind == NewsNode::kTape) {
         list->ShowNewsTape();
@@ -392,7 +395,7 @@ void CCategoryTree::RefreshHeadlines() {
     if (!m_owner || !n) return;
     if (n->kind == NewsNode::kItem) {
         m_owner->GetList()->LoadCodeHeadlines(n->codeId, n->code, 0);
-        const std::string label = GetItemText(sel).utf8_string();
+        const std::string label = pv::ui::ToCp(GetItemText(sel));
         if (!label.empty()) m_owner->SetCaption(label + " - " + n->code);
     } else if (n->kind == NewsNode::kTape) {
         m_owner->GetList()->ShowNewsTape();

@@ -4,6 +4,7 @@
 #include "shell/KestroConfig.h"
 #include "app/ui/AlertsBoard.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/DialogTemplate.h"
 #include "quotes/FeedSocket.h"
 #include "quotes/QuoteHub.h"
 
@@ -164,7 +165,7 @@ wxString CNewsView::OnGetItemText(long item, long column) const {
     if (!m_feedMode || item < 0) return wxString();
     const CIHeadline* h = m_headlines.At(static_cast<std::size_t>(item));
     if (!h) return wxString();
-    return wxString::FromUTF8(column == 0 ? HeadlineDate(*h) : h->text);
+    return pv::ui::FromCp(column == 0 ? HeadlineDate(*h) : h->text);
 }
 
 void CNewsView::RequestStory(long row) {
@@ -202,7 +203,7 @@ void CNewsView::ShowStory(const std::string& html) {
 // ---------------------------------------------------------------------------
 
 CNewsFrame::CNewsFrame(CNewsView* view, const wxPoint& at, const wxSize& size, const std::string& title)
-    : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(title), at, size,
+    : wxFrame(nullptr, wxID_ANY, pv::ui::FromCp(title), at, size,
               wxDEFAULT_FRAME_STYLE | wxSTAY_ON_TOP) {
     SetName("CNewsFrame");
     m_current = view;
@@ -224,7 +225,7 @@ CNewsFrame::CNewsFrame(CNewsView* view, const wxPoint& at, const wxSize& size, c
         wxHtmlEasyPrinting printing("Story", this);
         // The toolkit's HTML printing runs its own print dialog; a job that
         // fails is told like every other print.
-        if (!printing.PrintText(wxString::FromUTF8(m_page)) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
+        if (!printing.PrintText(pv::ui::FromCp(m_page)) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
             pv::MessageBox("Unable to print the story", pv::MB_OK | pv::MB_ICONEXCLAMATION);
     }, kIdPrint);
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
@@ -260,9 +261,9 @@ CNewsFrame::~CNewsFrame() {
 }
 
 void CNewsFrame::ShowStory(const std::string& title, const std::string& html) {
-    SetTitle(wxString::FromUTF8(title));
+    SetTitle(pv::ui::FromCp(title));
     m_page = StoryPage(html);
-    m_html->SetPage(wxString::FromUTF8(m_page));
+    m_html->SetPage(pv::ui::FromCp(m_page));
     if (CNewsView* v = m_current.get()) m_last = v;
 }
 
@@ -282,4 +283,4 @@ void CNewsFrame::Step(int delta) {
     v->RequestStory(row);
 }
 
-std::string CNewsFrame::PageText() const { return m_html ? m_html->ToText().utf8_string() : std::string(); }
+std::string CNewsFrame::PageText() const { return m_html ? pv::ui::ToCp(m_html->ToText()) : std::string(); }

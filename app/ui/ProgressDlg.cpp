@@ -57,7 +57,7 @@ bool CProgressDlg::Create(wxWindow* parent) {
     dlg->SetEscapeId(wxID_CANCEL);
     dlg->SetAffirmativeId(wxID_CANCEL);
     if (m_template.captionFromTable)
-        dlg->SetTitle(wxString::FromUTF8(std::string(res::LoadString(static_cast<int>(m_captionId))).c_str()));
+        dlg->SetTitle(pv::ui::FromCp(std::string(res::LoadString(static_cast<int>(m_captionId)))));
     m_model.SetPos(m_model.Lower());
     UpdateBar();
     dlg->CentreOnParent();
@@ -104,7 +104,8 @@ void CProgressDlg::UpdateBar() {
 void CProgressDlg::UpdateLabel(int64_t position) {
     if (!m_label)
         return;
-    const wxString text = CProgressModel::PercentText(m_model.Lower(), m_model.Upper(), position);
+    const wxString text =
+        pv::ui::FromCp(CProgressModel::PercentText(m_model.Lower(), m_model.Upper(), position));
     // Replaced only when it changes, so the label does not flicker.
     if (m_label->GetLabel() != text)
         m_label->SetLabel(text);
@@ -157,5 +158,5 @@ bool CProgressDlg::DestroyWindow() {
 }
 
 std::string CProgressDlg::GetLabelText() const {
-    return m_label ? std::string(m_label->GetLabel().utf8_str()) : std::string();
+    return m_label ? pv::ui::ToCp(m_label->GetLabel()) : std::string();
 }

@@ -19,12 +19,13 @@ bool CQuoteServerDlg::CreateFromTemplate(wxWindow* parent, int feed) {
 }
 
 void CQuoteServerDlg::SetFeedState(const std::string& text) {
-    if (auto* label = dynamic_cast<wxStaticText*>(FindWindow(kFeedState))) label->SetLabel(wxString::FromUTF8(text));
+    if (auto* label = dynamic_cast<wxStaticText*>(FindWindow(kFeedState)))
+        label->SetLabel(pv::ui::FromCp(text));
 }
 
 std::string CQuoteServerDlg::GetFeedState() const {
     const auto* label = dynamic_cast<const wxStaticText*>(FindWindow(kFeedState));
-    return label ? label->GetLabel().utf8_string() : std::string();
+    return label ? pv::ui::ToCp(label->GetLabel()) : std::string();
 }
 
 int CQuoteServerDlg::FeedChecked() const {

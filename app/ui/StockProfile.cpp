@@ -13,6 +13,7 @@
 #include "data/KestroLocal.h"
 #include "filterwnd/FilterResultsWnd.h"
 #include "fundamentals/FundSplitWnd.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/DockHost.h"
 #include "platform/ui/GridShared.h"
 #include "platform/ui/SymbolKeys.h"
@@ -69,14 +70,14 @@ void FillProfileGrid(wxGrid* grid, const CResultSet* rs, bool holdings) {
                                    {"re-bal", 0}};
     for (int c = 0; c < cols; ++c) {
         const std::string name = rs->GetColumnName(c);
-        grid->SetColLabelValue(c, wxString::FromUTF8(name));
+        grid->SetColLabelValue(c, pv::ui::FromCp(name));
         grid->SetColFormatCustom(c, wxGRID_VALUE_STRING);
         if (holdings)
             for (const Style& s : styles)
-                if (wxString::FromUTF8(name).IsSameAs(s.name, false)) grid->SetColFormatFloat(c, -1, s.places);
+                if (pv::ui::FromCp(name).IsSameAs(s.name, false)) grid->SetColFormatFloat(c, -1, s.places);
     }
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) grid->SetCellValue(r, c, wxString::FromUTF8(rs->GetCell(r, c)));
+        for (int c = 0; c < cols; ++c) grid->SetCellValue(r, c, pv::ui::FromCp(rs->GetCell(r, c)));
     grid->AutoSizeColumns(false);
     grid->EndBatch();
 }
@@ -101,14 +102,14 @@ wxFont ProfileSummaryFont() {
 
 wxFont FontOfSpec(const FontSpec& spec) {
     wxFontInfo info(spec.m_height < 0 ? -spec.m_height : std::max(1, spec.m_height));
-    info.FaceName(spec.m_faceName).Bold(spec.m_weight >= 700).Italic(spec.m_italic != 0);
+    info.FaceName(pv::ui::FromCp(spec.m_faceName)).Bold(spec.m_weight >= 700).Italic(spec.m_italic != 0);
     wxFont font(info);
     return font;
 }
 
 FontSpec SpecOfFont(const wxFont& font) {
     FontSpec spec;
-    spec.m_faceName = font.GetFaceName().ToStdString();
+    spec.m_faceName = pv::ui::ToCp(font.GetFaceName());
     spec.m_height = -font.GetPointSize();
     spec.m_weight = font.GetWeight() >= wxFONTWEIGHT_BOLD ? 700 : 400;
     spec.m_italic = font.GetStyle() == wxFONTSTYLE_ITALIC ? 1 : 0;
@@ -124,7 +125,7 @@ public:
                m_bar.IsShownOnScreen();
     }
     int GetCount() const override { return static_cast<int>(m_bar.ServerMessages()->GetCount()); }
-    void AddString(const std::string& line) override { m_bar.ServerMessages()->Append(wxString::FromUTF8(line)); }
+    void AddString(const std::string& line) override { m_bar.ServerMessages()->Append(pv::ui::FromCp(line)); }
     void DeleteString(int index) override { m_bar.ServerMessages()->Delete(static_cast<unsigned>(index)); }
     void SetTopIndex(int index) override {
         if (index >= 0) m_bar.ServerMessages()->SetFirstItem(index);
@@ -160,7 +161,7 @@ STOCK_PROFILE_SERVICES ProgramProfileServices() {
     s.loadHistory = [](const std::string& symbol, CKestroBlock* out, int bars, long id) {
         return g_pLocalData && g_pLocalData->LoadServerHistory(symbol.c_str(), out, bars, static_cast<int>(id)) != 0;
     };
-    s.openAddress = [](const std::string& address) { wxLaunchDefaultBrowser(wxString::FromUTF8(address)); };
+    s.openAddress = [](const std::string& address) { wxLaunchDefaultBrowser(pv::ui::FromCp(address)); };
     s.message = [](const std::string& text) { pv::MessageBox(text, pv::MB_ICONEXCLAMATION); };
     s.openChart = [](const std::string& symbol) { theApp.OpenChart(symbol, -1); };
     s.enterSymbol = [](int ch) { theApp.EnterSymbol(ch); };
@@ -283,7 +284,7 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
 }
 
 wxTextCtrl* CStockProfile::MakeSummaryPage(wxWindow* parent) {
-    m_summary = new wxTextCtrl(parent, 3100, wxString::FromUTF8(m_summaryText), wxDefaultPosition,
+    m_summary = new wxTextCtrl(parent, 3100, pv::ui::FromCp(m_summaryText), wxDefaultPosition,
                                wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE);
     m_summary->SetFont(ProfileSummaryFont());
     // The read-only text makes no character events: the key is read here,
@@ -368,14 +369,14 @@ void CStockProfile::AddDynamicTab(Tab tab, const std::string& label) {
     const int index = TabIndex(tab);
     wxWindow* page = m_pages[static_cast<int>(tab)];
     if (index < 0) {
-        m_tabs->AddTab(page, wxString::FromUTF8(label));
+        m_tabs->AddTab(page, pv::ui::FromCp(label));
     } else {
         // Relabelled in place: removed and put back at the same position.
         const bool active = m_tabs->GetTabControl()->GetCurrent() == index;
         const bool was = m_building;
         m_building = true;
         m_tabs->RemoveTab(index);
-        m_tabs->InsertTab(index, page, wxString::FromUTF8(label));
+        m_tabs->InsertTab(index, page, pv::ui::FromCp(label));
         if (active) m_tabs->ActivateTab(index);
         m_building = was;
     }
@@ -475,8 +476,8 @@ void CStockProfile::FillSnapQuote() {
 
 void CStockProfile::SetSummary(const std::string& text) {
     m_summaryText = text;
-    if (m_summary) m_summary->ChangeValue(wxString::FromUTF8(text));
-    m_snap->SummaryPane()->ChangeValue(wxString::FromUTF8(text));
+    if (m_summary) m_summary->ChangeValue(pv::ui::FromCp(text));
+    m_snap->SummaryPane()->ChangeValue(pv::ui::FromCp(text));
 }
 
 void CStockProfile::LoadTab(Tab tab) {
@@ -729,7 +730,7 @@ void CStockProfile::PasteSummary(wxTextCtrl* into) {
     if (!wxTheClipboard->Open()) return;
     if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
         wxTextDataObject data;
-        if (wxTheClipboard->GetData(data)) text = data.GetText().ToStdString(wxConvUTF8);
+        if (wxTheClipboard->GetData(data)) text = pv::ui::ToCp(data.GetText());
     }
     wxTheClipboard->Close();
     if (text.empty()) return;
@@ -746,7 +747,7 @@ void CStockProfile::PasteSummary(wxTextCtrl* into) {
     }
     if (!m_services.queryMultiline) return;
     auto rs = Owned(m_services.queryMultiline(profile::FundamentalsCall(cik, m_loader->Symbol())));
-    if (rs) into->ChangeValue(wxString::FromUTF8(profile::SummaryText(rs.get())));
+    if (rs) into->ChangeValue(pv::ui::FromCp(profile::SummaryText(rs.get())));
 }
 
 void CStockProfile::RunProperties() {
@@ -766,7 +767,7 @@ void CStockProfile::RunProperties() {
         {&p.cikLink, &m_snap->m_cikLink, "CIK link"}, {&p.figiLink, &m_snap->m_figiLink, "FIGI link"},
         {&p.cusipLink, &m_snap->m_cusipLink, "CUSIP link"}};
     for (const auto& l : links) {
-        if (wxString::FromUTF8(*l.value).IsSameAs(wxString::FromUTF8(*l.kept), false)) continue;
+        if (pv::ui::FromCp(*l.value).IsSameAs(pv::ui::FromCp(*l.kept), false)) continue;
         *l.kept = *l.value;
         g_config.WriteProfileString(kSnapSection, l.key, *l.value);
         if (l.kept == &m_snap->m_cusipLink) m_snap->Refresh();

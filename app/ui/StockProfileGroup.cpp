@@ -6,6 +6,7 @@
 #include "shell/KestroApp.h"
 #include "app/ui/StockProfile.h"
 #include "lists/LocalList.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/SymbolKeys.h"
 #include "profile/Peers.h"
 #include "server/ResultSet.h"
@@ -114,8 +115,8 @@ void CGroupWnd::OnPaint(wxPaintEvent&) {
     dc.SetTextForeground(wxColour(0, 0, 128));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     wxDCClipper clip(dc, text);
-    const wxSize extent = dc.GetTextExtent(wxString::FromUTF8(m_header));
-    dc.DrawText(wxString::FromUTF8(m_header), text.x, text.y + (text.height - extent.y) / 2);
+    const wxSize extent = dc.GetTextExtent(pv::ui::FromCp(m_header));
+    dc.DrawText(pv::ui::FromCp(m_header), text.x, text.y + (text.height - extent.y) / 2);
 }
 
 void CGroupWnd::OnKeyDown(wxKeyEvent& e) {
@@ -136,7 +137,7 @@ void CGroupWnd::Clear() {
 
 std::string CGroupWnd::TickerOf(long row) const {
     if (m_tickerColumn < 0 || row < 0 || row >= m_list->GetItemCount()) return std::string();
-    return m_list->GetItemText(row, m_tickerColumn).ToStdString(wxConvUTF8);
+    return pv::ui::ToCp(m_list->GetItemText(row, m_tickerColumn));
 }
 
 std::vector<int> CGroupWnd::SelectedRows() const {
@@ -162,15 +163,15 @@ void CGroupWnd::LoadPeers(const std::string& symbol, const std::string& sicCode,
     if (!reply) return;
     const std::vector<std::string> names = profile::PeerColumnNames(*reply);
     m_tickerColumn = profile::FindTickerColumn(names);
-    for (const std::string& name : names) m_list->AppendColumn(wxString::FromUTF8(name));
+    for (const std::string& name : names) m_list->AppendColumn(pv::ui::FromCp(name));
     const int rows = ReplyGridShape(*reply).rows, cols = static_cast<int>(names.size());
     std::vector<int> widths(static_cast<std::size_t>(cols), 0);
     // Measured in the list's font (the pane's).
     for (int c = 0; c < cols; ++c) widths[static_cast<std::size_t>(c)] = names[static_cast<std::size_t>(c)].empty()
-        ? 0 : m_list->GetTextExtent(wxString::FromUTF8(names[static_cast<std::size_t>(c)])).x;
+        ? 0 : m_list->GetTextExtent(pv::ui::FromCp(names[static_cast<std::size_t>(c)])).x;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            const wxString cell = wxString::FromUTF8(reply->GetCell(r, c));
+            const wxString cell = pv::ui::FromCp(reply->GetCell(r, c));
             if (c == 0)
                 m_list->InsertItem(r, cell);
             else if (!cell.empty())

@@ -12,6 +12,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/StockProfile.h"
 #include "chartwnd/ChartServices.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/SymbolKeys.h"
 #include "profile/IndustryConfigWnd.h"
 #include "profile/InstHoldings.h"
@@ -87,7 +88,7 @@ std::vector<int> CInstHldWnd::SelectedRowsOrCurrent() const {
 bool CInstHldWnd::ManagerHoldings() {
     const std::optional<profile::MANAGER_HOLDINGS> m =
         profile::ManagerHoldings(SelectedRowsOrCurrent(), [this](int row, int col) {
-            return col < GetNumberCols() ? GetCellValue(row, col).ToStdString(wxConvUTF8) : std::string();
+            return col < GetNumberCols() ? pv::ui::ToCp(GetCellValue(row, col)) : std::string();
         });
     if (!m || !g_holdingsTable) return false;
     return g_holdingsTable(m->title, m->call);

@@ -5,6 +5,7 @@
 
 #include "app/ui/ISplitterWnd.h"
 #include "app/ui/StockProfile.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/SymbolKeys.h"
 #include "profile/ListMembership.h"
 #include "profile/Peers.h"
@@ -84,8 +85,8 @@ void CListSplit::LoadLists(const std::string& symbol, long securityId, const CKe
     std::unique_ptr<CResultSet> reply(
         m_services.queryData ? m_services.queryData(profile::ListsBySecurityCall(securityId, symbol)) : nullptr);
     for (const profile::MEMBER_LIST& l : profile::MemberLists(reply.get())) {
-        const long row = m_lists->InsertItem(m_lists->GetItemCount(), wxString::FromUTF8(l.title));
-        if (row >= 0) m_lists->SetItem(row, 1, wxString::FromUTF8(l.type));
+        const long row = m_lists->InsertItem(m_lists->GetItemCount(), pv::ui::FromCp(l.title));
+        if (row >= 0) m_lists->SetItem(row, 1, pv::ui::FromCp(l.type));
         m_listIds.push_back(l.id);
         m_historyFlags.push_back(l.history ? 1 : 0);
     }
@@ -97,11 +98,11 @@ void CListSplit::LoadHistory(long listId) {
     std::unique_ptr<CResultSet> reply(
         m_services.queryData ? m_services.queryData(profile::ListHistoryCall(m_securityId, m_symbol)) : nullptr);
     for (const profile::MEMBER_PERIOD& p : profile::MemberPeriods(reply.get(), listId, m_record)) {
-        const long row = m_history->InsertItem(m_history->GetItemCount(), wxString::FromUTF8(p.dateOn));
+        const long row = m_history->InsertItem(m_history->GetItemCount(), pv::ui::FromCp(p.dateOn));
         if (row < 0) continue;
-        m_history->SetItem(row, 1, wxString::FromUTF8(p.dateOff));
-        m_history->SetItem(row, 2, wxString::FromUTF8(p.days));
-        m_history->SetItem(row, 3, wxString::FromUTF8(p.pctChg));
+        m_history->SetItem(row, 1, pv::ui::FromCp(p.dateOff));
+        m_history->SetItem(row, 2, pv::ui::FromCp(p.days));
+        m_history->SetItem(row, 3, pv::ui::FromCp(p.pctChg));
     }
 }
 

@@ -102,7 +102,7 @@ std::vector<std::string> CAnnotationTree::RowTexts() const {
     wxTreeItemIdValue cookie;
     const wxTreeItemId root = GetRootItem();
     for (wxTreeItemId item = GetFirstChild(root, cookie); item.IsOk(); item = GetNextChild(root, cookie))
-        rows.push_back(GetItemText(item).utf8_string());
+        rows.push_back(pv::ui::ToCp(GetItemText(item)));
     return rows;
 }
 

@@ -237,7 +237,7 @@ void CSymbolDlg::OnInitDialog2() {
     TransferDataToWindow();
     m_rs->Clear();
     for (const std::string& s : CSymbolEntry::RsChoices())
-        m_rs->Append(s);
+        m_rs->Append(pv::ui::FromCp(s));
     const std::string first = m_entry->OnInitDialog(g_config.GetRSSymbol());
     m_rs->SetValue(pv::ui::FromCp(m_entry->m_rsSymbol));
     m_edit->ChangeValue(pv::ui::FromCp(first));

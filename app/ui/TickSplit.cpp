@@ -4,6 +4,7 @@
 #include "app/ui/ISplitterWnd.h"
 #include "intraday/InterChartWnd.h"
 #include "intraday/TickChartWnd.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <wx/sizer.h>
 
@@ -12,9 +13,9 @@ CTickSplit::CTickSplit(const std::string& symbol, const std::string& feedSymbol,
 
 bool CTickSplit::Create(wxWindow* parent, int id) {
     if (!wxWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
-                          wxString::FromUTF8(m_symbol.c_str())))
+                          pv::ui::FromCp(m_symbol)))
         return false;
-    SetLabel(wxString::FromUTF8(m_symbol.c_str()));  // the window text
+    SetLabel(pv::ui::FromCp(m_symbol));  // the window text
     m_splitter = new CISplitterWnd(this, kSplitterId);
     m_minute = new CInterChart;
     m_minute->SetSymbol(m_symbol);

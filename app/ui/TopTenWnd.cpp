@@ -3,6 +3,7 @@
 #include "shell/KestroApp.h"
 #include "app/ui/ISplitterWnd.h"
 #include "platform/ui/CanvasPictures.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Pictures.h"
 
 #include <wx/imaglist.h>
@@ -144,10 +145,10 @@ void CTopTenWnd::FillList() {
     m_list->DeleteAllItems();
     const std::vector<leaderboard::Row>& rows = m_board.Rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const long item = m_list->InsertItem(static_cast<long>(i), wxString::FromUTF8(rows[i].texts[0]));
+        const long item = m_list->InsertItem(static_cast<long>(i), pv::ui::FromCp(rows[i].texts[0]));
         for (int c = 1; c < 6; ++c)
             if (!rows[i].texts[static_cast<std::size_t>(c)].empty())
-                m_list->SetItem(item, c, wxString::FromUTF8(rows[i].texts[static_cast<std::size_t>(c)]));
+                m_list->SetItem(item, c, pv::ui::FromCp(rows[i].texts[static_cast<std::size_t>(c)]));
         m_list->SetItemData(item, static_cast<long>(i));
         m_list->SetItemBackgroundColour(item, *wxWHITE);
         m_list->SetItemTextColour(item, pv::ui::ColourOf(RowInk(item)));

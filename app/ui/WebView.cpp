@@ -4,6 +4,7 @@
 #include "shell/KestroConfig.h"
 #include "shell/StatusBarModel.h"
 #include "commands/WebPage.h"
+#include "platform/base/Paths.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/DialogTemplate.h"
 
@@ -73,8 +74,7 @@ bool CIWebDoc::OnNewDocument() {
 
 void CIWebDoc::OpenOn(const std::string& path) {
     m_path = path;
-    const std::size_t slash = path.rfind('/');
-    m_title = slash == std::string::npos ? path : path.substr(slash + 1);
+    m_title = pv::FileNameText(pv::FileNamePart(path));
 }
 
 bool CKestroWebView::UsesWebView() {
@@ -111,7 +111,7 @@ CKestroWebView::CKestroWebView(wxWindow* parent, CIWebDoc* doc) : wxPanel(parent
     m_openChart = [](const std::string& symbol) { theApp.OpenChart(symbol, -1); };
     for (const char* folder : {g_config.GetDocumentsPath(), g_config.GetDataPath()})
         if (folder && *folder) m_ownFolders.push_back(folder);
-    m_ownFolders.push_back(WebFolderOf(wxStandardPaths::Get().GetExecutablePath().utf8_string()));
+    m_ownFolders.push_back(WebFolderOf(pv::ui::ToPath(wxStandardPaths::Get().GetExecutablePath())));
 }
 
 void CKestroWebView::OnInitialUpdate() {
@@ -153,7 +153,7 @@ void CKestroWebView::FollowLink(const std::string& href) {
     const std::string target = webpage::ResolveLink(m_current, href);
     if (target.empty()) return;
     if (!target.empty() && target[0] == '#') {
-        static_cast<WebHtmlWindow*>(m_html)->GoToAnchor(FromCp(target.substr(1)));
+        static_cast<WebHtmlWindow*>(m_html)->GoToAnchor(wxString::FromUTF8(target.substr(1)));
         return;
     }
     Navigate(target);
@@ -163,7 +163,7 @@ bool CKestroWebView::Show(const std::string& url) {
 #if PALVENOR_WEBVIEW
     if (m_web) {
         // A path becomes a file address; the navigation event checks it again.
-        m_web->LoadURL(wxString::FromUTF8(url[0] == '/' ? "file://" + url : url));
+        m_web->LoadURL(pv::ui::FromPath(url[0] == '/' ? "file://" + url : url));
         m_current = url;
         return true;
     }
@@ -203,9 +203,9 @@ bool CKestroWebView::Show(const std::string& url) {
 
 std::string CKestroWebView::PageText() const {
 #if PALVENOR_WEBVIEW
-    if (m_web) return m_web->GetPageText().utf8_string();
+    if (m_web) return ToCp(m_web->GetPageText());
 #endif
-    return m_html ? m_html->ToText().utf8_string() : std::string();
+    return m_html ? ToCp(m_html->ToText()) : std::string();
 }
 
 CIWebFrame::CIWebFrame(pv::ui::MdiClient* client, std::unique_ptr<CIWebDoc> doc)

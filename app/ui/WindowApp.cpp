@@ -8,6 +8,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/ui/CellEditors.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ModalState.h"
 #include "platform/ui/PrintJob.h"
 #include "platform/ui/SheetKeys.h"
@@ -36,7 +37,7 @@ bool SaveScreenPicture(const std::string& path) {
         wxMemoryDC mem(shot);
         mem.Blit(0, 0, sz.x, sz.y, &dc, 0, 0);
     }
-    return shot.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+    return shot.SaveFile(pv::ui::FromPath(path), wxBITMAP_TYPE_PNG);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "libs/tapeline/TickerPropWnd.h"
 #include "libs/tapeline/TickerWnd.h"
 #include "platform/base/FileNames.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ExistingFileChoice.h"
 
 #include <wx/dcclient.h>
@@ -260,7 +261,7 @@ void CStockTicker::CloseEditorWithoutText() {
 void CStockTicker::OpenEditor(const tapeline::ClickAction& a) {
     CloseEditorWithoutText();
     const wxRect box(a.rect.left, a.rect.top, a.rect.Width(), a.rect.Height());
-    m_pEdit = new CSymEdit(this, box, TapelineWxFont(m_font), wxString::FromUTF8(a.text));
+    m_pEdit = new CSymEdit(this, box, TapelineWxFont(m_font), pv::ui::FromCp(a.text));
     if (!a.text.empty()) {
         m_pEdit->SelectAll();
         m_pEdit->ShowPosition(m_pEdit->GetLastPosition());
@@ -272,7 +273,7 @@ void CStockTicker::OpenEditor(const tapeline::ClickAction& a) {
 
 void CStockTicker::EditDone(int key) {
     if (!m_pEdit || m_pEdit->m_bClosing) return;
-    const std::string text(m_pEdit->GetValue().utf8_str());
+    const std::string text = pv::ui::ToCp(m_pEdit->GetValue());
     CSymEdit* edit = m_pEdit;
     edit->m_bClosing = true;
     m_pEdit = nullptr;
@@ -321,7 +322,7 @@ wxMenu* CStockTicker::MakeContextMenu(const wxPoint& at) {
     load->Append(kIdBrowseList, "Browse List");
     menu->AppendSubMenu(load, "Load");
     menu->Append(kIdClearAll, "Clear All");
-    menu->Append(kIdRemoveRow, wxString::FromUTF8(RemoveRowText()));
+    menu->Append(kIdRemoveRow, pv::ui::FromCp(RemoveRowText()));
     menu->Append(kIdFont, "Font...", "Change Ticker font");
     menu->AppendSeparator();
     menu->Append(kIdProperties, "Properties", "Configure ticker properties");
@@ -343,12 +344,12 @@ void CStockTicker::LoadFile() {
     if (m_chooseFile) {
         ok = m_chooseFile(path);
     } else {
-        wxFileDialog dialog(this, wxFileSelectorPromptStr, wxString::FromUTF8(m_strListFolder), wxEmptyString,
-                            wxString::FromUTF8(pv::AnyCaseWildcard("Stock List (*.LST)|*.lst")),
+        wxFileDialog dialog(this, wxFileSelectorPromptStr, pv::ui::FromPath(m_strListFolder), wxEmptyString,
+                            pv::ui::FromCp(pv::AnyCaseWildcard("Stock List (*.LST)|*.lst")),
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         pv::ui::RequireExistingFiles(dialog);
         ok = dialog.ShowModal() == wxID_OK;
-        if (ok) path = std::string(dialog.GetPath().utf8_str());
+        if (ok) path = pv::ui::ToPath(dialog.GetPath());
     }
     if (!ok) return;
     if (LoadSymbolFile(path)) {

@@ -73,7 +73,7 @@ void CTFormatPg::Fill() {
     m_format->Clear();
     for (int f = 0; f < tapeline::kFormatCount; ++f) m_format->Append(tapeline::TapeFormatName(f));
     m_format->SetSelection(m_nFormat >= 0 && m_nFormat < tapeline::kFormatCount ? m_nFormat : wxNOT_FOUND);
-    m_minSize->ChangeValue(tapeline::FormatMinTradeSize(m_fMinTradeSize));
+    m_minSize->ChangeValue(pv::ui::FromCp(tapeline::FormatMinTradeSize(m_fMinTradeSize)));
     m_trades->SetValue(m_bShowTrades != 0);
     m_bidAsk->SetValue(m_bShowBidAsk != 0);
     m_sizes->SetValue(m_bShowSizeChange != 0);

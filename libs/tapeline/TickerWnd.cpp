@@ -1,6 +1,7 @@
 #include "libs/tapeline/TickerWnd.h"
 
 #include "libs/tapeline/TickerPropWnd.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/SymbolKeys.h"
 
 #include <wx/dcclient.h>
@@ -12,13 +13,13 @@
 wxFont TapelineWxFont(const pv::gfx::LogFont& f) {
     const double points = std::abs(pv::gfx::FontHeightInRange(f.height)) * 72.0 / 96.0;
     wxFontInfo info(points > 0 ? points : 9.0);
-    info.FaceName(f.faceName).Weight(f.weight > 0 ? f.weight : 400).Italic(f.italic);
+    info.FaceName(pv::ui::FromCp(f.faceName)).Weight(f.weight > 0 ? f.weight : 400).Italic(f.italic);
     return wxFont(info);
 }
 
 pv::gfx::LogFont TapelineLogFont(const wxFont& font) {
     pv::gfx::LogFont lf = pv::gfx::PointFont(static_cast<int>(std::lround(font.GetFractionalPointSize() * 10)),
-                                             std::string(font.GetFaceName().utf8_str()), 96, font.GetNumericWeight());
+                                             pv::ui::ToCp(font.GetFaceName()), 96, font.GetNumericWeight());
     lf.italic = font.GetStyle() == wxFONTSTYLE_ITALIC;
     return lf;
 }
@@ -178,7 +179,7 @@ wxMenu* CTickerWnd::MakeContextMenu() {
         sources->Append(kFirstSourceId - 1, " ")->Enable(false);  // the empty placeholder
     }
     for (const tapeline::SourceItem& item : items) {
-        sources->AppendCheckItem(item.id, wxString::FromUTF8(item.text));
+        sources->AppendCheckItem(item.id, pv::ui::FromCp(item.text));
         sources->Check(item.id, item.checked);
     }
     menu->AppendSubMenu(sources, "Data Source");

@@ -1,6 +1,7 @@
 #include "platform/ui/DialogHelp.h"
 
 #include "platform/base/Prompt.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -8,7 +9,7 @@
 namespace pv::ui {
 
 void ShowHelpContext(const std::string& helpFile, int context) {
-    const wxString path = wxString::FromUTF8(helpFile.c_str());
+    const wxString path = FromPath(helpFile);
     if (!helpFile.empty() && wxFileName::FileExists(path) && wxLaunchDefaultApplication(path))
         return;
     pv::MessageBox("The help file is not installed (help topic " + std::to_string(context) + ").",

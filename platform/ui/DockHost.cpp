@@ -1,5 +1,6 @@
 #include "platform/ui/DockHost.h"
 
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ModalState.h"
 
 #include <wx/aui/auibar.h>
@@ -440,7 +441,7 @@ std::vector<std::pair<std::string, std::string>> DockHost::SaveLayout() {
     for (const wxString& p : parts) {
         if (p == kLayoutTag)
             continue;
-        texts.push_back(std::string(p.utf8_str()));
+        texts.push_back(ToCp(p));
     }
     out.emplace_back("Count", std::to_string(texts.size()));
     for (const std::string& t : texts)
@@ -470,7 +471,7 @@ bool DockHost::LoadLayout(const std::function<std::string(const std::string&)>& 
         const std::string text = read("Part" + std::to_string(i));
         if (text.empty())
             return false;
-        const wxString part = wxString::FromUTF8(text.c_str());
+        const wxString part = FromCp(text);
         if (part.StartsWith("name=") || part.StartsWith("dock_size(")) {
             parts.push_back(WithoutCaption(part));
         } else if (!parts.empty() && parts.back().StartsWith("name=")) {
@@ -500,7 +501,7 @@ bool DockHost::LoadLayout(const std::function<std::string(const std::string&)>& 
     for (const wxString& part : parts) {
         if (!part.StartsWith("name=")) continue;
         const wxString name = part.AfterFirst('=').BeforeFirst(';');
-        if (!m_mgr.GetPane(name).IsOk()) later[std::string(name.utf8_str())] = part;
+        if (!m_mgr.GetPane(name).IsOk()) later[ToCp(name)] = part;
     }
     for (int id : m_order)
         if (all.Find("name=" + PaneName(id) + ";") == wxNOT_FOUND)

@@ -1,4 +1,5 @@
 #include "platform/ui/ModalState.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -174,7 +175,7 @@ void RunOwnLoop(wxWindow* window, wxEventLoopBase*& loop) {
 std::unique_ptr<wxProgressDialog> OpenProgressBox(const std::string& title, const std::string& message,
                                                   int maximum, wxWindow* parent, int style) {
     if (style & wxPD_APP_MODAL) DropFocusOfTopWindows(nullptr);
-    return std::make_unique<wxProgressDialog>(wxString::FromUTF8(title), wxString::FromUTF8(message), maximum,
+    return std::make_unique<wxProgressDialog>(FromCp(title), FromCp(message), maximum,
                                               parent, style);
 }
 

@@ -9,6 +9,7 @@
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "chartwnd/ChartFrameWnd.h"
+#include "platform/base/Codepage.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/WxEventLoop.h"
@@ -671,7 +672,8 @@ TEST_F(ReportInputPeer, CopyAfterTheClipboardWasTakenUnheard) {
             }));
         return uitest::PumpUntil([&] { return watch.Reached(reportwnd::kCopy); }, 8000);
     };
-    const std::string rows = view->Tab().m_grid.ExportText();
+    // The grid's text is Windows-1252 ("N\xE9xel Networks"); the clipboard's UTF-8.
+    const std::string rows = pv::Cp1252ToUtf8(view->Tab().m_grid.ExportText());
     ASSERT_TRUE(copy());
     EXPECT_EQ(uitest::ClipboardData("UTF8_STRING"), rows);
     {

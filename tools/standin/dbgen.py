@@ -14,7 +14,7 @@ import os
 import random
 import sqlite3
 
-SCHEMA_VERSION = 2
+SCHEMA_VERSION = 3
 PBKDF2_ROUNDS = 20000
 FIRST_DAY = datetime.date(2016, 12, 1)
 LAST_DAY = datetime.date(2026, 11, 30)
@@ -126,6 +126,18 @@ def _company_name(rng, used):
             return word, name
 
 
+def _accented(name):
+    """The name with the first e, o, a or u (in that order of search) of its
+    first word accented: real company names carry letters outside ASCII, and
+    the wire carries them in Windows-1252."""
+    end = name.find(" ") if " " in name else len(name)
+    for plain, accent in (("e", "\u00e9"), ("o", "\u00f6"), ("a", "\u00e4"), ("u", "\u00fc")):
+        i = name.find(plain, 0, end)
+        if i >= 0:
+            return name[:i] + accent + name[i + 1:]
+    return name
+
+
 def _symbol(rng, word, used, length):
     letters = [c for c in word.upper() if c.isalpha()]
     base = "".join(letters[:length])
@@ -235,6 +247,8 @@ def generate(path, seed):
         if n < STOCKS:
             word, name = _company_name(rng, used_names)
             symbol = _symbol(rng, word, used_symbols, rng.choice((3, 4, 4)))
+            if n % 8 == 0 and n > 0:
+                name = _accented(name)
             kind, exchange, group = "stock", rng.choice((1, 1, 2, 2, 3)), rng.choice(group_ids)
             price, volume, split_rate = rng.uniform(3, 250), rng.randint(50_000, 5_000_000), 0.12
         elif n < STOCKS + FUNDS:

@@ -104,6 +104,14 @@ TEST_F(ProfileGroupPeer, PeersListedCopiedToTheBrowseListAndCharted) {
     std::vector<std::string> all;
     for (long r = 0; r < list->GetItemCount(); ++r) all.push_back(group->TickerOf(r));
     EXPECT_NE(std::find(all.begin(), all.end(), "ZEL"), all.end());
+    // A peer named with a letter outside ASCII (Windows-1252 on the wire) shows its name.
+    const auto ran = std::find(all.begin(), all.end(), "RAN");
+    ASSERT_NE(ran, all.end());
+    const wxString accented = wxString::FromUTF8("Ranc\xC3\xB6r Industries");
+    bool named = false;
+    for (int c = 0; c < list->GetColumnCount(); ++c)
+        named |= list->GetItemText(ran - all.begin(), c) == accented;
+    EXPECT_TRUE(named) << "no column of RAN's row reads \"Ranc\xC3\xB6r Industries\"";
     uitest::Snapshot(profile_, "profile-group");
 
     // One row selected: Copy To Browse List (the pop-up's second item) takes every peer.

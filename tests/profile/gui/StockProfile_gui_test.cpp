@@ -304,7 +304,7 @@ TEST_F(ProfileDynamicPeer, TheServerMessagesTabShowsTheLogWithoutCredentials) {
 TEST_F(ProfileDynamicPeer, PasteSummaryStoresTheTextOnlyForAKnownCompany) {
     Show("ZEL");
     ASSERT_TRUE(wxTheClipboard->Open());
-    wxTheClipboard->SetData(new wxTextDataObject("Zeller's own words."));
+    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8("Zeller's own words, caf\xC3\xA9.")));
     wxTheClipboard->Close();
     ASSERT_TRUE(uitest::PumpUntil([] {
         if (!wxTheClipboard->Open()) return false;
@@ -323,8 +323,11 @@ TEST_F(ProfileDynamicPeer, PasteSummaryStoresTheTextOnlyForAKnownCompany) {
         });
     EXPECT_TRUE(shown);
     profile_->RunCommand(CStockProfile::kPasteSummary);
-    EXPECT_EQ(CountSent("set_properties(1001,'long_bus_desc',0,NULL,'Zeller\\'s own words.')"), 1);
-    EXPECT_NE(profile_->SummaryEdit()->GetValue().Find("Zeller's own words."), wxNOT_FOUND);
+    // The server gets the letter outside ASCII as its one Windows-1252 byte.
+    EXPECT_EQ(CountSent("set_properties(1001,'long_bus_desc',0,NULL,'Zeller\\'s own words, caf\xE9.')"), 1);
+    EXPECT_NE(
+        profile_->SummaryEdit()->GetValue().Find(wxString::FromUTF8("Zeller's own words, caf\xC3\xA9.")),
+        wxNOT_FOUND);
     EXPECT_TRUE(messages_.empty());
     // A security without a CIK sends nothing and says so.
     Show("NOSUCH");
