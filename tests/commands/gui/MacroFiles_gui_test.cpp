@@ -2,7 +2,8 @@
 // the display's own file choosers: File > Save > Chart Macro writes
 // "NAME.CHM", the "Load Chart Macro" combo lists it and a pick loads it,
 // File > Open Chart Macro lists it (and an older "name.chm") and opens it,
-// and after File > Exit and a new start the macro is the one configured.
+// and after File > Exit and a new start the macro is the one configured;
+// macros named with letters outside ASCII show their names.
 #include "support/FileChooserDrive.h"
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
@@ -58,9 +59,9 @@ protected:
         }
     }
     // Opens the combo's list with a click and clicks the entry `text`.
-    void Pick(const std::string& text) {
+    void Pick(const wxString& text) {
         const int index = combo->FindString(text, true);
-        ASSERT_GE(index, 0) << text;
+        ASSERT_GE(index, 0) << text.utf8_string();
         const wxRect r = combo->GetScreenRect();
         wxUIActionSimulator sim;
         sim.MouseMove(r.GetRight() - 6, r.y + r.height / 2);
@@ -142,6 +143,41 @@ TEST_F(MacroFilesGui, ASavedMacroIsListedPickedOpenedAndConfiguredAfterARestart)
     ASSERT_TRUE(Open());
     frame->SetMacroComboFile(g_chartMacro.GetTitle());
     EXPECT_EQ(combo->GetValue(), "Swing");
+}
+
+// Macros named with letters outside ASCII: one the save chooser named in
+// UTF-8 and one an earlier start named in Windows-1252. The combo shows
+// both names as they read, a pick loads each, and after File > Exit and a
+// new start the configured one shows its name.
+TEST_F(MacroFilesGui, MacrosNamedOutsideAsciiShowTheirNamesAndLoad) {
+    const auto save = [&](const std::string& file, const char* view) {
+        CChartMacro m;
+        m.GetView(0, 0)->m_name = view;
+        return m.SaveFile(docs + file);
+    };
+    ASSERT_TRUE(save("Z\xC3\xBCrich.CHM", "Chosen View"));
+    ASSERT_TRUE(save("G\xE9n\xE8ve.chm", "Earlier View"));
+    ASSERT_TRUE(Open());
+    const wxString zurich = wxString::FromUTF8("Z\xC3\xBCrich"), geneve = wxString::FromUTF8("G\xC3\xA9n\xC3\xA8ve");
+    Pick(zurich);
+    EXPECT_EQ(g_chartMacro.GetView(0, 0)->m_name, "Chosen View");
+    EXPECT_EQ(g_config.GetChartMacro(), docs + "Z\xC3\xBCrich.CHM");
+    EXPECT_EQ(combo->GetValue(), zurich);
+    Pick(geneve);
+    EXPECT_EQ(g_chartMacro.GetView(0, 0)->m_name, "Earlier View");
+    Pick(zurich);
+
+    wxWeakRef<CMainFrame> alive(frame);
+    KeysOverFrame({{'F', wxMOD_ALT}, {'X', 0}});
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !alive; }, 20000));
+    frame = nullptr;
+    g_chartMacro.ResetContents();
+    profile.Reload();
+    ASSERT_TRUE(g_chartMacro.LoadFile(g_config.GetChartMacro()));
+    EXPECT_EQ(g_chartMacro.GetView(0, 0)->m_name, "Chosen View");
+    ASSERT_TRUE(Open());
+    frame->SetMacroComboFile(g_chartMacro.GetTitle());
+    EXPECT_EQ(combo->GetValue(), zurich);
 }
 
 } // namespace
