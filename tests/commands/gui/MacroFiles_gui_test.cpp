@@ -78,6 +78,22 @@ protected:
         uitest::Pump(3);
     }
 
+    // File > Exit, and a new start on the same settings and folder.
+    void ExitAndStartAgain() {
+        wxWeakRef<CMainFrame> alive(frame);
+        KeysOverFrame({{'F', wxMOD_ALT}, {'X', 0}});
+        ASSERT_TRUE(uitest::PumpUntil([&] { return !alive; }, 20000));
+        frame = nullptr;
+        g_chartMacro.ResetContents();
+        profile.Reload();
+    }
+    // Start-up loads the configured macro and shows its name in the combo.
+    bool OpenWithTheConfiguredMacro() {
+        if (!g_chartMacro.LoadFile(g_config.GetChartMacro()) || !Open()) return false;
+        frame->SetMacroComboFile(g_chartMacro.GetTitle());
+        return true;
+    }
+
     uitest::ScratchProfile profile;
     pv::ui::WxEventLoop loop;
     std::string docs;
@@ -129,19 +145,10 @@ TEST_F(MacroFilesGui, ASavedMacroIsListedPickedOpenedAndConfiguredAfterARestart)
     Pick("Swing");
     EXPECT_EQ(g_chartMacro.GetView(0, 0)->m_name, "Swing View");
 
-    // File > Exit, and a new start on the same settings and folder.
-    wxWeakRef<CMainFrame> alive(frame);
-    KeysOverFrame({{'F', wxMOD_ALT}, {'X', 0}});
-    ASSERT_TRUE(uitest::PumpUntil([&] { return !alive; }, 20000));
-    frame = nullptr;
-    g_chartMacro.ResetContents();
-    profile.Reload();
+    ASSERT_NO_FATAL_FAILURE(ExitAndStartAgain());
     EXPECT_EQ(g_config.GetChartMacro(), docs + "Swing.CHM");
-    // Start-up loads the configured macro and shows its name in the combo.
-    ASSERT_TRUE(g_chartMacro.LoadFile(g_config.GetChartMacro()));
+    ASSERT_TRUE(OpenWithTheConfiguredMacro());
     EXPECT_EQ(g_chartMacro.GetView(0, 0)->m_name, "Swing View");
-    ASSERT_TRUE(Open());
-    frame->SetMacroComboFile(g_chartMacro.GetTitle());
     EXPECT_EQ(combo->GetValue(), "Swing");
 }
 
@@ -167,16 +174,9 @@ TEST_F(MacroFilesGui, MacrosNamedOutsideAsciiShowTheirNamesAndLoad) {
     EXPECT_EQ(g_chartMacro.GetView(0, 0)->m_name, "Earlier View");
     Pick(zurich);
 
-    wxWeakRef<CMainFrame> alive(frame);
-    KeysOverFrame({{'F', wxMOD_ALT}, {'X', 0}});
-    ASSERT_TRUE(uitest::PumpUntil([&] { return !alive; }, 20000));
-    frame = nullptr;
-    g_chartMacro.ResetContents();
-    profile.Reload();
-    ASSERT_TRUE(g_chartMacro.LoadFile(g_config.GetChartMacro()));
+    ASSERT_NO_FATAL_FAILURE(ExitAndStartAgain());
+    ASSERT_TRUE(OpenWithTheConfiguredMacro());
     EXPECT_EQ(g_chartMacro.GetView(0, 0)->m_name, "Chosen View");
-    ASSERT_TRUE(Open());
-    frame->SetMacroComboFile(g_chartMacro.GetTitle());
     EXPECT_EQ(combo->GetValue(), zurich);
 }
 
