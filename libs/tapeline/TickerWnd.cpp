@@ -13,13 +13,13 @@
 wxFont TapelineWxFont(const pv::gfx::LogFont& f) {
     const double points = std::abs(pv::gfx::FontHeightInRange(f.height)) * 72.0 / 96.0;
     wxFontInfo info(points > 0 ? points : 9.0);
-    info.FaceName(pv::ui::FromCp(f.faceName)).Weight(f.weight > 0 ? f.weight : 400).Italic(f.italic);
+    info.FaceName(wxString::FromUTF8(f.faceName)).Weight(f.weight > 0 ? f.weight : 400).Italic(f.italic);
     return wxFont(info);
 }
 
 pv::gfx::LogFont TapelineLogFont(const wxFont& font) {
     pv::gfx::LogFont lf = pv::gfx::PointFont(static_cast<int>(std::lround(font.GetFractionalPointSize() * 10)),
-                                             pv::ui::ToCp(font.GetFaceName()), 96, font.GetNumericWeight());
+                                             std::string(font.GetFaceName().utf8_str()), 96, font.GetNumericWeight());
     lf.italic = font.GetStyle() == wxFONTSTYLE_ITALIC;
     return lf;
 }

@@ -262,7 +262,7 @@ struct LogFont {
     int clipPrecision = 0;
     int quality = DEFAULT_QUALITY;
     int pitchAndFamily = 0;
-    std::string faceName = "Arial";
+    std::string faceName = "Arial"; // as the toolkit and fontconfig name it: UTF-8
     friend bool operator==(const LogFont&, const LogFont&) = default;
 };
 
