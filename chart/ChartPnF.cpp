@@ -24,7 +24,7 @@ namespace {
 
 constexpr COLORREF kSilver = RGB(192, 192, 192);
 constexpr COLORREF kGrey = RGB(128, 128, 128);
-const char* const kWeekdays[] = {"M", "Tu", "W", "Th", "F"};
+const char* const kPnfWeekdays[] = {"M", "Tu", "W", "Th", "F"};
 
 // The grid's measures by the painter's names: S the box height and column
 // width, C the drawn size of an X or O, FC and LC the first and last display
@@ -248,7 +248,7 @@ void CKestroChart::DrawPnFDayLabel(Canvas& dc, int column, int weekday, const CC
     if (weekday < 1 || weekday > 5) return;
     const Grid g(layout);
     const int x = g.ColumnX(column);
-    const char* text = kWeekdays[weekday - 1];
+    const char* text = kPnfWeekdays[weekday - 1];
     dc.TextOut(x, g.gb, text);
     if (m_svg)
         m_svg->Printf("\t\t<text fill=\"%s\" stroke=\"none\" x=\"%d\" y=\"%d\">%s</text>\n",

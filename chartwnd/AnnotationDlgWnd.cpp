@@ -40,28 +40,25 @@ int YmdOf(const wxDateTime& d) {
     return d.IsValid() ? d.GetYear() * 10000 + (static_cast<int>(d.GetMonth()) + 1) * 100 + d.GetDay() : 0;
 }
 
-template <class Control>
-Control* Find(wxWindow& w, int id) {
-    return dynamic_cast<Control*>(w.FindWindow(id));
-}
-
 } // namespace
 
 bool CreateAddAnnDlg(wxDialog& window, wxWindow* parent, CAddAnnDlg& dlg) {
     res::LoadResources();
     if (!pv::ui::LoadDialogTemplate(&window, parent, "3532")) return false;
     window.SetTitle(pv::ui::FromCp(dlg.Caption()));
-    if (auto* link = Find<wxTextCtrl>(window, CAddAnnDlg::kLinkSymbols)) {
+    if (auto* link = FindDialogControl<wxTextCtrl>(window, CAddAnnDlg::kLinkSymbols)) {
         link->SetValidator(pv::ui::TextExchange(&dlg.m_linkSymbols));
         link->Enable(dlg.m_addMode != 0);
     }
-    if (auto* text = Find<wxTextCtrl>(window, CAddAnnDlg::kText)) text->SetValidator(pv::ui::TextExchange(&dlg.m_text));
-    if (auto* c = Find<wxCheckBox>(window, CAddAnnDlg::kDisplay)) c->SetValidator(pv::ui::CheckExchange(&dlg.m_display));
-    if (auto* c = Find<wxCheckBox>(window, CAddAnnDlg::kTextOnChart))
+    if (auto* text = FindDialogControl<wxTextCtrl>(window, CAddAnnDlg::kText))
+        text->SetValidator(pv::ui::TextExchange(&dlg.m_text));
+    if (auto* c = FindDialogControl<wxCheckBox>(window, CAddAnnDlg::kDisplay))
+        c->SetValidator(pv::ui::CheckExchange(&dlg.m_display));
+    if (auto* c = FindDialogControl<wxCheckBox>(window, CAddAnnDlg::kTextOnChart))
         c->SetValidator(pv::ui::CheckExchange(&dlg.m_textOnChart));
-    if (auto* c = Find<wxCheckBox>(window, CAddAnnDlg::kAutoPlacement))
+    if (auto* c = FindDialogControl<wxCheckBox>(window, CAddAnnDlg::kAutoPlacement))
         c->SetValidator(pv::ui::CheckExchange(&dlg.m_autoPlacement));
-    if (auto* date = Find<wxDatePickerCtrl>(window, CAddAnnDlg::kDate)) {
+    if (auto* date = FindDialogControl<wxDatePickerCtrl>(window, CAddAnnDlg::kDate)) {
         if (dlg.m_date > 0) {
             wxDateTime d(dlg.m_date % 100, static_cast<wxDateTime::Month>(dlg.m_date / 100 % 100 - 1),
                          dlg.m_date / 10000);
@@ -71,14 +68,14 @@ bool CreateAddAnnDlg(wxDialog& window, wxWindow* parent, CAddAnnDlg& dlg) {
         }
     }
     // the glyph library's pictures 100, 101, ... (item k = glyph k)
-    if (auto* icons = Find<CBitmapCombo>(window, CAddAnnDlg::kIcon)) {
+    if (auto* icons = FindDialogControl<CBitmapCombo>(window, CAddAnnDlg::kIcon)) {
         const int count = CAddAnnDlg::IconCount(g_hGlyphLib.get());
         for (int k = 0; k < count; ++k) icons->AppendPicture(100 + k);
         const int sel = dlg.IconSelection();
         icons->SetSelection(sel < count ? sel : 0);
     }
     auto items = std::make_shared<std::vector<ACCESS_ITEM>>(CAddAnnDlg::LoadAccessItems(g_pServerSession));
-    if (auto* access = Find<wxChoice>(window, CAddAnnDlg::kAccess)) {
+    if (auto* access = FindDialogControl<wxChoice>(window, CAddAnnDlg::kAccess)) {
         for (const ACCESS_ITEM& item : *items) access->Append(pv::ui::FromCp(item.name));
         access->SetSelection(dlg.AccessSelection(*items));
     }
@@ -86,9 +83,9 @@ bool CreateAddAnnDlg(wxDialog& window, wxWindow* parent, CAddAnnDlg& dlg) {
     pv::ui::BindDialogHelp(window, g_config.GetHelpFilePath(), CAddAnnDlg::kHelpContext);
     window.Bind(wxEVT_BUTTON, [&window, &dlg, items](wxCommandEvent&) {
         window.TransferDataFromWindow();
-        auto* icons = Find<CBitmapCombo>(window, CAddAnnDlg::kIcon);
-        auto* date = Find<wxDatePickerCtrl>(window, CAddAnnDlg::kDate);
-        auto* access = Find<wxChoice>(window, CAddAnnDlg::kAccess);
+        auto* icons = FindDialogControl<CBitmapCombo>(window, CAddAnnDlg::kIcon);
+        auto* date = FindDialogControl<wxDatePickerCtrl>(window, CAddAnnDlg::kDate);
+        auto* access = FindDialogControl<wxChoice>(window, CAddAnnDlg::kAccess);
         const int sel = access ? access->GetSelection() : -1;
         dlg.Accept(icons ? icons->GetSelection() : -1, date ? YmdOf(date->GetValue()) : 0,
                    sel >= 0 && sel < static_cast<int>(items->size()) ? (*items)[static_cast<size_t>(sel)].id : -1);
@@ -100,17 +97,18 @@ bool CreateAddAnnDlg(wxDialog& window, wxWindow* parent, CAddAnnDlg& dlg) {
 bool CreateStopLossDlg(wxDialog& window, wxWindow* parent, CStopLossDlg& dlg) {
     res::LoadResources();
     if (!pv::ui::LoadDialogTemplate(&window, parent, "3720")) return false;
-    if (auto* c = Find<wxCheckBox>(window, CStopLossDlg::kSave)) c->SetValidator(pv::ui::CheckExchange(&dlg.m_save));
-    if (auto* c = Find<wxCheckBox>(window, CStopLossDlg::kExtend))
+    if (auto* c = FindDialogControl<wxCheckBox>(window, CStopLossDlg::kSave))
+        c->SetValidator(pv::ui::CheckExchange(&dlg.m_save));
+    if (auto* c = FindDialogControl<wxCheckBox>(window, CStopLossDlg::kExtend))
         c->SetValidator(pv::ui::CheckExchange(&dlg.m_extend));
-    if (auto* t = Find<wxTextCtrl>(window, CStopLossDlg::kPercent)) {
+    if (auto* t = FindDialogControl<wxTextCtrl>(window, CStopLossDlg::kPercent)) {
         t->SetValidator(wxTextValidator(wxFILTER_DIGITS));
         t->ChangeValue(wxString::Format("%d", dlg.m_percent));
     }
     window.TransferDataToWindow();
     window.Bind(wxEVT_BUTTON, [&window, &dlg](wxCommandEvent&) {
         window.TransferDataFromWindow();
-        if (auto* t = Find<wxTextCtrl>(window, CStopLossDlg::kPercent)) {
+        if (auto* t = FindDialogControl<wxTextCtrl>(window, CStopLossDlg::kPercent)) {
             long v = 0;
             if (!t->GetValue().ToLong(&v) || v < 0 || v > 100000) {
                 pv::MessageBox("Please enter a whole number.", pv::MB_ICONEXCLAMATION);

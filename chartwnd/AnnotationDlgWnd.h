@@ -12,6 +12,13 @@ class CAddTrendDlg;
 class CMsgBoxPrompt;
 class CStopLossDlg;
 
+// The control `id` of a dialog window built from its template, as a
+// `Control` (null when it is missing or of another type).
+template <class Control>
+Control* FindDialogControl(wxWindow& w, int id) {
+    return dynamic_cast<Control*>(w.FindWindow(id));
+}
+
 // Makes the dialog cores show these windows (their DoModal runners); done
 // once, when the first chart view installs its commands.
 void InstallAnnotationDialogs();

@@ -5,6 +5,7 @@
 #include "chart/ChartSettings.h"
 #include "chart/ChartSettingsFill.h"
 #include "chartwnd/ChartDoc.h"
+#include "chartwnd/ChartRecordsShared.h"
 #include "chartwnd/ChartServices.h"
 #include "chartwnd/ChartViewCore.h"
 #include "chartwnd/DocTemplates.h"
@@ -28,9 +29,6 @@ constexpr int kSourceClose = 0;
 constexpr int kSourceHigh = 2;
 constexpr int kSourceLow = 3;
 constexpr int kSourceVolume = 4;
-
-CKestroChart& ChartOf(CChartViewCore& view) { return view.GetDocument()->m_chart; }
-const CKestroChart& ChartOf(const CChartViewCore& view) { return view.GetDocument()->m_chart; }
 
 int ExchangeOf(const CKestroChart& chart) { return chart.m_record ? chart.m_record->m_exchangeCode : 0; }
 

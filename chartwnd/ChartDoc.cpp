@@ -20,10 +20,8 @@
 
 namespace {
 
-constexpr int kSourceRsRank = 11;
-
 bool WantsRsRank(int tf, int view) {
-    return tf >= 0 && tf < 3 && g_chartMacro.ViewDependsOn(tf, view, kSourceRsRank);
+    return tf >= 0 && tf < 3 && g_chartMacro.ViewDependsOn(tf, view, SLOT_RS_RANK);
 }
 
 std::string Formatted(const char* format, const std::string& symbol) {

@@ -136,7 +136,7 @@ int LineHeight(Canvas& dc, const LogFont& font) {
     return tm.tmHeight;
 }
 
-std::string Price(float v, int plus = 0) { return CKestroConfig::FormatPrice(v, plus); }
+std::string PriceText(float v, int plus = 0) { return CKestroConfig::FormatPrice(v, plus); }
 
 // The data line under the heading: close, change, high, low, the three
 // averages of the frame and the bar's date.
@@ -148,10 +148,10 @@ std::string DataLine(const CKestroChart& chart, int tf, bool severalViews) {
     if (!chart.GetBarValues(frame, bars - 1, &v)) return {};
     static const char* const kAverages[3][3] = {
         {" MA200 ", " MA50 ", " MA21 "}, {" MA104 ", " MA52 ", " MA26 "}, {" MA48 ", " MA24 ", " MA12 "}};
-    std::string line = chart.m_symbol + " " + Price(v.close) + " " + Price(v.netChange, 1) + " h " + Price(v.high) +
-                       " l " + Price(v.low);
+    std::string line = chart.m_symbol + " " + PriceText(v.close) + " " + PriceText(v.netChange, 1) + " h " +
+                       PriceText(v.high) + " l " + PriceText(v.low);
     if (frame >= 0 && frame <= 2)
-        for (int k = 0; k < 3; ++k) line += kAverages[frame][k] + Price(v.average[k]);
+        for (int k = 0; k < 3; ++k) line += kAverages[frame][k] + PriceText(v.average[k]);
     CKestroDay day;
     if (v.date > 0) day.SetYmd(v.date);
     if (severalViews && chart.m_data.m_lastDaily.m_serial != 0) day = chart.m_data.m_lastDaily;

@@ -26,7 +26,9 @@ wxDateTime FromYmd(int ymd, int hhmm) {
     return d;
 }
 
-int YmdOf(const wxDateTime& d) { return d.GetYear() * 10000 + (d.GetMonth() + 1) * 100 + d.GetDay(); }
+int YmdOfValidDate(const wxDateTime& d) {
+    return d.GetYear() * 10000 + (d.GetMonth() + 1) * 100 + d.GetDay();
+}
 
 int HhmmOf(const wxTimePickerCtrl* t) {
     if (!t) return 0;
@@ -94,12 +96,12 @@ CChartScaleBarWnd::CChartScaleBarWnd(wxWindow* parent, CChartFrame* frame)
     });
     auto fromChanged = [this](wxEvent&) {
         if (m_applying || !m_from->GetValue().IsValid()) return;
-        m_core.OnFromDate(YmdOf(m_from->GetValue()), HhmmOf(m_fromTime));
+        m_core.OnFromDate(YmdOfValidDate(m_from->GetValue()), HhmmOf(m_fromTime));
         Apply();
     };
     auto toChanged = [this](wxEvent&) {
         if (m_applying || !m_to->GetValue().IsValid()) return;
-        m_core.OnToDate(YmdOf(m_to->GetValue()), HhmmOf(m_toTime));
+        m_core.OnToDate(YmdOfValidDate(m_to->GetValue()), HhmmOf(m_toTime));
         Apply();
     };
     m_from->Bind(wxEVT_DATE_CHANGED, fromChanged);

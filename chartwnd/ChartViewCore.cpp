@@ -18,9 +18,6 @@ int g_chartWholeHistory = 0;
 
 namespace {
 
-constexpr int kSourceVolume = 4;
-constexpr int kSourceRsRank = 11;
-
 std::string UnableToLoad(const std::string& symbol) { return "Unable to load data for symbol " + symbol; }
 
 } // namespace
@@ -65,7 +62,7 @@ void CChartViewCore::OnCreate() {
 
 void CChartViewCore::SetVolumeColor() {
     uint32_t colour = 0xC0C000;
-    if (!g_chartMacro.GetSourceColor(m_layout.m_timeFrame, m_layout.m_viewIndex, kSourceVolume, colour))
+    if (!g_chartMacro.GetSourceColor(m_layout.m_timeFrame, m_layout.m_viewIndex, SLOT_VOLUME, colour))
         colour = 0xC0C000;
     m_volumeColor = colour;
 }
@@ -90,7 +87,7 @@ void CChartViewCore::SelectView(int tf, int view) {
     if (tf == m_layout.m_timeFrame && view == m_layout.m_viewIndex) return;
     EndMouseOperation();
     CKestroChart& chart = m_doc->m_chart;
-    if (tf < 3 && g_chartMacro.ViewDependsOn(tf, view, kSourceRsRank) && !chart.m_data.m_rsHistory[tf]) {
+    if (tf < 3 && g_chartMacro.ViewDependsOn(tf, view, SLOT_RS_RANK) && !chart.m_data.m_rsHistory[tf]) {
         if (tf == 0 || chart.m_data.m_loaded[tf]) {
             chart.m_data.LoadRsRankHistory(tf);
             chart.m_data.CalcBaseRanges(tf);

@@ -74,7 +74,7 @@ bool ShowsEverything(const CChartViewCore& view) {
 }
 
 // "%.2d/%.2d/%.2d" (month, day, two-digit year) of a calendar date.
-std::string DateText(int ymd) {
+std::string GannDateText(int ymd) {
     char text[16];
     std::snprintf(text, sizeof text, "%.2d/%.2d/%.2d", ymd / 100 % 100, ymd % 100, ymd / 10000 % 100);
     return text;
@@ -212,7 +212,7 @@ bool ProjectGannDays(CChartViewCore& view, int x, Point screen) {
         const int t = DayNumberToYmd(dayNumber + n);
         const int bar = chart.GetBarIndex(0, CKestroDay(t));
         table.left.push_back(std::to_string(n));
-        table.right.push_back(DateText(t));
+        table.right.push_back(GannDateText(t));
         auto it = std::find_if(chart.m_gannDays.begin(), chart.m_gannDays.end(),
                                [t](const GANN_DAY& g) { return g.date == t; });
         if (it == chart.m_gannDays.end()) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 namespace {
-constexpr pv::gfx::COLORREF kFace = 0xC0C0C0;
-constexpr pv::gfx::COLORREF kShadow = 0x808080;
+constexpr pv::gfx::COLORREF kTableFace = 0xC0C0C0;
+constexpr pv::gfx::COLORREF kTableShadow = 0x808080;
 } // namespace
 
 pv::gfx::LogFont MiniTableFont() {
@@ -49,14 +49,14 @@ void CMiniTableCore::Measure(pv::gfx::Canvas& dc, int frameW, int frameH) {
 void CMiniTableCore::Paint(pv::gfx::Canvas& dc, int w, int h) const {
     using namespace pv::gfx;
     const int saved = dc.SaveDC();
-    dc.FillSolidRect({0, 0, w, h}, kFace);
+    dc.FillSolidRect({0, 0, w, h}, kTableFace);
     dc.SetTextColor(kBlack);
     dc.SetBkMode(TRANSPARENT);
     dc.SelectFont(MiniTableFont());
     int top = 0;
     if (!m_table.heading.empty()) {
         Rect r{0, 0, w, m_rowHeight};
-        dc.Draw3dRect(r, kShadow, kWhite);
+        dc.Draw3dRect(r, kTableShadow, kWhite);
         dc.DrawText(m_table.heading, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         top = m_rowHeight;
     }
@@ -68,7 +68,7 @@ void CMiniTableCore::Paint(pv::gfx::Canvas& dc, int w, int h) const {
         const std::string* texts[2] = {&m_table.left[static_cast<std::size_t>(i)],
                                        &m_table.right[static_cast<std::size_t>(i)]};
         for (int c = 0; c < 2; ++c) {
-            dc.Draw3dRect(cells[c], kShadow, kWhite);
+            dc.Draw3dRect(cells[c], kTableShadow, kWhite);
             Rect text{cells[c].left + inset, cells[c].top + 1, cells[c].right - inset, cells[c].bottom - 1};
             dc.DrawText(*texts[c], text, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }

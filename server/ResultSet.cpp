@@ -10,19 +10,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "server/SessionText.h"
 #include "server/TextUtil.h"
 
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-bool EqualNoCase(const std::string& a, const char* b) {
-    const size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -112,7 +103,7 @@ std::string_view CResultSet::GetCellView(int row, int col) const {
 int CResultSet::FindColumn(const char* name) const {
     if (!name) return -1;
     for (size_t i = 0; i < m_names.size(); ++i)
-        if (EqualNoCase(m_names[i], name)) return static_cast<int>(i);
+        if (session_text::EqualNoCase(m_names[i], name)) return static_cast<int>(i);
     return -1;
 }
 

@@ -155,6 +155,10 @@ bool SaveFileAtomic(const std::string& path, std::string_view data, std::string*
     return true;
 }
 
+std::int64_t MtimeNs(const struct stat& st) {
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 bool ReadFileBounded(const std::string& path, std::string& out, std::size_t maxBytes,
                      std::string* error) {
     out.clear();

@@ -1,8 +1,11 @@
 #pragma once
 // Whole-file reads with a size bound, and atomic saves.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+struct stat;
 
 namespace pv {
 
@@ -24,5 +27,8 @@ int RemoveStaleTemporaries(const std::string& folder, std::string_view base);
 // cannot be read or is larger than maxBytes.
 bool ReadFileBounded(const std::string& path, std::string& out, std::size_t maxBytes,
                      std::string* error = nullptr);
+
+// The modification time of a file's status, in nanoseconds.
+std::int64_t MtimeNs(const struct stat& st);
 
 } // namespace pv

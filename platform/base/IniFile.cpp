@@ -215,10 +215,6 @@ std::mutex g_iniLock;
 std::unordered_map<std::string, CachedIni> g_iniCache;
 constexpr std::size_t kMaxCachedFiles = 32;
 
-std::int64_t MtimeNs(const struct stat& st) {
-    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
 void ForgetIni(const std::string& path) {
     std::lock_guard<std::mutex> hold(g_iniLock);
     g_iniCache.erase(path);

@@ -152,10 +152,6 @@ bool ParseValue(std::string_view line, UserRegistry::Value& v) {
     return Unquote(line, pos, v.text) && pos == line.size();
 }
 
-std::int64_t MtimeNs(const struct stat& st) {
-    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
 } // namespace
 
 UserRegistry::UserRegistry(std::string path) : m_path(std::move(path)) {}
