@@ -86,7 +86,7 @@ if [ -z "${PV_EXPLORE_ON_DISPLAY:-}" ]; then
   if [ "$no_build" = 0 ]; then
     if [ ! -f "$build/build.ninja" ]; then
       cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE=Debug -DPALVENOR_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+        -DCMAKE_BUILD_TYPE=Debug -DPALVENOR_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
         -DPALVENOR_BENCH=OFF -DPALVENOR_UNITY=ON
     fi
     cmake --build "$build" --target palvenor-explore pv_standin_database

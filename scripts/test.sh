@@ -11,15 +11,19 @@ bash scripts/setup-deps.sh
 # No benchmarks here: nothing runs them under the sanitizers (bench/README.md
 # measures an optimised build). Line tables only (-g1): the sanitizers'
 # reports keep file and line, and compiling takes a quarter less.
-# The libraries compile in batches of eight sources and the test programs in
-# batches of sixteen (unity build): less than half their compile time.
+# No optimisation (-O0): the libraries compiled in half the CPU time they took
+# at -O1 (720 CPU-seconds against 1,410 on eight cores), and the tests ran no
+# slower (412 s against 467 with six jobs): their time goes to the toolkit,
+# the display server and the stand-in, not to the program's own code.
+# The libraries compile in batches of 32 sources and each test program as one
+# translation unit (unity build): less than half their compile time.
 # Clang compiles this build (scripts/setup-deps.sh installs it for the fuzz
 # build): the whole of it in 29 % less CPU time than GCC, the tests' own
 # sources (at -O0) in half; the tests take as long. The release build stays
 # with the system's compiler, which scripts/demo.sh builds.
 bash scripts/build.sh build/test -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DPALVENOR_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DPALVENOR_BENCH=OFF -DPALVENOR_UNITY=ON
+  -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DPALVENOR_BENCH=OFF -DPALVENOR_UNITY=ON
 # The fuzz build (clang, libFuzzer, no windows) must still configure. Its
 # sources need no second compile: the build above compiles every fuzz target,
 # its support and every source with vector code with clang, the fuzz build's
