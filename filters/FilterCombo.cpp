@@ -1,14 +1,11 @@
 #include "filters/FilterCombo.h"
 
+#include "platform/base/KestroDoc.h"
 #include "server/CallBuilder.h"
 #include "server/ResultSet.h"
 #include "server/SessionText.h"
 
 #include <cstdlib>
-
-namespace {
-constexpr const char* kUntitled = "(untitled)";
-}
 
 CFilterComboModel::CFilterComboModel(FilterComboHost host) : m_host(std::move(host)) {}
 CFilterComboModel::~CFilterComboModel() = default;
@@ -32,7 +29,7 @@ void CFilterComboModel::Fill() {
     if (!m_reply) return;
     for (int r = 0; r < m_reply->GetStoredRowCount(); ++r) {
         const std::string title = m_reply->GetField(r, "Filter Title");
-        if (session_text::EqualNoCase(title, kUntitled)) continue;
+        if (session_text::EqualNoCase(title, CKestroDoc::kUntitled)) continue;
         m_entries.push_back(title);
         m_rows.push_back(r);
     }
@@ -43,7 +40,7 @@ void CFilterComboModel::Create() {
     Fill();
     bool own = false;
     for (int r = 0; m_reply && r < m_reply->GetStoredRowCount(); ++r)
-        own |= !session_text::EqualNoCase(m_reply->GetField(r, "Filter Title"), kUntitled) &&
+        own |= !session_text::EqualNoCase(m_reply->GetField(r, "Filter Title"), CKestroDoc::kUntitled) &&
                session_text::EqualNoCase(m_reply->GetField(r, "Category"), "My Filters");
     if (m_reply && !own) m_set = kFilterLibrary;
     m_selection = 0;

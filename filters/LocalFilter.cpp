@@ -19,8 +19,6 @@ int FilterBitsetBytes() {
 }
 
 namespace {
-constexpr const char* kUntitled = "(untitled)";
-
 bool CatalogLoaded() { return g_pFilterCatalog && g_pFilterCatalog->IsLoaded(); }
 } // namespace
 

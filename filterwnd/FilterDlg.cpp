@@ -20,11 +20,13 @@
 
 namespace {
 
-constexpr int kCategory = 1008, kItems = 1011, kSelected = 1619, kPassAll = 1016, kPassAny = 1017;
-constexpr int kDate = 1925, kDescription = 1015, kPassed = 1559, kResults = 1623, kClear = 1020;
+constexpr int kSetupCategory = 1008, kItems = 1011, kSelected = 1619, kSetupPassAll = 1016,
+              kSetupPassAny = 1017;
+constexpr int kDate = 1925, kDescription = 1015, kPassed = 1559, kResults = 1623, kClearFilter = 1020;
 constexpr int kProperties = 2090, kTabs = 1307;
 // The Setup page's controls; the other pages' pairs lie in the same place.
-constexpr int kSetupIds[] = {1624, kCategory, 1625, kItems, kDescription, 1626, kPassAll, kPassAny, kDate};
+constexpr int kSetupIds[] = {1624, kSetupCategory, 1625,          kItems, kDescription,
+                             1626, kSetupPassAll,  kSetupPassAny, kDate};
 
 // Puts a three-state list in the place of the template's plain list.
 CGraphicCheckList* PlaceCheckList(wxDialog* dlg, int id) {
@@ -71,7 +73,7 @@ CFilterDlg::CFilterDlg(wxWindow* parent, const CLocalFilter& filter, int filterD
     // 2. The lists and the tabs.
     m_items = PlaceCheckList(this, kItems);
     m_selectedList = PlaceCheckList(this, kSelected);
-    m_categories = dynamic_cast<wxListBox*>(FindWindow(kCategory));
+    m_categories = dynamic_cast<wxListBox*>(FindWindow(kSetupCategory));
     m_results = dynamic_cast<wxListCtrl*>(FindWindow(kResults));
     m_tabs = dynamic_cast<wxNotebook*>(FindWindow(kTabs));
     m_date = dynamic_cast<wxDatePickerCtrl*>(FindWindow(kDate));
@@ -88,7 +90,8 @@ CFilterDlg::CFilterDlg(wxWindow* parent, const CLocalFilter& filter, int filterD
     FillItemList();
 
     // 5. The pass mode; the first run half a second after opening.
-    if (auto* all = dynamic_cast<wxRadioButton*>(FindWindow(m_filter.m_passAll ? kPassAll : kPassAny)))
+    if (auto* all =
+            dynamic_cast<wxRadioButton*>(FindWindow(m_filter.m_passAll ? kSetupPassAll : kSetupPassAny)))
         all->SetValue(true);
     m_timer->Restart();
 
@@ -102,18 +105,19 @@ CFilterDlg::CFilterDlg(wxWindow* parent, const CLocalFilter& filter, int filterD
     // 7. An existing work filter opens on its items.
     if (hasItems) ShowTab(kTabSelected);
 
-    Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnCategoryChange(); }, kCategory);
+    Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnCategoryChange(); }, kSetupCategory);
     Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnItemChange(); }, kItems);
     Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnItemChange(); }, kItems);
     Bind(EVT_CHECKLIST_STATE, [this](wxCommandEvent&) { OnItemChange(); }, kItems);
     Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnSelectedChange(); }, kSelected);
     Bind(EVT_CHECKLIST_STATE, [this](wxCommandEvent&) { OnSelectedChange(); }, kSelected);
-    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnPassMode(); }, kPassAll);
-    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnPassMode(); }, kPassAny);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClear(); }, kClear);
+    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnPassMode(); }, kSetupPassAll);
+    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnPassMode(); }, kSetupPassAny);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClear(); }, kClearFilter);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnItemProperties(); }, kProperties);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (auto* all = dynamic_cast<wxRadioButton*>(FindWindow(kPassAll))) m_filter.m_passAll = all->GetValue();
+        if (auto* all = dynamic_cast<wxRadioButton*>(FindWindow(kSetupPassAll)))
+            m_filter.m_passAll = all->GetValue();
         EndModal(wxID_OK);
     }, wxID_OK);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& e) {
@@ -172,7 +176,7 @@ void CFilterDlg::OnSelectedChange() {
 }
 
 void CFilterDlg::OnPassMode() {
-    auto* all = dynamic_cast<wxRadioButton*>(FindWindow(kPassAll));
+    auto* all = dynamic_cast<wxRadioButton*>(FindWindow(kSetupPassAll));
     m_session->SetPassAll(all && all->GetValue());
     m_timer->Restart();
 }
@@ -181,7 +185,7 @@ void CFilterDlg::OnClear() {
     m_session->Clear();
     FillItemList();
     ShowSelectedRows();
-    if (auto* all = dynamic_cast<wxRadioButton*>(FindWindow(kPassAll))) all->SetValue(true);
+    if (auto* all = dynamic_cast<wxRadioButton*>(FindWindow(kSetupPassAll))) all->SetValue(true);
     m_timer->Restart();
 }
 

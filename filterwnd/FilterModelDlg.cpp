@@ -24,7 +24,7 @@ using namespace filtermodel;
 
 namespace {
 
-constexpr int kTitle = 1007, kType = 1889, kCycle = 1897, kStop = 1891, kAccess = 1875;
+constexpr int kModelTitle = 1007, kType = 1889, kCycle = 1897, kStop = 1891, kAccess = 1875;
 
 // The grids scroll their rows inside the room the template gives them.
 class CModelGrid : public wxGrid {
@@ -35,12 +35,6 @@ protected:
     wxSize DoGetBestSize() const override { return GetSize(); }
 };
 
-wxArrayString Choices(const std::vector<std::string>& names) {
-    wxArrayString out;
-    for (const std::string& n : names) out.Add(pv::ui::FromCp(n));
-    return out;
-}
-
 } // namespace
 
 CEditModel::CEditModel(wxWindow* parent, MODEL& model, const CATALOG& filters, const CATALOG& lists,
@@ -50,7 +44,8 @@ CEditModel::CEditModel(wxWindow* parent, MODEL& model, const CATALOG& filters, c
     pv::ui::LoadDialogTemplate(this, parent, "3647");
     m_additions = PlaceGrid(kAdditions, 3);
     m_deletions = PlaceGrid(kDeletions, 2);
-    const wxArrayString filterNames = Choices(filters.names), listNames = Choices(lists.names);
+    const wxArrayString filterNames = pv::ui::FromCpList(filters.names),
+                        listNames = pv::ui::FromCpList(lists.names);
     auto setUp = [&](wxGrid* g, size_t parameters, bool withList) {
         if (!g) return;
         g->AppendRows(GridRows(parameters));
@@ -63,7 +58,7 @@ CEditModel::CEditModel(wxWindow* parent, MODEL& model, const CATALOG& filters, c
         g->SetColSize(0, rest);
         if (withList) g->SetColSize(2, rest);
         pv::ui::SetColumnEditor(*g, 0, new pv::ui::ChoiceCellEditor(filterNames, false));
-        pv::ui::SetColumnEditor(*g, 1, new pv::ui::ChoiceCellEditor(Choices({"N", "Y"}), false));
+        pv::ui::SetColumnEditor(*g, 1, new pv::ui::ChoiceCellEditor(pv::ui::FromCpList({"N", "Y"}), false));
         if (withList) pv::ui::SetColumnEditor(*g, 2, new pv::ui::ChoiceCellEditor(listNames, false));
         for (int r = 0; r < g->GetNumberRows(); ++r)
             g->SetCellValue(r, 1, "N");
@@ -81,7 +76,8 @@ CEditModel::CEditModel(wxWindow* parent, MODEL& model, const CATALOG& filters, c
         m_deletions->SetCellValue(r, 0, pv::ui::FromCp(filters.NameOf(model.deletions[k].filterId)));
         m_deletions->SetCellValue(r, 1, model.deletions[k].passAny ? "Y" : "N");
     }
-    if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(kTitle))) t->SetValue(pv::ui::FromCp(model.title));
+    if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(kModelTitle)))
+        t->SetValue(pv::ui::FromCp(model.title));
     if (auto* rights = dynamic_cast<wxChoice*>(FindWindow(kAccess))) {
         for (size_t i = 0; i < m_access.size(); ++i) {
             rights->Append(pv::ui::FromCp(m_access[i].name));
@@ -145,7 +141,8 @@ void CEditModel::Accept() {
         const int id = m_filters.IdOf(name);
         if (id > 0) m_model.deletions.push_back({id, m_deletions->GetCellValue(r, 1).IsSameAs("Y", false)});
     }
-    if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(kTitle))) m_model.title = pv::ui::ToCp(t->GetValue());
+    if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(kModelTitle)))
+        m_model.title = pv::ui::ToCp(t->GetValue());
     EndModal(wxID_OK);
 }
 

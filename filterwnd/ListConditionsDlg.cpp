@@ -22,7 +22,7 @@ using namespace listconditions;
 
 namespace {
 
-constexpr int kMenu = 3702;
+constexpr int kConditionMenu = 3702;
 const char* const kNewCondition = "New Condition";
 
 // The "New Condition" cell drawn as a push button.
@@ -55,12 +55,6 @@ private:
     wxGridCellRenderer* m_button = new CButtonRenderer;
 };
 
-wxArrayString Choices(const std::vector<std::string>& v) {
-    wxArrayString out;
-    for (const std::string& s : v) out.Add(pv::ui::FromCp(s));
-    return out;
-}
-
 void AppendItems(wxMenu* menu, const std::vector<MENU_ITEM>& items) {
     for (const MENU_ITEM& item : items) {
         if (item.command != 0) {
@@ -84,19 +78,23 @@ CListConditions::CListConditions(wxWindow* parent, int instance) {
         m_grid->MoveAfterInTabOrder(stand);
         stand->Destroy();
         m_grid->SetId(kGrid);
-        m_grid->CreateGrid(kRows, kColumns);
+        m_grid->CreateGrid(kRows, listconditions::kColumns);
         m_grid->HideRowLabels();
         const int w = m_grid->GetDefaultColSize();
-        const int widths[kColumns] = {2 * w, w / 2, w, w / 2, w, 2 * w / 3, w, w, w, 0};
-        for (int c = 0; c < kColumns; ++c) {
+        const int widths[listconditions::kColumns] = {2 * w, w / 2, w, w / 2, w, 2 * w / 3, w, w, w, 0};
+        for (int c = 0; c < listconditions::kColumns; ++c) {
             m_grid->SetColLabelValue(c, pv::ui::FromCp(Headers()[static_cast<size_t>(c)]));
             m_grid->SetColSize(c, widths[c]);
         }
         m_grid->HideCol(kColArrayId - 1);
-        pv::ui::SetColumnEditor(*m_grid, kColOp1 - 1, new pv::ui::ChoiceCellEditor(Choices(Operators())));
-        pv::ui::SetColumnEditor(*m_grid, kColOp2 - 1, new pv::ui::ChoiceCellEditor(Choices(Operators())));
-        pv::ui::SetColumnEditor(*m_grid, kColSort - 1, new pv::ui::ChoiceCellEditor(Choices(SortOrders())));
-        pv::ui::SetColumnEditor(*m_grid, kColAction - 1, new pv::ui::ChoiceCellEditor(Choices(Actions())));
+        pv::ui::SetColumnEditor(*m_grid, kColOp1 - 1,
+                                new pv::ui::ChoiceCellEditor(pv::ui::FromCpList(Operators())));
+        pv::ui::SetColumnEditor(*m_grid, kColOp2 - 1,
+                                new pv::ui::ChoiceCellEditor(pv::ui::FromCpList(Operators())));
+        pv::ui::SetColumnEditor(*m_grid, kColSort - 1,
+                                new pv::ui::ChoiceCellEditor(pv::ui::FromCpList(SortOrders())));
+        pv::ui::SetColumnEditor(*m_grid, kColAction - 1,
+                                new pv::ui::ChoiceCellEditor(pv::ui::FromCpList(Actions())));
         for (int r = 0; r < kRows; ++r)
             m_grid->SetReadOnly(r, kColCount - 1);
         m_grid->SetGridCursor(0, 0);
@@ -107,7 +105,8 @@ CListConditions::CListConditions(wxWindow* parent, int instance) {
         GRID rows;
         ReadConditions(reply.get(), &rows);
         for (int r = 1; r <= kRows; ++r)
-            for (int c = 1; c <= kColumns; ++c) m_grid->SetCellValue(r - 1, c - 1, pv::ui::FromCp(rows.Cell(r, c)));
+            for (int c = 1; c <= listconditions::kColumns; ++c)
+                m_grid->SetCellValue(r - 1, c - 1, pv::ui::FromCp(rows.Cell(r, c)));
     }
     // The button is there from the start.
     PlaceNewConditionButton();
@@ -160,7 +159,7 @@ void CListConditions::Layout2() {
 GRID CListConditions::Rows() const {
     GRID g;
     for (int r = 1; m_grid && r <= kRows; ++r)
-        for (int c = 1; c <= kColumns; ++c) {
+        for (int c = 1; c <= listconditions::kColumns; ++c) {
             std::string v = pv::ui::ToCp(m_grid->GetCellValue(r - 1, c - 1));
             if (c == kColCondition && r == m_buttonRow && v == kNewCondition) v.clear();
             g.Cell(r, c) = v;
@@ -192,7 +191,7 @@ wxMenu* CListConditions::MakeMenu() {
         std::string call = LookupCall();
         m_catalog.reset(theApp.FilterQuery()(call));
     }
-    wxMenu* menu = wxXmlResource::Get()->LoadMenu(std::to_string(kMenu));
+    wxMenu* menu = wxXmlResource::Get()->LoadMenu(std::to_string(kConditionMenu));
     if (!menu) return nullptr;
     const std::vector<MENU_ITEM> presets = PresetMenu(m_catalog.get());
     if (!presets.empty()) {
@@ -220,7 +219,8 @@ void CListConditions::ChoosePreset(int index, bool ctrl) {
         m_grid->SetReadOnly(row - 1, kColCondition - 1, false);
         m_buttonRow = 0;
     }
-    for (int c = 1; c <= kColumns; ++c) m_grid->SetCellValue(row - 1, c - 1, pv::ui::FromCp(g.Cell(row, c)));
+    for (int c = 1; c <= listconditions::kColumns; ++c)
+        m_grid->SetCellValue(row - 1, c - 1, pv::ui::FromCp(g.Cell(row, c)));
     PlaceNewConditionButton();
 }
 
@@ -242,7 +242,7 @@ void RunListConditions(wxWindow* parent) {
     std::string clear = ClearCall(scratch.m_instanceId);
     delete query(clear);
     int applied = 0;
-    for (const ROW& row : rows.rows) {
+    for (const listconditions::ROW& row : rows.rows) {
         auto call = ConditionCall(row, scratch.m_instanceId);
         if (!call) continue;
         std::unique_ptr<CResultSet> table(query(*call));

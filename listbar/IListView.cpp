@@ -586,7 +586,7 @@ void CIListView::RunCommand(int id) {
         case kCopy: OnCopy(); return;
         case kImportFile: OnImportFile(); return;
         case kSaveAs:
-        case kProperties: OnSaveListDialog(id == kSaveAs); return;
+        case listbar::kProperties: OnSaveListDialog(id == kSaveAs); return;
         case kExportFile: OnExportFile(); return;
         case kFont: OnFont(); return;
         case kThumbnailProperties: OnThumbnailProperties(); return;

@@ -24,13 +24,6 @@ using session_text::EqualNoCase;
 
 bool IsYes(std::string_view cell) { return EqualNoCase(cell, "y"); }
 
-std::unique_ptr<CResultSet> Ask(std::string call) {
-    CKestroServer* server = CISList::GetServer();
-    if (!server) return nullptr;
-    int unused = 0;
-    return std::unique_ptr<CResultSet>(server->QueryDataEx(call, &unused));
-}
-
 bool ValidRow(const CResultSet* view, int row) { return view && row >= 0 && row < view->GetStoredRowCount(); }
 
 const char* TitleColumn(int kind) {
@@ -354,21 +347,21 @@ std::vector<int> CDocCommands::Delete(int kind, const CResultSet& view, const st
     std::vector<int> sent;
     for (int row : rows) {
         if (!ValidRow(&view, row)) continue;
-        Ask(CallBuilder("doc_delete").Str(KindWord(kind)).Int(DocumentId(view, row)).Text());
+        AskDataServer(CallBuilder("doc_delete").Str(KindWord(kind)).Int(DocumentId(view, row)).Text());
         sent.push_back(row);
     }
     return sent;
 }
 
 void CDocCommands::DeleteReport(std::int32_t reportId) {
-    Ask(CallBuilder("doc_delete").Str("REPORT").Int(reportId).Text());
+    AskDataServer(CallBuilder("doc_delete").Str("REPORT").Int(reportId).Text());
 }
 
 int CDocCommands::Hide(const CResultSet& view, const std::vector<int>& rows) {
     int sent = 0;
     for (int row : rows) {
         if (!ValidRow(&view, row)) continue;
-        Ask(CallBuilder("doc_hide").Str("LIST").Int(DocumentId(view, row)).Text());
+        AskDataServer(CallBuilder("doc_hide").Str("LIST").Int(DocumentId(view, row)).Text());
         ++sent;
     }
     return sent;
@@ -377,7 +370,7 @@ int CDocCommands::Hide(const CResultSet& view, const std::vector<int>& rows) {
 bool CDocCommands::ClearSymbols(const CResultSet& view, int row) {
     const std::int32_t id = DocumentId(view, row);
     if (id <= 0) return false;
-    Ask(CallBuilder("list_clear_detail").Str("LIST").Int(id).Text());
+    AskDataServer(CallBuilder("list_clear_detail").Str("LIST").Int(id).Text());
     return true;
 }
 
@@ -417,8 +410,8 @@ namespace {
 // Loads filter `id` into the server's work filter and runs it over
 // `source` into `target`; false when the filter did not load.
 bool RunFilterInto(std::int32_t id, int source, int target) {
-    if (!Ask(CallBuilder("work_filter_load").Int(id).Text())) return false;
-    Ask(CallBuilder("work_filter_execute").Null().Str("N").Int(source).Int(target).Str("N").Text());
+    if (!AskDataServer(CallBuilder("work_filter_load").Int(id).Text())) return false;
+    AskDataServer(CallBuilder("work_filter_execute").Null().Str("N").Int(source).Int(target).Str("N").Text());
     return true;
 }
 
@@ -451,7 +444,7 @@ FILTER_RUN RunFilters(CISList& active, const CResultSet& view, const std::vector
         else
             result.Merge(scratch.m_instanceId, 0);
     }
-    std::unique_ptr<CResultSet> table = Ask(CallBuilder("work_list_clear").Int(0).Text());
+    std::unique_ptr<CResultSet> table = AskDataServer(CallBuilder("work_list_clear").Int(0).Text());
     const int at = CISList::FindInstanceRow(table.get(), result.m_instanceId);
     run.count = at >= 0 ? std::atoi(table->GetField(at, "security_count").c_str()) : 0;
     result.m_count = run.count;

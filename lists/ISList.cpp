@@ -47,6 +47,13 @@ CResultSet* CISList::Query(std::string call) {
     return s_server->Query(call, kServerData);
 }
 
+std::unique_ptr<CResultSet> AskDataServer(std::string call) {
+    CKestroServer* server = CISList::GetServer();
+    if (!server) return nullptr;
+    int unused = 0;
+    return std::unique_ptr<CResultSet>(server->QueryDataEx(call, &unused));
+}
+
 CResultSet* CISList::QueryConnected(std::string call) {
     if (!s_server) return nullptr;
     int unused = 0;

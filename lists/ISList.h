@@ -149,3 +149,7 @@ private:
 
     static CKestroServer* s_server;
 };
+
+// A query on the data server of the lists (CISList::GetServer) while
+// connected; null without a server or a reply.
+std::unique_ptr<CResultSet> AskDataServer(std::string call);

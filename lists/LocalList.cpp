@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr const char* kUntitled = "(untitled)";
-
 bool IsUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 
 } // namespace

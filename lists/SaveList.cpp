@@ -14,14 +14,6 @@ using session_text::EqualNoCase;
 
 CKestroServer* Server() { return CISList::GetServer(); }
 
-// A query on the data server while connected; null without a reply.
-std::unique_ptr<CResultSet> Ask(std::string call) {
-    CKestroServer* server = Server();
-    if (!server) return nullptr;
-    int unused = 0;
-    return std::unique_ptr<CResultSet>(server->QueryDataEx(call, &unused));
-}
-
 int Update(std::string call) {
     CKestroServer* server = Server();
     return server ? server->Update(call, kServerData) : -1;
@@ -68,7 +60,7 @@ void CSaveListModel::FillFrom(const CISList& list) {
 
 std::vector<SAVE_LIST_ENTRY> CSaveListModel::LookUp(const char* name, const char* textColumn, const char* idColumn,
                                                     std::vector<SAVE_LIST_ENTRY> fallback) {
-    std::unique_ptr<CResultSet> reply = Ask(CallBuilder("lookup").Str(name).Text());
+    std::unique_ptr<CResultSet> reply = AskDataServer(CallBuilder("lookup").Str(name).Text());
     if (!reply) return fallback;
     std::vector<SAVE_LIST_ENTRY> entries;
     for (int r = 0; r < reply->GetStoredRowCount(); ++r) {
@@ -164,14 +156,14 @@ bool CSaveListModel::Accept(int typeIndex, int accessIndex, int* accessIndexOut,
 
 void CSaveListModel::MakeDefault() {
     if (m_listId >= 1)
-        Ask(CallBuilder("set_default").Str("def_list_id").Int(m_listId).Text());
+        AskDataServer(CallBuilder("set_default").Str("def_list_id").Int(m_listId).Text());
     else
         m_makeDefaultPending = 1;
 }
 
 void CSaveListModel::TagAllSubstitute() {
     if (m_listId >= 1)
-        Ask(CallBuilder("set_default").Str("tag_all_list_id").Int(m_listId).Text());
+        AskDataServer(CallBuilder("set_default").Str("tag_all_list_id").Int(m_listId).Text());
     else
         m_tagAllPending = 1;
 }
@@ -210,19 +202,19 @@ void CSaveListModel::LoadFilterAlarms() {
     }
     const std::string allItems = CallBuilder("work_filter_view_detail").Int(1).Text();
     std::unique_ptr<CResultSet> items =
-        Ask(m_showAllFilterItems ? allItems
-                                 : CallBuilder("filter_alarm_view")
-                                       .Int(0)
-                                       .Null()
-                                       .Str("FILTER_ITEM")
-                                       .Str("ADHOC")
-                                       .Null()
-                                       .Null()
-                                       .Text());
+        AskDataServer(m_showAllFilterItems ? allItems
+                                           : CallBuilder("filter_alarm_view")
+                                                 .Int(0)
+                                                 .Null()
+                                                 .Str("FILTER_ITEM")
+                                                 .Str("ADHOC")
+                                                 .Null()
+                                                 .Null()
+                                                 .Text());
     // No default items on the first fill: every item of the work filter.
     if ((!items || items->GetStoredRowCount() == 0) && !m_alarmsLoaded && !m_showAllFilterItems) {
         m_showAllFilterItems = 1;
-        items = Ask(allItems);
+        items = AskDataServer(allItems);
     }
     if (items) {
         const bool hasIds = items->FindColumn("filter_id") >= 0;
@@ -233,8 +225,14 @@ void CSaveListModel::LoadFilterAlarms() {
             m_alarms.push_back(std::move(a));
         }
         m_filterItems = std::move(items);
-        std::unique_ptr<CResultSet> states = Ask(
-            CallBuilder("filter_alarm_view").Int(m_listId).Null().Str("LIST_FILTER_ITEM").Null().Null().Null().Text());
+        std::unique_ptr<CResultSet> states = AskDataServer(CallBuilder("filter_alarm_view")
+                                                               .Int(m_listId)
+                                                               .Null()
+                                                               .Str("LIST_FILTER_ITEM")
+                                                               .Null()
+                                                               .Null()
+                                                               .Null()
+                                                               .Text());
         if (states && hasIds) {
             for (int r = 0; r < states->GetStoredRowCount(); ++r) {
                 const int id = std::atoi(states->GetField(r, "filter_id").c_str());
@@ -393,8 +391,10 @@ SAVE_LIST_OUTCOME RunSaveListSequence(CISList& list, const CSaveListModel& d, Sa
     // Save As names the list by the number the last update gave.
     const int defaultId = saveAs ? last : listId;
     if (defaultId > 0) {
-        if (d.m_makeDefaultPending) Ask(CallBuilder("set_default").Str("def_list_id").Int(defaultId).Text());
-        if (d.m_tagAllPending) Ask(CallBuilder("set_default").Str("tag_all_list_id").Int(defaultId).Text());
+        if (d.m_makeDefaultPending)
+            AskDataServer(CallBuilder("set_default").Str("def_list_id").Int(defaultId).Text());
+        if (d.m_tagAllPending)
+            AskDataServer(CallBuilder("set_default").Str("tag_all_list_id").Int(defaultId).Text());
     }
     out.listId = listId;
     return out;

@@ -9,13 +9,6 @@
 
 namespace {
 
-std::unique_ptr<CResultSet> Ask(std::string call) {
-    CKestroServer* server = CISList::GetServer();
-    if (!server) return nullptr;
-    int unused = 0;
-    return std::unique_ptr<CResultSet>(server->QueryDataEx(call, &unused));
-}
-
 std::string DocViewCall(int setId) {
     CallBuilder call("doc_view");
     call.Str("LIST");
@@ -40,7 +33,7 @@ void CGetListModel::Open() {
     } else {
         m_categories.push_back("Most Recent");
         m_setIds.push_back(0);
-        if (std::unique_ptr<CResultSet> sets = Ask(CallBuilder("doc_view_sets").Text())) {
+        if (std::unique_ptr<CResultSet> sets = AskDataServer(CallBuilder("doc_view_sets").Text())) {
             for (int r = 0; r < sets->GetStoredRowCount(); ++r) {
                 if (!session_text::EqualNoCase(sets->GetFieldView(r, "doc_type"), "list")) continue;
                 m_categories.push_back(sets->GetField(r, "set_desc"));
@@ -60,7 +53,7 @@ void CGetListModel::ChooseCategory(int index) {
 
 void CGetListModel::Fill(int setId) {
     m_titles.clear();
-    m_lists = Ask(DocViewCall(setId));
+    m_lists = AskDataServer(DocViewCall(setId));
     if (!m_lists || m_lists->GetStoredRowCount() == 0) {
         m_lists.reset();
         return;
@@ -122,16 +115,21 @@ bool LoadListVersion(CISList& list, int listId, int mode, int fromDate, int toDa
     list.EnsureInstance();
     std::unique_ptr<CResultSet> reply;
     if (mode == PreviousVersion)
-        reply = Ask(CallBuilder("work_list_load_history").Int(list.m_instanceId).Int(listId).Int(1).Int(toDate).Text());
+        reply = AskDataServer(CallBuilder("work_list_load_history")
+                                  .Int(list.m_instanceId)
+                                  .Int(listId)
+                                  .Int(1)
+                                  .Int(toDate)
+                                  .Text());
     else
-        reply = Ask(CallBuilder("work_list_load_changes")
-                        .Int(list.m_instanceId)
-                        .Int(listId)
-                        .Int(1)
-                        .Str(mode == Deletions ? "DELETIONS" : "ADDITIONS")
-                        .Int(fromDate)
-                        .Int(toDate)
-                        .Text());
+        reply = AskDataServer(CallBuilder("work_list_load_changes")
+                                  .Int(list.m_instanceId)
+                                  .Int(listId)
+                                  .Int(1)
+                                  .Str(mode == Deletions ? "DELETIONS" : "ADDITIONS")
+                                  .Int(fromDate)
+                                  .Int(toDate)
+                                  .Text());
     const int row = CISList::FindInstanceRow(reply.get(), list.m_instanceId);
     if (row < 0) return false;
     int count = 0;

@@ -23,14 +23,12 @@ int ReportRightsOf(std::string_view rights) {
     return 0;
 }
 
-namespace {
-int IntOf(std::string_view text) { return std::atoi(std::string(text).c_str()); }
-} // namespace
+int ReportIntOf(std::string_view text) { return std::atoi(std::string(text).c_str()); }
 
 s_IR_VIEWINFO s_IR_VIEWINFO::FromRow(const CResultSet& reply, int row) {
     s_IR_VIEWINFO v;
     auto number = [&](const char* name, int& out) {
-        if (reply.FindColumn(name) >= 0) out = IntOf(reply.GetFieldView(row, name));
+        if (reply.FindColumn(name) >= 0) out = ReportIntOf(reply.GetFieldView(row, name));
     };
     number("report_id", v.reportId);
     number("report_view_id", v.viewId);
@@ -54,7 +52,7 @@ void CISReport::Reset() {
 void CISReport::TakeRow(const CResultSet& list, int row) {
     m_title = list.GetField(row, "Report Title");
     m_name = list.GetField(row, "Report Name");
-    m_rowLimit = IntOf(list.GetFieldView(row, "Row Limit"));
+    m_rowLimit = ReportIntOf(list.GetFieldView(row, "Row Limit"));
     m_owner = EqualsNoCaseR(list.GetFieldView(row, "Owner"), "yes");
     m_rights = ReportRightsOf(list.GetFieldView(row, "Rights"));
 }
@@ -70,7 +68,7 @@ void CISReport::LoadByName(CKestroServer& server, const std::string& name, const
         const bool match = !name.empty() ? EqualsNoCaseR(list->GetFieldView(r, "Report Name"), name)
                                          : EqualsNoCaseR(list->GetFieldView(r, "Report Title"), title);
         if (!match) continue;
-        m_reportId = IntOf(list->GetCellView(r, 0));
+        m_reportId = ReportIntOf(list->GetCellView(r, 0));
         TakeRow(*list, r);
         return;
     }
@@ -84,7 +82,7 @@ void CISReport::Load(CKestroServer& server, int reportId, int viewId) {
     std::string call = reportcall::ReportList();
     if (std::unique_ptr<CResultSet> list(server.QueryData(call)); list) {
         for (int r = 0; r < list->GetStoredRowCount(); ++r)
-            if (IntOf(list->GetCellView(r, 0)) == reportId) {
+            if (ReportIntOf(list->GetCellView(r, 0)) == reportId) {
                 TakeRow(*list, r);
                 break;
             }
@@ -94,7 +92,8 @@ void CISReport::Load(CKestroServer& server, int reportId, int viewId) {
     std::unique_ptr<CResultSet> views(server.Query(call, 0));
     if (!views) return;
     for (int r = 0; r < views->GetStoredRowCount(); ++r)
-        if (views->FindColumn("report_view_id") >= 0 && IntOf(views->GetFieldView(r, "report_view_id")) == viewId) {
+        if (views->FindColumn("report_view_id") >= 0 &&
+            ReportIntOf(views->GetFieldView(r, "report_view_id")) == viewId) {
             const std::string desc = views->GetField(r, "report_view_desc");
             if (!desc.empty()) m_title = desc;
             break;

@@ -15,6 +15,8 @@ class CResultSet;
 // "read_only" 2, "public" 3, "shared d&e" 4, anything else 0.
 int ReportRightsOf(std::string_view rights);
 bool EqualsNoCaseR(std::string_view a, std::string_view b);
+// The number a reply cell begins with (as atoi: 0 when none).
+int ReportIntOf(std::string_view text);
 
 // One view of a server report (a "report_view_views" row).
 struct s_IR_VIEWINFO {

@@ -5,12 +5,6 @@
 
 #include <strings.h>
 
-#include <cstdlib>
-
-namespace {
-int IntOf(std::string_view s) { return std::atoi(std::string(s).c_str()); }
-} // namespace
-
 void CReportComboModel::Fill() {
     m_entries = {" <default report>", " <new report>"};
     m_reportIds.clear();
@@ -24,8 +18,8 @@ void CReportComboModel::Fill() {
         const std::string title = reply->GetField(r, "Report Title");
         if (EqualsNoCaseR(title, "(untitled)")) continue;
         m_entries.push_back(title);
-        m_reportIds.push_back(IntOf(reply->GetCellView(r, 0)));
-        m_listIds.push_back(IntOf(reply->GetFieldView(r, "List ID")));
+        m_reportIds.push_back(ReportIntOf(reply->GetCellView(r, 0)));
+        m_listIds.push_back(ReportIntOf(reply->GetFieldView(r, "List ID")));
     }
     m_list = std::move(reply);
 }
@@ -48,7 +42,7 @@ CReportComboModel::Choice CReportComboModel::Choose(int index, int activeCount, 
     if (e < 0 || e >= static_cast<int>(m_reportIds.size())) return Choice::Nothing;
     const int id = m_reportIds[static_cast<std::size_t>(e)];
     int r = -1;
-    if (m_list && e < m_list->GetStoredRowCount()) r = IntOf(m_list->GetCellView(e, 0));
+    if (m_list && e < m_list->GetStoredRowCount()) r = ReportIntOf(m_list->GetCellView(e, 0));
     if (r == id) {
         report->Reset();
         report->m_reportId = r;

@@ -49,9 +49,7 @@ ConfigListSettings g_listSettings;
 
 namespace {
 
-const char kSettings[] = "Settings";
 const char kPaths[] = "Paths";
-const char kQuoteMonitors[] = "Quote Monitors";
 const char kAlarmNotify[] = "Alarm Notify";
 const char kSnapshot[] = "Snapshot";
 

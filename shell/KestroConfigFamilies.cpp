@@ -23,13 +23,11 @@ public:
     FamilySave() : ProfileBatch(theApp.m_profile) {}
 };
 
-const char kSettings[] = "Settings";
-const char kQuoteMonitors[] = "Quote Monitors";
 const char kStockTicker[] = "Stock Ticker";
 const char kSnapQuote[] = "Snap Quote";
 const char kChartTemplates[] = "Chart Templates";
 const char kTickCharts[] = "Tick Charts";
-const char kTimeFrames[] = "Time Frames";
+const char kTimeFramesSection[] = "Time Frames";
 
 // Keys of the numbered switches, from number 1, and the value a number
 // outside each family reads as.
@@ -514,11 +512,12 @@ void CKestroConfig::LoadTimeFrames(CViewBars* bars) {
         for (int tf = 0; tf < 3; ++tf)
             for (int v = 0; v < CViewBars::kViewLengths; ++v)
                 bars->SetViewBars(v, tf,
-                                  GetProfileInt(kTimeFrames, Format("%s %d", kTimeFrameNames[tf], v + 1),
+                                  GetProfileInt(kTimeFramesSection,
+                                                Format("%s %d", kTimeFrameNames[tf], v + 1),
                                                 kTimeFrameDefaults[tf][v]));
         bars->Recompute();
     }
-    for (int i = 0; i < 3; ++i) m_viewExpanded[i] = GetProfileInt(kTimeFrames, ViewExpandedKey(i), 1);
+    for (int i = 0; i < 3; ++i) m_viewExpanded[i] = GetProfileInt(kTimeFramesSection, ViewExpandedKey(i), 1);
 }
 
 void CKestroConfig::SaveTimeFrames(const CViewBars* bars) {
@@ -526,10 +525,10 @@ void CKestroConfig::SaveTimeFrames(const CViewBars* bars) {
     if (bars) {
         for (int tf = 0; tf < 3; ++tf)
             for (int v = 0; v < CViewBars::kViewLengths; ++v)
-                WriteProfileInt(kTimeFrames, Format("%s %d", kTimeFrameNames[tf], v + 1),
+                WriteProfileInt(kTimeFramesSection, Format("%s %d", kTimeFrameNames[tf], v + 1),
                                 bars->GetViewBars(v, tf));
     }
-    for (int i = 0; i < 3; ++i) WriteProfileInt(kTimeFrames, ViewExpandedKey(i), m_viewExpanded[i]);
+    for (int i = 0; i < 3; ++i) WriteProfileInt(kTimeFramesSection, ViewExpandedKey(i), m_viewExpanded[i]);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers of the settings object: the C conversions with 32-bit
-// results, printf-style formatting, and Windows-1252 letter case.
+// results, printf-style formatting, and Windows-1252 letter case; and the
+// sections of the settings file that more than one of its sources reads.
 #include "server/ResultSet.h"
 
 #include <cstdint>
@@ -29,5 +30,9 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
 // Blanks (space and tab) removed from both ends.
 std::string_view TrimBlanks(std::string_view text);
+
+// Sections of the settings file.
+inline constexpr char kSettings[] = "Settings";
+inline constexpr char kQuoteMonitors[] = "Quote Monitors";
 
 } // namespace kestro_config

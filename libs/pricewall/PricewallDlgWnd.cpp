@@ -3,7 +3,7 @@
 #include "libs/pricewall/AlarmInfo.h"
 #include "libs/pricewall/PricewallCore.h"
 #include "libs/pricewall/QuoteFields.h"
-#include "platform/base/Codepage.h"
+#include "libs/pricewall/WndText.h"
 #include "platform/base/FileNames.h"
 #include "platform/ui/CanvasPictures.h"
 #include "platform/ui/ExistingFileChoice.h"
@@ -30,14 +30,6 @@
 #include <cstdlib>
 
 namespace {
-
-wxString FromCp(const std::string& s) { return wxString::FromUTF8(pv::Cp1252ToUtf8(s)); }
-std::string ToCp(const wxString& s) { return pv::Utf8ToCp1252(s.ToStdString(wxConvUTF8)); }
-wxString FromPath(const std::string& p) {
-    const wxString text = wxString::FromUTF8(p.data(), p.size());
-    return text.empty() && !p.empty() ? FromCp(p) : text;
-}
-std::string ToPath(const wxString& p) { return std::string(p.utf8_str()); }
 
 COLORREF FromColour(const wxColour& c) { return RGB(c.Red(), c.Green(), c.Blue()); }
 

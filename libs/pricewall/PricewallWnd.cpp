@@ -5,7 +5,7 @@
 
 #include "libs/pricewall/MonitorPrint.h"
 #include "libs/pricewall/PricewallDlgWnd.h"
-#include "platform/base/Codepage.h"
+#include "libs/pricewall/WndText.h"
 #include "platform/base/Printers.h"
 #include "platform/base/Prompt.h"
 #include "platform/gfx/PrinterCanvas.h"
@@ -24,10 +24,6 @@
 #include <ctime>
 
 namespace {
-
-wxString FromCp(const std::string& s) { return wxString::FromUTF8(pv::Cp1252ToUtf8(s)); }
-std::string ToCp(const wxString& s) { return pv::Utf8ToCp1252(s.ToStdString(wxConvUTF8)); }
-std::string ToPath(const wxString& p) { return std::string(p.utf8_str()); }
 
 wxRect ToWx(const pv::gfx::Rect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 

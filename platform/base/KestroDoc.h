@@ -13,6 +13,9 @@ public:
     CKestroDoc& operator=(const CKestroDoc&) = default;
     virtual ~CKestroDoc() = default;
 
+    // The title of a document that has none of its own.
+    static constexpr const char* kUntitled = "(untitled)";
+
     // Reads the file into the object; on success the path is remembered and
     // the modified flag cleared.
     virtual bool LoadFile(const std::string& path) = 0;
@@ -45,7 +48,7 @@ public:
 
     // Set directly by the derived documents.
     std::string m_path;
-    std::string m_title = "(untitled)";
+    std::string m_title = kUntitled;
     int m_docId = 0;
     bool m_titleFromFileName = true;
     bool m_modified = false;

@@ -24,6 +24,12 @@ std::string ToCp(const wxString& text) {
     return pv::Utf8ToCp1252(std::string(text.utf8_str()));
 }
 
+wxArrayString FromCpList(const std::vector<std::string>& texts) {
+    wxArrayString out;
+    for (const std::string& s : texts) out.Add(FromCp(s));
+    return out;
+}
+
 wxString FromPath(const std::string& path) {
     const wxString text = wxString::FromUTF8(path.data(), path.size());
     return text.empty() && !path.empty() ? FromCp(path) : text;

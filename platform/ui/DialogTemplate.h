@@ -4,11 +4,13 @@
 // need more room than the template allows, so nothing is ever clipped.
 // Data exchange binds controls to member variables (text as Windows-1252
 // bytes, flags, selection indexes) through validators.
+#include <wx/arrstr.h>
 #include <wx/dialog.h>
 #include <wx/geometry.h>
 #include <wx/validate.h>
 
 #include <string>
+#include <vector>
 
 namespace pv::ui {
 
@@ -53,6 +55,8 @@ private:
 // Windows-1252 bytes to a toolkit string and back.
 wxString FromCp(const std::string& text);
 std::string ToCp(const wxString& text);
+// Each text (Windows-1252 bytes) as a toolkit string, in order.
+wxArrayString FromCpList(const std::vector<std::string>& texts);
 // A path of the file system to a toolkit string and back. A path is the
 // system's own bytes (UTF-8, as the environment and the file choosers give
 // it), never Windows-1252 text: a folder or file named with a character
