@@ -4,9 +4,10 @@
 # (GCC), optimised with debug information. The run command (scripts/demo.sh)
 # builds it before it starts the program, and the test command
 # (scripts/test.sh) builds it beside the tests, so CI compiles what the run
-# command compiles. The libraries compile in batches of eight sources (unity
-# build, as in the test build): the deliverables took 1,500 CPU-seconds so
-# against 3,280 source by source.
+# command compiles. The libraries compile in batches of 32 sources (unity
+# build, as in the test build): the deliverables took 1,500 CPU-seconds in
+# batches of eight against 3,280 source by source, and a quarter less again
+# in batches of 32.
 # Its debug information is the minimal kind (-g1): the functions, what was
 # inlined where, and the line tables, so a backtrace in a debugger, a crash
 # report, perf and heaptrack still name every frame with its file and line;

@@ -12,9 +12,10 @@ bash scripts/setup-deps.sh
 # measures an optimised build). Line tables only (-g1): the sanitizers'
 # reports keep file and line, and compiling takes a quarter less.
 # No optimisation (-O0): the libraries compiled in half the CPU time they took
-# at -O1 (720 CPU-seconds against 1,410 on eight cores), and the tests ran no
-# slower (412 s against 467 with six jobs): their time goes to the toolkit,
-# the display server and the stand-in, not to the program's own code.
+# at -O1, the whole build cold in 1,650 CPU-seconds against 2,035 on eight
+# cores, and the window tests took only 7 % more CPU time: theirs goes to the
+# toolkit, the display server and the stand-in more than to the program's
+# own code.
 # The libraries compile in batches of 32 sources and each test program as one
 # translation unit (unity build): less than half their compile time.
 # Clang compiles this build (scripts/setup-deps.sh installs it for the fuzz
