@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/base/Prompt.h"
 #include "server/CallBuilder.h"
@@ -54,11 +55,7 @@ std::unique_ptr<CResultSet> AskDataServer(std::string call) {
     return std::unique_ptr<CResultSet>(server->QueryDataEx(call, &unused));
 }
 
-CResultSet* CISList::QueryConnected(std::string call) {
-    if (!s_server) return nullptr;
-    int unused = 0;
-    return s_server->QueryDataEx(call, &unused);
-}
+CResultSet* CISList::QueryConnected(std::string call) { return AskDataServer(std::move(call)).release(); }
 
 CISList& CISList::operator=(const CISList& other) {
     if (this == &other) return *this;
