@@ -457,19 +457,6 @@ protected:
         sim.MouseClick();
         EXPECT_TRUE(WaitGone("Customize")) << Titles();
     }
-    // The screen inside `box`, once two reads a moment apart agree.
-    static wxImage Settled(const wxRect& box) {
-        wxImage last, now;
-        uitest::PumpUntil(
-            [&] {
-                last = now;
-                now = uitest::ScreenImage(box);
-                return !uitest::PumpUntil([] { return false; }, 300) && Differences(now, last) == 0;
-            },
-            10000);
-        return now;
-    }
-
     // "Configure Quick Buttons" (330 by 196 units).
     static constexpr const char* kQuickDlg = "Configure Quick Buttons";
     const wxSize kQuickSize{330, 196};

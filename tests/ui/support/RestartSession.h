@@ -300,6 +300,10 @@ protected:
             OverDialog(title);
             Key('a', wxMOD_CONTROL);
             uitest::TypeText(name);
+            // Enter waits for what was typed to show: the save chooser's
+            // Save stays greyed a moment after its name is typed, and
+            // Enter then does nothing.
+            Settled(BoxOf(title));
             Key(WXK_RETURN);
             if (WaitGone(title)) return true;
         }
@@ -330,6 +334,7 @@ protected:
             Key('l', wxMOD_CONTROL);
             Key('a', wxMOD_CONTROL);
             uitest::TypeText(name);
+            Settled(BoxOf(title));
             Key(WXK_RETURN);
             if (WaitGone(title)) return true;
         }
@@ -369,6 +374,18 @@ protected:
         for (int i = 0; i < a.GetWidth() * a.GetHeight() * 3; ++i)
             differ += a.GetData()[i] != b.GetData()[i];
         return differ;
+    }
+    // The screen inside `box`, once two reads a moment apart agree.
+    static wxImage Settled(const wxRect& box) {
+        wxImage last, now;
+        uitest::PumpUntil(
+            [&] {
+                last = now;
+                now = uitest::ScreenImage(box);
+                return !uitest::PumpUntil([] { return false; }, 300) && Differences(now, last) == 0;
+            },
+            10000);
+        return now;
     }
     // Whether the stand-in was called with a call that starts with `call`.
     bool Called(const std::string& call) const {
