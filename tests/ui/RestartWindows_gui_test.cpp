@@ -178,18 +178,6 @@ protected:
         }
         return picture;
     }
-    // A part of the screen once two reads a moment apart are the same.
-    static wxImage Settled(const std::function<wxImage()>& read) {
-        wxImage last, now;
-        uitest::PumpUntil(
-            [&] {
-                last = now;
-                now = read();
-                return !uitest::PumpUntil([] { return false; }, 300) && Differences(now, last) == 0;
-            },
-            10000);
-        return now;
-    }
 };
 
 // The position monitor: the "Position 1" sheet detached into a window of

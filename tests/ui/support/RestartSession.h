@@ -375,17 +375,22 @@ protected:
             differ += a.GetData()[i] != b.GetData()[i];
         return differ;
     }
-    // The screen inside `box`, once two reads a moment apart agree.
-    static wxImage Settled(const wxRect& box) {
+    // A picture of a part of the screen (`read`), once two reads a moment
+    // apart agree.
+    static wxImage Settled(const std::function<wxImage()>& read) {
         wxImage last, now;
         uitest::PumpUntil(
             [&] {
                 last = now;
-                now = uitest::ScreenImage(box);
+                now = read();
                 return !uitest::PumpUntil([] { return false; }, 300) && Differences(now, last) == 0;
             },
             10000);
         return now;
+    }
+    // The screen inside `box`, once two reads a moment apart agree.
+    static wxImage Settled(const wxRect& box) {
+        return Settled([&box] { return uitest::ScreenImage(box); });
     }
     // Whether the stand-in was called with a call that starts with `call`.
     bool Called(const std::string& call) const {
