@@ -54,11 +54,15 @@ using uitest::ClickButton;
 // A real click in the middle of a grid cell (0-based row and column).
 void ClickCell(wxGrid* grid, int row, int col, int button = wxMOUSE_BTN_LEFT) {
     grid->MakeCellVisible(row, col);
-    uitest::PumpUntil([&] { return grid->IsVisible(row, col, true); });
+    // The click goes to the cell's middle: that must show (a cell wider or
+    // taller than the pane never shows whole).
+    const auto middle = [&] {
+        const wxRect cell = grid->CellToRect(row, col);
+        return grid->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+    };
+    ASSERT_TRUE(uitest::PumpUntil([&] { return grid->GetGridWindow()->GetClientRect().Contains(middle()); }));
     uitest::Pump(2);
-    const wxRect cell = grid->CellToRect(row, col);
-    const wxPoint at = grid->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
-    uitest::Click(grid->GetGridWindow(), at, button);
+    uitest::Click(grid->GetGridWindow(), middle(), button);
 }
 
 class FramePeer : public uitest::MainFrameSuite {

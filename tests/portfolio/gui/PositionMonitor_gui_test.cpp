@@ -82,8 +82,11 @@ private:
 void TypeInto(wxWindow* dialog, int id, const std::string& text) {
     auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id));
     ASSERT_NE(field, nullptr);
+    // The display delivers the keys after the click, in order, so they go
+    // where the click put the caret. (On a display with no window manager
+    // the dialog is never the active window, so neither HasFocus nor
+    // FindFocus would report the field: the value typed is the check.)
     uitest::Click(field, wxPoint(field->GetClientSize().x / 2, field->GetClientSize().y / 2));
-    uitest::PumpUntil([field] { return field->HasFocus(); }, 2000);
     uitest::PressKey('A', wxMOD_CONTROL);
     uitest::TypeText(text);
     ASSERT_TRUE(uitest::PumpUntil([&] { return field->GetValue() == wxString(text); }));
