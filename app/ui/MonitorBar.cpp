@@ -17,6 +17,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/DockHost.h"
 #include "platform/ui/ModalState.h"
+#include "platform/ui/ScrollBarRoom.h"
 #include "portfolio/PMonitorWnd.h"
 #include "quotes/QuoteHub.h"
 #include "res/CommandIds.h"
@@ -80,7 +81,10 @@ CMonitorBar::CMonitorBar(wxWindow* parent, CMainFrame* frame) : wxPanel(parent, 
     m_scroll->Bind(wxEVT_SCROLL_THUMBTRACK, [this](wxScrollEvent& e) {
         if (CPricewallWnd* m = GetMonitor(ActiveMonitor())) m->ScrollToColumn(e.GetPosition());
     });
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    // Made smaller than the tabs and the scroll bar need (its neighbours
+    // dragged over it), the bar clips them: the toolkit draws no scroll bar
+    // in less than its least size.
+    auto* sizer = new pv::ui::LeastSizeBoxSizer(wxVERTICAL);
     sizer->Add(m_tabs, 1, wxEXPAND);
     sizer->Add(m_scroll, 0, wxEXPAND);
     SetSizer(sizer);

@@ -16,4 +16,9 @@ void PlaceWithScrollBarRoom(wxWindow* window, const wxRect& rect) {
     window->SetSize(rect.x, rect.y, room.x, room.y);
 }
 
+void LeastSizeBoxSizer::RepositionChildren(const wxSize& minSize) {
+    m_size.IncTo(minSize);
+    wxBoxSizer::RepositionChildren(minSize);
+}
+
 } // namespace pv::ui

@@ -8,6 +8,7 @@
 // whose room is computed from its parent's size (a parent made small, a bar
 // dragged short) is placed through here.
 #include <wx/gdicmn.h>
+#include <wx/sizer.h>
 
 class wxWindow;
 
@@ -22,5 +23,18 @@ wxSize ScrollBarRoom(const wxSize& size);
 // Places `window` at `rect`, each side at least the least room of scroll
 // bars: a parent with less room clips it.
 void PlaceWithScrollBarRoom(wxWindow* window, const wxRect& rect);
+
+// A box sizer that lays its windows out in no less than its least size (what
+// their own least sizes add up to): in a window made smaller than that they
+// are clipped, where a plain box sizer squeezes them below what they need (a
+// scroll bar of its own, given a pixel). Use it only where each window's
+// least size is set: a window's least size defaults to its best one.
+class LeastSizeBoxSizer : public wxBoxSizer {
+public:
+    using wxBoxSizer::wxBoxSizer;
+
+protected:
+    void RepositionChildren(const wxSize& minSize) override;
+};
 
 } // namespace pv::ui

@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/listctrl.h>
+#include <wx/scrolbar.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
@@ -167,6 +168,25 @@ TEST_F(MonitorBarPeer, ASavedMonitorGoesLiveTakesATypedSymbolAndComesBackAfterAR
     EXPECT_EQ(Symbols(mon), (std::vector<std::string>{"IBM", "MSFT", "INTC"}));
     EXPECT_EQ(bar->GetTabWnd()->GetTabControl()->GetLabel(0), "Tech");
     ASSERT_TRUE(uitest::PumpUntil([&] { return Live(mon, "INTC"); }, 10000));
+}
+
+// The bar made shorter and narrower than its tabs and its scroll bar need
+// (its neighbours dragged over it, a small main window): it is clipped,
+// and its scroll bar keeps the room the toolkit draws it in. (Squeezed, the
+// scroll bar took a pixel, and the toolkit reported each layout.)
+TEST_F(MonitorBarPeer, ABarMadeTooSmallClipsItsScrollBarRatherThanCrushingIt) {
+    ASSERT_TRUE(Open(false));
+    wxWindow* host = bar->GetParent();
+    wxScrollBar* scroll = bar->GetScrollBar();
+    const wxSize least = scroll->GetMinSize();
+    ASSERT_GE(least.x, 1);
+    ASSERT_GE(least.y, 1);
+    for (const wxSize small : {wxSize(host->GetSize().x, 1), wxSize(1, 1), wxSize(1, host->GetSize().y)}) {
+        host->SetSize(small);
+        uitest::Pump(5);
+        EXPECT_GE(scroll->GetSize().x, least.x) << small.x << "x" << small.y;
+        EXPECT_GE(scroll->GetSize().y, least.y) << small.x << "x" << small.y;
+    }
 }
 
 TEST_F(MonitorBarPeer, CopyToAndLoadFromTheBrowseList) {
