@@ -35,6 +35,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/ListEdits.h"
+#include "platform/ui/ScrollBarRoom.h"
 #include "platform/ui/SymbolKeys.h"
 #include "platform/ui/ExistingFileChoice.h"
 
@@ -366,13 +367,17 @@ void CIListView::LayoutBar() {
     m_back->SetSize(0, d, kButtonSize, kButtonSize);
     m_forward->SetSize(13, d, kButtonSize, kButtonSize);
     m_title->SetSize(kButtonsWidth, 0, std::max(0, size.x - kButtonsWidth), m_lineHeight);
+    // In a bar made smaller than that, the list and the thumbnails keep the
+    // room of their scroll bars, and the bar clips them.
     const wxRect body(0, m_lineHeight, size.x, std::max(0, size.y - m_lineHeight));
-    m_list->SetSize(body);
-    m_thumbs->SetSize(body);
+    pv::ui::PlaceWithScrollBarRoom(m_list, body);
+    pv::ui::PlaceWithScrollBarRoom(m_thumbs, body);
     m_thumbs->UpdateExtent();
 }
 
 wxListCtrl* CIListView::GetList() const { return m_list; }
+
+wxWindow* CIListView::GetThumbnails() const { return m_thumbs; }
 
 int CIListView::RowsPerPage() const { return m_list->GetCountPerPage(); }
 

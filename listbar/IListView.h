@@ -45,9 +45,10 @@ public:
     void RunCommand(int id);
     // The selected row, -1 for none.
     int SelectedRow() const;
-    // The list control and the title (tests look at them).
+    // The list control, the thumbnails and the title (tests look at them).
     class CListCtrl;
     wxListCtrl* GetList() const;
+    wxWindow* GetThumbnails() const;
     wxStaticText* GetTitleLine() const { return m_title; }
     CFindDlg* GetFindDlg() const { return m_findDlg; }
     // Draws one thumbnail (the program installs the chart engine's); null:

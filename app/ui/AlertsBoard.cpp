@@ -5,6 +5,7 @@
 #include "app/ui/ProgressDlg.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/ScrollBarRoom.h"
 #include "platform/ui/SymbolKeys.h"
 #include "quotes/QuoteHub.h"
 #include "server/KestroServer.h"
@@ -212,7 +213,10 @@ CMsgBoard::CMsgBoard(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     });
     m_list = new CAlarmList(this, 1, 1);
     m_list->freeRow = [this](CMsgItem* item) { m_items.erase(item); };
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    // Made smaller than the list's scroll bars need (its neighbours dragged
+    // over the bar), the board clips the list.
+    m_list->SetMinSize(pv::ui::ScrollBarRoom(wxSize()));
+    auto* sizer = new pv::ui::LeastSizeBoxSizer(wxVERTICAL);
     sizer->Add(m_list, 1, wxEXPAND);
     SetSizer(sizer);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});

@@ -29,6 +29,8 @@
 #include "platform/base/Prompt.h"
 #include "tests/listbar/ListBarSuite.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/DockHost.h"
+#include "platform/ui/ScrollBarRoom.h"
 #include "tests/ui/support/DialogChecks.h"
 #include "tests/ui/support/RealInput.h"
 #include "tests/ui/support/WxTestEnv.h"
@@ -409,5 +411,50 @@ TEST_F(ListBarGui, TheKeypadsEnterEndsASymbolEntryAsReturnDoes) {
         ASSERT_TRUE(uitest::PumpUntil([&] { return theApp.m_activeList.m_count == count; }, 15000));
         EXPECT_EQ(bar->Core().GetRowSymbol(count - 1), wxString(symbol).Upper().ToStdString());
         EXPECT_EQ(list->GetEditControl(), nullptr);
+    }
+}
+
+// The bar made smaller than its list needs (its neighbours dragged over it,
+// a small main window): the list and the thumbnails keep the room of their
+// scroll bars, and the bar clips them. (Squeezed to a few pixels, the list's
+// scroll bars got less than they need, and the toolkit reported it.)
+TEST_F(ListBarGui, ABarMadeTooSmallClipsItsListRatherThanCrushingIt) {
+    ShowStoredList(70000);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->Core().RowsLoaded() > 0; }, 15000));
+    wxWindow* host = bar->GetParent();
+    const int width = host->GetSize().x, height = host->GetSize().y;
+    for (const wxSize small : {wxSize(30, 30), wxSize(width, 20), wxSize(1, 1), wxSize(1, height)}) {
+        host->SetSize(small);
+        uitest::Pump(10);
+        for (wxWindow* scrolled : {static_cast<wxWindow*>(bar->GetList()), bar->GetThumbnails()}) {
+            EXPECT_GE(scrolled->GetSize().x, pv::ui::kLeastScrolledSide) << small.x << "x" << small.y;
+            EXPECT_GE(scrolled->GetSize().y, pv::ui::kLeastScrolledSide) << small.x << "x" << small.y;
+        }
+    }
+}
+
+// Every bar of the main window shown, then made smaller than what it holds
+// (its neighbours dragged over it, a small main window), one at a time:
+// none gives a scroll bar less than it needs, which the toolkit would
+// report. (The alerts board's list and the quote monitors' scroll bar were
+// squeezed by their box sizers, the list bar's list by its own layout.)
+TEST_F(ListBarGui, EveryBarMadeTooSmallClipsWhatItHolds) {
+    ShowStoredList(70000);
+    pv::ui::DockHost& docks = frame->Docks();
+    for (int id : docks.BarIds()) docks.ShowBar(id, true);
+    docks.Update();
+    uitest::Pump(20);
+    for (int id : docks.BarIds()) {
+        wxWindow* host = docks.GetBarWindow(id);
+        ASSERT_NE(host, nullptr) << id;
+        const wxSize was = host->GetSize();
+        for (const wxSize small : {wxSize(30, 30), wxSize(was.x, 20), wxSize(20, was.y), wxSize(1, 1)}) {
+            SCOPED_TRACE(docks.GetBarTitle(id).ToStdString() + " at " + std::to_string(small.x) + "x" +
+                         std::to_string(small.y));
+            host->SetSize(small);
+            uitest::Pump(5);
+        }
+        host->SetSize(was);
+        uitest::Pump(5);
     }
 }
