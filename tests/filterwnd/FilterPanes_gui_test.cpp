@@ -54,8 +54,9 @@ using uitest::ClickButton;
 // A real click in the middle of a grid cell (0-based row and column).
 void ClickCell(wxGrid* grid, int row, int col, int button = wxMOUSE_BTN_LEFT) {
     grid->MakeCellVisible(row, col);
-    // The click goes to the cell's middle: that must show (a cell wider or
-    // taller than the pane never shows whole).
+    // The click goes to the cell's middle: that must show. (A cell of the
+    // last column may never show whole: the grid scrolls in whole steps and
+    // stops short of its right edge.)
     const auto middle = [&] {
         const wxRect cell = grid->CellToRect(row, col);
         return grid->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
