@@ -63,13 +63,16 @@ fi
 
 # Starts one Xvfb on a free display number, left in `started`. A number
 # another server holds (its lock file, or Xvfb refusing it) is skipped.
+# Keys do not repeat (-r): a test's press and release are two requests, and
+# on a loaded machine the test may be held up between them longer than the
+# repeat delay; the display would then press the key again by itself.
 start_display() {
   local tries d pid
   for tries in $(seq 40); do
     d=$((1000 + RANDOM % 30000))
     if [ -e "/tmp/.X$d-lock" ] || [ -e "/tmp/.X11-unix/X$d" ]; then continue; fi
     xauth -q -f "$PV_DISPLAY_AUTH" add ":$d" . "$(mcookie)"
-    Xvfb ":$d" -screen 0 "$screen" -nolisten tcp -auth "$PV_DISPLAY_AUTH" \
+    Xvfb ":$d" -screen 0 "$screen" -nolisten tcp -r -auth "$PV_DISPLAY_AUTH" \
       -displayfd 3 3>"$dir/ready.$d" </dev/null >/dev/null 2>"$dir/log.$d" &
     pid=$!
     while kill -0 "$pid" 2>/dev/null && [ ! -s "$dir/ready.$d" ]; do sleep 0.02; done

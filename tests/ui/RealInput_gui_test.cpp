@@ -12,6 +12,7 @@
 #include <wx/file.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 namespace {
@@ -56,6 +57,35 @@ TEST(RealInputGui, ADoubleClickStaysOneWhileTheProgramIsBusy) {
             << "no double click with the program busy " << busyMs << " ms at a time";
         EXPECT_EQ(s.doubleClicks, 1) << busyMs;
     }
+}
+
+// A key whose release comes late (the test's process held up between the
+// press and the release on a loaded machine) is pressed once: the test
+// displays repeat no key. (With the display's repeat, an Enter that closed a
+// file chooser pressed the list editor's button again and opened another.)
+TEST(RealInputGui, AKeyReleasedLateIsPressedOnce) {
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "keys", wxPoint(0, 0), wxSize(400, 300));
+    wxWindow* window = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
+    int presses = 0;
+    window->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_RETURN) ++presses;
+    });
+    frame->Show();
+    ASSERT_TRUE(uitest::WaitPlaced(window));
+    uitest::KeysFollowPointer();
+    uitest::MovePointer(window, wxPoint(100, 100));
+    window->SetFocus();
+    uitest::Pump(5);
+    wxUIActionSimulator sim;
+    sim.KeyDown(WXK_RETURN);
+    // longer than any repeat delay a display starts with (660 ms)
+    uitest::PumpUntil([] { return false; }, 1200);
+    sim.KeyUp(WXK_RETURN);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return presses > 0; }, 3000));
+    uitest::Pump(10);
+    EXPECT_EQ(presses, 1);
+    frame->Destroy();
+    uitest::Pump();
 }
 
 // A message of the toolkit's own (here a file it cannot open) fails the test
