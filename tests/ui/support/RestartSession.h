@@ -353,20 +353,7 @@ protected:
     // The screen inside that part, once two reads a moment apart are the
     // same (a list may still be filling).
     wxImage DialogPart(const std::string& title, const wxSize& size, const wxRect& part) const {
-        const wxRect screen = DialogScreenRect(title, size, part);
-        wxImage last;
-        wxImage now;
-        uitest::PumpUntil(
-            [&] {
-                last = now;
-                now = uitest::ScreenImage(screen);
-                if (uitest::PumpUntil([] { return false; }, 300)) return true;
-                return last.IsOk() && now.IsOk() &&
-                       std::equal(now.GetData(), now.GetData() + now.GetWidth() * now.GetHeight() * 3,
-                                  last.GetData());
-            },
-            10000);
-        return now;
+        return Settled(DialogScreenRect(title, size, part));
     }
     static int Differences(const wxImage& a, const wxImage& b) {
         if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return -1;
