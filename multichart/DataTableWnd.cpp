@@ -4,6 +4,7 @@
 #include "shell/KestroApp.h"
 #include "data/ChartData.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/Notebook.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -155,7 +156,7 @@ void CDataTableView::Fill(CDataTableDoc& doc) {
 CDataTableFrame::CDataTableFrame(pv::ui::MdiClient* client, std::unique_ptr<CDataTableDoc> doc, const std::string& title)
     : pv::ui::MdiChildFrame(client, FromCp(title)), m_doc(std::move(doc)) {
     const wxSize body = GetBody()->GetClientSize();
-    m_tabs = new wxNotebook(GetBody(), kDataTableFirstSheetId, wxPoint(0, 0),
+    m_tabs = new pv::ui::Notebook(GetBody(), kDataTableFirstSheetId, wxPoint(0, 0),
                             wxSize(std::max(body.x, 200), std::max(body.y, 120)), wxNB_BOTTOM);
     GetBody()->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         const wxSize s = GetBody()->GetClientSize();

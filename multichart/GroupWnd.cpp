@@ -6,6 +6,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/Notebook.h"
 #include "platform/ui/SymbolKeys.h"
 #include "res/Resources.h"
 #include "server/CallBuilder.h"
@@ -247,7 +248,7 @@ CGroupFrame::CGroupFrame(pv::ui::MdiClient* client, std::unique_ptr<CGroupDoc> d
     : pv::ui::MdiChildFrame(client, "Group Breakdown"), m_doc(std::move(doc)) {
     // A size of its own from the start: a notebook or scroll bar laid out
     // in nothing upsets the toolkit.
-    m_tabs = new wxNotebook(GetBody(), 59648, wxDefaultPosition, wxSize(480, 360), wxNB_BOTTOM);
+    m_tabs = new pv::ui::Notebook(GetBody(), 59648, wxDefaultPosition, wxSize(480, 360), wxNB_BOTTOM);
     m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& e) {
         const int index = e.GetSelection();
         if (index < 0) return;

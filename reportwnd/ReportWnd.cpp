@@ -14,6 +14,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/GridShared.h"
 #include "platform/ui/ModalState.h"
+#include "platform/ui/Notebook.h"
 #include "platform/ui/PrintJob.h"
 #include "reportwnd/ReportDialogs.h"
 #include "reports/ReportPrint.h"
@@ -632,7 +633,7 @@ void CReportView::SaveView() {
 CReportFrame::CReportFrame(pv::ui::MdiClient* client, std::unique_ptr<CISReportDoc> doc)
     : pv::ui::MdiChildFrame(client, "IReport"), m_doc(std::move(doc)) {
     const wxSize body = GetBody()->GetClientSize();
-    m_tabs = new wxNotebook(GetBody(), wxID_ANY, wxPoint(0, 0), wxSize(std::max(body.x, 200), std::max(body.y, 120)),
+    m_tabs = new pv::ui::Notebook(GetBody(), wxID_ANY, wxPoint(0, 0), wxSize(std::max(body.x, 200), std::max(body.y, 120)),
                             wxNB_BOTTOM);
     GetBody()->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         const wxSize s = GetBody()->GetClientSize();

@@ -31,6 +31,7 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
@@ -193,6 +194,55 @@ TEST_F(ReportWindowPeer, PickSwitchSortAndChart) {
             if (dynamic_cast<CChartFrame*>(child)) return true;
         return false;
     }, 8000)) << ::testing::PrintToString(prompt_.texts) << " key " << key;
+}
+
+// A view named at length (the Save View dialog takes any name) keeps its
+// sheet in the window: the tab shows the name's start, the window's title all
+// of it, and the strip never asks for more room than the window has. A window
+// then made small clips the strip rather than squeezing it (the toolkit
+// reports a notebook given less than it needs).
+TEST_F(ReportWindowPeer, AViewNamedAtLengthKeepsItsSheetInTheWindow) {
+    charts_ = std::make_unique<uitest::ChartDataScope>(*standin_);
+    CReportFrame* report = OpenReport("Momentum Leaders");
+    ASSERT_NE(report, nullptr);
+    CReportView* first = report->View(0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return first->GetNumberRows() == 25; }, 8000));
+    wxNotebook* tabs = report->Tabs();
+    const auto least = [tabs] {
+        int width = 0, height = 0;
+        gtk_widget_get_preferred_width(tabs->m_widget, &width, nullptr);
+        gtk_widget_get_preferred_height(tabs->m_widget, &height, nullptr);
+        return wxSize(width, height);
+    };
+    report->SetNormalRect(wxRect(20, 20, 700, 420));
+    uitest::Pump(5);
+    const std::string name(200, 'W');
+    // renamed, and a new view named so too (a page added with that name)
+    report->SetTabName(first, name);
+    first->RunCommand(reportwnd::kNewView);
+    ASSERT_EQ(report->ViewCount(), 4);
+    report->SetTabName(report->View(3), name + " 2");
+    uitest::Pump(5);
+    EXPECT_EQ(report->GetTitle(), name + " 2");
+    EXPECT_EQ(tabs->GetPageText(0), name);
+    const wxSize body = report->GetBody()->GetClientSize();
+    EXPECT_LE(least().x, body.x);
+    EXPECT_EQ(tabs->GetSize(), body);
+    // the sheet and its scroll bars inside the window
+    EXPECT_LE(report->View(3)->GetScreenRect().GetRight(), report->GetBody()->GetScreenRect().GetRight());
+
+    // Made smaller than the strip, then as small as a window gets: the
+    // strip keeps what it needs.
+    for (const wxSize small : {wxSize(220, 160), wxSize(90, 80)}) {
+        report->SetNormalRect(wxRect(wxPoint(20, 20), small));
+        uitest::Pump(5);
+        EXPECT_GE(tabs->GetSize().x, least().x) << small.x;
+        EXPECT_GE(tabs->GetSize().y, least().y) << small.x;
+    }
+    report->SetNormalRect(wxRect(20, 20, 700, 420));
+    uitest::Pump(5);
+    EXPECT_EQ(tabs->GetSize(), report->GetBody()->GetClientSize());
+    uitest::Snapshot(report, "report-long-view-name");
 }
 
 // The commands of a loaded report, in a suite of their own.
