@@ -157,7 +157,7 @@ CDataTableFrame::CDataTableFrame(pv::ui::MdiClient* client, std::unique_ptr<CDat
     : pv::ui::MdiChildFrame(client, FromCp(title)), m_doc(std::move(doc)) {
     const wxSize body = GetBody()->GetClientSize();
     m_tabs = new pv::ui::Notebook(GetBody(), kDataTableFirstSheetId, wxPoint(0, 0),
-                            wxSize(std::max(body.x, 200), std::max(body.y, 120)), wxNB_BOTTOM);
+                                  wxSize(std::max(body.x, 200), std::max(body.y, 120)), wxNB_BOTTOM);
     GetBody()->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         const wxSize s = GetBody()->GetClientSize();
         if (s.x >= 60 && s.y >= 60) m_tabs->SetSize(0, 0, s.x, s.y);

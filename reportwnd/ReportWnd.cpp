@@ -633,8 +633,8 @@ void CReportView::SaveView() {
 CReportFrame::CReportFrame(pv::ui::MdiClient* client, std::unique_ptr<CISReportDoc> doc)
     : pv::ui::MdiChildFrame(client, "IReport"), m_doc(std::move(doc)) {
     const wxSize body = GetBody()->GetClientSize();
-    m_tabs = new pv::ui::Notebook(GetBody(), wxID_ANY, wxPoint(0, 0), wxSize(std::max(body.x, 200), std::max(body.y, 120)),
-                            wxNB_BOTTOM);
+    m_tabs = new pv::ui::Notebook(GetBody(), wxID_ANY, wxPoint(0, 0),
+                                  wxSize(std::max(body.x, 200), std::max(body.y, 120)), wxNB_BOTTOM);
     GetBody()->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         const wxSize s = GetBody()->GetClientSize();
         // The tab strip needs room of its own: a window too small for it keeps its last size.

@@ -15,7 +15,8 @@ GtkLabel* LabelIn(GtkWidget* widget) {
     if (!GTK_IS_CONTAINER(widget)) return nullptr;
     GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
     GtkLabel* found = nullptr;
-    for (GList* c = children; c && !found; c = c->next) found = LabelIn(GTK_WIDGET(c->data));
+    for (GList* c = children; c && !found; c = c->next)
+        found = LabelIn(GTK_WIDGET(c->data));
     g_list_free(children);
     return found;
 }
@@ -53,7 +54,8 @@ void Notebook::FitTab(size_t n) {
     gtk_widget_get_preferred_width(m_widget, &leastWidth, nullptr);
     gtk_widget_get_preferred_height(m_widget, &leastHeight, nullptr);
     const wxSize size = GetSize();
-    if (size.x < leastWidth || size.y < leastHeight) SetSize(wxSize(std::max(size.x, leastWidth), std::max(size.y, leastHeight)));
+    if (size.x < leastWidth || size.y < leastHeight)
+        SetSize(wxSize(std::max(size.x, leastWidth), std::max(size.y, leastHeight)));
 }
 
 } // namespace pv::ui
