@@ -2,6 +2,7 @@
 
 #include "platform/base/HeapTrim.h"
 #include "platform/ui/MdiLayout.h"
+#include "platform/ui/ScrollBarRoom.h"
 
 #include <wx/control.h>
 #include <wx/dcclient.h>
@@ -606,12 +607,7 @@ MdiChildFrame::MdiChildFrame(MdiClient* client, const wxString& title, const wxR
         if (kids.GetCount() == 1 && !m_body->GetSizer()) {
             wxWindow* only = kids.GetFirst()->GetData();
             wxSize size = m_body->GetClientSize();
-            if (only->m_widget) {
-                int leastWidth = 0, leastHeight = 0;
-                gtk_widget_get_preferred_width(only->m_widget, &leastWidth, nullptr);
-                gtk_widget_get_preferred_height(only->m_widget, &leastHeight, nullptr);
-                size.IncTo(wxSize(leastWidth, leastHeight));
-            }
+            size.IncTo(ToolkitLeastSize(only));
             // a panel laid out by a sizer: the least size its sizer lays
             // its windows out in (a sizer squeezes them below their own)
             if (wxSizer* laidOut = only->GetSizer()) size.IncTo(laidOut->GetMinSize());

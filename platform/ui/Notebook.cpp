@@ -1,5 +1,7 @@
 #include "platform/ui/Notebook.h"
 
+#include "platform/ui/ScrollBarRoom.h"
+
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -50,12 +52,12 @@ void Notebook::FitTab(size_t n) {
     gtk_widget_get_preferred_width(widget, nullptr, &whole);
     gtk_widget_set_size_request(widget, std::min(whole, kMostTabWidth), -1);
 
-    int leastWidth = 0, leastHeight = 0;
-    gtk_widget_get_preferred_width(m_widget, &leastWidth, nullptr);
-    gtk_widget_get_preferred_height(m_widget, &leastHeight, nullptr);
-    const wxSize size = GetSize();
-    if (size.x < leastWidth || size.y < leastHeight)
-        SetSize(wxSize(std::max(size.x, leastWidth), std::max(size.y, leastHeight)));
+    wxSize size = GetSize();
+    const wxSize least = ToolkitLeastSize(this);
+    if (size.x < least.x || size.y < least.y) {
+        size.IncTo(least);
+        SetSize(size);
+    }
 }
 
 } // namespace pv::ui

@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollBarRoom.h"
 
+#include <gtk/gtk.h>
 #include <wx/window.h>
 
 namespace pv::ui {
@@ -14,6 +15,15 @@ void PlaceWithScrollBarRoom(wxWindow* window, const wxRect& rect) {
     if (!window) return;
     const wxSize room = ScrollBarRoom(rect.GetSize());
     window->SetSize(rect.x, rect.y, room.x, room.y);
+}
+
+wxSize ToolkitLeastSize(wxWindow* window) {
+    int width = 0, height = 0;
+    if (window && window->m_widget) {
+        gtk_widget_get_preferred_width(window->m_widget, &width, nullptr);
+        gtk_widget_get_preferred_height(window->m_widget, &height, nullptr);
+    }
+    return wxSize(width, height);
 }
 
 void LeastSizeBoxSizer::RepositionChildren(const wxSize& minSize) {

@@ -23,6 +23,9 @@ wxSize ScrollBarRoom(const wxSize& size);
 // Places `window` at `rect`, each side at least the least room of scroll
 // bars: a parent with less room clips it.
 void PlaceWithScrollBarRoom(wxWindow* window, const wxRect& rect);
+// The least size the toolkit lays `window` out in (a tab strip, a scroll
+// bar, a label); (0, 0) for a window without a widget of its own.
+wxSize ToolkitLeastSize(wxWindow* window);
 
 // A box sizer that lays its windows out in no less than its least size (what
 // their own least sizes add up to): in a window made smaller than that they
