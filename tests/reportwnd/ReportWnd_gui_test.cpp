@@ -12,6 +12,7 @@
 #include "platform/base/Codepage.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/ScrollBarRoom.h"
 #include "platform/ui/WxEventLoop.h"
 #include "reportwnd/QueryWnd.h"
 #include "reportwnd/ReportWnd.h"
@@ -31,7 +32,6 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
@@ -208,12 +208,7 @@ TEST_F(ReportWindowPeer, AViewNamedAtLengthKeepsItsSheetInTheWindow) {
     CReportView* first = report->View(0);
     ASSERT_TRUE(uitest::PumpUntil([&] { return first->GetNumberRows() == 25; }, 8000));
     wxNotebook* tabs = report->Tabs();
-    const auto least = [tabs] {
-        int width = 0, height = 0;
-        gtk_widget_get_preferred_width(tabs->m_widget, &width, nullptr);
-        gtk_widget_get_preferred_height(tabs->m_widget, &height, nullptr);
-        return wxSize(width, height);
-    };
+    const auto least = [tabs] { return pv::ui::ToolkitLeastSize(tabs); };
     report->SetNormalRect(wxRect(20, 20, 700, 420));
     uitest::Pump(5);
     const std::string name(200, 'W');
