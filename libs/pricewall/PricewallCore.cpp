@@ -800,12 +800,10 @@ bool CPricewallCore::OnKeyDown(unsigned key, unsigned repeat, bool shift, bool c
         if (m_bScrollRows) {
             const int maxFirst = std::max(0, m_nRows - m_nVisRows);
             const int moveBy = key == VK_NEXT ? m_nVisRows : -m_nVisRows;
-            m_nFirstRow = std::clamp(m_nFirstRow + moveBy, 0, maxFirst);
             int row = r + moveBy;
             row = std::clamp(row, 0, R - 1);
             m_nActiveCell = colTop + row;
-            m_view->ScrollRowsTo(m_nFirstRow);
-            m_view->InvalidateAll();
+            ScrollFirstTo(m_nFirstRow, std::clamp(m_nFirstRow + moveBy, 0, maxFirst), true);
             return true;
         }
         SetActiveCell(key == VK_NEXT ? colTop + R - 1 : colTop, true);
@@ -828,15 +826,26 @@ bool CPricewallCore::OnSysKeyDown(unsigned key) {
     const int R = std::max(m_nRows, 1), C = std::max(m_nCols, 1);
     const int step = std::max(m_nFullCols, 1);
     const int maxFirst = std::max(0, C - step);
-    const int moved = std::clamp(m_nFirstCol + (key == VK_NEXT ? step : -step), 0, maxFirst) - m_nFirstCol;
-    m_nFirstCol += moved;
     if (m_nActiveCell >= 0) {
         const int col = std::clamp(m_nActiveCell / R + (key == VK_NEXT ? step : -step), 0, C - 1);
         m_nActiveCell = col * R + m_nActiveCell % R;
     }
-    m_view->ScrollColsTo(m_nFirstCol);
-    m_view->InvalidateAll();
+    ScrollFirstTo(m_nFirstCol, std::clamp(m_nFirstCol + (key == VK_NEXT ? step : -step), 0, maxFirst), false);
     return true;
+}
+
+void CPricewallCore::ScrollFirstTo(int& first, int to, bool rows) {
+    // The view scrolls from where it shows now (its pixels, its scroll bar
+    // and the host's); told the new place after it was taken, it saw no
+    // move and did nothing of that.
+    if (to != first) {
+        if (rows)
+            m_view->ScrollRowsTo(to);
+        else
+            m_view->ScrollColsTo(to);
+        first = to;
+    }
+    m_view->InvalidateAll();
 }
 
 void CPricewallCore::OnLButtonDown(int flat, bool shift, bool ctrlOrTab) {
@@ -969,6 +978,9 @@ bool CPricewallCore::LoadMonitor(const std::string& asked) {
     m_nSelAnchor = m_nSelFirst = m_nSelLast = 0;
     m_strFileName = path;
     if (!m_strTitle.empty()) m_view->SetWindowText(m_strTitle);
+    // The fields, the font and the alert flags just read set the cells'
+    // widths and height: measured again before anything is laid out.
+    m_view->RecalcFormat();
     // The symbol index always describes the cells just read; only a monitor
     // with a hub subscribes.
     ReactivateQuotes();

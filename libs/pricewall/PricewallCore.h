@@ -324,6 +324,9 @@ public:
     EditCellState m_edit;
 
 private:
+    // Moves the first visible row (`rows`) or column `first` to `to`
+    // through the view, then repaints.
+    void ScrollFirstTo(int& first, int to, bool rows);
     struct Bulk;
     RTQUOTE* Subscribe(const std::string& symbol);
     void Unsubscribe(const std::string& symbol);

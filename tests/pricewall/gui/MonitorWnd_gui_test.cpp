@@ -32,6 +32,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -310,6 +312,101 @@ TEST_F(MonitorWndGui, ScrollingMovesPixelsAndTheSheetChangesPresetAndColours) {
     const wxBitmap after = mon->Picture();
     EXPECT_EQ(Pixel(after, inside), RGB(0, 0, 200));
     SaveMonitorPicture(after, "monitor-window-sheet-colours");
+}
+
+// A monitor given another quote format, a larger font and no alert flags,
+// saved, is read back by a new monitor (as a start reads it, and through
+// Load > File...) and shows the same cells: the widths and the height come
+// from what the file holds, not from the new monitor's defaults (which cut
+// "-0.76%" to "-0." and ran the symbol into the price).
+TEST_F(MonitorWndGui, AMonitorReadFromItsFileShowsWhatItShowedWhenSaved) {
+    const auto quote = [&](CPricewallWnd* m) {
+        m->SetOnTrade(3);
+        for (const auto& [s, last, change] : {std::tuple{"GOOG", 113.28f, -0.87f}, std::tuple{"IBM", 101.5f, 1.5f}}) {
+            hub->Quote(s) = MakeQuote(s, last, change, 250000.f, last - change);
+            pv::PostMessage(m->GetSafeHwnd(), WM_QUOTE_CHANGE, 0, reinterpret_cast<pv::LPARAM>(&hub->Quote(s)));
+        }
+        ASSERT_TRUE(uitest::PumpUntil([&] {
+            return m->GetCell(1) && m->GetCell(1)->m_fLast > 0 && m->GetCell(0)->m_fLast > 0 && !m->UpdatePending();
+        }));
+        m->Refresh();
+        uitest::Pump(3);
+    };
+    for (const char* s : {"GOOG", "IBM"}) mon->AddSymbol(s, -1);
+    mon->m_nQuoteFormat = 2;  // "Sym, Last, Chg, %Chg"
+    mon->m_font.height = -22;
+    mon->m_bAlertFlags = false;
+    mon->RecalcFormat();
+    mon->RecalcLayout(0, 0);
+    ASSERT_NO_FATAL_FAILURE(quote(mon));
+    const MonitorLayout made = mon->Layout();
+    const wxImage shown = mon->Picture().ConvertToImage();
+    const std::string file = profile.Folder() + "/wide.qmn";
+    ASSERT_TRUE(mon->SaveMonitor(file));
+
+    for (const bool byCommand : {false, true}) {
+        SCOPED_TRACE(byCommand ? "Load > File..." : "read at start");
+        mon->Destroy();
+        mon = new CPricewallWnd;
+        ASSERT_TRUE(mon->Create(frame, 3100, "Monitor 1"));
+        frame->GetSizer()->Add(mon, 1, wxEXPAND);
+        frame->Layout();
+        ASSERT_TRUE(uitest::PumpUntil([&] { return mon->IsShownOnScreen() && mon->m_nVisRows > 1; }));
+        mon->SetQuoteFactory(hub->GetSafeHwnd());
+        if (byCommand) {
+            mon->m_chooseFile = [&](const FileDialogRequest&, std::string& path) {
+                path = file;
+                return true;
+            };
+            mon->OnCommand(ID_MONITOR_LOAD);
+        } else {
+            ASSERT_TRUE(mon->LoadMonitor(file));
+        }
+        ASSERT_NO_FATAL_FAILURE(quote(mon));
+        EXPECT_EQ(mon->Layout().m_nCellWidth, made.m_nCellWidth);
+        EXPECT_EQ(mon->Layout().m_nCellHeight, made.m_nCellHeight);
+        const wxImage again = mon->Picture().ConvertToImage();
+        ASSERT_EQ(again.GetSize(), shown.GetSize());
+        EXPECT_EQ(std::memcmp(again.GetData(), shown.GetData(),
+                              static_cast<size_t>(shown.GetWidth() * shown.GetHeight() * 3)),
+                  0);
+    }
+}
+
+// Alt+Page Down and Alt+Page Up in a monitor wider than its window turn a
+// page of columns: the view and the active cell move, and the scroll bar
+// and the host's (PWN_HSCROLL) follow; the picture is that of a full paint.
+TEST_F(MonitorWndGui, AltPageKeysTurnPagesOfColumns) {
+    for (int i = 0; i < 120; ++i) mon->AddSymbol("S" + std::to_string(i), -1);
+    mon->RecalcLayout(0, 0);
+    mon->ActivateScroll(0, 1);
+    mon->Refresh();
+    uitest::Pump();
+    const int page = mon->m_nFullCols, rows = mon->m_nRows;
+    ASSERT_GT(page, 0);
+    ASSERT_GT(mon->m_nCols, 2 * page);
+    uitest::Click(mon, CellPoint(1));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return mon->m_nActiveCell == 1; }));
+    for (const auto& [key, first] : {std::pair{WXK_PAGEDOWN, page}, std::pair{WXK_PAGEDOWN, 2 * page},
+                                     std::pair{WXK_PAGEUP, page}}) {
+        host.notes.clear();
+        uitest::PressKey(key, wxMOD_ALT);
+        ASSERT_TRUE(uitest::PumpUntil([&, first = first] { return mon->m_nFirstCol == first; })) << first;
+        EXPECT_EQ(mon->m_nActiveCell, first * rows + 1);
+        EXPECT_EQ(mon->GetScrollPos(wxHORIZONTAL), first);
+        EXPECT_EQ(host.Codes(), std::vector<unsigned>{PWN_HSCROLL});
+        uitest::Pump();
+        const wxImage turned = mon->Picture().ConvertToImage();
+        mon->Refresh();
+        wxSizeEvent resize(mon->GetSize());
+        mon->GetEventHandler()->ProcessEvent(resize);
+        uitest::Pump();
+        const wxImage full = mon->Picture().ConvertToImage();
+        ASSERT_EQ(turned.GetSize(), full.GetSize());
+        EXPECT_EQ(std::memcmp(turned.GetData(), full.GetData(),
+                              static_cast<size_t>(full.GetWidth() * full.GetHeight() * 3)),
+                  0);
+    }
 }
 
 TEST_F(MonitorWndGui, APropertySheetWithoutAlarmsAndPrintingToPdf) {
