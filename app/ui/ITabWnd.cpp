@@ -213,6 +213,13 @@ void CITabCtrl::OnLeftDown(wxMouseEvent& event) {
 CITabWnd::CITabWnd(wxWindow* parent, wxWindowID id, long tabStyle)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE) {
     m_tabs = new CITabCtrl(this, kTabCtrlId, tabStyle);
+    // In a sizer it needs no more than its strip: a page reaches up past its
+    // top when it is shorter (LayoutPages). Unset, its least size would be
+    // its best one, the room its pages last had, and a bar made shorter
+    // would push the strip off its bottom edge.
+    wxSize least = pv::ui::ToolkitLeastSize(m_tabs);
+    least.IncTo(wxSize(1, m_tabs->m_tabHeight));
+    SetMinSize(least);
     Bind(wxEVT_SIZE, &CITabWnd::OnSize, this);
 }
 

@@ -12,6 +12,7 @@
 #include "libs/tapeline/TickerWnd.h"
 #include "lists/DocMonitorLists.h"
 #include "platform/base/FileNames.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Printf.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
@@ -276,8 +277,25 @@ void CMonitorBar::LoadMonitors() {
         const std::string& file = m_files[static_cast<std::size_t>(record)];
         if (!m || file.empty()) continue;
         if (g_hQuoteFactory) m->SetQuoteFactory(g_hQuoteFactory);
-        if (m->LoadMonitor(file) && !m->m_strTitle.empty()) ShowTitle(record);
+        if (m->LoadMonitor(file)) {
+            if (!m->m_strTitle.empty()) ShowTitle(record);
+        } else if (const std::string found = pv::FindFileAnyCase(file); std::filesystem::exists(found)) {
+            // Said as Load > File... says it; the file stays as it is and
+            // stays the tab's (SaveMonitors).
+            pv::MessageBox("The quote monitor file " + pv::FileNameText(found) + " could not be read (" +
+                               (m->LastError().empty() ? std::string("not a monitor file") : m->LastError()) +
+                               ") and was not loaded; it is kept as it is.",
+                           pv::MB_OK | pv::MB_ICONEXCLAMATION);
+        }
     }
+}
+
+bool CMonitorBar::KeepsUnreadFile(const std::string& savedFile, const std::string& ownFile, bool modified) {
+    // A tab whose saved file was not read at this start (damaged, or the
+    // load declined) and that the user left as it was keeps that file,
+    // unwritten: saved as a new monitor, it would be named in its place.
+    return !modified && ownFile.empty() && !savedFile.empty() &&
+           std::filesystem::exists(pv::FindFileAnyCase(savedFile));
 }
 
 void CMonitorBar::HubReady(pv::HWND hub) {
@@ -360,7 +378,8 @@ bool CMonitorBar::SaveMonitors(bool allowCancel) {
         if (CPricewallWnd* m = QuoteMonitorOf(record)) {
             ++number;
             const bool modified = m->m_bModified;
-            if (SaveMonitorTab(*m, number)) saved.file = m->m_strFileName;
+            if (!KeepsUnreadFile(saved.file, m->m_strFileName, modified) && SaveMonitorTab(*m, number))
+                saved.file = m->m_strFileName;
             if (modified) UploadStopsAndLimits(*m, refused);
         } else if (PositionMonitorOf(record)) {
             SavePositionTab(record, ++positionNumber, saved);

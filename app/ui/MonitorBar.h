@@ -155,6 +155,10 @@ private:
     void CopyToBrowseList(CPricewallWnd* m);
     void LoadListInto(CPricewallWnd* m, int instanceId);
     std::string DefaultFile(int number) const;
+    // Whether a tab keeps its saved file `savedFile` at the close without
+    // writing it: the file is there, but the tab's window holds none of its
+    // own (`ownFile`: not read at this start) and was not changed.
+    static bool KeepsUnreadFile(const std::string& savedFile, const std::string& ownFile, bool modified);
     // Saves a changed or never saved quote monitor (the `number`-th in display
     // order) to its file; true when its file holds it (also when unchanged).
     bool SaveMonitorTab(CPricewallWnd& m, int number);

@@ -254,7 +254,8 @@ void CMonitorBar::SavePositionTab(int record, int number, SAVED_TAB& saved) {
     saved.serverDoc = m->m_bServerList != 0;
     saved.serverListId = m->m_bServerList ? m->m_ServerList.listId : 0;
     if (!m->m_bModified) {
-        if (!m->m_bServerList) saved.file = m->m_strFilePath;
+        if (!m->m_bServerList && !KeepsUnreadFile(saved.file, m->m_strFilePath, false))
+            saved.file = m->m_strFilePath;
         return;
     }
     // A sheet that was never saved gets a file of its own in the folder.

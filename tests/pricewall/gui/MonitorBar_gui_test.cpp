@@ -37,6 +37,7 @@
 #include "tests/support/FeedSimProcess.h"
 #include "tests/support/StandinSuite.h"
 #include "tests/ui/support/DialogChecks.h"
+#include "tests/platform_base/support/TempDir.h"
 #include "platform/base/Prompt.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -187,6 +189,85 @@ TEST_F(MonitorBarPeer, ABarMadeTooSmallClipsItsScrollBarRatherThanCrushingIt) {
         EXPECT_GE(scroll->GetSize().x, least.x) << small.x << "x" << small.y;
         EXPECT_GE(scroll->GetSize().y, least.y) << small.x << "x" << small.y;
     }
+}
+
+// A cell edited, then the bar made shorter (the row of bars below it
+// raised): the tab strip and the scroll bar stay inside the bar at each
+// height, and a click on another tab shows its monitor. (The tab window's
+// least size was its best one, the room its pages had when the edit ended:
+// the strip went below the bar's edge.)
+TEST_F(MonitorBarPeer, TheTabStripStaysInAShortenedBar) {
+    ASSERT_TRUE(Open(false));
+    CPricewallWnd* mon = bar->GetMonitor(0);
+    CPricewallWnd* second = bar->AddMonitorTab("");
+    ASSERT_NE(second, nullptr);
+    ClickTab(0);
+    wxRect cell;
+    ASSERT_TRUE(mon->GetVisibleCellRect(0, cell));
+    uitest::DoubleClick(mon, cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return mon->GetEditor() != nullptr; }));
+    uitest::TypeText("ibm");
+    uitest::PressKey(WXK_RETURN);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return mon->GetEditor() == nullptr && !mon->m_symbolMap.empty(); }));
+    wxWindow* host = bar->GetParent();
+    CITabCtrl* strip = bar->GetTabWnd()->GetTabControl();
+    for (const int height : {290, 160, 80}) {
+        host->SetSize(wxSize(host->GetSize().x, height));
+        uitest::Pump(5);
+        const wxRect inside = bar->GetScreenRect();
+        EXPECT_TRUE(inside.Contains(strip->GetScreenRect())) << height;
+        EXPECT_TRUE(inside.Contains(bar->GetScrollBar()->GetScreenRect())) << height;
+    }
+    int tab = 0;
+    while (bar->GetTabWnd()->GetPage(tab) != second) ++tab;
+    ClickTab(tab);
+    EXPECT_TRUE(second->IsShownOnScreen());
+}
+
+constexpr int kNewMenuItem = 10;
+
+// The saved files of a quote tab and a position tab, each cut in half: the
+// start says what it could not read, and the close leaves both files as
+// they are and the settings naming them (before, the quote tab was saved
+// as "Monitor 2.QMN" and named that, the position tab named no file).
+TEST_F(MonitorBarPeer, SavedFilesThatCannotBeReadAreSaidAndKept) {
+    g_config.SetDocumentsPath(profile.Folder(), 1);
+    const std::string docs = g_config.GetDocumentsPath();
+    const std::string quoteFile = docs + "Monitor 1.QMN", positionFile = docs + "Position 1.PMN";
+    {
+        CPricewallCore saved;
+        for (const char* s : {"IBM", "MSFT", "INTC"}) saved.AddSymbol(s, -1);
+        ASSERT_TRUE(saved.SaveMonitor(quoteFile));
+    }
+    std::filesystem::copy_file(std::string(PV_SOURCE_DIR) + "/fuzz/corpus/positionfile/sample.pmn", positionFile);
+    std::map<std::string, std::string> cut;
+    for (const std::string& file : {quoteFile, positionFile}) {
+        const std::string whole = pvtest::ReadFile(file);
+        cut[file] = whole.substr(0, whole.size() / 2);
+        pvtest::WriteFile(file, cut[file]);
+    }
+    g_config.SetNumMonitors(2);
+    g_config.SetMonitorType(1, 0);
+    g_config.SetMonitor(1, quoteFile);
+    g_config.SetMonitorType(2, 1);
+    g_config.SetMonitor(2, positionFile);
+    uitest::PromptScope prompts;
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(bar->GetMonitor(0)->m_symbolMap.empty());
+    const auto said = [&](const std::string& name) {
+        return std::any_of(prompts.prompt.texts.begin(), prompts.prompt.texts.end(),
+                           [&](const std::string& t) { return t.find(name) != std::string::npos; });
+    };
+    EXPECT_TRUE(said("Monitor 1.QMN could not be read (damaged monitor file)")) << ::testing::PrintToString(prompts.prompt.texts);
+    EXPECT_TRUE(said("Position 1.PMN")) << ::testing::PrintToString(prompts.prompt.texts);
+    // A new monitor from the menu: the close has tabs to save.
+    ChooseFromMenu(bar->GetMonitor(0), kNewMenuItem, 0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetMonitorCount() == 2; }));
+    Close();
+    EXPECT_EQ(g_config.GetNumMonitors(), 3);
+    EXPECT_EQ(g_config.GetMonitor(1), quoteFile);
+    EXPECT_EQ(g_config.GetMonitor(2), positionFile);
+    for (const auto& [file, bytes] : cut) EXPECT_EQ(pvtest::ReadFile(file), bytes) << file;
 }
 
 TEST_F(MonitorBarPeer, CopyToAndLoadFromTheBrowseList) {
@@ -359,7 +440,7 @@ TEST_F(MonitorBarPeer, TheMonitorsProgressBoxEndsAnOpenSymbolEntryFirst) {
 
 // Menu 999 from the keyboard: "New" is the tenth item, "Remove Monitor"
 // the eleventh, "Detach" / "Re-Attach" the twelfth.
-constexpr int kMenuNew = 10, kMenuRemove = 11, kMenuDetach = 12;
+constexpr int kMenuNew = kNewMenuItem, kMenuRemove = 11, kMenuDetach = 12;
 
 // One scenario of 20 to 35 s under the sanitizers on a loaded 8-core machine:
 // each step needs the tabs, ids and detached bar the earlier steps left, up to
