@@ -322,18 +322,22 @@ TEST_F(MonitorWndGui, ScrollingMovesPixelsAndTheSheetChangesPresetAndColours) {
 TEST_F(MonitorWndGui, AMonitorReadFromItsFileShowsWhatItShowedWhenSaved) {
     const auto quote = [&](CPricewallWnd* m) {
         m->SetOnTrade(3);
-        for (const auto& [s, last, change] : {std::tuple{"GOOG", 113.28f, -0.87f}, std::tuple{"IBM", 101.5f, 1.5f}}) {
+        for (const auto& [s, last, change] :
+             {std::tuple{"GOOG", 113.28f, -0.87f}, std::tuple{"IBM", 101.5f, 1.5f}}) {
             hub->Quote(s) = MakeQuote(s, last, change, 250000.f, last - change);
-            pv::PostMessage(m->GetSafeHwnd(), WM_QUOTE_CHANGE, 0, reinterpret_cast<pv::LPARAM>(&hub->Quote(s)));
+            pv::PostMessage(m->GetSafeHwnd(), WM_QUOTE_CHANGE, 0,
+                            reinterpret_cast<pv::LPARAM>(&hub->Quote(s)));
         }
         ASSERT_TRUE(uitest::PumpUntil([&] {
-            return m->GetCell(1) && m->GetCell(1)->m_fLast > 0 && m->GetCell(0)->m_fLast > 0 && !m->UpdatePending();
+            return m->GetCell(1) && m->GetCell(1)->m_fLast > 0 && m->GetCell(0)->m_fLast > 0 &&
+                   !m->UpdatePending();
         }));
         m->Refresh();
         uitest::Pump(3);
     };
-    for (const char* s : {"GOOG", "IBM"}) mon->AddSymbol(s, -1);
-    mon->m_nQuoteFormat = 2;  // "Sym, Last, Chg, %Chg"
+    for (const char* s : {"GOOG", "IBM"})
+        mon->AddSymbol(s, -1);
+    mon->m_nQuoteFormat = 2; // "Sym, Last, Chg, %Chg"
     mon->m_font.height = -22;
     mon->m_bAlertFlags = false;
     mon->RecalcFormat();
@@ -377,7 +381,8 @@ TEST_F(MonitorWndGui, AMonitorReadFromItsFileShowsWhatItShowedWhenSaved) {
 // page of columns: the view and the active cell move, and the scroll bar
 // and the host's (PWN_HSCROLL) follow; the picture is that of a full paint.
 TEST_F(MonitorWndGui, AltPageKeysTurnPagesOfColumns) {
-    for (int i = 0; i < 120; ++i) mon->AddSymbol("S" + std::to_string(i), -1);
+    for (int i = 0; i < 120; ++i)
+        mon->AddSymbol("S" + std::to_string(i), -1);
     mon->RecalcLayout(0, 0);
     mon->ActivateScroll(0, 1);
     mon->Refresh();
@@ -387,8 +392,8 @@ TEST_F(MonitorWndGui, AltPageKeysTurnPagesOfColumns) {
     ASSERT_GT(mon->m_nCols, 2 * page);
     uitest::Click(mon, CellPoint(1));
     ASSERT_TRUE(uitest::PumpUntil([&] { return mon->m_nActiveCell == 1; }));
-    for (const auto& [key, first] : {std::pair{WXK_PAGEDOWN, page}, std::pair{WXK_PAGEDOWN, 2 * page},
-                                     std::pair{WXK_PAGEUP, page}}) {
+    for (const auto& [key, first] :
+         {std::pair{WXK_PAGEDOWN, page}, std::pair{WXK_PAGEDOWN, 2 * page}, std::pair{WXK_PAGEUP, page}}) {
         host.notes.clear();
         uitest::PressKey(key, wxMOD_ALT);
         ASSERT_TRUE(uitest::PumpUntil([&, first = first] { return mon->m_nFirstCol == first; })) << first;
