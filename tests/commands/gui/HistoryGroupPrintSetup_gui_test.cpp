@@ -8,6 +8,7 @@
 // print dialog included, and keeps it after a restart.
 #include "tests/commands/gui/CommandsGuiSuite.h"
 #include "tests/ui/support/DialogChecks.h"
+#include "tests/ui/support/GtkDialogs.h"
 
 #include "app/ui/IMDIClient.h"
 #include "multichart/GroupWnd.h"
@@ -24,7 +25,6 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -33,86 +33,9 @@
 
 namespace {
 
-// ---- the display's own dialogs, as GTK shows them ----
-
-// The shown top-level window of a GTK type ("GtkPageSetupUnixDialog").
-GtkWidget* ShownGtkDialog(const char* typeName) {
-    GtkWidget* found = nullptr;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* l = windows; l && !found; l = l->next) {
-        GtkWidget* w = GTK_WIDGET(l->data);
-        if (gtk_widget_get_mapped(w) && std::strcmp(G_OBJECT_TYPE_NAME(w), typeName) == 0) found = w;
-    }
-    g_list_free(windows);
-    return found;
-}
-
-struct NamedSearch {
-    const char* name;
-    GtkWidget* found;
-};
-
-void FindNamed(GtkWidget* widget, gpointer data) {
-    auto* search = static_cast<NamedSearch*>(data);
-    if (search->found) return;
-    const char* name = GTK_IS_BUILDABLE(widget) ? gtk_buildable_get_name(GTK_BUILDABLE(widget)) : nullptr;
-    if (name && std::strcmp(name, search->name) == 0) {
-        search->found = widget;
-        return;
-    }
-    if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), FindNamed, data);
-}
-
-// The child of a dialog that its template names.
-GtkWidget* NamedChild(GtkWidget* root, const char* name) {
-    NamedSearch search{name, nullptr};
-    gtk_container_forall(GTK_CONTAINER(root), FindNamed, &search);
-    return search.found;
-}
-
-// A click in the middle of a shown widget, through the display.
-void ClickWidget(GtkWidget* widget) {
-    GtkWidget* top = gtk_widget_get_toplevel(widget);
-    int x = 0, y = 0, tx = 0, ty = 0;
-    gdk_window_get_origin(gtk_widget_get_window(top), &x, &y);
-    GtkAllocation a;
-    gtk_widget_get_allocation(widget, &a);
-    gtk_widget_translate_coordinates(widget, top, a.width / 2, a.height / 2, &tx, &ty);
-    wxUIActionSimulator sim;
-    sim.MouseMove(wxPoint(x + tx, y + ty));
-    uitest::Pump(2);
-    sim.MouseClick();
-    uitest::Pump(2);
-}
-
-// Runs `step` a tick at a time while a GTK dialog of the type shows (from
-// its own loop, so the command that runs it may be sent before); `step`
-// returns true when it is done with the dialog.
-class WhenGtkDialog : public wxTimer {
-public:
-    WhenGtkDialog(const char* typeName, std::function<bool(GtkWidget*, int)> step)
-        : m_type(typeName), m_step(std::move(step)) {
-        Start(60);
-    }
-    void Notify() override {
-        GtkWidget* dialog = ShownGtkDialog(m_type);
-        if (!dialog) return;
-        seen = true;
-        // a few ticks for the dialog to settle on the display
-        if (m_ticks++ < 4) return;
-        if (m_step(dialog, m_ticks - 5)) {
-            Stop();
-            done = true;
-        }
-    }
-    bool seen = false;
-    bool done = false;
-
-private:
-    const char* m_type;
-    std::function<bool(GtkWidget*, int)> m_step;
-    int m_ticks = 0;
-};
+using uitest::ClickWidget;
+using uitest::NamedChild;
+using uitest::WhenGtkDialog;
 
 // The page setup dialog's orientation buttons.
 bool LandscapeChosen(GtkWidget* setup) {
