@@ -110,6 +110,12 @@ void CPMonitorCore::FlushWaitingQuotes() {
 void CPMonitorCore::Message(const std::string& text, int icon) const {
     if (m_services.message) m_services.message(text, icon);
 }
+void CPMonitorCore::TellSaveProblem(const std::string& text, int icon, std::string* problem) const {
+    if (problem)
+        *problem = text;
+    else
+        Message(text, icon);
+}
 void CPMonitorCore::Notify(unsigned code) const {
     if (m_services.notify) m_services.notify(code);
 }

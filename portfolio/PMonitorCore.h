@@ -198,9 +198,11 @@ public:
     // when the bytes are damaged.
     bool ReadPositionBytes(std::string_view bytes);
     // Saves to m_strFilePath (or through the server list). False when it
-    // could not, with a message; `askPath` chooses a path when there is none
-    // (false: cancelled).
-    bool SavePositions(const std::function<bool(std::string& path)>& askPath = nullptr);
+    // could not: what went wrong goes to `problem` when one is given (the
+    // close asks about it), else to a message; `askPath` chooses a path when
+    // there is none (false: cancelled).
+    bool SavePositions(const std::function<bool(std::string& path)>& askPath = nullptr,
+                       std::string* problem = nullptr);
     // Loads a position file; a file that cannot be opened is ignored, a
     // damaged one is reported and leaves the sheet as it was. True when read.
     bool LoadPositions(const std::string& path, bool installLayout = true);
@@ -219,9 +221,13 @@ public:
 
     // ---- server portfolio lists
     void LoadFromServerList(const PositionServerList* source);
-    // Writes the sheet into the bound list. False (the sheet stays modified,
-    // the user told) when the session is not connected or an import failed.
-    bool SaveToServerList();
+    // Writes the sheet into the bound list: every row is sent, a row the
+    // server refuses is left out and the rest still go. False (the sheet
+    // stays modified, the rows the list lacks named in `problem` or a
+    // message) when the session is not connected, a row is not a number
+    // (nothing sent then), the server refused a row or the connection failed
+    // before every row was sent.
+    bool SaveToServerList(std::string* problem = nullptr);
     // Save/To Server: `values` from the Save List dialog (null: cancelled)
     // when the monitor is not bound yet.
     bool SaveToServer(const std::function<bool(SaveListValues& values)>& askList);
@@ -267,6 +273,8 @@ protected:
     const RTQUOTE* JoinSymbol(const std::string& symbol, int row);
     void ApplyColours(int row, GainClass basis, GainClass net1);
     void Message(const std::string& text, int icon) const;
+    // A failed save's text into `problem`, or a message when there is none.
+    void TellSaveProblem(const std::string& text, int icon, std::string* problem) const;
     void Notify(unsigned code) const;
     void ProgressBegin(int range) const;
     void ProgressPos(int pos) const;

@@ -82,8 +82,9 @@ bool CPMonitorCore::ReadPositionBytes(std::string_view bytes) {
     return true;
 }
 
-bool CPMonitorCore::SavePositions(const std::function<bool(std::string& path)>& askPath) {
-    if (m_bServerList) return SaveToServerList();
+bool CPMonitorCore::SavePositions(const std::function<bool(std::string& path)>& askPath,
+                                  std::string* problem) {
+    if (m_bServerList) return SaveToServerList(problem);
     if (m_strFilePath.empty()) {
         std::string path;
         if (!askPath || !askPath(path) || path.empty()) return false;
@@ -92,9 +93,10 @@ bool CPMonitorCore::SavePositions(const std::function<bool(std::string& path)>& 
     }
     std::string error;
     if (!SaveFileAtomic(m_strFilePath, PositionFileBytes(), &error)) {
-        Message("Unable to save the position monitor \"" + (m_strTitle.empty() ? m_strFilePath : m_strTitle) +
-                    "\" to " + m_strFilePath + ": " + error,
-                2);
+        TellSaveProblem("Unable to save the position monitor \"" +
+                            (m_strTitle.empty() ? m_strFilePath : m_strTitle) + "\" to " + m_strFilePath +
+                            ": " + error,
+                        2, problem);
         return false;
     }
     return true;

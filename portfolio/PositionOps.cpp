@@ -296,26 +296,32 @@ std::string CPMonitorCore::ImportCall(int row, bool first) const {
     return b.Text();
 }
 
-bool CPMonitorCore::SaveToServerList() {
+bool CPMonitorCore::SaveToServerList(std::string* problem) {
     if (m_ServerList.listId <= 0) return true;
-    const std::string name = m_strTitle.empty() ? std::to_string(m_ServerList.listId) : m_strTitle;
+    const std::string name = !m_strTitle.empty()           ? m_strTitle
+                             : !m_ServerList.title.empty() ? m_ServerList.title
+                                                           : std::to_string(m_ServerList.listId);
     if (!m_services.connected || !m_services.connected() || !m_services.update) {
-        Message("The portfolio list \"" + name +
-                    "\" was not saved: the server is not connected. The monitor keeps its changes.",
-                1);
+        TellSaveProblem("The portfolio list \"" + name + "\" was not saved: the server is not connected." +
+                            (problem ? "" : " The monitor keeps its changes."),
+                        1, problem);
         return false;
     }
     // Every call is made before anything is sent: a row whose shares or
     // total cost is not a number stops the save with the server list as it
     // was.
-    std::vector<std::string> calls;
+    struct Import {
+        std::string call;
+        std::string what; // the row as the user is told of it
+    };
+    std::vector<Import> imports;
     const std::string cashText = m_grid.GetValue(kCashRow, kColShares);
     if (!cashText.empty() && cashText != "0") {
         double cash = 0;
         if (!ParseStrictNumber(cashText, cash)) {
-            Message("The portfolio list \"" + name + "\" was not saved: the cash amount \"" + cashText +
-                        "\" is not a number.",
-                    1);
+            TellSaveProblem("The portfolio list \"" + name + "\" was not saved: the cash amount \"" +
+                                cashText + "\" is not a number.",
+                            1, problem);
             return false;
         }
         CallBuilder b("import_portfolio");
@@ -323,7 +329,7 @@ bool CPMonitorCore::SaveToServerList() {
         NumberArg(b, cash);
         NumberArg(b, cash);
         b.Str("Y");
-        calls.push_back(b.Text());
+        imports.push_back({b.Text(), "the cash amount"});
     }
     std::unordered_map<std::string, bool> seen;
     for (int i = kFirstPositionRow; i <= m_grid.RowCount(); ++i) {
@@ -332,24 +338,50 @@ bool CPMonitorCore::SaveToServerList() {
         const bool first = seen.emplace(s, true).second;
         std::string call = ImportCall(i, first);
         if (call.empty()) {
-            Message("The portfolio list \"" + name + "\" was not saved: the shares or total cost of " + s +
-                        " (row " + std::to_string(i - 2) + ") is not a number.",
-                    1);
+            TellSaveProblem("The portfolio list \"" + name +
+                                "\" was not saved: the shares or total cost of " + s + " (row " +
+                                std::to_string(i - 2) + ") is not a number.",
+                            1, problem);
             return false;
         }
-        calls.push_back(std::move(call));
+        imports.push_back({std::move(call), s + " (row " + std::to_string(i - 2) + ")"});
     }
     if (m_services.query) m_services.query(BuildCall("list_clear_detail", "LIST", m_ServerList.listId));
-    for (const std::string& call : calls) {
-        if (m_services.update(call) <= 0) {
-            Message("The portfolio list \"" + name + "\" was saved only in part: the server refused " + call +
-                        ". The monitor keeps its changes.",
-                    1);
-            return false;
+    // The list is empty now: every row goes, whatever the server answers to
+    // the one before, so that a refused row costs the list that row alone.
+    // A failed request (no answer) leaves the rest unsent.
+    std::vector<std::string> refused, unsent;
+    for (const Import& import : imports) {
+        if (!unsent.empty()) {
+            unsent.push_back(import.what);
+            continue;
         }
+        const int result = m_services.update(import.call);
+        if (result == 0)
+            refused.push_back(import.what);
+        else if (result < 0)
+            unsent.push_back(import.what);
     }
-    m_bModified = false;
-    return true;
+    if (refused.empty() && unsent.empty()) {
+        m_bModified = false;
+        return true;
+    }
+    const auto join = [](const std::vector<std::string>& parts) {
+        std::string text;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+        return text;
+    };
+    std::string text = "The portfolio list \"" + name + "\" was saved without ";
+    if (!refused.empty())
+        text += join(refused) + ": the server refused " + (refused.size() == 1 ? "it" : "them");
+    if (!unsent.empty())
+        text += std::string(refused.empty() ? "" : "; and without ") + join(unsent) +
+                ": the server did not answer, so " + (unsent.size() == 1 ? "it was" : "they were") +
+                " not sent";
+    text += problem ? "." : ". The monitor keeps its changes.";
+    TellSaveProblem(text, 1, problem);
+    return false;
 }
 
 bool CPMonitorCore::SaveToServer(const std::function<bool(SaveListValues& values)>& askList) {

@@ -336,12 +336,13 @@ std::string CMonitorBar::DefaultFile(int number) const {
     }
 }
 
-bool CMonitorBar::SaveMonitorTab(CPricewallWnd& m, int number) {
+bool CMonitorBar::SaveMonitorTab(CPricewallWnd& m, int number, std::string& problem) {
     // An unchanged monitor with a file stands as saved.
     if (!m.m_bModified && !m.m_strFileName.empty()) return true;
     const std::string before = m.m_strFileName;
     if (before.empty()) m.m_strFileName = DefaultFile(number);
     if (!m.SaveMonitor("")) {
+        problem = "The quote monitor \"" + pv::FileNameText(m.m_strFileName) + "\" could not be saved.";
         Status("The monitor \"" + m.m_strFileName + "\" could not be saved");
         m.m_strFileName = before;
         return false;
@@ -366,7 +367,7 @@ bool CMonitorBar::SaveMonitors(bool allowCancel) {
         return true;
     }
     std::vector<SAVED_TAB> tabs;
-    std::vector<std::string> refused;
+    std::vector<std::string> refused, unsaved;
     int number = 0, positionNumber = 0;
     for (int i = 0; i < m_model.DisplayCount(); ++i) {
         const int record = m_model.DisplayRecord(i);
@@ -375,15 +376,18 @@ bool CMonitorBar::SaveMonitors(bool allowCancel) {
         saved.type = tab->kind;
         saved.barId = tab->detached ? tab->detachBarId : 0;
         saved.file = m_files[static_cast<std::size_t>(record)];
+        std::string problem;
         if (CPricewallWnd* m = QuoteMonitorOf(record)) {
             ++number;
             const bool modified = m->m_bModified;
-            if (!KeepsUnreadFile(saved.file, m->m_strFileName, modified) && SaveMonitorTab(*m, number))
+            if (!KeepsUnreadFile(saved.file, m->m_strFileName, modified) &&
+                SaveMonitorTab(*m, number, problem))
                 saved.file = m->m_strFileName;
             if (modified) UploadStopsAndLimits(*m, refused);
         } else if (PositionMonitorOf(record)) {
-            SavePositionTab(record, ++positionNumber, saved);
+            SavePositionTab(record, ++positionNumber, saved, problem);
         }
+        if (!problem.empty()) unsaved.push_back(problem);
         tabs.push_back(saved);
     }
     tabs.insert(tabs.end(), m_keptTabs.begin(), m_keptTabs.end());
@@ -394,6 +398,19 @@ bool CMonitorBar::SaveMonitors(bool allowCancel) {
         for (const std::string& symbol : refused) list += (list.empty() ? "" : ", ") + symbol;
         pv::MessageBox("The server did not take the stops and limits of " + list + ".",
                        pv::MB_OK | pv::MB_ICONEXCLAMATION);
+    }
+    if (!unsaved.empty()) {
+        // What a monitor's save left out is lost with the program: the user
+        // decides, and may stay to keep it another way.
+        std::string text;
+        for (const std::string& problem : unsaved)
+            text += problem + "\n\n";
+        if (!allowCancel) {
+            pv::MessageBox(text + "What was not saved is lost.", pv::MB_OK | pv::MB_ICONEXCLAMATION);
+            return true;
+        }
+        return pv::MessageBox(text + "Exit anyway? What was not saved is lost. (No keeps the program open.)",
+                              pv::MB_YESNO | pv::MB_ICONEXCLAMATION) == pv::IDYES;
     }
     return true;
 }

@@ -69,7 +69,9 @@ public:
     // The hub stops: the monitors let go of its records.
     void HubStopping();
     // Saves the changed monitors by "Load/Save Mode" and writes the tab list;
-    // false when the user cancelled the question.
+    // false when the user cancelled the question, or chose to stay after
+    // being told that a monitor could not be saved whole (only when
+    // `allowCancel`: otherwise the user is told and the close goes on).
     bool SaveMonitors(bool allowCancel);
     // "Ticker Src %d" for every tab in display order.
     void SaveTickerSources();
@@ -161,7 +163,8 @@ private:
     static bool KeepsUnreadFile(const std::string& savedFile, const std::string& ownFile, bool modified);
     // Saves a changed or never saved quote monitor (the `number`-th in display
     // order) to its file; true when its file holds it (also when unchanged).
-    bool SaveMonitorTab(CPricewallWnd& m, int number);
+    // False when the monitor could not be saved, what went wrong in `problem`.
+    bool SaveMonitorTab(CPricewallWnd& m, int number, std::string& problem);
     std::string OwnTitle(int record) const;
     // The user's stops and limits of a saved monitor to the server; the
     // symbols whose call the server refused are added to `refused`.
@@ -171,7 +174,9 @@ private:
     pv::portfolio::CPMonitor* MakePosition(wxWindow* parent, int id, const std::string& title);
     pv::portfolio::CPMonitor* PositionMonitorOf(int record) const;
     void LoadPositionTab(int record);
-    void SavePositionTab(int record, int number, monitortabs::SAVED_TAB& saved);
+    // False when the sheet could not be saved whole, what went wrong in
+    // `problem`.
+    bool SavePositionTab(int record, int number, monitortabs::SAVED_TAB& saved, std::string& problem);
     void ShowPositionTitle(int record);
     void HubReadyPositions(pv::HWND hub);
     void ReleasePositions();

@@ -249,30 +249,36 @@ void CMonitorBar::ShowPositionTitle(int record) {
     SetLabelOf(record, m->m_strTitle);
 }
 
-void CMonitorBar::SavePositionTab(int record, int number, SAVED_TAB& saved) {
+bool CMonitorBar::SavePositionTab(int record, int number, SAVED_TAB& saved, std::string& problem) {
     CPMonitor* m = PositionMonitorOf(record);
     saved.serverDoc = m->m_bServerList != 0;
     saved.serverListId = m->m_bServerList ? m->m_ServerList.listId : 0;
     if (!m->m_bModified) {
         if (!m->m_bServerList && !KeepsUnreadFile(saved.file, m->m_strFilePath, false))
             saved.file = m->m_strFilePath;
-        return;
+        return true;
     }
     // A sheet that was never saved gets a file of its own in the folder.
-    const bool done = m->SavePositions([&](std::string& path) {
-        for (int n = number;; ++n) {
-            path = PositionFolder() + pv::Printf("Position %d.PMN", n);
-            bool taken = std::filesystem::exists(pv::FindFileAnyCase(path));
-            for (int r = 0; r < m_model.RecordCount(); ++r)
-                if (const CPMonitor* p = PositionMonitorOf(r)) taken = taken || p->m_strFilePath == path;
-            if (!taken) return true;
-        }
-    });
+    const bool done = m->SavePositions(
+        [&](std::string& path) {
+            for (int n = number;; ++n) {
+                path = PositionFolder() + pv::Printf("Position %d.PMN", n);
+                bool taken = std::filesystem::exists(pv::FindFileAnyCase(path));
+                for (int r = 0; r < m_model.RecordCount(); ++r)
+                    if (const CPMonitor* p = PositionMonitorOf(r)) taken = taken || p->m_strFilePath == path;
+                if (!taken) return true;
+            }
+        },
+        &problem);
     if (done && !m->m_bServerList) {
         saved.file = m->m_strFilePath;
         m->m_bModified = false;
     }
-    if (!done) Status("The position monitor \"" + m->m_strTitle + "\" could not be saved");
+    if (!done) {
+        if (problem.empty()) problem = "The position monitor \"" + m->m_strTitle + "\" could not be saved.";
+        Status("The position monitor \"" + m->m_strTitle + "\" could not be saved");
+    }
+    return done;
 }
 
 void CMonitorBar::HubReadyPositions(pv::HWND hub) {

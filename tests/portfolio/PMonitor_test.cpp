@@ -112,9 +112,7 @@ TEST(PositionSheet, EditingTheSymbol) {
 TEST(PositionSheet, TypeChangesFlipTheSigns) {
     FakeMonitor f;
     f.Quote("IBM", 105, 100);
-    f.m.m_grid.SetNumberText(3, kColShares, "100");
-    f.m.m_grid.SetNumberText(3, kColTotalCost, "10000");
-    f.Type(3, kColSymbol, "IBM");
+    f.Position(3, "IBM", "100", "10000");
     f.Type(3, kColType, "Short");
     EXPECT_EQ(f.V(3, kColShares), "-100");
     EXPECT_EQ(f.V(3, kColTotalCost), "-10000");

@@ -337,13 +337,57 @@ TEST(PositionServer, RefusedSavesKeepTheSheetModified) {
     EXPECT_FALSE(f.m.SaveToServerList());
     EXPECT_TRUE(f.queries.empty());
     EXPECT_NE(f.messages.back().find("is not a number"), std::string::npos);
-    // The server refuses the first import: the save stops there.
-    f.m.m_grid.SetNumberText(4, kColShares, "3");
-    f.updateResult = [](const std::string&) { return 0; };
-    EXPECT_FALSE(f.m.SaveToServerList());
-    EXPECT_EQ(f.updates.size(), 1u);
-    EXPECT_TRUE(f.m.m_bModified);
-    EXPECT_NE(f.messages.back().find("refused"), std::string::npos);
+}
+
+// Every row goes to the cleared list: a row the server refuses costs the
+// list that row alone, a request that fails leaves the rest unsent, and the
+// user is told which rows the list lacks (in a message, or in the text the
+// close asks about).
+TEST(PositionServer, ARefusedRowIsToldAndTheOthersAreSaved) {
+    struct Case {
+        const char* name;
+        int refusedCall; // 1-based import the server refuses (0: none)
+        int failedCall;  // 1-based import whose request fails (0: none)
+        std::size_t sent;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"all taken", 0, 0, 3, ""},
+        {"second refused", 2, 0, 3, "saved without IBM (row 2): the server refused it"},
+        {"second fails", 0, 2, 2, "saved without IBM (row 2) and NEXN (row 3): the server did not answer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMonitor f;
+        f.m.m_strTitle = "MIXPF";
+        f.m.m_ServerList.listId = 42;
+        f.m.m_bServerList = 1;
+        const char* rows[][3] = {{"ZEL", "10", "100"}, {"IBM", "5", "180"}, {"NEXN", "20", "800"}};
+        for (int i = 0; i < 3; ++i)
+            f.Position(3 + i, rows[i][0], rows[i][1], rows[i][2]);
+        f.updateResult = [&](const std::string&) {
+            const int n = static_cast<int>(f.updates.size());
+            return n == c.refusedCall ? 0 : n == c.failedCall ? -1 : n;
+        };
+        EXPECT_EQ(f.m.SaveToServerList(), !*c.told);
+        EXPECT_EQ(f.queries, std::vector<std::string>{"list_clear_detail('LIST',42)"});
+        ASSERT_EQ(f.updates.size(), c.sent);
+        EXPECT_NE(f.updates.back().find(c.sent == 3 ? "NEXN" : "IBM"), std::string::npos);
+        EXPECT_EQ(f.m.m_bModified, *c.told != 0);
+        if (!*c.told) {
+            EXPECT_TRUE(f.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(f.messages.size(), 1u);
+        EXPECT_NE(f.messages[0].find(c.told), std::string::npos) << f.messages[0];
+        EXPECT_NE(f.messages[0].find("keeps its changes"), std::string::npos);
+        // Asked for the text (as the close is), the save shows nothing.
+        f.updates.clear();
+        std::string problem;
+        EXPECT_FALSE(f.m.SavePositions(nullptr, &problem));
+        EXPECT_EQ(f.messages.size(), 1u);
+        EXPECT_NE(problem.find(c.told), std::string::npos) << problem;
+    }
 }
 
 TEST(PositionServer, CreatingTheList) {

@@ -1,6 +1,6 @@
 // A server portfolio list against the stand-in: made from a sheet, loaded
 // into another sheet, edited and saved again; an import the server refuses
-// stops the save and leaves the sheet modified.
+// is told and leaves the sheet modified, and the other rows are saved.
 #include "lists/ISList.h"
 #include "portfolio/PMonitorCore.h"
 #include "server/KestroServer.h"
@@ -103,25 +103,34 @@ TEST_F(PositionServerPeer, AListIsMadeLoadedEditedAndSaved) {
     EXPECT_EQ(again.m_grid.GetValue(kCashRow, kColShares), "2500");
 }
 
-TEST_F(PositionServerPeer, ARefusedImportLeavesTheSheetModified) {
+// The stand-in knows no security IBM (its securities are generated), so it
+// refuses IBM's import as a server refuses a position in a security it does
+// not know; the rows before and after it are saved all the same.
+TEST_F(PositionServerPeer, ARefusedImportIsToldAndTheOtherRowsAreSaved) {
     CPMonitorCore sheet;
     Wire(sheet);
-    Row(sheet, 3, "ZEL", "10", "1000");
-    Row(sheet, 4, "NOSUCHSYM", "5", "50");
-    Row(sheet, 5, "OLBE", "7", "700");
+    sheet.m_strTitle = "MIXPF";
+    Row(sheet, 3, "ZEL", "10", "100");
+    Row(sheet, 4, "IBM", "5", "180");
+    Row(sheet, 5, "NEXN", "20", "800");
     ASSERT_FALSE(sheet.SaveToServer([](SaveListValues& v) {
-        v.title = "Refused Book";
+        v.name = "MIXPF";
         return true;
     }));
     const int listId = sheet.m_ServerList.listId;
     ASSERT_GT(listId, 0);
     EXPECT_TRUE(sheet.m_bModified);
-    ASSERT_FALSE(messages.empty());
-    EXPECT_NE(messages.back().find("NOSUCHSYM"), std::string::npos);
-    // The save stopped at the refused row: MSFT was never sent.
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_NE(replies[0].find("Incorrect"), std::string::npos) << replies[0];
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("without IBM (row 2): the server refused it"), std::string::npos)
+        << messages[0];
     CPMonitorCore loaded;
     Wire(loaded);
     Load(loaded, listId);
     EXPECT_EQ(loaded.m_grid.GetValue(3, kColSymbol), "ZEL");
-    EXPECT_EQ(loaded.m_grid.GetValue(4, kColSymbol), "");
+    EXPECT_EQ(loaded.m_grid.GetValue(4, kColSymbol), "NEXN");
+    EXPECT_EQ(loaded.m_grid.GetValue(4, kColShares), "20");
+    EXPECT_EQ(loaded.m_grid.GetValue(4, kColTotalCost), "800");
+    EXPECT_EQ(loaded.m_grid.GetValue(5, kColSymbol), "");
 }

@@ -4,6 +4,7 @@
 // Position dialog, quotes move the values, the sheet prints to a PDF file;
 // a changed sheet is saved by the close and comes back (and goes live
 // again) after a restart. Then the pictures of docs/images.
+#include "support/DialogChecks.h"
 #include "support/FeedHub.h"
 #include "support/MonitorBarSuite.h"
 #include "support/FileChooserDrive.h"
@@ -16,7 +17,9 @@
 #include "app/ui/ITabWnd.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MonitorBar.h"
+#include "listbar/SaveListDlg.h"
 #include "lists/ISList.h"
+#include "lists/SaveList.h"
 #include "platform/ui/DockHost.h"
 #include "platform/ui/WxEventLoop.h"
 #include "quotes/QuoteHub.h"
@@ -231,6 +234,96 @@ TEST_F(PositionRestartPeer, TheCloseSavesTheSheetAndARestartBringsItBack) {
     EXPECT_EQ(pm->m_grid.GetValue(4, kColTotalCost), "15000");
     EXPECT_FALSE(pm->m_bModified);
     ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 3) && Live(pm, 4); }, 10000));
+}
+
+// A sheet saved to the server through its menu (Save > To Server, the Save
+// List dialog) whose second row the server refuses (the stand-in knows no
+// security IBM): the rows before and after it are saved and the user is told
+// which row the list lacks; File > Exit then asks before that row is lost
+// (No keeps the program open), and after Yes and a new start the sheet
+// shows the rows the server took.
+TEST_F(PositionRestartPeer, ASaveToTheServerKeepsEveryRowItTookAndExitAsksAboutTheRest) {
+    uitest::PromptScope prompts;
+    ASSERT_TRUE(Open());
+    CPMonitor* pm = bar->NewPositionMonitor();
+    ASSERT_NE(pm, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->IsShownOnScreen(); }));
+    const char* rows[][3] = {{"ZEL", "10", "100"}, {"IBM", "5", "180"}, {"NEXN", "20", "800"}};
+    for (int i = 0; i < 3; ++i) {
+        pm->m_grid.SetNumberText(3 + i, kColShares, rows[i][1]);
+        pm->m_grid.SetNumberText(3 + i, kColTotalCost, rows[i][2]);
+        pm->m_grid.SetText(3 + i, kColSymbol, rows[i][0]);
+        pm->SetupPositionRow(3 + i);
+    }
+    pm->RedrawAll();
+
+    // Save > To Server by the menu's keys; the list's title typed into the
+    // Save List dialog, OK.
+    WhenModal<CSaveList> name([](CSaveList& d) {
+        TypeInto(&d, savelist::kTitle, "mixpf");
+        uitest::ClickButton(&d, wxID_OK);
+    });
+    ASSERT_TRUE(uitest::InsidePopup(
+        [&] { uitest::Click(CellWindow(pm, 8, kColName), CellPoint(pm, 8, kColName), wxMOUSE_BTN_RIGHT); },
+        [](wxMenu&) {
+            wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+            uitest::Pump(2);
+            uitest::PressKeys(WXK_DOWN, 2);
+            uitest::PressKey(WXK_RIGHT);
+            uitest::PressKey(WXK_DOWN);
+            uitest::PressKey(WXK_RETURN);
+            return false;
+        }));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !prompts.prompt.texts.empty(); }, 20000));
+    EXPECT_NE(prompts.prompt.texts[0].find("\"mixpf\" was saved without IBM (row 2): the server refused it"),
+              std::string::npos)
+        << prompts.prompt.texts[0];
+    EXPECT_EQ(pm->m_bServerList, 1);
+    EXPECT_GT(pm->m_ServerList.listId, 0);
+    EXPECT_TRUE(pm->m_bModified);
+
+    // File > Exit by its keys: the close saves again and asks; No keeps the
+    // program open.
+    wxWeakRef<CMainFrame> alive(frame);
+    const auto exitByKeys = [&] {
+        prompts.prompt.texts.clear();
+        uitest::MovePointer(frame, wxPoint(frame->GetClientSize().x / 2, frame->GetClientSize().y / 2));
+        uitest::PressKey('F', wxMOD_ALT);
+        ASSERT_TRUE(uitest::PumpUntil(
+            [&] { return gtk_widget_get_mapped(frame->GetMenuBar()->GetMenu(0)->m_menu) != 0; }, 5000));
+        uitest::PressKey('X');
+        ASSERT_TRUE(uitest::PumpUntil([&] { return !alive || !prompts.prompt.texts.empty(); }, 20000));
+        uitest::Pump(3);
+        if (alive) return;
+        frame = nullptr;
+        bar = nullptr;
+        theApp.m_pMainWnd = nullptr;
+    };
+    prompts.prompt.answer = pv::IDNO;
+    exitByKeys();
+    ASSERT_TRUE(alive) << "the program ended as if every row were saved";
+    ASSERT_EQ(prompts.prompt.texts.size(), 1u);
+    EXPECT_NE(prompts.prompt.texts[0].find("without IBM (row 2)"), std::string::npos)
+        << prompts.prompt.texts[0];
+    EXPECT_NE(prompts.prompt.texts[0].find("Exit anyway?"), std::string::npos) << prompts.prompt.texts[0];
+
+    // Yes: the program ends; a new start loads the list the server keeps.
+    prompts.prompt.answer = pv::IDYES;
+    exitByKeys();
+    ASSERT_FALSE(alive);
+    profile.Reload();
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(bar->GetPositionCount(), 1);
+    pm = bar->GetPosition(0);
+    EXPECT_EQ(pm->m_bServerList, 1);
+    EXPECT_EQ(pm->m_strTitle, "mixpf");
+    EXPECT_EQ(pm->m_grid.GetValue(3, kColSymbol), "ZEL");
+    EXPECT_EQ(pm->m_grid.GetValue(3, kColShares), "10");
+    EXPECT_EQ(pm->m_grid.GetValue(4, kColSymbol), "NEXN");
+    EXPECT_EQ(pm->m_grid.GetValue(4, kColShares), "20");
+    EXPECT_EQ(pm->m_grid.GetValue(4, kColTotalCost), "800");
+    EXPECT_EQ(pm->m_grid.GetValue(5, kColSymbol), "");
+    EXPECT_FALSE(pm->m_bModified);
 }
 
 // The Type cell's drop-down list: F2 opens it, a click on the cell while it

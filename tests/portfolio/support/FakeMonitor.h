@@ -83,6 +83,13 @@ struct FakeMonitor {
         m.m_grid.SetValue(row, col, text);
         m.OnCellValidate(row, col);
     }
+    // A position as the user enters it: shares and total cost, then the
+    // symbol typed.
+    void Position(int row, const std::string& symbol, const char* shares, const char* totalCost) {
+        m.m_grid.SetNumberText(row, pv::portfolio::kColShares, shares);
+        m.m_grid.SetNumberText(row, pv::portfolio::kColTotalCost, totalCost);
+        Type(row, pv::portfolio::kColSymbol, symbol);
+    }
     std::string V(int row, int col) const { return m.m_grid.GetValue(row, col); }
     double N(int row, int col) const { return m.m_grid.GetNumber(row, col); }
     std::string F(int row, int col) const { return m.m_grid.GetStored(row, col); }
