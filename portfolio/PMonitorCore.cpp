@@ -601,6 +601,42 @@ void CPMonitorCore::SortPositions(bool ascending) {
     RedrawAll();
 }
 
+std::string CPMonitorCore::CopyText(int top, int left, int bottom, int right) const {
+    std::string text;
+    for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right; ++c) {
+            if (c > left) text += '\t';
+            text += m_grid.GetValue(r, c);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+void CPMonitorCore::PasteText(int top, int left, std::string_view text) {
+    int r = top;
+    std::size_t start = 0;
+    while (start < text.size() && r <= m_grid.RowCount()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        int c = left;
+        std::size_t p = 0;
+        while (p <= line.size() && c <= kPositionCols) {
+            std::size_t tab = line.find('\t', p);
+            if (tab == std::string_view::npos) tab = line.size();
+            if (r > kTotalsRow) m_grid.SetValue(r, c, line.substr(p, tab - p));
+            p = tab + 1;
+            ++c;
+        }
+        ++r;
+    }
+    FixPastedRows();
+    m_bModified = true;
+}
+
 void CPMonitorCore::FixPastedRows() {
     PassGuard guard(*this);
     const int n = m_grid.RowCount();

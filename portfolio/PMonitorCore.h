@@ -190,6 +190,13 @@ public:
     void SortPositions(bool ascending);
     void FixPastedRows();
     void ClearMonitor();
+    // The cells top..bottom x left..right as the clipboard takes them: a
+    // line per row (ended by CR LF), the cells parted by tabs, each its value
+    // (a formula's computed value), never its shown form.
+    std::string CopyText(int top, int left, int bottom, int right) const;
+    // Writes such lines into the cells from (top, left) on (TOTALS is not
+    // written), fills the rows in (FixPastedRows) and marks the sheet changed.
+    void PasteText(int top, int left, std::string_view text);
 
     // ---- files and imports
     // Writes the position file bytes (header version 1003, then the grid).

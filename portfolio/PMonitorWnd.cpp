@@ -45,6 +45,21 @@ constexpr int kPrintDpi = 300;
 constexpr int kPageWidth = 11 * kPrintDpi;
 constexpr int kPageHeight = 17 * kPrintDpi / 2;
 
+// The sheet's clipboard command of a key (0: none): Ctrl+C and Ctrl+Insert
+// copy, Ctrl+X and Shift+Delete cut, Ctrl+V and Shift+Insert paste.
+int ClipboardCommandOf(const wxKeyEvent& e) {
+    const int key = e.GetKeyCode(), mods = e.GetModifiers();
+    if (mods == wxMOD_CONTROL) {
+        if (key == 'C' || key == WXK_INSERT) return pmcmd::kCopy;
+        if (key == 'X') return pmcmd::kCut;
+        if (key == 'V') return pmcmd::kPaste;
+    } else if (mods == wxMOD_SHIFT) {
+        if (key == WXK_INSERT) return pmcmd::kPaste;
+        if (key == WXK_DELETE) return pmcmd::kCut;
+    }
+    return 0;
+}
+
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -158,6 +173,17 @@ bool CPMonitor::Create(wxWindow* parent, int id, const std::string& title) {
         if (col >= 0 && static_cast<std::size_t>(col + 1) < widths.size())
             widths[static_cast<std::size_t>(col + 1)] = GetColSize(col);
         e.Skip();
+    });
+    // The clipboard keys are the sheet's own Copy, Cut and Paste, taken
+    // before the toolkit's grid (whose own copy puts the shown texts) and
+    // the frame's keys see them; an open cell editor keeps them for its text.
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        const int id = ClipboardCommandOf(e);
+        if (!id || IsCellEditControlShown()) {
+            e.Skip();
+            return;
+        }
+        OnCommand(id);
     });
     Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &CPMonitor::OnRightClick, this);
     Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &CPMonitor::OnRightClick, this);
@@ -533,14 +559,7 @@ void CPMonitor::Copy(bool cut) {
         break;
     }
     if (top < 0 || left < 0) return;
-    std::string text;
-    for (int r = top; r <= bottom; ++r) {
-        for (int c = left; c <= right; ++c) {
-            if (c > left) text += '\t';
-            text += m_grid.GetValue(r + 1, c + 1);
-        }
-        text += "\r\n";
-    }
+    const std::string text = CopyText(top + 1, left + 1, bottom + 1, right + 1);
     if (!pv::ui::PutOnClipboard(new wxTextDataObject(pv::ui::FromCp(text)))) return;
     if (!cut) return;
     for (int r = top; r <= bottom; ++r)
@@ -560,30 +579,9 @@ void CPMonitor::Paste() {
         text = pv::ui::ToCp(data.GetText());
     }
     const int top = std::max(GetGridCursorRow(), 0) + 1, left = std::max(GetGridCursorCol(), 0) + 1;
-    int r = top;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (r > m_grid.RowCount()) break;
-        int c = left;
-        std::size_t p = 0;
-        while (p <= line.size() && c <= kPositionCols) {
-            std::size_t tab = line.find('\t', p);
-            if (tab == std::string::npos) tab = line.size();
-            if (!m_grid.Cell(r, c).style.readOnly || r > kTotalsRow) m_grid.SetValue(r, c, line.substr(p, tab - p));
-            p = tab + 1;
-            ++c;
-        }
-        ++r;
-    }
     GetGridWindow()->Freeze();
-    FixPastedRows();
+    PasteText(top, left, text);
     GetGridWindow()->Thaw();
-    m_bModified = true;
     RedrawAll();
 }
 

@@ -70,6 +70,52 @@ std::string CommaFormat(double value, int decimals) {
     return negative ? "(" + grouped + ")" : grouped + " ";
 }
 
+bool ParseCommaFormat(std::string_view text, double& value) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    bool negative = false;
+    if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
+        negative = true;
+        text = text.substr(1, text.size() - 2);
+    } else if (!text.empty() && text.front() == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view frac =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const auto digits = [](std::string_view t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(frac) || (whole.empty() && frac.empty())) return false;
+    // Either no commas, or groups of three after a first group of one to three.
+    std::string plain;
+    if (whole.find(',') == std::string_view::npos) {
+        if (!digits(whole)) return false;
+        plain = whole;
+    } else {
+        std::size_t start = 0;
+        for (bool first = true;; first = false) {
+            const std::size_t comma = whole.find(',', start);
+            const std::string_view group =
+                whole.substr(start, comma == std::string_view::npos ? whole.npos : comma - start);
+            if (!digits(group) || group.empty() || group.size() > 3 || (!first && group.size() != 3))
+                return false;
+            plain += group;
+            if (comma == std::string_view::npos) break;
+            start = comma + 1;
+        }
+    }
+    plain = (plain.empty() ? "0" : plain) + "." + std::string(frac) + "0";
+    value = std::strtod(plain.c_str(), nullptr);
+    if (negative) value = -value;
+    return std::isfinite(value);
+}
+
 std::string FormatG(double value, int digits) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*g", digits, value);
@@ -241,6 +287,8 @@ void SheetGrid::SetValue(int row, int col, std::string_view text) {
     double v = 0;
     if (WholeNumber(text, v))
         SetNumberText(row, col, text);
+    else if (Cell(row, col).style.decimals >= 0 && ParseCommaFormat(text, v))
+        SetNumberText(row, col, FormatG(v, 15));
     else
         SetText(row, col, text);
 }

@@ -56,6 +56,10 @@ struct SheetCell {
 // grouped by ",", a negative value in parentheses, another followed by a
 // blank: "(1,234.50)", "1,234.50 ".
 std::string CommaFormat(double value, int decimals);
+// A number as CommaFormat shows it ("(1,234.50)", "1,234.50 ", "-7"):
+// thousands grouped by "," or not grouped, a negative value in parentheses
+// or with a minus sign, blanks around. False for any other text.
+bool ParseCommaFormat(std::string_view text, double& value);
 // printf-style number texts the sheet writes ("%.7g", "%.13g", "%ld").
 std::string FormatG(double value, int digits);
 // The standard conversion: the leading number of a text, 0 when none.
@@ -88,6 +92,8 @@ public:
 
     // "=..." becomes a formula (a text that does not parse stays text), a
     // number that fills the whole text becomes a number, anything else text.
+    // In a cell with a number format, a number in the form the cell shows
+    // ("(3,000.00)") is the number it shows.
     void SetValue(int row, int col, std::string_view text);
     // A number written by `text` (such as FormatG(v, 13)).
     void SetNumberText(int row, int col, std::string_view text);

@@ -323,6 +323,32 @@ TEST(PositionSheet, PasteFillIn) {
     EXPECT_DOUBLE_EQ(f.N(4, kColLast), 20);
 }
 
+// Copied cells carry their values (a formula's computed value), so the
+// pasted row counts in its formulas and the totals; TOTALS is never written.
+TEST(PositionSheet, CopiedCellsPasteAsNumbers) {
+    FakeMonitor f;
+    f.Quote("IBM", 15, 14);
+    f.Position(3, "IBM", "-200", "3000");
+    f.Type(3, kColType, "Short");
+    const std::string copied = f.m.CopyText(3, 1, 3, kPositionCols);
+    EXPECT_EQ(copied.find('('), std::string::npos) << copied;
+    EXPECT_NE(copied.find("\t-200\t"), std::string::npos) << copied;
+    f.m.m_bModified = false;
+    f.m.PasteText(5, 1, copied);
+    EXPECT_TRUE(f.m.m_bModified);
+    EXPECT_EQ(f.m.m_grid.Cell(5, kColShares).kind, CellKind::Number);
+    EXPECT_DOUBLE_EQ(f.N(5, kColShares), -200);
+    EXPECT_EQ(f.V(5, kColType), "Short");
+    EXPECT_DOUBLE_EQ(f.N(5, kColMktVal), f.N(3, kColMktVal));
+    EXPECT_DOUBLE_EQ(f.N(5, kColNetChg), f.N(3, kColNetChg));
+    EXPECT_DOUBLE_EQ(f.N(kTotalsRow, kColMktVal), 2 * f.N(3, kColMktVal));
+    // A paste at TOTALS writes from CASH down.
+    const std::string totals = f.F(kTotalsRow, kColMktVal);
+    f.m.PasteText(kTotalsRow, kColShares, "7\r\n9\r\n");
+    EXPECT_EQ(f.F(kTotalsRow, kColMktVal), totals);
+    EXPECT_DOUBLE_EQ(f.N(kCashRow, kColShares), 9);
+}
+
 TEST(PositionSheet, ClearMonitor) {
     FakeMonitor f;
     f.Quote("IBM", 105, 100);

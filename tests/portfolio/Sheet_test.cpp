@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -90,6 +92,41 @@ TEST(SheetGrid, CommaFormat) {
                           {-0.0001, 2, "0.00 "},      {1234567.891, 3, "1,234,567.891 "},
                           {999.96, 1, "1,000.0 "},    {-100, 0, "(100)"}, {12, 0, "12 "}};
     for (const Case& c : cases) EXPECT_EQ(CommaFormat(c.value, c.decimals), c.text) << c.value;
+}
+
+// What a number cell shows is read back as that number (a paste of copied
+// cells, a typed "1,000"); anything else stays text.
+TEST(SheetGrid, ANumberInItsShownFormIsThatNumber) {
+    for (const double v : {-1234.5, 3000.0, -200.0, 0.25, 1234567.891})
+        for (int decimals : {0, 2, 3}) {
+            double back = 0;
+            ASSERT_TRUE(ParseCommaFormat(CommaFormat(v, decimals), back)) << CommaFormat(v, decimals);
+            char shown[64];
+            std::snprintf(shown, sizeof shown, "%.*f", decimals, v);
+            EXPECT_DOUBLE_EQ(back, std::strtod(shown, nullptr));
+        }
+    for (const char* text :
+         {"", "(", "()", "1,2", "12,34", "1,2345", ",123", "(1,234", "abc", "1.2.3", "(-5)"}) {
+        double v = 0;
+        EXPECT_FALSE(ParseCommaFormat(text, v)) << text;
+    }
+
+    SheetGrid g = MakeGrid(4);
+    StyleChange number;
+    number.decimals = 2;
+    g.ApplyStyle(1, 3, 4, 3, number);
+    g.SetValue(1, 3, "(3,000.00)");
+    g.SetValue(2, 3, "1,000");
+    g.SetValue(3, 3, "(n/a)");
+    g.SetValue(1, 2, "(200)"); // a text column keeps its text
+    EXPECT_EQ(g.Cell(1, 3).kind, CellKind::Number);
+    EXPECT_DOUBLE_EQ(g.GetNumber(1, 3), -3000);
+    EXPECT_EQ(g.GetValue(1, 3), "-3000");
+    EXPECT_DOUBLE_EQ(g.GetNumber(2, 3), 1000);
+    EXPECT_EQ(g.Cell(3, 3).kind, CellKind::Text);
+    EXPECT_EQ(g.Cell(1, 2).kind, CellKind::Text);
+    g.SetValue(4, 3, "=SUM(C1..C3)");
+    EXPECT_DOUBLE_EQ(g.GetNumber(4, 3), -2000);
 }
 
 TEST(SheetGrid, InsertAndRemoveMoveTheReferences) {

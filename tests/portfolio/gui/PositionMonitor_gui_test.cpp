@@ -20,6 +20,8 @@
 #include "listbar/SaveListDlg.h"
 #include "lists/ISList.h"
 #include "lists/SaveList.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/DockHost.h"
 #include "platform/ui/WxEventLoop.h"
 #include "quotes/QuoteHub.h"
@@ -37,6 +39,7 @@
 #include <gtk/gtk.h>
 
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -471,6 +474,93 @@ TEST_F(PositionKeysPeer, F2OpensTheCellEditorOfTheDockedSheet) {
     uitest::PressKey(WXK_F3);
     EXPECT_TRUE(uitest::PumpUntil([&] { return watch.Reached(33027); }, 3000));
     EXPECT_FALSE(pm->IsCellEditControlShown());
+}
+
+// The clipboard over the docked sheet: Ctrl+C puts each cell's value (as
+// another program reads the clipboard), Ctrl+V pastes it as numbers that
+// count in the row's formulas and the totals; Edit > Paste of the menu reads
+// a number in the form the sheet shows ("(200)") as that number.
+TEST_F(PositionKeysPeer, CopyAndPasteCarryNumbersByKeysAndByTheMenu) {
+    ASSERT_TRUE(Open());
+    CPMonitor* pm = bar->NewPositionMonitor();
+    ASSERT_NE(pm, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pm->IsShownOnScreen(); }));
+    SheetGrid& g = pm->m_grid;
+    // A short position of 200 shares at a total cost of 3000.
+    g.SetNumberText(3, kColShares, "-200");
+    g.SetNumberText(3, kColTotalCost, "-3000");
+    g.SetText(3, kColSymbol, "IBM");
+    pm->SetupPositionRow(3);
+    g.SetText(3, kColType, "Short");
+    pm->OnCellValidate(3, kColType);
+    pm->RedrawAll();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return Live(pm, 3); }, 10000));
+    ASSERT_EQ(g.DisplayText(3, kColShares), "(200)");
+    // A paste writes at the cursor's cell: the row's Symbol cell clicked.
+    const auto clickSymbol = [&](int row) {
+        uitest::Click(CellWindow(pm, row, kColSymbol), CellPoint(pm, row, kColSymbol));
+        ASSERT_TRUE(uitest::PumpUntil(
+            [&] { return pm->GetGridCursorRow() == row - 1 && pm->GetGridCursorCol() == 0; }));
+    };
+    // The pasted row's numbers count: its market value is its shares at the
+    // row's last, and the totals hold it.
+    const auto counts = [&](int row) {
+        return g.Cell(row, kColShares).kind == CellKind::Number && g.GetNumber(row, kColShares) == -200 &&
+               g.GetValue(row, kColType) == "Short" &&
+               std::fabs(g.GetNumber(row, kColMktVal) - -200 * g.GetNumber(row, kColLast)) < 1e-6 &&
+               g.GetNumber(row, kColLast) > 0;
+    };
+
+    // A3 to N3 chosen with Shift and the arrow keys, Ctrl+C.
+    clickSymbol(3);
+    for (int i = kColSymbol; i < kColType; ++i)
+        uitest::PressKey(WXK_RIGHT, wxMOD_SHIFT);
+    ASSERT_TRUE(
+        uitest::PumpUntil([&] { return pm->IsInSelection(2, kColType - 1) && pm->IsInSelection(2, 0); }));
+    uitest::PressKey('C', wxMOD_CONTROL);
+    std::string copied;
+    EXPECT_TRUE(uitest::PumpUntil(
+        [&] {
+            copied = uitest::ClipboardData("UTF8_STRING");
+            return copied.rfind("IBM\t", 0) == 0;
+        },
+        5000))
+        << copied;
+    EXPECT_NE(copied.find("\t-200\t"), std::string::npos) << copied;
+    EXPECT_EQ(copied.find('('), std::string::npos) << copied;
+
+    // Ctrl+V at A5.
+    clickSymbol(5);
+    uitest::PressKey('V', wxMOD_CONTROL);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return counts(5); }, 8000))
+        << g.GetValue(5, kColSymbol) << " " << g.GetValue(5, kColShares);
+
+    // What the sheet shows, copied by another program, pasted at A7 with
+    // Edit > Paste of the sheet's menu.
+    std::string shown;
+    for (int c = kColSymbol; c <= kColType; ++c)
+        shown += (c > kColSymbol ? "\t" : "") + g.DisplayText(3, c);
+    ASSERT_NE(shown.find("(200)"), std::string::npos) << shown;
+    ASSERT_TRUE(pv::ui::PutOnClipboard(new wxTextDataObject(pv::ui::FromCp(shown + "\r\n"))));
+    clickSymbol(7);
+    ASSERT_TRUE(uitest::InsidePopup(
+        [&] {
+            uitest::Click(CellWindow(pm, 7, kColSymbol), CellPoint(pm, 7, kColSymbol), wxMOUSE_BTN_RIGHT);
+        },
+        [](wxMenu&) {
+            wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+            uitest::Pump(2);
+            uitest::PressKeys(WXK_DOWN, 4); // Edit
+            uitest::PressKey(WXK_RIGHT);
+            uitest::PressKeys(WXK_DOWN, 2); // Paste
+            uitest::PressKey(WXK_RETURN);
+            return false;
+        }));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return counts(7); }, 8000))
+        << g.GetValue(7, kColSymbol) << " " << g.GetValue(7, kColShares);
+    EXPECT_DOUBLE_EQ(g.GetNumber(7, kColTotalCost), -3000);
+    EXPECT_NEAR(g.GetNumber(kTotalsRow, kColMktVal), 3 * g.GetNumber(3, kColMktVal), 1e-6);
+    EXPECT_NEAR(g.GetNumber(kTotalsRow, kColTotalCost), 3 * g.GetNumber(3, kColTotalCost), 1e-6);
 }
 
 // A position monitor is a tab of the bar like a quote monitor: its Detach
