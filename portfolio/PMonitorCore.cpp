@@ -88,6 +88,13 @@ std::string PlainNumber(double value) {
     return buf;
 }
 
+bool IsUndatedLastUpdate(std::string_view text) {
+    constexpr std::string_view kLabel = "Last Update:";
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text == kLabel;
+}
+
 CPMonitorCore::CPMonitorCore() {
     m_grid.SetColCount(kPositionCols);
     ResetSymbolMap();
@@ -194,11 +201,21 @@ void CPMonitorCore::InstallPrintLayout() {
     l = SheetGrid::PrintLayout();
     l.header[0][0] = m_strTitle;
     l.headerBold[0][0] = true;
-    l.header[0][2] = "Last Update: " + (m_services.lastDateText ? m_services.lastDateText() : std::string());
+    l.header[0][2] = LastUpdateText();
     const bool date = m_services.reportPrintOption && m_services.reportPrintOption(1);
     const bool page = m_services.reportPrintOption && m_services.reportPrintOption(3);
     l.footer[2][0] = date ? "$d{%x}" : "";
     l.footer[2][2] = page ? "Page $p" : "";
+}
+
+std::string CPMonitorCore::LastUpdateText() const {
+    const std::string date = m_services.lastDateText ? m_services.lastDateText() : std::string();
+    return date.empty() ? std::string() : "Last Update: " + date;
+}
+
+void CPMonitorCore::DateThePrintHeader() {
+    std::string& right = m_grid.Layout().header[0][2];
+    if (right.empty() || IsUndatedLastUpdate(right)) right = LastUpdateText();
 }
 
 void CPMonitorCore::WriteTotals() {
@@ -501,8 +518,7 @@ void CPMonitorCore::ResubscribeAll() {
     }
     if (m_services.endBatch) m_services.endBatch(0);
     WriteTotals();
-    m_grid.Layout().header[0][2] =
-        "Last Update: " + (m_services.lastDateText ? m_services.lastDateText() : std::string());
+    m_grid.Layout().header[0][2] = LastUpdateText();
     UpdateQuotes(false);
     ProgressEnd();
 }

@@ -225,6 +225,12 @@ public:
     bool ImportText(std::string_view text, int* leftOut = nullptr);
     bool ImportTextFile(const std::string& path);
     void InstallPrintLayout();
+    // "Last Update: " and the local data's last date; "" while no date is
+    // known (the header prints no "Last Update:" without its date).
+    std::string LastUpdateText() const;
+    // Before a print: a header right that lacks its date takes the date
+    // known now.
+    void DateThePrintHeader();
 
     // ---- server portfolio lists
     void LoadFromServerList(const PositionServerList* source);
@@ -311,5 +317,8 @@ constexpr const char* kLoadingPositionData = "Loading Position Data";
 bool ParseStrictNumber(std::string_view text, double& value);
 // The fewest decimals (up to 6) that write `value` back exactly enough.
 std::string PlainNumber(double value);
+// "Last Update:" with no date after it (a layout written while no date was
+// known), which is never printed.
+bool IsUndatedLastUpdate(std::string_view text);
 
 } // namespace pv::portfolio

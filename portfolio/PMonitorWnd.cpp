@@ -41,9 +41,10 @@ namespace pv::portfolio {
 namespace {
 
 constexpr int kPrintDpi = 300;
-// Landscape letter pages in printer dots.
-constexpr int kPageWidth = 11 * kPrintDpi;
-constexpr int kPageHeight = 17 * kPrintDpi / 2;
+// The PDF file's pages (PALVENOR_PRINT_PDF): landscape letter in printer
+// dots. A printer's pages are the page its print dialog chose.
+constexpr int kPdfPageWidth = 11 * kPrintDpi;
+constexpr int kPdfPageHeight = 17 * kPrintDpi / 2;
 
 // The sheet's clipboard command of a key (0: none): Ctrl+C and Ctrl+Insert
 // copy, Ctrl+X and Shift+Delete cut, Ctrl+V and Shift+Insert paste.
@@ -624,6 +625,7 @@ void CPMonitor::OnPrint() {
     const std::time_t now = std::time(nullptr);
     std::tm when{};
     localtime_r(&now, &when);
+    DateThePrintHeader();
     std::string pdfPath = m_printPdfPath;
     if (pdfPath.empty())
         if (const char* env = std::getenv("PALVENOR_PRINT_PDF")) pdfPath = env;
@@ -634,8 +636,8 @@ void CPMonitor::OnPrint() {
             m_services.message("Unable to print the position monitor: " + error, 1);
             return;
         }
-        const int pages = PositionPageGeometry(*this, kPageWidth, kPageHeight, kPrintDpi).pages;
-        PrintPositionPages(*this, *pdf, kPageWidth, kPageHeight, kPrintDpi, when, 1, pages,
+        const int pages = PositionPageGeometry(*this, kPdfPageWidth, kPdfPageHeight, kPrintDpi).pages;
+        PrintPositionPages(*this, *pdf, kPdfPageWidth, kPdfPageHeight, kPrintDpi, when, 1, pages,
                            [&] { return pdf->NewPage(); });
         if (!pdf->Finish(&error)) m_services.message("Unable to print the position monitor: " + error, 1);
         return;
@@ -643,7 +645,7 @@ void CPMonitor::OnPrint() {
     wxPrintDialogData data(pv::ui::ApplicationPrintData());
     wxPrinter printer(&data);
     pv::ui::CanvasPrintout printout(
-        pv::ui::FromCp(m_strTitle), kPrintDpi, wxSize(kPageWidth, kPageHeight),
+        pv::ui::FromCp(m_strTitle), kPrintDpi, wxSize(),
         [this](int w, int h) { return PositionPageGeometry(*this, w, h, kPrintDpi).pages; },
         [this, when](pv::gfx::Canvas& dc, int w, int h, int page) {
             PrintPositionPages(*this, dc, w, h, kPrintDpi, when, page, page, nullptr);

@@ -9,9 +9,29 @@ namespace {
 
 int PointsToDots(int points, int dpi) { return points * dpi / 72; }
 
-pv::gfx::LogFont PrintFont(int dpi, bool bold) {
+// The sheet's column widths (pixels) as the page lays them out.
+int SheetWidthOf(const std::vector<int>& widths, int col) {
+    return col < static_cast<int>(widths.size()) ? std::max(widths[static_cast<std::size_t>(col)], 0) : 64;
+}
+
+// How much the text shrinks on a narrow page: the font keeps its 7 points
+// while a pixel of the sheet's columns prints at 0.55 points or more (as on
+// a landscape letter page) and shrinks with the columns on a narrower page,
+// to 4 points at the least, so that the columns' texts still fit.
+double TextScale(const CPMonitorCore& m, int pageW, int dpi) {
+    const SheetGrid::PrintLayout& l = m.m_grid.Layout();
+    int total = 0;
+    for (int c = 1; c <= kPositionCols; ++c)
+        total += SheetWidthOf(m.m_grid.Widths(), c);
+    const int width = pageW - PointsToDots(l.margins[1], dpi) - PointsToDots(l.margins[3], dpi);
+    if (total <= 0 || width <= 0 || dpi <= 0) return 1;
+    const double pointsPerPixel = width * 72.0 / dpi / total;
+    return std::clamp(pointsPerPixel / 0.55, 4.0 / 7.0, 1.0);
+}
+
+pv::gfx::LogFont PrintFont(int dpi, bool bold, double scale) {
     pv::gfx::LogFont f;
-    f.height = -std::max(1, dpi * 7 / 72);  // 7 points
+    f.height = -std::max(1, static_cast<int>(dpi * 7 * scale / 72)); // 7 points, scaled
     f.weight = bold ? pv::gfx::FW_BOLD : pv::gfx::FW_NORMAL;
     f.faceName = "Arial";
     return f;
@@ -55,10 +75,9 @@ std::string ExpandPrintTokens(const std::string& text, int page, const std::tm& 
 }
 
 PositionPrintGeometry PositionPageGeometry(const CPMonitorCore& m, int pageW, int pageH, int dpi) {
-    (void)pageW;
     const SheetGrid::PrintLayout& l = m.m_grid.Layout();
     PositionPrintGeometry g;
-    g.rowHeight = std::max(1, dpi * 12 / 72);
+    g.rowHeight = std::max(1, static_cast<int>(dpi * 12 * TextScale(m, pageW, dpi) / 72));
     const int top = PointsToDots(l.margins[0], dpi), bottom = PointsToDots(l.margins[2], dpi);
     const int body = pageH - top - bottom - 2 * g.rowHeight;  // the column headers and a gap
     g.rowsPerPage = std::max(1, body / g.rowHeight - 1);
@@ -79,15 +98,16 @@ int PrintPositionPages(const CPMonitorCore& m, pv::gfx::Canvas& dc, int pageW, i
     const int top = PointsToDots(l.margins[0], dpi), left = PointsToDots(l.margins[1], dpi);
     const int bottom = PointsToDots(l.margins[2], dpi), right = PointsToDots(l.margins[3], dpi);
     const int width = pageW - left - right;
+    const double scale = TextScale(m, pageW, dpi);
     // Column widths in proportion to the sheet's.
     const std::vector<int>& widths = grid.Widths();
     int total = 0;
-    for (int c = 1; c <= kPositionCols; ++c) total += c < static_cast<int>(widths.size()) ? std::max(widths[c], 0) : 64;
+    for (int c = 1; c <= kPositionCols; ++c)
+        total += SheetWidthOf(widths, c);
     std::vector<int> x(kPositionCols + 2, left);
-    for (int c = 1; c <= kPositionCols; ++c) {
-        const int w = c < static_cast<int>(widths.size()) ? std::max(widths[c], 0) : 64;
-        x[static_cast<std::size_t>(c + 1)] = x[static_cast<std::size_t>(c)] + (total ? w * width / total : 0);
-    }
+    for (int c = 1; c <= kPositionCols; ++c)
+        x[static_cast<std::size_t>(c + 1)] =
+            x[static_cast<std::size_t>(c)] + (total ? SheetWidthOf(widths, c) * width / total : 0);
     dc.SetBkMode(TRANSPARENT);
     int drawn = 0;
     for (int page = from;; page += step) {
@@ -97,13 +117,13 @@ int PrintPositionPages(const CPMonitorCore& m, pv::gfx::Canvas& dc, int pageW, i
         dc.SetTextColor(kBlack);
         for (int part = 0; part < 3; ++part) {
             const std::string text = ExpandPrintTokens(l.header[0][part], page, when);
-            if (text.empty()) continue;
-            dc.SelectFont(PrintFont(dpi, l.headerBold[0][part]));
+            if (text.empty() || IsUndatedLastUpdate(text)) continue;
+            dc.SelectFont(PrintFont(dpi, l.headerBold[0][part], scale));
             Rect r{left, top - 3 * g.rowHeight, pageW - right, top - 2 * g.rowHeight};
             dc.DrawTextUtf8(text, r, DT_SINGLELINE | DT_NOPREFIX | (part == 0 ? DT_LEFT : part == 1 ? DT_CENTER : DT_RIGHT));
         }
         // Footer line 3.
-        dc.SelectFont(PrintFont(dpi, false));
+        dc.SelectFont(PrintFont(dpi, false, scale));
         for (int part = 0; part < 3; ++part) {
             const std::string text = ExpandPrintTokens(l.footer[2][part], page, when);
             if (text.empty()) continue;
@@ -122,7 +142,7 @@ int PrintPositionPages(const CPMonitorCore& m, pv::gfx::Canvas& dc, int pageW, i
                 dc.MoveTo(box.left, box.bottom - 1);
                 dc.LineTo(box.right, box.bottom - 1);
                 dc.SetTextColor(row == 0 ? kBlack : cell.style.hasText ? cell.style.text : kBlack);
-                dc.SelectFont(PrintFont(dpi, row == 0 || row <= kCashRow || cell.style.bold));
+                dc.SelectFont(PrintFont(dpi, row == 0 || row <= kCashRow || cell.style.bold, scale));
                 Rect text{box.left + 2, box.top, box.right - 2, box.bottom};
                 const unsigned align = cell.style.align == CellAlign::Right    ? DT_RIGHT
                                        : cell.style.align == CellAlign::Centre ? DT_CENTER

@@ -3,8 +3,10 @@
 // (title in bold at the left, "Last Update: ..." at the right), the column
 // headers and the rows of the sheet in their colours, page after page, and
 // the footer line (the date and "Page n" when the print layout holds their
-// tokens). Columns are scaled to the page width between the margins; the
-// margins are in points (1/72 inch). The program prints landscape.
+// tokens). Columns are scaled to the page width between the margins, and
+// the text shrinks with them on a narrow page; the margins are in points
+// (1/72 inch). The page is the printable rectangle of the page the user
+// chose, whatever its size and orientation.
 #include "platform/gfx/Canvas.h"
 #include "portfolio/PMonitorCore.h"
 

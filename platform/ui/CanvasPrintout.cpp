@@ -5,8 +5,10 @@
 #include "platform/ui/CanvasPictures.h"
 
 #include <cairo.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace pv::ui {
 
@@ -19,15 +21,77 @@ wxSize PageDots(const wxPrintout& printout, int dpi) {
     return wxSize(std::max(1, static_cast<int>(mmW / 25.4 * dpi)), std::max(1, static_cast<int>(mmH / 25.4 * dpi)));
 }
 
+// The print context of the job whose pages are being prepared or drawn:
+// noted as the job's "begin-print" and "draw-page" begin (before the
+// toolkit's handlers, which ask the printout), dropped at its "end-print"
+// or when the context goes. The toolkit's printer DC tells the paper only.
+GtkPrintContext* g_jobContext = nullptr;
+
+void KeepJobContext(GtkPrintContext* context) {
+    if (g_jobContext == context) return;
+    if (g_jobContext)
+        g_object_remove_weak_pointer(G_OBJECT(g_jobContext), reinterpret_cast<gpointer*>(&g_jobContext));
+    g_jobContext = context;
+    if (g_jobContext)
+        g_object_add_weak_pointer(G_OBJECT(g_jobContext), reinterpret_cast<gpointer*>(&g_jobContext));
+}
+
+gboolean NoteJobContext(GSignalInvocationHint*, guint count, const GValue* values, gpointer ending) {
+    if (ending)
+        KeepJobContext(nullptr);
+    else if (count >= 2 && G_VALUE_HOLDS_OBJECT(&values[1]))
+        KeepJobContext(GTK_PRINT_CONTEXT(g_value_get_object(&values[1])));
+    return TRUE;
+}
+
+void WatchJobContexts() {
+    static const bool installed = [] {
+        g_type_class_ref(GTK_TYPE_PRINT_OPERATION); // kept: the hooks outlive any job
+        for (const char* name : {"begin-print", "draw-page", "end-print"}) {
+            const guint signal = g_signal_lookup(name, GTK_TYPE_PRINT_OPERATION);
+            if (signal != 0)
+                g_signal_add_emission_hook(
+                    signal, 0, NoteJobContext,
+                    std::string_view(name) == "end-print" ? GINT_TO_POINTER(1) : nullptr, nullptr);
+        }
+        return true;
+    }();
+    (void)installed;
+}
+
+// The printable rectangle of the job's page in points: its corner on the
+// paper and its size, in the page's orientation. False outside a job.
+bool PrintableArea(double& left, double& top, double& width, double& height) {
+    if (!g_jobContext) return false;
+    GtkPageSetup* setup = gtk_print_context_get_page_setup(g_jobContext);
+    if (!setup) return false;
+    left = gtk_page_setup_get_left_margin(setup, GTK_UNIT_POINTS);
+    top = gtk_page_setup_get_top_margin(setup, GTK_UNIT_POINTS);
+    width = gtk_page_setup_get_page_width(setup, GTK_UNIT_POINTS);
+    height = gtk_page_setup_get_page_height(setup, GTK_UNIT_POINTS);
+    return width > 0 && height > 0;
+}
+
 } // namespace
 
 CanvasPrintout::CanvasPrintout(const wxString& title, int dpi, wxSize fixedPage, Prepare prepare, Draw draw,
                                bool monochrome)
     : wxPrintout(title), m_dpi(std::max(dpi, 1)), m_fixed(fixedPage), m_prepare(std::move(prepare)),
-      m_draw(std::move(draw)), m_monochrome(monochrome) {}
+      m_draw(std::move(draw)), m_monochrome(monochrome) {
+    WatchJobContexts();
+}
 
 void CanvasPrintout::OnPreparePrinting() {
-    const wxSize page = m_fixed.x > 0 && m_fixed.y > 0 ? m_fixed : PageDots(*this, m_dpi);
+    wxSize page = m_fixed;
+    m_left = m_top = 0;
+    double width = 0, height = 0;
+    if (page.x <= 0 || page.y <= 0) {
+        if (PrintableArea(m_left, m_top, width, height))
+            page = wxSize(std::max(1, static_cast<int>(width * m_dpi / 72)),
+                          std::max(1, static_cast<int>(height * m_dpi / 72)));
+        else
+            page = PageDots(*this, m_dpi);
+    }
     m_w = page.x;
     m_h = page.y;
     m_pages = std::max(1, m_prepare ? m_prepare(m_w, m_h) : 1);
@@ -44,9 +108,19 @@ bool CanvasPrintout::OnPrintPage(int page) {
     if (!cr) return false;
     int ppiX = 0, ppiY = 0;
     GetPPIPrinter(&ppiX, &ppiY);
-    pv::gfx::PrinterCanvas canvas(cr, ppiY > 0 ? ppiY : 72, m_w, m_h, m_dpi, m_monochrome);
-    if (m_draw) m_draw(canvas, m_w, m_h, page);
-    return canvas.Finish();
+    const double ppi = ppiY > 0 ? ppiY : 72;
+    // The toolkit's context starts at the paper's corner: the page starts at
+    // the printable rectangle's.
+    cairo_save(cr);
+    cairo_translate(cr, m_left * ppi / 72, m_top * ppi / 72);
+    bool finished = false;
+    {
+        pv::gfx::PrinterCanvas canvas(cr, ppi, m_w, m_h, m_dpi, m_monochrome);
+        if (m_draw) m_draw(canvas, m_w, m_h, page);
+        finished = canvas.Finish();
+    }
+    cairo_restore(cr);
+    return finished;
 }
 
 PicturePrintout::PicturePrintout(const wxString& title, int dpi, Draw draw)
