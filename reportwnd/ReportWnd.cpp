@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <set>
+#include <utility>
 
 namespace reportwnd {
 
@@ -177,18 +178,33 @@ CReportView::CReportView(wxWindow* parent, CReportFrame* frame, CISReportDoc* do
     });
     Bind(wxEVT_GRID_CELL_LEFT_DCLICK, [this](wxGridEvent& e) { ChartRow(e.GetRow() + 1); });
     Bind(wxEVT_GRID_LABEL_LEFT_DCLICK, [](wxGridEvent&) {});  // no sort on the header
+    // The row the grid's cursor moves to is only noted: the grid places its
+    // cursor by itself too (as it fills, as its tab first shows). The charts
+    // follow it once the user's click or key that moved it is released.
     Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& e) {
         e.Skip();
-        const int row = e.GetRow();
-        // Browse: the row's security into the open charts, once the grid is done.
-        CallAfter([this, row, life = std::weak_ptr<bool>(m_life)] {
-            if (life.expired() || m_busy || row == m_chartedRow || row < 0 || row >= m_tab.m_grid.Rows()) return;
-            if (GetSelectedRows().size() > 1) return;
-            m_busy = true;
-            const std::string key = m_tab.m_grid.Key(row);
-            if (!key.empty()) theApp.LoadSymbolInCharts(m_tab.SymbolOf(row), std::atoi(key.c_str()));
-            m_chartedRow = row;
-            m_busy = false;
+        if (GetSelectedRows().size() <= 1) m_currentRow = e.GetRow();
+    });
+    GetGridWindow()->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+        e.Skip();
+        m_pressed = true;
+    });
+    GetGridWindow()->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+        e.Skip();
+        if (!std::exchange(m_pressed, false)) return;
+        CallAfter([this, life = std::weak_ptr<bool>(m_life)] {
+            if (!life.expired()) BrowseCurrentRow();
+        });
+    });
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        e.Skip();
+        m_keyDown = true;
+    });
+    Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
+        e.Skip();
+        if (!std::exchange(m_keyDown, false)) return;
+        CallAfter([this, life = std::weak_ptr<bool>(m_life)] {
+            if (!life.expired()) BrowseCurrentRow();
         });
     });
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
@@ -380,6 +396,16 @@ void CReportView::OnRightClick(int row, int col, const wxPoint& at) {
     m_clickedCol = col;
     std::unique_ptr<wxMenu> menu = MakePopup(row, col);
     PopupMenu(menu.get(), at);
+}
+
+void CReportView::BrowseCurrentRow() {
+    const int row = m_currentRow;
+    if (m_busy || row == m_chartedRow || row < 0 || row >= m_tab.m_grid.Rows()) return;
+    m_busy = true;
+    const std::string key = m_tab.m_grid.Key(row);
+    if (!key.empty()) theApp.LoadSymbolInCharts(m_tab.SymbolOf(row), std::atoi(key.c_str()));
+    m_chartedRow = row;
+    m_busy = false;
 }
 
 void CReportView::ChartRow(int row) {

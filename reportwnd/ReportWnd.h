@@ -84,6 +84,9 @@ private:
     void SaveView();
     void FitColumns();
     void OnRightClick(int row, int col, const wxPoint& at);
+    // Loads the current row into the open charts when it is not the one
+    // charted last (after the user's click or key on the grid).
+    void BrowseCurrentRow();
 
     CReportFrame* m_frame;
     CReportTab m_tab;
@@ -92,7 +95,12 @@ private:
     int m_clickedRow = 0;  // 1-based data row, 0 none/header
     int m_clickedCol = 0;  // 1-based column, 0 none/row labels
     int m_chartedRow = -1;
+    // The grid's current row as it last moved with one row or none selected.
+    int m_currentRow = -1;
     bool m_busy = false;
+    // A press or key that began on the grid: only its release browses.
+    bool m_pressed = false;
+    bool m_keyDown = false;
     // The states of the popup that shows, for its update passes.
     std::map<int, bool> m_popupStates;
     std::shared_ptr<bool> m_life = std::make_shared<bool>(true);

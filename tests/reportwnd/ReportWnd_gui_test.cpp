@@ -1,7 +1,8 @@
 // The report window in the running main frame against the stand-in: a report
 // picked in the "Load Report" combo opens a tab per view, a tab loads when it
-// is first shown, the popup sorts by the clicked column, a double click
-// charts the row, the rows export and copy to the browse list, and closing a
+// is first shown, a row reaches the charts only when the user clicks or keys
+// it (not as a tab opens), the popup sorts by the clicked column, a double
+// click charts the row, the rows export and copy to the browse list, and closing a
 // changed view asks to save it. A column header dragged with the mouse moves
 // the column on the server, typing in the combo starts a symbol entry, and
 // the popup's "Print..." prints the tab (to a PDF file here).
@@ -139,6 +140,9 @@ protected:
 
 TEST_F(ReportWindowPeer, PickSwitchSortAndChart) {
     charts_ = std::make_unique<uitest::ChartDataScope>(*standin_);
+    // What the charts and the profile show (no chart is open: the current
+    // security) stays until the user clicks or keys a row.
+    theApp.m_currentSymbol = SYMBOL_REF{"ZEL", -1};
     CReportFrame* report = OpenReport("Momentum Leaders");
     ASSERT_NE(report, nullptr);
     ASSERT_EQ(report->ViewCount(), 3);
@@ -150,6 +154,8 @@ TEST_F(ReportWindowPeer, PickSwitchSortAndChart) {
     EXPECT_EQ(first->GetColSize(first->GetNumberCols() - 1), 0);
     EXPECT_FALSE(report->View(1)->Tab().m_loaded);
     uitest::Snapshot(report, "report-window");
+    uitest::Pump(5);
+    EXPECT_EQ(theApp.m_currentSymbol.symbol, "ZEL");
 
     // The second tab reaches the server when it is first shown.
     wxPoint tab;
@@ -158,6 +164,17 @@ TEST_F(ReportWindowPeer, PickSwitchSortAndChart) {
     CReportView* prices = report->View(1);
     ASSERT_TRUE(uitest::PumpUntil([&] { return prices->GetNumberRows() == 25; }, 8000));
     EXPECT_EQ(report->GetTitle(), "Prices");
+    uitest::Pump(5);
+    EXPECT_EQ(theApp.m_currentSymbol.symbol, "ZEL");
+    // A click on a row browses it; Down browses the next one.
+    uitest::Click(prices->GetGridWindow(), CellCentre(prices, 5, 1));
+    EXPECT_TRUE(
+        uitest::PumpUntil([&] { return theApp.m_currentSymbol.symbol == prices->Tab().SymbolOf(5); }, 8000))
+        << theApp.m_currentSymbol.symbol;
+    uitest::PressKey(WXK_DOWN);
+    EXPECT_TRUE(
+        uitest::PumpUntil([&] { return theApp.m_currentSymbol.symbol == prices->Tab().SymbolOf(6); }, 8000))
+        << theApp.m_currentSymbol.symbol;
 
     // A right click on a "Last" cell: the real popup names the column.
     const int last = 2;
