@@ -207,9 +207,12 @@ public:
         return true;
     }
     void Activate() override {
+        // The list's refill shows its first view: the sheet's view is read
+        // before it.
+        const int view = Sheet().m_view;
         Select(1022, Sheet().m_timeFrame);
         ShowViews();
-        SelectView(Sheet().m_view);
+        SelectView(view);
     }
 
 private:

@@ -1,11 +1,11 @@
 // The chart macro editor, the toolbar's macro combo and Edit Price Data in
 // the running main frame against the stand-in, worked with the display's
 // pointer and keys: a period changed on the Indicators page reaches the
-// open chart on Apply Now and stays after Close; a macro picked in the
-// toolbar combo loads, a letter typed over it opens the symbol entry; a bar corrected in Edit Price Data is stored and the
-// chart reloads with it. Pictures of the pages, the P&F dialog, the open
-// combo and Edit Price Data over a chart go to PV_UI_SCREENSHOT_DIR (the
-// pictures of docs/images).
+// open chart on Apply Now and stays after Close; a view chosen on the Chart
+// Views page stays chosen as the pages change and is the one Apply Now shows; a macro picked in the
+// toolbar combo loads, a letter typed over it opens the symbol entry; a bar corrected in Edit Price Data is
+// stored and the chart reloads with it. Pictures of the pages, the P&F dialog, the open combo and Edit Price
+// Data over a chart go to PV_UI_SCREENSHOT_DIR (the pictures of docs/images).
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 #include "tests/ui/support/DialogChecks.h"
 #include "tests/ui/support/RealInput.h"
@@ -13,6 +13,7 @@
 #include "chart/KestroChart.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/MacroComboWnd.h"
+#include "controls/ListBoxesWnd.h"
 #include "platform/base/Paths.h"
 #include "res/CommandIds.h"
 
@@ -23,6 +24,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/propdlg.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
@@ -280,6 +282,68 @@ TEST_F(MacroEditorPeer, ThePnFSettingsOfAViewOpenFromTheViewsPage) {
     frame->RunChartMacroEditor();
     EXPECT_TRUE(opened);
     EXPECT_FALSE(g_chartMacro.GetView(0, 0)->IsPointFigure());  // Cancel: nothing copied
+    frame->Destroy();
+    uitest::Pump();
+}
+
+// A view chosen on the Chart Views page is the one the other pages show and
+// the one the page shows again when the user comes back to it; Apply Now
+// shows that view in the active chart.
+TEST_F(MacroEditorPeer, ThePagesFollowTheChosenViewAndApplyNowShowsIt) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(g_chartMacro.GetViewCount(0), 2);
+    const int chosen = 2;
+    bool driven = false;
+    wxTheApp->CallAfter([&] {
+        wxDialog* sheet = ModalDialog("Edit Chart Macro");
+        ASSERT_NE(sheet, nullptr);
+        auto* book = dynamic_cast<wxPropertySheetDialog*>(sheet)->GetBookCtrl();
+        // A page's tab, clicked where the strip shows it.
+        auto clickTab = [book](int page) {
+            for (int y = 2; y < 60; y += 3)
+                for (int x = 2; x < book->GetSize().x; x += 4)
+                    if (book->HitTest(wxPoint(x, y)) == page) {
+                        uitest::Click(book, wxPoint(x + 6, y + 2));
+                        return uitest::PumpUntil([book, page] { return book->GetSelection() == page; }, 3000);
+                    }
+            return false;
+        };
+        wxWindow* views = book->GetPage(0);
+        auto* editor = dynamic_cast<CIListBoxEditor*>(views->FindWindow(1033));
+        ASSERT_NE(editor, nullptr);
+        wxListCtrl* list = editor->GetListCtrl();
+        wxRect row;
+        ASSERT_TRUE(list->GetItemRect(chosen, row));
+        uitest::Click(list, wxPoint(row.x + 20, row.y + row.height / 2));
+        ASSERT_TRUE(uitest::PumpUntil(
+            [&] { return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == chosen; }, 3000));
+        ASSERT_TRUE(clickTab(1));
+        auto* viewChoice = dynamic_cast<wxChoice*>(book->GetPage(1)->FindWindow(1033));
+        ASSERT_NE(viewChoice, nullptr);
+        EXPECT_EQ(viewChoice->GetSelection(), chosen);
+        // A change on the sections page (Top up by a click) enables Apply Now.
+        auto* top = dynamic_cast<wxSpinCtrl*>(book->GetPage(1)->FindWindow(1046));
+        ASSERT_NE(top, nullptr);
+        const int topBefore = top->GetValue();
+        uitest::Click(top, wxPoint(top->GetClientSize().x - 6, top->GetClientSize().y / 2));
+        EXPECT_TRUE(uitest::PumpUntil([&] { return top->GetValue() != topBefore; }, 3000));
+        ASSERT_TRUE(clickTab(0));
+        EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), chosen);
+        wxWindow* apply = sheet->FindWindow(wxID_APPLY);
+        ASSERT_TRUE(apply && apply->IsEnabled());
+        ClickCentre(apply);
+        EXPECT_TRUE(uitest::PumpUntil(
+            [&] { return view->Core().GetDocument()->m_chart.m_macroView == chosen; }, 5000))
+            << view->Core().GetDocument()->m_chart.m_macroView;
+        driven = true;
+        ClickCentre(sheet->FindWindow(wxID_CANCEL));
+        if (!uitest::PumpUntil([sheet] { return !sheet->IsModal(); }, 3000)) sheet->EndModal(wxID_CANCEL);
+    });
+    frame->RunChartMacroEditor();
+    EXPECT_TRUE(driven);
     frame->Destroy();
     uitest::Pump();
 }
