@@ -583,14 +583,19 @@ void CMainFrame::BuildCommandTable() {
          [this](CommandState& s) { s.Enable(!m_mdi->Children().empty()); });
     t.On(ids::kWindowCloseAll, [](int) { theApp.OnCloseAll(); },
          [this](CommandState& s) { s.Enable(!m_mdi->Children().empty()); });
-    t.OnRange(pv::ui::MdiClient::kFirstChildMenuId,
-              pv::ui::MdiClient::kFirstChildMenuId + pv::ui::MdiClient::kMaxMenuChildren - 1,
-              [this](int id) { m_mdi->ActivateByMenuId(id); },
-              [this](CommandState& s) {
-                  const int i = s.id - pv::ui::MdiClient::kFirstChildMenuId;
-                  const auto& kids = m_mdi->Children();
-                  s.SetCheck(i < static_cast<int>(kids.size()) && kids[i] == m_mdi->GetActiveChild());
-              });
+    t.OnRange(
+        pv::ui::MdiClient::kFirstChildMenuId,
+        pv::ui::MdiClient::kFirstChildMenuId + pv::ui::MdiClient::kMaxMenuChildren - 1,
+        [this](int id) { m_mdi->ActivateByMenuId(id); },
+        [this](CommandState& s) {
+            const pv::ui::MdiChildFrame* child = m_mdi->MenuChild(s.id);
+            s.SetCheck(child && child == m_mdi->GetActiveChild());
+        });
+    t.On(
+        pv::ui::MdiClient::kMoreWindowsMenuId, [this](int id) { m_mdi->ActivateByMenuId(id); },
+        [this](CommandState& s) {
+            s.Enable(m_mdi->Children().size() > pv::ui::MdiClient::kMaxMenuChildren);
+        });
     t.On(ids::kAppExit, [this](int) { Close(); });
     // The active files.
     t.On(ids::kSaveList, [](int) { theApp.SaveActiveList(); });

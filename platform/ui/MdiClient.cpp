@@ -7,6 +7,7 @@
 #include <wx/control.h>
 #include <wx/dcclient.h>
 #include <wx/dcbuffer.h>
+#include <wx/choicdlg.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -406,6 +407,23 @@ bool MdiClient::CloseAll() {
     return m_created.empty();
 }
 
+std::vector<MdiChildFrame*> MdiClient::MenuChildren() const {
+    const std::size_t count = std::min<std::size_t>(m_created.size(), kMaxMenuChildren);
+    std::vector<MdiChildFrame*> listed(m_created.begin(),
+                                       m_created.begin() + static_cast<std::ptrdiff_t>(count));
+    if (m_active && !listed.empty() && std::find(listed.begin(), listed.end(), m_active) == listed.end() &&
+        std::find(m_created.begin(), m_created.end(), m_active) != m_created.end())
+        listed.back() = m_active;
+    return listed;
+}
+
+MdiChildFrame* MdiClient::MenuChild(int id) const {
+    const int index = id - kFirstChildMenuId;
+    const std::vector<MdiChildFrame*> listed = MenuChildren();
+    return index >= 0 && index < static_cast<int>(listed.size()) ? listed[static_cast<std::size_t>(index)]
+                                                                 : nullptr;
+}
+
 void MdiClient::UpdateWindowMenu(wxMenu* menu) const {
     if (!menu)
         return;
@@ -414,10 +432,17 @@ void MdiClient::UpdateWindowMenu(wxMenu* menu) const {
     // change while the menu is open on the screen (the program opens, closes
     // or retitles a window meanwhile), and an item made again there would
     // lose the click under the pointer.
-    const int count = static_cast<int>(std::min<size_t>(m_created.size(), kMaxMenuChildren));
+    const std::vector<MdiChildFrame*> listed = MenuChildren();
+    const int count = static_cast<int>(listed.size());
+    const bool more = m_created.size() > static_cast<std::size_t>(kMaxMenuChildren);
     for (int i = count; i < kMaxMenuChildren; ++i)
         if (wxMenuItem* item = menu->FindItem(kFirstChildMenuId + i))
             menu->Destroy(item);
+    wxMenuItem* moreItem = menu->FindItem(kMoreWindowsMenuId);
+    if (moreItem && !more) {
+        menu->Destroy(moreItem);
+        moreItem = nullptr;
+    }
     wxMenuItem* sep = nullptr;
     for (wxMenuItem* item : menu->GetMenuItems())
         if (item->IsSeparator() && item->GetHelp() == "mdi-list")
@@ -430,28 +455,60 @@ void MdiClient::UpdateWindowMenu(wxMenu* menu) const {
     if (!sep)
         menu->AppendSeparator()->SetHelp("mdi-list");
     for (int n = 0; n < count; ++n) {
-        const MdiChildFrame* c = m_created[static_cast<size_t>(n)];
+        const MdiChildFrame* c = listed[static_cast<size_t>(n)];
         wxString label = wxString::Format("&%d %s", n + 1, c->GetTitle());
         label.Replace("&", "&&");
         label.replace(0, 2, "&"); // keep the mnemonic of the number
         wxMenuItem* item = menu->FindItem(kFirstChildMenuId + n);
-        if (!item)
-            item = menu->AppendCheckItem(kFirstChildMenuId + n, label);
-        else if (item->GetItemLabel() != label)
+        if (!item) {
+            // Before "More Windows..." when it is there already.
+            if (moreItem)
+                item = menu->InsertCheckItem(static_cast<size_t>(menu->GetMenuItems().IndexOf(moreItem)),
+                                             kFirstChildMenuId + n, label);
+            else
+                item = menu->AppendCheckItem(kFirstChildMenuId + n, label);
+        } else if (item->GetItemLabel() != label) {
             item->SetItemLabel(label);
+        }
         item->Check(c == m_active);
     }
+    if (more && !moreItem) menu->Append(kMoreWindowsMenuId, "&More Windows...");
 }
 
 bool MdiClient::ActivateByMenuId(int id) {
-    const int index = id - kFirstChildMenuId;
-    if (index < 0 || index >= static_cast<int>(m_created.size()) || index >= kMaxMenuChildren)
-        return false;
-    MdiChildFrame* c = m_created[index];
+    if (id == kMoreWindowsMenuId) {
+        ChooseWindow();
+        return true;
+    }
+    MdiChildFrame* c = MenuChild(id);
+    if (!c) return false;
     if (c->m_state == MdiChildFrame::State::Minimised)
         c->Restore();
     ActivateChild(c);
     return true;
+}
+
+void MdiClient::ChooseWindow() {
+    if (m_created.empty()) return;
+    wxArrayString titles;
+    int current = 0;
+    for (std::size_t i = 0; i < m_created.size(); ++i) {
+        titles.Add(m_created[i]->GetTitle());
+        if (m_created[i] == m_active) current = static_cast<int>(i);
+    }
+    int chosen = -1;
+    {
+        wxSingleChoiceDialog dlg(wxGetTopLevelParent(this), "Select Window:", "Select Window", titles);
+        dlg.SetSelection(current);
+        if (dlg.ShowModal() == wxID_OK) chosen = dlg.GetSelection();
+    }
+    // The children may have changed while the dialog was up.
+    if (chosen < 0 || chosen >= static_cast<int>(m_created.size()) ||
+        m_created[static_cast<std::size_t>(chosen)]->GetTitle() != titles[static_cast<std::size_t>(chosen)])
+        return;
+    MdiChildFrame* c = m_created[static_cast<std::size_t>(chosen)];
+    if (c->m_state == MdiChildFrame::State::Minimised) c->Restore();
+    ActivateChild(c);
 }
 
 void MdiClient::SetTabbedMode(bool on) {

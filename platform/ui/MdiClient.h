@@ -29,10 +29,11 @@ wxDECLARE_EVENT(EVT_MDI_ACTIVATED, wxCommandEvent);
 
 class MdiClient : public wxWindow {
 public:
-    // Ids of the Window menu's list of children (first nine; the frame routes
-    // them to ActivateByMenuId).
+    // Ids of the Window menu's list of children (nine at most) and of its
+    // "More Windows..." item (the frame routes them to ActivateByMenuId).
     static constexpr int kFirstChildMenuId = 0xFF00;
     static constexpr int kMaxMenuChildren = 9;
+    static constexpr int kMoreWindowsMenuId = kFirstChildMenuId + kMaxMenuChildren;
 
     MdiClient(wxWindow* parent, wxWindowID id = wxID_ANY);
     ~MdiClient() override;
@@ -50,9 +51,18 @@ public:
     // Asks each child to close (each may refuse); true when none is left.
     bool CloseAll();
 
+    // The children the Window menu lists: the first nine in the order they
+    // were made; with more, the active one takes the ninth place when it is
+    // not among them, so it is always listed.
+    std::vector<MdiChildFrame*> MenuChildren() const;
+    // The child listed under a menu id (null for none).
+    MdiChildFrame* MenuChild(int id) const;
     // Puts the list of children at the end of `menu` (a separator, then
-    // "&1 title" ... with the active one checked), replacing an earlier list.
+    // "&1 title" ... with the active one checked, then "&More Windows..."
+    // when there are more than nine), replacing an earlier list.
     void UpdateWindowMenu(wxMenu* menu) const;
+    // A listed child comes up; "More Windows..." shows every child in the
+    // "Select Window" dialog and brings the chosen one up.
     bool ActivateByMenuId(int id);
 
     // Called by a press on the empty client area (not on a child).
@@ -98,6 +108,7 @@ private:
     void DrawChildren(void* cairo);
     void NotifyActivated();
     void NotifyChildrenChanged();
+    void ChooseWindow();
     // Puts the keys on the active child's input window (MdiChildFrame::InputWindow).
     void GiveInput(MdiChildFrame* child);
     void OnSize(wxSizeEvent& event);

@@ -1,8 +1,9 @@
 // Switching between the windows of the workspace in the program's main frame,
 // against the stand-in, by real keys and clicks: the Window menu by keys and
 // by mouse, a click on a lower window, a chart opened from the List Viewer by
-// Enter, Ctrl+M and a click, a new window and full screen, and a title that
-// changes while the Window menu is open. The window brought up is the active
+// Enter, Ctrl+M and a click, a new window and full screen, a title that
+// changes while the Window menu is open, and more than nine windows (the
+// active one always listed, "More Windows..." reaching every one). The window brought up is the active
 // one, takes the input where windows overlap and is painted over the others;
 // no toolkit check or GTK critical is raised on the way (the test environment
 // fails a test on any).
@@ -23,11 +24,15 @@
 #include "support/WxTestEnv.h"
 
 #include <gtest/gtest.h>
+#include <wx/choicdlg.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -241,6 +246,85 @@ TEST_F(WindowSwitchPeer, ATitleComingInWhileTheWindowMenuIsOpenKeepsItsItem) {
     uitest::Pump();
     EXPECT_EQ(mdi->GetActiveChild(), first);
     EXPECT_EQ(mdi->ZOrder().front(), first);
+}
+
+// With more than nine windows the Window menu lists nine, the active one
+// always among them (in the ninth place when it is a later one), and ends in
+// "More Windows...", whose dialog lists every window: the one chosen there
+// comes up.
+TEST_F(WindowSwitchPeer, MoreThanNineWindowsKeepTheActiveOneListedAndAllReachable) {
+    const wxRect area = mdi->WorkArea();
+    std::vector<pv::ui::MdiChildFrame*> windows;
+    for (int i = 1; i <= 11; ++i)
+        windows.push_back(new pv::ui::MdiChildFrame(mdi, wxString::Format("Notes %d", i),
+                                                    wxRect(10 * i, 10 * i, area.width / 2, area.height / 2)));
+    uitest::Pump();
+    ASSERT_EQ(mdi->GetActiveChild(), windows[10]);
+    wxMenuBar* bar = frame->GetMenuBar();
+    wxMenu* menu = bar->GetMenu(static_cast<size_t>(bar->FindMenu("Window")));
+    ASSERT_NE(menu, nullptr);
+    auto listed = [&](int n) {
+        const wxMenuItem* item = menu->FindItem(pv::ui::MdiClient::kFirstChildMenuId + n - 1);
+        return item ? item->GetItemLabelText().ToStdString() + (item->IsChecked() ? " (checked)" : "")
+                    : std::string();
+    };
+    EXPECT_EQ(listed(1), "1 Notes 1");
+    EXPECT_EQ(listed(9), "9 Notes 11 (checked)");
+    const wxMenuItem* more = menu->FindItem(pv::ui::MdiClient::kMoreWindowsMenuId);
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->GetItemLabelText(), "More Windows...");
+    EXPECT_EQ(menu->GetMenuItems().GetLast()->GetData(), more);
+
+    // Alt+W, End ("More Windows..."), Enter: the dialog lists all eleven,
+    // the active one chosen; Up and Enter bring the tenth up.
+    std::vector<std::string> shown;
+    int selected = -1;
+    class WhenShown : public wxTimer {
+    public:
+        explicit WhenShown(std::function<void(wxDialog*)> inside) : m_inside(std::move(inside)) { Start(50); }
+        void Notify() override {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && d->IsShownOnScreen()) {
+                    Stop();
+                    m_inside(d);
+                    return;
+                }
+        }
+
+    private:
+        std::function<void(wxDialog*)> m_inside;
+    } choose([&](wxDialog* dlg) {
+        EXPECT_EQ(dlg->GetTitle(), "Select Window");
+        wxListBox* list = nullptr;
+        if (auto* choice = dynamic_cast<wxSingleChoiceDialog*>(dlg)) {
+            selected = choice->GetSelection();
+            for (wxWindow* c : dlg->GetChildren())
+                if ((list = dynamic_cast<wxListBox*>(c)) != nullptr) break;
+        }
+        ASSERT_NE(list, nullptr);
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            shown.push_back(list->GetString(i).ToStdString());
+        // The keys go where the pointer is: on the list, which has them.
+        uitest::MovePointer(list, wxPoint(list->GetClientSize().x / 2, list->GetClientSize().y / 2));
+        EXPECT_TRUE(uitest::PumpUntil([list] { return list->HasFocus(); }, 3000));
+        uitest::PressKey(WXK_UP);
+        uitest::PressKey(WXK_RETURN);
+        if (!uitest::PumpUntil([dlg] { return !dlg->IsModal(); }, 3000)) dlg->EndModal(wxID_CANCEL);
+    });
+    ChooseFromWindowMenu(0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return mdi->GetActiveChild() == windows[9]; }, 5000))
+        << mdi->GetActiveChild()->GetTitle() << " shown " << shown.size() << " selected " << selected;
+    EXPECT_EQ(shown.size(), 11u);
+    EXPECT_EQ(selected, 10);
+    EXPECT_EQ(mdi->ZOrder().front(), windows[9]);
+    // The tenth now stands in the ninth place, checked.
+    EXPECT_EQ(listed(9), "9 Notes 10 (checked)");
+    // Nine windows again: no "More Windows...".
+    windows[0]->Close();
+    windows[1]->Close();
+    uitest::Pump();
+    EXPECT_EQ(menu->FindItem(pv::ui::MdiClient::kMoreWindowsMenuId), nullptr);
+    EXPECT_EQ(listed(9), "9 Notes 11");
 }
 
 TEST_F(WindowSwitchPeer, EnterInTheListViewerBringsTheChartUpOverAnotherWindow) {
