@@ -234,23 +234,29 @@ CNewsFrame::CNewsFrame(CNewsView* view, const wxPoint& at, const wxSize& size, c
         else
             e.Skip();
     });
+    // The next story window opens where this one is: its place and size are
+    // kept together. (A window placed where it asked to be gets a size event
+    // and no move, so a kept size alone would leave the place unset.)
     Bind(wxEVT_MOVE, [this](wxMoveEvent& e) {
         e.Skip();
-        if (IsIconized() || IsMaximized()) return;
-        const wxPoint p = GetPosition();
-        theApp.m_newsStoryPlacement.x = p.x;
-        theApp.m_newsStoryPlacement.y = p.y;
-        theApp.m_newsStoryPlacement.isDefault = 0;
+        KeepPlacement();
     });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
-        if (IsIconized() || IsMaximized()) return;
-        const wxSize s = GetSize();
-        theApp.m_newsStoryPlacement.cx = s.x;
-        theApp.m_newsStoryPlacement.cy = s.y;
-        theApp.m_newsStoryPlacement.isDefault = 0;
+        KeepPlacement();
     });
     Show();
+}
+
+void CNewsFrame::KeepPlacement() {
+    if (IsIconized() || IsMaximized()) return;
+    const wxRect r = GetRect();
+    NEWS_PLACEMENT& place = theApp.m_newsStoryPlacement;
+    place.x = r.x;
+    place.y = r.y;
+    place.cx = r.width;
+    place.cy = r.height;
+    place.isDefault = 0;
 }
 
 CNewsFrame::~CNewsFrame() {

@@ -82,6 +82,8 @@ public:
     wxToolBar* GetTools() const { return m_tools; }
 
 private:
+    // The window's place and size become the next story window's.
+    void KeepPlacement();
     wxHtmlWindow* m_html = nullptr;
     wxToolBar* m_tools = nullptr;
     std::string m_page;

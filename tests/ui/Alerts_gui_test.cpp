@@ -4,7 +4,8 @@
 // click charting a row, the alert list's menu, hiding the bar; alarms of
 // the stand-in's polling reaching the board once each and copied to the
 // browse list; headlines and stories from tools/feedsim in the Market
-// Watch's news tab (hostile ones as text); the category tree's folders
+// Watch's news tab (hostile ones as text; a story window closed leaves its
+// place to the next); the category tree's folders
 // added, renamed and kept over a restart, and its sources from the
 // stand-in. Pictures go to PV_UI_IMAGES.
 #include "support/FeedHub.h"
@@ -96,6 +97,17 @@ std::vector<std::string> ColumnTexts(wxListCtrl* list, int column) {
     std::vector<std::string> out;
     for (long i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetItemText(i, column).utf8_string());
     return out;
+}
+
+// Escape pressed over a story window closes it; true once the view that
+// opened it has none.
+bool CloseByEscape(CNewsView* list, CNewsFrame* story) {
+    story->Raise();
+    uitest::MovePointer(story, wxPoint(40, 80));
+    story->SetFocus();
+    uitest::Pump();
+    uitest::PressKey(WXK_ESCAPE);
+    return uitest::PumpUntil([&] { return list->StoryWindow() == nullptr; });
 }
 
 // The main frame of a test of `Suite` on the toolkit's loop, over a scratch
@@ -491,6 +503,17 @@ TEST_F(NewsFeedGui, HeadlinesAndStoriesFromTheFeed) {
     story->Step(+1);
     ASSERT_TRUE(uitest::PumpUntil([&] { return story->PageText().find("Story 20001") != std::string::npos; }, 10000));
     EXPECT_EQ(story->m_index, 1);
+
+    // Closed with Escape, the next story window opens where this one was.
+    const wxRect place = story->GetRect();
+    EXPECT_NE(place.GetPosition(), wxPoint(0, 0));
+    ASSERT_TRUE(CloseByEscape(list, story));
+    // The row clicked (the list takes the keyboard back), then double-clicked.
+    uitest::Click(list, row.GetPosition() + wxPoint(40, row.height / 2));
+    uitest::Pump();
+    uitest::DoubleClick(list, row.GetPosition() + wxPoint(40, row.height / 2));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return list->StoryWindow() != nullptr; }, 10000));
+    EXPECT_EQ(list->StoryWindow()->GetRect(), place);
     // The story windows go with the views that opened them.
 }
 
@@ -520,12 +543,7 @@ TEST_F(NewsHostileGui, HostileHeadlinesAndStoriesStayText) {
     story->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_FALSE(story->GetTools()->GetToolEnabled(CNewsFrame::kIdPrevious));
     // Escape closes it.
-    story->Raise();
-    uitest::MovePointer(story, wxPoint(40, 80));
-    story->SetFocus();
-    uitest::Pump();
-    uitest::PressKey(WXK_ESCAPE);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return list->StoryWindow() == nullptr; }));
+    ASSERT_TRUE(CloseByEscape(list, story));
 }
 
 TEST_F(NewsFoldersGui, AFolderAddedAndRenamedSurvivesARestart) {
