@@ -10,6 +10,8 @@
 #include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
 
+#include <utility>
+
 extern void InitDepthbookXrc();
 
 namespace {
@@ -216,8 +218,22 @@ void CMarketWnd::OnContextMenu(wxContextMenuEvent& event) {
     std::unique_ptr<wxMenuBar> bar(wxXmlResource::Get()->LoadMenuBar(nullptr, "8005"));
     if (!bar || bar->GetMenuCount() == 0) return;
     std::unique_ptr<wxMenu> menu(bar->Remove(0));
-    const int id = GetPopupMenuSelectionFromUser(*menu, at);
-    if (id != wxID_NONE) CallAfter([this, id] { OnMenuCommand(id); });
+    const int id = MenuCommand(GetPopupMenuSelectionFromUser(*menu, at));
+    if (id != 0) CallAfter([this, id] { OnMenuCommand(id); });
+}
+
+int CMarketWnd::MenuCommand(int itemId) {
+    static const std::pair<const char*, int> kItems[] = {
+        {"depthbook_font", ID_MM_FONT},
+        {"depthbook_header_font", ID_MM_HEADERFONT},
+        {"depthbook_edit_watch_list", ID_MM_EDITWATCHLIST},
+        {"depthbook_clear_watch_list", ID_MM_CLEARWATCHLIST},
+        {"depthbook_properties", ID_MM_PROPERTIES},
+    };
+    if (itemId == wxID_NONE) return 0;
+    for (const auto& [name, command] : kItems)
+        if (wxXmlResource::GetXRCID(name) == itemId) return command;
+    return 0;
 }
 
 void CMarketWnd::OnMenuCommand(int id) {

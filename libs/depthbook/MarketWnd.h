@@ -29,6 +29,9 @@ public:
     static constexpr int ID_MM_HEADERFONT = 32773;
     static constexpr int ID_MM_EDITWATCHLIST = 32774;
     static constexpr int ID_MM_CLEARWATCHLIST = 32775;
+    // The command of an item of the context menu (0 for none): the items
+    // carry ids of the toolkit's range, which any host's toolkit takes.
+    static int MenuCommand(int itemId);
 
     CMarketWnd();
     ~CMarketWnd() override;

@@ -2,7 +2,8 @@
 // frame and test hub), driven through the display: rows sorted on both
 // halves and moving with the hub's records, a click that watches a maker on
 // both halves, typed characters passed to the notify window, the context
-// menu from the pointer and from the keyboard, the property sheet changing
+// menu from the pointer and from the keyboard (in a host that lets no
+// toolkit check pass), the property sheet changing
 // colours and columns, and the watch-list dialog editing the list.
 #include "support/DialogChecks.h"
 #include "support/RealInput.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
+#include <wx/debug.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
@@ -65,7 +67,18 @@ private:
     int m_ticks = 0;
 };
 
+// Every failed toolkit check fails the test. The program's own windows let
+// its classic command ids (above 0x7FFF) through the toolkit's id checks;
+// the library is hosted by other programs, which do no such thing.
+void FailEveryCheck(const wxString& file, int line, const wxString& func, const wxString& cond,
+                    const wxString& msg) {
+    ADD_FAILURE() << "toolkit check failed: " << cond << " " << msg << " in " << func << " at " << file << ":"
+                  << line;
+}
+
 struct MarketWndGui : ::testing::Test {
+    void SetUp() override { previousChecks = wxSetAssertHandler(FailEveryCheck); }
+    wxAssertHandler_t previousChecks = nullptr;
     uitest::ScratchProfile profile;
     std::unique_ptr<pv::ui::WxEventLoop> loop;
     CDepthHostFrame* frame = nullptr;
@@ -86,6 +99,7 @@ struct MarketWndGui : ::testing::Test {
         if (frame) frame->Destroy();
         uitest::Pump();
         loop.reset();
+        wxSetAssertHandler(previousChecks);
     }
     CMarketBook& Book() { return wnd->Book(); }
     // Opens the context menu with a right click and chooses the n-th item.
@@ -200,7 +214,7 @@ TEST_F(MarketWndGui, TheContextMenuFromThePointerAndFromTheKeyboard) {
                                     }));
     std::vector<int> ids;
     for (const auto& item : items) {
-        ids.push_back(item.id);
+        ids.push_back(CMarketWnd::MenuCommand(item.id));
         EXPECT_TRUE(item.enabled) << item.path;
     }
     EXPECT_EQ(ids, (std::vector<int>{CMarketWnd::ID_MM_FONT, CMarketWnd::ID_MM_HEADERFONT,
