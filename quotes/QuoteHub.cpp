@@ -393,6 +393,9 @@ void CQuoteFactoryWnd::NotifyPending() {
     }
 }
 
+const char* const CQuoteFactoryWnd::kTextPollHeld =
+    "Quote and alarm polling waits for the data server to answer after Cancel";
+
 const char* const CQuoteFactoryWnd::kTextBadFeedLines =
     "Quote feed: lines dropped that could not be read: %llu";
 
@@ -405,6 +408,15 @@ void CQuoteFactoryWnd::OnTick() {
         const std::time_t now = Now();
         if (m_lastPoll == 0 || now - m_lastPoll >= m_pollInterval) {
             m_lastPoll = now;
+            // After a Cancel the server is asked again only once it answered
+            // something (the user's own requests still go): a poll of a
+            // stalled server would bring the waiting box back every time.
+            if (m_services.serverHeld && m_services.serverHeld()) {
+                if (!m_pollHeld && m_services.logLine) m_services.logLine(kTextPollHeld);
+                m_pollHeld = true;
+                return;
+            }
+            m_pollHeld = false;
             if (AlarmsEnabled()) PollAlarms(0, 0);
             PollQuotes(0);
         }

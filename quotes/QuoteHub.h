@@ -96,6 +96,10 @@ struct QuoteHubServices {
     std::string feedProduct;
     // The clock (seconds); tests move it.
     std::function<std::time_t()> now;
+    // Whether the data server is left alone: the user cancelled a request
+    // of it and it has not answered since. The tick's polls wait meanwhile
+    // (null: they never wait).
+    std::function<bool()> serverHeld;
 };
 
 // A server alarm of a watched symbol, for the quote monitors that hold it
@@ -132,6 +136,10 @@ public:
     int m_bidAskTicker = 0;
     int m_pollInterval = 60;
     std::time_t m_lastPoll = 0;
+    // The tick's polls wait for the data server to answer after a Cancel
+    // (QuoteHubServices::serverHeld); told once in the message log.
+    bool m_pollHeld = false;
+    static const char* const kTextPollHeld;
 
     // Creation (the window's WM_CREATE): announces the hub or starts the
     // feed client and the admin connection. Returns 0.

@@ -22,6 +22,8 @@ struct WaitState {
     IServerWaitWatch* watch = nullptr;
     bool skip = false;
     std::vector<GivenUpHost> givenUp;
+    // Hosts cancelled by the user that have not answered since.
+    std::vector<std::string> unanswered;
 };
 
 // Sessions are used on the window thread only.
@@ -85,6 +87,23 @@ void GiveUpHost(const CKestroServer& server, const std::string& host, std::strin
     state->givenUp.push_back({host, std::move(reason)});
 }
 
+bool SameHost(const std::string& a, const std::string& b) {
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+// Notes whether `host` answered (any reply of the server) or was cancelled
+// by the user.
+void NoteAnswered(const CKestroServer& server, const std::string& host, bool answered) {
+    if (host.empty()) return;
+    WaitState* state = answered ? Find(server) : &States()[&server];
+    if (!state) return;
+    auto& hosts = state->unanswered;
+    const auto known =
+        std::find_if(hosts.begin(), hosts.end(), [&](const std::string& h) { return SameHost(h, host); });
+    if (answered && known != hosts.end()) hosts.erase(known);
+    if (!answered && known == hosts.end()) hosts.push_back(host);
+}
+
 } // namespace
 
 void StopServerWaits() {
@@ -124,6 +143,12 @@ bool SkipsHostsAfterCancel(const CKestroServer& server) {
 
 void ForgetCancelledHosts(CKestroServer& server) {
     if (WaitState* s = Find(server)) s->givenUp.clear();
+}
+
+bool AwaitsAnswerAfterCancel(const CKestroServer& server, const std::string& host) {
+    const WaitState* s = Find(server);
+    return s && std::any_of(s->unanswered.begin(), s->unanswered.end(),
+                            [&](const std::string& h) { return SameHost(h, host); });
 }
 
 void ForgetServerWaitState(const CKestroServer* server) { States().erase(server); }
@@ -170,6 +195,8 @@ pv::net::HttpResult SendWatched(const CKestroServer& server, const std::string& 
     };
     const long long cap = options.maxBodyBytes;
     r = send(options);
+    // Any reply of the server, even an error page, is an answer.
+    if (r.status > 0 && r.status < pv::net::kErrorGeneric) NoteAnswered(server, host, true);
     if (r.status == pv::net::kErrorReplyTooLarge) {
         // Read once, up to the cap: the watch is told, and the rest of the
         // command does not ask that host again.
@@ -186,5 +213,6 @@ pv::net::HttpResult SendWatched(const CKestroServer& server, const std::string& 
     }
     // The request may have changed the table (a watch that switched skipping on).
     GiveUpHost(server, host, host + " did not answer; skipped after Cancel");
+    NoteAnswered(server, host, false);
     return r;
 }

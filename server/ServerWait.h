@@ -52,6 +52,12 @@ void SkipHostsAfterCancel(CKestroServer& server, bool on);
 bool SkipsHostsAfterCancel(const CKestroServer& server);
 // Forgets the hosts given up on (the switch stays as it is).
 void ForgetCancelledHosts(CKestroServer& server);
+// A host whose request the user cancelled (the splash's Cancel, the waiting
+// box's) and that has not answered a request since, whatever the skip
+// switch: what the program asks on its own (the quote hub's polls) leaves it
+// alone meanwhile. A request the user makes still goes, and any answer of
+// the host ends the wait.
+bool AwaitsAnswerAfterCancel(const CKestroServer& server, const std::string& host);
 // The stop of every wait (see above); safe from any thread.
 enum class ServerStop { None, Refuse, ShortWaits };
 constexpr long kStopWaitMs = 2000;

@@ -8,6 +8,7 @@
 #include "platform/base/UserRegistry.h"
 #include "quotes/QuoteHub.h"
 #include "server/ResultSet.h"
+#include "server/ServerWait.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,11 @@ QuoteHubServices MakeQuoteHubServices() {
     s.query = [](const std::string& call) {
         std::string text = call;
         return std::unique_ptr<CResultSet>(theApp.m_server.Query(text, kServerData));
+    };
+    s.serverHeld = [] {
+        const CKestroServer& server = theApp.m_server;
+        const std::string host = server.HostForKind(kServerData, nullptr, nullptr);
+        return !host.empty() && AwaitsAnswerAfterCancel(server, HostOfUrl(CKestroServer::HostUrl(host)));
     };
     s.alarmsEnabled = [] { return g_config.m_alarmsEnabled != 0; };
     s.isAlarmEnabled = [](int id) { return g_config.IsAlarmEnabled(id) != 0; };
@@ -59,6 +65,8 @@ CQuoteFactoryWnd* StartQuoteHub(QuoteHubServices services) {
     else
         hub->m_feedMode = g_config.m_qsDtn ? 1 : 0;
     hub->m_ownerFrame = theApp.m_pMainWnd;
+    // The seconds between two polls of the data server.
+    hub->m_pollInterval = std::clamp(g_config.GetProfileInt("Settings", "Quote Poll Seconds", 60), 1, 3600);
     hub->Create();
     theApp.m_hQuoteHubWnd = hub->GetSafeHwnd();
     theApp.m_quoteFactory = std::move(hub);

@@ -3,12 +3,14 @@
 // request waits (on the splash at start-up, or under the waiting box in the
 // main window) ends the program at once, as File > Exit does; one click on
 // the splash's Cancel skips every later request of start-up, the ones the
-// main window's showing sets going too. A reply that never ends shows the
+// main window's showing sets going too, and the quote hub's polls leave the
+// server alone until it answers again. A reply that never ends shows the
 // waiting box, whose Cancel ends it; one over the size cap is read once.
 #include "support/ProgramProcess.h"
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
+#include "quotes/QuoteHub.h"
 #include "shell/Startup.h"
 #include "tests/platform_base/support/TempDir.h"
 #include "tests/support/StandinServer.h"
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,15 +47,26 @@ protected:
         pid = uitest::StartProgram(dir.Path(), standin->Host(), out, {"/NOTIMEOUT"});
         return pid > 0;
     }
-    // The program's settings before its start: [Settings] "Max Reply MB".
-    void SetMaxReplyMb(int mb) {
+    // The program's settings before its start: numbers of [Settings].
+    void SetSettings(const std::vector<std::pair<std::string, int>>& values) {
         ::mkdir((dir / "config").c_str(), 0700);
         ::mkdir((dir / "config/palvenor").c_str(), 0700);
-        pvtest::WriteFile(
-            dir / "config/palvenor/registry",
-            "; palvenor per-user registry\n[Software\\Kestro\\KESTRO\\Profiles\\default\\Settings]\n"
-            "\"Max Reply MB\"=int:" +
-                std::to_string(mb) + "\n");
+        std::string text =
+            "; palvenor per-user registry\n[Software\\Kestro\\KESTRO\\Profiles\\default\\Settings]\n";
+        for (const auto& [name, value] : values)
+            text += "\"" + name + "\"=int:" + std::to_string(value) + "\n";
+        pvtest::WriteFile(dir / "config/palvenor/registry", text);
+    }
+    void SetMaxReplyMb(int mb) { SetSettings({{"Max Reply MB", mb}}); }
+    // Clicks the splash's Cancel: 12 pixels in from its lower right corner.
+    bool CancelSplash() {
+        const wxRect splash = BoxOf("KESTRO");
+        if (splash.IsEmpty()) return false;
+        wxUIActionSimulator sim;
+        sim.MouseMove(splash.GetRight() - 12 - 16, splash.GetBottom() - 12 - 10);
+        uitest::Pump(2);
+        sim.MouseClick();
+        return true;
     }
     // Waits for the main window, then types a symbol over it (Symbol Entry,
     // then the chart it opens, ask the server) until `done`. As a user
@@ -115,6 +129,16 @@ protected:
         return n;
     }
     bool WindowShows(const std::string& title) const { return uitest::WindowBoxOf(pid, title).has_value(); }
+    // Pumps until the program's output shows `text`; *waitBox tells whether
+    // the waiting box showed meanwhile (with `boxEnds` the wait ends there).
+    bool OutputComesToShow(const std::string& text, bool* waitBox, bool boxEnds, int ms) const {
+        return uitest::PumpUntil(
+            [&] {
+                *waitBox = *waitBox || WindowShows(kWaitBoxTitle);
+                return (boxEnds && *waitBox) || pvtest::ReadFile(out).find(text) != std::string::npos;
+            },
+            ms);
+    }
     wxRect BoxOf(const std::string& title) const { return uitest::WindowBoxOf(pid, title).value_or(wxRect()); }
     // Pumps until the stand-in holds a request it leaves unanswered.
     bool Stalled() const {
@@ -197,20 +221,9 @@ INSTANTIATE_TEST_SUITE_P(SessionProgram, SessionProgramStop,
 TEST_F(SessionProgram, OneCancelOnTheSplashSkipsEveryLaterStep) {
     ASSERT_TRUE(Start({"iproc:stall"})) << standin->Error();
     ASSERT_TRUE(Stalled()) << pvtest::ReadFile(out);
-    const wxRect splash = BoxOf("KESTRO");
-    ASSERT_FALSE(splash.IsEmpty());
-    // Its Cancel button sits 12 pixels in from the lower right corner.
-    wxUIActionSimulator sim;
-    sim.MouseMove(splash.GetRight() - 12 - 16, splash.GetBottom() - 12 - 10);
-    uitest::Pump(2);
-    sim.MouseClick();
+    ASSERT_TRUE(CancelSplash());
     bool waitBox = false;
-    const bool reported = uitest::PumpUntil(
-        [&] {
-            waitBox = waitBox || WindowShows(kWaitBoxTitle);
-            return pvtest::ReadFile(out).find(kTextStartupStepsFailed) != std::string::npos;
-        },
-        60000);
+    const bool reported = OutputComesToShow(kTextStartupStepsFailed, &waitBox, false, 60000);
     const std::string shown = pvtest::ReadFile(out);
     ASSERT_TRUE(reported) << shown;
     EXPECT_NE(shown.find("main window shown"), std::string::npos) << shown;
@@ -224,6 +237,36 @@ TEST_F(SessionProgram, OneCancelOnTheSplashSkipsEveryLaterStep) {
     EXPECT_EQ(StalledCount(), 1);
     for (const auto& r : standin->Calls())
         EXPECT_NE(r.call, "wp_lookup('Alarms')");
+    ::kill(pid, SIGTERM);
+    const int code = uitest::WaitForExit(pid, 30000);
+    pid = -1;
+    EXPECT_EQ(code, 0) << pvtest::ReadFile(out);
+}
+
+// After the splash's one Cancel the server stays stalled: the quote hub's
+// polls (a second apart here) leave it alone, so no waiting box comes up for
+// them, until it answers something: once it answers again, a symbol the user
+// types (a chart that asks the server) brings the polls back.
+TEST_F(SessionProgram, AfterACancelThePollsWaitUntilTheServerAnswers) {
+    SetSettings({{"Quote Poll Seconds", 1}});
+    ASSERT_TRUE(Start({"iproc:stall"})) << standin->Error();
+    ASSERT_TRUE(Stalled()) << pvtest::ReadFile(out);
+    ASSERT_TRUE(CancelSplash());
+    bool waitBox = false;
+    const bool held = OutputComesToShow(CQuoteFactoryWnd::kTextPollHeld, &waitBox, true, 120000);
+    ASSERT_TRUE(held) << pvtest::ReadFile(out);
+    EXPECT_FALSE(waitBox) << CallsMade();
+    EXPECT_EQ(StalledCount(), 1) << CallsMade();
+    standin->ClearFaults();
+    const auto polled = [&] {
+        for (const auto& r : standin->Calls())
+            if (r.call.rfind("wp_work_list_view_qs(", 0) == 0 &&
+                r.call.find("_UPDATES')") != std::string::npos)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(TypeSymbolUntil(polled)) << pvtest::ReadFile(out) << CallsMade();
+    EXPECT_EQ(StalledCount(), 1) << CallsMade();
     ::kill(pid, SIGTERM);
     const int code = uitest::WaitForExit(pid, 30000);
     pid = -1;
