@@ -135,8 +135,8 @@ void RunQuickButtonRecipe(const std::array<QUICK_BUTTON, 9>& buttons, int n, con
             return;
         }
     }
-    // Reports.
-    bool reportOpened = false;
+    // Reports: several formats open a report window each; one format only
+    // becomes the active format, named in the report combo.
     if (!b.reportNames.empty()) {
         if (h.openReports) h.openReports(b.reportNames);
         if (h.cascade) h.cascade();
@@ -148,17 +148,11 @@ void RunQuickButtonRecipe(const std::array<QUICK_BUTTON, 9>& buttons, int n, con
                 return;
             }
             if (h.setReportCombo) h.setReportCombo(title);
-            // The loaded format opens in a report window, as several formats do.
-            reportOpened = h.openReportWindow && h.openReportWindow();
         }
     }
     // Action.
-    if (b.actionCode == 1) {
-        if (reportOpened) {
-            if (h.openRowChart) h.openRowChart();
-        } else if (!h.browseTopChart || !h.browseTopChart()) {
-            if (h.createChart) h.createChart();
-        }
+    if (b.actionCode == 1 && (!h.browseTopChart || !h.browseTopChart())) {
+        if (h.createChart) h.createChart();
     }
 }
 

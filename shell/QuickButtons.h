@@ -47,10 +47,6 @@ struct QUICK_RUN_HOST {
     std::function<void()> cascade;
     std::function<bool(const std::string& path, std::string* title)> loadReportFormat;
     std::function<void(const std::string& title)> setReportCombo;
-    // A report window over the loaded format; true when it opened.
-    std::function<bool()> openReportWindow;
-    // The chart of the symbol in the first row of the report just opened.
-    std::function<void()> openRowChart;
     // The topmost chart window browses to the next stock; false when there
     // is no chart window.
     std::function<bool()> browseTopChart;

@@ -130,16 +130,6 @@ QUICK_RUN_HOST MakeQuickRunHost(CMainFrame& frame) {
         return true;
     };
     h.setReportCombo = [&frame](const std::string& title) { frame.SetReportComboFile(title); };
-    h.openReportWindow = [&frame] {
-        frame.Router().Execute(kCreateReportCommand);
-        return ActiveReport(frame) != nullptr;
-    };
-    h.openRowChart = [&frame] {
-        reportwnd::CReportFrame* report = ActiveReport(frame);
-        reportwnd::CReportView* view = report ? report->ActiveView() : nullptr;
-        if (!view || view->Tab().m_grid.Rows() < 1) return;
-        theApp.OpenChart(view->Tab().SymbolOf(0), std::atoi(view->Tab().m_grid.Key(0).c_str()));
-    };
     h.browseTopChart = [&frame] {
         CChartFrame* chart = frame.GetTopChartFrame();
         if (!chart) return false;

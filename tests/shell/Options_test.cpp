@@ -303,8 +303,6 @@ struct RecordingRun {
             return true;
         };
         host.setReportCombo = [this](const std::string& t) { calls.push_back("report combo " + t); };
-        host.openReportWindow = [this] { calls.push_back("report window"); return true; };
-        host.openRowChart = [this] { calls.push_back("row chart"); };
         host.browseTopChart = [this] { calls.push_back("browse"); return chartExists; };
         host.createChart = [this] { calls.push_back("new chart"); };
         host.message = [this](const std::string& t, int icon) { calls.push_back(t + " /" + std::to_string(icon)); };
@@ -319,32 +317,59 @@ TEST(QuickButtons, RecipesRunInOrderAndStopWhereTheyFail) {
         std::function<void(RecordingRun&)> setup;
         V calls;
     } cases[] = {
-        {"quant rank only: unconfigured", With([](QUICK_BUTTON& b) { b.quantPath = "/q.rnk"; }), nullptr, {"save 0", "edit 4"}},
-        {"list, filter, chart",
-         With([](QUICK_BUTTON& b) { b.listCode = 1; b.listPath = "/l.lst"; b.filterPath = "/f.flt"; b.actionCode = 1; }),
+        {"quant rank only: unconfigured",
+         With([](QUICK_BUTTON& b) { b.quantPath = "/q.rnk"; }),
          nullptr,
-         {"save 0", "reset report", "list /l.lst", "captions", "filter /f.flt", "run filter", "filter combo F",
-          "refresh", "browse", "new chart"}},
+         {"save 0", "edit 4"}},
+        {"list, filter, chart",
+         With([](QUICK_BUTTON& b) {
+             b.listCode = 1;
+             b.listPath = "/l.lst";
+             b.filterPath = "/f.flt";
+             b.actionCode = 1;
+         }),
+         nullptr,
+         {"save 0", "reset report", "list /l.lst", "captions", "filter /f.flt", "run filter",
+          "filter combo F", "refresh", "browse", "new chart"}},
         {"filter leaves nothing",
-         With([](QUICK_BUTTON& b) { b.reportPath = "/r.rpt"; b.filterPath = "/f.flt"; b.customPath = "/c.cfi"; }),
+         With([](QUICK_BUTTON& b) {
+             b.reportPath = "/r.rpt";
+             b.filterPath = "/f.flt";
+             b.customPath = "/c.cfi";
+         }),
          [](RecordingRun& r) { r.count = 0; },
          {"save 0", "reset report", "filter /f.flt", "run filter", "filter combo F", "refresh",
           "No stocks passed the filter /2"}},
         {"list cannot load",
-         With([](QUICK_BUTTON& b) { b.listCode = 1; b.listPath = "/l.lst"; b.actionCode = 1; }),
+         With([](QUICK_BUTTON& b) {
+             b.listCode = 1;
+             b.listPath = "/l.lst";
+             b.actionCode = 1;
+         }),
          [](RecordingRun& r) { r.loads = false; },
          {"save 0", "reset report", "list /l.lst", "Unable to load stock list /l.lst /1"}},
         {"default report opens nothing",
-         With([](QUICK_BUTTON& b) { b.listCode = 2; b.reportPath = "DEFAULT"; b.actionCode = 1; }),
+         With([](QUICK_BUTTON& b) {
+             b.listCode = 2;
+             b.reportPath = "DEFAULT";
+             b.actionCode = 1;
+         }),
          [](RecordingRun& r) { r.chartExists = true; },
          {"save 0", "reset report", "tag all", "browse"}},
-        {"one report format opens its window and the first row's chart",
-         With([](QUICK_BUTTON& b) { b.reportPath = "/r.rpt"; b.customPath = "/c.cfi"; b.actionCode = 1; }),
+        {"one report format becomes the active format and opens no window",
+         With([](QUICK_BUTTON& b) {
+             b.reportPath = "/r.rpt";
+             b.customPath = "/c.cfi";
+             b.actionCode = 1;
+         }),
          nullptr,
-         {"save 0", "reset report", "custom /c.cfi", "custom combo C", "run custom", "captions", "format /r.rpt",
-          "report combo R", "report window", "row chart"}},
+         {"save 0", "reset report", "custom /c.cfi", "custom combo C", "run custom", "captions",
+          "format /r.rpt", "report combo R", "browse", "new chart"}},
         {"three report files",
-         With([](QUICK_BUTTON& b) { b.reportPath = "/rep/"; b.reportNames = {"/rep/a.rpt", "/rep/b.rpt", "/rep/c.rpt"}; }),
+         With([](QUICK_BUTTON& b) {
+             b.reportPath = "/rep/";
+             b.reportNames = {"/rep/a.rpt", "/rep/b.rpt", "/rep/c.rpt"};
+         }),
          nullptr,
          {"save 0", "reset report", "reports 3", "cascade"}},
     };

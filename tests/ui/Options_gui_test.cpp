@@ -7,6 +7,7 @@
 #include "shell/KestroConfig.h"
 #include "shell/OptionsCore.h"
 #include "shell/QuickButtons.h"
+#include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/OptionsDialogs.h"
 #include "app/ui/OptionsSheet.h"
@@ -16,6 +17,7 @@
 #include "data/ViewBars.h"
 #include "platform/ui/DockHost.h"
 #include "reports/ReportFormat.h"
+#include "reportwnd/ReportWnd.h"
 #include "res/CommandIds.h"
 #include "support/DialogChecks.h"
 #include "support/FileChooserDrive.h"
@@ -572,7 +574,8 @@ TEST_F(QuickButtonsPeer, AButtonRunsItsListAndShowsTheFirstSymbolInAChart) {
 }
 
 // A button's report format loads into the application's active report
-// format (the one the report commands use), for one file and for several.
+// format (the one the report commands use), for one file and for several;
+// one file opens no report window, several open one each.
 TEST_F(QuickButtonsPeer, AButtonsReportFormatBecomesTheActiveFormat) {
     const std::string one = dir.Path() + "/Growth.rpt", other = dir.Path() + "/Income.rpt";
     for (const auto& [path, title] : {std::pair{one, "Growth Screen"}, std::pair{other, "Income Screen"}}) {
@@ -587,13 +590,22 @@ TEST_F(QuickButtonsPeer, AButtonsReportFormatBecomesTheActiveFormat) {
     theApp.m_quickButtons[2].reportPath = dir.Path();
     theApp.m_quickButtons[2].reportNames = {one, other};
     frame->UpdateQuickButtonTips();
+    auto reports = [this] {
+        int n = 0;
+        for (auto* child : frame->GetMdiClient()->Children())
+            n += dynamic_cast<reportwnd::CReportFrame*>(child) != nullptr;
+        return n;
+    };
     ClickQuick(2);
     EXPECT_TRUE(uitest::PumpUntil([&] { return theApp.m_reportFormat.GetPath() == one; }, 8000))
         << theApp.m_reportFormat.GetPath();
     EXPECT_EQ(theApp.m_reportFormat.GetTitle(), "Growth");
+    uitest::Pump(3);
+    EXPECT_EQ(reports(), 0);
     ClickQuick(3);
     EXPECT_TRUE(uitest::PumpUntil([&] { return theApp.m_reportFormat.GetPath() == other; }, 8000))
         << theApp.m_reportFormat.GetPath();
+    EXPECT_TRUE(uitest::PumpUntil([&] { return reports() == 2; }, 8000)) << reports();
     theApp.m_reportFormat.ResetContents();
 }
 
