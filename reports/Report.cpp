@@ -47,6 +47,7 @@ void CISReport::Reset() {
     m_name.clear();
     m_title.clear();
     m_rowLimit = 0;
+    m_columns.clear();
 }
 
 void CISReport::TakeRow(const CResultSet& list, int row) {

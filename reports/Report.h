@@ -55,6 +55,9 @@ public:
     int m_rights = 0;
     bool m_owner = true;
     int m_rowLimit = 0;
+    // The columns the default report shows, in order (the active report
+    // format's); empty: the server's own.
+    std::vector<int> m_columns;
 };
 
 // The request the group pie chart leaves for the report window it opens;

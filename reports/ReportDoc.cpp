@@ -42,6 +42,7 @@ void CISReportDoc::Create(const CISReport& report, const REPORT_REQUEST& request
     }
     m_reportId = report.m_reportId;
     m_viewId = report.m_viewId;
+    if (m_reportId < 0) m_columns = report.m_columns;
     if (m_reportId > 0 && m_viewId < 0) {
         std::unique_ptr<CResultSet> reply(Ask(reportcall::Views(m_reportId)));
         m_views = REPORT_VIEWS::FromReply(reply.get());
@@ -126,7 +127,36 @@ void CReportTab::Load(int activeInstance, const std::function<bool(int)>& step) 
     }
     const std::string call = OpenCall(activeInstance);
     std::unique_ptr<CResultSet> reply(Ask(call));
+    // The default report with the columns of the report format.
+    if (reply && !m_doc->m_pendingCall && m_reportId < 0 && !m_doc->m_columns.empty() &&
+        ResultInstance() >= 1) {
+        SetColumns(m_doc->m_columns, step);
+        return;
+    }
     FillFrom(reply.get(), step);
+}
+
+void CReportTab::SetColumns(const std::vector<int>& columns, const std::function<bool(int)>& step) {
+    std::vector<int> placed;
+    for (int id : columns) {
+        if (std::find(placed.begin(), placed.end(), id) != placed.end()) continue;
+        reportcall::COLUMN_VALUES v;
+        v.columnId = id;
+        v.reportOrder = static_cast<int>(placed.size()) + 1;
+        // A column the server does not know is left out.
+        std::unique_ptr<CResultSet> reply(Ask(reportcall::ModifyColumn(ResultInstance(), v)));
+        if (reply) placed.push_back(id);
+    }
+    std::unique_ptr<CResultSet> defs(Ask(reportcall::ViewColumns(ResultInstance())));
+    for (int row = 0; defs && defs->FindColumn("report_column_id") >= 0 && row < defs->GetStoredRowCount();
+         ++row) {
+        const int id = IntField(*defs, row, "report_column_id");
+        if (std::find(placed.begin(), placed.end(), id) != placed.end()) continue;
+        reportcall::COLUMN_VALUES v;
+        v.columnId = id;
+        std::unique_ptr<CResultSet> gone(Ask(reportcall::ModifyColumn(ResultInstance(), v)));
+    }
+    Run(step);
 }
 
 void CReportTab::FillFrom(CResultSet* reply, const std::function<bool(int)>& step) {

@@ -40,6 +40,8 @@ public:
     std::string m_title;
     int m_reportId = 0;
     int m_viewId = -1;
+    // The default report's columns (CISReport::m_columns).
+    std::vector<int> m_columns;
     REPORT_VIEWS m_views;
     CISList m_listCopy;
 };
@@ -115,6 +117,9 @@ public:
 
 private:
     void TakeView();
+    // Gives the result instance exactly `columns` in their order (each the
+    // server knows), then runs it into the grid.
+    void SetColumns(const std::vector<int>& columns, const std::function<bool(int)>& step);
     void FillFrom(CResultSet* reply, const std::function<bool(int)>& step);
     void FetchDefinitions();
     reportcall::COLUMN_VALUES ValuesOf(int row) const;

@@ -281,3 +281,10 @@ bool CKestroReportFormat::SaveFile(const std::string& path) {
     m_modified = false;
     return true;
 }
+
+std::vector<int> CKestroReportFormat::ReportColumns() const {
+    if (m_pages.empty()) return {};
+    const CReportPage& first = m_pages.front();
+    if (GetPath().empty() && first.m_frozen == 0 && first.m_columns == CReportPage().m_columns) return {};
+    return {first.m_columns.begin(), first.m_columns.end()};
+}

@@ -70,6 +70,11 @@ public:
     bool ReadBytes(std::string_view bytes, const std::string& path);
 
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    // The columns the default report takes from the format: its first
+    // page's, when the format names columns of its own (read from a file, or
+    // its first page set by a command); none for a format as ResetContents
+    // leaves it, whose report is the server's default one.
+    std::vector<int> ReportColumns() const;
 
     std::vector<CReportPage> m_pages;  // at least one
     int m_listKind = 0;                // 0 browse list, 1 ".lst" file, 2 all symbols

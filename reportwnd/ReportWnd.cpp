@@ -767,7 +767,11 @@ void RegisterReportCommands(pv::ui::CommandTable& table, pv::ui::MdiClient* clie
         g_report.Reset();
         g_report.m_viewId = -1;
         g_report.m_reportId = -1;
+        // The columns of the active report format, when it names its own.
+        const std::vector<int> columns = theApp.m_reportFormat.ReportColumns();
+        g_report.m_columns = columns;
         OpenReportWindow(client);
+        g_report.m_columns.clear();
     });
 }
 

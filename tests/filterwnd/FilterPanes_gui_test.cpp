@@ -400,8 +400,10 @@ TEST_F(FilterModelPeer, MultipleFilterOptionsAndCustomFilterResults) {
 }
 
 // "Create Report" of the results is live: with "Use Filter Items for Report
-// Fields" it opens the default report window over the active list, and the
-// user's report format is the same afterwards.
+// Fields" it opens the default report window over the active list with the
+// filter's fields for its columns (ticker and name, the close, which a bound
+// on the closing price gives, then each item's column), and the user's report
+// format is the same afterwards.
 TEST_F(FilterModelPeer, CreateReportOfTheCustomFilterResultsOpensAReport) {
     ASSERT_TRUE(theApp.m_activeList.Load(14, true));
     theApp.UpdateListCaptions(1, 1, 1);
@@ -425,7 +427,16 @@ TEST_F(FilterModelPeer, CreateReportOfTheCustomFilterResultsOpensAReport) {
     });
     ShowCustomFilterResults(frame_, 2);
     EXPECT_TRUE(enabled);
-    EXPECT_TRUE(uitest::PumpUntil([&] { return reports() == 1; }, 8000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return reports() == 1; }, 8000));
+    reportwnd::CReportFrame* report = nullptr;
+    for (auto* child : frame_->GetMdiClient()->Children())
+        if (auto* r = dynamic_cast<reportwnd::CReportFrame*>(child)) report = r;
+    reportwnd::CReportView* view = report->View(0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->GetNumberRows() > 0; }, 8000));
+    std::vector<std::string> headers;
+    for (int c = 0; c + 1 < view->GetNumberCols(); ++c)
+        headers.push_back(view->GetColLabelValue(c).ToStdString());
+    EXPECT_EQ(headers, (std::vector<std::string>{"Ticker", "Company Name", "Last", "Mkt Cap (mil)"}));
     EXPECT_EQ(theApp.m_reportFormat.m_listName, "kept");
     theApp.m_reportFormat.ResetContents();
     theApp.m_activeCustomFilter.ResetContents();

@@ -249,6 +249,21 @@ TEST(ReportFormat, FilesWrittenElsewhereLoad) {
     EXPECT_EQ(f.m_pages[0].m_columns, (std::vector<std::int32_t>{0, 1, 2, 5, 26}));
 }
 
+// The default report takes a format's columns only when the format names its
+// own: read from a file, or its first page set by a command; a format as
+// ResetContents leaves it gives none (the server's default report).
+TEST(ReportFormat, TheDefaultReportTakesOnlyColumnsAFormatNamesItself) {
+    CKestroReportFormat f;
+    f.ResetContents();
+    EXPECT_TRUE(f.ReportColumns().empty());
+    f.m_pages[0].m_columns = {1, 0, 2, 41};
+    f.m_pages[0].m_frozen = 1;
+    EXPECT_EQ(f.ReportColumns(), (std::vector<int>{1, 0, 2, 41}));
+    f.ResetContents();
+    ASSERT_TRUE(f.LoadFile(std::string(PV_SOURCE_DIR) + "/fuzz/corpus/reportformat/old376.rpt"));
+    EXPECT_EQ(f.ReportColumns(), (std::vector<int>{0, 1, 2, 5, 26}));
+}
+
 TEST(ReportFormat, ColumnTitlesComeFromTheCatalogue) {
     EXPECT_STREQ(rptformat::ColumnTitle(1), "Symbol  ");
     EXPECT_STREQ(rptformat::ColumnTitle(129), "Open");
