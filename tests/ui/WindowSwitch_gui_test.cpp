@@ -19,6 +19,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/MdiClient.h"
 #include "res/CommandIds.h"
+#include "support/DialogChecks.h"
 #include "support/RealInput.h"
 #include "support/StandinSession.h"
 #include "support/WxTestEnv.h"
@@ -304,6 +305,7 @@ TEST_F(WindowSwitchPeer, MoreThanNineWindowsKeepTheActiveOneListedAndAllReachabl
         ASSERT_NE(list, nullptr);
         for (unsigned i = 0; i < list->GetCount(); ++i)
             shown.push_back(list->GetString(i).ToStdString());
+        uitest::Snapshot(dlg, "select-window");
         // The keys go where the pointer is: on the list, which has them.
         uitest::MovePointer(list, wxPoint(list->GetClientSize().x / 2, list->GetClientSize().y / 2));
         EXPECT_TRUE(uitest::PumpUntil([list] { return list->HasFocus(); }, 3000));
