@@ -1,5 +1,7 @@
 #include "platform/ui/ModalState.h"
+
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/KeysToBox.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -164,6 +166,8 @@ void DropFocusOfTopWindows(wxWindow* skip) {
 }
 
 void RunOwnLoop(wxWindow* window, wxEventLoopBase*& loop) {
+    // the keys sent to the windows it greys are the box's
+    KeysToBox keys(window);
     window->Show();
     window->Raise();
     wxGUIEventLoop own;

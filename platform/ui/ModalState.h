@@ -43,7 +43,8 @@ void DisableTopWindow(wxWindow* top);
 void DropFocusOfTopWindows(wxWindow* skip);
 // Shows `window` raised and runs an event loop of its own until something
 // ends that loop through `loop`, which points at it while it runs (null
-// before and after): a window modal by the caller's own means.
+// before and after): a window modal by the caller's own means. The keys the
+// display sends meanwhile to the windows it greyed are its own (KeysToBox).
 void RunOwnLoop(wxWindow* window, wxEventLoopBase*& loop);
 // A progress box over `parent` with the toolkit's progress flags `style`;
 // with wxPD_APP_MODAL it greys every other window, so their keyboard focus

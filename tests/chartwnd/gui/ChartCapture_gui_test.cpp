@@ -5,8 +5,9 @@
 // that a key opens takes the clicks. That holds on the chart in front, on a
 // chart behind another window (the press that brings it to the front), at
 // the edges of the price pane and for a chart closed in the middle of a drag.
-// The toolkit reports nothing on the way (a check or critical it raised
-// fails the test), up to the chart's close.
+// Keys typed quickly over it all reach the Symbol Entry box the first one
+// opens. The toolkit reports nothing on the way (a check or critical it
+// raised fails the test), up to the chart's close.
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 #include "tests/ui/support/RealInput.h"
 
@@ -258,6 +259,48 @@ TEST_F(ChartCapture, SymbolEntryOpenedOverAPriceBarTakesTheClicks) {
     EXPECT_TRUE(uitest::PumpUntil([&] { return !driver.IsRunning(); }, 10000));
     EXPECT_TRUE(shown);
     EXPECT_TRUE(dropped) << "a click on Symbol Entry's drop-down opens it";
+}
+
+// Keys typed quickly over a chart, then over the empty workspace, all reach
+// Symbol Entry in the order typed, Enter among them: those the display sent
+// before the box had the keyboard too (they went to the window under the
+// pointer, greyed by then).
+TEST_F(ChartCapture, KeysTypedQuicklyAllReachSymbolEntryInOrder) {
+    std::string left; // what a box left open showed
+    int ticks = 0;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<CSymbolDlg*>(w); d && d->IsRunning() && ++ticks > 100) {
+                left = d->SymbolEdit()->GetValue().ToStdString();
+                d->EndDialog(pv::IDCANCEL);
+            }
+    });
+    watch.Start(100);
+
+    view->SetFocus();
+    uitest::MovePointer(view, Middle());
+    uitest::TypeQuickly("gor\n", 12);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return view->GetDocument()->m_chart.m_symbol == "GOR"; }, 15000))
+        << "Symbol Entry over the chart was left with \"" << left << "\"";
+
+    chart->Close(true);
+    view = nullptr;
+    ASSERT_TRUE(uitest::PumpUntil([&] { return frame->GetTopChartFrame() == nullptr; }));
+    wxWindow* workspace = frame->GetMdiClient();
+    workspace->SetFocus();
+    uitest::MovePointer(workspace, wxPoint(workspace->GetSize().x / 2, workspace->GetSize().y / 2));
+    left.clear();
+    ticks = 0;
+    uitest::TypeQuickly("zel\n", 12);
+    EXPECT_TRUE(uitest::PumpUntil(
+        [&] {
+            CChartFrame* opened = frame->GetTopChartFrame();
+            return opened && opened->GetDocument()->m_chart.m_symbol == "ZEL";
+        },
+        15000))
+        << "Symbol Entry over the workspace was left with \"" << left << "\"";
+    watch.Stop();
 }
 
 // A chart closed while the button still drags its range lets the pointer go

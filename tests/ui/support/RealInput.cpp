@@ -26,6 +26,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 namespace uitest {
@@ -152,6 +153,28 @@ void TypeText(const std::string& text) {
         Pump(1);
     }
     Settle();
+}
+
+void TypeQuickly(const std::string& text, int gapMs) {
+    Display* display = TestDisplay();
+    if (!display) {
+        ADD_FAILURE() << "no test display";
+        return;
+    }
+    // The display waits `delay` before it takes each fake event in, while
+    // the program goes on; the keys come gapMs apart, each held a few ms.
+    const unsigned held = static_cast<unsigned>(std::min(gapMs / 2, 5));
+    for (char c : text) {
+        const KeySym sym = c == '\n' ? XK_Return : static_cast<KeySym>(static_cast<unsigned char>(c));
+        const KeyCode code = XKeysymToKeycode(display, sym);
+        if (!code) {
+            ADD_FAILURE() << "no key for '" << c << "'";
+            continue;
+        }
+        XTestFakeKeyEvent(display, code, True, static_cast<unsigned long>(gapMs) - held);
+        XTestFakeKeyEvent(display, code, False, held);
+    }
+    XFlush(display);
 }
 
 void TurnWheel(wxWindow* w, const wxPoint& client, int clicks, int modifiers, bool sideways) {

@@ -53,6 +53,11 @@ void PressKey(int keyCode, int modifiers = 0);
 void PressKeys(int keyCode, int times);
 // Types text as keys (letters, digits, blanks).
 void TypeText(const std::string& text);
+// Types text as a quick typist does, `gapMs` apart, whatever the program does
+// meanwhile: the display lets each key in itself (the test's own keys queue
+// there at once and the call returns), so the program meets them while it
+// runs. Lower-case letters, digits, blanks and '\n' for Enter.
+void TypeQuickly(const std::string& text, int gapMs);
 // Turns the mouse wheel over a point of a window, `clicks` notches away from
 // the user (negative: towards), with modifier keys held (wxMOD_CONTROL);
 // `sideways` tilts it (positive: to the left).
