@@ -31,6 +31,15 @@ void CChartView::CloseMarkupEditor(int key) {
     SyncMarkupEditor();
 }
 
+bool CChartView::TakeKeyboard() {
+    if (!m_markupEditor) {
+        SetFocus();
+        return false;
+    }
+    m_markupEditor->SetFocus();
+    return true;
+}
+
 void CChartView::SyncMarkupEditor() {
     const CHART_RECORD_STATE& st = RecordState(m_core);
     if (!st.editorOpen) {

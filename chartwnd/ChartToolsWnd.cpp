@@ -101,8 +101,11 @@ void CChartView::BindMouseTools() {
         if (m_frame) m_frame->SetActiveView(this);
         Tools().OnLButtonDown(At(e));
         m_toolHost->RefreshCursor();
-        // typing goes on in the markup box after its tracker moved it
-        if (m_markupEditor) m_markupEditor->SetFocus();
+        // A markup box still open took the press on its tracker: typing goes
+        // on in the box, and the press is not passed on, since the toolkit's
+        // own press handling would give the keyboard back to the view (Enter
+        // then opened Symbol Entry instead of storing the text).
+        if (TakeKeyboard()) return;
         e.Skip();
     };
     Bind(wxEVT_LEFT_DOWN, press);

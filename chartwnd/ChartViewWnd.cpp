@@ -63,7 +63,7 @@ CChartView::CChartView(wxWindow* parent, CChartDoc* doc, CChartFrame* frame)
         e.Skip();
     });
     Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
-        SetFocus();
+        TakeKeyboard();
         if (m_frame) m_frame->SetActiveView(this);
         e.Skip();
     });

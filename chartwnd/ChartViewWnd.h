@@ -78,6 +78,10 @@ public:
     // Closes the box; Enter (13) stores the text, any other key drops it.
     void CloseMarkupEditor(int key);
     bool IsMarkupEditorOpen() const { return m_markupEditor != nullptr; }
+    // The keyboard after a press on the view: the markup box's while it is
+    // open (a press on its tracker, a right click beside it), else the view's.
+    // True when the box took it.
+    bool TakeKeyboard();
     // Makes, moves or removes the edit control to match the core's editor
     // state.
     void SyncMarkupEditor();
