@@ -11,6 +11,7 @@
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
 #include "app/ui/MainFrameChartTools.h"
+#include "app/ui/MainFrameOptions.h"
 #include "app/ui/SymbolDlg.h"
 #include "app/ui/StockProfile.h"
 #include "app/ui/TosSplit.h"
@@ -111,6 +112,10 @@ void CMainFrame::InstallChartServices() {
     };
     s.updateChartWindows = [this](int code) { UpdateChartWindows(code); };
     s.enterSymbol = [this](int ch) { EnterSymbol(ch); };
+    // Properties of the chart's menus: the Options sheet at its Chart page.
+    s.runOptions = [this](int page) { RunOptions(*this, page); };
+    // Pattern Match asks to save a changed stock list first.
+    s.saveModifiedFiles = [](int kind) { return theApp.SaveModifiedFiles(kind); };
     s.browseOtherFrames = [this](const void* sender, bool next) {
         // Tiled charts show consecutive list symbols: every other chart
         // frame that is not an icon browses on, unless the sender is maximised.

@@ -119,9 +119,10 @@ protected:
     public:
         int Show(const std::string& text, const std::string&, unsigned) override {
             shown.push_back(text);
-            return pv::IDOK;
+            return answer;
         }
         std::vector<std::string> shown;
+        int answer = pv::IDOK;
     } quiet;
     pv::Prompt* savedPrompt = nullptr;
     std::unique_ptr<uitest::ScratchProfile> profile;

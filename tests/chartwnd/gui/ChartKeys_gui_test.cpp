@@ -1,12 +1,15 @@
 // A chart window's scroll bar, Delete key and views in the program's main
 // frame under the test display, against the stand-in: the horizontal scroll
 // bar browses the active list, Delete takes the chart's symbol out of the
-// active local list and browses on, and a new symbol closes the mini tables
-// of every view of the chart window.
+// active local list and browses on, a new symbol closes the mini tables of
+// every view of the chart window, and the context menu's items that need the
+// application (Properties, Pattern Match) reach it.
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
+#include "tests/ui/support/RealInput.h"
 
 #include "app/ui/IMDIClient.h"
 #include "app/ui/IStatusBar.h"
+#include "app/ui/OptionsSheet.h"
 #include "chartwnd/ChartCmdDataWnd.h"
 #include "chartwnd/ChartContextMenu.h"
 #include "chartwnd/ChartDoc.h"
@@ -16,8 +19,11 @@
 #include "profile/SecuritySetupWnd.h"
 
 #include <gtest/gtest.h>
+#include <wx/bookctrl.h>
 #include <wx/dialog.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 #include <string>
@@ -181,9 +187,9 @@ TEST_F(ChartKeys, EveryContextMenuItemAndChartButtonIsRouted) {
     for (int id : {32944, 32945, 32879, 32943, 32940, 32983, 32985, 32984, 33588, 33868, 36970, 32881, 32938, 32989,
                    33587, 32951, 33579, 34227, 33739, 57634, 34613, 34643, 38005, 32875, 32876})
         items.push_back(id);
-    // Properties waits for the Options sheet (no handler fills it yet);
     // Delete Annotation and Delete Trendline wait for something to delete
-    for (int id : items) EXPECT_EQ(router.QueryState(id).enabled, id != 32882 && id != 33751 && id != 33581) << id;
+    for (int id : items)
+        EXPECT_EQ(router.QueryState(id).enabled, id != 33751 && id != 33581) << id;
 
     // the tool modes and display switches check while on and come back
     for (int id : {32944, 32945, 32943, 32940, 32983, 32985, 32984, 33588, 33868, 36970, 32881, 32938, 32989, 33587,
@@ -272,5 +278,64 @@ TEST_F(ChartKeys, EveryContextMenuItemAndChartButtonIsRouted) {
     }
     EXPECT_EQ(view->GetDocument()->m_chart.m_symbol, "ZEL");
 
+    CloseFrame();
+}
+
+// The chart's menu through the display: Properties opens the Options sheet
+// at its Chart page; Pattern Match first asks to save a changed stock list,
+// and a Cancel there ends it before it asks the server anything.
+TEST_F(ChartKeys, PropertiesAndPatternMatchReachTheApplicationsServices) {
+    CChartView* view = OpenZel();
+    ASSERT_NE(view, nullptr);
+    uitest::KeysFollowPointer();
+    const wxPoint at(200, 100);
+    std::string page;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* sheet = dynamic_cast<COptions*>(w); sheet && sheet->IsModal()) {
+                wxBookCtrlBase* book = sheet->GetBookCtrl();
+                page = book->GetPageText(static_cast<size_t>(book->GetSelection())).ToStdString();
+                sheet->EndModal(wxID_CANCEL);
+            }
+    });
+    watch.Start(100);
+    EXPECT_TRUE(uitest::InsidePopup([&] { uitest::Click(view, at, wxMOUSE_BTN_RIGHT); },
+                                    [](wxMenu& menu) { return uitest::ChooseByKeys(menu, 32882); }));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !page.empty(); }, 10000))
+        << "Properties opened no Options sheet";
+    EXPECT_EQ(page, "Chart");
+    watch.Stop();
+
+    // the save question, answered Cancel
+    quiet.shown.clear();
+    quiet.answer = pv::IDCANCEL;
+    const int prompting = g_config.GetStartupOption(2);
+    g_config.SetStartupOption(2, 1, 0); // "Prompt to save file changes"
+    theApp.m_activeList.m_modified = true;
+    const size_t calls = standin_->Calls().size();
+    EXPECT_TRUE(uitest::InsidePopup([&] { uitest::Click(view, at, wxMOUSE_BTN_RIGHT); },
+                                    [](wxMenu& menu) {
+                                        // Down to "Pattern Match", Right into it, Enter on "Loose"
+                                        int downs = 0;
+                                        for (wxMenuItem* it : menu.GetMenuItems()) {
+                                            if (it->IsSeparator() || !it->IsEnabled()) continue;
+                                            ++downs;
+                                            if (it->GetSubMenu() && it->GetSubMenu()->FindItem(36857)) break;
+                                        }
+                                        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+                                        uitest::PressKeys(WXK_DOWN, downs);
+                                        uitest::PressKey(WXK_RIGHT);
+                                        uitest::PressKey(WXK_RETURN);
+                                        return false;
+                                    }));
+    uitest::PumpUntil([&] { return !quiet.shown.empty(); }, 10000);
+    quiet.answer = pv::IDOK;
+    g_config.SetStartupOption(2, prompting, 0);
+    theApp.m_activeList.m_modified = false;
+    EXPECT_EQ(quiet.shown, (std::vector<std::string>{"Current Stock List has changed.  Save Stock List?"}));
+    const std::vector<pv::test::StandinRequest> sent = standin_->Calls();
+    for (size_t i = calls; i < sent.size(); ++i)
+        EXPECT_EQ(sent[i].call.find("work_filter"), std::string::npos) << sent[i].call;
     CloseFrame();
 }

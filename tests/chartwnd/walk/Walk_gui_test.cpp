@@ -177,11 +177,9 @@ TEST_F(Walk, ChartContextMenu) {
     const wxPoint at(60, 40);
     const std::vector<MenuItemState> items = RightClickMenu(view, view, at, "chart-context-menu");
     ASSERT_GT(items.size(), 20u);
-    // Properties waits for the Options sheet; the deletes for something to
-    // delete; everything else is enabled.
+    // The deletes wait for something to delete; everything else is enabled.
     for (const MenuItemState& s : items)
-        EXPECT_EQ(s.enabled, s.id != chartmenu::kProperties && s.id != chartmenu::kDeleteAnnotation &&
-                                 s.id != chartmenu::kDeleteTrendline)
+        EXPECT_EQ(s.enabled, s.id != chartmenu::kDeleteAnnotation && s.id != chartmenu::kDeleteTrendline)
             << s.path;
     for (int id : {chartmenu::kSplitAdjusted, chartmenu::kScalingBar, chartmenu::kBlackAndWhite}) {
         const MenuItemState* s = Find(items, id);
