@@ -152,14 +152,17 @@ CChartFrame* OpenChartWindow(pv::ui::MdiClient* client, const std::string& asked
     }
     auto* frame = new CChartFrame(client, std::move(doc));
     CChartDoc* d = frame->GetDocument();
-    if (path.empty() && !d->OnNewDocument()) {
-        frame->Destroy();
-        return nullptr;
-    }
+    // The panes take their views and ranges before the symbol loads: the load
+    // then sets each range by the data there is (a short history starts at
+    // its first bar, as in a window that was open).
     if (frame->Core().m_frameType > 0) {
         std::vector<CChartViewCore*> panes;
         for (CChartView* v : frame->Views()) panes.push_back(&v->Core());
         frame->Core().ApplyLayoutToViews(panes);
+    }
+    if (path.empty() && !d->OnNewDocument()) {
+        frame->Destroy();
+        return nullptr;
     }
     frame->SetTitle(pv::ui::FromCp(d->GetTitle()));
     frame->Activate();

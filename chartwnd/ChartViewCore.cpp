@@ -69,7 +69,9 @@ void CChartViewCore::SetVolumeColor() {
 
 void CChartViewCore::LoadTimeFrameData(int tf, bool atSymbolLoad) {
     CKestroChart& chart = m_doc->m_chart;
-    if (tf == 0 || chart.m_data.m_loaded[tf]) return;
+    // Before a symbol (a new window's panes take their views first) there is
+    // nothing to load: the symbol's load loads every view's time frame.
+    if (tf == 0 || chart.m_data.m_loaded[tf] || chart.m_symbol.empty()) return;
     if (tf < 3) {
         chart.LoadTimeFrame(tf);
         if (chart.GetBarCount(tf) <= 0 && !chart.m_symbol.empty())

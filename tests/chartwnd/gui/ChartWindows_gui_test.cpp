@@ -1,7 +1,8 @@
 // Chart windows in the program's main frame under the test display, against
 // the stand-in: the symbol entry opens a chart window in the workspace that
 // paints its chart, a second chart opens, tiling and cascading place both,
-// and closing one leaves the other working.
+// closing one leaves the other working, and a new window of four panes
+// shows a short history whole.
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 
 #include "shell/KestroApp.h"
@@ -330,4 +331,40 @@ TEST_F(ChartWindows, ANarrowChartKeepsItsScalingBarsControlsWhole) {
     chart->Maximise();
     uitest::Pump();
     EXPECT_EQ(whole(), "");
+}
+
+// A new window of four panes (the Chart Layout a user chose last) on a
+// security with a short history, opened by its symbol typed over the empty
+// workspace: each pane takes its range first and the symbol's load then
+// starts it at the data's first bar, as a window that was open shows it.
+TEST_F(ChartWindows, ANewWindowOfFourPanesShowsAShortHistoryFromItsFirstBar) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    const CHART_TEMPLATE saved = g_config.m_defaultTemplates[7];
+    g_config.m_currentLayout = 7; // "2x2", each pane Daily at 2 Year
+    for (CHART_TEMPLATE::Pane& p : g_config.m_defaultTemplates[7].m_panes)
+        p = {0, 0, 3};
+    uitest::KeysFollowPointer();
+    wxWindow* workspace = frame->GetMdiClient();
+    workspace->SetFocus();
+    uitest::MovePointer(workspace, wxPoint(workspace->GetSize().x / 2, workspace->GetSize().y / 2));
+    uitest::TypeQuickly("gor\n", 40);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return frame->GetTopChartFrame() != nullptr; }, 15000));
+    CChartFrame* chart = frame->GetTopChartFrame();
+    if (chart) {
+        const CKestroChart& c = chart->GetDocument()->m_chart;
+        EXPECT_EQ(c.m_symbol, "GOR");
+        const int count = c.GetBarCount(0), first = c.m_data.GetFirstValidBar(0, 0);
+        EXPECT_LT(count - first, 100) << "a short history";
+        ASSERT_EQ(chart->Views().size(), 4u);
+        for (CChartView* v : chart->Views()) {
+            const CChartLayout& l = v->Core().m_layout;
+            EXPECT_EQ(l.m_timeRange, 3);
+            EXPECT_EQ(l.m_firstBar, first) << "the bars before the data shown empty";
+            EXPECT_EQ(l.m_lastBar, count - 1);
+        }
+    }
+    g_config.m_defaultTemplates[7] = saved;
+    frame->Close(true);
+    uitest::Pump();
 }
