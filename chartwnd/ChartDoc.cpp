@@ -9,6 +9,7 @@
 #include "server/KestroServer.h"
 #include "chart/ChartSettings.h"
 #include "data/KestroBlock.h"
+#include "data/KestroData.h"
 #include "platform/base/Archive.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/Prompt.h"
@@ -261,7 +262,9 @@ bool CChartDoc::Serialize(pv::ArchiveReader& ar) {
     m_chart.LoadServerMarkups();
     m_chart.RecalcAll();
     m_chart.BuildAxisTables();
-    // the file keeps the symbol but not the name
+    // The file keeps the symbol but not the name: the data source knows it.
+    if (m_chart.m_companyName.empty() && !m_chart.m_symbol.empty() && g_pLocalData)
+        m_chart.m_companyName = g_pLocalData->GetCompanyName(m_chart.m_symbol);
     SetTitle(m_chart.m_companyName.empty() ? m_chart.m_symbol : m_chart.m_companyName + " " + m_chart.m_symbol);
     return true;
 }

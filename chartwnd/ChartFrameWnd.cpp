@@ -160,6 +160,10 @@ CChartFrame* OpenChartWindow(pv::ui::MdiClient* client, const std::string& asked
         for (CChartView* v : frame->Views()) panes.push_back(&v->Core());
         frame->Core().ApplyLayoutToViews(panes);
     }
+    // A chart read from its file shows the range it was saved at (in its
+    // first pane; the others of a window of several keep their own).
+    if (!path.empty())
+        if (CChartView* v = frame->GetActiveView()) v->Core().SetTimeRange(d->m_chart.m_timeRange);
     if (path.empty() && !d->OnNewDocument()) {
         frame->Destroy();
         return nullptr;

@@ -1,8 +1,8 @@
 // Chart windows in the program's main frame under the test display, against
 // the stand-in: the symbol entry opens a chart window in the workspace that
 // paints its chart, a second chart opens, tiling and cascading place both,
-// closing one leaves the other working, and a new window of four panes
-// shows a short history whole.
+// closing one leaves the other working, and a chart saved to its file opens
+// again as it was; a new window of four panes shows a short history whole.
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 
 #include "shell/KestroApp.h"
@@ -181,17 +181,25 @@ TEST_F(ChartWindows, SymbolEntryOpensChartsThatTileCascadeAndClose) {
     EXPECT_GT(PlotColours(first->GetActiveView()), 5u);
     EXPECT_TRUE(quiet.shown.empty()) << quiet.shown.front();
 
-    // a chart document file opens through the chart template in a window
-    pv::ArchiveWriter ar;
-    first->GetDocument()->Serialize(ar);
+    // a chart document file saved at 6 Month opens through the chart
+    // template in a window at that range, named as its security is
+    first->Activate();
+    uitest::Pump();
+    frame->Router().Execute(32873); // 6 Month
+    ASSERT_EQ(first->GetActiveView()->Core().m_layout.m_timeRange, 1);
     const std::string path = profile->Folder() + "/zel.ich";
-    ASSERT_TRUE(pv::SaveFileAtomic(path, ar.Data()));
+    ASSERT_TRUE(first->GetDocument()->SaveChartFile(path));
     ASSERT_TRUE(g_docTemplates.OpenDocumentFile(path));
     uitest::Pump();
     charts = ChartFrames(frame);
     ASSERT_EQ(charts.size(), 2u);
-    EXPECT_EQ(charts[0]->GetDocument()->m_chart.m_symbol, "ZEL");
-    EXPECT_EQ(charts[0]->GetTitle(), "ZEL");  // the file keeps no name
+    const CKestroChart& reopened = charts[0]->GetDocument()->m_chart;
+    EXPECT_EQ(reopened.m_symbol, "ZEL");
+    EXPECT_EQ(charts[0]->GetTitle(), "Zelnex Labs ZEL");
+    const CChartLayout& range = charts[0]->GetActiveView()->Core().m_layout;
+    EXPECT_EQ(range.m_timeRange, 1);
+    EXPECT_EQ(range.m_firstBar, reopened.GetRangeStart(1, 0));
+    EXPECT_EQ(range.m_lastBar, reopened.GetBarCount(0) - 1);
     EXPECT_GT(PlotColours(charts[0]->GetActiveView()), 5u);
 
     // a list band of the topmost chart, named by its symbol in any case
