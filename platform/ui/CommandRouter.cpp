@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/aui/auibar.h>
 #include <wx/menu.h>
 #include <wx/window.h>
 
@@ -151,8 +152,17 @@ void CommandRouter::Attach(wxEvtHandler* handler) {
 
 void ApplyState(wxUpdateUIEvent& e, const CommandState& s) {
     e.Enable(s.enabled);
-    if (s.checkable)
+    if (s.checkable) {
+        // A toolbar shows the check only on a button made as a check item,
+        // and drops it on a plain one. Whether a command checks is its
+        // handler's to say (the buttons are made before any chart window
+        // exists, and the user puts buttons on bars): the button of a command
+        // that checks becomes a check item as its state comes.
+        if (auto* bar = dynamic_cast<wxAuiToolBar*>(e.GetEventObject()))
+            if (wxAuiToolBarItem* tool = bar->FindTool(e.GetId()); tool && tool->GetKind() == wxITEM_NORMAL)
+                tool->SetKind(wxITEM_CHECK);
         e.Check(s.checked);
+    }
     if (s.textSet)
         e.SetText(s.text);
 }

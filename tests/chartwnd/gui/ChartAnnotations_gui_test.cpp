@@ -5,6 +5,7 @@
 // the Add Trendline dialog and the subscriber table opened and answered in
 // their windows.
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
+#include "tests/ui/support/RealInput.h"
 
 #include "shell/KestroConfig.h"
 #include "app/ui/MainFrame.h"
@@ -16,9 +17,13 @@
 #include "chartwnd/ChartViewWnd.h"
 #include "chartwnd/TrendlineDlg.h"
 #include "platform/gfx/GlyphLibrary.h"
+#include "platform/ui/DockHost.h"
+#include "app/ui/IMDIClient.h"
+#include "res/CommandIds.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -29,6 +34,7 @@
 #include <wx/image.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -260,4 +266,63 @@ TEST_F(ChartAnnotations, CommandsThroughTheRouterAndDialogsAnsweredInTheirWindow
     frame->Close(true);
     uitest::Pump();
     g_hGlyphLib.reset();
+}
+
+// The Chart and Markup toolbars' tool buttons, clicked through the display,
+// show the current tool pressed in, as Chart > Tools checks it; the next
+// tool's button takes the mark over, and a second click on it lets it go.
+TEST_F(ChartAnnotations, ToolButtonsShowTheCurrentTool) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(chartwnd_gui::OpenChart(frame, "ZEL"), nullptr);
+    frame->Docks().ShowBar(ids::kTbMarkup, true); // View > Toolbars... > Markup
+    uitest::Pump();
+    wxAuiToolBar* chartBar = frame->GetToolBarById(ids::kTbChart);
+    wxAuiToolBar* markupBar = frame->GetToolBarById(ids::kTbMarkup);
+    ASSERT_TRUE(chartBar && markupBar);
+    ASSERT_TRUE(uitest::WaitPlaced(chartBar) && uitest::WaitPlaced(markupBar));
+    auto box = [](wxAuiToolBar* bar, int id) {
+        const wxRect r = bar->GetToolRect(id);
+        return wxRect(bar->ClientToScreen(r.GetPosition()), r.GetSize());
+    };
+    auto click = [&](wxAuiToolBar* bar, int id) {
+        const wxRect r = bar->GetToolRect(id);
+        uitest::Click(bar, r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+        // the pointer off the bar: the button's look is its state's alone
+        uitest::MovePointer(frame->GetMdiClient(), wxPoint(40, 40));
+        uitest::Pump();
+    };
+    auto shows = [&](wxAuiToolBar* bar, int id, const wxImage& picture) {
+        return uitest::PumpUntil(
+            [&] {
+                const wxImage now = uitest::ScreenImage(box(bar, id));
+                return now.GetSize() == picture.GetSize() &&
+                       std::equal(now.GetData(), now.GetData() + now.GetWidth() * now.GetHeight() * 3,
+                                  picture.GetData());
+            },
+            3000);
+    };
+    uitest::MovePointer(frame->GetMdiClient(), wxPoint(40, 40));
+    uitest::Pump();
+    const wxImage trendlinePlain = uitest::ScreenImage(box(chartBar, 32944));
+    const wxImage textPlain = uitest::ScreenImage(box(markupBar, 34424));
+
+    click(chartBar, 32944); // Draw Trendline
+    EXPECT_EQ(g_config.GetChartTool(), 1);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return chartBar->GetToolToggled(32944); }, 3000));
+    EXPECT_FALSE(shows(chartBar, 32944, trendlinePlain)) << "the trendline button shows pressed in";
+    uitest::SaveScreenBox(chartBar->GetScreenRect(), "chart-tool-button-checked");
+
+    click(markupBar, 34424); // Markup Text
+    EXPECT_EQ(g_config.GetChartTool(), 16);
+    EXPECT_TRUE(uitest::PumpUntil(
+        [&] { return markupBar->GetToolToggled(34424) && !chartBar->GetToolToggled(32944); }, 3000));
+    EXPECT_TRUE(shows(chartBar, 32944, trendlinePlain)) << "the trendline button lets go";
+    EXPECT_FALSE(shows(markupBar, 34424, textPlain)) << "the markup text button shows pressed in";
+
+    click(markupBar, 34424);
+    EXPECT_EQ(g_config.GetChartTool(), 0);
+    EXPECT_TRUE(shows(markupBar, 34424, textPlain));
+    frame->Close(true);
+    uitest::Pump();
 }
