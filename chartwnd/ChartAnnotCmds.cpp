@@ -96,6 +96,11 @@ void CChartAnnotCmds::HideEditor() {
     if (RecordState(m_view).editorOpen && hideEditor) hideEditor();
 }
 
+void CChartAnnotCmds::RecordsChanged() {
+    // the hovers point at records by their index: their tips go with them
+    m_view.Tools().EndHovers();
+}
+
 void CChartAnnotCmds::ClearMarkupPick() {
     HideEditor();
     m_pick.hitCode = -1;
@@ -162,6 +167,7 @@ void CChartAnnotCmds::DeleteAnnotation() {
         pv::gfx::Rect r;
         const bool hadRect = GetAnnotationRect(*a, &r);
         chart.m_annotations.erase(chart.m_annotations.begin() + ai);
+        RecordsChanged();
         m_pick.annotationOver = 0;
         m_pick.annotation = -1;
         menu.annotationHit = false;
@@ -186,6 +192,7 @@ void CChartAnnotCmds::DeleteAnnotation() {
     } else {
         chart.m_markups.erase(chart.m_markups.begin() + mi);
     }
+    RecordsChanged();
     ClearMarkupPick();
     RepaintView();
 }
@@ -204,6 +211,7 @@ void CChartAnnotCmds::DeleteTrendline() {
         return;
     }
     lines.erase(lines.begin() + m_pick.trendline);
+    RecordsChanged();
     HideEditor();
     m_pick.hitCode = -1;
     m_pick.trendlineOver = 0;
@@ -230,6 +238,7 @@ void CChartAnnotCmds::DeleteChartTrendlines() {
     chart.m_data.m_trendlines.clear();
     if (CKestroServer* server = Server())
         LoadTrendlines(*server, chart.m_symbol, &chart.m_data.m_trendlines, chart.m_securityId, false);
+    RecordsChanged();
     m_pick.trendlineOver = 0;
     m_pick.trendline = -1;
     UpdateChartWindows(2);
@@ -259,6 +268,7 @@ void CChartAnnotCmds::EraseMarkups() {
     }
     chart.m_markups.clear();
     ReloadMarkups();
+    RecordsChanged();
     ClearMarkupPick();
     RepaintView();
     SetTool(0);
@@ -269,6 +279,7 @@ void CChartAnnotCmds::SaveMarkups() {
     std::string names;
     for (const CTrendline* m : failed) names += "\n" + DescribeMarkup(*m);
     ReloadMarkups();
+    RecordsChanged();
     ClearMarkupPick();
     RepaintView();
     if (!failed.empty())

@@ -147,6 +147,8 @@ private:
     void RepaintView();
     void ClearMarkupPick();
     void HideEditor();
+    // The annotation, trendline or markup lists changed: the hovers end.
+    void RecordsChanged();
     // Works the pick out again when the pointer moved since.
     void RefreshPick() const;
 

@@ -1092,6 +1092,11 @@ void CChartTools::HoverSearch(Point p) {
 }
 
 void CChartTools::HideHoverTips() {
+    EndHovers();
+    if (m_out.closeEditor) m_out.closeEditor();
+}
+
+void CChartTools::EndHovers() {
     if (m_hoveredId > 99) {
         CListBands& bands = Chart().m_listBands;
         const int band = (m_hoveredId % 100) / 10, item = (m_hoveredId % 100) % 10;
@@ -1103,7 +1108,7 @@ void CChartTools::HideHoverTips() {
     m_webHovered = m_currencyHovered = m_plotHovered = m_plotNote = false;
     m_trendIndex = m_markupIndex = m_plotId = -1;
     HideNote();
-    if (m_out.closeEditor) m_out.closeEditor();
+    if (m_host) m_host->RefreshCursor();
 }
 
 int CChartTools::HitTestTrendline(Point p) const {

@@ -192,7 +192,11 @@ public:
     void UpdateDragCursor();
 
     // ---- hover ----
+    // Ends every hover (its tip hidden) and closes the markup editor.
     void HideHoverTips();
+    // Ends every hover alone: the records the hovers point at changed (a
+    // delete, a reload), so their tips and indexes no longer hold.
+    void EndHovers();
     void RefreshDataWindow();
     int HitTestTrendline(pv::gfx::Point p) const;
     int HitTestMarkup(pv::gfx::Point p) const;

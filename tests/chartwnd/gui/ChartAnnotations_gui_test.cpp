@@ -12,11 +12,13 @@
 #include "chartwnd/AnnotationDlg.h"
 #include "chartwnd/ChartAnnotCmds.h"
 #include "chartwnd/ChartBroadcast.h"
+#include "chartwnd/ChartDataWnd.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartViewWnd.h"
 #include "chartwnd/TrendlineDlg.h"
 #include "platform/gfx/GlyphLibrary.h"
+#include "store/AnnotationCalls.h"
 #include "platform/ui/DockHost.h"
 #include "app/ui/IMDIClient.h"
 #include "res/CommandIds.h"
@@ -323,6 +325,58 @@ TEST_F(ChartAnnotations, ToolButtonsShowTheCurrentTool) {
     click(markupBar, 34424);
     EXPECT_EQ(g_config.GetChartTool(), 0);
     EXPECT_TRUE(shows(markupBar, 34424, textPlain));
+    frame->Close(true);
+    uitest::Pump();
+}
+
+// A note of the user's own, its tip shown under the resting pointer, deleted
+// through the chart's menu: the tip goes with it, the pointer not moved.
+TEST_F(ChartAnnotations, ADeletedAnnotationsTipGoesWithIt) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CChartView* view = chartwnd_gui::OpenChart(frame, "ZEL");
+    ASSERT_NE(view, nullptr);
+    uitest::KeysFollowPointer();
+    {
+        // stored on the server; the chart shows it once it loads again
+        const CKestroChart& chart = view->GetDocument()->m_chart;
+        const int bar = view->Core().m_layout.m_lastBar - 30;
+        CKestroDay day;
+        chart.GetBarDate(day, 0, bar);
+        CAnnotation note;
+        note.m_symbol = "ZEL";
+        note.m_date = day.GetYmd();
+        note.m_text = "A tip to go";
+        note.m_bitmap = 2750; // a picture of the program's own
+        note.m_price = chart.GetSeries(0, 0)[bar];
+        ASSERT_EQ(SaveAnnotation(theApp.m_server, &note), 0);
+    }
+    view = chartwnd_gui::OpenChart(frame, "ZEL");
+    ASSERT_NE(view, nullptr);
+    const CKestroChart& chart = view->GetDocument()->m_chart;
+    const CChartLayout& l = view->Core().m_layout;
+    wxPoint on;
+    for (size_t i = 0; i < l.m_annotationRects.size() && i < l.m_annotationIds.size(); ++i)
+        if (const CAnnotation* a = chart.GetAnnotation(l.m_annotationIds[i]); a && a->m_text == "A tip to go")
+            on = wxPoint((l.m_annotationRects[i].left + l.m_annotationRects[i].right) / 2,
+                         (l.m_annotationRects[i].top + l.m_annotationRects[i].bottom) / 2);
+    ASSERT_NE(on, wxPoint()) << "the note is drawn";
+    uitest::MovePointer(view, on + wxPoint(1, 0));
+    uitest::MovePointer(view, on);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return view->NoteWindow() && view->NoteWindow()->IsShown(); }, 3000));
+
+    EXPECT_TRUE(uitest::InsidePopup([&] { uitest::Click(view, on, wxMOUSE_BTN_RIGHT); },
+                                    [](wxMenu& menu) { return uitest::ChooseByKeys(menu, 33751); }));
+    EXPECT_TRUE(uitest::PumpUntil(
+        [&] {
+            for (const auto& a : chart.m_annotations)
+                if (a && a->m_text == "A tip to go") return false;
+            return true;
+        },
+        5000))
+        << "Delete Annotation took the note off the chart";
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !view->NoteWindow()->IsShown(); }, 2000))
+        << "the deleted note's tip stays";
     frame->Close(true);
     uitest::Pump();
 }
