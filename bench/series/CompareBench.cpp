@@ -11,9 +11,14 @@
 // time (the machine is shared: time spent waiting for a processor is left
 // out), in nanoseconds per bar; the calls of one row take turns round by
 // round. Output is a Markdown table.
-//   series_compare [--bars N[,N...]] [--rounds R] [--only TEXT]
+//
+// The library's faster loops come in vector forms (SSE2, AVX2, AVX-512), the
+// widest the processor has taken by default; --forms times each form named
+// that the processor runs, in turns with the references, one line each.
+//   series_compare [--bars N[,N...]] [--rounds R] [--only TEXT] [--forms sse2,avx2,avx512]
 
 #include "series/Indicators.h"
+#include "series/SeriesMath.h"
 
 #include "Prices.h"
 
@@ -299,6 +304,40 @@ std::vector<Row> Rows()
     };
 }
 
+using pv::series::VectorForm;
+
+const char* FormName(VectorForm form) {
+    return form == VectorForm::Avx512 ? "AVX-512" : form == VectorForm::Avx2 ? "AVX2" : "SSE2";
+}
+
+// The forms named in a list such as "sse2,avx2" that this processor runs; an
+// unknown name or one the processor lacks is reported and left out.
+std::vector<VectorForm> ParseForms(const std::string& list) {
+    std::vector<VectorForm> forms;
+    std::size_t at = 0;
+    while (at <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        const std::string name = list.substr(at, comma - at);
+        at = comma + 1;
+        VectorForm form;
+        if (name == "sse2")
+            form = VectorForm::Sse2;
+        else if (name == "avx2")
+            form = VectorForm::Avx2;
+        else if (name == "avx512")
+            form = VectorForm::Avx512;
+        else {
+            std::fprintf(stderr, "series_compare: unknown form '%s' (sse2, avx2, avx512)\n", name.c_str());
+            continue;
+        }
+        if (form > pv::series::WidestVectorForm())
+            std::fprintf(stderr, "series_compare: this processor does not run the %s form\n", FormName(form));
+        else
+            forms.push_back(form);
+    }
+    return forms;
+}
+
 std::string Fmt(double v, const char* format = "%.2f")
 {
     char text[32];
@@ -313,6 +352,7 @@ int main(int argc, char** argv)
     std::vector<int> sizes = {5000, 1000000};
     int rounds = 7;
     std::string only;
+    std::vector<VectorForm> forms = {pv::series::CurrentVectorForm()};
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--bars") == 0) {
             sizes.clear();
@@ -325,29 +365,46 @@ int main(int argc, char** argv)
             only = argv[i + 1];
         } else if (std::strcmp(argv[i], "--rounds") == 0) {
             rounds = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--forms") == 0) {
+            forms = ParseForms(argv[i + 1]);
+            if (forms.empty()) return 2;
         }
     }
     TA_Initialize();
     const std::vector<Row> rows = Rows();
     std::printf("Period 14 unless noted; ns/bar of processor time, best of %d rounds.\n\n", rounds);
-    std::printf("| function | bars | ours | TA-Lib | Tulip | floor | ours / faster reference | ours / floor | note |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| function | bars | form | ours | TA-Lib | Tulip | floor | ours / faster reference | ours / "
+                "floor | note |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     for (const int n : sizes) {
         const Inputs in(n);
         Outputs out(n);
         for (const Row& row : rows) {
             if (!only.empty() && std::string(row.name).find(only) == std::string::npos)
                 continue;
-            std::vector<const Call*> calls = {&row.ours, &row.talib, &row.tulip};
+            // Ours once per form, each call choosing its form first.
+            std::vector<Call> ours;
+            for (const VectorForm form : forms)
+                ours.push_back([&row, form](const Inputs& i, Outputs& o) {
+                    pv::series::UseVectorForm(form);
+                    row.ours(i, o);
+                });
+            std::vector<const Call*> calls = {&row.talib, &row.tulip};
             if (row.floor)
                 calls.push_back(&row.floor);
+            const std::size_t first = calls.size();
+            for (const Call& call : ours)
+                calls.push_back(&call);
             const std::vector<double> best = BestNsPerBar(calls, in, out, rounds);
-            const double ours = best[0], talib = best[1], tulip = best[2];
-            const double floor = row.floor ? best[3] : 0.0;
-            std::printf("| %s | %d | %s | %s | %s | %s | %s | %s | %s |\n", row.name, n, Fmt(ours).c_str(),
-                        Fmt(talib).c_str(), Fmt(tulip).c_str(), row.floor ? Fmt(floor).c_str() : "",
-                        Fmt(ours / std::min(talib, tulip)).c_str(),
-                        row.floor ? Fmt(ours / floor).c_str() : "", row.note);
+            const double talib = best[0], tulip = best[1];
+            const double floor = row.floor ? best[2] : 0.0;
+            for (std::size_t f = 0; f < forms.size(); ++f) {
+                const double mine = best[first + f];
+                std::printf("| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s |\n", row.name, n,
+                            FormName(forms[f]), Fmt(mine).c_str(), Fmt(talib).c_str(), Fmt(tulip).c_str(),
+                            row.floor ? Fmt(floor).c_str() : "", Fmt(mine / std::min(talib, tulip)).c_str(),
+                            row.floor ? Fmt(mine / floor).c_str() : "", row.note);
+            }
             std::fflush(stdout);
         }
     }
