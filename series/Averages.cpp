@@ -390,6 +390,34 @@ private:
     Ext m_sums[kSpan], m_magnitudes[kSpan];
 };
 
+// The windows ending at bars i .. end - 1 (i >= p) by WeightedStretches (its
+// AVX2 form), when the weights' moving sums are exact (so carried in any
+// order): w is W at bar i - 1.
+void WeightedFromExactSums(const float* values, const float* weights, float* output, int p, int i, int end,
+                           Ext w) {
+    for (int j = i; j < end; ++j) {
+        w += static_cast<Ext>(weights[j]) - weights[j - p];
+        output[j] = Out(w);
+    }
+    WeightedStretches stretches(values, weights, output, p);
+    for (int k = i; k < end; k += WeightedStretches::kSpan)
+        stretches.RunAvx2(k, std::min(end, k + WeightedStretches::kSpan));
+}
+
+// Bars 0 .. p - 1, once the weights' sums are known exact: zeros, then the
+// first window as defined.
+void WeightedFirstBars(const float* values, const float* weights, float* output, int p) {
+    Ext w = 0;
+    for (int k = 0; k < p; ++k)
+        w += weights[k];
+    const float first = Out(w);
+    for (int j = 0; j < p - 1; ++j)
+        output[j] = 0.0f;
+    output[p - 1] = std::fabs(static_cast<double>(first)) > 0.0001
+                        ? WeightedWindow(values, weights, p, p - 1, first)
+                        : 0.0f;
+}
+
 // The weighted average in one pass, eight bars a step (AVX-512), where the
 // weights' moving sums are exact: the weight sum W, the sum S of the products
 // weight x value and the quotient come out of one loop, with no series in
@@ -474,20 +502,8 @@ public:
         return true;
     }
 
-    /// Bars 0 .. p - 1, once the weights' sums are known exact: zeros, then
-    /// the first window as defined.
-    void FirstBars()
-    {
-        const int p = m_p;
-        Ext w = 0;
-        for (int k = 0; k < p; ++k)
-            w += m_weights[k];
-        const float first = Out(w);
-        for (int j = 0; j < p - 1; ++j)
-            m_output[j] = 0.0f;
-        m_output[p - 1] = std::fabs(static_cast<double>(first)) > 0.0001
-                              ? WeightedWindow(m_values, m_weights, p, p - 1, first) : 0.0f;
-    }
+    /// Bars 0 .. p - 1 (WeightedFirstBars).
+    void FirstBars() { WeightedFirstBars(m_values, m_weights, m_output, m_p); }
 
 private:
     struct Outcome {
@@ -671,17 +687,8 @@ private:
         return o;
     }
 
-    // The stretch by WeightedStretches, from the weight sums as floats (exact,
-    // so carried in any order).
-    void Fallback(int i, int end, Ext w)
-    {
-        for (int j = i; j < end; ++j) {
-            w += static_cast<Ext>(m_weights[j]) - m_weights[j - m_p];
-            m_output[j] = Out(w);
-        }
-        WeightedStretches stretches(m_values, m_weights, m_output, m_p);
-        for (int k = i; k < end; k += WeightedStretches::kSpan)
-            stretches.RunAvx2(k, std::min(end, k + WeightedStretches::kSpan));
+    void Fallback(int i, int end, Ext w) {
+        WeightedFromExactSums(m_values, m_weights, m_output, m_p, i, end, w);
     }
 
 public:
@@ -696,6 +703,32 @@ private:
     const float* m_weights;
     float* m_output;
     int m_p;
+};
+
+// Per lane of WeightedLanes' blocks of `len` steps (their bound below): from
+// the fresh sum S and T guessed, the threshold on |S| and the factors 1 - d
+// and 1 + d.
+struct LaneBounds {
+    alignas(64) Ext threshold[8], below[8], above[8];
+
+    LaneBounds(int p, int len, const Ext* sums, const Ext* limits) {
+        const Ext spread = (p + 2) * kUnit * 1.0625;
+        const Ext factor = (static_cast<Ext>(p) * (p - 1) + static_cast<Ext>(len) * (p + 3) +
+                            static_cast<Ext>(p) * (p + 2)) *
+                           1.0625 * kUnit * (1 + spread);
+        for (int l = 0; l < 8; ++l) {
+            const Ext drift = limits[l] * factor;
+            int k = 44;
+            if (drift > 0) {
+                const Ext room = std::fabs(sums[l]) / drift;
+                k = room >= 0x1p47 ? 44 : room >= 0x1p23 ? std::ilogb(room) - 3 : 20;
+            }
+            const Ext d = Pow2(-k) + spread + 8 * kUnit;
+            threshold[l] = drift * Pow2(k);
+            below[l] = 1 - d;
+            above[l] = 1 + d;
+        }
+    }
 };
 
 // The weighted average with each of eight lanes running down its own eighth of
@@ -716,17 +749,53 @@ private:
 // the threshold on |S| and d taken per lane. A lane whose block fails a
 // condition (a finite sum, T within the guess) has that stretch of bars done
 // by WeightedEights.
-class WeightedLanes {
+// What the lanes of both forms hold: their inputs, each lane's first bar and
+// the ring.
+class LaneRing {
 public:
     static constexpr int kBlock = 512;
     static constexpr int kLongestPeriod = 1024;
 
-    WeightedLanes(const float* values, const float* weights, float* output, int p)
-        : m_values(values), m_weights(weights), m_output(output), m_p(p) {}
-
     /// Whether the series is long enough for the lanes (each at least 64
     /// bars) and the period short enough for the ring.
     static bool Fits(int p, int count) { return p <= kLongestPeriod && count - p >= 8 * 64; }
+
+protected:
+    LaneRing(const float* values, const float* weights, float* output, int p)
+        : m_values(values), m_weights(weights), m_output(output), m_p(p) {}
+
+    // The steps each lane takes (a multiple of 8), the lanes' first bars and
+    // the ring in `ring`; 0 when the memory could not be had.
+    int Lay(int count, Scratch& ring) {
+        if (!ring.ok()) return 0;
+        const int steps = (count - m_p) / 64 * 8;
+        const auto at = reinterpret_cast<std::uintptr_t>(ring.get());
+        m_products = reinterpret_cast<Ext*>((at + 63) & ~std::uintptr_t{63});
+        m_wholes = reinterpret_cast<std::int32_t*>(m_products + 8 * static_cast<std::size_t>(m_p));
+        for (int l = 0; l < 8; ++l)
+            m_base[l] = m_p + l * steps;
+        m_slot = 0;
+        return steps;
+    }
+
+    /// Room for the ring of period p.
+    static long long RingFloats(int p) { return 24LL * p + 32; }
+
+    const float* m_values;
+    const float* m_weights;
+    float* m_output;
+    int m_p;
+    alignas(32) std::int32_t m_base[8] = {}; // each lane's first bar
+    Ext* m_products = nullptr;               // the ring: p steps of eight products
+    std::int32_t* m_wholes = nullptr;        // and of eight weights
+    int m_slot = 0;                          // the ring's oldest step
+    __m256i m_weightSum{};                   // W of each lane
+};
+
+class WeightedLanes : public LaneRing {
+public:
+    WeightedLanes(const float* values, const float* weights, float* output, int p)
+        : LaneRing(values, weights, output, p) {}
 
     /// The windows ending at bars p .. count - 1 (the rest as
     /// WeightedEights::Run); false, the output of no use, where a weight is
@@ -734,15 +803,9 @@ public:
     [[gnu::target(PV_AVX512)]] bool Run(int count, WeightedEights& eights)
     {
         const int p = m_p;
-        const int steps = (count - p) / 64 * 8;
-        Scratch ring(24LL * p + 32, false);
-        if (!ring.ok())
-            return false;
-        const auto at = reinterpret_cast<std::uintptr_t>(ring.get());
-        m_products = reinterpret_cast<Ext*>((at + 63) & ~std::uintptr_t{63});
-        m_wholes = reinterpret_cast<std::int32_t*>(m_products + 8 * static_cast<std::size_t>(p));
-        for (int l = 0; l < 8; ++l)
-            m_base[l] = p + l * steps;
+        Scratch ring(RingFloats(p), false);
+        const int steps = Lay(count, ring);
+        if (steps == 0) return false;
         // The ring starts with the products and weights of the p bars before
         // each lane's first.
         const __m256i lanes = _mm256_load_si256(reinterpret_cast<const __m256i*>(m_base));
@@ -818,25 +881,12 @@ private:
         __m256i weightSum = m_weightSum;
         // Per lane: T guessed, the bound, the threshold on |S| and d.
         const __m512d limit = _mm512_maskz_max_pd(0xff, guess, _mm512_add_pd(ringTop, ringTop));
-        const Ext spread = (p + 2) * kUnit * 1.0625;
-        const Ext factor = (static_cast<Ext>(p) * (p - 1) + static_cast<Ext>(len) * (p + 3) + static_cast<Ext>(p) * (p + 2)) *
-                           1.0625 * kUnit * (1 + spread);
-        alignas(64) Ext sums[8], drifts[8], thresholds[8], belows[8], aboves[8];
+        alignas(64) Ext sums[8], limits[8];
         _mm512_store_pd(sums, sum);
-        _mm512_store_pd(drifts, _mm512_mul_pd(limit, _mm512_set1_pd(factor)));
-        for (int l = 0; l < 8; ++l) {
-            int k = 44;
-            if (drifts[l] > 0) {
-                const Ext room = std::fabs(sums[l]) / drifts[l];
-                k = room >= 0x1p47 ? 44 : room >= 0x1p23 ? std::ilogb(room) - 3 : 20;
-            }
-            const Ext d = Pow2(-k) + spread + 8 * kUnit;
-            thresholds[l] = drifts[l] * Pow2(k);
-            belows[l] = 1 - d;
-            aboves[l] = 1 + d;
-        }
-        const __m512d threshold = _mm512_load_pd(thresholds), below = _mm512_load_pd(belows),
-                      above = _mm512_load_pd(aboves);
+        _mm512_store_pd(limits, limit);
+        const LaneBounds bounds(p, len, sums, limits);
+        const __m512d threshold = _mm512_load_pd(bounds.threshold), below = _mm512_load_pd(bounds.below),
+                      above = _mm512_load_pd(bounds.above);
         const __m256i one32 = _mm256_set1_epi32(1), usableLimit = _mm256_set1_epi32(0x7f7ffffe);
         int slot = m_slot;
         for (int t = t0; t < t0 + len; t += 8) {
@@ -900,16 +950,218 @@ private:
              _mm512_cmp_pd_mask(_mm512_and_pd(sum, magnitude), _mm512_set1_pd(DBL_MAX), _CMP_LE_OQ);
         return true;
     }
+};
 
-    const float* m_values;
-    const float* m_weights;
-    float* m_output;
-    int m_p;
-    alignas(32) std::int32_t m_base[8] = {};   // each lane's first bar
-    Ext* m_products = nullptr;                 // the ring: p steps of eight products
-    std::int32_t* m_wholes = nullptr;          // and of eight weights
-    int m_slot = 0;                            // the ring's oldest step
-    __m256i m_weightSum{};                     // W of each lane
+// WeightedLanes with AVX2: the same lanes, blocks and bound; each step's eight
+// products and sums as two vectors of four doubles. A lane whose block fails
+// a condition, and the bars after the lanes, are done by WeightedStretches
+// from the weights' exact sums.
+class WeightedLanesAvx2 : public LaneRing {
+public:
+    WeightedLanesAvx2(const float* values, const float* weights, float* output, int p)
+        : LaneRing(values, weights, output, p) {}
+
+    /// The windows ending at bars p .. count - 1 (Fits(p, count)); false, the output of no use, where a
+    /// weight is not whole or the weights' sums could leave 32 bits.
+    [[gnu::target(PV_AVX2)]] bool Run(int count) {
+        const int p = m_p;
+        Scratch ring(RingFloats(p), false);
+        const int steps = Lay(count, ring);
+        if (steps == 0) return false;
+        // The ring starts with the products and weights of the p bars before
+        // each lane's first.
+        const __m256i lanes = _mm256_load_si256(reinterpret_cast<const __m256i*>(m_base));
+        m_weightSum = _mm256_setzero_si256();
+        for (int s = 0; s < p; ++s) {
+            const __m256i bars = _mm256_add_epi32(lanes, _mm256_set1_epi32(s - p));
+            const __m256 wf = _mm256_i32gather_ps(m_weights, bars, 4);
+            const __m256 vf = _mm256_i32gather_ps(m_values, bars, 4);
+            const __m256i wi = _mm256_cvttps_epi32(wf);
+            // Whole weights whose sums stay within 32 bits (checked for the
+            // rest in Block).
+            if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_cvtepi32_ps(wi), wf, _CMP_EQ_OQ)) != 0xff || !Fit(wf))
+                return false;
+            _mm256_store_si256(reinterpret_cast<__m256i*>(m_wholes + 8 * s), wi);
+            _mm256_store_pd(m_products + 8 * s, _mm256_mul_pd(Low(wf), Low(vf)));
+            _mm256_store_pd(m_products + 8 * s + 4, _mm256_mul_pd(High(wf), High(vf)));
+            m_weightSum = _mm256_add_epi32(m_weightSum, wi);
+        }
+        alignas(64) Ext guess[8] = {}, top[8];
+        for (int t0 = 0; t0 < steps; t0 += kBlock) {
+            const int len = std::min(kBlock, steps - t0);
+            int ok = 0;
+            if (!Block(t0, len, guess, ok, top)) return false;
+            for (int l = 0; l < 8; ++l) {
+                if (!(ok >> l & 1))
+                    WeightedFromExactSums(m_values, m_weights, m_output, p, m_base[l] + t0,
+                                          m_base[l] + t0 + len, WindowWeight(m_base[l] + t0));
+                guess[l] = ok >> l & 1 ? top[l] + top[l] : 0;
+            }
+        }
+        // The bars after the lanes, where their weights are whole and small
+        // enough as well.
+        const int rest = p + 8 * steps;
+        for (int k = rest - p; k < count; ++k) {
+            const float w = m_weights[k];
+            if (!(std::trunc(w) == w && std::fabs(static_cast<Ext>(w)) * std::max(p, 16) < 0x1p31))
+                return false;
+        }
+        WeightedFromExactSums(m_values, m_weights, m_output, p, rest, count, WindowWeight(rest));
+        return true;
+    }
+
+private:
+    [[gnu::target(PV_AVX2)]] static __m256d Low(__m256 v) {
+        return _mm256_cvtps_pd(_mm256_castps256_ps128(v));
+    }
+    [[gnu::target(PV_AVX2)]] static __m256d High(__m256 v) {
+        return _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
+    }
+
+    // Whether max(p, 16) times each weight's magnitude is below 2^31.
+    [[gnu::target(PV_AVX2)]] bool Fit(__m256 wf) const {
+        const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+        const __m256d most = _mm256_set1_pd(std::max(m_p, 16)), limit = _mm256_set1_pd(0x1p31);
+        const __m256d low =
+            _mm256_cmp_pd(_mm256_mul_pd(_mm256_and_pd(Low(wf), magnitude), most), limit, _CMP_LT_OQ);
+        const __m256d high =
+            _mm256_cmp_pd(_mm256_mul_pd(_mm256_and_pd(High(wf), magnitude), most), limit, _CMP_LT_OQ);
+        return _mm256_movemask_pd(_mm256_and_pd(low, high)) == 15;
+    }
+
+    // W of the window ending at bar j - 1 (whole weights, exact).
+    Ext WindowWeight(int j) const {
+        Ext w = 0;
+        for (int k = j - m_p; k < j; ++k)
+            w += m_weights[k];
+        return w;
+    }
+
+    // One block of `len` steps from step t0 of each lane, as WeightedLanes'
+    // Block: false where a weight is not whole or too large; else `ok` has
+    // the lanes done and `top` their T.
+    [[gnu::target(PV_AVX2)]] bool Block(int t0, int len, const Ext* guess, int& ok, Ext* top) {
+        const int p = m_p;
+        const std::int32_t* base = m_base;
+        Ext* products = m_products;
+        std::int32_t* wholes = m_wholes;
+        const float* weights = m_weights;
+        const float* values = m_values;
+        const __m256i magnitude32 = _mm256_set1_epi32(0x7fffffff), zero = _mm256_setzero_si256();
+        const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+        // Per lane the largest magnitudes of the weights and values (as their
+        // bits), and whether every weight is whole.
+        __m256i wHigh = zero, vHigh = zero;
+        __m256 whole = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+        // The fresh sums from the ring, with their largest magnitude.
+        __m256d sumLow = _mm256_setzero_pd(), sumHigh = sumLow, ringLow = sumLow, ringHigh = sumLow;
+        for (int s = 0; s < p; ++s) {
+            const __m256d low = _mm256_load_pd(products + 8 * s), high = _mm256_load_pd(products + 8 * s + 4);
+            sumLow = _mm256_add_pd(sumLow, low);
+            sumHigh = _mm256_add_pd(sumHigh, high);
+            ringLow = _mm256_max_pd(ringLow, _mm256_and_pd(low, magnitude));
+            ringHigh = _mm256_max_pd(ringHigh, _mm256_and_pd(high, magnitude));
+        }
+        __m256i weightSum = m_weightSum;
+        alignas(64) Ext sums[8], ringTop[8], limits[8];
+        _mm256_store_pd(sums, sumLow);
+        _mm256_store_pd(sums + 4, sumHigh);
+        _mm256_store_pd(ringTop, ringLow);
+        _mm256_store_pd(ringTop + 4, ringHigh);
+        for (int l = 0; l < 8; ++l)
+            limits[l] = std::max(guess[l], ringTop[l] + ringTop[l]);
+        const LaneBounds bounds(p, len, sums, limits);
+        const __m256d thresholdLow = _mm256_load_pd(bounds.threshold),
+                      thresholdHigh = _mm256_load_pd(bounds.threshold + 4);
+        const __m256d belowLow = _mm256_load_pd(bounds.below), belowHigh = _mm256_load_pd(bounds.below + 4);
+        const __m256d aboveLow = _mm256_load_pd(bounds.above), aboveHigh = _mm256_load_pd(bounds.above + 4);
+        // |c| - 1 within 0 .. below FLT_MAX's bits less 1: neither 0 nor
+        // FLT_MAX or more (an unsigned comparison as the least of two).
+        const __m256i one32 = _mm256_set1_epi32(1), usableMost = _mm256_set1_epi32(0x7f7ffffe - 1);
+        int slot = m_slot;
+        for (int t = t0; t < t0 + len; t += 8) {
+            __m256 w[8], v[8], out[8], divisors[8];
+            int rest[8];
+            for (int l = 0; l < 8; ++l) {
+                w[l] = _mm256_loadu_ps(weights + base[l] + t);
+                v[l] = _mm256_loadu_ps(values + base[l] + t);
+            }
+            Transpose8(w);
+            Transpose8(v);
+            for (int s = 0; s < 8; ++s) {
+                wHigh = _mm256_max_epu32(wHigh, _mm256_and_si256(_mm256_castps_si256(w[s]), magnitude32));
+                vHigh = _mm256_max_epu32(vHigh, _mm256_and_si256(_mm256_castps_si256(v[s]), magnitude32));
+                whole = _mm256_and_ps(
+                    whole, _mm256_cmp_ps(_mm256_round_ps(w[s], _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), w[s],
+                                         _CMP_EQ_OQ));
+                auto* ringWhole = reinterpret_cast<__m256i*>(wholes + 8 * slot);
+                Ext* ringProduct = products + 8 * slot;
+                const __m256i wi = _mm256_cvttps_epi32(w[s]);
+                weightSum = _mm256_add_epi32(weightSum, _mm256_sub_epi32(wi, _mm256_load_si256(ringWhole)));
+                _mm256_store_si256(ringWhole, wi);
+                const __m256d productLow = _mm256_mul_pd(Low(w[s]), Low(v[s]));
+                const __m256d productHigh = _mm256_mul_pd(High(w[s]), High(v[s]));
+                sumLow = _mm256_add_pd(sumLow, _mm256_sub_pd(productLow, _mm256_load_pd(ringProduct)));
+                sumHigh = _mm256_add_pd(sumHigh, _mm256_sub_pd(productHigh, _mm256_load_pd(ringProduct + 4)));
+                _mm256_store_pd(ringProduct, productLow);
+                _mm256_store_pd(ringProduct + 4, productHigh);
+                slot = slot + 1 == p ? 0 : slot + 1;
+                const __m256 wf = _mm256_cvtepi32_ps(weightSum);
+                divisors[s] = wf;
+                // A whole W is above 0.0001 in magnitude where it is not 0.
+                const __m256i weighed =
+                    _mm256_xor_si256(_mm256_cmpeq_epi32(weightSum, zero), _mm256_set1_epi32(-1));
+                // The quotients, 0 where |S| is below the threshold (and so
+                // not certain below).
+                const __m256d xLow =
+                    _mm256_and_pd(_mm256_div_pd(sumLow, Low(wf)),
+                                  _mm256_cmp_pd(_mm256_and_pd(sumLow, magnitude), thresholdLow, _CMP_GE_OQ));
+                const __m256d xHigh = _mm256_and_pd(
+                    _mm256_div_pd(sumHigh, High(wf)),
+                    _mm256_cmp_pd(_mm256_and_pd(sumHigh, magnitude), thresholdHigh, _CMP_GE_OQ));
+                const __m256i lo = _mm256_castps_si256(_mm256_insertf128_ps(
+                    _mm256_castps128_ps256(_mm256_cvtpd_ps(_mm256_mul_pd(xLow, belowLow))),
+                    _mm256_cvtpd_ps(_mm256_mul_pd(xHigh, belowHigh)), 1));
+                const __m256i hi = _mm256_castps_si256(_mm256_insertf128_ps(
+                    _mm256_castps128_ps256(_mm256_cvtpd_ps(_mm256_mul_pd(xLow, aboveLow))),
+                    _mm256_cvtpd_ps(_mm256_mul_pd(xHigh, aboveHigh)), 1));
+                const __m256i least = _mm256_sub_epi32(_mm256_and_si256(lo, magnitude32), one32);
+                const __m256i certain =
+                    _mm256_and_si256(_mm256_and_si256(weighed, _mm256_cmpeq_epi32(lo, hi)),
+                                     _mm256_cmpeq_epi32(_mm256_min_epu32(least, usableMost), least));
+                out[s] = _mm256_castsi256_ps(_mm256_and_si256(certain, lo));
+                rest[s] = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(certain, weighed)));
+            }
+            Transpose8(out);
+            for (int l = 0; l < 8; ++l)
+                _mm256_storeu_ps(m_output + base[l] + t, out[l]);
+            for (int s = 0; s < 8; ++s) {
+                if (rest[s] == 0) continue;
+                alignas(32) float lanesOf[8];
+                _mm256_store_ps(lanesOf, divisors[s]);
+                for (unsigned r = static_cast<unsigned>(rest[s]); r != 0; r &= r - 1) {
+                    const int l = std::countr_zero(r);
+                    const int bar = base[l] + t + s;
+                    m_output[bar] = WeightedWindow(values, weights, p, bar, lanesOf[l]);
+                }
+            }
+        }
+        m_slot = slot;
+        m_weightSum = weightSum;
+        // The lanes' conditions: finite sums, T within the guess.
+        if (_mm256_movemask_ps(whole) != 0xff || !Fit(_mm256_castsi256_ps(wHigh))) return false;
+        alignas(32) float wTop[8], vTop[8];
+        _mm256_store_ps(wTop, _mm256_castsi256_ps(wHigh));
+        _mm256_store_ps(vTop, _mm256_castsi256_ps(vHigh));
+        _mm256_store_pd(sums, sumLow);
+        _mm256_store_pd(sums + 4, sumHigh);
+        ok = 0;
+        for (int l = 0; l < 8; ++l) {
+            top[l] = std::max(ringTop[l], static_cast<Ext>(wTop[l]) * vTop[l]);
+            ok |= (top[l] <= limits[l] && std::fabs(sums[l]) <= DBL_MAX) << l;
+        }
+        return true;
+    }
 };
 
 } // namespace
@@ -931,6 +1183,12 @@ void CalcWeightedAverage(const float* values, const float* weights, float* outpu
         const SumScan scan = ScanSums(weights, count, static_cast<Ext>(std::max(p, 16)));
         if (scan.exact && scan.finite && pass.Run(count, false))
             return;
+    }
+    if (Avx2Form() && !Avx512Form() && count > p && Apart(output, values, count) &&
+        Apart(output, weights, count) && WeightedLanes::Fits(p, count) &&
+        WeightedLanesAvx2(values, weights, output, p).Run(count)) {
+        WeightedFirstBars(values, weights, output, p);
+        return;
     }
     CalcMovingSum(weights, output, p, count);
     WeightedStretches stretches(values, weights, output, p);

@@ -90,8 +90,8 @@ VectorForm Widest()
         __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
                 __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")
             ? VectorForm::Avx512
-        : __builtin_cpu_supports("avx2") ? VectorForm::Avx2
-                                         : VectorForm::Sse2;
+        : __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? VectorForm::Avx2
+                                                                          : VectorForm::Sse2;
     return widest;
 }
 

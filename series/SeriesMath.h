@@ -90,10 +90,11 @@ inline float Select(bool pick, float a, float b)
 }
 
 /// The vector forms of the faster loops: SSE2 (two doubles a step, on every
-/// x86-64 processor), AVX2 (four) and AVX-512 (eight; with its DQ, BW and VL
-/// parts), each taken when the processor has it. Each form gives the same
-/// floats; the choice only changes the speed. A function without an AVX-512
-/// loop runs its AVX2 one in the AVX-512 form.
+/// x86-64 processor), AVX2 (four; with FMA, which every processor with AVX2
+/// that we know of has) and AVX-512 (eight; with its DQ, BW and VL parts),
+/// each taken when the processor has it. Each form gives the same floats; the
+/// choice only changes the speed. A function without an AVX-512 loop runs its
+/// AVX2 one in the AVX-512 form.
 enum class VectorForm { Sse2 = 0, Avx2 = 1, Avx512 = 2 };
 
 /// The widest form this processor runs.
@@ -133,7 +134,9 @@ inline bool Avx512Form() { return CurrentVectorForm() == VectorForm::Avx512; }
     return _mm256_cvtpd_ps(_mm256_and_pd(v, _mm256_cmp_pd(magnitude, _mm256_set1_pd(FLT_MAX), _CMP_LE_OQ)));
 }
 
-// The instruction sets of the AVX-512 form, for [[gnu::target(kAvx512)]].
+// The instruction sets of the AVX2 and AVX-512 forms, for
+// [[gnu::target(PV_AVX2)]] and [[gnu::target(PV_AVX512)]].
+#define PV_AVX2 "avx2,fma"
 #define PV_AVX512 "avx512f,avx512dq,avx512bw,avx512vl,avx2"
 
 /// Within AVX-512 loops: each lane the sum of itself and the lanes below it
@@ -193,10 +196,12 @@ inline int Step(float v)
 }
 
 // The scale of a series: the smallest value step of its non-zero values and its
-// largest magnitude (values that are not finite count as 0).
+// largest magnitude (values that are not finite count as 0), and whether every
+// value is finite.
 struct ValueScale {
     int step = 1000;   // 1000: no non-zero value
     Ext largest = 0;
+    bool finite = true;
 
     ValueScale(const float* source, int count)
     {
@@ -208,11 +213,13 @@ struct ValueScale {
         const __m128i significandMask = _mm_set1_epi32(0x7fffff);
         const __m128i implicitBit = _mm_set1_epi32(0x800000);
         const __m128i zero = _mm_setzero_si128();
-        __m128i steps = _mm_set1_epi32(1000), tops = zero;
+        __m128i steps = _mm_set1_epi32(1000), tops = zero, finites = _mm_set1_epi32(-1);
         int k = 0;
         for (; k + 4 <= count; k += 4) {
             const __m128i bits = _mm_and_si128(_mm_castps_si128(_mm_loadu_ps(source + k)), magnitudeMask);
-            const __m128i valid = _mm_andnot_si128(_mm_cmpeq_epi32(bits, zero), _mm_cmplt_epi32(bits, infinity));
+            const __m128i below = _mm_cmplt_epi32(bits, infinity);
+            finites = _mm_and_si128(finites, below);
+            const __m128i valid = _mm_andnot_si128(_mm_cmpeq_epi32(bits, zero), below);
             const __m128i exponent = _mm_srli_epi32(bits, 23);
             const __m128i normal = _mm_andnot_si128(_mm_cmpeq_epi32(exponent, zero), implicitBit);
             const __m128i significand = _mm_or_si128(_mm_and_si128(bits, significandMask), normal);
@@ -239,7 +246,9 @@ struct ValueScale {
             const float v = std::bit_cast<float>(laneTops[l]);
             top = v > top ? v : top;
         }
+        finite = _mm_movemask_epi8(finites) == 0xffff;
         for (; k < count; ++k) {
+            finite = finite && std::isfinite(source[k]);
             const float v = std::fabs(In(source[k]));
             if (v == 0.0f)
                 continue;
@@ -419,9 +428,9 @@ template <int Steps = 12>
     return _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_and_si256(far, inRange)));
 }
 
-/// 8 x 8 transpose of floats: row r, column k to row k, column r.
-[[gnu::target(PV_AVX512)]] inline void Transpose8(__m256 (&r)[8])
-{
+/// 8 x 8 transpose of floats: row r, column k to row k, column r (AVX2 and
+/// AVX-512 loops).
+[[gnu::target("avx2")]] inline void Transpose8(__m256 (&r)[8]) {
     __m256 t[8], s[8];
     for (int j = 0; j < 4; ++j) {
         t[2 * j] = _mm256_unpacklo_ps(r[2 * j], r[2 * j + 1]);

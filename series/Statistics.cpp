@@ -439,12 +439,12 @@ private:
 // the same float, which is the plain result. The rest (a window within a few
 // parts in 2^40 of a rounding boundary, a window of equal values) is summed
 // afresh as CalcStdDev does.
-class Deviation8 {
+//
+// The AVX2 form (Deviation4) runs the same stretches four windows a step; its
+// steps' bound counts p + 16 (four changes, two levels of prefix sums of at
+// most four, the carry) where the eight-lane one counts p + 32.
+class DeviationStretch {
 public:
-    Deviation8(const float* source, int p)
-        : m_x(source), m_p(p), m_span(std::max(256, (4 * p + 7) / 8 * 8)),
-          m_weight(3.0 * std::max(p, 16) + 8), m_invP(1.0 / p) {}
-
     /// Bars a stretch takes (a multiple of 8).
     int Span() const { return m_span; }
 
@@ -452,32 +452,19 @@ public:
     /// studied.
     Ext Largest() const { return m_largest; }
 
-    /// Studies the windows of the bars i .. end - 1 (i >= p - 1); false when
-    /// the stretch needs the general form.
-    [[gnu::target(PV_AVX512)]] bool Prepare(int i, int end)
-    {
-        const int from = i - m_p + 1;
-        __m512 lo = _mm512_set1_ps(INFINITY), hi = _mm512_set1_ps(-INFINITY), small = lo;
-        __mmask16 bad = 0;
-        for (int k = from; k < end; k += 16) {
-            const __mmask16 lanes = end - k >= 16 ? 0xffff : static_cast<__mmask16>((1u << (end - k)) - 1);
-            const __m512 v = _mm512_maskz_loadu_ps(lanes, m_x + k);
-            bad |= _mm512_mask_fpclass_ps_mask(lanes, v, 0x99);   // NaN or infinite
-            lo = _mm512_mask_min_ps(lo, lanes, lo, v);
-            hi = _mm512_mask_max_ps(hi, lanes, hi, v);
-            const __m512 a = _mm512_abs_ps(v);
-            small = _mm512_mask_min_ps(small, _mm512_mask_cmp_ps_mask(lanes, a, _mm512_setzero_ps(), _CMP_GT_OQ),
-                                       small, a);
-        }
-        if (bad)
-            return false;
-        const float xmin = LeastOf16(lo), xmax = GreatestOf16(hi);
+protected:
+    // `width` bars a step.
+    DeviationStretch(const float* source, int p, int width)
+        : m_x(source), m_p(p), m_width(width), m_span(std::max(256, (4 * p + 7) / 8 * 8)),
+          m_weight(3.0 * std::max(p, 16) + 8), m_invP(1.0 / p) {}
+
+    // The rest of Prepare(i, end) from the windows' least and greatest values
+    // and least non-zero magnitude (all finite).
+    bool Study(int i, int end, float xmin, float xmax, float tiniest) {
         const Ext L = std::max(-static_cast<Ext>(xmin), static_cast<Ext>(xmax));
         m_largest = L;
         m_flat = xmin == xmax;
-        if (m_flat)
-            return true;   // every window's values equal: each deviation is 0
-        const float tiniest = LeastOf16(small);
+        if (m_flat) return true; // every window's values equal: each deviation is 0
         // The step of the smallest magnitude's leading bit, 2^-23 of it (2^-149
         // for subnormals).
         const int s = std::max(static_cast<int>(std::bit_cast<std::uint32_t>(tiniest) >> 23), 1) - 150;
@@ -488,15 +475,47 @@ public:
             c = 0.0f;   // no finer than the values
         m_c = c;
         const Ext spread = std::max(xmax - m_c, m_c - xmin);   // M', exact
-        const int p = m_p, steps = (end - i + 7) / 8;
-        const Ext bound = (spread * spread * (static_cast<Ext>(p) * (p + 4) + static_cast<Ext>(steps) * (p + 32) +
-                                              8.0 * (p + 1)) +
-                           0x1p-22 * p * L * spread) *
-                          kUnit * 1.0625;
+        const int p = m_p, w = m_width, steps = (end - i + w - 1) / w;
+        const Ext bound =
+            (spread * spread *
+                 (static_cast<Ext>(p) * (p + 4) + static_cast<Ext>(steps) * (p + 4 * w) + 8.0 * (p + 1)) +
+             0x1p-22 * p * L * spread) *
+            kUnit * 1.0625;
         // e x 2^52, a little above (the checks' own roundings).
         m_bound52 = bound * 0x1p52 * (1 + 0x1p-20);
         m_rel52 = (p + 12) * kUnit * 0x1p52 * (1 + 0x1p-20);
         return true;
+    }
+
+    const float* m_x;
+    int m_p, m_width, m_span;
+    Ext m_weight, m_invP;
+    Ext m_c = 0, m_bound52 = 0, m_rel52 = 0, m_largest = 0;
+    bool m_flat = false;
+};
+
+class Deviation8 : public DeviationStretch {
+public:
+    Deviation8(const float* source, int p) : DeviationStretch(source, p, 8) {}
+
+    /// Studies the windows of the bars i .. end - 1 (i >= p - 1); false when
+    /// the stretch needs the general form.
+    [[gnu::target(PV_AVX512)]] bool Prepare(int i, int end) {
+        const int from = i - m_p + 1;
+        __m512 lo = _mm512_set1_ps(INFINITY), hi = _mm512_set1_ps(-INFINITY), small = lo;
+        __mmask16 bad = 0;
+        for (int k = from; k < end; k += 16) {
+            const __mmask16 lanes = end - k >= 16 ? 0xffff : static_cast<__mmask16>((1u << (end - k)) - 1);
+            const __m512 v = _mm512_maskz_loadu_ps(lanes, m_x + k);
+            bad |= _mm512_mask_fpclass_ps_mask(lanes, v, 0x99); // NaN or infinite
+            lo = _mm512_mask_min_ps(lo, lanes, lo, v);
+            hi = _mm512_mask_max_ps(hi, lanes, hi, v);
+            const __m512 a = _mm512_abs_ps(v);
+            small = _mm512_mask_min_ps(
+                small, _mm512_mask_cmp_ps_mask(lanes, a, _mm512_setzero_ps(), _CMP_GT_OQ), small, a);
+        }
+        if (bad) return false;
+        return Study(i, end, LeastOf16(lo), GreatestOf16(hi), LeastOf16(small));
     }
 
     /// The deviations of bars i .. end - 1 after Prepare(i, end) held;
@@ -616,12 +635,195 @@ public:
 
 private:
     static __mmask8 Lanes(int left) { return left >= 8 ? 0xff : static_cast<__mmask8>((1u << left) - 1); }
+};
 
-    const float* m_x;
-    int m_p, m_span;
-    Ext m_weight, m_invP;
-    Ext m_c = 0, m_bound52 = 0, m_rel52 = 0, m_largest = 0;
-    bool m_flat = false;
+// The least and the greatest of eight floats.
+[[gnu::target(PV_AVX2)]] inline float LeastOf8(__m256 v) {
+    __m128 four = _mm_min_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+    four = _mm_min_ps(four, _mm_movehl_ps(four, four));
+    return _mm_cvtss_f32(_mm_min_ss(four, _mm_shuffle_ps(four, four, 1)));
+}
+[[gnu::target(PV_AVX2)]] inline float GreatestOf8(__m256 v) {
+    __m128 four = _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+    four = _mm_max_ps(four, _mm_movehl_ps(four, four));
+    return _mm_cvtss_f32(_mm_max_ss(four, _mm_shuffle_ps(four, four, 1)));
+}
+
+// All ones in the first `n` of four lanes (as 32-bit and as 64-bit lanes).
+[[gnu::target(PV_AVX2)]] inline __m128i Lanes4(int n) {
+    return _mm_cmpgt_epi32(_mm_set1_epi32(n), _mm_setr_epi32(0, 1, 2, 3));
+}
+[[gnu::target(PV_AVX2)]] inline __m256d WideLanes4(int n) {
+    return _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_set1_epi64x(n), _mm256_setr_epi64x(0, 1, 2, 3)));
+}
+
+// The quotient s / p rounded to double, as a division would give it, for s a
+// double whose quotient is far from the ends of the double range and p a whole
+// number below 2^50 (invP the reciprocal 1 / p rounded), without a division:
+// q0 = s x invP rounded is within 2.01 u |s / p| of s / p (u = 2^-53), the
+// remainder r = s - p q0 is then a double (a whole multiple of ulp(q0) / 2 no
+// larger than 4 p ulp(q0)), and the fused q0 + r x invP is s / p + (s / p - q0)
+// d with |d| <= u, off by less than 2^-104 |s / p|. Rounding that gives the
+// rounding of s / p: a quotient of a double by a whole number below 2^50 lies
+// either on a double or at least ulp / 2p from every midpoint between two
+// doubles (s - p m for a midpoint m is a whole multiple of ulp / 2, the
+// midpoint's own step), and never on a midpoint (s would need more than 53
+// bits).
+[[gnu::target(PV_AVX2)]] inline __m256d ExactQuotient(__m256d s, __m256d p, __m256d invP) {
+    const __m256d q0 = _mm256_mul_pd(s, invP);
+    return _mm256_fmadd_pd(_mm256_fnmadd_pd(p, q0, s), invP, q0);
+}
+
+// The AVX2 form of the moving deviation: Deviation8's stretches, checks and
+// pipeline, four windows a step.
+class Deviation4 : public DeviationStretch {
+public:
+    Deviation4(const float* source, int p) : DeviationStretch(source, p, 4) {}
+
+    /// As Deviation8::Prepare.
+    [[gnu::target(PV_AVX2)]] bool Prepare(int i, int end) {
+        const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+        const __m256 most = _mm256_set1_ps(FLT_MAX), none = _mm256_set1_ps(INFINITY);
+        __m256 lo = none, hi = _mm256_set1_ps(-INFINITY), small = none, bad = _mm256_setzero_ps();
+        int k = i - m_p + 1;
+        for (; k + 8 <= end; k += 8) {
+            const __m256 v = _mm256_loadu_ps(m_x + k), a = _mm256_and_ps(v, magnitude);
+            bad = _mm256_or_ps(bad, _mm256_cmp_ps(a, most, _CMP_NLE_UQ)); // NaN or infinite
+            lo = _mm256_min_ps(lo, v);
+            hi = _mm256_max_ps(hi, v);
+            small = _mm256_min_ps(
+                small, _mm256_blendv_ps(none, a, _mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_GT_OQ)));
+        }
+        if (_mm256_movemask_ps(bad) != 0) return false;
+        float xmin = LeastOf8(lo), xmax = GreatestOf8(hi), tiniest = LeastOf8(small);
+        for (; k < end; ++k) {
+            const float v = m_x[k], a = std::fabs(v);
+            if (!std::isfinite(v)) return false;
+            xmin = std::min(xmin, v), xmax = std::max(xmax, v);
+            if (a > 0.0f) tiniest = std::min(tiniest, a);
+        }
+        return Study(i, end, xmin, xmax, tiniest);
+    }
+
+    /// As Deviation8::Run, `state = group(j, n, changes, state)` for each
+    /// group of four bars from j, n of them before the end.
+    template <class State, class Group>
+    [[gnu::target(PV_AVX2)]] State Run(int i, int end, float* output, State state, Group group) {
+        const int p = m_p;
+        const float* x = m_x;
+        // The first group's bar i has no change: the bar p before it may lie
+        // before the series (a stretch at the first bar).
+        auto changes = [i](int j, int n) __attribute__((target(PV_AVX2))) {
+            return j == i ? _mm_and_si128(Lanes4(n), _mm_setr_epi32(0, -1, -1, -1)) : Lanes4(n);
+        };
+        auto load = [](const float* at, __m128i lanes) __attribute__((target(PV_AVX2))) {
+            return _mm256_cvtps_pd(_mm_maskload_ps(at, lanes));
+        };
+        if (m_flat) {
+            for (int j = i; j < end; j += 4) {
+                const int n = std::min(4, end - j);
+                const __m128i in = changes(j, n);
+                _mm_maskstore_ps(output + j, Lanes4(n), _mm_setzero_ps());
+                state = group(j, n, _mm256_sub_pd(load(x + j, in), load(x + j - p, in)), state);
+            }
+            return state;
+        }
+        const __m256d c = _mm256_set1_pd(m_c), twoC = _mm256_set1_pd(2 * m_c);
+        // The window ending at bar i, afresh.
+        __m256d acc1 = _mm256_setzero_pd(), acc2 = _mm256_setzero_pd();
+        for (int k = i - p + 1; k <= i; k += 4) {
+            const int n = std::min(4, i + 1 - k);
+            const __m256d y = _mm256_and_pd(_mm256_sub_pd(load(x + k, Lanes4(n)), c), WideLanes4(n));
+            acc1 = _mm256_add_pd(acc1, y);
+            acc2 = _mm256_add_pd(acc2, _mm256_mul_pd(y, y));
+        }
+        __m256d s1 = _mm256_set1_pd(SumOf4(acc1)), s2 = _mm256_set1_pd(SumOf4(acc2));
+        const __m256d pv = _mm256_set1_pd(p), pc = _mm256_set1_pd(p * m_c), invP = _mm256_set1_pd(m_invP);
+        const __m256d bound52 = _mm256_set1_pd(m_bound52), rel52 = _mm256_set1_pd(m_rel52);
+        // The pipeline of Deviation8::Run, four bars a group.
+        const int groups = (end - i + 3) / 4;
+        __m256d sums1 = s1, sums2 = s2;
+        __m256d mean = s1, meanSums1 = s1, meanSums2 = s2;
+        __m256d squares = s1, scaled = s1, bound = s1;
+        auto step = [&](int t, bool whole) __attribute__((target(PV_AVX2), always_inline)) {
+            if (whole || t >= 3) {
+                const int j = i + 4 * (t - 3);
+                const int n = whole ? 4 : std::min(4, end - j);
+                const __m256d r = _mm256_sqrt_pd(scaled);
+                // Distance in double steps from r to the nearest rounding
+                // boundary of float (at most 2^26, in the low half of each
+                // lane; made a double through the bits of 2^52 + it).
+                const __m256i bits = _mm256_castpd_si256(r);
+                const __m256i off = _mm256_min_epi32(
+                    _mm256_abs_epi32(_mm256_sub_epi32(_mm256_and_si256(bits, _mm256_set1_epi64x(0x1fffffff)),
+                                                      _mm256_set1_epi64x(0x10000000))),
+                    _mm256_set1_epi64x(1LL << 26));
+                const __m256d steps = _mm256_sub_pd(
+                    _mm256_castsi256_pd(_mm256_or_si256(off, _mm256_castpd_si256(_mm256_set1_pd(0x1p52)))),
+                    _mm256_set1_pd(0x1p52 + 16.0));
+                const __m256i inRange =
+                    _mm256_and_si256(_mm256_cmpgt_epi64(bits, _mm256_set1_epi64x(0x380fffffffffffffLL)),
+                                     _mm256_cmpgt_epi64(_mm256_set1_epi64x(0x4630000000000000LL), bits));
+                const int certain = _mm256_movemask_pd(
+                    _mm256_and_pd(_mm256_cmp_pd(_mm256_mul_pd(steps, squares), bound, _CMP_GT_OQ),
+                                  _mm256_castsi256_pd(inRange)));
+                const __m128 g = _mm256_cvtpd_ps(r);
+                if (whole)
+                    _mm_storeu_ps(output + j, g);
+                else
+                    _mm_maskstore_ps(output + j, Lanes4(n), g);
+                const int lanes = (1 << n) - 1;
+                if ((certain & lanes) != lanes) [[unlikely]] {
+                    for (int l = 0; l < n; ++l)
+                        if (!(certain >> l & 1)) output[j + l] = CalcStdDev(x, j + l - p + 1, j + l);
+                }
+            }
+            if (whole || (t >= 2 && t < groups + 2)) {
+                const __m256d dm = _mm256_sub_pd(mean, c);
+                squares = _mm256_fmadd_pd(_mm256_mul_pd(pv, dm), dm,
+                                          _mm256_fnmadd_pd(_mm256_add_pd(dm, dm), meanSums1, meanSums2));
+                scaled = _mm256_mul_pd(squares, invP);
+                bound = _mm256_fmadd_pd(squares, rel52, bound52);
+            }
+            if (whole || (t >= 1 && t < groups + 1)) {
+                mean = _mm256_cvtps_pd(_mm256_cvtpd_ps(ExactQuotient(_mm256_add_pd(sums1, pc), pv, invP)));
+                meanSums1 = sums1, meanSums2 = sums2;
+            }
+            if (whole || t < groups) {
+                const int j = i + 4 * t;
+                const int n = whole ? 4 : std::min(4, end - j);
+                __m256d a, b;
+                if (whole) {
+                    a = _mm256_cvtps_pd(_mm_loadu_ps(x + j));
+                    b = _mm256_cvtps_pd(_mm_loadu_ps(x + j - p));
+                } else {
+                    const __m128i in = changes(j, n);
+                    a = load(x + j, in);
+                    b = load(x + j - p, in);
+                }
+                const __m256d d = _mm256_sub_pd(a, b);
+                const __m256d q = _mm256_mul_pd(d, _mm256_sub_pd(_mm256_add_pd(a, b), twoC));
+                s1 = _mm256_add_pd(Last4(s1), Prefix4(d));
+                s2 = _mm256_add_pd(Last4(s2), Prefix4(q));
+                sums1 = s1, sums2 = s2;
+                state = group(j, n, d, state);
+            }
+        };
+        int t = 0;
+        for (; t < std::min(3, groups - 1); ++t)
+            step(t, false);
+        for (; t < groups - 1; ++t)
+            step(t, true);
+        for (; t < groups + 3; ++t)
+            step(t, false);
+        return state;
+    }
+
+private:
+    [[gnu::target(PV_AVX2)]] static Ext SumOf4(__m256d v) {
+        const __m128d two = _mm_add_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1));
+        return _mm_cvtsd_f64(_mm_add_sd(two, _mm_unpackhi_pd(two, two)));
+    }
 };
 
 } // namespace
@@ -646,6 +848,24 @@ void CalcMovingStdDev(const float* source, float* output, int period, int count)
                 RunningDeviation general(source, p, count, i - p + 1, end);
                 for (int j = i; j < end;)
                     j = general.Run(j, output, none, [](int, int) { return 0; }, end);
+            }
+            i = end;
+        }
+        return;
+    }
+    if (Avx2Form()) {
+        Deviation4 fast(source, p);
+        for (int i = p - 1; i < count;) {
+            const int end = std::min(count - i, fast.Span()) + i;
+            if (fast.Prepare(i, end)) {
+                fast.Run(
+                    i, end, output, 0,
+                    [](int, int, __m256d, int) __attribute__((target(PV_AVX2))) { return 0; });
+            } else {
+                RunningDeviation general(source, p, count, i - p + 1, end);
+                for (int j = i; j < end;)
+                    j = general.Run(
+                        j, output, none, [](int, int) { return 0; }, end);
             }
             i = end;
         }
@@ -707,6 +927,36 @@ void Bands(const float* middle, const float* deviation, float* upper, float* low
         const Ext band = static_cast<Ext>(width) * deviation[j];
         upper[j] = Out(middle[j] + band);
         lower[j] = Out(middle[j] - band);
+    }
+}
+
+// The first bar from 0 whose typical price is not zero (count when none), the
+// typical price made up to `made` and further by more(n) as needed.
+template <class More> int FirstNonZero(const float* typical, int count, const int& made, More more) {
+    int f = 0;
+    for (;;) {
+        while (f < std::min(made, count) && !NonZero(typical[f]))
+            ++f;
+        if (f < std::min(made, count) || made >= count) return f;
+        more(made + 4096);
+    }
+}
+
+// The deviation, middle band and bands of the stretch of bars i .. end - 1 in
+// the general form, the middle band's running sum carried in `sum`; `tame`
+// (whether the typical price has been tame so far) is updated with the
+// stretch's windows.
+void BandsInGeneralForm(const float* typical, float* deviation, float* upper, float* middle, float* lower,
+                        int p, int width, int count, int first, int i, int end, bool& tame, float& sum) {
+    const float div = static_cast<float>(p);
+    tame = tame && TameSeries(typical + (i - p + 1), end - (i - p + 1));
+    RunningDeviation general(typical, p, count, i - p + 1, end);
+    for (int j = i; j < end;) {
+        const int next =
+            tame ? general.Run(j, deviation, sum, MiddleBand<true>{typical, middle, first, p, div}, end)
+                 : general.Run(j, deviation, sum, MiddleBand<false>{typical, middle, first, p, div}, end);
+        Bands(middle, deviation, upper, lower, width, j, next);
+        j = next;
     }
 }
 
@@ -773,15 +1023,8 @@ inline void PrefetchToWrite(float* series, int k)
             typical8();
     };
     // The middle band's first bar.
-    int f = 0;
     typicalTo(p + 256);
-    for (;;) {
-        while (f < std::min(typicalEnd, count) && !NonZero(typical[f]))
-            ++f;
-        if (f < std::min(typicalEnd, count) || typicalEnd >= count)
-            break;
-        typicalTo(typicalEnd + 4096);
-    }
+    const int f = FirstNonZero(typical, count, typicalEnd, typicalTo);
     const int first = f < count && p <= count - f ? f + p - 1 : count;
     typicalTo(first + 1);
     const float div = static_cast<float>(p);
@@ -869,14 +1112,121 @@ inline void PrefetchToWrite(float* series, int k)
             pending = i, pendingEnd = end;
         } else {
             flush();
-            tame = tame && TameSeries(typical + (i - p + 1), end - (i - p + 1));
-            RunningDeviation general(typical, p, count, i - p + 1, end);
-            for (int j = i; j < end;) {
-                const int next = tame ? general.Run(j, deviation, sum, MiddleBand<true>{typical, middle, first, p, div}, end)
-                                      : general.Run(j, deviation, sum, MiddleBand<false>{typical, middle, first, p, div}, end);
-                Bands(middle, deviation, upper, lower, width, j, next);
-                j = next;
-            }
+            BandsInGeneralForm(typical, deviation, upper, middle, lower, p, width, count, first, i, end, tame,
+                               sum);
+        }
+        i = end;
+    }
+    flush();
+}
+
+// In() of four floats from `at` as doubles.
+[[gnu::target(PV_AVX2)]] inline __m256d InLanes4(const float* at) {
+    return _mm256_cvtps_pd(In4(_mm_loadu_ps(at)));
+}
+
+// The bands in the AVX2 form: BollingerAvx512's loop with Deviation4, four
+// bars a group.
+[[gnu::target(PV_AVX2)]] void BollingerAvx2(const float* price1, const float* price2, const float* price3,
+                                            float* typical, float* deviation, float* upper, float* middle,
+                                            float* lower, int p, int width, int count) {
+    // The typical price four bars at a time, ahead of the stretch that needs
+    // it (up to `typicalEnd`), the last few bars one at a time.
+    const __m256d third = _mm256_set1_pd(0.33333334f);
+    int typicalEnd = 0;
+    auto typical4 = [&]() __attribute__((target(PV_AVX2), always_inline)) {
+        const int k = typicalEnd;
+        if (count - k < 4) {
+            for (int j = k; j < count; ++j)
+                typical[j] =
+                    Out((static_cast<Ext>(In(price1[j])) + In(price2[j]) + In(price3[j])) * 0.33333334f);
+            typicalEnd = count;
+            return;
+        }
+        const __m256d sum =
+            _mm256_add_pd(_mm256_add_pd(InLanes4(price1 + k), InLanes4(price2 + k)), InLanes4(price3 + k));
+        Prefetch(price1, k + 512), Prefetch(price2, k + 512), Prefetch(price3, k + 512);
+        PrefetchToWrite(upper, k + 512), PrefetchToWrite(lower, k + 512), PrefetchToWrite(middle, k + 512);
+        _mm_storeu_ps(typical + k, Out4(_mm256_mul_pd(sum, third)));
+        typicalEnd = k + 4;
+    };
+    auto typicalTo = [&](int n) __attribute__((target(PV_AVX2))) {
+        while (typicalEnd < std::min(n, count))
+            typical4();
+    };
+    typicalTo(p + 256);
+    const int f = FirstNonZero(typical, count, typicalEnd, typicalTo);
+    const int first = f < count && p <= count - f ? f + p - 1 : count;
+    typicalTo(first + 1);
+    float sum = MiddleBandStart(typical, f, first, count);
+    // Bands waiting for their bars' middle band, as in BollingerAvx512.
+    int pending = 0, pendingEnd = 0;
+    const __m256d w = _mm256_set1_pd(width);
+    const __m128 divs = _mm_set1_ps(static_cast<float>(p));
+    auto bands4 = [&](int j) __attribute__((target(PV_AVX2), always_inline)) {
+        const int n = std::min(4, pendingEnd - j);
+        if (n < 4) {
+            for (int k = j; k < j + n; ++k)
+                middle[k] /= static_cast<float>(p);
+            Bands(middle, deviation, upper, lower, width, j, j + n);
+            return;
+        }
+        const __m128 m = _mm_div_ps(_mm_loadu_ps(middle + j), divs);
+        _mm_storeu_ps(middle + j, m);
+        const __m256d band = _mm256_mul_pd(w, _mm256_cvtps_pd(_mm_loadu_ps(deviation + j)));
+        const __m256d md = _mm256_cvtps_pd(m);
+        // Over a tame typical price Out() changes nothing (BollingerAvx512).
+        _mm_storeu_ps(upper + j, _mm256_cvtpd_ps(_mm256_add_pd(md, band)));
+        _mm_storeu_ps(lower + j, _mm256_cvtpd_ps(_mm256_sub_pd(md, band)));
+    };
+    auto flush = [&]() __attribute__((target(PV_AVX2))) {
+        for (; pending < pendingEnd; pending += 4)
+            bands4(pending);
+    };
+    bool tame = true;
+    Deviation4 fast(typical, p);
+    for (int i = p - 1; i < count;) {
+        int end = std::min(count - i, fast.Span()) + i;
+        if (i < first && first < end) end = first;
+        typicalTo(end);
+        const int ahead = std::min(count, end + fast.Span());
+        if (tame && i >= first && fast.Prepare(i, end) && fast.Largest() < 0x1p60) {
+            sum = fast.Run(
+                i, end, deviation, sum,
+                [&](int j, int n, __m256d d, float total) __attribute__((target(PV_AVX2), always_inline)) {
+                    const float* t = typical + j;
+                    float* s = middle + j;
+                    // The middle band's chain as in BollingerAvx512: one float
+                    // addition a bar where each of the four changes is a float.
+                    if (n == 4 && j != i &&
+                        _mm256_movemask_pd(_mm256_cmp_pd(_mm256_cvtps_pd(_mm256_cvtpd_ps(d)), d,
+                                                         _CMP_EQ_OQ)) == 15) [[likely]] {
+#pragma GCC unroll 4
+                        for (int l = 0; l < 4; ++l)
+                            s[l] = total = total + (t[l] - t[l - p]);
+                    } else {
+                        // At the middle band's first bar the sum is the one it
+                        // starts from, with no change added.
+                        const int from = j == first ? 1 : 0;
+                        s[0] = total;
+                        for (int l = from; l < n; ++l)
+                            s[l] = total = static_cast<float>(static_cast<Ext>(total) +
+                                                              (static_cast<Ext>(t[l]) - t[l - p]));
+                    }
+                    if (pending < pendingEnd) [[likely]] {
+                        bands4(pending);
+                        pending += 4;
+                    }
+                    if (typicalEnd < ahead) [[likely]]
+                        typical4();
+                    return total;
+                });
+            flush();
+            pending = i, pendingEnd = end;
+        } else {
+            flush();
+            BandsInGeneralForm(typical, deviation, upper, middle, lower, p, width, count, first, i, end, tame,
+                               sum);
         }
         i = end;
     }
@@ -896,6 +1246,10 @@ bool CalcBollingerBands(const float* price1, const float* price2, const float* p
         return false;
     if (Avx512Form()) {
         BollingerAvx512(price1, price2, price3, typical, deviation, upper, middle, lower, p, width, count);
+        return true;
+    }
+    if (Avx2Form()) {
+        BollingerAvx2(price1, price2, price3, typical, deviation, upper, middle, lower, p, width, count);
         return true;
     }
     // The typical price four bars at a time (each lane as the last loop).
@@ -1111,6 +1465,10 @@ struct EightLaneScan {
     float largest = 0.0f;
     int step = 1000;   // 1000: no non-zero value
 
+    EightLaneScan() = default;
+    explicit EightLaneScan(const ValueScale& scale)
+        : finite(scale.finite), largest(static_cast<float>(scale.largest)), step(scale.step) {}
+
     bool SumsExact(Ext weightTotal) const
     {
         return step == 1000 || weightTotal * largest < Pow2(step + 53);
@@ -1159,6 +1517,46 @@ struct EightLaneScan {
         top = std::max(top, laneTops[l]);
     }
     scan.largest = std::bit_cast<float>(top);
+    return scan;
+}
+
+// ScanEightLanes with AVX2, eight values at a time (the last few as
+// ValueScale does).
+[[gnu::target(PV_AVX2)]] EightLaneScan ScanEightLanesAvx2(const float* source, int count) {
+    const __m256i magnitudeMask = _mm256_set1_epi32(0x7fffffff), infinity = _mm256_set1_epi32(0x7f800000);
+    const __m256i significandMask = _mm256_set1_epi32(0x7fffff), implicitBit = _mm256_set1_epi32(0x800000);
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), none = _mm256_set1_epi32(1000);
+    __m256i steps = none, tops = zero, finite = _mm256_set1_epi32(-1);
+    int k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256i bits =
+            _mm256_and_si256(_mm256_castps_si256(_mm256_loadu_ps(source + k)), magnitudeMask);
+        const __m256i ok = _mm256_cmpgt_epi32(infinity, bits);
+        finite = _mm256_and_si256(finite, ok);
+        const __m256i valid = _mm256_andnot_si256(_mm256_cmpeq_epi32(bits, zero), ok);
+        // The magnitudes' bits order as the magnitudes do (as signed integers).
+        tops = _mm256_max_epi32(tops, _mm256_and_si256(valid, bits));
+        const __m256i exponent = _mm256_srli_epi32(bits, 23);
+        const __m256i significand =
+            _mm256_or_si256(_mm256_and_si256(bits, significandMask),
+                            _mm256_andnot_si256(_mm256_cmpeq_epi32(exponent, zero), implicitBit));
+        const __m256i lowest = _mm256_and_si256(significand, _mm256_sub_epi32(zero, significand));
+        const __m256i zeros = _mm256_srli_epi32(_mm256_castps_si256(_mm256_cvtepi32_ps(lowest)), 23);
+        // (exponent, or 1 for subnormals) - 150 + (zeros - 127)
+        const __m256i step = _mm256_add_epi32(_mm256_max_epi32(exponent, one),
+                                              _mm256_sub_epi32(zeros, _mm256_set1_epi32(277)));
+        steps = _mm256_min_epi32(steps, _mm256_blendv_epi8(none, step, valid));
+    }
+    const ValueScale rest(source + k, count - k);
+    EightLaneScan scan(rest);
+    scan.finite = scan.finite && _mm256_movemask_epi8(finite) == -1;
+    alignas(32) std::int32_t laneSteps[8], laneTops[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(laneSteps), steps);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(laneTops), tops);
+    for (int l = 0; l < 8; ++l) {
+        scan.step = std::min(scan.step, laneSteps[l]);
+        scan.largest = std::max(scan.largest, std::bit_cast<float>(laneTops[l]));
+    }
     return scan;
 }
 
@@ -1226,6 +1624,16 @@ struct EightLaneConstants {
     return certain;
 }
 
+// The eight lanes' averages with those not set in `certain` formed as defined
+// from their sums.
+[[gnu::target("avx")]] inline __m256 SettleLanes(int p, Ext sx, Ext sxx, unsigned certain, const Ext* ys,
+                                                 const Ext* xys, __m256 values) {
+    alignas(32) float fast[8];
+    _mm256_store_ps(fast, values);
+    for (int l = 0; l < 8; ++l)
+        if (!(certain >> l & 1)) fast[l] = LeastSquaresValue(p, sx, sxx, ys[l], xys[l]);
+    return _mm256_load_ps(fast);
+}
 
 // The least-squares averages of bars i (= p) and on, in eight segments of
 // `seg` bars (a multiple of 8), when EightLanesApply holds. Each lane starts
@@ -1267,14 +1675,9 @@ struct EightLaneConstants {
             const __mmask8 certain = EightWindows(c, y, xy, results[k]);
             if (certain != 0xff) {
                 alignas(64) Ext ys[8], xys[8];
-                alignas(32) float fast[8];
                 _mm512_store_pd(ys, y);
                 _mm512_store_pd(xys, xy);
-                _mm256_store_ps(fast, results[k]);
-                for (int l = 0; l < 8; ++l)
-                    if (!(certain >> l & 1))
-                        fast[l] = LeastSquaresValue(p, sx, sxx, ys[l], xys[l]);
-                results[k] = _mm256_load_ps(fast);
+                results[k] = SettleLanes(p, sx, sxx, certain, ys, xys, results[k]);
             }
         }
         Transpose8(results);
@@ -1286,6 +1689,125 @@ struct EightLaneConstants {
     _mm512_store_pd(xys, xy);
     sy = ys[7];
     sxy = xys[7];
+    return i + 8 * seg;
+}
+
+// ---- The eight-lane form with AVX2 ----
+//
+// The same eight segments, each step's eight lanes as two vectors of four
+// doubles.
+
+struct FourLaneConstants {
+    __m256d p, sx, inverseDen, inverseP, sxp, ahead;
+};
+
+// EightWindows for four lanes (its comment gives the bounds): all ones in the
+// lanes that are not certain.
+[[gnu::target(PV_AVX2), gnu::always_inline]] inline __m256i FourWindows(const FourLaneConstants& c, __m256d y,
+                                                                        __m256d xy, __m128& values) {
+    const __m256d b =
+        _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(c.p, xy), _mm256_mul_pd(c.sx, y)), c.inverseDen);
+    const __m256d mean = _mm256_mul_pd(y, c.inverseP);
+    const __m256d a = _mm256_fnmadd_pd(c.sxp, b, mean);
+    const __m256i half = _mm256_set1_epi64x(0x10000000 + 0x2000);
+    const __m256i far = _mm256_set1_epi32(0x1fffc000);
+    const __m256i kept = _mm256_set1_epi64x(~0x1fffffffLL);
+    const __m256i magnitude = _mm256_set1_epi64x(0x7fffffffffffffffLL);
+    const __m256i qb = _mm256_add_epi64(_mm256_castpd_si256(b), half);
+    const __m256i qa = _mm256_add_epi64(_mm256_castpd_si256(a), half);
+    // |mean| > 2^9 |a| on the magnitudes' bits (as signed integers: both
+    // below 2^63), or a discarded part near half way (in the low halves of
+    // the lanes, the slope's and the intercept's side by side).
+    const __m256i large = _mm256_cmpgt_epi64(
+        _mm256_and_si256(_mm256_castpd_si256(mean), magnitude),
+        _mm256_add_epi64(_mm256_and_si256(_mm256_castpd_si256(a), magnitude), _mm256_set1_epi64x(9LL << 52)));
+    const __m256i near =
+        _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_blend_epi32(qb, _mm256_slli_epi64(qa, 32), 0xaa), far),
+                           _mm256_setzero_si256());
+    const __m256d fb = _mm256_castsi256_pd(_mm256_and_si256(qb, kept));
+    const __m256d fa = _mm256_castsi256_pd(_mm256_and_si256(qa, kept));
+    values = _mm256_cvtpd_ps(_mm256_add_pd(fa, _mm256_mul_pd(c.ahead, fb)));
+    return _mm256_or_si256(large, _mm256_or_si256(near, _mm256_slli_epi64(near, 32)));
+}
+
+// LeastSquaresEights with AVX2.
+[[gnu::target(PV_AVX2)]] int LeastSquaresEightsAvx2(const float* source, float* output, int p, Ext sx,
+                                                    Ext sxx, int i, int seg, Ext& sy, Ext& sxy) {
+    const Ext den = p * sxx - sx * sx;
+    const FourLaneConstants c{_mm256_set1_pd(p),       _mm256_set1_pd(sx),
+                              _mm256_set1_pd(1 / den), _mm256_set1_pd(Ext(1) / p),
+                              _mm256_set1_pd(sx / p),  _mm256_set1_pd(static_cast<Ext>(p + 1))};
+    // Lane l covers bars i + l seg .. i + (l + 1) seg - 1; its first window
+    // ends at bar i + l seg - 1 and starts at i - p + l seg. Lanes 0 to 3 in
+    // the low vectors, 4 to 7 in the high ones.
+    const __m256i lanes =
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(seg));
+    __m256d yLow = _mm256_setzero_pd(), yHigh = yLow, xyLow = yLow, xyHigh = yLow;
+    auto low = [](__m256 v) __attribute__((target(PV_AVX2))) {
+        return _mm256_cvtps_pd(_mm256_castps256_ps128(v));
+    };
+    auto high = [](__m256 v) __attribute__((target(PV_AVX2))) {
+        return _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
+    };
+    for (int x = 1; x <= p; ++x) {
+        const __m256 v = _mm256_i32gather_ps(source + (i - p + x - 1), lanes, 4);
+        const __m256d xd = _mm256_set1_pd(x);
+        yLow = _mm256_add_pd(yLow, low(v));
+        yHigh = _mm256_add_pd(yHigh, high(v));
+        xyLow = _mm256_add_pd(xyLow, _mm256_mul_pd(xd, low(v)));
+        xyHigh = _mm256_add_pd(xyHigh, _mm256_mul_pd(xd, high(v)));
+    }
+    const float* in = source + i;
+    float* out = output + i;
+    for (int t = 0; t < seg; t += 8) {
+        __m256 fresh[8], old[8], results[8];
+        for (int l = 0; l < 8; ++l) {
+            fresh[l] = _mm256_loadu_ps(in + l * static_cast<std::ptrdiff_t>(seg) + t);
+            old[l] = _mm256_loadu_ps(in + l * static_cast<std::ptrdiff_t>(seg) + t - p);
+        }
+        Transpose8(fresh);
+        Transpose8(old);
+        // Step k: moving one bar on, as in LeastSquaresEights (p x v is
+        // exact); the lanes not certain are the sign bits of `doubts`.
+        __m256i doubts[2];
+        auto step = [&](int k) __attribute__((target(PV_AVX2), always_inline)) {
+            xyLow = _mm256_add_pd(xyLow, _mm256_fmsub_pd(c.p, low(fresh[k]), yLow));
+            xyHigh = _mm256_add_pd(xyHigh, _mm256_fmsub_pd(c.p, high(fresh[k]), yHigh));
+            yLow = _mm256_add_pd(yLow, _mm256_sub_pd(low(fresh[k]), low(old[k])));
+            yHigh = _mm256_add_pd(yHigh, _mm256_sub_pd(high(fresh[k]), high(old[k])));
+            __m128 lowValues, highValues;
+            doubts[0] = FourWindows(c, yLow, xyLow, lowValues);
+            doubts[1] = FourWindows(c, yHigh, xyHigh, highValues);
+            results[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(lowValues), highValues, 1);
+            return _mm256_or_si256(doubts[0], doubts[1]);
+        };
+        // Every step first; where a lane of a step is not certain, the block
+        // again from its first sums, those lanes formed as defined.
+        const __m256d startY[2] = {yLow, yHigh}, startXy[2] = {xyLow, xyHigh};
+        __m256i doubt = _mm256_setzero_si256();
+        for (int k = 0; k < 8; ++k)
+            doubt = _mm256_or_si256(doubt, step(k));
+        if (!_mm256_testz_si256(doubt, doubt)) [[unlikely]] {
+            yLow = startY[0], yHigh = startY[1], xyLow = startXy[0], xyHigh = startXy[1];
+            for (int k = 0; k < 8; ++k) {
+                step(k);
+                const int certain = ~(_mm256_movemask_pd(_mm256_castsi256_pd(doubts[0])) |
+                                      _mm256_movemask_pd(_mm256_castsi256_pd(doubts[1])) << 4);
+                if ((certain & 0xff) == 0xff) continue;
+                alignas(32) Ext ys[8], xys[8];
+                _mm256_store_pd(ys, yLow);
+                _mm256_store_pd(ys + 4, yHigh);
+                _mm256_store_pd(xys, xyLow);
+                _mm256_store_pd(xys + 4, xyHigh);
+                results[k] = SettleLanes(p, sx, sxx, certain, ys, xys, results[k]);
+            }
+        }
+        Transpose8(results);
+        for (int l = 0; l < 8; ++l)
+            _mm256_storeu_ps(out + l * static_cast<std::ptrdiff_t>(seg) + t, results[l]);
+    }
+    sy = _mm256_cvtsd_f64(_mm256_permute4x64_pd(yHigh, 0xff));
+    sxy = _mm256_cvtsd_f64(_mm256_permute4x64_pd(xyHigh, 0xff));
     return i + 8 * seg;
 }
 
@@ -1316,7 +1838,8 @@ void LeastSquaresRunning(const float* source, float* output, int p, Ext sx, Ext 
     // windows are summed afresh), a whole number of 8 x 8 blocks.
     const int seg = ((count - p) / 8) & ~7;
     if (eightLanes && seg >= 16 && seg >= p)
-        i = LeastSquaresEights(source, output, p, sx, sxx, i, seg, sy, sxy);
+        i = Avx512Form() ? LeastSquaresEights(source, output, p, sx, sxx, i, seg, sy, sxy)
+                         : LeastSquaresEightsAvx2(source, output, p, sx, sxx, i, seg, sy, sxy);
     if (Avx2Form())
         i = LeastSquaresQuads(source, output, p, sx, sxx, count, i, sy, sxy);
     const Ext den = p * sxx - sx * sx;
@@ -1381,11 +1904,12 @@ void CalcLeastSquaresAverage(const float* source, float* output, int period, int
     }
     // Running sums (LeastSquaresRunning) when every sum they form is exact
     // (weights up to p (p + 1) / 2 + 8p: Sxy and the changes of four bars),
-    // else each window is summed afresh. In the AVX-512 form one scan tells
-    // that and whether the eight-lane form applies.
+    // else each window is summed afresh. In the AVX2 and AVX-512 forms one
+    // scan tells that and whether the eight-lane form applies.
     const Ext weights = static_cast<Ext>(p) * (p + 1) / 2 + 8 * static_cast<Ext>(p) + 8;
-    if (p >= 2 && p <= 4096 && Avx512Form()) {
-        const EightLaneScan scan = ScanEightLanes(source, count);
+    if (p >= 2 && p <= 4096 && Avx2Form()) {
+        const EightLaneScan scan =
+            Avx512Form() ? ScanEightLanes(source, count) : ScanEightLanesAvx2(source, count);
         if (scan.SumsExact(weights)) {
             LeastSquaresRunning(source, output, p, sx, sxx, count, EightLanesApply(scan, p));
             return;
