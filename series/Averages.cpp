@@ -1088,12 +1088,21 @@ private:
             }
             Transpose8(w);
             Transpose8(v);
+            // The eight steps' largest magnitudes and whole weights first, so
+            // that the steps below carry fewer values.
+            __m256i wTop = zero, vTop = zero;
+            __m256 wholes8 = whole;
             for (int s = 0; s < 8; ++s) {
-                wHigh = _mm256_max_epu32(wHigh, _mm256_and_si256(_mm256_castps_si256(w[s]), magnitude32));
-                vHigh = _mm256_max_epu32(vHigh, _mm256_and_si256(_mm256_castps_si256(v[s]), magnitude32));
-                whole = _mm256_and_ps(
-                    whole, _mm256_cmp_ps(_mm256_round_ps(w[s], _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), w[s],
-                                         _CMP_EQ_OQ));
+                wTop = _mm256_max_epu32(wTop, _mm256_and_si256(_mm256_castps_si256(w[s]), magnitude32));
+                vTop = _mm256_max_epu32(vTop, _mm256_and_si256(_mm256_castps_si256(v[s]), magnitude32));
+                wholes8 = _mm256_and_ps(
+                    wholes8, _mm256_cmp_ps(_mm256_round_ps(w[s], _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC),
+                                           w[s], _CMP_EQ_OQ));
+            }
+            wHigh = _mm256_max_epu32(wHigh, wTop);
+            vHigh = _mm256_max_epu32(vHigh, vTop);
+            whole = wholes8;
+            for (int s = 0; s < 8; ++s) {
                 auto* ringWhole = reinterpret_cast<__m256i*>(wholes + 8 * slot);
                 Ext* ringProduct = products + 8 * slot;
                 const __m256i wi = _mm256_cvttps_epi32(w[s]);

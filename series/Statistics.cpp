@@ -1125,6 +1125,26 @@ inline void PrefetchToWrite(float* series, int k)
     return _mm256_cvtps_pd(In4(_mm_loadu_ps(at)));
 }
 
+// The typical price of bars k .. count - 1, one at a time.
+void TypicalTail(const float* price1, const float* price2, const float* price3, float* typical, int k,
+                 int count) {
+    for (; k < count; ++k)
+        typical[k] = Out((static_cast<Ext>(In(price1[k])) + In(price2[k]) + In(price3[k])) * 0.33333334f);
+}
+
+// The middle band's running sum over bars j .. j + n - 1 by the defined step
+// (at its first bar, `atFirst`, the sum it starts from with no change added);
+// returns the sum after them.
+[[gnu::noinline]] float MiddleBandSteps(const float* typical, float* middle, int p, int j, int n,
+                                        bool atFirst, float total) {
+    const float* t = typical + j;
+    float* s = middle + j;
+    s[0] = total;
+    for (int l = atFirst ? 1 : 0; l < n; ++l)
+        s[l] = total = static_cast<float>(static_cast<Ext>(total) + (static_cast<Ext>(t[l]) - t[l - p]));
+    return total;
+}
+
 // The bands in the AVX2 form: BollingerAvx512's loop with Deviation4, four
 // bars a group.
 [[gnu::target(PV_AVX2)]] void BollingerAvx2(const float* price1, const float* price2, const float* price3,
@@ -1136,17 +1156,20 @@ inline void PrefetchToWrite(float* series, int k)
     int typicalEnd = 0;
     auto typical4 = [&]() __attribute__((target(PV_AVX2), always_inline)) {
         const int k = typicalEnd;
-        if (count - k < 4) {
-            for (int j = k; j < count; ++j)
-                typical[j] =
-                    Out((static_cast<Ext>(In(price1[j])) + In(price2[j]) + In(price3[j])) * 0.33333334f);
+        if (count - k < 4) [[unlikely]] {
+            TypicalTail(price1, price2, price3, typical, k, count);
             typicalEnd = count;
             return;
         }
         const __m256d sum =
             _mm256_add_pd(_mm256_add_pd(InLanes4(price1 + k), InLanes4(price2 + k)), InLanes4(price3 + k));
-        Prefetch(price1, k + 512), Prefetch(price2, k + 512), Prefetch(price3, k + 512);
-        PrefetchToWrite(upper, k + 512), PrefetchToWrite(lower, k + 512), PrefetchToWrite(middle, k + 512);
+        // The series a little ahead into the cache, a line (16 bars) at a
+        // time.
+        if ((k & 12) == 0) {
+            Prefetch(price1, k + 512), Prefetch(price2, k + 512), Prefetch(price3, k + 512);
+            PrefetchToWrite(upper, k + 512), PrefetchToWrite(lower, k + 512),
+                PrefetchToWrite(middle, k + 512);
+        }
         _mm_storeu_ps(typical + k, Out4(_mm256_mul_pd(sum, third)));
         typicalEnd = k + 4;
     };
@@ -1164,11 +1187,10 @@ inline void PrefetchToWrite(float* series, int k)
     const __m256d w = _mm256_set1_pd(width);
     const __m128 divs = _mm_set1_ps(static_cast<float>(p));
     auto bands4 = [&](int j) __attribute__((target(PV_AVX2), always_inline)) {
-        const int n = std::min(4, pendingEnd - j);
-        if (n < 4) {
-            for (int k = j; k < j + n; ++k)
+        if (pendingEnd - j < 4) [[unlikely]] {
+            for (int k = j; k < pendingEnd; ++k)
                 middle[k] /= static_cast<float>(p);
-            Bands(middle, deviation, upper, lower, width, j, j + n);
+            Bands(middle, deviation, upper, lower, width, j, pendingEnd);
             return;
         }
         const __m128 m = _mm_div_ps(_mm_loadu_ps(middle + j), divs);
@@ -1194,24 +1216,25 @@ inline void PrefetchToWrite(float* series, int k)
             sum = fast.Run(
                 i, end, deviation, sum,
                 [&](int j, int n, __m256d d, float total) __attribute__((target(PV_AVX2), always_inline)) {
-                    const float* t = typical + j;
-                    float* s = middle + j;
                     // The middle band's chain as in BollingerAvx512: one float
-                    // addition a bar where each of the four changes is a float.
+                    // addition a bar where each of the four changes is a float
+                    // (then the float changes are the floats of d).
+                    const __m128 changes = _mm256_cvtpd_ps(d);
                     if (n == 4 && j != i &&
-                        _mm256_movemask_pd(_mm256_cmp_pd(_mm256_cvtps_pd(_mm256_cvtpd_ps(d)), d,
-                                                         _CMP_EQ_OQ)) == 15) [[likely]] {
-#pragma GCC unroll 4
-                        for (int l = 0; l < 4; ++l)
-                            s[l] = total = total + (t[l] - t[l - p]);
+                        _mm256_movemask_pd(_mm256_cmp_pd(_mm256_cvtps_pd(changes), d, _CMP_EQ_OQ)) == 15)
+                        [[likely]] {
+                        float* s = middle + j;
+                        __m128 running = _mm_add_ss(_mm_set_ss(total), changes);
+                        _mm_store_ss(s, running);
+                        running = _mm_add_ss(running, _mm_movehdup_ps(changes));
+                        _mm_store_ss(s + 1, running);
+                        running = _mm_add_ss(running, _mm_movehl_ps(changes, changes));
+                        _mm_store_ss(s + 2, running);
+                        running = _mm_add_ss(running, _mm_shuffle_ps(changes, changes, 3));
+                        _mm_store_ss(s + 3, running);
+                        total = _mm_cvtss_f32(running);
                     } else {
-                        // At the middle band's first bar the sum is the one it
-                        // starts from, with no change added.
-                        const int from = j == first ? 1 : 0;
-                        s[0] = total;
-                        for (int l = from; l < n; ++l)
-                            s[l] = total = static_cast<float>(static_cast<Ext>(total) +
-                                                              (static_cast<Ext>(t[l]) - t[l - p]));
+                        total = MiddleBandSteps(typical, middle, p, j, n, j == first, total);
                     }
                     if (pending < pendingEnd) [[likely]] {
                         bands4(pending);
