@@ -490,15 +490,19 @@ TEST(Equivalence, WindowFunctionsOverLengthsWithATail)
     for (const VectorForm form : Forms()) {
         const UsingForm use(form);
         // Lengths that leave one to three bars after the last pair or group of
-        // four, over prices in cents (running sums exact) and over the same with a
-        // last value that makes them inexact.
-        for (int n : {4997, 4998, 4999, 5000}) {
+        // four (and 4943: the eight lanes of period 14 end at the last bar but
+        // one), over prices in cents (running sums exact), over the same with
+        // a last value that makes them inexact, and with a value that is not
+        // finite among the last.
+        for (int n : {4943, 4997, 4998, 4999, 5000}) {
             Series cents = Generated(n, 16);
             for (float& v : cents)
                 v = std::round(v * 100.0f) / 100.0f;
-            Series inexact = cents;
+            Series inexact = cents, notFinite = cents;
             inexact[n - 1] = 1e-30f;
-            for (const Series& src : {cents, inexact}) {
+            notFinite[n - 3] = std::numeric_limits<float>::quiet_NaN();
+            for (const Series* series : {&cents, &inexact, &notFinite}) {
+                const Series& src = *series;
                 for (int p : {2, 14}) {
                     Series deviations(n, 0.0f), averages(n, 0.0f);
                     for (int j = p - 1; j < n; ++j) {
@@ -513,7 +517,8 @@ TEST(Equivalence, WindowFunctionsOverLengthsWithATail)
                     CalcMovingSum(src.data(), outSums.data(), p, n);
                     EXPECT_EQ(Mismatches(outAverages, averages), 0) << n << " period " << p;
                     EXPECT_EQ(Mismatches(outDeviations, deviations), 0) << n << " period " << p;
-                    EXPECT_EQ(Mismatches(outSums, PlainMovingSum(src, p)), 0) << n << " period " << p;
+                    if (series != &notFinite) // PlainMovingSum does not read such a value as 0
+                        EXPECT_EQ(Mismatches(outSums, PlainMovingSum(src, p)), 0) << n << " period " << p;
                 }
             }
         }

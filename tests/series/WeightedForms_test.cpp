@@ -146,6 +146,11 @@ std::vector<Case> Cases(int n)
             w[2] = 2.5f;
     });
     add("a fractional weight late", [](Series&, Series& w) { w[w.size() - w.size() / 10 - 1] = 0.1f; });
+    // A weight among the last bars so large that the running weight sum
+    // rounds, and keeps its error after it leaves.
+    add("a huge weight last", [](Series&, Series& w) {
+        if (w.size() > 40) w[w.size() - 40] = 0x1p60f;
+    });
     add("weights in tenths", [](Series&, Series& w) {
         for (float& x : w)
             x = std::round(x / 1000.0f) / 10.0f;
