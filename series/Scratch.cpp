@@ -4,6 +4,7 @@
 #include "series/SeriesMath.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -95,8 +96,22 @@ VectorForm Widest()
     return widest;
 }
 
-// Read on every call of a function with vector forms, set only by tests.
-std::atomic<VectorForm> g_form{Widest()};
+// The form to start with: the widest the processor runs, or a narrower one
+// named by the environment variable PALVENOR_VECTOR_FORM ("sse2", "avx2" or
+// "avx512"), so that a program can time a narrower form on a processor that
+// has a wider one. Every form gives the same results.
+VectorForm Initial() {
+    const char* name = std::getenv("PALVENOR_VECTOR_FORM");
+    if (name == nullptr) return Widest();
+    const VectorForm form = std::strcmp(name, "sse2") == 0   ? VectorForm::Sse2
+                            : std::strcmp(name, "avx2") == 0 ? VectorForm::Avx2
+                                                             : VectorForm::Avx512;
+    return static_cast<int>(form) <= static_cast<int>(Widest()) ? form : Widest();
+}
+
+// Read on every call of a function with vector forms; set by tests and
+// benchmarks.
+std::atomic<VectorForm> g_form{Initial()};
 
 } // namespace
 
