@@ -982,8 +982,8 @@ public:
             if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_cvtepi32_ps(wi), wf, _CMP_EQ_OQ)) != 0xff || !Fit(wf))
                 return false;
             _mm256_store_si256(reinterpret_cast<__m256i*>(m_wholes + 8 * s), wi);
-            _mm256_store_pd(m_products + 8 * s, _mm256_mul_pd(Low(wf), Low(vf)));
-            _mm256_store_pd(m_products + 8 * s + 4, _mm256_mul_pd(High(wf), High(vf)));
+            _mm256_store_pd(m_products + 8 * s, _mm256_mul_pd(WidenLow(wf), WidenLow(vf)));
+            _mm256_store_pd(m_products + 8 * s + 4, _mm256_mul_pd(WidenHigh(wf), WidenHigh(vf)));
             m_weightSum = _mm256_add_epi32(m_weightSum, wi);
         }
         alignas(64) Ext guess[8] = {}, top[8];
@@ -1011,21 +1011,14 @@ public:
     }
 
 private:
-    [[gnu::target(PV_AVX2)]] static __m256d Low(__m256 v) {
-        return _mm256_cvtps_pd(_mm256_castps256_ps128(v));
-    }
-    [[gnu::target(PV_AVX2)]] static __m256d High(__m256 v) {
-        return _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
-    }
-
     // Whether max(p, 16) times each weight's magnitude is below 2^31.
     [[gnu::target(PV_AVX2)]] bool Fit(__m256 wf) const {
         const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
         const __m256d most = _mm256_set1_pd(std::max(m_p, 16)), limit = _mm256_set1_pd(0x1p31);
         const __m256d low =
-            _mm256_cmp_pd(_mm256_mul_pd(_mm256_and_pd(Low(wf), magnitude), most), limit, _CMP_LT_OQ);
+            _mm256_cmp_pd(_mm256_mul_pd(_mm256_and_pd(WidenLow(wf), magnitude), most), limit, _CMP_LT_OQ);
         const __m256d high =
-            _mm256_cmp_pd(_mm256_mul_pd(_mm256_and_pd(High(wf), magnitude), most), limit, _CMP_LT_OQ);
+            _mm256_cmp_pd(_mm256_mul_pd(_mm256_and_pd(WidenHigh(wf), magnitude), most), limit, _CMP_LT_OQ);
         return _mm256_movemask_pd(_mm256_and_pd(low, high)) == 15;
     }
 
@@ -1108,8 +1101,8 @@ private:
                 const __m256i wi = _mm256_cvttps_epi32(w[s]);
                 weightSum = _mm256_add_epi32(weightSum, _mm256_sub_epi32(wi, _mm256_load_si256(ringWhole)));
                 _mm256_store_si256(ringWhole, wi);
-                const __m256d productLow = _mm256_mul_pd(Low(w[s]), Low(v[s]));
-                const __m256d productHigh = _mm256_mul_pd(High(w[s]), High(v[s]));
+                const __m256d productLow = _mm256_mul_pd(WidenLow(w[s]), WidenLow(v[s]));
+                const __m256d productHigh = _mm256_mul_pd(WidenHigh(w[s]), WidenHigh(v[s]));
                 sumLow = _mm256_add_pd(sumLow, _mm256_sub_pd(productLow, _mm256_load_pd(ringProduct)));
                 sumHigh = _mm256_add_pd(sumHigh, _mm256_sub_pd(productHigh, _mm256_load_pd(ringProduct + 4)));
                 _mm256_store_pd(ringProduct, productLow);
@@ -1123,10 +1116,10 @@ private:
                 // The quotients, 0 where |S| is below the threshold (and so
                 // not certain below).
                 const __m256d xLow =
-                    _mm256_and_pd(_mm256_div_pd(sumLow, Low(wf)),
+                    _mm256_and_pd(_mm256_div_pd(sumLow, WidenLow(wf)),
                                   _mm256_cmp_pd(_mm256_and_pd(sumLow, magnitude), thresholdLow, _CMP_GE_OQ));
                 const __m256d xHigh = _mm256_and_pd(
-                    _mm256_div_pd(sumHigh, High(wf)),
+                    _mm256_div_pd(sumHigh, WidenHigh(wf)),
                     _mm256_cmp_pd(_mm256_and_pd(sumHigh, magnitude), thresholdHigh, _CMP_GE_OQ));
                 const __m256i lo = _mm256_castps_si256(_mm256_insertf128_ps(
                     _mm256_castps128_ps256(_mm256_cvtpd_ps(_mm256_mul_pd(xLow, belowLow))),

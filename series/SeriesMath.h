@@ -127,6 +127,14 @@ inline bool Avx512Form() { return CurrentVectorForm() == VectorForm::Avx512; }
 /// In() of four consecutive floats (any alignment), as doubles.
 [[gnu::target("avx2")]] inline __m256d LoadIn4(const float* at) { return _mm256_cvtps_pd(In4(_mm_loadu_ps(at))); }
 
+/// The low and the high four of eight floats as doubles.
+[[gnu::target("avx2")]] inline __m256d WidenLow(__m256 v) {
+    return _mm256_cvtps_pd(_mm256_castps256_ps128(v));
+}
+[[gnu::target("avx2")]] inline __m256d WidenHigh(__m256 v) {
+    return _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
+}
+
 /// Out() of four extended values, as four floats.
 [[gnu::target("avx2")]] inline __m128 Out4(__m256d v)
 {

@@ -674,6 +674,12 @@ private:
     return _mm256_fmadd_pd(_mm256_fnmadd_pd(p, q0, s), invP, q0);
 }
 
+// The floats from `at` at the lanes set in `lanes` (all ones), as doubles; the
+// other lanes 0 (and not read).
+[[gnu::target(PV_AVX2)]] inline __m256d WidenLoad(const float* at, __m128i lanes) {
+    return _mm256_cvtps_pd(_mm_maskload_ps(at, lanes));
+}
+
 // The AVX2 form of the moving deviation: Deviation8's stretches, checks and
 // pipeline, four windows a step.
 class Deviation4 : public DeviationStretch {
@@ -716,15 +722,12 @@ public:
         auto changes = [i](int j, int n) __attribute__((target(PV_AVX2))) {
             return j == i ? _mm_and_si128(Lanes4(n), _mm_setr_epi32(0, -1, -1, -1)) : Lanes4(n);
         };
-        auto load = [](const float* at, __m128i lanes) __attribute__((target(PV_AVX2))) {
-            return _mm256_cvtps_pd(_mm_maskload_ps(at, lanes));
-        };
         if (m_flat) {
             for (int j = i; j < end; j += 4) {
                 const int n = std::min(4, end - j);
                 const __m128i in = changes(j, n);
                 _mm_maskstore_ps(output + j, Lanes4(n), _mm_setzero_ps());
-                state = group(j, n, _mm256_sub_pd(load(x + j, in), load(x + j - p, in)), state);
+                state = group(j, n, _mm256_sub_pd(WidenLoad(x + j, in), WidenLoad(x + j - p, in)), state);
             }
             return state;
         }
@@ -733,7 +736,7 @@ public:
         __m256d acc1 = _mm256_setzero_pd(), acc2 = _mm256_setzero_pd();
         for (int k = i - p + 1; k <= i; k += 4) {
             const int n = std::min(4, i + 1 - k);
-            const __m256d y = _mm256_and_pd(_mm256_sub_pd(load(x + k, Lanes4(n)), c), WideLanes4(n));
+            const __m256d y = _mm256_and_pd(_mm256_sub_pd(WidenLoad(x + k, Lanes4(n)), c), WideLanes4(n));
             acc1 = _mm256_add_pd(acc1, y);
             acc2 = _mm256_add_pd(acc2, _mm256_mul_pd(y, y));
         }
@@ -798,8 +801,8 @@ public:
                     b = _mm256_cvtps_pd(_mm_loadu_ps(x + j - p));
                 } else {
                     const __m128i in = changes(j, n);
-                    a = load(x + j, in);
-                    b = load(x + j - p, in);
+                    a = WidenLoad(x + j, in);
+                    b = WidenLoad(x + j - p, in);
                 }
                 const __m256d d = _mm256_sub_pd(a, b);
                 const __m256d q = _mm256_mul_pd(d, _mm256_sub_pd(_mm256_add_pd(a, b), twoC));
@@ -1766,19 +1769,13 @@ struct FourLaneConstants {
     const __m256i lanes =
         _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(seg));
     __m256d yLow = _mm256_setzero_pd(), yHigh = yLow, xyLow = yLow, xyHigh = yLow;
-    auto low = [](__m256 v) __attribute__((target(PV_AVX2))) {
-        return _mm256_cvtps_pd(_mm256_castps256_ps128(v));
-    };
-    auto high = [](__m256 v) __attribute__((target(PV_AVX2))) {
-        return _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
-    };
     for (int x = 1; x <= p; ++x) {
         const __m256 v = _mm256_i32gather_ps(source + (i - p + x - 1), lanes, 4);
         const __m256d xd = _mm256_set1_pd(x);
-        yLow = _mm256_add_pd(yLow, low(v));
-        yHigh = _mm256_add_pd(yHigh, high(v));
-        xyLow = _mm256_add_pd(xyLow, _mm256_mul_pd(xd, low(v)));
-        xyHigh = _mm256_add_pd(xyHigh, _mm256_mul_pd(xd, high(v)));
+        yLow = _mm256_add_pd(yLow, WidenLow(v));
+        yHigh = _mm256_add_pd(yHigh, WidenHigh(v));
+        xyLow = _mm256_add_pd(xyLow, _mm256_mul_pd(xd, WidenLow(v)));
+        xyHigh = _mm256_add_pd(xyHigh, _mm256_mul_pd(xd, WidenHigh(v)));
     }
     const float* in = source + i;
     float* out = output + i;
@@ -1794,10 +1791,10 @@ struct FourLaneConstants {
         // exact); the lanes not certain are the sign bits of `doubts`.
         __m256i doubts[2];
         auto step = [&](int k) __attribute__((target(PV_AVX2), always_inline)) {
-            xyLow = _mm256_add_pd(xyLow, _mm256_fmsub_pd(c.p, low(fresh[k]), yLow));
-            xyHigh = _mm256_add_pd(xyHigh, _mm256_fmsub_pd(c.p, high(fresh[k]), yHigh));
-            yLow = _mm256_add_pd(yLow, _mm256_sub_pd(low(fresh[k]), low(old[k])));
-            yHigh = _mm256_add_pd(yHigh, _mm256_sub_pd(high(fresh[k]), high(old[k])));
+            xyLow = _mm256_add_pd(xyLow, _mm256_fmsub_pd(c.p, WidenLow(fresh[k]), yLow));
+            xyHigh = _mm256_add_pd(xyHigh, _mm256_fmsub_pd(c.p, WidenHigh(fresh[k]), yHigh));
+            yLow = _mm256_add_pd(yLow, _mm256_sub_pd(WidenLow(fresh[k]), WidenLow(old[k])));
+            yHigh = _mm256_add_pd(yHigh, _mm256_sub_pd(WidenHigh(fresh[k]), WidenHigh(old[k])));
             __m128 lowValues, highValues;
             doubts[0] = FourWindows(c, yLow, xyLow, lowValues);
             doubts[1] = FourWindows(c, yHigh, xyHigh, highValues);
