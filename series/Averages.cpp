@@ -986,7 +986,12 @@ public:
             _mm256_store_pd(m_products + 8 * s + 4, _mm256_mul_pd(WidenHigh(wf), WidenHigh(vf)));
             m_weightSum = _mm256_add_epi32(m_weightSum, wi);
         }
-        alignas(64) Ext guess[8] = {}, top[8];
+        // T of each lane's first block measured (a guess from the ring alone
+        // is often outgrown there, which leaves the block to the general
+        // form, several times slower), later ones guessed from the block
+        // before.
+        alignas(64) Ext guess[8], top[8];
+        FirstGuess(std::min(kBlock, steps), guess);
         for (int t0 = 0; t0 < steps; t0 += kBlock) {
             const int len = std::min(kBlock, steps - t0);
             int ok = 0;
@@ -1011,6 +1016,33 @@ public:
     }
 
 private:
+    // Each lane's largest product magnitude of weight and value (as the
+    // product of the largest of each) over its first `len` steps (a multiple
+    // of 8); 0 where a magnitude is not finite (Block then finds it).
+    [[gnu::target(PV_AVX2)]] void FirstGuess(int len, Ext* guess) const {
+        const __m256i magnitude32 = _mm256_set1_epi32(0x7fffffff);
+        for (int l = 0; l < 8; ++l) {
+            __m256i wTop = _mm256_setzero_si256(), vTop = wTop;
+            for (int k = m_base[l]; k < m_base[l] + len; k += 8) {
+                wTop = _mm256_max_epu32(
+                    wTop, _mm256_and_si256(_mm256_castps_si256(_mm256_loadu_ps(m_weights + k)), magnitude32));
+                vTop = _mm256_max_epu32(
+                    vTop, _mm256_and_si256(_mm256_castps_si256(_mm256_loadu_ps(m_values + k)), magnitude32));
+            }
+            const Ext t = static_cast<Ext>(std::bit_cast<float>(GreatestBits(wTop))) *
+                          std::bit_cast<float>(GreatestBits(vTop));
+            guess[l] = std::isfinite(t) ? t : 0;
+        }
+    }
+
+    // The greatest of eight magnitudes' bits.
+    [[gnu::target(PV_AVX2)]] static std::uint32_t GreatestBits(__m256i v) {
+        __m128i four = _mm_max_epu32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+        four = _mm_max_epu32(four, _mm_shuffle_epi32(four, 0x4e));
+        four = _mm_max_epu32(four, _mm_shuffle_epi32(four, 0xb1));
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(four));
+    }
+
     // Whether max(p, 16) times each weight's magnitude is below 2^31.
     [[gnu::target(PV_AVX2)]] bool Fit(__m256 wf) const {
         const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
