@@ -949,8 +949,10 @@ template <class More> int FirstNonZero(const float* typical, int count, const in
 // the general form, the middle band's running sum carried in `sum`; `tame`
 // (whether the typical price has been tame so far) is updated with the
 // stretch's windows.
-void BandsInGeneralForm(const float* typical, float* deviation, float* upper, float* middle, float* lower,
-                        int p, int width, int count, int first, int i, int end, bool& tame, float& sum) {
+[[gnu::always_inline]] inline void BandsInGeneralForm(const float* typical, float* deviation, float* upper,
+                                                      float* middle, float* lower, int p, int width,
+                                                      int count, int first, int i, int end, bool& tame,
+                                                      float& sum) {
     const float div = static_cast<float>(p);
     tame = tame && TameSeries(typical + (i - p + 1), end - (i - p + 1));
     RunningDeviation general(typical, p, count, i - p + 1, end);
