@@ -48,6 +48,9 @@ CChartFrame::CChartFrame(pv::ui::MdiClient* client, std::unique_ptr<CChartDoc> d
 }
 
 CChartFrame::~CChartFrame() {
+    // Nothing of the window hears an event from here on (its scaling bar's
+    // fields reach the frame's core).
+    SendDestroyEvent();
     m_core.OnDestroy();
     // The views go with the window; the document after them.
     for (CChartView* v : m_views) v->Destroy();

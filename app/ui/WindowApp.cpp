@@ -15,6 +15,7 @@
 #include "platform/ui/TextFields.h"
 #include "platform/ui/ToolkitChecks.h"
 #include "platform/ui/TreeKeys.h"
+#include "platform/ui/WindowEnd.h"
 #include "platform/ui/WxEventLoop.h"
 #include "res/Resources.h"
 
@@ -181,6 +182,7 @@ int RunWindowApp(int argc, char** argv, const WindowAppStart& start) {
     pv::ui::LogToolkitChecks();
     pv::ui::DropCellEditorsWhenHidden();
     pv::ui::StartCellEditsWithF2();
+    pv::ui::KeepEventsOffGoingWindows();
     // Nothing here draws with OpenGL (every window paints through Cairo),
     // yet the toolkit opens the display's GL driver at start to choose its
     // visuals: on X11 that maps the driver and its shader compiler, about

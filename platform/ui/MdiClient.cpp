@@ -703,6 +703,10 @@ void MdiChildFrame::FirstLayout() {
 }
 
 MdiChildFrame::~MdiChildFrame() {
+    // The window's end begins (it already has when Destroy() deleted it): no
+    // event reaches its parts while the next child takes the activation and
+    // the keyboard from them, for the derived frame's class is gone already.
+    SendDestroyEvent();
     m_capture.Release();
     if (m_client)
         m_client->RemoveChild(this);

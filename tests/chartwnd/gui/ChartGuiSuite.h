@@ -83,6 +83,15 @@ inline ShownChart ShowChart(const std::string& symbol) {
     return shown;
 }
 
+// A chart window of its own for the symbol, as Create > KESTRO Chart opens
+// one, once it has painted; nullptr when it does not come.
+inline CChartFrame* OpenNewChart(CMainFrame* frame, const std::string& symbol) {
+    theApp.SetPendingSymbol(symbol, 0, 0);
+    frame->Commands().Execute(32877);
+    theApp.ClearPendingSymbol();
+    return PaintedChart(frame) ? frame->GetTopChartFrame() : nullptr;
+}
+
 // Opens the symbol as a user types it into the symbol box that a key opens.
 inline CChartView* TypeChart(CMainFrame* frame, const std::string& symbol) {
     frame->m_runSymbolDialog = [symbol](int, SYMBOL_ENTRY& entry) {

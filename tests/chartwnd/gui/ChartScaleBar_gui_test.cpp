@@ -5,20 +5,25 @@
 // in the picker.
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 
+#include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "chartwnd/ChartDoc.h"
 #include "chartwnd/ChartFrameWnd.h"
 #include "chartwnd/ChartScaleBarWnd.h"
 #include "chartwnd/ChartViewWnd.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/MdiClient.h"
+#include "res/CommandIds.h"
 #include "tests/ui/support/RealInput.h"
 
 #include <gtest/gtest.h>
 #include <wx/calctrl.h>
 #include <wx/combo.h>
 #include <wx/datectrl.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -181,6 +186,81 @@ TEST_F(ChartScaleBar, DatePickersMakeTheirCalendarWhenOpenedAndKeepPickedAndType
     }
     EXPECT_EQ(toCombo->GetPopupWindow(), nullptr);
 
+    frame->Close(true);
+    uitest::Pump();
+}
+
+// A chart window closed while a date typed into its scaling bar's field
+// waits there for the keyboard to leave (a date without its zeros counts only
+// then): the chart that takes the activation takes the keyboard from the
+// field, and the field's date reaches nothing of the window that is going (it
+// reached the freed frame's active view). Closed by its caption's close box,
+// then by Window > Close All (which closes the first chart made first).
+TEST_F(ChartScaleBar, AChartClosedWithADateTypedInItsBarHandsTheKeyboardOnQuietly) {
+    CMainFrame* frame = chartwnd_gui::ShowMainFrame();
+    ASSERT_NE(frame, nullptr);
+    uitest::KeysFollowPointer();
+    pv::ui::MdiClient* mdi = frame->GetMdiClient();
+    CChartFrame* going = chartwnd_gui::OpenNewChart(frame, "ZEL");
+    ASSERT_NE(going, nullptr);
+    for (const bool closeAll : {false, true}) {
+        SCOPED_TRACE(closeAll ? "Window > Close All" : "the caption's close box");
+        CChartFrame* next = chartwnd_gui::OpenNewChart(frame, closeAll ? "ZEL" : "KALF");
+        ASSERT_NE(next, nullptr);
+        // (the whole of the going window in the workspace, its close box too)
+        const wxSize room = mdi->GetClientSize();
+        next->SetNormalRect(wxRect(40, 120, room.x - 80, room.y - 160));
+        going->SetNormalRect(wxRect(10, 10, room.x - 20, std::min(520, room.y - 20)));
+        going->Activate();
+        ASSERT_TRUE(uitest::WaitPlaced(going));
+        CChartView* view = going->GetActiveView();
+        const CChartLayout& layout = view->Core().m_layout;
+        // a day whose month or day has one digit, typed without its zero
+        int bar = layout.m_lastBar - 20;
+        while (bar > layout.m_firstBar && BarYmd(view, bar) % 100 >= 10 &&
+               BarYmd(view, bar) / 100 % 100 >= 10)
+            --bar;
+        const wxDateTime day = DateOf(BarYmd(view, bar));
+        ASSERT_NE(YmdOf(day), ShownYmd(going->ScaleBar()->m_from));
+        wxComboCtrl* combo = ComboOf(going->ScaleBar()->m_from);
+        ASSERT_NE(combo, nullptr);
+        wxTextCtrl* field = combo->GetTextCtrl();
+        ASSERT_TRUE(uitest::WaitPlaced(field));
+        uitest::Click(field, wxPoint(field->GetClientSize().x / 2, field->GetClientSize().y / 2));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return field->HasFocus(); }));
+        uitest::PressKey(WXK_END);
+        uitest::PressKeys(WXK_BACK, static_cast<int>(field->GetValue().length()));
+        const std::string typed =
+            wxString::Format("%d/%d/%d", day.GetMonth() + 1, day.GetDay(), day.GetYear()).ToStdString();
+        uitest::TypeText(typed);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return field->GetValue().ToStdString() == typed; }));
+        ASSERT_TRUE(field->HasFocus());
+
+        if (closeAll) {
+            wxMenuBar* menus = frame->GetMenuBar();
+            wxMenu* window = menus->GetMenu(static_cast<size_t>(menus->FindMenu("Window")));
+            ASSERT_NE(window, nullptr);
+            uitest::ClickScreen(uitest::MenuTitleBox(window));
+            ASSERT_TRUE(uitest::PumpUntil([] { return !uitest::TopPopupBox().IsEmpty(); }, 8000));
+            uitest::ClickScreen(uitest::MenuItemBox(window->FindItem(ids::kWindowCloseAll)));
+            ASSERT_TRUE(uitest::PumpUntil([&] { return mdi->Children().empty(); }));
+        } else {
+            // the middle of the close box, found along the caption
+            const int y = pv::ui::MdiChildFrame::kBorder + pv::ui::MdiClient::CaptionHeight() / 2;
+            int left = -1, right = -1;
+            for (int x = 0; x < going->GetClientSize().x; ++x)
+                if (going->HitTestFrame(wxPoint(x, y)) == pv::ui::MdiChildFrame::Hit::Close) {
+                    if (left < 0) left = x;
+                    right = x;
+                }
+            ASSERT_GE(left, 0);
+            uitest::Click(going, wxPoint((left + right) / 2, y));
+            ASSERT_TRUE(uitest::PumpUntil([&] { return mdi->Children().size() == 1; }));
+            EXPECT_EQ(mdi->GetActiveChild(), next);
+            EXPECT_TRUE(uitest::PumpUntil([&] { return next->GetActiveView()->HasFocus(); }));
+            going = next;
+        }
+    }
     frame->Close(true);
     uitest::Pump();
 }
