@@ -37,7 +37,11 @@
 #include "filterwnd/FilterCommands.h"
 #include "reportwnd/ReportWnd.h"
 #include "chartwnd/ChartFrameWnd.h"
+#include "chartwnd/ChartServices.h"
 #include "chartwnd/ChartViewWnd.h"
+#include "chartwnd/DocTemplates.h"
+#include "multichart/DataTableWnd.h"
+#include "multichart/GroupWnd.h"
 #include "listbar/DocManagerDlg.h"
 #include "listbar/ListEditorDlg.h"
 #include "platform/ui/DialogTemplate.h"
@@ -147,7 +151,18 @@ const DockingBarDef* FindDockingBar(int id) {
 CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
+    // The frame's end begins: no event reaches its windows (they go after
+    // its class), and what watches its end hears of it while it is whole.
+    SendDestroyEvent();
     m_closing = true;
+    // What it handed the chart, group, report and document windows, which
+    // outlive its class, goes first.
+    g_chartServices = ChartServices();
+    multichart::g_groupServices = multichart::GROUP_SERVICES();
+    reportwnd::g_openGroupPie = nullptr;
+    multichart::g_dataTableProgress = nullptr;
+    for (const DOC_TEMPLATE& t : g_docTemplates.Templates())
+        if (DOC_TEMPLATE* opened = g_docTemplates.Find(t.resource)) opened->open = nullptr;
     ForgetStartupRepliesForHub();
     if (m_mdi) m_mdi->onChildrenChanged = nullptr;
     StopAppCommands();
