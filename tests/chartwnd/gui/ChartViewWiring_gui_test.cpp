@@ -77,14 +77,11 @@ TEST_F(ChartViewWiring, BrowseZoomDragAndTabReachTheirPartners) {
     ASSERT_TRUE(active.AddSymbol("KALF", false));
     pv::ui::CommandRouter& router = frame->Router();
     EXPECT_TRUE(router.Execute(ids::kChartBrowseNext));
-    uitest::Pump();
-    EXPECT_EQ(doc->m_chart.m_symbol, "OLBE");
+    EXPECT_TRUE(uitest::PumpUntil([&] { return doc->m_chart.m_symbol == "OLBE"; })) << doc->m_chart.m_symbol;
     SendKey(view, wxEVT_CHAR, ' ');
-    uitest::Pump();
-    EXPECT_EQ(doc->m_chart.m_symbol, "KALF");
+    EXPECT_TRUE(uitest::PumpUntil([&] { return doc->m_chart.m_symbol == "KALF"; })) << doc->m_chart.m_symbol;
     EXPECT_TRUE(router.Execute(ids::kChartBrowsePrev));
-    uitest::Pump();
-    EXPECT_EQ(doc->m_chart.m_symbol, "OLBE");
+    EXPECT_TRUE(uitest::PumpUntil([&] { return doc->m_chart.m_symbol == "OLBE"; })) << doc->m_chart.m_symbol;
 
     // ---- the scaling bar follows a zoom when the program idles ----
     CChartScaleBarWnd* scale = chart->ScaleBar();
