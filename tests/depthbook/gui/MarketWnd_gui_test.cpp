@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
-#include <wx/debug.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
@@ -67,18 +66,9 @@ private:
     int m_ticks = 0;
 };
 
-// Every failed toolkit check fails the test. The program's own windows let
-// its classic command ids (above 0x7FFF) through the toolkit's id checks;
-// the library is hosted by other programs, which do no such thing.
-void FailEveryCheck(const wxString& file, int line, const wxString& func, const wxString& cond,
-                    const wxString& msg) {
-    ADD_FAILURE() << "toolkit check failed: " << cond << " " << msg << " in " << func << " at " << file << ":"
-                  << line;
-}
-
 struct MarketWndGui : ::testing::Test {
-    void SetUp() override { previousChecks = wxSetAssertHandler(FailEveryCheck); }
-    wxAssertHandler_t previousChecks = nullptr;
+    // The library is hosted by other programs: every toolkit check counts.
+    uitest::EveryToolkitCheck checks;
     uitest::ScratchProfile profile;
     std::unique_ptr<pv::ui::WxEventLoop> loop;
     CDepthHostFrame* frame = nullptr;
@@ -99,7 +89,6 @@ struct MarketWndGui : ::testing::Test {
         if (frame) frame->Destroy();
         uitest::Pump();
         loop.reset();
-        wxSetAssertHandler(previousChecks);
     }
     CMarketBook& Book() { return wnd->Book(); }
     // Opens the context menu with a right click and chooses the n-th item.

@@ -101,18 +101,8 @@ protected:
     // `downs`-th item, and in its submenu the `subDowns`-th when not -1.
     void ChooseFromMenu(CPricewallWnd* m, int downs, int subDowns = -1) {
         ASSERT_TRUE(uitest::PumpUntil([&] { return m->IsShownOnScreen(); }));
-        ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(m, wxPoint(30, 30), wxMOUSE_BTN_RIGHT); },
-                                        [&](wxMenu&) {
-                                            wxUIActionSimulator().MouseMove(wxPoint(2, 2));
-                                            uitest::Pump(2);
-                                            uitest::PressKeys(WXK_DOWN, downs);
-                                            if (subDowns >= 0) {
-                                                uitest::PressKey(WXK_RIGHT);
-                                                uitest::PressKeys(WXK_DOWN, subDowns);
-                                            }
-                                            uitest::PressKey(WXK_RETURN);
-                                            return false;
-                                        }));
+        ASSERT_TRUE(uitest::ChooseInPopup([&] { uitest::Click(m, wxPoint(30, 30), wxMOUSE_BTN_RIGHT); },
+                                          downs, subDowns));
     }
     // The bar's docking bar as it shows on the screen.
     void SaveBarPicture(const char* name) {

@@ -317,6 +317,20 @@ bool ChoosePopupItem(wxWindow* w, const wxPoint& at, int position) {
                        });
 }
 
+bool ChooseInPopup(const std::function<void()>& open, int downs, int subDowns) {
+    return InsidePopup(open, [downs, subDowns](wxMenu&) {
+        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+        Pump(2);
+        PressKeys(WXK_DOWN, downs);
+        if (subDowns >= 0) {
+            PressKey(WXK_RIGHT);
+            PressKeys(WXK_DOWN, subDowns);
+        }
+        PressKey(WXK_RETURN);
+        return false;
+    });
+}
+
 bool ChooseByKeys(wxMenu& menu, int id) {
     int downs = 0;
     for (wxMenuItem* it : menu.GetMenuItems()) {

@@ -108,6 +108,12 @@ bool InsidePopup(const std::function<void()>& open, const std::function<bool(wxM
 bool ChoosePopupItem(wxWindow* w, const wxPoint& at, int position);
 // The same; true once the item's command `id` went out.
 bool ChoosePopupItem(wxWindow* w, const wxPoint& at, int position, int id);
+// Opens a pop-up with `open` (a real click or key) and chooses with the
+// keys, the pointer off the menu: Down `downs` times (the first selects the
+// first item; separators are passed over), and unless `subDowns` is -1,
+// Right into that item's submenu (its first item selected) and Down
+// `subDowns` times; then Enter. False when no pop-up opened.
+bool ChooseInPopup(const std::function<void()>& open, int downs, int subDowns = -1);
 // Chooses the item `id` of an open pop-up as a user does with the keys (the
 // pointer off the menu; Down over the enabled items, then Enter); true while
 // the pop-up stays because the item is not there. For InsidePopup's

@@ -85,6 +85,12 @@ private:
 [[maybe_unused]] ::testing::Environment* const g_env =
     ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
+void FailEveryToolkitCheck(const wxString& file, int line, const wxString& func, const wxString& cond,
+                           const wxString& msg) {
+    ADD_FAILURE() << "toolkit check failed: " << cond << " " << msg << " in " << func << " at " << file << ":"
+                  << line;
+}
+
 } // namespace
 
 void Pump(int rounds) {
@@ -116,6 +122,12 @@ ScratchProfile::ScratchProfile() {
 
 ScratchProfile::~ScratchProfile() {
     std::filesystem::remove_all(m_folder);
+}
+
+EveryToolkitCheck::EveryToolkitCheck() : m_previous(wxSetAssertHandler(FailEveryToolkitCheck)) {}
+
+EveryToolkitCheck::~EveryToolkitCheck() {
+    wxSetAssertHandler(m_previous);
 }
 
 void ScratchProfile::Reload() {

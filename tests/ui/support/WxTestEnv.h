@@ -1,6 +1,8 @@
 #pragma once
 // The window tests' surroundings: a toolkit application started once for
 // the program, a scratch profile per test, and event pumping.
+#include <wx/debug.h>
+
 #include <functional>
 #include <string>
 
@@ -23,6 +25,21 @@ public:
 
 private:
     std::string m_folder;
+};
+
+// While it lives, every failed toolkit check fails the test, the id-range
+// checks of menu items and windows too: the program's own windows let its
+// classic command ids (0x7FFF and above) through those (platform/ui/ClassicIds.h),
+// a shared library hosted by another program has no such filter.
+class EveryToolkitCheck {
+public:
+    EveryToolkitCheck();
+    ~EveryToolkitCheck();
+    EveryToolkitCheck(const EveryToolkitCheck&) = delete;
+    EveryToolkitCheck& operator=(const EveryToolkitCheck&) = delete;
+
+private:
+    wxAssertHandler_t m_previous = nullptr;
 };
 
 } // namespace uitest
