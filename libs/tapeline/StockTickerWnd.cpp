@@ -5,6 +5,7 @@
 #include "platform/base/FileNames.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ExistingFileChoice.h"
+#include "platform/ui/LibraryMenuIds.h"
 
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
@@ -316,24 +317,31 @@ void CStockTicker::OnScroll(wxScrollWinEvent& e) {
 
 wxMenu* CStockTicker::MakeContextMenu(const wxPoint& at) {
     m_nMenuRow = PointToRow(at.x, at.y);
+    const auto item = [](int command) { return pv::ui::LibraryMenuItemId(kTickerMenus, command); };
     auto* menu = new wxMenu;
     auto* load = new wxMenu;
-    load->Append(kIdLoadFile, "File...", "Load list of Symbols from file");
-    load->Append(kIdBrowseList, "Browse List");
+    load->Append(item(kIdLoadFile), "File...", "Load list of Symbols from file");
+    load->Append(item(kIdBrowseList), "Browse List");
     menu->AppendSubMenu(load, "Load");
-    menu->Append(kIdClearAll, "Clear All");
-    menu->Append(kIdRemoveRow, pv::ui::FromCp(RemoveRowText()));
-    menu->Append(kIdFont, "Font...", "Change Ticker font");
+    menu->Append(item(kIdClearAll), "Clear All");
+    menu->Append(item(kIdRemoveRow), pv::ui::FromCp(RemoveRowText()));
+    menu->Append(item(kIdFont), "Font...", "Change Ticker font");
     menu->AppendSeparator();
-    menu->Append(kIdProperties, "Properties", "Configure ticker properties");
+    menu->Append(item(kIdProperties), "Properties", "Configure ticker properties");
     return menu;
+}
+
+int CStockTicker::MenuCommand(int itemId) {
+    return pv::ui::LibraryMenuCommand(
+        kTickerMenus, itemId,
+        {kIdLoadFile, kIdBrowseList, kIdClearAll, kIdRemoveRow, kIdFont, kIdProperties});
 }
 
 void CStockTicker::OnContextMenu(wxContextMenuEvent& e) {
     wxPoint at = e.GetPosition();
     at = at == wxDefaultPosition ? wxPoint(5, 5) : ScreenToClient(at);
     std::unique_ptr<wxMenu> menu(MakeContextMenu(at));
-    PopupMenu(menu.get(), at);
+    RunTickerMenuCommand(this, MenuCommand(GetPopupMenuSelectionFromUser(*menu, at)));
 }
 
 void CStockTicker::OnCommand(int id) { m_commands.Execute(id); }

@@ -61,8 +61,11 @@ public:
     CSymEdit* GetEditor() const { return m_pEdit; }
 
     // The context menu for a client point (the row under it is the menu's
-    // row); the caller owns it.
+    // row); the caller owns it. Its items take ids that any host's toolkit
+    // takes (platform/ui/LibraryMenuIds.h).
     wxMenu* MakeContextMenu(const wxPoint& at);
+    // The command of an item of the menu (0 for none).
+    static int MenuCommand(int itemId);
     void OnCommand(int id);
     // Layout after options changed (the host's and the sheet's).
     void ApplyOptions();

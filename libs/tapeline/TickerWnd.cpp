@@ -2,6 +2,7 @@
 
 #include "libs/tapeline/TickerPropWnd.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/LibraryMenuIds.h"
 #include "platform/ui/SymbolKeys.h"
 
 #include <wx/dcclient.h>
@@ -183,23 +184,37 @@ wxMenu* CTickerWnd::MakeContextMenu() {
         sources->Check(item.id, item.checked);
     }
     menu->AppendSubMenu(sources, "Data Source");
-    menu->Append(kIdClear, "Clear");
+    const auto item = [](int command) { return pv::ui::LibraryMenuItemId(kTickerMenus, command); };
+    menu->Append(item(kIdClear), "Clear");
     menu->AppendSeparator();
-    menu->Append(kIdSymbolFont, "Symbol Font...", "Choose a font for the Ticker Symbol");
-    menu->Append(kIdFont, "Font...", "Choose a default font for the Ticker Tape");
+    menu->Append(item(kIdSymbolFont), "Symbol Font...", "Choose a font for the Ticker Symbol");
+    menu->Append(item(kIdFont), "Font...", "Choose a default font for the Ticker Tape");
     menu->AppendSeparator();
-    menu->Append(kIdProperties, "Properties", "Configure ticker properties");
+    menu->Append(item(kIdProperties), "Properties", "Configure ticker properties");
     return menu;
+}
+
+int CTickerWnd::MenuCommand(int itemId) {
+    if (itemId >= kFirstSourceId && itemId <= kLastSourceId) return itemId;
+    return pv::ui::LibraryMenuCommand(kTickerMenus, itemId,
+                                      {kIdClear, kIdSymbolFont, kIdFont, kIdProperties});
 }
 
 void CTickerWnd::OnContextMenu(wxContextMenuEvent& e) {
     wxPoint at = e.GetPosition();
     at = at == wxDefaultPosition ? wxPoint(5, 5) : ScreenToClient(at);
     std::unique_ptr<wxMenu> menu(MakeContextMenu());
-    PopupMenu(menu.get(), at);
+    RunTickerMenuCommand(this, MenuCommand(GetPopupMenuSelectionFromUser(*menu, at)));
 }
 
 void CTickerWnd::OnCommand(int id) { m_commands.Execute(id); }
+
+void RunTickerMenuCommand(wxWindow* owner, int command) {
+    if (command == 0) return;
+    wxCommandEvent run(wxEVT_MENU, command);
+    run.SetEventObject(owner);
+    owner->ProcessWindowEvent(run);
+}
 
 void ForwardTickerChar(pv::HWND host, wxKeyEvent& e) {
     const int c = e.GetUnicodeKey() != WXK_NONE ? static_cast<int>(e.GetUnicodeKey()) : e.GetKeyCode();

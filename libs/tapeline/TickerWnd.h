@@ -35,6 +35,12 @@ constexpr pv::UINT kWmChar = 0x0102;
 // one: with Ctrl, Alt or Meta the key is a command, which goes on to the
 // frame's menus and accelerators. The event goes on either way.
 void ForwardTickerChar(pv::HWND host, wxKeyEvent& e);
+// The name the items of the tickers' menus take their ids by.
+constexpr const char* kTickerMenus = "tapeline";
+// Runs the command of a chosen menu item (none: nothing) as the item's own
+// command event would: the window's table first, then up the window chain
+// to the host's router.
+void RunTickerMenuCommand(wxWindow* owner, int command);
 
 class CTickerWnd : public wxWindow, public tapeline::CTickerTapeCore, private tapeline::TapeView {
 public:
@@ -69,8 +75,11 @@ public:
     void Clear();
 
     // The context menu as it opens at a client point (TKN_CONTEXTMENU sent
-    // first); the caller owns it.
+    // first); the caller owns it. Its items take ids that any host's toolkit
+    // takes (platform/ui/LibraryMenuIds.h).
     wxMenu* MakeContextMenu();
+    // The command of an item of the menu (0 for none).
+    static int MenuCommand(int itemId);
     // Runs a command of the menu (or of the tape's message map).
     void OnCommand(int id);
 
