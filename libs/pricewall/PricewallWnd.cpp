@@ -2,6 +2,7 @@
 #include "platform/ui/CanvasPictures.h"
 #include "platform/ui/CanvasPrintout.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/LibraryMenuIds.h"
 
 #include "libs/pricewall/MonitorPrint.h"
 #include "libs/pricewall/PricewallDlgWnd.h"
@@ -24,6 +25,9 @@
 #include <ctime>
 
 namespace {
+
+// The name the items of the monitor's menu take their ids by.
+constexpr const char* kMonitorMenus = "pricewall";
 
 wxRect ToWx(const pv::gfx::Rect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
@@ -157,7 +161,7 @@ bool CPricewallWnd::Create(wxWindow* parent, int id, const std::string& title) {
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnCommand(static_cast<unsigned>(e.GetId())); });
     // The menu's own states: the frame's update pass does not know its ids.
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
-        const MonitorMenuItem* item = FindMenuItem(m_menuModel, static_cast<unsigned>(e.GetId()));
+        const MonitorMenuItem* item = FindMenuItem(m_menuModel, MenuCommand(e.GetId()));
         if (!item) {
             e.Skip();
             return;
@@ -489,7 +493,9 @@ wxMenu* CPricewallWnd::MakeContextMenu(const wxPoint& at) {
             } else if (!i.sub.empty()) {
                 menu->AppendSubMenu(build(i.sub), FromCp(i.label));
             } else {
-                wxMenuItem* item = menu->Append(static_cast<int>(i.id), FromCp(i.label), wxEmptyString,
+                const int itemId = pv::ui::LibraryMenuItemId(kMonitorMenus, static_cast<int>(i.id));
+                m_menuCommands[itemId] = i.id;
+                wxMenuItem* item = menu->Append(itemId, FromCp(i.label), wxEmptyString,
                                                 i.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
                 if (i.checkable) item->Check(i.checked);
                 if (i.grayed) item->Enable(false);
@@ -498,7 +504,13 @@ wxMenu* CPricewallWnd::MakeContextMenu(const wxPoint& at) {
         return menu;
     };
     m_menuModel = BuildMonitorMenu(*this, m_nContextCol);
+    m_menuCommands.clear();
     return build(m_menuModel);
+}
+
+unsigned CPricewallWnd::MenuCommand(int itemId) const {
+    const auto it = m_menuCommands.find(itemId);
+    return it == m_menuCommands.end() ? 0 : it->second;
 }
 
 void CPricewallWnd::OnContextMenu(wxContextMenuEvent& e) {
@@ -510,9 +522,9 @@ void CPricewallWnd::OnContextMenu(wxContextMenuEvent& e) {
     // monitor moved into a bar of its own) must not run inside the menu's
     // own loop.
     m_inMenu = true;
-    const int id = GetPopupMenuSelectionFromUser(*menu, at);
+    const unsigned command = MenuCommand(GetPopupMenuSelectionFromUser(*menu, at));
     m_inMenu = false;
-    if (id != wxID_NONE) OnCommand(static_cast<unsigned>(id));
+    if (command != 0) OnCommand(command);
 }
 
 void CPricewallWnd::OnCommand(unsigned id) {

@@ -17,6 +17,7 @@
 #include <wx/window.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,7 +76,11 @@ public:
     bool GetVisibleCellRect(int flat, wxRect& r) const;
 
     // ---- Commands (menu 999)
+    // The context menu; its items take ids that any host's toolkit takes
+    // (platform/ui/LibraryMenuIds.h).
     wxMenu* MakeContextMenu(const wxPoint& at);
+    // The command of an item of the menu as it was last built (0 for none).
+    unsigned MenuCommand(int itemId) const;
     void OnCommand(unsigned id);
     void OnSetfont();
     void OnPrintPricewall();
@@ -161,8 +166,10 @@ private:
     std::vector<pv::gfx::Rect> m_dirty;
     bool m_dirtyAll = false;
     bool m_updatePosted = false;
-    // The menu as it was built: its states answer the update passes.
+    // The menu as it was built: its states answer the update passes. Its
+    // items' ids with their commands.
     std::vector<MonitorMenuItem> m_menuModel;
+    std::map<int, unsigned> m_menuCommands;
     std::unique_ptr<MessageNotify> m_notify;
     pv::HWND m_hNotify = nullptr;
     CEditCell* m_pEditCell = nullptr;

@@ -354,8 +354,12 @@ TEST_F(MonitorWalk, QuoteMonitorMenu) {
     wxRect cell;
     ASSERT_TRUE(mon->GetVisibleCellRect(0, cell));
     const wxPoint at(cell.x + cell.width / 2, cell.y + cell.height / 2);
-    const std::vector<MenuItemState> items = RightClickMenu(mon, mon, at, "monitor-menu");
+    std::vector<MenuItemState> items = RightClickMenu(mon, mon, at, "monitor-menu");
     ASSERT_EQ(items.size(), 34u);
+    // The items by their commands (their ids are the toolkit's), which the
+    // monitor runs as they come.
+    for (MenuItemState& s : items)
+        s.id = static_cast<int>(mon->MenuCommand(s.id));
     EXPECT_FALSE(Find(items, ID_CLEAR_COL)->enabled);
     EXPECT_FALSE(Find(items, ID_COLUMN_PROPERTIES)->enabled);
     EXPECT_FALSE(Find(items, ID_SORT_FIXED)->enabled);

@@ -4,8 +4,9 @@
 // Pct Gainers re-sorts, the cells take their colours from live quotes and a
 // trade blinks, scrolling moves the picture's pixels, the property sheet
 // changes the preset and the colours (the pixels follow), Print writes a
-// PDF. The quotes come from a hub of the test's own. Pictures go to
-// PV_UI_IMAGES.
+// PDF. The quotes come from a hub of the test's own, the window is in a
+// frame of the test's own, and every toolkit check counts (as in any
+// program that hosts the library). Pictures go to PV_UI_IMAGES.
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
@@ -25,8 +26,8 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,7 @@ void OkOnModal(std::function<void(T&)> change) {
 }
 
 struct MonitorWndGui : ::testing::Test {
+    uitest::EveryToolkitCheck checks;
     uitest::ScratchProfile profile;
     pv::ui::WxEventLoop loop;
     std::unique_ptr<FakeHub> hub;
@@ -181,23 +183,50 @@ TEST_F(MonitorWndGui, TypedSymbolsBecomeLiveCellsThatColourBlinkAndSort) {
     EXPECT_NEAR(keyboardBox.x, corner.x, 2);
     EXPECT_NEAR(keyboardBox.y, corner.y, 2);
     // Choose Pct Gainers: Sort By is the eighth item (separators are skipped).
+    const int pctGainers = find("Sort By > Pct Gainers")->id;
+    EXPECT_EQ(mon->MenuCommand(pctGainers), ID_SORTBY_FIRST + kSortPctGainers);
     uitest::EventWatch watch;
-    ASSERT_TRUE(uitest::InsidePopup([&] { uitest::Click(mon, CellPoint(0), wxMOUSE_BTN_RIGHT); },
-                                    [](wxMenu&) {
-                                        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
-                                        uitest::Pump(2);
-                                        uitest::PressKeys(WXK_DOWN, 8);
-                                        uitest::PressKey(WXK_RIGHT);
-                                        uitest::PressKeys(WXK_DOWN, 3);
-                                        uitest::PressKey(WXK_RETURN);
-                                        return false;
-                                    }));
-    ASSERT_TRUE(uitest::PumpUntil([&] { return watch.Reached(ID_SORTBY_FIRST + kSortPctGainers); }));
+    ASSERT_TRUE(uitest::ChooseInPopup([&] { uitest::Click(mon, CellPoint(0), wxMOUSE_BTN_RIGHT); }, 8, 3));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return watch.Reached(pctGainers); }));
     ASSERT_EQ(mon->m_cellMatrix.SortMode(0), kSortPctGainers);
     EXPECT_EQ(mon->GetCell(0)->m_strSymbol, "GE");   // +6.06%
     EXPECT_EQ(mon->GetCell(1)->m_strSymbol, "IBM");  // +1.50%
     EXPECT_EQ(mon->GetCell(3)->m_strSymbol, "MSFT");
     SaveMonitorPicture(mon->Picture(), "monitor-window-sorted");
+}
+
+// Items of each kind, chosen with the keys in the menu a right click opens,
+// reach their handlers: the host's chart and notification, the window's
+// font dialog and the core's Edit > Copy.
+TEST_F(MonitorWndGui, TheMenusItemsReachTheirHandlers) {
+    ASSERT_NO_FATAL_FAILURE(TypeInto(0, "ibm"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(1, "msft"));
+    int fonts = 0;
+    mon->m_chooseFont = [&fonts](pv::gfx::LogFont&) {
+        ++fonts;
+        return false;
+    };
+    struct Case {
+        const char* item;
+        int downs, subDowns;
+        std::function<bool()> done;
+    } cases[] = {
+        {"Kestro Chart", 1, -1, [&] { return host.charts == std::vector<std::string>{"IBM"}; }},
+        {"Font...", 7, -1, [&] { return fonts == 1; }},
+        {"Edit > Copy", 9, 0,
+         [] { return uitest::ClipboardData("UTF8_STRING").find("MSFT") != std::string::npos; }},
+        {"New > Quote Monitor", 10, 0,
+         [&] {
+             const std::vector<unsigned> codes = host.Codes();
+             return std::count(codes.begin(), codes.end(), PWN_NEWMONITOR) == 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(uitest::ChooseInPopup([&] { uitest::Click(mon, CellPoint(0), wxMOUSE_BTN_RIGHT); },
+                                          c.downs, c.subDowns))
+            << c.item;
+        EXPECT_TRUE(uitest::PumpUntil(c.done)) << c.item;
+    }
 }
 
 TEST_F(MonitorWndGui, DoubleClickEditsAndEscapeKeepsTheCell) {
