@@ -706,12 +706,12 @@ private:
 };
 
 // Per lane of WeightedLanes' blocks of `len` steps (their bound below): from
-// the fresh sum S and T guessed, the threshold on |S| and the factors 1 - d
-// and 1 + d.
+// the fresh sum S and T guessed, the threshold on |S| (2^k times the bound,
+// k at least `least`), d and the factors 1 - d and 1 + d.
 struct LaneBounds {
-    alignas(64) Ext threshold[8], below[8], above[8];
+    alignas(64) Ext threshold[8], below[8], above[8], margin[8];
 
-    LaneBounds(int p, int len, const Ext* sums, const Ext* limits) {
+    LaneBounds(int p, int len, const Ext* sums, const Ext* limits, int least = 20) {
         const Ext spread = (p + 2) * kUnit * 1.0625;
         const Ext factor = (static_cast<Ext>(p) * (p - 1) + static_cast<Ext>(len) * (p + 3) +
                             static_cast<Ext>(p) * (p + 2)) *
@@ -723,8 +723,10 @@ struct LaneBounds {
                 const Ext room = std::fabs(sums[l]) / drift;
                 k = room >= 0x1p47 ? 44 : room >= 0x1p23 ? std::ilogb(room) - 3 : 20;
             }
+            k = std::max(k, least);
             const Ext d = Pow2(-k) + spread + 8 * kUnit;
             threshold[l] = drift * Pow2(k);
+            margin[l] = d;
             below[l] = 1 - d;
             above[l] = 1 + d;
         }
@@ -956,6 +958,26 @@ private:
 // products and sums as two vectors of four doubles. A lane whose block fails
 // a condition, and the bars after the lanes, are done by WeightedStretches
 // from the weights' exact sums.
+//
+// Where no weight or value of a block's windows is negative (volumes and
+// prices), OneSignBlock takes the block with a cheaper test per window than
+// Block's two roundings of x (1 - d) and x (1 + d): with LaneBounds' bound,
+// the defined sum v lies within d|x| of x, the rounded S / W, wherever S is
+// at or above the threshold. For x in [2^e, 2^(e+1)) that is fewer than
+// d 2^54 doubles away (a double step is at least 2^(e-53) on either side), so
+// fewer than D = ceil(d 2^54) + 1 steps of x's bits as an integer. Within the
+// normal float exponents the points where the float rounding changes are the
+// doubles whose last 29 significand bits are 2^28 (the midpoints between
+// floats), so where those bits are more than D from 2^28, v and x round to
+// the same float, which is the result. The block proves beforehand that x
+// lies in that range for every window that passes the threshold: the
+// threshold is at least 2^-95 and W, whole, between 1 and 2^31, so x >=
+// 2^-126; |S| <= (p + 1)T < 2^125 and W >= 1, so x < 2^125. A window whose
+// weights are all 0 has S within the drift of 0, below the threshold. A
+// window below the threshold, or near a rounding point (about one in 10,000
+// for prices and volumes), is summed term by term. The block's weights and
+// values are checked for their sign, wholeness and size as it runs; where a
+// check fails afterwards the ring is filled again and Block takes the block.
 class WeightedLanesAvx2 : public LaneRing {
 public:
     WeightedLanesAvx2(const float* values, const float* weights, float* output, int p)
@@ -970,30 +992,36 @@ public:
         if (steps == 0) return false;
         // The ring starts with the products and weights of the p bars before
         // each lane's first.
-        const __m256i lanes = _mm256_load_si256(reinterpret_cast<const __m256i*>(m_base));
-        m_weightSum = _mm256_setzero_si256();
-        for (int s = 0; s < p; ++s) {
-            const __m256i bars = _mm256_add_epi32(lanes, _mm256_set1_epi32(s - p));
-            const __m256 wf = _mm256_i32gather_ps(m_weights, bars, 4);
-            const __m256 vf = _mm256_i32gather_ps(m_values, bars, 4);
-            const __m256i wi = _mm256_cvttps_epi32(wf);
-            // Whole weights whose sums stay within 32 bits (checked for the
-            // rest in Block).
-            if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_cvtepi32_ps(wi), wf, _CMP_EQ_OQ)) != 0xff || !Fit(wf))
-                return false;
-            _mm256_store_si256(reinterpret_cast<__m256i*>(m_wholes + 8 * s), wi);
-            _mm256_store_pd(m_products + 8 * s, _mm256_mul_pd(WidenLow(wf), WidenLow(vf)));
-            _mm256_store_pd(m_products + 8 * s + 4, _mm256_mul_pd(WidenHigh(wf), WidenHigh(vf)));
-            m_weightSum = _mm256_add_epi32(m_weightSum, wi);
-        }
+        if (!FillRing(0, 0)) return false;
         // T of each lane's first block measured (a guess from the ring alone
         // is often outgrown there, which leaves the block to the general
         // form, several times slower), later ones guessed from the block
         // before.
         alignas(64) Ext guess[8], top[8];
         FirstGuess(std::min(kBlock, steps), guess);
+        // A block that OneSignBlock could not take, or where more than one
+        // window in 64 was in doubt, leaves the next few to Block.
+        int pause = 0;
         for (int t0 = 0; t0 < steps; t0 += kBlock) {
             const int len = std::min(kBlock, steps - t0);
+            if (pause > 0) {
+                --pause;
+            } else {
+                const int slot = m_slot;
+                int doubts = 0;
+                const OneSign done = OneSignBlock(t0, len, guess, top, doubts);
+                if (done == OneSign::Done) {
+                    for (int l = 0; l < 8; ++l)
+                        guess[l] = top[l] + top[l];
+                    if (doubts > len / 8) pause = 8;
+                    continue;
+                }
+                pause = 8;
+                if (done == OneSign::Undo) {
+                    FillRing(t0, slot);
+                    m_slot = slot;
+                }
+            }
             int ok = 0;
             if (!Block(t0, len, guess, ok, top)) return false;
             for (int l = 0; l < 8; ++l) {
@@ -1054,12 +1082,209 @@ private:
         return _mm256_movemask_pd(_mm256_and_pd(low, high)) == 15;
     }
 
+    // The ring and W as they are at step t0 of the lanes, the ring's oldest
+    // step in `slot`: false where a weight is not whole or too large.
+    [[gnu::target(PV_AVX2)]] bool FillRing(int t0, int slot) {
+        const int p = m_p;
+        const __m256i lanes = _mm256_load_si256(reinterpret_cast<const __m256i*>(m_base));
+        m_weightSum = _mm256_setzero_si256();
+        for (int s = 0; s < p; ++s) {
+            const __m256i bars = _mm256_add_epi32(lanes, _mm256_set1_epi32(t0 + s - p));
+            const __m256 wf = _mm256_i32gather_ps(m_weights, bars, 4);
+            const __m256 vf = _mm256_i32gather_ps(m_values, bars, 4);
+            const __m256i wi = _mm256_cvttps_epi32(wf);
+            if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_cvtepi32_ps(wi), wf, _CMP_EQ_OQ)) != 0xff || !Fit(wf))
+                return false;
+            const int at = slot + s < p ? slot + s : slot + s - p;
+            _mm256_store_si256(reinterpret_cast<__m256i*>(m_wholes + 8 * at), wi);
+            _mm256_store_pd(m_products + 8 * at, _mm256_mul_pd(WidenLow(wf), WidenLow(vf)));
+            _mm256_store_pd(m_products + 8 * at + 4, _mm256_mul_pd(WidenHigh(wf), WidenHigh(vf)));
+            m_weightSum = _mm256_add_epi32(m_weightSum, wi);
+        }
+        return true;
+    }
+
     // W of the window ending at bar j - 1 (whole weights, exact).
     Ext WindowWeight(int j) const {
         Ext w = 0;
         for (int k = j - m_p; k < j; ++k)
             w += m_weights[k];
         return w;
+    }
+
+    // The fresh sums S of the ring (the p steps before a block), each lane's
+    // limit on T (its guess, or twice the ring's largest product if more):
+    // true where none of the ring's products and weights has a sign bit.
+    [[gnu::target(PV_AVX2)]] bool RingSums(const Ext* guess, Ext* sums, Ext* ringTop, Ext* limits,
+                                           __m256d& sumLow, __m256d& sumHigh) const {
+        const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+        __m256d ringLow = _mm256_setzero_pd(), ringHigh = ringLow, productSigns = ringLow;
+        __m256i weightSigns = _mm256_setzero_si256();
+        sumLow = sumHigh = ringLow;
+        for (int s = 0; s < m_p; ++s) {
+            const __m256d low = _mm256_load_pd(m_products + 8 * s),
+                          high = _mm256_load_pd(m_products + 8 * s + 4);
+            sumLow = _mm256_add_pd(sumLow, low);
+            sumHigh = _mm256_add_pd(sumHigh, high);
+            ringLow = _mm256_max_pd(ringLow, _mm256_and_pd(low, magnitude));
+            ringHigh = _mm256_max_pd(ringHigh, _mm256_and_pd(high, magnitude));
+            productSigns = _mm256_or_pd(productSigns, _mm256_or_pd(low, high));
+            weightSigns = _mm256_or_si256(
+                weightSigns, _mm256_load_si256(reinterpret_cast<const __m256i*>(m_wholes + 8 * s)));
+        }
+        _mm256_store_pd(sums, sumLow);
+        _mm256_store_pd(sums + 4, sumHigh);
+        _mm256_store_pd(ringTop, ringLow);
+        _mm256_store_pd(ringTop + 4, ringHigh);
+        for (int l = 0; l < 8; ++l)
+            limits[l] = std::max(guess[l], ringTop[l] + ringTop[l]);
+        return _mm256_movemask_pd(productSigns) == 0 &&
+               _mm256_movemask_ps(_mm256_castsi256_ps(weightSigns)) == 0;
+    }
+
+    // Steps t .. t + 7 of the eight lanes' weights and values, as eight
+    // steps of all lanes.
+    [[gnu::always_inline, gnu::target(PV_AVX2)]] static void Steps(const float* weights, const float* values,
+                                                                   const std::int32_t* base, int t,
+                                                                   __m256 (&w)[8], __m256 (&v)[8]) {
+        for (int l = 0; l < 8; ++l) {
+            w[l] = _mm256_loadu_ps(weights + base[l] + t);
+            v[l] = _mm256_loadu_ps(values + base[l] + t);
+        }
+        Transpose8(w);
+        Transpose8(v);
+    }
+
+    // One step of the lanes (weights w, values v): the ring's oldest step
+    // takes their whole weights and products, and W and S move on a bar.
+    [[gnu::always_inline, gnu::target(PV_AVX2)]] void Carry(__m256 w, __m256 v, Ext* products,
+                                                            std::int32_t* wholes, int& slot,
+                                                            __m256i& weightSum, __m256d& sumLow,
+                                                            __m256d& sumHigh) const {
+        auto* ringWhole = reinterpret_cast<__m256i*>(wholes + 8 * slot);
+        Ext* ringProduct = products + 8 * slot;
+        const __m256i wi = _mm256_cvttps_epi32(w);
+        weightSum = _mm256_add_epi32(weightSum, _mm256_sub_epi32(wi, _mm256_load_si256(ringWhole)));
+        _mm256_store_si256(ringWhole, wi);
+        const __m256d productLow = _mm256_mul_pd(WidenLow(w), WidenLow(v));
+        const __m256d productHigh = _mm256_mul_pd(WidenHigh(w), WidenHigh(v));
+        sumLow = _mm256_add_pd(sumLow, _mm256_sub_pd(productLow, _mm256_load_pd(ringProduct)));
+        sumHigh = _mm256_add_pd(sumHigh, _mm256_sub_pd(productHigh, _mm256_load_pd(ringProduct + 4)));
+        _mm256_store_pd(ringProduct, productLow);
+        _mm256_store_pd(ringProduct + 4, productHigh);
+        slot = slot + 1 == m_p ? 0 : slot + 1;
+    }
+
+    enum class OneSign { NotTried, Done, Undo };
+
+    // One block as Block where its windows' weights and values are none of
+    // them negative (see the class): NotTried where the ring's products or
+    // weights are not, or a lane's bound does not show x's range (nothing
+    // changed); Undo where the block's own inputs fail a condition (the ring
+    // and W changed); Done with `top` their T. `doubts` counts the windows
+    // summed term by term.
+    [[gnu::target(PV_AVX2)]] OneSign OneSignBlock(int t0, int len, const Ext* guess, Ext* top, int& doubts) {
+        const int p = m_p;
+        const std::int32_t* base = m_base;
+        Ext* products = m_products;
+        std::int32_t* wholes = m_wholes;
+        const float* weights = m_weights;
+        const float* values = m_values;
+        const __m256i zero = _mm256_setzero_si256();
+        alignas(64) Ext sums[8], ringTop[8], limits[8];
+        __m256d sumLow, sumHigh;
+        if (!RingSums(guess, sums, ringTop, limits, sumLow, sumHigh)) return OneSign::NotTried;
+        // k at least 36 (D at most about 2^18, so about one window in 2^10
+        // near a rounding point at worst), also where the first window's sum
+        // is small or 0.
+        const LaneBounds bounds(p, len, sums, limits, 36);
+        // Per lane D, as the offset that moves the bits 2^28 - D to 0 (modulo
+        // 2^29) and 2D + 1, the first distance that is not near.
+        alignas(32) std::int64_t offsets[8], nears[8];
+        for (int l = 0; l < 8; ++l) {
+            const Ext steps = std::ceil(bounds.margin[l] * 0x1p54) + 1;
+            if (!(steps <= 0x1p20 && bounds.threshold[l] >= 0x1p-95 && limits[l] * (p + 1) < 0x1p125 &&
+                  sums[l] <= DBL_MAX))
+                return OneSign::NotTried;
+            offsets[l] = 0x10000000 + static_cast<std::int64_t>(steps);
+            nears[l] = 2 * static_cast<std::int64_t>(steps) + 1;
+        }
+        const __m256d thresholdLow = _mm256_load_pd(bounds.threshold),
+                      thresholdHigh = _mm256_load_pd(bounds.threshold + 4);
+        const __m256i offsetLow = _mm256_load_si256(reinterpret_cast<const __m256i*>(offsets)),
+                      offsetHigh = _mm256_load_si256(reinterpret_cast<const __m256i*>(offsets + 4));
+        const __m256i nearLow = _mm256_load_si256(reinterpret_cast<const __m256i*>(nears)),
+                      nearHigh = _mm256_load_si256(reinterpret_cast<const __m256i*>(nears + 4));
+        const __m256i discarded = _mm256_set1_epi64x(0x1fffffff);
+        // Whether a window is below the threshold or near a rounding point.
+        auto doubtful = [&](__m256d x, __m256d sum, __m256i offset, __m256i near, __m256d threshold)
+            __attribute__((target(PV_AVX2))) {
+            const __m256i bits =
+                _mm256_and_si256(_mm256_add_epi64(_mm256_castpd_si256(x), offset), discarded);
+            return _mm256_movemask_pd(_mm256_or_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(near, bits)),
+                                                   _mm256_cmp_pd(sum, threshold, _CMP_NGE_UQ)));
+        };
+        __m256i weightSum = m_weightSum;
+        // Per lane the largest bits of the weights and values (a sign bit
+        // among them makes them largest), and whether every weight is whole.
+        __m256i wHigh = zero, vHigh = zero;
+        __m256 whole = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+        int slot = m_slot;
+        for (int t = t0; t < t0 + len; t += 8) {
+            __m256 w[8], v[8], out[8];
+            int doubt[8];
+            Steps(weights, values, base, t, w, v);
+            __m256 wholes8 = whole;
+            for (int s = 0; s < 8; ++s) {
+                wHigh = _mm256_max_epu32(wHigh, _mm256_castps_si256(w[s]));
+                vHigh = _mm256_max_epu32(vHigh, _mm256_castps_si256(v[s]));
+                wholes8 = _mm256_and_ps(
+                    wholes8, _mm256_cmp_ps(_mm256_round_ps(w[s], _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC),
+                                           w[s], _CMP_EQ_OQ));
+            }
+            whole = wholes8;
+            for (int s = 0; s < 8; ++s) {
+                Carry(w[s], v[s], products, wholes, slot, weightSum, sumLow, sumHigh);
+                const __m256 wf = _mm256_cvtepi32_ps(weightSum);
+                const __m256d xLow = _mm256_div_pd(sumLow, WidenLow(wf));
+                const __m256d xHigh = _mm256_div_pd(sumHigh, WidenHigh(wf));
+                doubt[s] = doubtful(xLow, sumLow, offsetLow, nearLow, thresholdLow) |
+                           doubtful(xHigh, sumHigh, offsetHigh, nearHigh, thresholdHigh) << 4;
+                out[s] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(xLow)),
+                                              _mm256_cvtpd_ps(xHigh), 1);
+            }
+            Transpose8(out);
+            for (int l = 0; l < 8; ++l)
+                _mm256_storeu_ps(m_output + base[l] + t, out[l]);
+            if ((doubt[0] | doubt[1] | doubt[2] | doubt[3] | doubt[4] | doubt[5] | doubt[6] | doubt[7]) != 0)
+                [[unlikely]] {
+                for (int s = 0; s < 8; ++s)
+                    for (unsigned r = static_cast<unsigned>(doubt[s]); r != 0; r &= r - 1, ++doubts) {
+                        const int bar = base[std::countr_zero(r)] + t + s;
+                        const float wl = static_cast<float>(WindowWeight(bar + 1));
+                        m_output[bar] = std::fabs(static_cast<double>(wl)) > 0.0001
+                                            ? WeightedWindow(values, weights, p, bar, wl)
+                                            : 0.0f;
+                    }
+            }
+        }
+        m_slot = slot;
+        m_weightSum = weightSum;
+        // The conditions: whole weights that fit, no sign bit among the
+        // weights and values, T within the limit, finite sums.
+        if (_mm256_movemask_ps(whole) != 0xff || !Fit(_mm256_castsi256_ps(wHigh)) ||
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(wHigh, vHigh))) != 0)
+            return OneSign::Undo;
+        alignas(32) float wTop[8], vTop[8];
+        _mm256_store_ps(wTop, _mm256_castsi256_ps(wHigh));
+        _mm256_store_ps(vTop, _mm256_castsi256_ps(vHigh));
+        _mm256_store_pd(sums, sumLow);
+        _mm256_store_pd(sums + 4, sumHigh);
+        for (int l = 0; l < 8; ++l) {
+            top[l] = std::max(ringTop[l], static_cast<Ext>(wTop[l]) * vTop[l]);
+            if (!(top[l] <= limits[l] && sums[l] <= DBL_MAX)) return OneSign::Undo;
+        }
+        return OneSign::Done;
     }
 
     // One block of `len` steps from step t0 of each lane, as WeightedLanes'
@@ -1078,23 +1303,10 @@ private:
         // bits), and whether every weight is whole.
         __m256i wHigh = zero, vHigh = zero;
         __m256 whole = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
-        // The fresh sums from the ring, with their largest magnitude.
-        __m256d sumLow = _mm256_setzero_pd(), sumHigh = sumLow, ringLow = sumLow, ringHigh = sumLow;
-        for (int s = 0; s < p; ++s) {
-            const __m256d low = _mm256_load_pd(products + 8 * s), high = _mm256_load_pd(products + 8 * s + 4);
-            sumLow = _mm256_add_pd(sumLow, low);
-            sumHigh = _mm256_add_pd(sumHigh, high);
-            ringLow = _mm256_max_pd(ringLow, _mm256_and_pd(low, magnitude));
-            ringHigh = _mm256_max_pd(ringHigh, _mm256_and_pd(high, magnitude));
-        }
-        __m256i weightSum = m_weightSum;
         alignas(64) Ext sums[8], ringTop[8], limits[8];
-        _mm256_store_pd(sums, sumLow);
-        _mm256_store_pd(sums + 4, sumHigh);
-        _mm256_store_pd(ringTop, ringLow);
-        _mm256_store_pd(ringTop + 4, ringHigh);
-        for (int l = 0; l < 8; ++l)
-            limits[l] = std::max(guess[l], ringTop[l] + ringTop[l]);
+        __m256d sumLow, sumHigh;
+        RingSums(guess, sums, ringTop, limits, sumLow, sumHigh);
+        __m256i weightSum = m_weightSum;
         const LaneBounds bounds(p, len, sums, limits);
         const __m256d thresholdLow = _mm256_load_pd(bounds.threshold),
                       thresholdHigh = _mm256_load_pd(bounds.threshold + 4);
@@ -1107,12 +1319,7 @@ private:
         for (int t = t0; t < t0 + len; t += 8) {
             __m256 w[8], v[8], out[8], divisors[8];
             int rest[8];
-            for (int l = 0; l < 8; ++l) {
-                w[l] = _mm256_loadu_ps(weights + base[l] + t);
-                v[l] = _mm256_loadu_ps(values + base[l] + t);
-            }
-            Transpose8(w);
-            Transpose8(v);
+            Steps(weights, values, base, t, w, v);
             // The eight steps' largest magnitudes and whole weights first, so
             // that the steps below carry fewer values.
             __m256i wTop = zero, vTop = zero;
@@ -1128,18 +1335,7 @@ private:
             vHigh = _mm256_max_epu32(vHigh, vTop);
             whole = wholes8;
             for (int s = 0; s < 8; ++s) {
-                auto* ringWhole = reinterpret_cast<__m256i*>(wholes + 8 * slot);
-                Ext* ringProduct = products + 8 * slot;
-                const __m256i wi = _mm256_cvttps_epi32(w[s]);
-                weightSum = _mm256_add_epi32(weightSum, _mm256_sub_epi32(wi, _mm256_load_si256(ringWhole)));
-                _mm256_store_si256(ringWhole, wi);
-                const __m256d productLow = _mm256_mul_pd(WidenLow(w[s]), WidenLow(v[s]));
-                const __m256d productHigh = _mm256_mul_pd(WidenHigh(w[s]), WidenHigh(v[s]));
-                sumLow = _mm256_add_pd(sumLow, _mm256_sub_pd(productLow, _mm256_load_pd(ringProduct)));
-                sumHigh = _mm256_add_pd(sumHigh, _mm256_sub_pd(productHigh, _mm256_load_pd(ringProduct + 4)));
-                _mm256_store_pd(ringProduct, productLow);
-                _mm256_store_pd(ringProduct + 4, productHigh);
-                slot = slot + 1 == p ? 0 : slot + 1;
+                Carry(w[s], v[s], products, wholes, slot, weightSum, sumLow, sumHigh);
                 const __m256 wf = _mm256_cvtepi32_ps(weightSum);
                 divisors[s] = wf;
                 // A whole W is above 0.0001 in magnitude where it is not 0.

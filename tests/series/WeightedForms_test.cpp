@@ -98,6 +98,18 @@ std::vector<Case> Cases(int n)
             v[i] = Next() < 0.5 ? 1000.0f : std::nextafter(1000.0f, 2000.0f);
         }
     });
+    // The same among subnormal values, where the floats are coarser.
+    add("half-way means of subnormal values", [](Series& v, Series& w) {
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            w[i] = 1.0f;
+            v[i] = Next() < 0.5 ? 1e-40f : std::nextafter(1e-40f, 1.0f);
+        }
+    });
+    // Values at the float range's end, whose defined sums may pass FLT_MAX.
+    add("values of FLT_MAX", [](Series& v, Series&) {
+        for (float& x : v)
+            x = Next() < 0.5 ? FLT_MAX : std::nextafter(FLT_MAX, 0.0f);
+    });
     // Prices that jump a thousandfold now and then, and volume spikes.
     add("jumps", [](Series& v, Series& w) {
         for (std::size_t i = 0; i < v.size(); ++i) {
@@ -114,11 +126,25 @@ std::vector<Case> Cases(int n)
         for (std::size_t i = v.size() / 3; i < v.size() / 3 + 300 && i < v.size(); ++i)
             v[i] = 0.0f;
     });
+    // The same after prices scattered over 2^12, so that the products' sums
+    // do round before the run.
+    add("a run of zero prices after rounded sums", [](Series& v, Series& w) {
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            w[i] = std::floor(static_cast<float>(0x1p22 * (1 + Next())));
+            v[i] = std::ldexp(v[i], static_cast<int>(Next() * 12));
+        }
+        for (std::size_t i = v.size() / 3; i < v.size() / 3 + 300 && i < v.size(); ++i)
+            v[i] = 0.0f;
+    });
     // Lone spikes a billion times the prices: the running sums keep an error
     // of their size after they leave the window.
     add("lone spikes", [](Series& v, Series&) {
         for (std::size_t i = 1000; i < v.size(); i += 1700)
             v[i] *= 1e9f;
+    });
+    // One late, after quiet stretches whose products set the bound.
+    add("a lone spike late", [](Series& v, Series&) {
+        if (v.size() > 16) v[v.size() - v.size() / 16] *= 1e9f;
     });
     add("huge lone spikes", [](Series& v, Series&) {
         for (std::size_t i = 700; i < v.size(); i += 1300)
@@ -132,6 +158,15 @@ std::vector<Case> Cases(int n)
     add("negative weights", [](Series&, Series& w) {
         for (float& x : w)
             x = -x;
+    });
+    // Whole weights of both signs whose windows add up to 0 while their
+    // products do not (alternate prices a thousandfold apart), amid bars of
+    // one sign.
+    add("weights of both signs adding up to 0", [](Series& v, Series& w) {
+        for (std::size_t i = v.size() / 2; i < v.size() / 2 + 200 && i < v.size(); ++i) {
+            w[i] = i % 2 == 0 ? 10000.0f : -10000.0f;
+            v[i] = i % 2 == 0 ? 100.0f : 0.1f;
+        }
     });
     add("values not finite", [&](Series& v, Series&) {
         v[v.size() / 4] = inf, v[v.size() / 2] = -inf, v[v.size() * 3 / 4] = nan;
