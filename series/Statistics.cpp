@@ -743,6 +743,11 @@ public:
         __m256d s1 = _mm256_set1_pd(SumOf4(acc1)), s2 = _mm256_set1_pd(SumOf4(acc2));
         const __m256d pv = _mm256_set1_pd(p), pc = _mm256_set1_pd(p * m_c), invP = _mm256_set1_pd(m_invP);
         const __m256d bound52 = _mm256_set1_pd(m_bound52), rel52 = _mm256_set1_pd(m_rel52);
+        // Whether the stretch itself shows every certain r a normal float
+        // below 2^100: r stays below the largest deviation, under 2 L; and
+        // where r < 2^-126, squares (about p r^2) times at most 2^26 steps
+        // stays below bound52.
+        const bool ranged = m_largest < 0x1p98 && m_bound52 >= p * 0x1p-224;
         // The pipeline of Deviation8::Run, four bars a group.
         const int groups = (end - i + 3) / 4;
         __m256d sums1 = s1, sums2 = s2;
@@ -764,12 +769,12 @@ public:
                 const __m256d steps = _mm256_sub_pd(
                     _mm256_castsi256_pd(_mm256_or_si256(off, _mm256_castpd_si256(_mm256_set1_pd(0x1p52)))),
                     _mm256_set1_pd(0x1p52 + 16.0));
-                const __m256i inRange =
-                    _mm256_and_si256(_mm256_cmpgt_epi64(bits, _mm256_set1_epi64x(0x380fffffffffffffLL)),
-                                     _mm256_cmpgt_epi64(_mm256_set1_epi64x(0x4630000000000000LL), bits));
-                const int certain = _mm256_movemask_pd(
-                    _mm256_and_pd(_mm256_cmp_pd(_mm256_mul_pd(steps, squares), bound, _CMP_GT_OQ),
-                                  _mm256_castsi256_pd(inRange)));
+                int certain =
+                    _mm256_movemask_pd(_mm256_cmp_pd(_mm256_mul_pd(steps, squares), bound, _CMP_GT_OQ));
+                if (!ranged) [[unlikely]]
+                    certain &= _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_and_si256(
+                        _mm256_cmpgt_epi64(bits, _mm256_set1_epi64x(0x380fffffffffffffLL)),
+                        _mm256_cmpgt_epi64(_mm256_set1_epi64x(0x4630000000000000LL), bits))));
                 const __m128 g = _mm256_cvtpd_ps(r);
                 if (whole)
                     _mm_storeu_ps(output + j, g);
@@ -1125,11 +1130,6 @@ inline void PrefetchToWrite(float* series, int k)
     flush();
 }
 
-// In() of four floats from `at` as doubles.
-[[gnu::target(PV_AVX2)]] inline __m256d InLanes4(const float* at) {
-    return _mm256_cvtps_pd(In4(_mm_loadu_ps(at)));
-}
-
 // The typical price of bars k .. count - 1, one at a time.
 void TypicalTail(const float* price1, const float* price2, const float* price3, float* typical, int k,
                  int count) {
@@ -1156,9 +1156,17 @@ void TypicalTail(const float* price1, const float* price2, const float* price3, 
                                             float* typical, float* deviation, float* upper, float* middle,
                                             float* lower, int p, int width, int count) {
     // The typical price four bars at a time, ahead of the stretch that needs
-    // it (up to `typicalEnd`), the last few bars one at a time.
+    // it (up to `typicalEnd`), the last few bars one at a time. The prices
+    // are taken as they are, and the greatest magnitude of the floats made
+    // since `checked` kept (as bits): where it is below FLT_MAX, every price
+    // was finite (else the sum is not) and every typical price's double
+    // within the float range (else its float is FLT_MAX or more), so In() and
+    // Out() changed nothing; else typicalTo makes those bars again one at a
+    // time. Nothing reads a bar before typicalTo has checked it.
     const __m256d third = _mm256_set1_pd(0.33333334f);
-    int typicalEnd = 0;
+    const __m128i magnitude = _mm_set1_epi32(0x7fffffff);
+    __m128i greatest = _mm_setzero_si128();
+    int typicalEnd = 0, checked = 0;
     auto typical4 = [&]() __attribute__((target(PV_AVX2), always_inline)) {
         const int k = typicalEnd;
         if (count - k < 4) [[unlikely]] {
@@ -1166,8 +1174,9 @@ void TypicalTail(const float* price1, const float* price2, const float* price3, 
             typicalEnd = count;
             return;
         }
-        const __m256d sum =
-            _mm256_add_pd(_mm256_add_pd(InLanes4(price1 + k), InLanes4(price2 + k)), InLanes4(price3 + k));
+        const __m256d sum = _mm256_add_pd(_mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(price1 + k)),
+                                                        _mm256_cvtps_pd(_mm_loadu_ps(price2 + k))),
+                                          _mm256_cvtps_pd(_mm_loadu_ps(price3 + k)));
         // The series a little ahead into the cache, a line (16 bars) at a
         // time.
         if ((k & 12) == 0) {
@@ -1175,40 +1184,64 @@ void TypicalTail(const float* price1, const float* price2, const float* price3, 
             PrefetchToWrite(upper, k + 512), PrefetchToWrite(lower, k + 512),
                 PrefetchToWrite(middle, k + 512);
         }
-        _mm_storeu_ps(typical + k, Out4(_mm256_mul_pd(sum, third)));
+        const __m128 t = _mm256_cvtpd_ps(_mm256_mul_pd(sum, third));
+        greatest = _mm_max_epu32(greatest, _mm_and_si128(_mm_castps_si128(t), magnitude));
+        _mm_storeu_ps(typical + k, t);
         typicalEnd = k + 4;
     };
     auto typicalTo = [&](int n) __attribute__((target(PV_AVX2))) {
         while (typicalEnd < std::min(n, count))
             typical4();
+        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(greatest, _mm_set1_epi32(0x7f7ffffe)))) != 0)
+            [[unlikely]]
+            TypicalTail(price1, price2, price3, typical, checked, typicalEnd);
+        greatest = _mm_setzero_si128();
+        checked = typicalEnd;
     };
     typicalTo(p + 256);
     const int f = FirstNonZero(typical, count, typicalEnd, typicalTo);
     const int first = f < count && p <= count - f ? f + p - 1 : count;
     typicalTo(first + 1);
     float sum = MiddleBandStart(typical, f, first, count);
-    // Bands waiting for their bars' middle band, as in BollingerAvx512.
+    // Bands waiting for their bars' middle band, as in BollingerAvx512: four
+    // bars a group, or eight every other group where the width is 0 or a
+    // power of two. Then width x deviation is a float as well (exact), and
+    // the double sum of two floats rounded to float is their float sum
+    // (double has more than twice float's digits), so the bands are float
+    // additions.
     int pending = 0, pendingEnd = 0;
+    const unsigned widthMagnitude =
+        width < 0 ? 0u - static_cast<unsigned>(width) : static_cast<unsigned>(width);
+    const bool floatBands = widthMagnitude == 0 || std::has_single_bit(widthMagnitude);
+    const int bandBars = floatBands ? 8 : 4;
     const __m256d w = _mm256_set1_pd(width);
+    const __m256 wf = _mm256_set1_ps(static_cast<float>(width));
     const __m128 divs = _mm_set1_ps(static_cast<float>(p));
-    auto bands4 = [&](int j) __attribute__((target(PV_AVX2), always_inline)) {
-        if (pendingEnd - j < 4) [[unlikely]] {
+    auto bands = [&](int j) __attribute__((target(PV_AVX2), always_inline)) {
+        if (pendingEnd - j < bandBars) [[unlikely]] {
             for (int k = j; k < pendingEnd; ++k)
                 middle[k] /= static_cast<float>(p);
             Bands(middle, deviation, upper, lower, width, j, pendingEnd);
-            return;
+        } else if (floatBands) {
+            const __m256 m =
+                _mm256_div_ps(_mm256_loadu_ps(middle + j), _mm256_set1_ps(static_cast<float>(p)));
+            _mm256_storeu_ps(middle + j, m);
+            const __m256 band = _mm256_mul_ps(wf, _mm256_loadu_ps(deviation + j));
+            _mm256_storeu_ps(upper + j, _mm256_add_ps(m, band));
+            _mm256_storeu_ps(lower + j, _mm256_sub_ps(m, band));
+        } else {
+            const __m128 m = _mm_div_ps(_mm_loadu_ps(middle + j), divs);
+            _mm_storeu_ps(middle + j, m);
+            const __m256d band = _mm256_mul_pd(w, _mm256_cvtps_pd(_mm_loadu_ps(deviation + j)));
+            const __m256d md = _mm256_cvtps_pd(m);
+            // Over a tame typical price Out() changes nothing (BollingerAvx512).
+            _mm_storeu_ps(upper + j, _mm256_cvtpd_ps(_mm256_add_pd(md, band)));
+            _mm_storeu_ps(lower + j, _mm256_cvtpd_ps(_mm256_sub_pd(md, band)));
         }
-        const __m128 m = _mm_div_ps(_mm_loadu_ps(middle + j), divs);
-        _mm_storeu_ps(middle + j, m);
-        const __m256d band = _mm256_mul_pd(w, _mm256_cvtps_pd(_mm_loadu_ps(deviation + j)));
-        const __m256d md = _mm256_cvtps_pd(m);
-        // Over a tame typical price Out() changes nothing (BollingerAvx512).
-        _mm_storeu_ps(upper + j, _mm256_cvtpd_ps(_mm256_add_pd(md, band)));
-        _mm_storeu_ps(lower + j, _mm256_cvtpd_ps(_mm256_sub_pd(md, band)));
     };
     auto flush = [&]() __attribute__((target(PV_AVX2))) {
-        for (; pending < pendingEnd; pending += 4)
-            bands4(pending);
+        for (; pending < pendingEnd; pending += bandBars)
+            bands(pending);
     };
     bool tame = true;
     Deviation4 fast(typical, p);
@@ -1241,9 +1274,9 @@ void TypicalTail(const float* price1, const float* price2, const float* price3, 
                     } else {
                         total = MiddleBandSteps(typical, middle, p, j, n, j == first, total);
                     }
-                    if (pending < pendingEnd) [[likely]] {
-                        bands4(pending);
-                        pending += 4;
+                    if (pending < pendingEnd && (!floatBands || ((j - i) & 4) == 0)) [[likely]] {
+                        bands(pending);
+                        pending += bandBars;
                     }
                     if (typicalEnd < ahead) [[likely]]
                         typical4();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -91,6 +92,14 @@ std::vector<std::pair<std::string, Series>> Sources()
     for (float& v : large)
         v *= 1e30f;
     sources.emplace_back("large", large);
+
+    // Runs at the float range's end: the typical price of FLT_MAX alone is
+    // FLT_MAX x 1.00000003 in double, which rounds to FLT_MAX as a float but
+    // is beyond it (so 0).
+    Series huge = Generated(kLength, 38);
+    for (int i = 0; i < kLength; ++i)
+        if (i % 1000 >= 600 && i % 1000 < 700) huge[i] = FLT_MAX;
+    sources.emplace_back("FLT_MAX", huge);
     return sources;
 }
 
@@ -153,7 +162,9 @@ TEST(DeviationForms, BollingerBandsEqualTheirDefinition)
         for (const auto& [what, src] : sources) {
             for (int p : kWindows) {
                 // The typical price of the source with two ordinary series, and
-                // of the source alone three times.
+                // of the source alone three times; the bands 2 or 3 deviations
+                // out.
+                const int width = p % 2 == 0 ? 2 : 3;
                 for (const bool alone : {false, true}) {
                     const float* a = alone ? src.data() : other.data();
                     Series typical(kLength);
@@ -165,7 +176,8 @@ TEST(DeviationForms, BollingerBandsEqualTheirDefinition)
                     CalcMovingAverage(typical.data(), middle.data(), p, kLength, 0);
                     Series up(kLength, kUntouched), down(kLength, kUntouched);
                     for (int i = p - 1; i < kLength; ++i) {
-                        const double band = 2.0 * CalcStdDev(typical.data(), i - p + 1, i);
+                        const double band =
+                            width * static_cast<double>(CalcStdDev(typical.data(), i - p + 1, i));
                         up[i] = pv::series::Out(middle[i] + band);
                         down[i] = pv::series::Out(middle[i] - band);
                     }
@@ -173,16 +185,18 @@ TEST(DeviationForms, BollingerBandsEqualTheirDefinition)
                     for (int i = 0; i < kLength; ++i)
                         third[i] = alone ? src[i] : 0.5f * other[i];
                     Series outUp(kLength, kUntouched), outMiddle(kLength, kUntouched), outDown(kLength, kUntouched);
-                    ASSERT_TRUE(CalcBollingerBands(a, src.data(), third.data(), outUp.data(), outMiddle.data(),
-                                                   outDown.data(), p, 2, kLength));
-                    const std::string where = what + (alone ? " alone" : "") + ", period " + std::to_string(p);
+                    ASSERT_TRUE(CalcBollingerBands(a, src.data(), third.data(), outUp.data(),
+                                                   outMiddle.data(), outDown.data(), p, width, kLength));
+                    const std::string where = what + (alone ? " alone" : "") + ", period " +
+                                              std::to_string(p) + ", width " + std::to_string(width);
                     EXPECT_EQ(Differences(outMiddle, middle), "") << where;
                     EXPECT_EQ(Differences(outUp, up), "") << where;
                     EXPECT_EQ(Differences(outDown, down), "") << where;
                     // Three bars shorter: the same bars, the last three untouched.
                     Series shortUp(kLength, kUntouched), shortMiddle(kLength, kUntouched), shortDown(kLength, kUntouched);
-                    ASSERT_TRUE(CalcBollingerBands(a, src.data(), third.data(), shortUp.data(), shortMiddle.data(),
-                                                   shortDown.data(), p, 2, kLength - 3));
+                    ASSERT_TRUE(CalcBollingerBands(a, src.data(), third.data(), shortUp.data(),
+                                                   shortMiddle.data(), shortDown.data(), p, width,
+                                                   kLength - 3));
                     for (Series* s : {&middle, &up, &down})
                         std::fill(s->end() - 3, s->end(), kUntouched);
                     EXPECT_EQ(Differences(shortMiddle, middle), "") << where << ", shorter";
