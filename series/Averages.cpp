@@ -1147,6 +1147,7 @@ private:
     [[gnu::always_inline, gnu::target(PV_AVX2)]] static void Steps(const float* weights, const float* values,
                                                                    const std::int32_t* base, int t,
                                                                    __m256 (&w)[8], __m256 (&v)[8]) {
+#pragma GCC unroll 8
         for (int l = 0; l < 8; ++l) {
             w[l] = _mm256_loadu_ps(weights + base[l] + t);
             v[l] = _mm256_loadu_ps(values + base[l] + t);
@@ -1218,7 +1219,7 @@ private:
         const __m256i discarded = _mm256_set1_epi64x(0x1fffffff);
         // Whether a window is below the threshold or near a rounding point.
         auto doubtful = [&](__m256d x, __m256d sum, __m256i offset, __m256i near, __m256d threshold)
-            __attribute__((target(PV_AVX2))) {
+            __attribute__((target(PV_AVX2), always_inline)) {
             const __m256i bits =
                 _mm256_and_si256(_mm256_add_epi64(_mm256_castpd_si256(x), offset), discarded);
             return _mm256_movemask_pd(_mm256_or_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(near, bits)),
@@ -1235,6 +1236,7 @@ private:
             int doubt[8];
             Steps(weights, values, base, t, w, v);
             __m256 wholes8 = whole;
+#pragma GCC unroll 8
             for (int s = 0; s < 8; ++s) {
                 wHigh = _mm256_max_epu32(wHigh, _mm256_castps_si256(w[s]));
                 vHigh = _mm256_max_epu32(vHigh, _mm256_castps_si256(v[s]));
@@ -1243,6 +1245,7 @@ private:
                                            w[s], _CMP_EQ_OQ));
             }
             whole = wholes8;
+#pragma GCC unroll 8
             for (int s = 0; s < 8; ++s) {
                 Carry(w[s], v[s], products, wholes, slot, weightSum, sumLow, sumHigh);
                 const __m256 wf = _mm256_cvtepi32_ps(weightSum);
@@ -1254,6 +1257,7 @@ private:
                                               _mm256_cvtpd_ps(xHigh), 1);
             }
             Transpose8(out);
+#pragma GCC unroll 8
             for (int l = 0; l < 8; ++l)
                 _mm256_storeu_ps(m_output + base[l] + t, out[l]);
             if ((doubt[0] | doubt[1] | doubt[2] | doubt[3] | doubt[4] | doubt[5] | doubt[6] | doubt[7]) != 0)
@@ -1324,6 +1328,7 @@ private:
             // that the steps below carry fewer values.
             __m256i wTop = zero, vTop = zero;
             __m256 wholes8 = whole;
+#pragma GCC unroll 8
             for (int s = 0; s < 8; ++s) {
                 wTop = _mm256_max_epu32(wTop, _mm256_and_si256(_mm256_castps_si256(w[s]), magnitude32));
                 vTop = _mm256_max_epu32(vTop, _mm256_and_si256(_mm256_castps_si256(v[s]), magnitude32));
@@ -1334,6 +1339,7 @@ private:
             wHigh = _mm256_max_epu32(wHigh, wTop);
             vHigh = _mm256_max_epu32(vHigh, vTop);
             whole = wholes8;
+#pragma GCC unroll 8
             for (int s = 0; s < 8; ++s) {
                 Carry(w[s], v[s], products, wholes, slot, weightSum, sumLow, sumHigh);
                 const __m256 wf = _mm256_cvtepi32_ps(weightSum);
@@ -1363,6 +1369,7 @@ private:
                 rest[s] = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(certain, weighed)));
             }
             Transpose8(out);
+#pragma GCC unroll 8
             for (int l = 0; l < 8; ++l)
                 _mm256_storeu_ps(m_output + base[l] + t, out[l]);
             for (int s = 0; s < 8; ++s) {

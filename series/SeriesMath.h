@@ -440,16 +440,19 @@ template <int Steps = 12>
 /// AVX-512 loops).
 [[gnu::target("avx2")]] inline void Transpose8(__m256 (&r)[8]) {
     __m256 t[8], s[8];
+#pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) {
         t[2 * j] = _mm256_unpacklo_ps(r[2 * j], r[2 * j + 1]);
         t[2 * j + 1] = _mm256_unpackhi_ps(r[2 * j], r[2 * j + 1]);
     }
+#pragma GCC unroll 2
     for (int j = 0; j < 2; ++j) {
         s[4 * j] = _mm256_shuffle_ps(t[4 * j], t[4 * j + 2], 0x44);
         s[4 * j + 1] = _mm256_shuffle_ps(t[4 * j], t[4 * j + 2], 0xee);
         s[4 * j + 2] = _mm256_shuffle_ps(t[4 * j + 1], t[4 * j + 3], 0x44);
         s[4 * j + 3] = _mm256_shuffle_ps(t[4 * j + 1], t[4 * j + 3], 0xee);
     }
+#pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) {
         r[j] = _mm256_permute2f128_ps(s[j], s[j + 4], 0x20);
         r[j + 4] = _mm256_permute2f128_ps(s[j], s[j + 4], 0x31);
