@@ -6,9 +6,9 @@
 #include "chartwnd/ChartViewWnd.h"
 #include "platform/base/Prompt.h"
 #include "platform/gfx/ImageCanvas.h"
-#include "platform/gfx/PrinterCanvas.h"
 #include "platform/ui/BusyGuard.h"
 #include "platform/ui/CanvasPictures.h"
+#include "platform/ui/CanvasPrintout.h"
 #include "platform/ui/DialogHelp.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ModalState.h"
@@ -22,8 +22,6 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-#include <cairo.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -85,11 +83,12 @@ private:
     CChartView* m_view = nullptr;
 };
 
-// The toolkit's print protocol over the core's pages.
-class CChartPrintout : public wxPrintout {
+// The toolkit's print protocol over the core's pages, on the printable
+// rectangle of the job's page.
+class CChartPrintout : public pv::ui::PagePrintout {
 public:
     CChartPrintout(CChartView& view, const std::string& name, bool preview)
-        : wxPrintout(pv::ui::FromCp(name)), m_view(view), m_printer(view.Core()), m_name(name),
+        : PagePrintout(pv::ui::FromCp(name)), m_view(view), m_printer(view.Core()), m_name(name),
           m_preview(preview) {}
 
     void OnPreparePrinting() override { m_pages = std::max(1, m_printer.PreparePrinting()); }
@@ -123,22 +122,15 @@ public:
         }
         wxDC* dc = GetDC();
         if (!dc) return false;
-        int mmW = 0, mmH = 0;
-        GetPageSizeMM(&mmW, &mmH);
-        const int w = std::max(1, static_cast<int>(mmW / 25.4 * kPrintDpi));
-        const int h = std::max(1, static_cast<int>(mmH / 25.4 * kPrintDpi));
-        auto* cr = dynamic_cast<wxPrinterDC*>(dc) ? static_cast<cairo_t*>(dc->GetImpl()->GetCairoContext()) : nullptr;
-        if (cr) {
-            int ppiX = 0, ppiY = 0;
-            GetPPIPrinter(&ppiX, &ppiY);
-            pv::gfx::PrinterCanvas canvas(cr, ppiY > 0 ? ppiY : 72, w, h, kPrintDpi);
-            m_printer.PrintPage(canvas, page);
-            canvas.Finish();
+        const Page sheet = PrintablePage(kPrintDpi);
+        if (dynamic_cast<wxPrinterDC*>(dc)) {
+            DrawOnPrinter(sheet, kPrintDpi, false,
+                          [this, page](pv::gfx::Canvas& canvas) { m_printer.PrintPage(canvas, page); });
         } else {
             // the preview: the page as a picture, fitted to the preview's page
-            pv::gfx::ImageCanvas canvas(w, h, pv::gfx::kWhite, false, kPrintDpi);
+            pv::gfx::ImageCanvas canvas(sheet.dots.x, sheet.dots.y, pv::gfx::kWhite, false, kPrintDpi);
             m_printer.PrintPage(canvas, page);
-            FitThisSizeToPage(wxSize(w, h));
+            FitThisSizeToPage(sheet.dots);
             dc->DrawBitmap(pv::ui::PictureOf(canvas.GetBitmap()), 0, 0, false);
         }
         return true;

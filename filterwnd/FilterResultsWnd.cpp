@@ -400,7 +400,7 @@ void CFilterResults::OnPrint() {
     wxPrinter printer(&data);
     // The printer's pages of the pane.
     pv::ui::CanvasPrintout printout(
-        wxString::FromUTF8(table.title), kResultsPrintDpi, wxSize(kResultsPageW, kResultsPageH),
+        wxString::FromUTF8(table.title), kResultsPrintDpi,
         [&table](int, int h) { return PrintGeometry(table, h, kResultsPrintDpi).pages; },
         [&table](pv::gfx::Canvas& canvas, int w, int h, int page) {
             PrintPages(table, canvas, w, h, kResultsPrintDpi, page, page, nullptr);

@@ -265,7 +265,7 @@ void CFundView::Print() {
     wxPrinter printer(&data);
     // The printer's pages of the grid.
     pv::ui::CanvasPrintout printout(
-        pv::ui::FromCp(fund::PrintTitle(view)), kFundPrintDpi, wxSize(kFundPageW, kFundPageH),
+        pv::ui::FromCp(fund::PrintTitle(view)), kFundPrintDpi,
         [&view](int w, int h) {
             pv::gfx::ImageCanvas measure(1, 1, pv::gfx::kWhite, false, kFundPrintDpi);
             return fund::PrintLayout(view, measure, w, h, kFundPrintDpi).Pages();

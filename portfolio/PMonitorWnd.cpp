@@ -645,7 +645,7 @@ void CPMonitor::OnPrint() {
     wxPrintDialogData data(pv::ui::ApplicationPrintData());
     wxPrinter printer(&data);
     pv::ui::CanvasPrintout printout(
-        pv::ui::FromCp(m_strTitle), kPrintDpi, wxSize(),
+        pv::ui::FromCp(m_strTitle), kPrintDpi,
         [this](int w, int h) { return PositionPageGeometry(*this, w, h, kPrintDpi).pages; },
         [this, when](pv::gfx::Canvas& dc, int w, int h, int page) {
             PrintPositionPages(*this, dc, w, h, kPrintDpi, when, page, page, nullptr);

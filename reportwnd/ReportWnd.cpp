@@ -592,12 +592,14 @@ void CReportView::Print() {
     wxPrinter printer(&data);
     REPORT_PAGE_LAYOUT layout;
     pv::ui::CanvasPrintout printout(
-        FromCp(setup.title), kReportPrintDpi, wxSize(),
+        FromCp(setup.title), kReportPrintDpi,
         [&](int w, int h) {
             layout = LayoutReportPages(g, widths, w, h, kReportPrintDpi, setup.rowNumbers);
             return layout.Pages();
         },
-        [&](pv::gfx::Canvas& dc, int w, int h, int page) { PrintReportPages(g, layout, setup, dc, w, h, page, page, nullptr); });
+        [&](pv::gfx::Canvas& dc, int w, int h, int page) {
+            PrintReportPages(g, layout, setup, dc, w, h, page, page, nullptr);
+        });
     pv::ui::PrintOrTell(printer, this, printout, true, "Unable to print the report.");
 }
 

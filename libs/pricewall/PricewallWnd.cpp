@@ -621,7 +621,7 @@ void CPricewallWnd::OnPrintPricewall() {
     wxPrinter printer(&data);
     // The default printer's pages, one by one.
     pv::ui::CanvasPrintout printout(
-        FromCp(title), kPrintDpi, wxSize(),
+        FromCp(title), kPrintDpi,
         [this](int w, int h) {
             pv::gfx::RecordingCanvas measure(8, 8, kPrintDpi);
             measure.SelectFont(MonitorPrinterFont(*this, kPrintDpi, kPrintDpi));

@@ -74,35 +74,25 @@ bool PrintableArea(double& left, double& top, double& width, double& height) {
 
 } // namespace
 
-CanvasPrintout::CanvasPrintout(const wxString& title, int dpi, wxSize fixedPage, Prepare prepare, Draw draw,
-                               bool monochrome)
-    : wxPrintout(title), m_dpi(std::max(dpi, 1)), m_fixed(fixedPage), m_prepare(std::move(prepare)),
-      m_draw(std::move(draw)), m_monochrome(monochrome) {
+PagePrintout::PagePrintout(const wxString& title) : wxPrintout(title) {
     WatchJobContexts();
 }
 
-void CanvasPrintout::OnPreparePrinting() {
-    wxSize page = m_fixed;
-    m_left = m_top = 0;
+PagePrintout::Page PagePrintout::PrintablePage(int dpi) const {
+    Page page;
     double width = 0, height = 0;
-    if (page.x <= 0 || page.y <= 0) {
-        if (PrintableArea(m_left, m_top, width, height))
-            page = wxSize(std::max(1, static_cast<int>(width * m_dpi / 72)),
-                          std::max(1, static_cast<int>(height * m_dpi / 72)));
-        else
-            page = PageDots(*this, m_dpi);
+    if (PrintableArea(page.left, page.top, width, height)) {
+        page.dots = wxSize(std::max(1, static_cast<int>(width * dpi / 72)),
+                           std::max(1, static_cast<int>(height * dpi / 72)));
+        page.ofJob = true;
+    } else {
+        page.dots = PageDots(*this, dpi);
     }
-    m_w = page.x;
-    m_h = page.y;
-    m_pages = std::max(1, m_prepare ? m_prepare(m_w, m_h) : 1);
+    return page;
 }
 
-void CanvasPrintout::GetPageInfo(int* minPage, int* maxPage, int* from, int* to) {
-    *minPage = *from = 1;
-    *maxPage = *to = m_pages;
-}
-
-bool CanvasPrintout::OnPrintPage(int page) {
+bool PagePrintout::DrawOnPrinter(const Page& page, int dpi, bool monochrome,
+                                 const std::function<void(pv::gfx::Canvas&)>& draw) {
     wxDC* dc = GetDC();
     auto* cr = dc ? static_cast<cairo_t*>(dc->GetImpl()->GetCairoContext()) : nullptr;
     if (!cr) return false;
@@ -112,19 +102,39 @@ bool CanvasPrintout::OnPrintPage(int page) {
     // The toolkit's context starts at the paper's corner: the page starts at
     // the printable rectangle's.
     cairo_save(cr);
-    cairo_translate(cr, m_left * ppi / 72, m_top * ppi / 72);
+    cairo_translate(cr, page.left * ppi / 72, page.top * ppi / 72);
     bool finished = false;
     {
-        pv::gfx::PrinterCanvas canvas(cr, ppi, m_w, m_h, m_dpi, m_monochrome);
-        if (m_draw) m_draw(canvas, m_w, m_h, page);
+        pv::gfx::PrinterCanvas canvas(cr, ppi, page.dots.x, page.dots.y, dpi, monochrome);
+        if (draw) draw(canvas);
         finished = canvas.Finish();
     }
     cairo_restore(cr);
     return finished;
 }
 
+CanvasPrintout::CanvasPrintout(const wxString& title, int dpi, Prepare prepare, Draw draw, bool monochrome)
+    : PagePrintout(title), m_dpi(std::max(dpi, 1)), m_prepare(std::move(prepare)), m_draw(std::move(draw)),
+      m_monochrome(monochrome) {}
+
+void CanvasPrintout::OnPreparePrinting() {
+    m_page = PrintablePage(m_dpi);
+    m_pages = std::max(1, m_prepare ? m_prepare(m_page.dots.x, m_page.dots.y) : 1);
+}
+
+void CanvasPrintout::GetPageInfo(int* minPage, int* maxPage, int* from, int* to) {
+    *minPage = *from = 1;
+    *maxPage = *to = m_pages;
+}
+
+bool CanvasPrintout::OnPrintPage(int page) {
+    return DrawOnPrinter(m_page, m_dpi, m_monochrome, [this, page](pv::gfx::Canvas& canvas) {
+        if (m_draw) m_draw(canvas, m_page.dots.x, m_page.dots.y, page);
+    });
+}
+
 PicturePrintout::PicturePrintout(const wxString& title, int dpi, Draw draw)
-    : wxPrintout(title), m_dpi(std::max(dpi, 1)), m_draw(std::move(draw)) {}
+    : PagePrintout(title), m_dpi(std::max(dpi, 1)), m_draw(std::move(draw)) {}
 
 void PicturePrintout::GetPageInfo(int* minPage, int* maxPage, int* from, int* to) {
     *minPage = *maxPage = *from = *to = 1;
@@ -133,10 +143,14 @@ void PicturePrintout::GetPageInfo(int* minPage, int* maxPage, int* from, int* to
 bool PicturePrintout::OnPrintPage(int) {
     wxDC* dc = GetDC();
     if (!dc) return false;
-    const wxSize page = PageDots(*this, m_dpi);
-    pv::gfx::ImageCanvas canvas(page.x, page.y, pv::gfx::kWhite, false, m_dpi);
-    if (m_draw) m_draw(canvas, page.x, page.y);
-    FitThisSizeToPage(page);
+    const Page page = PrintablePage(m_dpi);
+    pv::gfx::ImageCanvas canvas(page.dots.x, page.dots.y, pv::gfx::kWhite, false, m_dpi);
+    if (m_draw) m_draw(canvas, page.dots.x, page.dots.y);
+    if (page.ofJob)
+        return DrawOnPrinter(page, m_dpi, false, [&canvas, &page](pv::gfx::Canvas& printer) {
+            printer.BitBlt(0, 0, page.dots.x, page.dots.y, canvas.GetBitmap(), 0, 0, pv::gfx::SRCCOPY);
+        });
+    FitThisSizeToPage(page.dots);
     dc->DrawBitmap(PictureOf(canvas.GetBitmap()), 0, 0, false);
     return true;
 }

@@ -25,6 +25,7 @@
 #include "tests/ui/support/ChartDataScope.h"
 #include "tests/ui/support/DialogChecks.h"
 #include "tests/ui/support/MainFrameSuite.h"
+#include "tests/ui/support/PdfPrintJob.h"
 #include "tests/ui/support/RealInput.h"
 #include "tests/ui/support/StandinSession.h"
 #include "tests/ui/support/WxTestEnv.h"
@@ -224,7 +225,8 @@ TEST_F(FilterResultsPeer, DefaultsAndClearingFromTheMenu) {
 }
 
 // "Print..." from the pane's real pop-up prints every row to a PDF file; the
-// first page as the printer gets it goes to the pictures. A suite of its own
+// first page as the printer gets it goes to the pictures. Through the print
+// dialog it prints on the page the dialog has. A suite of its own
 // (each case takes seconds).
 class FilterResultsPrintPeer : public FilterResultsPeer {};
 
@@ -237,15 +239,18 @@ TEST_F(FilterResultsPrintPeer, PrintsThroughItsMenu) {
     const std::string pdf = profile_.Folder() + "/filter-results.pdf";
     pane->m_printPdfPath = pdf;
     uitest::EventWatch watch;
-    ASSERT_TRUE(uitest::InsidePopup([&] { ClickCell(pane, 1, 0, wxMOUSE_BTN_RIGHT); },
-                                    [](wxMenu& menu) {
-                                        EXPECT_TRUE(menu.IsEnabled(CFilterResults::kPrint));
-                                        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
-                                        uitest::Pump(2);
-                                        uitest::PressKey(WXK_UP);  // the last item
-                                        uitest::PressKey(WXK_RETURN);
-                                        return false;
-                                    }));
+    const auto print = [&] {
+        ASSERT_TRUE(uitest::InsidePopup([&] { ClickCell(pane, 1, 0, wxMOUSE_BTN_RIGHT); },
+                                        [](wxMenu& menu) {
+                                            EXPECT_TRUE(menu.IsEnabled(CFilterResults::kPrint));
+                                            wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+                                            uitest::Pump(2);
+                                            uitest::PressKey(WXK_UP); // the last item
+                                            uitest::PressKey(WXK_RETURN);
+                                            return false;
+                                        }));
+    };
+    print();
     ASSERT_TRUE(uitest::PumpUntil([&] { return std::filesystem::exists(pdf); }));
     EXPECT_TRUE(watch.Reached(CFilterResults::kPrint));
     std::ifstream in(pdf, std::ios::binary);
@@ -267,6 +272,23 @@ TEST_F(FilterResultsPrintPeer, PrintsThroughItsMenu) {
         EXPECT_EQ(std::system(("pdftoppm -r 100 -png -singlefile '" + pdf + "' '" + folder +
                                "/filter-results-printed' 2>/dev/null").c_str()),
                   0);
+
+    // Through the print dialog, on the page it has (A4 landscape here): the
+    // title, the rows and the page number inside the page's printable
+    // rectangle, the number at its bottom.
+    pane->m_printPdfPath.clear();
+    uitest::PdfPrintJob job(profile_.Folder() + "/dialog.pdf", wxPAPER_A4, wxLANDSCAPE);
+    print();
+    const uitest::PdfPage printed = job.Printed("Results");
+    ASSERT_NE(printed.Find("Results"), nullptr) << "dialog seen " << job.DialogSeen();
+    EXPECT_NEAR(printed.width, 841.9, 1);
+    EXPECT_NEAR(printed.height, 595.3, 1);
+    uitest::SavePdfPicture(profile_.Folder() + "/dialog.pdf", "filter-results-printed-a4-landscape");
+    EXPECT_EQ(printed.WordsAtTheEdge(uitest::kPrintableEdge), "");
+    EXPECT_NE(printed.Find("52-Week"), nullptr);
+    const uitest::PdfWord* number = printed.Find("Page");
+    ASSERT_NE(number, nullptr);
+    EXPECT_GT(number->yMin, printed.height * 0.8);
 }
 
 // ----- filter models

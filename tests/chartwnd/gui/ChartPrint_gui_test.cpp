@@ -4,6 +4,7 @@
 // arrangement and stores the choice; an empty list is refused with its
 // message, and a cancelled dialog changes no setting.
 #include "support/DialogChecks.h"
+#include "support/PdfPrintJob.h"
 #include "support/WxTestEnv.h"
 
 #include "shell/KestroApp.h"
@@ -152,8 +153,9 @@ TEST_F(ChartPrint, FilePrintAndPrintStockListWriteTheirPages) {
 
 // Printing straight to the printer (no print dialog, no PDF file) on a
 // machine without a print system: the user is told, nothing starts, the
-// main window stays usable and closes cleanly.
-TEST_F(ChartPrint, DirectPrintWithoutAPrinterSaysSo) {
+// main window stays usable and closes cleanly. Through the print dialog the
+// chart prints on the printable rectangle of the page the dialog has.
+TEST_F(ChartPrint, DirectPrintWithoutAPrinterSaysSoTheDialogPrintsOnItsPage) {
     ::unsetenv("PALVENOR_PRINT_PDF");
     ::setenv("CUPS_SERVER", (profile->Folder() + "/no-print-system").c_str(), 1);
     CMainFrame* frame = chartwnd_gui::ShowMainFrame();
@@ -164,6 +166,18 @@ TEST_F(ChartPrint, DirectPrintWithoutAPrinterSaysSo) {
     EXPECT_EQ(prompts.prompt.texts, std::vector<std::string>{"Unable to retrieve printer defaults"});
     EXPECT_EQ(g_chartPrintDialog, nullptr);
     EXPECT_TRUE(frame->IsEnabled());
+
+    g_config.SetChartLandscape(1, 0);
+    {
+        uitest::PdfPrintJob job(profile->Folder() + "/dialog.pdf", wxPAPER_A4, wxPORTRAIT);
+        EXPECT_TRUE(frame->Router().Execute(ids::kFilePrint));
+        const uitest::PdfPage page = job.Printed("(ZEL)");
+        ASSERT_NE(page.Find("(ZEL)"), nullptr) << "dialog seen " << job.DialogSeen();
+        EXPECT_NEAR(page.width, 841.9, 1); // "Chart Landscape"
+        EXPECT_NEAR(page.height, 595.3, 1);
+        uitest::SavePdfPicture(profile->Folder() + "/dialog.pdf", "chart-printed-a4-landscape");
+        EXPECT_EQ(page.WordsAtTheEdge(uitest::kPrintableEdge), "");
+    }
     frame->Close(true);
     uitest::Pump();
     ::unsetenv("CUPS_SERVER");

@@ -7,6 +7,7 @@
 // read back.
 #include "tests/profile/gui/ProfileFrameSuite.h"
 #include "support/DialogChecks.h"
+#include "support/PdfPrintJob.h"
 #include "support/RealInput.h"
 
 #include "shell/KestroConfig.h"
@@ -257,6 +258,23 @@ TEST_F(FundPeriodsPeer, PrintingToPdfGivesTheGridsPages) {
         EXPECT_EQ(std::system(("pdftoppm -r 100 -png -singlefile '" + pane_->m_printPdfPath + "' '" + folder +
                                "/fundamentals-printed' 2>/dev/null").c_str()),
                   0);
+
+    // Through the print dialog, on the page it has (A4 landscape here): the
+    // title, the cells and the page number inside the page's printable
+    // rectangle, the number at its bottom.
+    pane_->m_printPdfPath.clear();
+    uitest::PdfPrintJob job(dir / "dialog.pdf", wxPAPER_A4, wxLANDSCAPE);
+    ChooseAt(0, 0, 6);
+    const uitest::PdfPage page = job.Printed("Income");
+    ASSERT_NE(page.Find("Income"), nullptr) << "dialog seen " << job.DialogSeen();
+    EXPECT_NEAR(page.width, 841.9, 1);
+    EXPECT_NEAR(page.height, 595.3, 1);
+    uitest::SavePdfPicture(dir / "dialog.pdf", "fundamentals-printed-a4-landscape");
+    EXPECT_EQ(page.WordsAtTheEdge(uitest::kPrintableEdge), "");
+    const uitest::PdfWord* number = page.Find("Page");
+    ASSERT_NE(number, nullptr);
+    EXPECT_GT(number->yMin, page.height * 0.8);
+    EXPECT_NE(page.Find("GrossProfit"), nullptr);
 }
 
 TEST_F(FundDividendsPeer, TheDividendEditorWritesAnEditAndReadsItBack) {

@@ -4,11 +4,13 @@
 // shows the last 50 days, its context menu reads the range lengths and turns
 // highlight mode on, a double click moves the compare date (a cancelled
 // recompute keeps the earlier chart), Ctrl+C copies a picture and printing
-// writes a PDF page. The group window opens from its command with a tab per
+// writes a PDF page (through the print dialog on its page's printable
+// rectangle). The group window opens from its command with a tab per
 // breakdown, a click on another tab loads it, the context menu names the
 // slice under the mouse and switches to the weight bar chart, a still mouse
 // shows a tip, and the report window's "Group Pie Chart" opens one too.
 #include "support/DialogChecks.h"
+#include "support/PdfPrintJob.h"
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
@@ -140,6 +142,22 @@ TEST_F(CompareWindowPeer, CancelKeepsTheEarlierComparisonAndItPrintsAndCopies) {
     EXPECT_TRUE(frame->Router().Execute(multichart::kPrint));
     ::unsetenv("PALVENOR_PRINT_PDF");
     EXPECT_EQ(chartwnd_test::PdfPages(pdf), 1);
+    // Through the print dialog, the picture of the page on the printable
+    // rectangle of the page the dialog has: no ink near the paper's edge.
+    {
+        const std::string printed = profile->Folder() + "/dialog.pdf";
+        g_config.SetChartLandscape(1, 0);
+        uitest::PdfPrintJob job(printed, wxPAPER_A4, wxPORTRAIT);
+        EXPECT_TRUE(frame->Router().Execute(multichart::kPrint));
+        const uitest::PdfPage page = job.Printed("");
+        ASSERT_GT(page.width, 0) << "dialog seen " << job.DialogSeen();
+        EXPECT_NEAR(page.width, 841.9, 1);
+        EXPECT_NEAR(page.height, 595.3, 1);
+        uitest::SavePdfPicture(printed, "comparison-printed-a4-landscape");
+        const uitest::PdfInk ink = uitest::FirstPdfPageInk(printed, uitest::kPrintableEdge);
+        EXPECT_GT(ink.all, 1000);
+        EXPECT_EQ(ink.atTheEdge, 0);
+    }
     // The weekly frame loads on first use.
     uitest::PressKey(WXK_F2);
     ASSERT_TRUE(uitest::PumpUntil([&] { return view->Core().TimeFrame() == 1; }));

@@ -6,7 +6,7 @@
 // again) after a restart. Then the pictures of docs/images.
 #include "support/DialogChecks.h"
 #include "support/FeedHub.h"
-#include "support/GtkDialogs.h"
+#include "support/PdfPrintJob.h"
 #include "support/MonitorBarSuite.h"
 #include "support/FileChooserDrive.h"
 #include "support/RealInput.h"
@@ -24,7 +24,6 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/DockHost.h"
-#include "platform/ui/PrintJob.h"
 #include "platform/ui/WxEventLoop.h"
 #include "quotes/QuoteHub.h"
 #include "portfolio/PMonitorWnd.h"
@@ -42,8 +41,6 @@
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
-#include <wx/cmndata.h>
-#include <wx/gtk/print.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -53,7 +50,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -763,61 +759,12 @@ TEST_F(PositionPicturesGui, SheetPropertiesAddTradeAndAPrintedPage) {
     std::remove(pdfPath.c_str());
 }
 
-// The words of a PDF file's first page and their boxes in points, as
-// pdftotext lays them out.
-struct PdfWord {
-    std::string text;
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-};
-struct PdfPage {
-    double width = 0, height = 0;
-    std::vector<PdfWord> words;
-    const PdfWord* Find(const std::string& text) const {
-        for (const PdfWord& w : words)
-            if (w.text == text) return &w;
-        return nullptr;
-    }
-};
-
-PdfPage FirstPdfPage(const std::string& pdf) {
-    PdfPage page;
-    const std::string html = pdf + ".html";
-    if (std::system(("pdftotext -f 1 -l 1 -bbox '" + pdf + "' '" + html + "' 2>/dev/null").c_str()) != 0)
-        return page;
-    std::ifstream in(html);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    const auto attribute = [](const std::string& tag, const char* name) {
-        const std::size_t at = tag.find(std::string(name) + "=\"");
-        return at == std::string::npos ? 0.0 : std::atof(tag.c_str() + at + std::strlen(name) + 2);
-    };
-    if (const std::size_t at = text.find("<page "); at != std::string::npos) {
-        const std::string tag = text.substr(at, text.find('>', at) - at);
-        page.width = attribute(tag, "width");
-        page.height = attribute(tag, "height");
-    }
-    for (std::size_t at = text.find("<word "); at != std::string::npos; at = text.find("<word ", at + 1)) {
-        const std::size_t close = text.find('>', at), end = text.find("</word>", at);
-        if (close == std::string::npos || end == std::string::npos) break;
-        const std::string tag = text.substr(at, close - at);
-        page.words.push_back({text.substr(close + 1, end - close - 1), attribute(tag, "xMin"),
-                              attribute(tag, "yMin"), attribute(tag, "xMax"), attribute(tag, "yMax")});
-    }
-    return page;
-}
-
 // Print... of the sheet's menu through the display's print dialog, to a PDF
 // file, on the page the dialog has (the application's page setup): every
 // column, the header and the footer print inside the page's printable
 // rectangle, the footer at its bottom, whatever the paper and orientation;
 // without a date of the local data no "Last Update:" prints.
 TEST_F(PositionPicturesGui, PrintsOnThePageThePrintDialogChose) {
-    ::setenv("CUPS_SERVER", (profile.Folder() + "/no-print-system").c_str(), 1);
-    struct Restore {
-        ~Restore() {
-            pv::ui::ApplicationPrintData() = wxPrintData();
-            ::unsetenv("CUPS_SERVER");
-        }
-    } restore;
     Row(3, "IBM", "International Business Machines", "200", "21450", "118.25", "1.35", false);
     Row(4, "XOM", "Exxon Mobil Corp", "100", "11200", "104.10", "0.95", true);
     pm->m_strTitle = "Trading Book";
@@ -834,28 +781,7 @@ TEST_F(PositionPicturesGui, PrintsOnThePageThePrintDialogChose) {
                           Case{"letter-landscape", wxPAPER_LETTER, wxLANDSCAPE, 792, 612}}) {
         SCOPED_TRACE(c.name);
         const std::string pdf = profile.Folder() + "/" + c.name + ".pdf";
-        // The page as File > Print Setup chose it, the file as typed into
-        // the dialog's "Print to File".
-        wxPrintData& setup = pv::ui::ApplicationPrintData();
-        setup = wxPrintData();
-        setup.SetPaperId(c.paper);
-        setup.SetOrientation(c.orientation);
-        setup.SetPrinterName("Print to File");
-        setup.ConvertToNative();
-        GtkPrintSettings* settings =
-            static_cast<wxGtkPrintNativeData*>(setup.GetNativeData())->GetPrintConfig();
-        gchar* uri = g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
-        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-        g_free(uri);
-        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-
-        uitest::WhenGtkDialog print("GtkPrintUnixDialog", [](GtkWidget* dialog, int) {
-            // Print is there once the dialog has found its file printer.
-            GtkWidget* ok = uitest::ResponseButton(dialog, GTK_RESPONSE_OK);
-            if (!ok || !gtk_widget_is_sensitive(ok)) return false;
-            uitest::ClickWidget(ok);
-            return true;
-        });
+        uitest::PdfPrintJob job(pdf, c.paper, c.orientation);
         const wxRect cell = pm->CellToRect(4, 1);
         const wxPoint at(cell.x - pm->CellToRect(0, 1).x + cell.width / 2,
                          cell.y - pm->CellToRect(2, 0).y + cell.height / 2);
@@ -867,15 +793,8 @@ TEST_F(PositionPicturesGui, PrintsOnThePageThePrintDialogChose) {
                                             uitest::PressKey(WXK_RETURN);
                                             return false;
                                         }));
-        PdfPage page;
-        ASSERT_TRUE(uitest::PumpUntil(
-            [&] {
-                if (!print.done || uitest::ModalWindowShows()) return false;
-                page = FirstPdfPage(pdf);
-                return page.Find("Trading") != nullptr;
-            },
-            30000))
-            << "seen " << print.seen;
+        const uitest::PdfPage page = job.Printed("Trading");
+        ASSERT_NE(page.Find("Trading"), nullptr) << "dialog seen " << job.DialogSeen();
         EXPECT_NEAR(page.width, c.width, 1);
         EXPECT_NEAR(page.height, c.height, 1);
         if (const char* folder = std::getenv("PV_UI_IMAGES"))
@@ -883,14 +802,7 @@ TEST_F(PositionPicturesGui, PrintsOnThePageThePrintDialogChose) {
                                    "/position-printed-" + c.name + "' 2>/dev/null")
                                       .c_str()),
                       0);
-        // GTK's paper sizes keep a quarter of an inch at each edge.
-        const double edge = 18 - 0.5;
-        for (const PdfWord& w : page.words) {
-            EXPECT_GE(w.xMin, edge) << w.text;
-            EXPECT_LE(w.xMax, page.width - edge) << w.text;
-            EXPECT_GE(w.yMin, edge) << w.text;
-            EXPECT_LE(w.yMax, page.height - edge) << w.text;
-        }
+        EXPECT_EQ(page.WordsAtTheEdge(uitest::kPrintableEdge), "");
         // Every column's heading (the last is "% of S&P"), the title, the
         // rows.
         for (const char* word : {"Symbol", "Name", "Shares", "Last", "Change", "Mkt", "Shr", "Addtl", "Total",
@@ -898,8 +810,8 @@ TEST_F(PositionPicturesGui, PrintsOnThePageThePrintDialogChose) {
             EXPECT_NE(page.Find(word), nullptr) << word;
         EXPECT_EQ(page.Find("Update:"), nullptr);
         // The footer at the page's bottom, below the rows.
-        const PdfWord *footer = page.Find("Page"), *lastRow = page.Find("XOM"),
-                      *lastColumn = page.Find("S&amp;P");
+        const uitest::PdfWord *footer = page.Find("Page"), *lastRow = page.Find("XOM"),
+                              *lastColumn = page.Find("S&amp;P");
         ASSERT_TRUE(footer && lastRow && lastColumn);
         EXPECT_GT(footer->yMin, page.height * 0.85);
         EXPECT_GT(footer->yMin, lastRow->yMax);
