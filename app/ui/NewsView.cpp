@@ -5,6 +5,7 @@
 #include "app/ui/AlertsBoard.h"
 #include "platform/base/Prompt.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/PrintJob.h"
 #include "quotes/FeedSocket.h"
 #include "quotes/QuoteHub.h"
 
@@ -223,8 +224,10 @@ CNewsFrame::CNewsFrame(CNewsView* view, const wxPoint& at, const wxSize& size, c
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanStep(-1)); }, kIdNext);
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) {
         wxHtmlEasyPrinting printing("Story", this);
-        // The toolkit's HTML printing runs its own print dialog; a job that
-        // fails is told like every other print.
+        // The job starts from the application's page setup, as every other;
+        // the toolkit's HTML printing runs its own print dialog, and a job
+        // that fails is told like every other print.
+        *printing.GetPrintData() = pv::ui::ApplicationPrintData();
         if (!printing.PrintText(pv::ui::FromCp(m_page)) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
             pv::MessageBox("Unable to print the story", pv::MB_OK | pv::MB_ICONEXCLAMATION);
     }, kIdPrint);

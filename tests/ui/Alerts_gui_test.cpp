@@ -13,6 +13,7 @@
 #include "support/StandinSession.h"
 #include "support/WxTestEnv.h"
 #include "support/DialogChecks.h"
+#include "support/PdfPrintJob.h"
 #include "tests/tapeline/gui/WatchWindows.h"
 
 #include "shell/KestroApp.h"
@@ -500,6 +501,19 @@ TEST_F(NewsFeedGui, HeadlinesAndStoriesFromTheFeed) {
     EXPECT_TRUE(story->GetTools()->GetToolEnabled(CNewsFrame::kIdPrevious));
     // The whole story window with its toolbar.
     SaveScreenOf(story, "news-story");
+    // Print on the toolbar: the print dialog starts from the application's
+    // page setup (A4 landscape here), and the story prints on that page.
+    {
+        uitest::PdfPrintJob job(profile.Folder() + "/story.pdf", wxPAPER_A4, wxLANDSCAPE);
+        GtkWidget* print = uitest::ToolButton(story->GetTools()->GetHandle(), "Print");
+        ASSERT_NE(print, nullptr);
+        uitest::ClickWidget(print);
+        const uitest::PdfPage page = job.Printed("20000");
+        ASSERT_NE(page.Find("20000"), nullptr) << "dialog seen " << job.DialogSeen();
+        EXPECT_NEAR(page.width, 841.9, 1);
+        EXPECT_NEAR(page.height, 595.3, 1);
+        EXPECT_EQ(page.WordsAtTheEdge(uitest::kPrintableEdge), "");
+    }
     story->Step(+1);
     ASSERT_TRUE(uitest::PumpUntil([&] { return story->PageText().find("Story 20001") != std::string::npos; }, 10000));
     EXPECT_EQ(story->m_index, 1);

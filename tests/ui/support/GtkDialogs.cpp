@@ -6,28 +6,44 @@
 #include <wx/uiaction.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace uitest {
 
 namespace {
 
-struct NamedSearch {
-    const char* name;
-    GtkWidget* found;
+// The first widget below a root that `match` takes, depth first.
+struct GtkWidgetSearch {
+    std::function<bool(GtkWidget*)> match;
+    GtkWidget* found = nullptr;
 };
 
-void FindNamed(GtkWidget* widget, gpointer data) {
-    auto* search = static_cast<NamedSearch*>(data);
+void FindGtkWidget(GtkWidget* widget, gpointer data) {
+    auto* search = static_cast<GtkWidgetSearch*>(data);
     if (search->found) return;
-    const char* name = GTK_IS_BUILDABLE(widget) ? gtk_buildable_get_name(GTK_BUILDABLE(widget)) : nullptr;
-    if (name && std::strcmp(name, search->name) == 0) {
+    if (search->match(widget)) {
         search->found = widget;
         return;
     }
-    if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), FindNamed, data);
+    if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), FindGtkWidget, data);
+}
+
+GtkWidget* FirstGtkWidgetBelow(GtkWidget* root, std::function<bool(GtkWidget*)> match) {
+    GtkWidgetSearch search{std::move(match)};
+    if (root && GTK_IS_CONTAINER(root)) gtk_container_forall(GTK_CONTAINER(root), FindGtkWidget, &search);
+    return search.found;
 }
 
 } // namespace
+
+GtkWidget* ToolButton(GtkWidget* root, const char* label) {
+    return FirstGtkWidgetBelow(root, [label](GtkWidget* widget) {
+        const char* shown =
+            GTK_IS_TOOL_BUTTON(widget) ? gtk_tool_button_get_label(GTK_TOOL_BUTTON(widget)) : nullptr;
+        return shown && std::strcmp(shown, label) == 0;
+    });
+}
 
 GtkWidget* ShownGtkDialog(const char* typeName) {
     GtkWidget* found = nullptr;
@@ -41,9 +57,11 @@ GtkWidget* ShownGtkDialog(const char* typeName) {
 }
 
 GtkWidget* NamedChild(GtkWidget* root, const char* name) {
-    NamedSearch search{name, nullptr};
-    gtk_container_forall(GTK_CONTAINER(root), FindNamed, &search);
-    return search.found;
+    return FirstGtkWidgetBelow(root, [name](GtkWidget* widget) {
+        const char* named =
+            GTK_IS_BUILDABLE(widget) ? gtk_buildable_get_name(GTK_BUILDABLE(widget)) : nullptr;
+        return named && std::strcmp(named, name) == 0;
+    });
 }
 
 GtkWidget* ResponseButton(GtkWidget* dialog, int response) {

@@ -15,6 +15,8 @@ namespace uitest {
 GtkWidget* ShownGtkDialog(const char* typeName);
 // The child of a dialog that its template names ("landscape_radio").
 GtkWidget* NamedChild(GtkWidget* root, const char* name);
+// The tool button under `root` (a toolbar's widget) that shows `label`.
+GtkWidget* ToolButton(GtkWidget* root, const char* label);
 // The button of a GTK dialog that gives `response` (GTK_RESPONSE_OK...).
 GtkWidget* ResponseButton(GtkWidget* dialog, int response);
 // A click in the middle of a shown widget, through the display.
