@@ -97,16 +97,49 @@ bool OpenManagedFrameMenu(const wxAuiFloatingFrame& floating, const wxKeyEvent& 
     return opened;
 }
 
+// A view given its overlay indicators back, once the toolkit has laid it out
+// again: it hears of the room the scroll bars leave (the toolkit tells a
+// window of a client size only when it differs from the one it allocated
+// last, which it may already have been told of before the view was laid
+// out at its size with plain scroll bars).
+void LayOutOnceAllocated(GtkWidget* widget, GdkRectangle*, gpointer data) {
+    const wxWeakRef<wxWindow> view = *static_cast<wxWeakRef<wxWindow>*>(data);
+    // (Frees `data`.)
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(LayOutOnceAllocated), data);
+    RunAtLaterTurn([view] {
+        if (view) view->SendSizeEvent();
+    });
+}
+
 // Gives a parked view its overlay scroll indicators back once it shows again
-// (tried for a while; a view that never shows keeps plain scroll bars).
+// (tried for a while; a view that never shows keeps plain scroll bars): once
+// its widget is mapped, so that the toolkit lays it out again at once. A
+// quote monitor that a start detaches before its main window shows, given
+// its indicators before, kept the smaller size it had been laid out at with
+// plain scroll bars, black below it.
 void RestoreWhenShown(wxWeakRef<wxWindow> window, int tries) {
     if (!window) return;
-    if (!window->IsShownOnScreen()) {
+    GtkWidget* widget = window->GetHandle();
+    if (!widget || !GTK_IS_SCROLLED_WINDOW(widget)) return;
+    if (!window->IsShownOnScreen() || !gtk_widget_get_mapped(widget)) {
         if (tries > 0) RunAtLaterTurn([window, tries] { RestoreWhenShown(window, tries - 1); });
         return;
     }
-    if (GtkWidget* widget = window->GetHandle(); widget && GTK_IS_SCROLLED_WINDOW(widget))
-        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), TRUE);
+    if (gtk_scrolled_window_get_overlay_scrolling(GTK_SCROLLED_WINDOW(widget))) return;
+    g_signal_connect_data(
+        widget, "size-allocate", G_CALLBACK(LayOutOnceAllocated), new wxWeakRef<wxWindow>(window.get()),
+        [](gpointer data, GClosure*) { delete static_cast<wxWeakRef<wxWindow>*>(data); }, GConnectFlags(0));
+    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), TRUE);
+}
+
+// A parked view mapped in its new place: the tries above start from here
+// (its window may show long after the move: at a start, a bar detached
+// again shows with the main window).
+void RestoreOnceMapped(GtkWidget* widget, gpointer data) {
+    const wxWeakRef<wxWindow> view = *static_cast<wxWeakRef<wxWindow>*>(data);
+    // (Frees `data`.)
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(RestoreOnceMapped), data);
+    RunAtLaterTurn([view] { RestoreWhenShown(view, 200); });
 }
 
 } // namespace
@@ -119,6 +152,10 @@ void ParkScrolledViews(wxWindow* window) {
         gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
         // From a later turn: the move itself runs on from here.
         RunAtLaterTurn([view = wxWeakRef<wxWindow>(window)] { RestoreWhenShown(view, 200); });
+        g_signal_connect_data(
+            widget, "map", G_CALLBACK(RestoreOnceMapped), new wxWeakRef<wxWindow>(window),
+            [](gpointer data, GClosure*) { delete static_cast<wxWeakRef<wxWindow>*>(data); },
+            GConnectFlags(0));
     }
     for (wxWindow* child : window->GetChildren())
         if (!child->IsTopLevel()) ParkScrolledViews(child);
