@@ -40,6 +40,10 @@ void SaveFrameSettingsAtClose(CKestroConfig& config, const FRAME_PLACEMENT& plac
     config.SetMainWindowPlacement(placement.left, placement.top, placement.width, placement.height,
                                   placement.maximized);
     config.SaveMruSymbols();
+    // The eight default templates hold the panes' shares a chart window's
+    // bars were dragged to, and the panes' views and time frames, for the
+    // next chart of each frame type.
+    config.SaveDefaultChartTemplates();
     config.SaveChartTemplates();
     config.WriteProfileInt("Chart Templates", "Current Layout", config.m_currentLayout);
     config.WriteProfileString("Chart Templates", "Current Layout Name", config.m_currentLayoutName);

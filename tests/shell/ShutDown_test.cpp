@@ -115,9 +115,12 @@ TEST_F(ShutDownSettings, WrittenToTheProfileAtClose) {
     config.m_currentLayoutName = "Two Charts";
     config.AddMruSymbol("IBM");
     config.AddMruSymbol("MSFT");
+    // A chart window of the "1x1 h" type whose bar was dragged.
+    config.m_defaultTemplates[2].m_pct1 = 0.62f;
 
     NEWS_PLACEMENT news;
     SaveFrameSettingsAtClose(config, FRAME_PLACEMENT{10, 20, 900, 700, 0}, news);
+    EXPECT_EQ(Get("Chart Default Template 3", "Pct 1"), "0.62");
     EXPECT_EQ(Get("Settings", "Window x"), "10");
     EXPECT_EQ(Get("Settings", "Window height"), "700");
     EXPECT_EQ(Get("Settings", "Maximized state"), "0");
