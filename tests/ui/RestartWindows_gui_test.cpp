@@ -104,18 +104,33 @@ protected:
     static wxPoint SheetCell(const wxRect& box, int x, int sheetRow) {
         return box.GetPosition() + wxPoint(x, kSheetTop + kHeaderHeight + (sheetRow - 1) * kRowHeight + 10);
     }
-    // What the sheet shows of its column headers and of the rows 3 and 4
+    // The columns of its TOTALS row from the window's left edge (the Name
+    // column widened to 240 pixels): the totals that follow the quotes (Mkt
+    // Val to % Net (1 Dy)) between kQuotesFrom and kCostsFrom, then the costs'
+    // (Shr Cost, Addtl Cost, Total Cost) to kCostsTo.
+    static constexpr int kQuotesFrom = 4 + 64 + 240 + 70 + 80 + 75,
+                         kCostsFrom = kQuotesFrom + 95 + 90 + 85 + 90 + 100,
+                         kCostsTo = kCostsFrom + 80 + 85 + 95;
+    // What the sheet shows of its column headers, of the rows 3 and 4
     // (their symbol, name and shares: the prices and the columns computed
-    // from them follow the quotes).
+    // from them follow the quotes) and of its TOTALS row (its label and the
+    // totals of the costs, a few pixels off the quotes' columns on each
+    // side, where their totals show).
     static wxImage SheetPicture(const wxRect& box) {
         const wxImage screen = uitest::ScreenImage();
-        wxImage picture(box.width - 10, kHeaderHeight + 2 * kRowHeight);
+        wxImage picture(box.width - 10, kHeaderHeight + 3 * kRowHeight);
         if (!screen.IsOk()) return wxImage();
         picture.Paste(screen.GetSubImage(wxRect(box.x + 4, box.y + kSheetTop, box.width - 10, kHeaderHeight)),
                       0, 0);
         picture.Paste(screen.GetSubImage(wxRect(box.x + 4, box.y + kSheetTop + kHeaderHeight + 2 * kRowHeight,
                                                 370, 2 * kRowHeight)),
                       0, kHeaderHeight);
+        const int totals = box.y + kSheetTop + kHeaderHeight;
+        picture.Paste(screen.GetSubImage(wxRect(box.x + 4, totals, kQuotesFrom - 8, kRowHeight)), 0,
+                      kHeaderHeight + 2 * kRowHeight);
+        picture.Paste(
+            screen.GetSubImage(wxRect(box.x + kCostsFrom + 4, totals, kCostsTo - kCostsFrom, kRowHeight)),
+            kQuotesFrom - 8, kHeaderHeight + 2 * kRowHeight);
         return picture;
     }
 
@@ -186,10 +201,11 @@ protected:
 // the Name column widened by a drag of its header's edge, and the sheet
 // saved through its pop-up menu's Save > File under a typed name. After a
 // new start the window is there again at its place, with the same rows in
-// the same columns.
+// the same columns and the same totals of the costs. (The window takes the
+// screen's width: the costs are the sheet's last columns but three.)
 TEST_F(RestartWindowsPeer, PositionSheetComesBack) {
     ASSERT_TRUE(Start());
-    const wxRect box(250, 100, 950, 400);
+    const wxRect box(0, 100, 1280, 400);
     ASSERT_TRUE(DetachPositionSheet(box));
     // The picture of the sheet without the strip at its right edge, where
     // the display's overlay scroll bar shows and fades again as the pointer
@@ -294,6 +310,7 @@ TEST_F(RestartWindowsPeer, PositionSheetComesBack) {
         15000))
         << Differences(shown, made);
     uitest::SaveImageBox(made, wxRect(made.GetSize()), "restart-position-made");
+    uitest::SaveScreenBox(box, "restart-position-window");
     uitest::SaveImageBox(shown, wxRect(shown.GetSize()), "restart-position-shown");
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     EXPECT_EQ(SettingsChanges(saved, SettingsNow()), "");
