@@ -19,7 +19,10 @@
 //     it (a setting the new start did not read, or read wrongly, is written
 //     back changed);
 //   - what shows: the windows a user left floating or detached are there
-//     again at their places.
+//     again at their places, and show what they showed before File > Exit
+//     (a quote monitor's cells, their widths, headings and symbols, and its
+//     bar's width and tab strip; a chart window's panes), read on the
+//     screen where the market cannot change it.
 // The rows share their restarts: one session makes every row's thing, the
 // next ones only start and exit.
 #include "support/ProgramProcess.h"
@@ -508,20 +511,25 @@ protected:
                 edges.push_back(x);
         return edges;
     }
-    // (The pointer rests on the grid's empty part: a tool tip of the bar
-    // where the keys were typed would cover the headers.)
-    std::vector<int> SettledEdges() {
-        PointerTo(wxPoint(640, 450));
-        std::vector<int> last, now;
+    // What `read` gives once two reads a moment apart agree (the last read
+    // when they never did within `ms`).
+    template <typename T> static T SettledRead(const std::function<T()>& read, int ms = 30000) {
+        T last, now;
         int reads = 0;
         uitest::PumpUntil(
             [&] {
                 last = now;
-                now = HeaderEdges();
+                now = read();
                 return !uitest::PumpUntil([] { return false; }, 300) && ++reads > 1 && now == last;
             },
-            30000);
+            ms);
         return now;
+    }
+    // (The pointer rests on the grid's empty part: a tool tip of the bar
+    // where the keys were typed would cover the headers.)
+    std::vector<int> SettledEdges() {
+        PointerTo(wxPoint(640, 450));
+        return SettledRead<std::vector<int>>([this] { return HeaderEdges(); });
     }
     static std::vector<int> Widths(const std::vector<int>& edges) {
         std::vector<int> widths;
@@ -594,6 +602,230 @@ protected:
         if (!ChooseReport(true)) return wxImage();
         return ReportPicture();
     }
+    // What a quote monitor shows, read on the screen from a point of its
+    // black (`seed`, in a row without symbols): its window (the grey column
+    // at its left edge, from its top to its bottom); the grid lines in the
+    // seed's row (where each run of lines and edges starts, from the
+    // window's left edge: the cells' widths); its headings (the grey band
+    // above its cells) as shown; the symbol field of each column, its rows
+    // read as bright or dark (the quote's colours follow the market, and so
+    // do the prices right of the symbol; the alert flags left of it follow
+    // the alarms); and, for a docked monitor, the tab strip below it. The
+    // monitor paints in its own colours: the window's grey, its cells'
+    // black, their edges' darker grey and white.
+    struct MonitorShown {
+        wxRect window;
+        std::vector<int> lines;
+        wxImage headings, symbols, strip;
+        static bool Same(const wxImage& a, const wxImage& b) {
+            return (!a.IsOk() && !b.IsOk()) || Differences(a, b) == 0;
+        }
+        bool operator==(const MonitorShown& o) const {
+            return window == o.window && lines == o.lines && Same(headings, o.headings) &&
+                   Same(symbols, o.symbols) && Same(strip, o.strip);
+        }
+        std::string Text() const {
+            std::string text = "window " + std::to_string(window.x) + "," + std::to_string(window.y) + " " +
+                               std::to_string(window.width) + "x" + std::to_string(window.height) + ", lines";
+            for (int x : lines)
+                text += " " + std::to_string(x);
+            // The rows of the first column's symbols: their pitch.
+            text += ", symbol rows";
+            for (int y = 0; symbols.IsOk() && y < symbols.GetHeight(); ++y) {
+                bool lit = false, above = false;
+                for (int x = 0; x < kSymbolField; ++x) {
+                    lit = lit || symbols.GetRed(x, y) != 0;
+                    above = above || (y > 0 && symbols.GetRed(x, y - 1) != 0);
+                }
+                if (lit && !above) text += " " + std::to_string(y);
+            }
+            return text + ", headings " + std::to_string(headings.IsOk() ? headings.GetHeight() : 0) +
+                   " rows";
+        }
+    };
+    // A cell's symbol field from its left edge (past its edge, its inset and
+    // the alert flags), and the part of it a symbol of the table fills.
+    static constexpr int kSymbolFrom = 31, kSymbolField = 48, kStripHeight = 24;
+    // (Read in parts, the seed's row, the window's left column, then the
+    // window: a capture of the whole screen costs a loaded machine too long
+    // for two reads a moment apart to agree.)
+    static MonitorShown MonitorShows(const wxPoint& seed, bool withStrip) {
+        MonitorShown shown;
+        const wxRect screen = uitest::ScreenBox();
+        const auto grey = [](const wxImage& image, int x, int y, int level) {
+            if (!image.IsOk() || x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight())
+                return false;
+            const unsigned char* p =
+                image.GetData() + (static_cast<std::size_t>(y) * image.GetWidth() + x) * 3;
+            return p[0] == level && p[1] == level && p[2] == level;
+        };
+        const auto own = [&](const wxImage& image, int x, int y) {
+            return grey(image, x, y, 0) || grey(image, x, y, 128) || grey(image, x, y, 192) ||
+                   grey(image, x, y, 255);
+        };
+        const wxImage row = uitest::ScreenImage(wxRect(screen.x, seed.y, screen.width, 1));
+        if (!grey(row, seed.x, 0, 0)) return shown;
+        int left = seed.x, right = seed.x;
+        while (own(row, left - 1, 0))
+            --left;
+        while (own(row, right + 1, 0))
+            ++right;
+        const wxImage column = uitest::ScreenImage(wxRect(left, screen.y, 1, screen.height));
+        if (!grey(column, 0, seed.y, 192)) return shown;
+        int top = seed.y, bottom = seed.y;
+        while (grey(column, 0, top - 1, 192))
+            --top;
+        while (grey(column, 0, bottom + 1, 192))
+            ++bottom;
+        shown.window = wxRect(wxPoint(left, top), wxPoint(right, bottom));
+        const wxImage image = uitest::ScreenImage(wxRect(
+            shown.window.GetPosition(), shown.window.GetSize() + wxSize(0, withStrip ? kStripHeight : 0)));
+        if (!image.IsOk() || image.GetHeight() <= bottom - top) return MonitorShown();
+        // The window's columns from here on, its rows from its top.
+        const int width = shown.window.width, height = shown.window.height, at = seed.y - top;
+        std::vector<int> cellLefts;
+        for (int x = 1; x < width; ++x) {
+            if (!grey(image, x, at, 0) && grey(image, x - 1, at, 0)) shown.lines.push_back(x);
+            if (grey(image, x, at, 128)) cellLefts.push_back(x);
+        }
+        // The cells start below the headings' grey (in a column of the first
+        // cell left of its symbol and its headings).
+        int cells = 0;
+        while (cells < height && grey(image, kSymbolFrom - 4, cells, 192))
+            ++cells;
+        if (cells > 0) shown.headings = image.GetSubImage(wxRect(0, 0, width, cells));
+        shown.symbols = wxImage(kSymbolField * std::max<int>(1, cellLefts.size()), height - cells);
+        unsigned char* out = shown.symbols.GetData();
+        for (std::size_t i = 0; i < cellLefts.size(); ++i)
+            for (int y = cells; y < height; ++y)
+                for (int x = 0; x < kSymbolField; ++x) {
+                    const int from = cellLefts[i] + kSymbolFrom + x;
+                    const bool bright =
+                        from < width && std::max({image.GetRed(from, y), image.GetGreen(from, y),
+                                                  image.GetBlue(from, y)}) > 100;
+                    const unsigned char v = bright ? 255 : 0;
+                    unsigned char* o = out + (static_cast<std::size_t>(y - cells) * shown.symbols.GetWidth() +
+                                              i * kSymbolField + x) *
+                                                 3;
+                    o[0] = o[1] = o[2] = v;
+                }
+        if (withStrip) shown.strip = image.GetSubImage(wxRect(0, height, width, image.GetHeight() - height));
+        return shown;
+    }
+    // What the monitor shows once two reads a moment apart agree (a trade
+    // blinks its cell), the pointer at `away` (a cell's tip would cover it).
+    MonitorShown SettledMonitor(const wxPoint& seed, bool withStrip, const wxPoint& away) {
+        PointerTo(away);
+        MonitorShown last, now;
+        uitest::PumpUntil(
+            [&] {
+                last = now;
+                now = MonitorShows(seed, withStrip);
+                return !uitest::PumpUntil([] { return false; }, 300) && now == last && !now.window.IsEmpty();
+            },
+            10000);
+        return now;
+    }
+    // The quote monitor's Properties (its pop-up menu's last item) on the
+    // monitor docked at the main window's left edge: "Field Headings"
+    // checked on General, and on Fields the next entry of the Quote Format
+    // list ("Sym, Last, Chg, %Chg" after the first monitor's "Sym, Last,
+    // Chg, Vol"), OK. The controls are clicked at their places from the
+    // sheet's corner.
+    static constexpr const char* kMonitorSheet = "Quote Monitor Properties";
+    const wxPoint kFieldHeadings{28, 417}, kQuoteFormat{300, 67};
+    ::testing::AssertionResult ChangeMonitorFormat() {
+        if (!MonitorMenu("", 1, false, [&] { return Shows(kMonitorSheet); }))
+            return ::testing::AssertionFailure() << "no sheet: " << Titles() << menuHeights;
+        const wxRect box = BoxOf(kMonitorSheet);
+        const wxRect check(box.GetPosition() + kFieldHeadings - wxPoint(8, 8), wxSize(16, 16));
+        const wxRect tabs(box.x, box.y, box.width, 50);
+        const wxImage unchecked = Settled(check), general = Settled(tabs);
+        PointerTo(check.GetPosition() + wxPoint(8, 8));
+        sim.MouseClick();
+        if (!uitest::PumpUntil([&] { return Differences(uitest::ScreenImage(check), unchecked) > 0; }, 10000))
+            return ::testing::AssertionFailure() << "Field Headings stayed unchecked";
+        OverDialog(kMonitorSheet);
+        Key(WXK_PAGEDOWN, wxMOD_CONTROL);
+        if (!uitest::PumpUntil([&] { return Differences(uitest::ScreenImage(tabs), general) > 0; }, 10000))
+            return ::testing::AssertionFailure() << "no Fields page";
+        // The list opened by a click (given again while it did not open),
+        // its next entry chosen with the keys.
+        const wxRect format(box.GetPosition() + kQuoteFormat - wxPoint(150, 12), wxSize(300, 24));
+        const wxImage first = Settled(format);
+        const auto changed = [&] { return Differences(uitest::ScreenImage(format), first) > 0; };
+        for (int tries = 0; tries < 3 && !changed(); ++tries) {
+            PointerTo(box.GetPosition() + kQuoteFormat);
+            sim.MouseClick();
+            if (!uitest::PumpUntil(MenuShows, 5000)) continue;
+            uitest::PumpUntil([] { return false; }, 300);
+            Key(WXK_DOWN);
+            Key(WXK_RETURN);
+            uitest::PumpUntil([&] { return !MenuShows() && changed(); }, 5000);
+        }
+        uitest::SaveScreenBox(box, "restart-monitor-format");
+        if (!changed()) return ::testing::AssertionFailure() << "the Quote Format stayed";
+        OverDialog(kMonitorSheet);
+        Key('o', wxMOD_ALT);
+        if (!WaitGone(kMonitorSheet)) return ::testing::AssertionFailure() << "the sheet stays";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The bars between the panes of a chart window split one over the
+    // other (a chart opened alone takes the main window's middle): the tops
+    // of the white runs that cross its panes whole, read at their left
+    // edge, middle and right edge, below its scaling bar and above its
+    // frame's lower edge.
+    std::vector<int> ChartBars() const {
+        const wxRect main = Main();
+        const int top = main.y + main.height * 20 / 100, height = main.height * 55 / 100;
+        std::vector<wxImage> columns;
+        for (int x : {main.width * 20 / 100, main.width * 55 / 100, main.width * 95 / 100})
+            columns.push_back(uitest::ScreenImage(wxRect(main.x + x, top, 1, height)));
+        const auto white = [&](int y) {
+            for (const wxImage& c : columns)
+                if (!c.IsOk() || y >= c.GetHeight() || c.GetRed(0, y) != 255 || c.GetGreen(0, y) != 255 ||
+                    c.GetBlue(0, y) != 255)
+                    return false;
+            return true;
+        };
+        std::vector<int> bars;
+        for (int y = 0; y < height; ++y)
+            if (white(y) && (y == 0 || !white(y - 1))) bars.push_back(top + y);
+        return bars;
+    }
+    std::vector<int> SettledBars() const {
+        return SettledRead<std::vector<int>>([this] { return ChartBars(); });
+    }
+    // The chart window's frame type: the Chart menu's title clicked (its
+    // letter is Create's too), Chart Layout > Frame Type and its entry
+    // `downs` below "Simple" chosen with the keys. True once as many bars
+    // between panes show as the type has (one for "1x1 h", 2 down; none
+    // for "Simple").
+    const wxPoint kChartMenuTitle{212, 12};
+    ::testing::AssertionResult ChooseFrameType(int downs, std::size_t bars) {
+        for (int tries = 0; tries < 3; ++tries) {
+            PointerTo(Main().GetPosition() + kChartMenuTitle);
+            sim.MouseClick();
+            if (!uitest::PumpUntil(MenuShows, 10000)) continue;
+            uitest::PumpUntil([] { return false; }, 300);
+            for (int i = 0; i < 3; ++i)
+                Key(WXK_DOWN);
+            for (int i = 0; i < 2; ++i) {
+                const wxRect menu = uitest::TopPopupBox();
+                Key(WXK_RIGHT);
+                uitest::PumpUntil([&] { return uitest::TopPopupBox() != menu; }, 2000);
+            }
+            for (int i = 0; i < downs; ++i)
+                Key(WXK_DOWN);
+            Key(WXK_RETURN);
+            if (uitest::PumpUntil([&] { return !MenuShows() && ChartBars().size() == bars; }, 30000))
+                return ::testing::AssertionSuccess();
+            CloseMenus();
+        }
+        return ::testing::AssertionFailure() << "bars between panes: " << EdgesText(ChartBars());
+    }
+
     int quoteMenuHeight = 0; // the height of a quote monitor's pop-up menu
     std::string menuHeights;
 };
@@ -641,6 +873,15 @@ TEST_F(RestartPeer, WindowsComeBackAtTheirPlaces) {
     ASSERT_FALSE(third.empty()) << Titles() << menuHeights;
     monitors.emplace_back(third, wxRect(120, 420, 360, 220));
     ASSERT_TRUE(place(third, monitors[1].second)) << third;
+    // What each detached monitor shows (read in a row of its cells, the
+    // pointer over the empty workspace).
+    const wxPoint away = mainBox.GetPosition() + wxPoint(260, 170);
+    const auto seedOf = [](const wxRect& box) { return box.GetPosition() + wxPoint(30, box.height * 2 / 3); };
+    std::vector<MonitorShown> shown;
+    for (const auto& [monitor, box] : monitors) {
+        shown.push_back(SettledMonitor(seedOf(box), false, away));
+        ASSERT_FALSE(shown.back().window.IsEmpty()) << monitor;
+    }
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     const Settings made = SettingsNow();
     const auto madeFiles = DocumentsNow();
@@ -663,6 +904,16 @@ TEST_F(RestartPeer, WindowsComeBackAtTheirPlaces) {
     EXPECT_EQ(Main(), mainBox);
     for (const auto& [monitor, box] : monitors)
         EXPECT_EQ(BoxOf(monitor), box) << monitor << ": " << Titles();
+    // Each shows what it showed.
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const wxRect& box = monitors[i].second;
+        MonitorShown again;
+        EXPECT_TRUE(uitest::PumpUntil(
+            [&] { return (again = SettledMonitor(seedOf(box), false, away)) == shown[i]; }, 30000))
+            << monitors[i].first << " before File > Exit: " << shown[i].Text()
+            << "\nafter the new start: " << again.Text();
+        uitest::SaveScreenBox(box, i == 0 ? "restart-detached-1" : "restart-detached-2");
+    }
     std::cerr << "closed\n";
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     std::cerr << "exited\n";
@@ -707,7 +958,9 @@ TEST_F(RestartPeer, SettingsAndDocumentsComeBack) {
 // as the active list and saved on the server (File > Save > List). After a
 // new start the file imported into the editor exports the same file again,
 // and the server list loaded in the document manager exports the same
-// symbols and title.
+// symbols and title. The quote monitor the symbols were typed into, its bar
+// made wider and its format changed in its Properties (field headings, a
+// wider quote format), shows the same after the new start.
 TEST_F(RestartPeer, ListsComeBack) {
     ASSERT_TRUE(Start());
     CopyText("trib\najz\nzel\n");
@@ -787,6 +1040,37 @@ TEST_F(RestartPeer, ListsComeBack) {
     // Delete only deleted: it opened no editor over the emptied cell.
     EXPECT_LT(WhiteTop(column, top, true), 0);
     ASSERT_TRUE(ExportMonitor("rowmon.lst")) << Titles();
+    // The bar made wider by a drag of its edge (the sash between the docked
+    // bars and the workspace), so that more than one column of cells shows
+    // with its tab strip whole; then the monitor's Properties: field
+    // headings, a wider quote format. Its first cell made active by a
+    // click, as a new start has it. It is read in a row without symbols,
+    // the pointer over the empty workspace.
+    const wxRect main = Main();
+    const wxPoint seed = main.GetPosition() + wxPoint(30, main.height * 6 / 10);
+    const wxPoint away = main.GetPosition() + wxPoint(main.width * 3 / 4, main.height / 3);
+    const MonitorShown narrow = SettledMonitor(seed, true, away);
+    ASSERT_FALSE(narrow.window.IsEmpty()) << narrow.Text();
+    ASSERT_TRUE(DragUntil(
+        [&]() -> std::optional<wxPoint> {
+            const MonitorShown now = MonitorShows(seed, false);
+            if (now.window.IsEmpty()) return std::nullopt;
+            return wxPoint(now.window.GetRight() + 4, seed.y);
+        },
+        wxPoint(narrow.window.GetRight() + 404, seed.y),
+        [&] { return MonitorShows(seed, false).window.width > narrow.window.width + 300; }))
+        << MonitorShows(seed, false).Text();
+    const MonitorShown wide = SettledMonitor(seed, true, away);
+    ASSERT_TRUE(ChangeMonitorFormat());
+    MonitorShown arranged;
+    ASSERT_TRUE(uitest::PumpUntil(
+        [&] { return (arranged = SettledMonitor(seed, true, away)).headings.IsOk(); }, 10000))
+        << arranged.Text();
+    PointerTo(arranged.window.GetPosition() + wxPoint(kSymbolFrom + 20, arranged.headings.GetHeight() + 8));
+    sim.MouseClick();
+    uitest::Pump(3);
+    arranged = SettledMonitor(seed, true, away);
+    ASSERT_NE(arranged.lines, wide.lines) << "the cells kept their widths: " << arranged.Text();
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     const Settings made = SettingsNow();
     auto madeFiles = DocumentsNow();
@@ -795,6 +1079,18 @@ TEST_F(RestartPeer, ListsComeBack) {
     EXPECT_EQ(madeFiles["Documents/Kestro/rowmon.lst"], "KALF\r\nOLBE\r\n");
 
     ASSERT_TRUE(Start());
+    // The monitor shows what it showed: the bar's width, its cells' widths,
+    // its headings and symbols, its tab strip.
+    MonitorShown again;
+    EXPECT_TRUE(
+        uitest::PumpUntil([&] { return (again = SettledMonitor(seed, true, away)) == arranged; }, 30000))
+        << "before File > Exit: " << arranged.Text() << "\nafter the new start: " << again.Text()
+        << "\nheadings differ in " << Differences(again.headings, arranged.headings) << ", symbols in "
+        << Differences(again.symbols, arranged.symbols) << ", the tab strip in "
+        << Differences(again.strip, arranged.strip);
+    uitest::SaveScreenBox(
+        wxRect(again.window.GetPosition(), again.window.GetSize() + wxSize(0, kStripHeight)),
+        "restart-monitor-shown");
     // The local list: imported and exported again.
     ASSERT_TRUE(OpenDialog('e', "l", kListEditor)) << Titles();
     ClickListEditor(kListImport);
@@ -1187,8 +1483,11 @@ TEST_F(RestartPeer, QuickButtonComesBack) {
 // the Indicators page, and on Chart Items a new item of the price pane
 // drawing it (its indicator chosen last in the list), OK; the chart shows
 // the study; the macro saved under a name of the user's (File > Save >
-// Chart Macro). After a new start the same chart shows the study again,
-// and File > Exit leaves the macro file and every setting as they were.
+// Chart Macro). The chart window split into two panes (Chart Layout >
+// Frame Type > "1x1 h") and the bar between them dragged, then made one
+// pane again. After a new start the same chart shows the study again, split
+// again its bar shows where it was left, and File > Exit leaves the macro
+// file and every setting as they were.
 TEST_F(RestartPeer, StudyOnChartComesBack) {
     ASSERT_TRUE(Start());
     const wxRect mainBox(0, 0, 1100, 800);
@@ -1216,6 +1515,26 @@ TEST_F(RestartPeer, StudyOnChartComesBack) {
     ASSERT_TRUE(WaitGone(kMacroSheet)) << Titles();
     // The chart shows the study.
     ASSERT_TRUE(uitest::PumpUntil([&] { return Differences(ChartPicture(), plain) > 0; }, 120000));
+    // The window split into two panes, one over the other, and the bar
+    // between them dragged down: the panes' share is the next chart's of
+    // that type, also after a new start. Then the window is made one pane
+    // again (the type the next chart opens with: the study compared below).
+    ASSERT_TRUE(ChooseFrameType(2, 1)) << Titles();
+    const int barX = Main().x + Main().width / 2, halves = SettledBars().at(0);
+    ASSERT_TRUE(DragUntil(
+        [&]() -> std::optional<wxPoint> {
+            const std::vector<int> bars = ChartBars();
+            if (bars.size() != 1u) return std::nullopt;
+            return wxPoint(barX, bars[0] + 2);
+        },
+        wxPoint(barX, halves + 102),
+        [&] {
+            const std::vector<int> bars = ChartBars();
+            return bars.size() == 1u && bars[0] > halves + 60;
+        }))
+        << EdgesText(ChartBars());
+    const std::vector<int> bars = SettledBars();
+    ASSERT_TRUE(ChooseFrameType(0, 0)) << Titles();
     const wxImage studied = SettledChart();
     uitest::SaveImageBox(uitest::ScreenImage(), Main(), "restart-study");
     ASSERT_TRUE(Menu('f', "sm")) << Titles();
@@ -1238,6 +1557,15 @@ TEST_F(RestartPeer, StudyOnChartComesBack) {
         120000))
         << Differences(shown, studied) << " of " << studied.GetWidth() * studied.GetHeight() * 3 << ": "
         << Titles();
+    // Split again, the bar where it was left (the settings keep a share in
+    // hundredths: a pixel or two off).
+    ASSERT_TRUE(ChooseFrameType(2, 1)) << Titles();
+    std::vector<int> barsAgain;
+    EXPECT_TRUE(uitest::PumpUntil(
+        [&] { return (barsAgain = SettledBars()).size() == 1u && std::abs(barsAgain[0] - bars[0]) <= 4; },
+        30000))
+        << EdgesText(barsAgain) << "/ " << EdgesText(bars);
+    ASSERT_TRUE(ChooseFrameType(0, 0)) << Titles();
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     EXPECT_EQ(SettingsChanges(made, SettingsNow()), "");
     EXPECT_EQ(FileChanges(madeFiles, DocumentsNow()), "");
