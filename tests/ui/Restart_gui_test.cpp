@@ -712,6 +712,14 @@ protected:
         if (withStrip) shown.strip = image.GetSubImage(wxRect(0, height, width, image.GetHeight() - height));
         return shown;
     }
+    // Whether a monitor's first cell is its active one: the white frame's
+    // top edge crosses the first column's symbol field above its symbol.
+    static bool FirstCellActive(const MonitorShown& shown) {
+        for (int y = 0; shown.symbols.IsOk() && y < std::min(3, shown.symbols.GetHeight()); ++y)
+            for (int x = 0; x < kSymbolField; ++x)
+                if (shown.symbols.GetRed(x, y) != 0) return true;
+        return false;
+    }
     // What the monitor shows once two reads a moment apart agree (a trade
     // blinks its cell), the pointer at `away` (a cell's tip would cover it).
     MonitorShown SettledMonitor(const wxPoint& seed, bool withStrip, const wxPoint& away) {
@@ -1066,10 +1074,16 @@ TEST_F(RestartPeer, ListsComeBack) {
     ASSERT_TRUE(uitest::PumpUntil(
         [&] { return (arranged = SettledMonitor(seed, true, away)).headings.IsOk(); }, 10000))
         << arranged.Text();
-    PointerTo(arranged.window.GetPosition() + wxPoint(kSymbolFrom + 20, arranged.headings.GetHeight() + 8));
-    sim.MouseClick();
-    uitest::Pump(3);
-    arranged = SettledMonitor(seed, true, away);
+    // (A click the monitor did not take, just after the sheet, is given
+    // again.)
+    for (int tries = 0; tries < 3 && !FirstCellActive(arranged); ++tries) {
+        PointerTo(arranged.window.GetPosition() +
+                  wxPoint(kSymbolFrom + 20, arranged.headings.GetHeight() + 8));
+        sim.MouseClick();
+        uitest::Pump(3);
+        uitest::PumpUntil([&] { return FirstCellActive(arranged = SettledMonitor(seed, true, away)); }, 5000);
+    }
+    ASSERT_TRUE(FirstCellActive(arranged)) << arranged.Text();
     ASSERT_NE(arranged.lines, wide.lines) << "the cells kept their widths: " << arranged.Text();
     ASSERT_EQ(Exit(), 0) << pvtest::ReadFile(out);
     const Settings made = SettingsNow();
