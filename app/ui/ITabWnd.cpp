@@ -32,6 +32,9 @@ CITabCtrl::CITabCtrl(wxWindow* parent, wxWindowID id, long tabStyle)
     Initialise(tabStyle);
     Bind(wxEVT_PAINT, &CITabCtrl::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &CITabCtrl::OnLeftDown, this);
+    // A quick second click on a scroll button (or a tab) comes as a double
+    // click: it scrolls (or selects) as the first did.
+    Bind(wxEVT_LEFT_DCLICK, &CITabCtrl::OnLeftDown, this);
 }
 
 void CITabCtrl::Initialise(long tabStyle) {
@@ -55,6 +58,8 @@ int CITabCtrl::InsertTab(int index, const wxString& label) {
     m_selected.insert(m_selected.begin() + index, false);
     if (m_current >= index)
         ++m_current;
+    // The tabs in view stay in view.
+    if (m_firstVisible > index) ++m_firstVisible;
     Refresh();
     return index;
 }
@@ -68,6 +73,8 @@ void CITabCtrl::RemoveTab(int index) {
         m_current = std::min(index, GetTabCount() - 1);
     else if (m_current > index)
         --m_current;
+    if (m_firstVisible > index) --m_firstVisible;
+    m_firstVisible = std::clamp(m_firstVisible, 0, std::max(0, GetTabCount() - 1));
     Refresh();
 }
 
@@ -108,16 +115,102 @@ int CITabCtrl::ScrollButtonsShown() const {
     return n;
 }
 
-std::vector<wxRect> CITabCtrl::TabRects(wxDC& dc) const {
-    std::vector<wxRect> rects;
-    int x = ScrollButtonsShown() * ScrollButtonWidth();
+wxRect CITabCtrl::ScrollButtonRect(int bit) const {
+    if (!(m_scrollFlags & bit)) return wxRect();
+    int x = 0;
+    for (int b = 1; b < bit; b <<= 1)
+        if (m_scrollFlags & b) x += ScrollButtonWidth();
+    return wxRect(x, 0, ScrollButtonWidth(), m_tabHeight);
+}
+
+std::vector<int> CITabCtrl::TabWidths(wxDC& dc) const {
+    std::vector<int> widths;
     for (int i = 0; i < GetTabCount(); ++i) {
         dc.SetFont(i == m_current ? m_boldFont : m_normalFont);
-        const int width = dc.GetTextExtent(m_labels[i]).x + m_tabHeight;
+        widths.push_back(dc.GetTextExtent(m_labels[i]).x + m_tabHeight);
+    }
+    return widths;
+}
+
+std::vector<wxRect> CITabCtrl::TabRects(wxDC& dc) const {
+    const std::vector<int> widths = TabWidths(dc);
+    int x = ScrollButtonsShown() * ScrollButtonWidth();
+    for (int i = 0; i < m_firstVisible && i < static_cast<int>(widths.size()); ++i)
+        x -= widths[i];
+    std::vector<wxRect> rects;
+    for (int width : widths) {
         rects.emplace_back(x, 0, width, m_tabHeight);
         x += width;
     }
     return rects;
+}
+
+bool CITabCtrl::FitsFrom(int first, const std::vector<int>& widths) const {
+    long long right = ScrollButtonsShown() * ScrollButtonWidth();
+    for (int i = std::max(0, first); i < static_cast<int>(widths.size()); ++i)
+        right += widths[i];
+    return right <= GetClientSize().x;
+}
+
+bool CITabCtrl::CanScrollOn() const {
+    if (!m_scrollFlags || m_firstVisible >= GetTabCount() - 1) return false;
+    wxClientDC dc(const_cast<CITabCtrl*>(this));
+    return !FitsFrom(m_firstVisible, TabWidths(dc));
+}
+
+void CITabCtrl::ScrollTabs(int bit) {
+    if (!(m_scrollFlags & bit)) return;
+    const int before = m_firstVisible;
+    if (bit == 1)
+        m_firstVisible = 0;
+    else if (bit == 2)
+        m_firstVisible = std::max(0, m_firstVisible - 1);
+    else if (bit == 4 && CanScrollOn())
+        ++m_firstVisible;
+    else if (bit == 8)
+        while (CanScrollOn())
+            ++m_firstVisible;
+    if (m_firstVisible != before) Refresh();
+}
+
+void CITabCtrl::ScrollToTab(int index) {
+    if (!m_scrollFlags || index < 0 || index >= GetTabCount()) return;
+    const int before = m_firstVisible;
+    if (index < m_firstVisible) {
+        m_firstVisible = index;
+    } else {
+        // Not before the strip has room for more than its buttons.
+        const int width = GetClientSize().x;
+        if (width > ScrollButtonsShown() * ScrollButtonWidth()) {
+            wxClientDC dc(this);
+            const std::vector<int> widths = TabWidths(dc);
+            auto rightOf = [&] {
+                long long right = ScrollButtonsShown() * ScrollButtonWidth();
+                for (int i = m_firstVisible; i <= index; ++i)
+                    right += widths[i];
+                return right;
+            };
+            while (m_firstVisible < index && rightOf() > width)
+                ++m_firstVisible;
+        }
+    }
+    if (m_firstVisible != before) Refresh();
+}
+
+void CITabCtrl::KeepTabsInView() {
+    const int before = m_firstVisible;
+    if (!m_scrollFlags) {
+        m_firstVisible = 0;
+    } else {
+        m_firstVisible = std::clamp(m_firstVisible, 0, std::max(0, GetTabCount() - 1));
+        if (m_firstVisible > 0 && GetClientSize().x > 0) {
+            wxClientDC dc(this);
+            const std::vector<int> widths = TabWidths(dc);
+            while (m_firstVisible > 0 && FitsFrom(m_firstVisible - 1, widths))
+                --m_firstVisible;
+        }
+    }
+    if (m_firstVisible != before) Refresh();
 }
 
 std::vector<wxRect> CITabCtrl::TabRects() const {
@@ -139,7 +232,13 @@ void CITabCtrl::OnPaint(wxPaintEvent&) {
     const wxSize sz = GetClientSize();
     dc.SetBackground(wxBrush(Sys(wxSYS_COLOUR_BTNFACE)));
     dc.Clear();
-    // Scroll buttons.
+    // Measured with the paint's own context: another one made for the
+    // window while it paints costs the display a round of its own.
+    const std::vector<wxRect> rects = TabRects(dc);
+    const std::vector<int> widths = TabWidths(dc);
+    // Scroll buttons, an arrow greyed where the tabs go no further.
+    const bool back = m_firstVisible > 0;
+    const bool on = m_firstVisible < GetTabCount() - 1 && !FitsFrom(m_firstVisible, widths);
     int x = 0;
     for (int bit = 1; bit <= 8; bit <<= 1) {
         if (!(m_scrollFlags & bit))
@@ -148,17 +247,23 @@ void CITabCtrl::OnPaint(wxPaintEvent&) {
         dc.SetPen(wxPen(Sys(wxSYS_COLOUR_BTNSHADOW)));
         dc.SetBrush(wxBrush(Sys(wxSYS_COLOUR_BTNFACE)));
         dc.DrawRectangle(r);
-        dc.SetBrush(wxBrush(Sys(wxSYS_COLOUR_BTNTEXT)));
-        const int cx = r.x + r.width / 2, cy = r.y + r.height / 2, d = r.height / 5;
         const bool left = bit == 1 || bit == 2;
+        const wxColour arrow = Sys((left ? back : on) ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_BTNSHADOW);
+        dc.SetPen(wxPen(arrow));
+        dc.SetBrush(wxBrush(arrow));
+        const int cx = r.x + r.width / 2, cy = r.y + r.height / 2, d = r.height / 5;
         wxPoint tri[3] = {{cx + (left ? d : -d), cy - d}, {cx + (left ? d : -d), cy + d}, {cx + (left ? -d : d), cy}};
         dc.DrawPolygon(3, tri);
+        // The outer buttons go to the ends: a bar at the arrow's point.
+        if (bit == 1 || bit == 8) {
+            const int bar = cx + (left ? -d - 1 : d + 1);
+            dc.DrawLine(bar, cy - d, bar, cy + d + 1);
+        }
         x += r.width;
     }
-    // Measured with the paint's own context: another one made for the
-    // window while it paints costs the display a round of its own.
-    const std::vector<wxRect> rects = TabRects(dc);
-    dc.SetClippingRegion(wxRect(x, 0, std::max(0, sz.x - x), m_tabHeight));
+    // The tabs show right of the buttons only.
+    const wxRect tabArea(x, 0, std::max(0, sz.x - x), m_tabHeight);
+    dc.SetClippingRegion(tabArea);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     auto drawTab = [&](int i, const wxColour& text, const wxColour& fill, const wxColour& frame,
                        const wxFont& font) {
@@ -179,8 +284,8 @@ void CITabCtrl::OnPaint(wxPaintEvent&) {
             drawTab(i, Sys(wxSYS_COLOUR_BTNTEXT), Sys(wxSYS_COLOUR_BTNFACE), Sys(wxSYS_COLOUR_BTNTEXT), m_normalFont);
     for (int i = 0; i < GetTabCount(); ++i)
         if (i != m_current && m_selected[i])
-            drawTab(i, Sys(wxSYS_COLOUR_WINDOWTEXT), Sys(wxSYS_COLOUR_WINDOW), Sys(wxSYS_COLOUR_WINDOWTEXT), m_normalFont);
-    dc.DestroyClippingRegion();
+            drawTab(i, Sys(wxSYS_COLOUR_WINDOWTEXT), Sys(wxSYS_COLOUR_WINDOW), Sys(wxSYS_COLOUR_WINDOWTEXT),
+                    m_normalFont);
     dc.SetPen(wxPen(Sys(wxSYS_COLOUR_WINDOWTEXT)));
     if (m_current >= 0 && m_current < GetTabCount()) {
         const int i = m_current;
@@ -192,13 +297,21 @@ void CITabCtrl::OnPaint(wxPaintEvent&) {
         dc.SetPen(wxPen(Sys(wxSYS_COLOUR_WINDOWTEXT)));
         if (r.x > x)
             dc.DrawLine(x, 0, r.x, 0);
-        dc.DrawLine(r.GetRight() - 1, 0, sz.x, 0);
+        dc.DrawLine(std::max(x, r.GetRight() - 1), 0, sz.x, 0);
     } else {
         dc.DrawLine(x, 0, sz.x, 0);
     }
+    dc.DestroyClippingRegion();
 }
 
 void CITabCtrl::OnLeftDown(wxMouseEvent& event) {
+    for (int bit = 1; bit <= 8; bit <<= 1)
+        if (ScrollButtonRect(bit).Contains(event.GetPosition())) {
+            ScrollTabs(bit);
+            return;
+        }
+    // A tab scrolled off behind the buttons takes no click.
+    if (event.GetX() < ScrollButtonsShown() * ScrollButtonWidth()) return;
     const std::vector<wxRect> rects = TabRects();
     for (int i = 0; i < static_cast<int>(rects.size()); ++i)
         if (rects[i].Contains(event.GetPosition())) {
@@ -251,6 +364,7 @@ void CITabWnd::RemoveTab(int index) {
 
 void CITabWnd::ActivateTab(int index) {
     m_tabs->SetCurrent(index);
+    m_tabs->ScrollToTab(m_tabs->GetCurrent());
     for (int i = 0; i < static_cast<int>(m_pages.size()); ++i)
         m_pages[i]->Show(i == m_tabs->GetCurrent());
     LayoutPages();
@@ -260,6 +374,7 @@ void CITabWnd::LayoutPages() {
     const wxSize sz = GetClientSize();
     const int h = m_tabs->m_tabHeight;
     m_tabs->SetSize(0, std::max(0, sz.y - h), sz.x, h);
+    m_tabs->KeepTabsInView();
     // A page keeps the room of its scroll bars: when the window is shorter,
     // it reaches up past the window's top (clipped) and leaves the strip be.
     const int room = std::max(0, sz.y - h);

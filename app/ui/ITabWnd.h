@@ -39,22 +39,43 @@ public:
     int m_tabHeight = 0;
     int ScrollButtonWidth() const { return m_tabHeight; }
     int ScrollButtonsShown() const;
+    // The scroll buttons' box at the strip's left end (empty without them).
+    wxRect ScrollButtonRect(int bit) const;
     int TabWidth(int index) const;
     wxRect TabRect(int index) const;
     // Every tab's box, the labels measured with `dc` (a paint's own), or
-    // with a context made for the purpose.
+    // with a context made for the purpose. The tabs start right of the
+    // scroll buttons with the first tab in view; those scrolled off lie
+    // left of the buttons.
     std::vector<wxRect> TabRects(wxDC& dc) const;
     std::vector<wxRect> TabRects() const;
+
+    // Scrolling: the tab shown first right of the buttons. The buttons
+    // scroll to the first tab (1), one tab back (2), one on (4), and as far
+    // on as the last tab needs (8); a strip without buttons never scrolls.
+    int GetFirstVisible() const { return m_firstVisible; }
+    bool CanScrollBack() const { return m_firstVisible > 0; }
+    bool CanScrollOn() const;
+    void ScrollTabs(int bit);
+    // Brings a tab into view whole, as far as the strip is wide enough.
+    void ScrollToTab(int index);
+    // After a new size: no room left empty right of the last tab while
+    // tabs are scrolled off on the left.
+    void KeepTabsInView();
 
 private:
     void Initialise(long tabStyle);
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     wxSize DoGetBestSize() const override;
+    std::vector<int> TabWidths(wxDC& dc) const;
+    // Whether the tabs from `first` on end within the strip.
+    bool FitsFrom(int first, const std::vector<int>& widths) const;
 
     std::vector<wxString> m_labels;
     std::vector<bool> m_selected;
     int m_current = -1;
+    int m_firstVisible = 0;
     wxFont m_boldFont, m_normalFont;
 };
 

@@ -194,7 +194,7 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
         return 0;
     });
 
-    m_tabs = new CITabWnd(this, kTabWndId);
+    m_tabs = new CITabWnd(this, kTabWndId, kTabStyle);
     m_line = new CQuoteLine(this);
     FontSpec font;
     if (g_config.GetProfileFont(kSnapSection, "Header Font", &font)) m_line->SetHeaderFont(FontOfSpec(font));

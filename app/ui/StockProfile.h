@@ -65,6 +65,8 @@ public:
         kPasteSummary = 36969
     };
     static constexpr int kTabWndId = 59648;
+    // The tab window's style: its strip with the two scroll buttons.
+    static constexpr long kTabStyle = 0x12;
 
     CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services);
     ~CStockProfile() override;

@@ -2,6 +2,7 @@
 // The program's main frame logged on to the suite's stand-in with the stock
 // profile bar shown: the fixture of the window tests of the profile's panes.
 #include "support/RealInput.h"
+#include "support/TabStrips.h"
 #include "support/WxTestEnv.h"
 #include "tests/intraday/gui/RunningFrame.h"
 #include "tests/support/StandinSuite.h"
@@ -49,25 +50,19 @@ protected:
         frame_->OnCurrentSymbolChanged(symbol, -1, nullptr, 0);
         ASSERT_TRUE(uitest::PumpUntil([&] { return profile_->Loader().Symbol() == symbol; }, waitMs_));
     }
-    // A click on the tab's label in the strip.
+    // A click on the tab's label in the strip, the strip's scroll buttons
+    // clicked first while the tab is off it.
     void ClickTab(profile::Tab tab) {
         const int index = profile_->TabIndex(tab);
         ASSERT_GE(index, 0);
         CITabCtrl* strip = profile_->Tabs()->GetTabControl();
-        const wxRect r = strip->TabRect(index);
-        ASSERT_LT(r.GetRight(), strip->GetClientSize().x) << "tab " << index << " is off the strip";
-        // A busy display may lose a click while the bar settles after a
-        // tab came or went: click again until the tab comes up.
-        bool ok = false;
-        for (int tries = 0; tries < 3 && !ok; ++tries) {
-            uitest::Click(strip, wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-            ok = uitest::PumpUntil([&] { return profile_->ActiveTab() == tab; }, waitMs_);
-        }
+        std::string why;
+        const bool ok = uitest::ClickStripTab(strip, index, &why, waitMs_);
         const wxPoint at = strip->ClientToScreen(wxPoint(0, 0));
-        ASSERT_TRUE(ok) << "tab " << index << " at x " << r.x << ".." << r.GetRight() << " of a strip at screen "
-                        << at.x << "," << at.y << " sized " << strip->GetClientSize().x << "; active tab "
-                        << static_cast<int>(profile_->ActiveTab()) << ", pointer at " << wxGetMousePosition().x << ","
-                        << wxGetMousePosition().y;
+        ASSERT_TRUE(ok && profile_->ActiveTab() == tab)
+            << why << "; a strip at screen " << at.x << "," << at.y << " sized " << strip->GetClientSize().x
+            << "; active tab " << static_cast<int>(profile_->ActiveTab()) << ", pointer at "
+            << wxGetMousePosition().x << "," << wxGetMousePosition().y;
     }
 
     // How long a wait for the frame or the profile may take.
