@@ -162,14 +162,14 @@ CIListBox::CIListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
         }
         e.Skip();
     });
-    // Ctrl keys reach the list before the main window's accelerators
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
-        if (e.ControlDown() || e.RawControlDown()) {
-            if (IsListCopyKey(e.GetKeyCode(), true)) CopyRows();
-            e.DoAllowNextEvent();
+    // Ctrl+C copies every row; the key is the list's, not the window's
+    // accelerator's.
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        if (!IsListCopyKey(e.GetKeyCode(), e.GetModifiers() == wxMOD_CONTROL)) {
+            e.Skip();
             return;
         }
-        e.Skip();
+        CopyRows();
     });
 }
 

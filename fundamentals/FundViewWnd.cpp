@@ -1,4 +1,5 @@
 #include "fundamentals/FundViewWnd.h"
+#include "platform/ui/AcceleratorKeys.h"
 #include "platform/ui/CanvasPrintout.h"
 #include "platform/ui/Clipboard.h"
 
@@ -152,7 +153,20 @@ CFundView::CFundView(wxWindow* parent, CFundSplit& owner)
 CFundView::~CFundView() = default;
 
 void CFundView::OnKeyDown(wxKeyEvent& e) {
-    if (!m_owner.FunctionKey(e)) e.Skip();
+    if (m_owner.FunctionKey(e)) return;
+    // The grid's clipboard and undo keys are its own, never the frame's:
+    // the copy keys copy the selection, the others have nothing to do on
+    // cells that take no paste.
+    switch (pv::ui::EditKeyOf(e)) {
+    case pv::ui::EditKey::None:
+        e.Skip();
+        return;
+    case pv::ui::EditKey::Copy:
+        CopySelection();
+        return;
+    default:
+        return;
+    }
 }
 
 void CFundView::OnChar(wxKeyEvent& e) {

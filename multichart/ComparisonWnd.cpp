@@ -135,14 +135,14 @@ CCompareView::CCompareView(wxWindow* parent, CCompareDoc* doc)
         const wxPoint p = e.GetPosition() == wxDefaultPosition ? wxPoint(5, 5) : ScreenToClient(e.GetPosition());
         ShowContextMenu(p);
     });
-    // Ctrl+C and Ctrl+Insert copy the chart's picture, also from the legend.
-    m_legend->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
-        const bool control = e.ControlDown() || e.RawControlDown();
-        if (control && !e.ShiftDown() && !e.AltDown() && (e.GetKeyCode() == 'C' || e.GetKeyCode() == WXK_INSERT)) {
-            CopyPicture();
+    // Ctrl+Insert copies the chart's picture, also from the legend, which
+    // has the keyboard; the legend's own Ctrl+C copies its rows.
+    m_legend->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        if (e.GetModifiers() != wxMOD_CONTROL || e.GetKeyCode() != WXK_INSERT) {
+            e.Skip();
             return;
         }
-        e.Skip();
+        CopyPicture();
     });
     m_legend->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) {
         const int row = e.GetSelection();

@@ -249,6 +249,14 @@ CStockProfile::CStockProfile(wxWindow* bar, STOCK_PROFILE_SERVICES services)
                                      wxLB_EXTENDED | wxLB_NEEDED_SB);
     m_serverMessages->Hide();
     m_pages[static_cast<int>(Tab::ServerMessages)] = m_serverMessages;
+    // Ctrl+C copies as the list's "Copy" does.
+    m_serverMessages->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        if (e.GetModifiers() != wxMOD_CONTROL || e.GetKeyCode() != 'C') {
+            e.Skip();
+            return;
+        }
+        RunCommand(kCopyMessages);
+    });
     m_serverMessages->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
         wxPoint p = e.GetPosition();
         p = p == wxDefaultPosition ? wxPoint(5, 5) : m_serverMessages->ScreenToClient(p);

@@ -6,6 +6,7 @@
 #include "app/ui/SymbolDlg.h"
 #include "app/ui/WxPrompt.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/AcceleratorKeys.h"
 #include "platform/ui/CellEditors.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogTemplate.h"
@@ -103,6 +104,7 @@ public:
         pv::ui::EndJobsWithNoPages();
         pv::ui::KeepFoldKeysOffHiddenRoots();
         pv::ui::TurnSheetPagesFromAnyControl();
+        pv::ui::OfferAcceleratorKeysToTheFocusFirst();
         pv::ui::KeepEmojiOutOfTextFields();
         pv::ui::KeepChosenFontSizesInRange();
 

@@ -6,15 +6,21 @@
 #include "support/RealInput.h"
 #include "support/WxTestEnv.h"
 
+#include "platform/ui/AcceleratorKeys.h"
 #include "platform/ui/GridShared.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/accel.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
+#include <wx/listbox.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -125,6 +131,83 @@ TEST(GridRowsGui, RowsRemovedUnderAChosenColumnLeaveNoSelectionBehind) {
         EXPECT_LT(block.GetBottomRow(), grid->GetNumberRows());
     uitest::Click(grid->GetGridColLabelWindow(), wxPoint(grid->CellToRect(0, 2).GetLeft() + 20, labelY));
     EXPECT_TRUE(uitest::PumpUntil([&] { return grid->IsInSelection(2, 2) && !grid->IsInSelection(2, 1); }));
+    frame->Destroy();
+    uitest::Pump();
+}
+
+// A key of the frame's accelerator table goes first to the control with the
+// keyboard (the program's rule for every window, platform/ui/AcceleratorKeys.h):
+// a grid that copies on Ctrl+C copies, a read-only text copies its selected
+// words; a list that leaves the key hears it once and the frame's command
+// runs, as it does for a key the grid leaves.
+TEST(AcceleratorKeysGui, TheControlWithTheKeyboardTakesATableKeyBeforeTheFrame) {
+    pv::ui::OfferAcceleratorKeysToTheFocusFirst();
+    uitest::KeysFollowPointer();
+    constexpr int kCopy = 57634, kOpen = 57601;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "keys", wxPoint(40, 40), wxSize(640, 300));
+    wxAcceleratorEntry table[] = {{wxACCEL_CTRL, 'C', kCopy}, {wxACCEL_CTRL, 'O', kOpen}};
+    frame->SetAcceleratorTable(wxAcceleratorTable(2, table));
+    std::vector<int> commands;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { commands.push_back(e.GetId()); });
+    auto* grid = new wxGrid(frame, wxID_ANY);
+    grid->CreateGrid(3, 2);
+    int gridCopies = 0;
+    grid->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& e) {
+        if (e.GetModifiers() == wxMOD_CONTROL && e.GetKeyCode() == 'C') {
+            ++gridCopies;
+            return;
+        }
+        e.Skip();
+    });
+    auto* text = new wxTextCtrl(frame, wxID_ANY, "read only words", wxDefaultPosition, wxDefaultSize,
+                                wxTE_MULTILINE | wxTE_READONLY);
+    auto* list = new wxListBox(frame, wxID_ANY);
+    list->Append("one");
+    int listKeys = 0;
+    list->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& e) {
+        if (e.GetKeyCode() == 'C') ++listKeys;
+        e.Skip();
+    });
+    grid->SetSize(0, 0, 250, 240);
+    text->SetSize(260, 0, 160, 240);
+    list->SetSize(430, 0, 160, 240);
+    frame->Show();
+    ASSERT_TRUE(uitest::WaitPlaced(frame));
+    ASSERT_TRUE(uitest::PumpUntil(
+        [&] { return list->IsShownOnScreen() && grid->GetGridWindow()->IsShownOnScreen(); }));
+
+    struct Case {
+        const char* name;
+        wxWindow* control;
+        int key;
+        std::function<bool()> done;
+        std::vector<int> frameCommands;
+    };
+    const Case cases[] = {
+        {"grid copies", grid->GetGridWindow(), 'C', [&] { return gridCopies == 1; }, {}},
+        {"text copies", text, 'C', [] { return uitest::ClipboardData("UTF8_STRING") == "read"; }, {}},
+        {"list leaves it", list, 'C', [&] { return commands.size() == 1; }, {kCopy}},
+        {"grid leaves it", grid->GetGridWindow(), 'O', [&] { return commands.size() == 1; }, {kOpen}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        commands.clear();
+        uitest::Click(c.control, wxPoint(20, 20));
+        // The control, or the window of its own that takes the keyboard
+        // (a grid keeps it on itself or on its cells).
+        ASSERT_TRUE(uitest::PumpUntil([&] {
+            for (wxWindow* f = wxWindow::FindFocus(); f; f = f->GetParent())
+                if (f == c.control) return true;
+            return wxWindow::FindFocus() && wxWindow::FindFocus()->GetParent() == c.control;
+        })) << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"none");
+        if (c.control == text) text->SetSelection(0, 4);
+        uitest::PressKey(c.key, wxMOD_CONTROL);
+        EXPECT_TRUE(uitest::PumpUntil(c.done));
+        uitest::Pump(3);
+        EXPECT_EQ(commands, c.frameCommands);
+    }
+    EXPECT_EQ(gridCopies, 1);
+    EXPECT_EQ(listKeys, 1); // the list that left the key heard it once
     frame->Destroy();
     uitest::Pump();
 }

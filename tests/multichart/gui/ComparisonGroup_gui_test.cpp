@@ -20,6 +20,7 @@
 #include "controls/ListBoxesWnd.h"
 #include "multichart/ComparisonWnd.h"
 #include "multichart/GroupWnd.h"
+#include "platform/ui/DialogTemplate.h"
 #include "reports/Report.h"
 #include "reportwnd/ReportWnd.h"
 #include "tests/chartwnd/support/PdfPages.h"
@@ -128,9 +129,16 @@ TEST_F(CompareWindowPeer, CancelKeepsTheEarlierComparisonAndItPrintsAndCopies) {
     EXPECT_FLOAT_EQ(cmp->Doc().GetLastValue(0, 0), last);
     EXPECT_EQ(view->Legend()->GetItemCount(), 4u);
     view->m_progressFactory = nullptr;
-    // Ctrl+C: a picture on the clipboard.
+    // The legend has the keyboard: Ctrl+C copies its rows, Ctrl+Insert the
+    // chart's picture.
     view->Legend()->SetFocus();
     uitest::PressKey('C', wxMOD_CONTROL);
+    std::string rows;
+    for (const std::string& row : view->Legend()->GetRows())
+        rows += pv::ui::FromCp(row).ToStdString(wxConvUTF8) + "\r\n";
+    EXPECT_TRUE(uitest::PumpUntil([&] { return uitest::ClipboardData("UTF8_STRING") == rows; }, 5000))
+        << uitest::ClipboardData("UTF8_STRING");
+    uitest::PressKey(WXK_INSERT, wxMOD_CONTROL);
     ASSERT_TRUE(uitest::PumpUntil([&] {
         for (const std::string& t : uitest::ClipboardTargets())
             if (t.rfind("image/", 0) == 0) return true;

@@ -22,6 +22,7 @@
 #include "chartwnd/ChartFrameWnd.h"
 #include "fundamentals/FundSplitWnd.h"
 #include "fundamentals/FundViewWnd.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/DockHost.h"
 #include "profile/IndustryConfig.h"
 #include "profile/IndustryConfigWnd.h"
@@ -34,6 +35,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/dataobj.h>
+#include <wx/listbox.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
@@ -84,6 +87,8 @@ class ProfileGroupKeysPeer : public PeerPanesSuite {};
 class ProfileListsPeer : public PeerPanesSuite {};
 class ProfileDialogsPeer : public PeerPanesSuite {};
 class ProfileKeysPeer : public PeerPanesSuite {};
+// The bar docked in the main window, as it starts.
+class ProfileCopyKeysPeer : public ProfileFrameSuite {};
 
 } // namespace
 
@@ -372,4 +377,81 @@ TEST_F(ProfileDialogsPeer, SetupSecuritySendsItsCallAndLooksUpEdgar) {
     EXPECT_NE(opened[0].find("&ticker=zel&"), std::string::npos) << opened[0];
     EXPECT_EQ(CountSent("setup_security('ZEL','Zeller Works','')"), 1);
     EXPECT_EQ(dlg.m_symbol, "ZEL");
+}
+
+// With a chart window open, its keys are the main window's: Ctrl+C over a
+// pane of the docked profile copies what that pane holds (the holdings and
+// fundamentals grids their cell, the server messages their lines, the
+// read-only summary its chosen words), never the chart's picture.
+TEST_F(ProfileCopyKeysPeer, CtrlCCopiesThePaneWithTheKeyboardNotTheOpenChart) {
+    profile_->ShowServerMessagesTab(1);
+    Show("ZEL");
+    theApp.OpenChart("ZEL", -1);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return frame_->GetTopChartFrame() != nullptr; }, 15000));
+    wxKeyEvent ctrlC(wxEVT_KEY_DOWN);
+    ctrlC.m_keyCode = 'C';
+    ctrlC.SetControlDown(true);
+    ASSERT_TRUE(uitest::PumpUntil(
+        [&] { return frame_->GetAcceleratorTable()->GetCommand(ctrlC) == ids::kEditCopy; }));
+    wxListBox* messages = profile_->ServerMessages();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return messages->GetCount() > 0; }, 5000));
+
+    auto cellOf = [](wxGrid* grid, int row, int col) {
+        const wxRect r = grid->CellToRect(row, col);
+        return grid->CalcScrolledPosition(r.GetPosition()) + wxPoint(r.width / 2, r.height / 2);
+    };
+    struct Case {
+        const char* name;
+        Tab tab;
+        std::function<wxWindow*()> control;
+        std::function<wxPoint()> at;       // where the click gives it the keyboard
+        std::function<std::string()> text; // what Ctrl+C copies
+    };
+    auto holdings = [&] { return dynamic_cast<wxGrid*>(profile_->Page(Tab::InstHoldings)); };
+    auto fund = [&] { return static_cast<wxGrid*>(profile_->Fundamentals()->Grid()); };
+    const Case cases[] = {
+        {"holdings", Tab::InstHoldings, [&] { return holdings()->GetGridWindow(); },
+         [&] { return cellOf(holdings(), 0, 0); },
+         [&] { return holdings()->GetCellValue(0, 0).ToStdString() + "\r\n"; }},
+        {"fundamentals", Tab::Fundamentals, [&] { return fund()->GetGridWindow(); },
+         [&] { return cellOf(fund(), 0, 0); },
+         [&] { return profile_->Fundamentals()->Core().View().Shown(1, 1) + "\n"; }},
+        {"server messages", Tab::ServerMessages, [&] { return static_cast<wxWindow*>(messages); },
+         [] { return wxPoint(10, 8); },
+         [&] {
+             std::string all;
+             for (unsigned i = 0; i < messages->GetCount(); ++i)
+                 all += messages->GetString(i).ToStdString() + "\r\n";
+             return all;
+         }},
+        {"summary", Tab::Summary, [&] { return static_cast<wxWindow*>(profile_->SummaryEdit()); },
+         [] { return wxPoint(20, 10); },
+         [&] {
+             profile_->SummaryEdit()->SetSelection(0, 6);
+             return profile_->SummaryEdit()->GetStringSelection().ToStdString();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickTab(c.tab);
+        wxWindow* w = c.control();
+        ASSERT_TRUE(uitest::PumpUntil([&] { return w->IsShownOnScreen(); }));
+        if (auto* grid = dynamic_cast<wxGrid*>(w->GetParent()))
+            ASSERT_TRUE(uitest::PumpUntil([&] { return grid->GetNumberRows() > 0; }, 10000));
+        uitest::Click(w, c.at());
+        ASSERT_TRUE(uitest::PumpUntil([&] {
+            for (wxWindow* f = wxWindow::FindFocus(); f; f = f->GetParent())
+                if (f == w || f == w->GetParent()) return true;
+            return false;
+        }));
+        const std::string expected = c.text();
+        ASSERT_FALSE(expected.empty());
+        pv::ui::PutOnClipboard(new wxTextDataObject("-"));
+        uitest::PressKey('C', wxMOD_CONTROL);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return uitest::ClipboardData("UTF8_STRING") == expected; }, 5000))
+            << uitest::ClipboardData("UTF8_STRING");
+        for (const std::string& target : uitest::ClipboardTargets())
+            EXPECT_NE(target.rfind("image/", 0), 0u) << target;
+    }
+    profile_->ShowServerMessagesTab(0);
 }

@@ -4,6 +4,7 @@
 #include "shell/KestroApp.h"
 #include "shell/KestroConfig.h"
 #include "shell/SavedPassword.h"
+#include "platform/ui/AcceleratorKeys.h"
 #include "platform/ui/CellEditors.h"
 #include "platform/ui/ToolkitChecks.h"
 #include "platform/ui/WindowEnd.h"
@@ -52,11 +53,13 @@ public:
         // (also one raised inside a pop-up menu's loop or a log handler)
         // instead of opening a dialog that nobody answers.
         pv::ui::ReportToolkitChecks([](const std::string& text) { ADD_FAILURE() << text; });
-        // Grids drop their used cell editors and take F2, and windows that
-        // go hear no more events, as the program's do.
+        // Grids drop their used cell editors and take F2, windows that go
+        // hear no more events, and a key of a window's accelerators goes to
+        // the control with the keyboard first, as the program's do.
         pv::ui::DropCellEditorsWhenHidden();
         pv::ui::StartCellEditsWithF2();
         pv::ui::KeepEventsOffGoingWindows();
+        pv::ui::OfferAcceleratorKeysToTheFocusFirst();
         static int argc = 1;
         static char name[] = "ui_gui_tests";
         static char* argv[] = {name, nullptr};
