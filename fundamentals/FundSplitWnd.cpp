@@ -28,7 +28,10 @@ CFundSplit::CFundSplit(wxWindow* parent, FUND_SERVICES services, FUND_PANE_HOOKS
     const int half = std::max(400, GetClientSize().x / 2);
     m_splitter->SplitVertically(m_grid, m_chart, half);
     m_splitter->SetSashGravity(0.5);
-    m_splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& e) {
+    // Only the user's drag moves the sash for good (its moves come as
+    // changing): the splitter reports the moves its own resizing makes as
+    // changed too.
+    m_splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& e) {
         m_sized = true;
         e.Skip();
     });

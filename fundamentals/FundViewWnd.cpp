@@ -199,6 +199,9 @@ void CFundView::Sync(bool fit) {
     BeginBatch();
     if (IsCellEditControlEnabled()) DisableCellEditControl();
     const int shownRows = GetNumberRows(), shownCols = GetNumberCols();
+    // Other columns are other periods (or the dividends' fields): what was
+    // chosen among the old ones is chosen no more.
+    if (cols != shownCols) ClearSelection();
     if (rows > shownRows) {
         wxGridTableMessage m(m_table, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, rows - shownRows);
         ProcessTableMessage(m);

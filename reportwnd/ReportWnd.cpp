@@ -111,6 +111,7 @@ public:
             view->ProcessTableMessage(msg);
         }
         if (cols < m_cols) {
+            pv::ui::KeepSelectionOffGoingCols(*view, cols, m_cols - cols);
             wxGridTableMessage msg(this, wxGRIDTABLE_NOTIFY_COLS_DELETED, cols, m_cols - cols);
             m_cols = cols;
             view->ProcessTableMessage(msg);

@@ -59,7 +59,7 @@ void FillProfileGrid(wxGrid* grid, const CResultSet* rs, bool holdings) {
     const int cols = shape.cols, rows = shape.rows;
     if (grid->GetNumberCols() != cols) {
         if (grid->GetNumberCols() > cols)
-            grid->DeleteCols(cols, grid->GetNumberCols() - cols);
+            pv::ui::DeleteGridCols(*grid, cols, grid->GetNumberCols() - cols);
         else
             grid->AppendCols(cols - grid->GetNumberCols());
     }

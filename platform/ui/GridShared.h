@@ -24,6 +24,22 @@ inline void SetColumnEditor(wxGrid& grid, int col, wxGridCellEditor* editor) {
     grid.SetColAttr(col, attr);
 }
 
+// Drops the selected blocks that `cut` names and keeps the others chosen.
+template <class Cut> void DropSelectedBlocks(wxGrid& grid, Cut cut) {
+    std::vector<wxGridBlockCoords> kept;
+    bool any = false;
+    for (const wxGridBlockCoords& b : grid.GetSelectedBlocks()) {
+        if (cut(b))
+            any = true;
+        else
+            kept.push_back(b);
+    }
+    if (!any) return;
+    grid.ClearSelection();
+    for (const wxGridBlockCoords& b : kept)
+        grid.SelectBlock(b.GetTopRow(), b.GetLeftCol(), b.GetBottomRow(), b.GetRightCol(), true);
+}
+
 // Called before rows pos .. pos + count - 1 of `grid` go (DeleteRows or a
 // table's rows-deleted message). The toolkit's selection cuts a block that
 // starts above those rows and ends among them to end at row `pos`, one row
@@ -33,25 +49,31 @@ inline void SetColumnEditor(wxGrid& grid, int col, wxGridCellEditor* editor) {
 // Such a block is dropped first; the other blocks stay chosen.
 inline void KeepSelectionOffGoingRows(wxGrid& grid, int pos, int count) {
     if (count <= 0 || pos <= 0) return;  // no block starts above row 0
-    const auto hit = [&](const wxGridBlockCoords& b) {
+    DropSelectedBlocks(grid, [&](const wxGridBlockCoords& b) {
         return b.GetTopRow() < pos && b.GetBottomRow() >= pos && b.GetBottomRow() < pos + count;
-    };
-    std::vector<wxGridBlockCoords> kept;
-    bool any = false;
-    for (const wxGridBlockCoords& b : grid.GetSelectedBlocks()) {
-        if (hit(b)) any = true;
-        else kept.push_back(b);
-    }
-    if (!any) return;
-    grid.ClearSelection();
-    for (const wxGridBlockCoords& b : kept)
-        grid.SelectBlock(b.GetTopRow(), b.GetLeftCol(), b.GetBottomRow(), b.GetRightCol(), true);
+    });
 }
 
 // DeleteRows with the selection kept to rows that stay.
 inline void DeleteGridRows(wxGrid& grid, int pos, int count) {
     KeepSelectionOffGoingRows(grid, pos, count);
     grid.DeleteRows(pos, count);
+}
+
+// The same for columns pos .. pos + count - 1: whole rows chosen and the
+// grid then given fewer columns kept a column that was gone ("invalid column
+// index in GetColPos" at the next click).
+inline void KeepSelectionOffGoingCols(wxGrid& grid, int pos, int count) {
+    if (count <= 0 || pos <= 0) return; // no block starts left of column 0
+    DropSelectedBlocks(grid, [&](const wxGridBlockCoords& b) {
+        return b.GetLeftCol() < pos && b.GetRightCol() >= pos && b.GetRightCol() < pos + count;
+    });
+}
+
+// DeleteCols with the selection kept to columns that stay.
+inline void DeleteGridCols(wxGrid& grid, int pos, int count) {
+    KeepSelectionOffGoingCols(grid, pos, count);
+    grid.DeleteCols(pos, count);
 }
 
 } // namespace pv::ui

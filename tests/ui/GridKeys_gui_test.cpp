@@ -109,30 +109,59 @@ INSTANTIATE_TEST_SUITE_P(GridKeysGui, EmptyGridKeys,
 } // namespace
 
 // A whole column chosen by its label, then the grid's last rows removed (a
-// list or a search filled again with fewer rows, through the program's rule
-// for every grid, platform/ui/GridShared.h): the selection keeps only rows
-// that are there, and the next click on a label clears it cleanly.
-TEST(GridRowsGui, RowsRemovedUnderAChosenColumnLeaveNoSelectionBehind) {
+// list or a search filled again with fewer rows); and across, a whole row
+// chosen, then the grid's last columns removed (a report's or the profile's
+// grid filled again with fewer columns). Through the program's rules for
+// every grid (platform/ui/GridShared.h) the selection keeps only lines that
+// are there, and the next click on a label clears it cleanly.
+namespace {
+
+void ChosenLinesLeaveNothingBehind(bool across) {
     uitest::KeysFollowPointer();
     auto* frame = new wxFrame(nullptr, wxID_ANY, "grid", wxPoint(40, 40), wxSize(420, 300));
     auto* grid = new wxGrid(frame, wxID_ANY);
-    grid->CreateGrid(10, 3);
+    grid->CreateGrid(10, across ? 6 : 3);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(grid, 1, wxEXPAND);
     frame->SetSizer(sizer);
     frame->Show();
     ASSERT_TRUE(uitest::WaitPlaced(frame));
-    ASSERT_TRUE(uitest::PumpUntil([&] { return grid->GetGridColLabelWindow()->IsShownOnScreen(); }));
-    const int labelY = grid->GetColLabelSize() / 2;
-    uitest::Click(grid->GetGridColLabelWindow(), wxPoint(grid->CellToRect(0, 1).GetLeft() + 20, labelY));
-    ASSERT_TRUE(uitest::PumpUntil([&] { return grid->IsInSelection(9, 1); }));
-    pv::ui::DeleteGridRows(*grid, 3, 7);
-    for (const wxGridBlockCoords& block : grid->GetSelectedBlocks())
-        EXPECT_LT(block.GetBottomRow(), grid->GetNumberRows());
-    uitest::Click(grid->GetGridColLabelWindow(), wxPoint(grid->CellToRect(0, 2).GetLeft() + 20, labelY));
-    EXPECT_TRUE(uitest::PumpUntil([&] { return grid->IsInSelection(2, 2) && !grid->IsInSelection(2, 1); }));
+    wxWindow* labels = across ? grid->GetGridRowLabelWindow() : grid->GetGridColLabelWindow();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return labels->IsShownOnScreen(); }));
+    // The label of row or column `n`.
+    auto label = [&](int n) {
+        const wxRect cell = grid->CellToRect(n, n);
+        return across ? wxPoint(grid->GetRowLabelSize() / 2, cell.GetTop() + cell.height / 2)
+                      : wxPoint(cell.GetLeft() + 20, grid->GetColLabelSize() / 2);
+    };
+    auto chosen = [&](int line, int other) {
+        return across ? grid->IsInSelection(line, other) : grid->IsInSelection(other, line);
+    };
+    uitest::Click(labels, label(1));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return chosen(1, across ? 5 : 9); }));
+    if (across) {
+        pv::ui::DeleteGridCols(*grid, 3, 3);
+        for (const wxGridBlockCoords& block : grid->GetSelectedBlocks())
+            EXPECT_LT(block.GetRightCol(), grid->GetNumberCols());
+    } else {
+        pv::ui::DeleteGridRows(*grid, 3, 7);
+        for (const wxGridBlockCoords& block : grid->GetSelectedBlocks())
+            EXPECT_LT(block.GetBottomRow(), grid->GetNumberRows());
+    }
+    uitest::Click(labels, label(2));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return chosen(2, 2) && !chosen(1, 2); }));
     frame->Destroy();
     uitest::Pump();
+}
+
+} // namespace
+
+TEST(GridRowsGui, RowsRemovedUnderAChosenColumnLeaveNoSelectionBehind) {
+    ChosenLinesLeaveNothingBehind(false);
+}
+
+TEST(GridRowsGui, ColumnsRemovedUnderAChosenRowLeaveNoSelectionBehind) {
+    ChosenLinesLeaveNothingBehind(true);
 }
 
 // A key of the frame's accelerator table goes first to the control with the

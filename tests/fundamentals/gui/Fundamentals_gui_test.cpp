@@ -26,8 +26,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
+#include <wx/splitter.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -127,6 +130,13 @@ TEST_F(FundStatementsPeer, TheTabShowsTheStockAndChartsTheChosenRow) {
     EXPECT_EQ(CountSent("xbrl(1001,'IS','12M',NULL,1)"), 1);
     EXPECT_EQ(pane_->Grid()->GetRowLabelValue(2), "GrossProfit");
     EXPECT_EQ(core.Chart().m_graph.m_title, "Revenues - Annual");
+    // Grid and chart share the pane half and half, however the pane was
+    // sized before its tab first showed.
+    auto halves = [&] {
+        return std::abs(pane_->Splitter()->GetSashPosition() - pane_->Splitter()->GetClientSize().x / 2) <= 4;
+    };
+    EXPECT_TRUE(Wait(halves)) << pane_->Splitter()->GetSashPosition() << " of "
+                              << pane_->Splitter()->GetClientSize().x;
 
     // A click on the third row charts it.
     const int paints = pane_->ChartWnd()->Paints();
@@ -233,6 +243,45 @@ TEST_F(FundPeriodsPeer, QuarterlyPeriodsKeepTheChosenRow) {
     ASSERT_TRUE(Wait([&] { return core.View().m_timeFrame == 0; }));
     EXPECT_EQ(core.Chart().m_graph.m_title, "GrossProfit - Annual");
 
+}
+
+// Whole rows chosen among the quarters, then the dividends shown (other and
+// fewer columns): the choice goes with the columns, and a click on a cell
+// chooses cleanly (the toolkit's column check failed on the column gone).
+TEST_F(FundPeriodsPeer, RowsChosenAmongTheQuartersGoWhenTheDividendsShow) {
+    Show("OLBE");
+    ClickTab(Tab::Fundamentals);
+    CFundSplitCore& core = pane_->Core();
+    CFundView* grid = pane_->Grid();
+    ASSERT_TRUE(Wait([&] { return grid->GetNumberRows() > 2; }));
+    ChooseAt(0, 0, 8); // "Quarterly"
+    ASSERT_TRUE(Wait([&] { return core.View().m_timeFrame == 1 && grid->GetNumberCols() > 10; }));
+    // Rows 1 to 3 chosen by their labels.
+    wxWindow* labels = grid->GetGridRowLabelWindow();
+    auto label = [&](int row) {
+        const wxRect r = grid->CellToRect(row, 0);
+        return wxPoint(grid->GetRowLabelSize() / 2,
+                       grid->CalcScrolledPosition(r.GetPosition()).y + r.height / 2);
+    };
+    uitest::Click(labels, label(0));
+    wxUIActionSimulator sim;
+    sim.KeyDown(WXK_SHIFT);
+    uitest::Click(labels, label(2));
+    sim.KeyUp(WXK_SHIFT);
+    const int last = grid->GetNumberCols() - 1;
+    ASSERT_TRUE(Wait([&] { return grid->IsInSelection(2, last) && grid->IsInSelection(0, last); }));
+    // "Dividends" by its letter.
+    ASSERT_TRUE(uitest::InsidePopup([&] { ClickCell(0, 0, wxMOUSE_BTN_RIGHT); },
+                                    [](wxMenu&) {
+                                        uitest::PressKey('D');
+                                        return false;
+                                    }));
+    ASSERT_TRUE(Wait([&] { return core.DividendsMode() && grid->GetNumberCols() <= last; }));
+    for (const wxGridBlockCoords& block : grid->GetSelectedBlocks())
+        EXPECT_LT(block.GetRightCol(), grid->GetNumberCols());
+    ASSERT_GT(grid->GetNumberRows(), 1);
+    ClickCell(1, 1);
+    EXPECT_TRUE(Wait([&] { return grid->GetGridCursorRow() == 1 && grid->GetGridCursorCol() == 1; }));
 }
 
 TEST_F(FundPeriodsPeer, PrintingToPdfGivesTheGridsPages) {
