@@ -10,6 +10,7 @@
 #include "platform/ui/CellEditors.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/ListHeaders.h"
 #include "platform/ui/ModalState.h"
 #include "platform/ui/PrintJob.h"
 #include "platform/ui/SheetKeys.h"
@@ -105,6 +106,7 @@ public:
         pv::ui::KeepFoldKeysOffHiddenRoots();
         pv::ui::TurnSheetPagesFromAnyControl();
         pv::ui::OfferAcceleratorKeysToTheFocusFirst();
+        pv::ui::KeepListHeadersOverTheirColumns();
         pv::ui::KeepEmojiOutOfTextFields();
         pv::ui::KeepChosenFontSizesInRange();
 

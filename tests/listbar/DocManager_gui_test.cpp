@@ -537,3 +537,72 @@ TEST_F(DocManagerGui, TheFirstViewIsSortedAndShowsItsPictures) {
     EXPECT_EQ(setImage, 1);
     EXPECT_EQ(marked, withHistory);
 }
+
+// The lists' view turned sideways by the mouse wheel: the header drawn on
+// the screen stays over its columns (it kept its old place, so a click on
+// "Count" as drawn sorted by "Access"), and a click on "Count" sorts by it.
+TEST_F(DocManagerGui, TheHeaderFollowsASidewaysWheelAndAClickOnCountSortsByCount) {
+    bool scrolled = false, same = false;
+    int sortedBy = -1, count = -1;
+    EXPECT_TRUE(
+        Drive([&] { OpenManager(); },
+              {[&] {
+                   CIListLoad* dlg = ShownDialog<CIListLoad>();
+                   if (!dlg || dlg->Kind() != docmgr::kList || dlg->DocList()->GetItemCount() < 2)
+                       return false;
+                   if (!uitest::WaitPlaced(dlg)) return false;
+                   wxListCtrl* list = dlg->DocList();
+                   // Titles wide enough that the columns run a little past the view.
+                   int others = 0;
+                   for (int c = 1; c < list->GetColumnCount(); ++c)
+                       others += list->GetColumnWidth(c);
+                   list->SetColumnWidth(0, std::max(100, list->GetClientSize().x + 200 - others));
+                   uitest::Pump(3);
+                   wxRect row;
+                   list->GetItemRect(0, row);
+                   uitest::TurnWheel(list, row.GetPosition() + wxPoint(40, row.height / 2), -3, 0, true);
+                   scrolled = uitest::PumpUntil([&] { return list->GetScrollPos(wxHORIZONTAL) > 0; });
+                   if (!scrolled) return true;
+                   uitest::Pump(5);
+                   // What the screen shows of the header is what it draws now.
+                   wxWindow* rows = list->GetTargetWindow();
+                   wxWindow* header = nullptr;
+                   for (wxWindow* child : list->GetChildren())
+                       if (child != rows) header = child;
+                   if (!header) return true;
+                   const wxRect box(header->ClientToScreen(wxPoint(0, 0)), header->GetClientSize());
+                   const wxImage before = uitest::ScreenImage(box);
+                   header->Refresh();
+                   header->Update();
+                   uitest::Pump(5);
+                   const wxImage after = uitest::ScreenImage(box);
+                   same = uitest::ChangedBox(before, after, wxRect(wxPoint(0, 0), box.GetSize())).IsEmpty();
+                   // "Count" clicked where it shows.
+                   int step = 0;
+                   list->GetScrollPixelsPerUnit(&step, nullptr);
+                   int x = -list->GetScrollPos(wxHORIZONTAL) * step;
+                   for (int c = 0; c < list->GetColumnCount(); ++c) {
+                       wxListItem column;
+                       column.SetMask(wxLIST_MASK_TEXT);
+                       list->GetColumn(c, column);
+                       if (column.GetText() == "Count") {
+                           count = c;
+                           break;
+                       }
+                       x += list->GetColumnWidth(c);
+                   }
+                   if (count < 0) return true;
+                   const wxPoint at = header->ScreenToClient(rows->ClientToScreen(wxPoint(0, 0)));
+                   uitest::Click(header, wxPoint(at.x + x + list->GetColumnWidth(count) / 2,
+                                                 header->GetClientSize().y / 2));
+                   uitest::PumpUntil([&] { return dlg->m_sortColumn == count; });
+                   sortedBy = dlg->m_sortColumn;
+                   ClickButton(dlg, wxID_CANCEL);
+                   return true;
+               },
+               [&] { return ShownDialog<CIListLoad>() == nullptr; }}));
+    ASSERT_TRUE(scrolled);
+    EXPECT_TRUE(same);
+    ASSERT_GE(count, 0);
+    EXPECT_EQ(sortedBy, count);
+}

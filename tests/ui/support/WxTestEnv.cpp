@@ -6,6 +6,7 @@
 #include "shell/SavedPassword.h"
 #include "platform/ui/AcceleratorKeys.h"
 #include "platform/ui/CellEditors.h"
+#include "platform/ui/ListHeaders.h"
 #include "platform/ui/ToolkitChecks.h"
 #include "platform/ui/WindowEnd.h"
 
@@ -54,12 +55,14 @@ public:
         // instead of opening a dialog that nobody answers.
         pv::ui::ReportToolkitChecks([](const std::string& text) { ADD_FAILURE() << text; });
         // Grids drop their used cell editors and take F2, windows that go
-        // hear no more events, and a key of a window's accelerators goes to
-        // the control with the keyboard first, as the program's do.
+        // hear no more events, a key of a window's accelerators goes to the
+        // control with the keyboard first, and lists keep their headers over
+        // their columns, as the program's do.
         pv::ui::DropCellEditorsWhenHidden();
         pv::ui::StartCellEditsWithF2();
         pv::ui::KeepEventsOffGoingWindows();
         pv::ui::OfferAcceleratorKeysToTheFocusFirst();
+        pv::ui::KeepListHeadersOverTheirColumns();
         static int argc = 1;
         static char name[] = "ui_gui_tests";
         static char* argv[] = {name, nullptr};
