@@ -25,6 +25,15 @@ bool CFindDlg::CreateFromTemplate(wxWindow* parent) {
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { TransferDataFromWindow(); }, kSetList);
     // Closing only hides the dialog; the bar destroys it with itself.
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Hide(); });
+    // Escape closes it, wherever in it the keyboard is: it has no Cancel
+    // button for the toolkit to press.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() != WXK_ESCAPE || e.HasAnyModifiers()) {
+            e.Skip();
+            return;
+        }
+        Close();
+    });
     return true;
 }
 

@@ -200,6 +200,15 @@ TEST_F(ListBarGui, FindDialogAndHistoryButtons) {
     EXPECT_EQ(bar->GetTitleLine()->GetLabel(), "Tech Leaders");
     EXPECT_FALSE(bar->FindWindow(5)->IsEnabled());
     EXPECT_TRUE(bar->FindWindow(6)->IsEnabled());
+    // Escape typed in its search text closes the dialog.
+    uitest::KeysFollowPointer();
+    ASSERT_TRUE(uitest::WaitPlaced(find));
+    wxWindow* text = find->FindWindow(CFindDlg::kText);
+    uitest::Click(text, wxPoint(10, text->GetClientSize().y / 2));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return wxWindow::FindFocus() == text; }));
+    uitest::PressKey(WXK_ESCAPE);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !find->IsShown(); }));
+    EXPECT_EQ(bar->GetFindDlg(), find); // hidden, kept for the next Find
 }
 
 TEST_F(ListBarGui, ThumbnailViewAndPasteSymbolList) {
