@@ -8,6 +8,7 @@
 #include "platform/base/HeapTrim.h"
 #include "platform/gfx/ImageCanvas.h"
 #include "platform/ui/CanvasPictures.h"
+#include "platform/ui/ScrollBarRoom.h"
 #include "quotes/FeedSocket.h"
 #include "quotes/QuoteRecords.h"
 
@@ -22,6 +23,8 @@ CChartView::CChartView(wxWindow* parent, CChartDoc* doc, CChartFrame* frame)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS | wxHSCROLL),
       m_frame(frame), m_core(doc) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // The browse bar below the picture, not over its list bands.
+    pv::ui::KeepScrollBarsBesideContents(this);
     m_msg.Attach(this);
     m_core.m_hwnd = m_msg.GetSafeHwnd();
     m_core.m_onBlit = [this](const pv::gfx::Rect* r) { Blit(r); };

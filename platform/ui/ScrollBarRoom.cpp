@@ -26,6 +26,12 @@ wxSize ToolkitLeastSize(wxWindow* window) {
     return wxSize(width, height);
 }
 
+void KeepScrollBarsBesideContents(wxWindow* window) {
+    GtkWidget* widget = window ? window->m_widget : nullptr;
+    if (widget && GTK_IS_SCROLLED_WINDOW(widget))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
+}
+
 void LeastSizeBoxSizer::RepositionChildren(const wxSize& minSize) {
     m_size.IncTo(minSize);
     wxBoxSizer::RepositionChildren(minSize);

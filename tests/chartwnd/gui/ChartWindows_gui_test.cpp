@@ -277,6 +277,19 @@ TEST_F(ChartBands, AChartShowsItsListBandsShadingAndStopLine) {
                    want;
     EXPECT_TRUE(seen) << std::hex << want;
     chartwnd_gui::SavePicture(view->ScreenBitmap(), "chart-list-bands.png");
+    // The pointer over a period of the lowest band row shows its tip: the
+    // row lies within the view, clear of its scroll bar.
+    const LIST_BAND_HIT* lowest = nullptr;
+    for (const LIST_BAND_HIT& hit : view->Core().BandHits())
+        if (!lowest || hit.rect.top > lowest->rect.top) lowest = &hit;
+    ASSERT_NE(lowest, nullptr);
+    const int item = 100 + lowest->band * 10 + lowest->item;
+    const wxPoint middle((lowest->rect.left + lowest->rect.right) / 2,
+                         (lowest->rect.top + lowest->rect.bottom) / 2);
+    uitest::MovePointer(view, middle - wxPoint(0, 30));
+    uitest::MovePointer(view, middle);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return view->Core().NoteItem() == item; }, 5000))
+        << "the pointer at " << middle.y << " of a view " << view->GetClientSize().y << " high";
     frame->Close(true);
     uitest::Pump();
 }
