@@ -662,13 +662,9 @@ MdiChildFrame::MdiChildFrame(MdiClient* client, const wxString& title, const wxR
         // clipped.
         const wxWindowList& kids = m_body->GetChildren();
         if (kids.GetCount() == 1 && !m_body->GetSizer()) {
-            wxWindow* only = kids.GetFirst()->GetData();
             wxSize size = m_body->GetClientSize();
-            size.IncTo(ToolkitLeastSize(only));
-            // a panel laid out by a sizer: the least size its sizer lays
-            // its windows out in (a sizer squeezes them below their own)
-            if (wxSizer* laidOut = only->GetSizer()) size.IncTo(laidOut->GetMinSize());
-            only->SetSize(size);
+            size.IncTo(ContentsLeastSize());
+            kids.GetFirst()->GetData()->SetSize(size);
         }
         e.Skip();
     });
@@ -719,6 +715,24 @@ void MdiChildFrame::SetTitle(const wxString& title) {
         m_client->RefreshTabs();
         m_client->NotifyChildrenChanged();
     }
+}
+
+wxSize MdiChildFrame::ContentsLeastSize() const {
+    const wxWindowList& kids = m_body->GetChildren();
+    if (kids.GetCount() != 1 || m_body->GetSizer()) return wxSize(0, 0);
+    wxWindow* only = kids.GetFirst()->GetData();
+    wxSize least = ToolkitLeastSize(only);
+    // a panel laid out by a sizer: the least size its sizer lays its
+    // windows out in (a sizer squeezes them below their own)
+    if (wxSizer* laidOut = only->GetSizer()) least.IncTo(laidOut->GetMinSize());
+    return least;
+}
+
+wxSize MdiChildFrame::LeastSize() const {
+    const wxSize frame(2 * kBorder, 2 * kBorder + MdiClient::CaptionHeight());
+    wxSize least(120, frame.y + 20);
+    least.IncTo(ContentsLeastSize() + frame);
+    return least;
 }
 
 void MdiChildFrame::SetNormalRect(const wxRect& r) {
@@ -976,7 +990,8 @@ void MdiChildFrame::OnMotion(wxMouseEvent& event) {
     const wxPoint now = ClientToScreen(event.GetPosition());
     const int dx = now.x - m_dragStartMouse.x, dy = now.y - m_dragStartMouse.y;
     wxRect r = m_dragStartRect;
-    const int minW = 120, minH = MdiClient::CaptionHeight() + 2 * kBorder + 20;
+    const wxSize least = LeastSize();
+    const int minW = least.x, minH = least.y;
     auto moveLeft = [&] { const int nx = std::min(r.x + dx, r.GetRight() - minW); r.width += r.x - nx; r.x = nx; };
     auto moveTop = [&] { const int ny = std::min(r.y + dy, r.GetBottom() - minH); r.height += r.y - ny; r.y = ny; };
     auto moveRight = [&] { r.width = std::max(minW, r.width + dx); };

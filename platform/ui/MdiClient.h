@@ -159,6 +159,10 @@ public:
     // Moves and sizes the window inside the client; a minimised or maximised
     // window is restored first.
     void SetNormalRect(const wxRect& r);
+    // The least size a drag of the border leaves the window: its caption, and
+    // a body that holds its single child whole (a tab strip's tabs and
+    // arrows stay in view).
+    wxSize LeastSize() const;
 
     // Hit-test regions of the frame's own parts.
     enum class Hit { None, Caption, Close, MaxRestore, Minimise, Left, Right, Top, Bottom,
@@ -176,6 +180,9 @@ private:
     friend class MdiClient;
     void SetActiveLook(bool active);
     void Layout2();
+    // The least size the body's single child is laid out in (the toolkit's,
+    // or its sizer's); (0, 0) for a body without one.
+    wxSize ContentsLeastSize() const;
     // The first layout of the body and its contents, once the frame is made
     // and opened.
     void FirstLayout();

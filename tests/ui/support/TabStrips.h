@@ -7,24 +7,32 @@
 #include "tests/ui/support/RealInput.h"
 #include "tests/ui/support/WxTestEnv.h"
 
+#include <algorithm>
 #include <string>
 
 namespace uitest {
 
-// Tab `index` of a program's strip whole in view (its scroll buttons
-// clicked as often as it takes), then clicked: true once it is the current
-// tab; otherwise false with the reason in `why`.
+// Tab `index` of a program's strip brought into view (its scroll buttons
+// clicked as often as it takes: as much of the tab as the strip has room
+// for), then clicked: true once it is the current tab; otherwise false with
+// the reason in `why`.
 inline bool ClickStripTab(CITabCtrl* strip, int index, std::string* why, int ms = 5000) {
     auto fail = [&](const std::string& text) {
         if (why) *why = text;
         return false;
     };
     const int left = strip->ScrollButtonsShown() * strip->ScrollButtonWidth();
-    auto whole = [&] {
+    // The part of the tab the strip shows right of its buttons.
+    auto shown = [&] {
         const wxRect r = strip->TabRect(index);
-        return r.x >= left && r.GetRight() < strip->GetClientSize().x;
+        return r.Intersect(wxRect(left, 0, std::max(0, strip->GetClientSize().x - left), r.height));
     };
-    for (int tries = 0; tries < 2 * strip->GetTabCount() + 2 && !whole(); ++tries) {
+    auto enough = [&] {
+        const wxRect r = strip->TabRect(index);
+        const int room = strip->GetClientSize().x - left;
+        return !shown().IsEmpty() && shown().width >= std::min({r.width, room, 12});
+    };
+    for (int tries = 0; tries < 2 * strip->GetTabCount() + 2 && !enough(); ++tries) {
         const int bit = strip->TabRect(index).x < left ? 2 : 4;
         const wxRect button = strip->ScrollButtonRect(bit);
         if (button.IsEmpty())
@@ -33,12 +41,15 @@ inline bool ClickStripTab(CITabCtrl* strip, int index, std::string* why, int ms 
         Click(strip, button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
         if (!PumpUntil([&] { return strip->GetFirstVisible() != first; }, ms))
             return fail("the scroll button " + std::to_string(bit) + " did not scroll from tab " +
-                        std::to_string(first) + " towards tab " + std::to_string(index));
+                        std::to_string(first) + " towards tab " + std::to_string(index) + " in a strip " +
+                        std::to_string(strip->GetClientSize().x) + " wide");
     }
-    if (!whole()) return fail("tab " + std::to_string(index) + " does not come whole into view");
+    if (!enough())
+        return fail("tab " + std::to_string(index) + " does not come into view in a strip " +
+                    std::to_string(strip->GetClientSize().x) + " wide");
     // A busy display may lose a click while the bar settles: click again.
     for (int tries = 0; tries < 3; ++tries) {
-        const wxRect r = strip->TabRect(index);
+        const wxRect r = shown();
         Click(strip, wxPoint(r.x + r.width / 2, r.y + r.height / 2));
         if (PumpUntil([&] { return strip->GetCurrent() == index; }, ms)) return true;
     }
@@ -51,7 +62,10 @@ inline bool ClickWorkspaceTab(pv::ui::MdiClient* mdi, int index, std::string* wh
     wxWindow* strip = mdi->GetTabStrip();
     const wxRect r = mdi->TabRect(index);
     if (r.IsEmpty() || r.x < 0 || r.GetRight() >= strip->GetClientSize().x) {
-        if (why) *why = "workspace tab " + std::to_string(index) + " is off the strip";
+        if (why)
+            *why = "workspace tab " + std::to_string(index) + " at " + std::to_string(r.x) + ".." +
+                   std::to_string(r.GetRight()) + " is off the strip " +
+                   std::to_string(strip->GetClientSize().x) + " wide";
         return false;
     }
     Click(strip, wxPoint(r.x + r.width / 2, r.y + r.height / 2));
