@@ -11,7 +11,7 @@
 # where they are added (tests/explore). Update the figures from a run's
 # CTestCostData.txt when a suite's time changes much.
 set(pv_test_costs
-  "ui_gui_tests RestartPeer=210 RestartWindowsPeer=119 FrameListsPeer=116 WindowSwitchPeer=102 TabStripsPeer=95"
+  "ui_gui_tests RestartPeer=210 RestartWindowsPeer=119 FrameListsPeer=116 WindowSwitchPeer=102 TabStripsPeer=120"
   "tapeline_windows_gui_tests TickersLoadGui=244 TickersGui=203 TickersPicturesGui=197 MarketWatchIndicesGui=101 MarketWatchTabsGui=92 TickersRestartGui=81 MarketWatchLeaderBoardPeer=72"
   "multichart_windows_gui_tests CompositeOutputPeer=212 CompareWindowPeer=142 DataTableWindowPeer=98 GroupWindowPeer=87 CompositeWindowPeer=85 CompositeCapturePeer=72"
   "listbar_gui_tests ListBarGui=141 ListDialogsGui=103 DocManagerMonitorGui=75"

@@ -2,9 +2,10 @@
 // its user can give it, reaches every tab by mouse: the bars' strips (the
 // stock profile, the quote monitors, the market watch, the intra-day
 // charts) through their scroll buttons, the toolkit's notebooks of the
-// windows (a chart's data table) and of the property sheets (Tools > Options)
-// through their arrows, and the workspace's strip of windows in the tabbed
-// mode.
+// windows (a chart's data table) and of the sheets and dialogs (Tools >
+// Options, Edit File Lists, Edit Filter, the chart macro editor, the
+// profile's Quote Properties) through their arrows, and the workspace's strip
+// of windows in the tabbed mode.
 #include "support/ChartFrameSuite.h"
 #include "support/RealInput.h"
 #include "support/TabStrips.h"
@@ -17,7 +18,6 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MarketWatch.h"
 #include "app/ui/MonitorBar.h"
-#include "app/ui/OptionsSheet.h"
 #include "app/ui/StockProfile.h"
 #include "multichart/DataTableWnd.h"
 #include "platform/ui/DockHost.h"
@@ -27,7 +27,7 @@
 #include <gtk/gtk.h>
 #include <wx/aui/floatpane.h>
 #include <wx/notebook.h>
-#include <wx/propdlg.h>
+#include <wx/dialog.h>
 #include <wx/timer.h>
 
 #include <functional>
@@ -115,6 +115,51 @@ void WalkNotebook(wxNotebook* book, const std::string& name) {
         std::string why;
         EXPECT_TRUE(ClickNotebookTab(book, page, &why)) << name << " page " << page << ": " << why;
     }
+}
+
+// The notebook among a window's descendants; null when it has none.
+wxNotebook* NotebookIn(wxWindow* w) {
+    for (wxWindow* child : w->GetChildren()) {
+        if (auto* book = dynamic_cast<wxNotebook*>(child)) return book;
+        if (wxNotebook* inner = NotebookIn(child)) return inner;
+    }
+    return nullptr;
+}
+
+// Opens a dialog with `open` and, while it shows, walks its notebook at
+// its size, then at the least size its border takes (a dialog of one size:
+// that one), and cancels it; false when no dialog with tabs came.
+bool WalkDialogOf(const std::function<void()>& open, const std::string& name) {
+    bool walked = false;
+    wxTimer inside;
+    inside.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* dialog = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsShownOnScreen() && NotebookIn(d)) dialog = d;
+        if (!dialog) return;
+        inside.Stop();
+        wxNotebook* book = NotebookIn(dialog);
+        if (uitest::WaitPlaced(dialog)) {
+            uitest::Pump(3);
+            WalkNotebook(book, name);
+            if (dialog->HasFlag(wxRESIZE_BORDER)) dialog->SetSize(dialog->GetEffectiveMinSize());
+            if (uitest::WaitPlaced(dialog)) {
+                uitest::Pump(3);
+                WalkNotebook(book, name + " at " + std::to_string(dialog->GetSize().x) + "x" +
+                                       std::to_string(dialog->GetSize().y));
+                walked = true;
+            }
+        }
+        if (dialog->IsModal())
+            dialog->EndModal(wxID_CANCEL);
+        else
+            dialog->Close();
+    });
+    inside.Start(100);
+    open();
+    inside.Stop();
+    uitest::Pump();
+    return walked;
 }
 
 class TabStripsPeer : public uitest::ChartFrameSuite {};
@@ -218,30 +263,20 @@ TEST_F(TabStripsPeer, EveryStripReachesEveryTabByMouseAtItsLeastAndDefaultSizes)
     table->Close(true);
     uitest::Pump();
 
-    // A property sheet: Tools > Options, at its size, then at its least.
-    bool walked = false;
-    wxTimer inside;
-    inside.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        COptions* sheet = nullptr;
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* s = dynamic_cast<COptions*>(w); s && s->IsModal() && s->IsShownOnScreen()) sheet = s;
-        if (!sheet) return;
-        inside.Stop();
-        auto* book = dynamic_cast<wxNotebook*>(sheet->GetBookCtrl());
-        if (book && uitest::WaitPlaced(sheet)) {
-            WalkNotebook(book, "Options");
-            sheet->SetSize(sheet->GetMinSize());
-            if (uitest::WaitPlaced(sheet)) {
-                uitest::Pump(3);
-                WalkNotebook(book, "Options at " + std::to_string(sheet->GetSize().x) + "x" +
-                                       std::to_string(sheet->GetSize().y));
-                walked = true;
-            }
-        }
-        sheet->EndModal(wxID_CANCEL);
-    });
-    inside.Start(100);
-    frame->Router().Execute(32974); // Tools > Options
-    inside.Stop();
-    EXPECT_TRUE(walked);
+    // The sheets and dialogs with tabs, each at its size, then at its least.
+    struct Dialog {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Dialog dialogs[] = {
+        {"Options", [&] { frame->Router().Execute(32974); }},
+        {"Edit File Lists", [&] { frame->Router().Execute(33876); }},
+        {"Edit Filter", [&] { frame->Router().Execute(32885); }},
+        {"Chart Macro", [&] { frame->Router().Execute(ids::kEditChartMacro); }},
+        {"Quote Properties", [&] { GetStockProfile(*frame)->RunCommand(CStockProfile::kProperties); }},
+    };
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        EXPECT_TRUE(WalkDialogOf(d.open, d.name));
+    }
 }
