@@ -159,6 +159,13 @@ void CChartViewCore::Resize(int width, int height) {
     RecalcLayout();
 }
 
+void CChartViewCore::SetScrollBarRoom(int pixels) {
+    pixels = std::max(0, pixels);
+    if (pixels == m_scrollBarRoom) return;
+    m_scrollBarRoom = pixels;
+    RecalcLayout();
+}
+
 void CChartViewCore::SetDeviceSize(int width, int height) {
     m_deviceWidth = std::max(0, width);
     m_deviceHeight = std::max(0, height);
@@ -174,7 +181,8 @@ void CChartViewCore::RecalcLayout() {
         m_layout.CreateFonts(*m_buffer, m_width, m_height, m_height, 0, 0);
         bands.m_rowHeight = std::max(2, m_layout.m_fontHeight / 2);
         bands.m_barHeight = std::max(1, bands.m_rowHeight - 2);
-        bandArea = bands.m_rowCount * bands.m_rowHeight;
+        // the rows stand above the scroll bar's room (none without rows)
+        if (bands.m_rowCount > 0) bandArea = bands.m_rowCount * bands.m_rowHeight + m_scrollBarRoom;
     }
     m_layout.CreateFonts(*m_buffer, m_width, std::max(1, m_height - bandArea), m_height, 0, 0);
 }
@@ -193,7 +201,7 @@ void CChartViewCore::PaintBands(pv::gfx::Canvas& dc) {
     for (int b = 0; b < bands.GetCount(); ++b) {
         const CBandInfo* band = bands.GetBand(b);
         if (!band || !band->m_visible) continue;
-        const int top = m_height - (bands.m_rowCount - band->m_row) * bands.m_rowHeight;
+        const int top = m_height - m_scrollBarRoom - (bands.m_rowCount - band->m_row) * bands.m_rowHeight;
         for (int i = 0; i < band->GetItemCount(); ++i) {
             const CBandItem* item = band->GetItem(i);
             CKestroDay on, off;

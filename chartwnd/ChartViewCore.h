@@ -48,6 +48,9 @@ public:
     void RecalcLayout();
     // The back buffer takes the window's size; the layout follows.
     void Resize(int width, int height);
+    // The pixels at the view's bottom that a scroll bar lies over: the list
+    // bands are laid out above them.
+    void SetScrollBarRoom(int pixels);
     // The size of the screen the view is on: the resolution the chart's
     // device-dependent drawing reads (not the view's own bitmap).
     void SetDeviceSize(int width, int height);
@@ -174,6 +177,7 @@ public:
     int m_width = 0;
     int m_deviceWidth = 0, m_deviceHeight = 0;
     int m_height = 0;
+    int m_scrollBarRoom = 0;
     // The window's message handle (intraday replies come to it).
     pv::HWND m_hwnd = nullptr;
     // Set by the window: blit the buffer (all of it for null).

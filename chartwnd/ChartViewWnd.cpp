@@ -23,8 +23,6 @@ CChartView::CChartView(wxWindow* parent, CChartDoc* doc, CChartFrame* frame)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS | wxHSCROLL),
       m_frame(frame), m_core(doc) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    // The browse bar below the picture, not over its list bands.
-    pv::ui::KeepScrollBarsBesideContents(this);
     m_msg.Attach(this);
     m_core.m_hwnd = m_msg.GetSafeHwnd();
     m_core.m_onBlit = [this](const pv::gfx::Rect* r) { Blit(r); };
@@ -122,6 +120,9 @@ void CChartView::OnSize(wxSizeEvent& event) {
         m_core.SetDeviceSize(screen.width, screen.height);
         const pv::gfx::Bitmap* before = m_core.Buffer();
         const long pixelsBefore = before ? long(before->Width()) * before->Height() : 0;
+        // The list bands stand above the browse bar that lies over the
+        // picture's bottom edge, where the pointer reaches them.
+        m_core.SetScrollBarRoom(pv::ui::OverlayScrollBarHeight(this));
         m_core.Resize(s.x, s.y);
         m_core.Paint();
         // A smaller window freed the larger back buffer in the middle of the

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <wx/window.h>
 
+#include <algorithm>
+
 namespace pv::ui {
 
 wxSize ScrollBarRoom(const wxSize& size) {
@@ -26,10 +28,16 @@ wxSize ToolkitLeastSize(wxWindow* window) {
     return wxSize(width, height);
 }
 
-void KeepScrollBarsBesideContents(wxWindow* window) {
+int OverlayScrollBarHeight(wxWindow* window) {
     GtkWidget* widget = window ? window->m_widget : nullptr;
-    if (widget && GTK_IS_SCROLLED_WINDOW(widget))
-        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
+    if (!widget || !GTK_IS_SCROLLED_WINDOW(widget)) return 0;
+    GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(widget);
+    GtkWidget* bar = gtk_scrolled_window_get_hscrollbar(scrolled);
+    if (!bar || !gtk_widget_get_visible(bar) || !gtk_scrolled_window_get_overlay_scrolling(scrolled))
+        return 0;
+    int height = 0;
+    gtk_widget_get_preferred_height(bar, nullptr, &height);
+    return std::max(0, height);
 }
 
 void LeastSizeBoxSizer::RepositionChildren(const wxSize& minSize) {

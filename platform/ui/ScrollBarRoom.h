@@ -27,11 +27,11 @@ void PlaceWithScrollBarRoom(wxWindow* window, const wxRect& rect);
 // bar, a label); (0, 0) for a window without a widget of its own.
 wxSize ToolkitLeastSize(wxWindow* window);
 
-// The window's scroll bars take room of their own beside its contents, as
-// plain scroll bars, instead of GTK's overlay indicators over the contents'
-// edge, which take the pointer there (a chart's lowest list band under its
-// browse bar showed no tip).
-void KeepScrollBarsBesideContents(wxWindow* window);
+// The height of the horizontal scroll bar that GTK lays over the bottom of
+// the window's contents (its overlay indicator, which takes the pointer
+// there: a chart's lowest list band under it showed no tip); 0 for a window
+// without one.
+int OverlayScrollBarHeight(wxWindow* window);
 
 // A box sizer that lays its windows out in no less than its least size (what
 // their own least sizes add up to): in a window made smaller than that they
