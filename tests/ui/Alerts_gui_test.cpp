@@ -10,6 +10,7 @@
 // stand-in. Pictures go to PV_UI_IMAGES.
 #include "support/FeedHub.h"
 #include "support/RealInput.h"
+#include "support/TabStrips.h"
 #include "support/StandinSession.h"
 #include "support/WxTestEnv.h"
 #include "support/DialogChecks.h"
@@ -302,7 +303,7 @@ TEST_F(MonitorAlertsGui, MonitorAlertsTreeAndTheAlarmNotifyPage) {
     EXPECT_EQ(alarms->GetList()->GetItemCount(), 3);
     // Select the first monitor by a real click: its two alerts.
     CITabCtrl* strip = watch->GetTabWnd()->GetTabControl();
-    uitest::Click(strip, strip->TabRect(CMarketWatch::kTabAlarms).GetPosition() + wxPoint(8, 4));
+    ASSERT_TRUE(uitest::ClickStripTab(strip, CMarketWatch::kTabAlarms, nullptr));
     ASSERT_TRUE(uitest::PumpUntil([&] { return alarms->IsShownOnScreen(); }));
     wxTreeCtrl* tree = alarms->GetTree();
     // The monitor bar's own monitors come first, then the two added here.
@@ -464,7 +465,7 @@ TEST_F(NewsFeedGui, HeadlinesAndStoriesFromTheFeed) {
     frame->Docks().Pane(ids::kBarMarketWatch).FloatingSize(900, 420);
     frame->Docks().FloatBar(ids::kBarMarketWatch, wxPoint(20, 20));
     CITabCtrl* strip = watch->GetTabWnd()->GetTabControl();
-    uitest::Click(strip, strip->TabRect(CMarketWatch::kTabNews).GetPosition() + wxPoint(8, 4));
+    ASSERT_TRUE(uitest::ClickStripTab(strip, CMarketWatch::kTabNews, nullptr));
     CNewsCatWnd* news = watch->GetNewsPane();
     ASSERT_TRUE(uitest::PumpUntil([&] { return news->IsShownOnScreen(); }));
     CCategoryTree* tree = news->GetTree();

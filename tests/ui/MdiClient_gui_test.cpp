@@ -135,19 +135,26 @@ TEST(MdiClientGui, PressOnEmptyWorkspaceGoesToTheOwner) {
 }
 
 // A window whose body holds one notebook (a report's sheets, a group's
-// tabs), its corner dragged by the mouse as far in as it goes: the body
-// is smaller than the tab strip, and the notebook keeps the least size the
-// toolkit can lay it out in (it is clipped by the body, not crushed).
+// tabs), its corner dragged by the mouse as far in as it goes: the drag
+// stops where the body still holds the notebook whole (its tabs and arrows
+// stay in the window). Made smaller still (as tiling many windows makes
+// it), the body is smaller than the tab strip, and the notebook keeps the
+// least size the toolkit can lay it out in (it is clipped by the body, not
+// crushed).
 TEST(MdiClientGui, ABodyTooSmallForItsOnlyChildLeavesTheChildItsLeastSize) {
     Workspace w;
     auto* child = new pv::ui::MdiChildFrame(w.client, "tabs", wxRect(50, 40, 300, 200));
     auto* tabs = new wxNotebook(child->GetBody(), wxID_ANY, wxDefaultPosition, wxSize(200, 150), wxNB_BOTTOM);
     tabs->AddPage(new wxWindow(tabs, wxID_ANY), "Sheet 1", true);
     ASSERT_NO_FATAL_FAILURE(w.DragCornerIn(child));
-    const wxSize body = child->GetBody()->GetClientSize();
     int leastWidth = 0, leastHeight = 0;
     gtk_widget_get_preferred_width(tabs->m_widget, &leastWidth, nullptr);
     gtk_widget_get_preferred_height(tabs->m_widget, &leastHeight, nullptr);
+    EXPECT_GE(child->GetBody()->GetClientSize().x, leastWidth);
+    EXPECT_GE(child->GetBody()->GetClientSize().y, leastHeight);
+    child->SetNormalRect(wxRect(50, 40, 120, 50));
+    uitest::Pump(5);
+    const wxSize body = child->GetBody()->GetClientSize();
     ASSERT_LT(body.y, leastHeight);
     EXPECT_GE(tabs->GetSize().x, leastWidth);
     EXPECT_GE(tabs->GetSize().y, leastHeight);
@@ -158,9 +165,10 @@ TEST(MdiClientGui, ABodyTooSmallForItsOnlyChildLeavesTheChildItsLeastSize) {
 }
 
 // A window whose body holds a panel laid out by a sizer (a web page's
-// window: its page keeps a least size for its scroll bars), its corner dragged
-// as far in as it goes: the panel keeps what its sizer needs, so the page
-// is never squeezed below its own least size.
+// window: its page keeps a least size for its scroll bars), made smaller
+// than that (a drag of its corner stops at it; tiling does not): the panel
+// keeps what its sizer needs, so the page is never squeezed below its own
+// least size.
 TEST(MdiClientGui, ABodyTooSmallForItsPanelLeavesThePanelWhatItsSizerNeeds) {
     Workspace w;
     auto* child = new pv::ui::MdiChildFrame(w.client, "page", wxRect(50, 40, 300, 200));
@@ -174,6 +182,9 @@ TEST(MdiClientGui, ABodyTooSmallForItsPanelLeavesThePanelWhatItsSizerNeeds) {
     sizer->Add(page, 1, wxEXPAND);
     panel->SetSizer(sizer);
     ASSERT_NO_FATAL_FAILURE(w.DragCornerIn(child));
+    EXPECT_GE(child->GetBody()->GetClientSize().y, least.y);
+    child->SetNormalRect(wxRect(50, 40, 120, 50));
+    uitest::Pump(5);
     ASSERT_LT(child->GetBody()->GetClientSize().y, least.y);
     EXPECT_GE(page->GetSize().x, least.x);
     EXPECT_GE(page->GetSize().y, least.y);

@@ -10,6 +10,7 @@
 #include "support/DialogChecks.h"
 #include "support/FeedHub.h"
 #include "support/RealInput.h"
+#include "support/TabStrips.h"
 #include "support/WxTestEnv.h"
 
 #include "shell/KestroApp.h"
@@ -132,7 +133,7 @@ TEST_F(QuoteHubClosePeer, ExitFromFullScreenLetsEveryWindowGoOfTheHubsRecords) {
     uitest::Pump();
     ASSERT_TRUE(uitest::PumpUntil([&] { return watch->IsShownOnScreen(); }));
     CITabCtrl* watchTabs = watch->GetTabWnd()->GetTabControl();
-    uitest::Click(watchTabs, watchTabs->TabRect(CMarketWatch::kTabIndices).GetPosition() + wxPoint(8, 4));
+    ASSERT_TRUE(uitest::ClickStripTab(watchTabs, CMarketWatch::kTabIndices, nullptr));
     ASSERT_TRUE(uitest::PumpUntil([&] { return watch->GetIndices()->GetSubscribedCount() > 0; }, 15000));
     // Docked again: with no other window shown the frame stays on the
     // screen, painting, until it is deleted after the close.

@@ -12,6 +12,7 @@
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 #include "tests/ui/support/ProgramProcess.h"
 #include "tests/ui/support/RealInput.h"
+#include "tests/ui/support/TabStrips.h"
 
 #include "shell/Accelerators.h"
 #include "shell/KestroConfig.h"
@@ -439,8 +440,7 @@ TEST_F(Walk, IntradayTickChartMenus) {
     CITabCtrl* tabs = bar->GetTabWnd()->GetTabControl();
     const int tab = CInterDayBar::kFixedCharts + pairs;
     uitest::Pump(5);
-    const wxRect r = tabs->TabRect(tab);
-    uitest::Click(tabs, r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+    ASSERT_TRUE(uitest::ClickStripTab(tabs, tab, nullptr));
     ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetActiveTab() == tab; }, 3000));
     CTickSplit* pair = bar->GetTickPair(pairs);
     ASSERT_NE(pair, nullptr);

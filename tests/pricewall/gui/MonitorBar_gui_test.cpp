@@ -10,6 +10,7 @@
 #include "support/MonitorBarSuite.h"
 #include "support/FileChooserDrive.h"
 #include "support/RealInput.h"
+#include "support/TabStrips.h"
 #include "support/StandinSession.h"
 #include "support/WxTestEnv.h"
 
@@ -93,7 +94,7 @@ protected:
     }
     void ClickTab(int index) {
         CITabCtrl* strip = bar->GetTabWnd()->GetTabControl();
-        uitest::Click(strip, strip->TabRect(index).GetPosition() + wxPoint(8, 4));
+        ASSERT_TRUE(uitest::ClickStripTab(strip, index, nullptr));
         ASSERT_TRUE(uitest::PumpUntil([&] { return strip->GetCurrent() == index; }));
         ASSERT_TRUE(uitest::PumpUntil([&] { return bar->GetTabWnd()->GetPage(index)->IsShownOnScreen(); }));
     }
@@ -702,7 +703,7 @@ TEST_F(MonitorTickerPeer, AMonitorChosenAsTheTapesSourceSendsItsTrades) {
     frame->Docks().FloatBar(ids::kBarMarketWatch, wxPoint(20, 400));
     frame->Docks().Update();
     CITabCtrl* strip = watch->GetTabWnd()->GetTabControl();
-    uitest::Click(strip, strip->TabRect(CMarketWatch::kTabSelectTicker).GetPosition() + wxPoint(8, 4));
+    ASSERT_TRUE(uitest::ClickStripTab(strip, CMarketWatch::kTabSelectTicker, nullptr));
     CTickerWnd* tape = watch->GetTape();
     ASSERT_TRUE(uitest::PumpUntil([&] { return tape->IsShownOnScreen(); }));
     for (const char* s : {"IBM", "MSFT"}) ASSERT_TRUE(bar->AddSymbolToMonitor(0, s));

@@ -8,6 +8,7 @@
 // and the indices board go to PV_UI_IMAGES.
 #include "support/FeedHub.h"
 #include "support/RealInput.h"
+#include "support/TabStrips.h"
 #include "support/WxTestEnv.h"
 #include "WatchWindows.h"
 
@@ -79,7 +80,7 @@ protected:
     }
     void ClickTab(int index) {
         CITabCtrl* strip = watch->GetTabWnd()->GetTabControl();
-        uitest::Click(strip, strip->TabRect(index).GetPosition() + wxPoint(8, 4));
+        ASSERT_TRUE(uitest::ClickStripTab(strip, index, nullptr));
         ASSERT_TRUE(uitest::PumpUntil([&] { return watch->GetTabWnd()->GetPage(index)->IsShownOnScreen(); }));
     }
     pv::test::FeedSimProcess sim{{"--rate", "200"}};

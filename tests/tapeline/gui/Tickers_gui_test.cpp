@@ -6,6 +6,7 @@
 // rows and the options. Pictures of the windows go to PV_UI_IMAGES.
 #include "support/FeedHub.h"
 #include "support/RealInput.h"
+#include "support/TabStrips.h"
 #include "support/WxTestEnv.h"
 #include "WatchWindows.h"
 
@@ -170,9 +171,7 @@ TEST(TickersLoadGui, RowsFromAFileAndFromTheBrowseListTakeTheirQuotes) {
     Frame& f = fed.f;
     CITabWnd* tabs = f.watch->GetTabWnd();
     CStockTicker* ticker = f.watch->GetStockTicker();
-    uitest::Click(tabs->GetTabControl(),
-                  tabs->GetTabControl()->TabRect(CMarketWatch::kTabStockTickers).GetPosition() +
-                      wxPoint(8, 4));
+    ASSERT_TRUE(uitest::ClickStripTab(tabs->GetTabControl(), CMarketWatch::kTabStockTickers, nullptr));
     ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->IsShownOnScreen(); }));
     const auto rowPoint = [&](int row) {
         return wxPoint(6, row * ticker->m_nRowHeight + ticker->HeadingHeight() + 3);
@@ -278,7 +277,7 @@ TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
     EXPECT_EQ(tabs->GetTabControl()->GetCurrent(), CMarketWatch::kTabLeaderBoard);
 
     // The "Stock Tickers" tab, clicked.
-    uitest::Click(tabs->GetTabControl(), tabs->GetTabControl()->TabRect(CMarketWatch::kTabStockTickers).GetPosition() + wxPoint(8, 4));
+    ASSERT_TRUE(uitest::ClickStripTab(tabs->GetTabControl(), CMarketWatch::kTabStockTickers, nullptr));
     ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->IsShownOnScreen(); }));
     // A click in the first (empty) row opens the editor; typed symbols add rows.
     for (const char* typed : {"ibm", "msft"}) {
@@ -314,7 +313,7 @@ TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
     pv::SendMessage(g_hQuoteFactory, WM_QF_SETTICKERFLAG, reinterpret_cast<pv::WPARAM>(ticker->GetMessageHwnd()), 1);
     tape->m_bShowBidAskChange = 1;
     theApp.m_quoteFactory->m_bidAskTicker = 1;
-    uitest::Click(tabs->GetTabControl(), tabs->GetTabControl()->TabRect(CMarketWatch::kTabSelectTicker).GetPosition() + wxPoint(8, 4));
+    ASSERT_TRUE(uitest::ClickStripTab(tabs->GetTabControl(), CMarketWatch::kTabSelectTicker, nullptr));
     ASSERT_TRUE(uitest::PumpUntil([&] { return tape->IsShownOnScreen(); }));
     tape->AddAlarm("IBM", "User Limit", 1);
     ASSERT_TRUE(uitest::PumpUntil([&] { return tape->GetPage()->m_nItemCount > 12; }, 20000));
@@ -366,7 +365,7 @@ TEST(TickersGui, TheMarketWatchShowsBothTickersLiveAndARestartKeepsThem) {
     EXPECT_EQ(g_config.GetProfileInt("Select Ticker", "Show Bid/Ask Chg", 0), 1);
 
     // The stock ticker's menu names the row under the pointer.
-    uitest::Click(tabs->GetTabControl(), tabs->GetTabControl()->TabRect(CMarketWatch::kTabStockTickers).GetPosition() + wxPoint(8, 4));
+    ASSERT_TRUE(uitest::ClickStripTab(tabs->GetTabControl(), CMarketWatch::kTabStockTickers, nullptr));
     ASSERT_TRUE(uitest::PumpUntil([&] { return ticker->IsShownOnScreen(); }));
     std::vector<uitest::MenuItemState> rowItems;
     ASSERT_TRUE(uitest::InsidePopup(
@@ -441,8 +440,7 @@ TEST(TickersGui, AltWithALetterOpensTheMenuAndAPlainLetterStartsTheSymbolEntry) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        uitest::Click(tabs->GetTabControl(),
-                      tabs->GetTabControl()->TabRect(c.tab).GetPosition() + wxPoint(8, 4));
+        ASSERT_TRUE(uitest::ClickStripTab(tabs->GetTabControl(), c.tab, nullptr));
         ASSERT_TRUE(uitest::PumpUntil([&] { return c.window->IsShownOnScreen(); }));
         auto focusRow = [&](int row) {
             uitest::Click(c.window, c.rows[row]);
