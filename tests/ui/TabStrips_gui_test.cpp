@@ -172,19 +172,17 @@ TEST_F(TabStripsPeer, EveryStripReachesEveryTabByMouseAtItsLeastAndDefaultSizes)
     uitest::Pump();
 
     // The bars, docked as they start, then floating at the least size their
-    // frame takes. (The quote monitors' bar lays its strip out at a least
-    // size of its own, wider than that frame: it is walked docked.)
+    // frame takes.
     struct Bar {
         int id;
         const char* name;
         std::function<CITabWnd*()> tabs;
-        bool least;
     };
     const Bar bars[] = {
-        {ids::kBarStockProfile, "Stock Profile", [&] { return GetStockProfile(*frame)->Tabs(); }, true},
-        {ids::kBarQuoteMonitors, "Quote Monitors", [&] { return GetMonitorBar(*frame)->GetTabWnd(); }, false},
-        {ids::kBarMarketWatch, "Market Watch", [&] { return GetMarketWatch(*frame)->GetTabWnd(); }, true},
-        {ids::kBarIntraday, "Intra-day Charts", [&] { return GetInterDayBar(*frame)->GetTabWnd(); }, true},
+        {ids::kBarStockProfile, "Stock Profile", [&] { return GetStockProfile(*frame)->Tabs(); }},
+        {ids::kBarQuoteMonitors, "Quote Monitors", [&] { return GetMonitorBar(*frame)->GetTabWnd(); }},
+        {ids::kBarMarketWatch, "Market Watch", [&] { return GetMarketWatch(*frame)->GetTabWnd(); }},
+        {ids::kBarIntraday, "Intra-day Charts", [&] { return GetInterDayBar(*frame)->GetTabWnd(); }},
     };
     pv::ui::DockHost& docks = frame->Docks();
     for (const Bar& bar : bars) {
@@ -196,11 +194,6 @@ TEST_F(TabStripsPeer, EveryStripReachesEveryTabByMouseAtItsLeastAndDefaultSizes)
         ASSERT_TRUE(uitest::PumpUntil([&] { return tabs->GetTabControl()->IsShownOnScreen(); }));
         uitest::Pump(3);
         WalkStrip(tabs->GetTabControl(), std::string(bar.name) + " docked");
-        if (!bar.least) {
-            docks.ShowBar(bar.id, false);
-            docks.Update();
-            continue;
-        }
         docks.FloatBar(bar.id, wxPoint(60, 60));
         wxWindow* floating = wxGetTopLevelParent(docks.GetBarWindow(bar.id));
         ASSERT_NE(floating, frame);

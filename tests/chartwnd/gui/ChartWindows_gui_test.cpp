@@ -32,6 +32,7 @@
 #include <gtk/gtk.h>
 #include <wx/checkbox.h>
 #include <wx/image.h>
+#include <wx/popupwin.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
@@ -290,6 +291,13 @@ TEST_F(ChartBands, AChartShowsItsListBandsShadingAndStopLine) {
     uitest::MovePointer(view, middle);
     EXPECT_TRUE(uitest::PumpUntil([&] { return view->Core().NoteItem() == item; }, 5000))
         << "the pointer at " << middle.y << " of a view " << view->GetClientSize().y << " high";
+    // The window with the tip, which may stand out below it.
+    CChartFrame* window = frame->GetTopChartFrame();
+    wxRect shot(window->GetScreenPosition(), window->GetSize());
+    for (wxWindow* child : view->GetChildren())
+        if (dynamic_cast<wxPopupWindow*>(child) && child->IsShown())
+            shot.Union(wxRect(child->GetScreenPosition(), child->GetSize()));
+    uitest::SaveScreenBox(shot, "chart-list-band-tip");
     frame->Close(true);
     uitest::Pump();
 }

@@ -452,6 +452,10 @@ TEST_F(ProfileCopyKeysPeer, CtrlCCopiesThePaneWithTheKeyboardNotTheOpenChart) {
             << uitest::ClipboardData("UTF8_STRING");
         for (const std::string& target : uitest::ClipboardTargets())
             EXPECT_NE(target.rfind("image/", 0), 0u) << target;
+        // The docked bar's strip, scrolled on to its last tabs.
+        if (c.tab == Tab::ServerMessages)
+            uitest::SaveScreenBox(wxRect(profile_->GetScreenPosition(), profile_->GetSize()),
+                                  "profile-docked-tabs");
     }
     profile_->ShowServerMessagesTab(0);
 }
