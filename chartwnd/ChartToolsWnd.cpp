@@ -7,6 +7,7 @@
 #include "chartwnd/ChartToolOps.h"
 #include "chartwnd/ChartViewWnd.h"
 
+#include "platform/ui/DesktopOpen.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/MouseCapture.h"
@@ -46,7 +47,7 @@ public:
     }
     void OpenUrl(const std::string& url) override {
         // the desktop's opener, never a shell: the address is one argument
-        wxLaunchDefaultBrowser(pv::ui::FromCp(url));
+        pv::ui::OpenWebAddress(pv::ui::FromCp(url));
     }
     void ShowMenu(int menu, pv::gfx::Point p) override {
         std::unique_ptr<wxMenu> m(MarkupMenu(menu));

@@ -16,6 +16,7 @@
 #include "lists/SaveList.h"
 #include "lists/SelectList.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/DesktopOpen.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FileDialogs.h"
 #include "res/Resources.h"
@@ -79,7 +80,11 @@ CIListLoad::CIListLoad(wxWindow* parent) {
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         return dlg.ShowModal() == wxID_OK ? pv::ui::ToPath(dlg.GetPath()) : std::string();
     };
-    m_openFile = [](const std::string& path) { wxLaunchDefaultApplication(pv::ui::FromPath(path)); };
+    m_openFile = [](const std::string& path) {
+        if (!pv::ui::LaunchWithDesktop(path))
+            pv::MessageBox("No program of the desktop opens " + pv::FileNameText(path) + ".",
+                           pv::MB_OK | pv::MB_ICONEXCLAMATION);
+    };
     m_attachmentFolder = pv::JoinPath(pv::ui::ToPath(wxStandardPaths::Get().GetDocumentsDir()), "Kestro");
     PlaceButtons();
     SetMinSize(GetSize());

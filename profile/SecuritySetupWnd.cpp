@@ -2,6 +2,7 @@
 
 #include "shell/KestroApp.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/DesktopOpen.h"
 #include "platform/ui/DialogTemplate.h"
 #include "profile/SecuritySetup.h"
 #include "res/Resources.h"
@@ -28,7 +29,7 @@ PEER_DIALOG_SERVICES ProgramPeerDialogServices() {
         const int result = theApp.m_server.Update(text, kind);
         return text.empty() ? result : -1;
     };
-    s.openAddress = [](const std::string& address) { wxLaunchDefaultBrowser(pv::ui::FromCp(address)); };
+    s.openAddress = [](const std::string& address) { pv::ui::OpenWebAddress(pv::ui::FromCp(address)); };
     s.message = [](const std::string& text) { pv::MessageBox(text, pv::MB_ICONEXCLAMATION); };
     s.ask = [](const std::string& question) {
         return pv::MessageBox(question, pv::MB_YESNO | pv::MB_ICONQUESTION) == pv::IDYES;

@@ -14,6 +14,7 @@
 #include "chartwnd/ChartViewCommands.h"
 #include "commands/AppCommandsWnd.h"
 #include "listbar/IListView.h"
+#include "platform/ui/DesktopOpen.h"
 #include "platform/ui/DialogTemplate.h"
 #include "res/CommandIds.h"
 
@@ -83,9 +84,7 @@ void CMainFrame::InstallAppServices() {
     };
     f.closeAllChildren = [this] { CloseAllChildren(); };
     f.saveListDialog = [this](CSaveListModel* dialog) { return CSaveList::Run(this, dialog); };
-    f.openUrl = [](const std::string& url) {
-        wxLaunchDefaultBrowser(pv::ui::FromCp(url), wxBROWSER_NOBUSYCURSOR);
-    };
+    f.openUrl = [](const std::string& url) { pv::ui::OpenWebAddress(pv::ui::FromCp(url)); };
     // Logged off, the backup host's timer and auto-browse stop; the backup
     // timer runs again after a new logon.
     f.sessionChanged = [this](bool loggedOn) {

@@ -31,6 +31,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageWriter.h"
 #include "app/ui/StockProfile.h"
+#include "platform/ui/DesktopOpen.h"
 #include "platform/ui/DialogTemplate.h"
 #include "profile/ProfileCalls.h"
 #include "platform/ui/ModalState.h"
@@ -442,7 +443,7 @@ void CMainFrame::TakeSnapshot() {
         std::string url;
         if (theApp.m_server.IsLoggedOn() &&
             theApp.m_server.PublishFile(path, SnapshotUploadName(name, ext, local), &url) == 0 && !url.empty())
-            wxLaunchDefaultBrowser(pv::ui::FromCp(url));
+            pv::ui::OpenWebAddress(pv::ui::FromCp(url));
         return;
     }
     const std::string path = pv::JoinPath(folder, "kestro_img.JPG");

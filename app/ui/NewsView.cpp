@@ -4,6 +4,7 @@
 #include "shell/KestroConfig.h"
 #include "app/ui/AlertsBoard.h"
 #include "platform/base/Prompt.h"
+#include "platform/ui/DesktopOpen.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/PrintJob.h"
 #include "quotes/FeedSocket.h"
@@ -32,7 +33,7 @@ public:
     explicit StoryHtml(wxWindow* parent) : wxHtmlWindow(parent, wxID_ANY) {}
     void OnLinkClicked(const wxHtmlLinkInfo& link) override {
         const std::string url = link.GetHref().utf8_string();
-        if (IsWebLink(url)) wxLaunchDefaultBrowser(link.GetHref());
+        if (IsWebLink(url)) pv::ui::OpenWebAddress(link.GetHref());
     }
 };
 

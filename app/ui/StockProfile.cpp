@@ -1,4 +1,5 @@
 #include "app/ui/StockProfile.h"
+#include "platform/ui/DesktopOpen.h"
 #include "platform/ui/Clipboard.h"
 
 #include "shell/KestroApp.h"
@@ -161,7 +162,7 @@ STOCK_PROFILE_SERVICES ProgramProfileServices() {
     s.loadHistory = [](const std::string& symbol, CKestroBlock* out, int bars, long id) {
         return g_pLocalData && g_pLocalData->LoadServerHistory(symbol.c_str(), out, bars, static_cast<int>(id)) != 0;
     };
-    s.openAddress = [](const std::string& address) { wxLaunchDefaultBrowser(pv::ui::FromCp(address)); };
+    s.openAddress = [](const std::string& address) { pv::ui::OpenWebAddress(pv::ui::FromCp(address)); };
     s.message = [](const std::string& text) { pv::MessageBox(text, pv::MB_ICONEXCLAMATION); };
     s.openChart = [](const std::string& symbol) { theApp.OpenChart(symbol, -1); };
     s.enterSymbol = [](int ch) { theApp.EnterSymbol(ch); };

@@ -1,6 +1,7 @@
 #include "platform/ui/DialogHelp.h"
 
 #include "platform/base/Prompt.h"
+#include "platform/ui/DesktopOpen.h"
 #include "platform/ui/DialogTemplate.h"
 
 #include <wx/filename.h>
@@ -10,8 +11,7 @@ namespace pv::ui {
 
 void ShowHelpContext(const std::string& helpFile, int context) {
     const wxString path = FromPath(helpFile);
-    if (!helpFile.empty() && wxFileName::FileExists(path) && wxLaunchDefaultApplication(path))
-        return;
+    if (!helpFile.empty() && wxFileName::FileExists(path) && LaunchWithDesktop(helpFile)) return;
     pv::MessageBox("The help file is not installed (help topic " + std::to_string(context) + ").",
                    pv::MB_ICONINFORMATION);
 }
