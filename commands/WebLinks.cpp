@@ -7,6 +7,8 @@
 
 #include <strings.h>
 
+#include <utility>
+
 namespace weblinks {
 
 namespace {
@@ -98,6 +100,22 @@ void CWebLinksModel::OnDeleted(int index) {
         ShowFields(m_shown);
     else if (index < m_shown)
         --m_shown;  // the shown record moved up with its row
+}
+
+void CWebLinksModel::OnMoved(int from, int to) {
+    const int n = static_cast<int>(m_records.size());
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to) return;
+    // The fields belong to the shown record wherever it goes.
+    StoreFields();
+    CBookmarkInfo moved = std::move(m_records[static_cast<std::size_t>(from)]);
+    m_records.erase(m_records.begin() + from);
+    m_records.insert(m_records.begin() + to, std::move(moved));
+    if (m_shown == from)
+        m_shown = to;
+    else if (from < m_shown && m_shown <= to)
+        --m_shown;
+    else if (to <= m_shown && m_shown < from)
+        ++m_shown;
 }
 
 void CWebLinksModel::StoreFields() {

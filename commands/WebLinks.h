@@ -49,6 +49,9 @@ public:
     void OnAdded(int index, const std::string& text);
     void OnEdited(int index, const std::string& text);
     void OnDeleted(int index);
+    // A row moved from `from` to `to` (the editor's Up and Down arrows): its
+    // record moves with it, and the shown record is followed to its row.
+    void OnMoved(int from, int to);
 
     // A row chosen in the list: the detail fields go into the shown record,
     // then show the record at `index` (cleared outside the records).

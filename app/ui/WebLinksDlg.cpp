@@ -40,6 +40,11 @@ CEditWebLinks::CEditWebLinks(wxWindow* parent) {
         case controls::kEditorItemAdded: m_model.OnAdded(index, text); break;
         case controls::kEditorItemEdited: m_model.OnEdited(index, text); break;
         case controls::kEditorItemDeleting: m_model.OnDeleted(index); break;
+        case controls::kEditorItemMoved:
+            // The moved row stays chosen: the fields show its record.
+            m_model.OnMoved(e.m_editor.second, index);
+            m_model.Select(static_cast<int>(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)));
+            break;
         default: return;
         }
         ModelToFields();

@@ -2,9 +2,11 @@
 // a user drives them: an HTML window opens a report the program wrote and a
 // click on its chart link opens the chart while the page stays; a web link
 // is added in "Edit Browse Web Links" by the keys and the mouse and then
-// follows the current symbol; a feedback report is sent from the status
+// follows the current symbol, and one moved up with the editor's arrow keeps
+// its caption; a feedback report is sent from the status
 // list, shown, and answered from the list's context menu; the user profile
-// is edited and read back. Pictures of each window for the documentation.
+// is edited and read back; without a browser a link is told the program's
+// way. Pictures of each window for the documentation.
 #include "tests/chartwnd/gui/ChartGuiSuite.h"
 #include "tests/filterwnd/ModalWaits.h"
 #include "tests/platform_base/support/TempDir.h"
@@ -38,10 +40,14 @@
 #include <wx/html/htmlcell.h>
 #include <wx/html/htmlwin.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +66,7 @@ protected:
         frame = chartwnd_gui::ShowMainFrame();
         ASSERT_NE(frame, nullptr);
         // The desktop's browser is not started: the addresses are kept.
+        programOpenUrl = theApp.m_frame.openUrl;
         theApp.m_frame.openUrl = [this](const std::string& url) { opened.push_back(url); };
         uitest::KeysFollowPointer();
     }
@@ -94,6 +101,62 @@ protected:
                 uitest::TypeText(std::string(1, c));
         }
     }
+    // Adds a row to "Edit Browse Web Links" as a user does: the editor's New
+    // button opens an entry row on the last row, the URL goes into its edit
+    // and Return ends the entry; then a click chooses the new row (which
+    // ends the next entry row that opened). False when a step took no
+    // effect.
+    static bool AddLinkByHand(CEditWebLinks* dlg, const std::string& url) {
+        wxListCtrl* list = dlg->Editor()->GetListCtrl();
+        const int before = static_cast<int>(dlg->Model().m_records.size());
+        uitest::Click(dlg->Editor()->GetNewButton(), wxPoint(8, 8));
+        wxRect entry;
+        if (!list->GetItemRect(list->GetItemCount() - 1, entry)) return false;
+        uitest::MovePointer(list, wxPoint(entry.x + 20, entry.y + entry.height / 2));
+        wxTextCtrl* edit = nullptr;
+        // the list's own edit, not a text field of the dialog
+        auto inList = [list](wxWindow* w) {
+            for (; w; w = w->GetParent())
+                if (w == list) return true;
+            return false;
+        };
+        if (!uitest::PumpUntil([&] {
+                edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+                return edit && inList(edit);
+            }))
+            return false;
+        edit->ChangeValue(url);
+        uitest::PressKey(WXK_RETURN);
+        if (!uitest::PumpUntil([&] { return static_cast<int>(dlg->Model().m_records.size()) == before + 1; }))
+            return false;
+        wxRect row;
+        if (!list->GetItemRect(before, row)) return false;
+        uitest::Click(list, wxPoint(row.x + 20, row.y + row.height / 2));
+        return uitest::PumpUntil([&] { return dlg->Model().m_shown == before; });
+    }
+    // The user's links as the server holds them now.
+    static std::unique_ptr<CResultSet> ServerLinks() {
+        std::string call = CallBuilder("lookup").Str("User Bookmarks").Text();
+        return std::unique_ptr<CResultSet>(theApp.m_server.Query(call, kServerData));
+    }
+    // Adds a link shown as a status bar pane (not opened on browse) on the
+    // server; its id.
+    static int AddPaneLink(const std::string& caption, const std::string& url) {
+        std::string add = CallBuilder("user_bookmark_set_properties")
+                              .Null()
+                              .Str(caption)
+                              .Str(url)
+                              .Str("n")
+                              .Str("y")
+                              .Str("~")
+                              .Text();
+        return theApp.m_server.Update(add, kServerData);
+    }
+    // Deletes a link a test made.
+    static void DeleteServerLink(int id) {
+        std::string remove = BuildCall("user_bookmark_delete", id);
+        EXPECT_GE(theApp.m_server.Update(remove, kServerData), 0);
+    }
     static void ClickCheck(wxWindow* dlg, int id) {
         wxWindow* box = dlg->FindWindow(id);
         ASSERT_NE(box, nullptr);
@@ -102,6 +165,24 @@ protected:
     pvtest::TempDir docs;
     CMainFrame* frame = nullptr;
     std::vector<std::string> opened;
+    std::function<void(const std::string&)> programOpenUrl; // the program's own
+};
+
+// Counts the toolkit's error and warning messages (each would show its own
+// box) while it is the active log.
+class ToolkitErrors : public wxLog {
+public:
+    ToolkitErrors() : m_old(wxLog::SetActiveTarget(this)) {}
+    ~ToolkitErrors() override { wxLog::SetActiveTarget(m_old); }
+    int count = 0;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&) override {
+        if (level <= wxLOG_Warning) ++count;
+    }
+
+private:
+    wxLog* m_old;
 };
 
 // WhenModalLater, with the work kept alive while it runs: the waiting
@@ -113,6 +194,20 @@ void WhenUp(std::function<void(T*)> work) {
         const auto keep = held;
         (*keep)(dlg);
     });
+}
+
+// Edit > Web Links with `work` done in the dialog, then its OK; false when
+// the work stopped at a failure.
+bool EditLinksThenOk(CMainFrame* frame, const std::function<void(CEditWebLinks*)>& work) {
+    bool done = false;
+    WhenUp<CEditWebLinks>([&](CEditWebLinks* dlg) {
+        work(dlg);
+        if (::testing::Test::HasFatalFailure()) return;
+        done = true;
+        uitest::ClickButton(dlg, wxID_OK);
+    });
+    frame->Router().Execute(webids::kWebLinks);
+    return done;
 }
 
 // The first terminal cell of a page that carries a link.
@@ -184,37 +279,8 @@ class WebLinksGuiPeer : public WebGuiSuite {};
 
 TEST_F(WebLinksGuiPeer, ALinkIsAddedByHandAndFollowsTheCurrentSymbol) {
     const std::string url = "http://www.example.com/q?s=~ticker~&c=~cik~";
-    bool checked = false;
-    WhenUp<CEditWebLinks>([&](CEditWebLinks* dlg) {
-        wxListCtrl* list = dlg->Editor()->GetListCtrl();
-        const int before = static_cast<int>(dlg->Model().m_records.size());
-        // The editor's New button opens an entry row on the last row; the
-        // URL goes into its edit and Return ends the entry.
-        uitest::Click(dlg->Editor()->GetNewButton(), wxPoint(8, 8));
-        wxRect entry;
-        ASSERT_TRUE(list->GetItemRect(list->GetItemCount() - 1, entry));
-        uitest::MovePointer(list, wxPoint(entry.x + 20, entry.y + entry.height / 2));
-        wxTextCtrl* edit = nullptr;
-        // the list's own edit, not a text field of the dialog
-        auto inList = [list](wxWindow* w) {
-            for (; w; w = w->GetParent())
-                if (w == list) return true;
-            return false;
-        };
-        ASSERT_TRUE(uitest::PumpUntil([&] {
-            edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
-            return edit && inList(edit);
-        }));
-        edit->ChangeValue(url);
-        uitest::PressKey(WXK_RETURN);
-        ASSERT_TRUE(uitest::PumpUntil(
-            [&] { return static_cast<int>(dlg->Model().m_records.size()) == before + 1; }));
-        // The new row chosen (which ends the next entry row that opened):
-        // its caption came from the URL.
-        wxRect row;
-        ASSERT_TRUE(list->GetItemRect(before, row));
-        uitest::Click(list, wxPoint(row.x + 20, row.y + row.height / 2));
-        ASSERT_TRUE(uitest::PumpUntil([&] { return dlg->Model().m_shown == before; }));
+    ASSERT_TRUE(EditLinksThenOk(frame, [&](CEditWebLinks* dlg) {
+        ASSERT_TRUE(AddLinkByHand(dlg, url));
         auto* caption = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(CEditWebLinks::kCaption));
         EXPECT_EQ(caption->GetValue(), "example.com");
         TypeInto(caption, "Example Quotes");
@@ -227,15 +293,10 @@ TEST_F(WebLinksGuiPeer, ALinkIsAddedByHandAndFollowsTheCurrentSymbol) {
         });
         uitest::ExpectNothingClipped(dlg);
         uitest::Snapshot(dlg, "web-links");
-        checked = true;
-        uitest::ClickButton(dlg, wxID_OK);
-    });
-    frame->Router().Execute(webids::kWebLinks);
-    ASSERT_TRUE(checked);
+    }));
 
     // On the server, in the browse links and as a status bar pane.
-    std::string call = CallBuilder("lookup").Str("User Bookmarks").Text();
-    std::unique_ptr<CResultSet> links(theApp.m_server.Query(call, kServerData));
+    std::unique_ptr<CResultSet> links = ServerLinks();
     ASSERT_TRUE(links);
     int found = -1;
     for (int r = 0; r < links->GetStoredRowCount(); ++r)
@@ -281,22 +342,12 @@ TEST_F(WebLinksGuiPeer, ALinkIsAddedByHandAndFollowsTheCurrentSymbol) {
 
     int id = 0;
     ASSERT_TRUE(links->GetIntField(found, "bookmark_id", &id));
-    std::string remove = BuildCall("user_bookmark_delete", id);
-    EXPECT_GE(theApp.m_server.Update(remove, kServerData), 0);
+    DeleteServerLink(id);
 }
 
 TEST_F(WebLinksGuiPeer, WithoutAChartThePanesTakeTheStockProfilesSecurity) {
     // A link shown as a status bar pane, with all three placeholders.
-    const std::string url = "https://links.example/?s=~ticker~&n=~company~&c=~cik~";
-    std::string add = CallBuilder("user_bookmark_set_properties")
-                          .Null()
-                          .Str("Profile Link")
-                          .Str(url)
-                          .Str("n")
-                          .Str("y")
-                          .Str("~")
-                          .Text();
-    const int id = theApp.m_server.Update(add, kServerData);
+    const int id = AddPaneLink("Profile Link", "https://links.example/?s=~ticker~&n=~company~&c=~cik~");
     ASSERT_GT(id, 0);
     CIStatusBar* bar = frame->GetIStatusBar();
     bar->RebuildPanes(0);
@@ -345,8 +396,7 @@ TEST_F(WebLinksGuiPeer, WithoutAChartThePanesTakeTheStockProfilesSecurity) {
     ASSERT_TRUE(click(home));
     EXPECT_EQ(opened.back(), "http://" + profile->Loader().Website());
 
-    std::string remove = BuildCall("user_bookmark_delete", id);
-    EXPECT_GE(theApp.m_server.Update(remove, kServerData), 0);
+    DeleteServerLink(id);
 }
 
 TEST_F(WebLinksGuiPeer, CancelSendsNothing) {
@@ -359,6 +409,92 @@ TEST_F(WebLinksGuiPeer, CancelSendsNothing) {
     frame->Router().Execute(webids::kWebLinks);
     for (const std::string& sent : uitest::CallTexts(*standin_)) EXPECT_EQ(sent.find("user_bookmark"), std::string::npos) << sent;
     EXPECT_EQ(g_config.m_webLinks, std::vector<std::string>{"http://kept.example/"});
+}
+
+// A link added by hand and moved up with the editor's arrow: its record
+// moves with its row, so OK stores the typed address under its own caption
+// and the link it passed keeps its address and caption.
+TEST_F(WebLinksGuiPeer, AMovedRowTakesItsLinkAlong) {
+    const std::string url = "http://www.moved.org/q?s=~ticker~";
+    std::string passedUrl, passedCaption;
+    ASSERT_TRUE(EditLinksThenOk(frame, [&](CEditWebLinks* dlg) {
+        const int before = static_cast<int>(dlg->Model().m_records.size());
+        ASSERT_GE(before, 1);
+        passedUrl = dlg->Model().m_records.back().url;
+        passedCaption = dlg->Model().m_records.back().caption;
+        ASSERT_TRUE(AddLinkByHand(dlg, url));
+        uitest::Click(dlg->Editor()->GetUpButton(), wxPoint(8, 8));
+        wxListCtrl* list = dlg->Editor()->GetListCtrl();
+        ASSERT_TRUE(uitest::PumpUntil([&] { return list->GetItemText(before - 1) == url; }));
+        // The fields show the moved row's record.
+        ASSERT_TRUE(uitest::PumpUntil([&] { return dlg->Model().m_shown == before - 1; }));
+        auto* caption = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(CEditWebLinks::kCaption));
+        EXPECT_EQ(caption->GetValue(), "moved.org");
+    }));
+
+    std::unique_ptr<CResultSet> links = ServerLinks();
+    ASSERT_TRUE(links);
+    int added = -1, passed = 0;
+    for (int r = 0; r < links->GetStoredRowCount(); ++r) {
+        if (links->GetField(r, "url") == url) added = r;
+        if (links->GetField(r, "url") == passedUrl) {
+            ++passed;
+            EXPECT_EQ(links->GetField(r, "caption"), passedCaption);
+        }
+    }
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(links->GetField(added, "caption"), "moved.org");
+    EXPECT_EQ(passed, 1);
+    int id = 0;
+    ASSERT_TRUE(links->GetIntField(added, "bookmark_id", &id));
+    DeleteServerLink(id);
+}
+
+// Without a browser on the machine, a click on a link pane is told through
+// the program's own message (which an unattended run prints and answers),
+// never by a box of the toolkit's.
+TEST_F(WebLinksGuiPeer, WithoutABrowserTheProgramSaysSo) {
+    const int id = AddPaneLink("Lone Link", "https://links.example/?s=~ticker~");
+    ASSERT_GT(id, 0);
+    ASSERT_NE(chartwnd_gui::OpenChart(frame, "ZEL"), nullptr);
+    CIStatusBar* bar = frame->GetIStatusBar();
+    bar->RebuildPanes(0);
+    int pane = -1;
+    for (int i = 0; i < static_cast<int>(bar->PaneIds().size()); ++i)
+        if (bar->GetPaneText(i) == "Lone Link") pane = i;
+    ASSERT_GE(pane, 0);
+    wxRect box;
+    ASSERT_TRUE(bar->GetFieldRect(pane, box));
+
+    // No opener anywhere: no program on the path, and the test's stand-in
+    // browser taken from the desktop's defaults while the test runs (the
+    // desktop notices the change at its next turn).
+    const pvtest::TempDir nothing;
+    const pvtest::EnvVar path("PATH", nothing.Path().c_str()), browser("BROWSER", nullptr);
+    const std::string defaults = std::string(std::getenv("XDG_CONFIG_HOME")) + "/mimeapps.list";
+    const std::string entry =
+        std::string(std::getenv("XDG_DATA_HOME")) + "/applications/pvtest-browser.desktop";
+    struct SetAside {
+        std::string from, to;
+        SetAside(std::string f, std::string t) : from(std::move(f)), to(std::move(t)) {
+            std::rename(from.c_str(), to.c_str());
+        }
+        ~SetAside() { std::rename(to.c_str(), from.c_str()); }
+    } asideDefaults(defaults, nothing / "mimeapps.list"), asideEntry(entry, nothing / "browser.desktop");
+    uitest::PumpUntil([] { return false; }, 1000);
+    theApp.m_frame.openUrl = programOpenUrl;
+    quiet.shown.clear();
+    {
+        ToolkitErrors errors;
+        uitest::Click(bar, wxPoint(box.x + box.width / 2, box.y + box.height / 2));
+        EXPECT_TRUE(uitest::PumpUntil([&] { return !quiet.shown.empty(); }, 10000));
+        uitest::Pump(5);
+        EXPECT_EQ(errors.count, 0);
+    }
+    ASSERT_EQ(quiet.shown.size(), 1u);
+    EXPECT_EQ(quiet.shown[0], "No web browser could be started for https://links.example/?s=ZEL.");
+
+    DeleteServerLink(id);
 }
 
 class FeedbackGuiPeer : public WebGuiSuite {};
