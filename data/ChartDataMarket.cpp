@@ -41,7 +41,8 @@ int CChartData::LoadMarketSeries(int live) {
     // 2. reload the index, or 3. bring its newest value up to date
     const int dn = m_barCount[TF_DAILY];
     const long long now = static_cast<long long>(std::time(nullptr));
-    if (static_cast<int>(local->m_referenceSeries[0].size()) < dn || (M < D && now - local->m_referenceTime >= 3600)) {
+    if (static_cast<int>(local->m_referenceSeries[0].size()) < dn || local->ReferenceBarCountsChanged() ||
+        (M < D && now - local->m_referenceTime >= 3600)) {
         local->RefreshSecurity(rs);
         M = CKestroDay(local->m_referenceDates[0]);
     } else if (M.m_serial != 0 && M.GetYmd() == ChartTodayYmd()) {

@@ -382,14 +382,28 @@ std::string CKestroLocal::GetCompanyName(const std::string& symbol) {
     return rs->GetField(0, "Company Name");
 }
 
+CKestroLocal::ReferenceCounts CKestroLocal::WantedReferenceCounts() const {
+    ReferenceCounts c;
+    c.loadAll = DataSettings().LoadAll();
+    c.days = c.loadAll ? 0 : (GetMaxBars(0) > 0 ? GetMaxBars(0) : kDefaultServerBars);
+    c.weeks = std::max(GetMaxBars(1), 520);
+    c.months = std::max(GetMaxBars(2), 240);
+    return c;
+}
+
+bool CKestroLocal::ReferenceBarCountsChanged() const {
+    return m_referenceCounts && !(*m_referenceCounts == WantedReferenceCounts());
+}
+
 int CKestroLocal::RefreshSecurity(const std::string& symbol) {
     CKestroBlock block;
     int n = 0;
     int loaded = 0;
-    const bool loadAll = DataSettings().LoadAll();
-    const int asked = loadAll ? 0 : (GetMaxBars(0) > 0 ? GetMaxBars(0) : kDefaultServerBars);
-    const int weeks = std::max(GetMaxBars(1), 520);
-    const int months = std::max(GetMaxBars(2), 240);
+    const ReferenceCounts wanted = WantedReferenceCounts();
+    const bool loadAll = wanted.loadAll;
+    const int asked = wanted.days;
+    const int weeks = wanted.weeks;
+    const int months = wanted.months;
     // The kept replies of start-up's refresh of this symbol, else the server's.
     const ReferenceReplies* kept = m_keptReference.get();
     if (kept && !(kept->symbol == symbol && kept->loadAll == loadAll && (loadAll || kept->count == asked) &&
@@ -430,6 +444,7 @@ int CKestroLocal::RefreshSecurity(const std::string& symbol) {
     std::vector<float> closes(static_cast<std::size_t>(n));
     block.GetCloses(closes.data(), n);
     m_referenceSymbol = symbol;
+    m_referenceCounts = wanted;
     const int lastDate = block.GetLastDateYmd();
     for (std::size_t tf = 1; tf < m_referenceSeries.size(); ++tf) m_referenceSeries[tf].clear();
     m_referenceDates.fill(lastDate);

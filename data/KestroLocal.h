@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,9 +130,25 @@ public:
     // bars again; the security's information, which depends on the quote
     // source, is still asked. Turning it off drops the kept replies.
     void KeepReferenceReplies(bool keep);
+    // True when the reference series were loaded for other bar counts than
+    // the table holds now (Edit > Time Frames changed them since): they are
+    // asked again before anything aligns a chart with them.
+    bool ReferenceBarCountsChanged() const;
 
 private:
     struct ReferenceReplies;
+    // The daily bars asked for (0: all of them), weeks and months of a load
+    // of the reference series.
+    struct ReferenceCounts {
+        bool loadAll = false;
+        int days = 0;
+        int weeks = 0;
+        int months = 0;
+        bool operator==(const ReferenceCounts&) const = default;
+    };
+    ReferenceCounts WantedReferenceCounts() const;
+    // Those of the last load that got the series; unset before it.
+    std::optional<ReferenceCounts> m_referenceCounts;
     bool m_keepReferenceReplies = false;
     std::unique_ptr<ReferenceReplies> m_keptReference;
     int ReadPriceRecordOf(const char* symbol, CKestroBlock* block);

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace multichart {
 
@@ -95,10 +96,17 @@ wxPrintout* NewComparePrintout(const std::string& name, const std::function<void
 CCompareDoc::Sources CompareAppSources() {
     CCompareDoc::Sources s;
     s.server = &theApp.m_server;
-    s.reference = [](int tf) -> const std::vector<float>* {
+    // Asked once for the document when the series loaded at start-up are
+    // missing or of other bar counts (a longer daily time frame).
+    auto asked = std::make_shared<bool>(false);
+    s.reference = [asked](int tf) -> const std::vector<float>* {
         auto* local = dynamic_cast<CKestroLocal*>(g_pLocalData);
         if (!local || tf < 0 || tf > 2) return nullptr;
-        if (local->m_referenceSeries[static_cast<size_t>(tf)].empty()) local->RefreshSecurity(g_config.GetRSSymbol());
+        if (!*asked && (local->m_referenceSeries[static_cast<size_t>(tf)].empty() ||
+                        local->ReferenceBarCountsChanged())) {
+            *asked = true;
+            local->RefreshSecurity(g_config.GetRSSymbol());
+        }
         const std::vector<float>& ref = local->m_referenceSeries[static_cast<size_t>(tf)];
         return ref.empty() ? nullptr : &ref;
     };

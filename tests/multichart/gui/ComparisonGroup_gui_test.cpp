@@ -5,7 +5,8 @@
 // highlight mode on, a double click moves the compare date (a cancelled
 // recompute keeps the earlier chart), Ctrl+C copies a picture and printing
 // writes a PDF page (through the print dialog on its page's printable
-// rectangle). The group window opens from its command with a tab per
+// rectangle); after a longer daily time frame a relative comparison still
+// draws every line. The group window opens from its command with a tab per
 // breakdown, a click on another tab loads it, the context menu names the
 // slice under the mouse and switches to the weight bar chart, a still mouse
 // shows a tip, and the report window's "Group Pie Chart" opens one too.
@@ -18,6 +19,7 @@
 #include "app/ui/IMDIClient.h"
 #include "app/ui/MainFrame.h"
 #include "controls/ListBoxesWnd.h"
+#include "data/KestroLocal.h"
 #include "multichart/ComparisonWnd.h"
 #include "multichart/GroupWnd.h"
 #include "platform/ui/DialogTemplate.h"
@@ -32,9 +34,11 @@
 #include <wx/datectrl.h>
 #include <wx/dialog.h>
 #include <wx/intl.h>
+#include <wx/spinctrl.h>
 #include <wx/timer.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -182,6 +186,37 @@ wxDialog* ShownModal(const wxString& title) {
     return nullptr;
 }
 
+// Types `text` into the field `id` of the modal dialog titled `title` once
+// it shows, as a user does (a click into the field, Ctrl+A, the keys), waits
+// until `took` says the field holds it, and clicks OK: from a timer, inside
+// the dialog's own loop.
+class ModalFieldTyper {
+public:
+    ModalFieldTyper(const wxString& title, int id, std::string text, std::function<bool(wxWindow*)> took) {
+        m_drive.Bind(wxEVT_TIMER, [this, title, id, text, took](wxTimerEvent&) {
+            wxDialog* dlg = ShownModal(title);
+            if (!dlg || okClicked) return;
+            m_drive.Stop();
+            wxWindow* field = dlg->FindWindow(id);
+            ASSERT_NE(field, nullptr);
+            uitest::KeysFollowPointer();
+            const int height = field->GetClientSize().y;
+            uitest::Click(field, wxPoint(height, height / 2));
+            uitest::PressKey('A', wxMOD_CONTROL);
+            uitest::TypeText(text);
+            typed = uitest::PumpUntil([&] { return took(field); });
+            okClicked = true;
+            uitest::ClickButton(dlg, wxID_OK);
+        });
+        m_drive.Start(100);
+    }
+    void Stop() { m_drive.Stop(); }
+    bool typed = false, okClicked = false;
+
+private:
+    wxTimer m_drive;
+};
+
 // Properties from the context menu: a Daily date typed into its date field
 // and OK recompute the chart under its progress box (the dialog is gone by
 // then), and the date is the one a new start of the program takes.
@@ -196,26 +231,15 @@ TEST_F(CompareWindowPeer, PropertiesTakeATypedDailyDateThatANewStartKeeps) {
     const CKestroDay day = cmp->Doc().BarToDate(0, target);
     const wxDateTime when(static_cast<wxDateTime::wxDateTime_t>(day.GetYmd() % 100),
                           static_cast<wxDateTime::Month>(day.GetYmd() / 100 % 100 - 1), day.GetYmd() / 10000);
-    wxTimer drive;
-    bool typed = false, okClicked = false;
-    drive.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        wxDialog* dlg = ShownModal("Comparison Chart Properties");
-        if (!dlg || okClicked) return;
-        drive.Stop();
-        auto* picker = dynamic_cast<wxDatePickerCtrl*>(dlg->FindWindow(1486));
-        ASSERT_NE(picker, nullptr);
-        // The date field as the picker shows it: the locale's short date
-        // with the century.
-        wxString format = wxLocale::GetInfo(wxLOCALE_SHORT_DATE_FMT);
-        format.Replace("%y", "%Y");
-        uitest::Click(picker, wxPoint(picker->GetClientSize().y, picker->GetClientSize().y / 2));
-        uitest::PressKey('A', wxMOD_CONTROL);
-        uitest::TypeText(when.Format(format).ToStdString());
-        typed = uitest::PumpUntil([&] { return picker->GetValue().IsSameDate(when); });
-        okClicked = true;
-        uitest::ClickButton(dlg, wxID_OK);
-    });
-    drive.Start(100);
+    // The date field as the picker shows it: the locale's short date with
+    // the century.
+    wxString format = wxLocale::GetInfo(wxLOCALE_SHORT_DATE_FMT);
+    format.Replace("%y", "%Y");
+    ModalFieldTyper drive("Comparison Chart Properties", 1486, when.Format(format).ToStdString(),
+                          [&](wxWindow* w) {
+                              auto* picker = dynamic_cast<wxDatePickerCtrl*>(w);
+                              return picker && picker->GetValue().IsSameDate(when);
+                          });
     uitest::EventWatch watch;
     ASSERT_TRUE(uitest::InsidePopup(
         [&] {
@@ -223,9 +247,9 @@ TEST_F(CompareWindowPeer, PropertiesTakeATypedDailyDateThatANewStartKeeps) {
                           wxMOUSE_BTN_RIGHT);
         },
         [&](wxMenu& menu) { return uitest::ChooseByKeys(menu, multichart::kCompareProperties); }));
-    ASSERT_TRUE(uitest::PumpUntil([&] { return okClicked && !uitest::ModalWindowShows(); }, 20000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return drive.okClicked && !uitest::ModalWindowShows(); }, 20000));
     drive.Stop();
-    EXPECT_TRUE(typed);
+    EXPECT_TRUE(drive.typed);
     ASSERT_TRUE(uitest::PumpUntil([&] { return cmp->Doc().m_compareBar[0] == target; }, 10000));
     uitest::Pump(5);
     EXPECT_EQ(g_config.GetCompareDate(0), day.GetYmd());
@@ -243,6 +267,40 @@ TEST_F(CompareWindowPeer, PropertiesTakeATypedDailyDateThatANewStartKeeps) {
     cmp = Active<CCompareFrame>();
     ASSERT_NE(cmp, nullptr);
     EXPECT_EQ(cmp->Doc().m_compareBar[0], target);
+}
+
+// Edit > Time Frames with a longer daily view (F9 typed as 5000) and OK,
+// then a relative comparison of the active list: the relative-strength
+// series that start-up loaded for 1300 bars follows the new count, so every
+// symbol gets its line and a change of its own.
+TEST_F(CompareWindowPeer, ARelativeComparisonFollowsALongerDailyTimeFrame) {
+    // What start-up's "Load RS Data" keeps: the series for the bars of then.
+    auto* local = dynamic_cast<CKestroLocal*>(g_pLocalData);
+    ASSERT_NE(local, nullptr);
+    ASSERT_EQ(local->RefreshSecurity(g_config.GetRSSymbol()), 1);
+    ASSERT_EQ(local->m_referenceSeries[0].size(), 1300u);
+    // Time Frame 1 (F9) of Daily, the interval the dialog shows first.
+    ModalFieldTyper drive("Edit Chart Time Frames", 1329, "5000", [](wxWindow* w) {
+        auto* longest = dynamic_cast<wxSpinCtrl*>(w);
+        return longest && longest->GetValue() == 5000;
+    });
+    frame->Router().Execute(32937);
+    drive.Stop();
+    ASSERT_TRUE(drive.okClicked);
+    ASSERT_TRUE(drive.typed);
+    ASSERT_EQ(g_pLocalData->GetMaxBars(0), 5000);
+
+    ASSERT_TRUE(frame->Router().Execute(multichart::kRelCompareList));
+    CCompareFrame* cmp = Active<CCompareFrame>();
+    ASSERT_NE(cmp, nullptr);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return cmp->View()->PaintCount() > 0; }));
+    const CCompareDoc& doc = cmp->Doc();
+    EXPECT_EQ(doc.m_barCount[0], 5000);
+    EXPECT_EQ(local->m_referenceSeries[0].size(), 5000u);
+    ASSERT_EQ(doc.m_symbolCount, 4);
+    for (int j = 0; j < doc.m_symbolCount; ++j)
+        EXPECT_NE(doc.GetLastValue(0, j), 0.0f) << doc.m_symbols[static_cast<std::size_t>(j)];
+    EXPECT_TRUE(quiet.shown.empty());
 }
 
 TEST_F(GroupWindowPeer, TabsSlicesWeightsAndTips) {
