@@ -5,6 +5,7 @@
 #include "data/DataSettings.h"
 #include "lists/ListContext.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Symbols.h"
 #include "platform/gfx/GdiTypes.h"
 
 #include <sys/stat.h>
@@ -289,7 +290,8 @@ void CKestroConfig::LoadFirstGroup() {
     m_chartMacro = GetProfileString(kSettings, "Chart Macro", "");
     m_intervalDbPath = GetProfileString("Interval Settings", "Db Path", "");
     m_intervalReadOnly = GetProfileInt("Interval Settings", "Read Only", 1);
-    m_rsSymbol = GetProfileString(kSettings, "RS Symbol", "I:SPX");
+    // A stored symbol that fails the symbol rule gives the default whole.
+    m_rsSymbol = pv::SymbolOr(GetProfileString(kSettings, "RS Symbol", "I:SPX"), "I:SPX");
     if (EqualsNoCase(m_rsSymbol, "spx.x") || EqualsNoCase(m_rsSymbol, "spx")) m_rsSymbol = "I:SPX";
     m_marketListFile = GetProfileString(kSettings, "Market List File", "");
     m_serverAddress = GetProfileString(kSettings, "Server Address", "");

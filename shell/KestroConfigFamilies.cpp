@@ -9,6 +9,7 @@
 #include "shell/KestroConfigText.h"
 #include "data/ViewBars.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Symbols.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -203,7 +204,8 @@ void CKestroConfig::SetTickerTwoLines(int on) { WriteProfileInt(kStockTicker, "T
 int CKestroConfig::GetTickerCount() const { return GetProfileInt(kStockTicker, "Ticker Count", 0); }
 void CKestroConfig::SetTickerCount(int n) { WriteProfileInt(kStockTicker, "Ticker Count", n); }
 void CKestroConfig::GetTickerSymbol(int i, std::string& text) const {
-    text = GetProfileString(kStockTicker, Format("Symbol %d", i), "");
+    // A row whose stored symbol fails the symbol rule stays empty.
+    text = pv::SymbolOr(GetProfileString(kStockTicker, Format("Symbol %d", i), ""), "");
 }
 void CKestroConfig::SetTickerSymbol(int i, const std::string& text) {
     WriteProfileString(kStockTicker, Format("Symbol %d", i), text);
@@ -390,6 +392,7 @@ void CKestroConfig::LoadTickCharts() {
             item.resize(comma);
         }
         if (interval < 10) interval = 100;
+        if (!pv::IsValidSymbol(item)) continue; // never a chart of a cut-off symbol
         m_tickChartSymbols.push_back(item);
         m_tickChartIntervals.push_back(static_cast<uint16_t>(interval));
     }
@@ -464,6 +467,8 @@ void CKestroConfig::LoadFileList(int list) {
     count = std::min(count, list == kMruList ? kMaxMruSymbols : kMaxListItems);
     for (int i = 1; i <= count; ++i) {
         std::string item = GetProfileString(info.section, Format(info.itemKey, i), "");
+        // The recent symbols keep the symbol rule; the other lists name files.
+        if (list == kMruList && !pv::IsValidSymbol(item)) continue;
         if (!item.empty()) items.push_back(std::move(item));
     }
 }

@@ -7,6 +7,7 @@
 #include "shell/KestroConfigText.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/IniFile.h"
+#include "platform/base/Symbols.h"
 
 #include <cmath>
 #include <string_view>
@@ -42,8 +43,6 @@ const char* Translate(const SymbolPair (&table)[N], const std::string& symbol) {
     return nullptr;
 }
 
-// The INI readers keep at most this many characters of an index alias.
-constexpr size_t kAliasLimit = 31;
 // "DDESYM.INI" is a small hand-kept file; anything beyond this is not one.
 
 } // namespace
@@ -70,9 +69,9 @@ std::string CKestroConfig::GetFeedSymbol(const std::string& symbol) const {
 
 std::string CKestroConfig::GetIndexAlias(const std::string& symbol) const {
     if (symbol.empty()) return symbol;
-    std::string alias = pv::GetPrivateProfileString("Symbols", symbol, "", m_dataPath + "INDICES.INI");
-    if (alias.size() > kAliasLimit) alias.resize(kAliasLimit);
-    return alias.empty() ? symbol : alias;
+    // An alias that fails the symbol rule is not one: the symbol stays.
+    return pv::SymbolOr(pv::GetPrivateProfileString("Symbols", symbol, "", m_dataPath + "INDICES.INI"),
+                        symbol);
 }
 
 std::string CKestroConfig::MapNasdaqSymbol(const std::string& symbol) {

@@ -1,5 +1,7 @@
 #include "shell/StatusBarModel.h"
 
+#include "platform/base/Symbols.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <strings.h>
@@ -49,7 +51,9 @@ void LoadStatusSettings(const StatusProfile& p, STATUS_SWITCHES& s,
         std::snprintf(key, sizeof key, "Enable Symbol %d", n);
         e.enabled = p.getInt(key, e.enabled);
         std::snprintf(key, sizeof key, "Symbol %d", n);
-        e.symbol = p.getString(key, e.symbol.c_str());
+        // A stored symbol that fails the symbol rule keeps the pane's own.
+        const std::string stored = p.getString(key, e.symbol.c_str());
+        if (stored.empty() || pv::IsValidSymbol(stored)) e.symbol = stored;
         if (e.symbol.empty()) {
             e.displaySymbol.clear();
             e.feedSymbol.clear();

@@ -270,7 +270,8 @@ pv::LRESULT CMainFrame::OnQuoteFactoryReady(pv::HWND hub) {
     const std::string rs = g_config.GetRSSymbol();
     if (!rs.empty()) {
         QUOTE_REQUEST request{};
-        request.SetSymbol(g_config.GetFeedSymbol(rs).substr(0, 15));
+        // Never cut: a symbol that does not fit is refused by the request.
+        request.SetSymbol(g_config.GetFeedSymbol(rs));
         request.type = 0;
         request.quote = nullptr;
         pv::SendMessage(hub, WM_QF_SUBSCRIBE, reinterpret_cast<pv::WPARAM>(GetSafeHwnd()),

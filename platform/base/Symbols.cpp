@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace pv {
 
@@ -12,6 +13,10 @@ bool IsValidSymbol(std::string_view text) {
         if (!letterOrDigit && (c == '\0' || !std::strchr(kSymbolPunctuation, c))) return false;
     }
     return true;
+}
+
+std::string SymbolOr(std::string_view text, std::string fallback) {
+    return IsValidSymbol(text) ? std::string(text) : std::move(fallback);
 }
 
 bool LooksBinary(std::string_view bytes) {

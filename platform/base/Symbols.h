@@ -20,6 +20,11 @@ inline constexpr const char* kSymbolPunctuation = ".:-/^$_#&=";
 
 bool IsValidSymbol(std::string_view text);
 
+// `text` when it keeps the rule, else `fallback`: a symbol read from the
+// settings or a side file is taken whole or not at all, never cut into
+// another one.
+std::string SymbolOr(std::string_view text, std::string fallback);
+
 // Bytes that are not text: any control character other than tab, the line
 // ends, form feed, vertical tab and the old end-of-file mark (so a NUL too).
 // Whatever part of a text a reader keeps and writes is text again.

@@ -1,14 +1,17 @@
 // A settings file with hostile numbers (0, negative, the largest int, text)
 // still gives a main window of a usable size on the screen, and the close
-// keeps everything in one save of the file however many templates it names.
+// keeps everything in one save of the file however many templates it names;
+// hostile symbols in it are taken whole or not at all.
 #include "shell/FrameFit.h"
 #include "shell/KestroConfig.h"
 #include "shell/ShutDown.h"
+#include "shell/StatusBarModel.h"
 #include "platform/base/IniBatch.h"
 
 #include "fixtures/KestroConfigEnv.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +46,44 @@ TEST_F(HostileSettings, UsableWindowAndOneSaveAtClose) {
         EXPECT_EQ(pv::IniFileSaves(), before + 1) << v;
         EXPECT_EQ(Get("Chart Templates", "Count"), std::to_string(config.m_userTemplates.size())) << v;
         EXPECT_EQ(Get("Settings", "Window width"), std::to_string(shown.width)) << v;
+    }
+}
+
+// A symbol in the settings file that fails the symbol rule (100,000
+// characters, or one with a blank) is never cut into another symbol: the
+// relative-strength symbol and a status bar index take their defaults, a
+// recent symbol and a tick chart are left out, a stock ticker row stays
+// empty; the good ones beside them are read as they stand.
+TEST_F(HostileSettings, SymbolsThatFailTheRuleAreNeverCut) {
+    for (const std::string& bad : {std::string(100000, 'K'), std::string("IBM X")}) {
+        UseIni("RS Symbol=" + bad + "\r\n[Status Bar]\r\nSymbol 1=" + bad + "\r\nSymbol 2=SPY\r\n" +
+               "[MRU Symbols]\r\nNum Symbols=2\r\nSymbol 1=" + bad + "\r\nSymbol 2=ZEL\r\n" +
+               "[Tick Charts]\r\nNumber of Charts=2\r\nSymbol 1=" + bad + ",50\r\nSymbol 2=QQQ,30\r\n" +
+               "[Stock Ticker]\r\nTicker Count=2\r\nSymbol 0=" + bad + "\r\nSymbol 1=AJZ\r\n");
+        CKestroConfig config;
+        config.SetUserName(theApp.m_profile.UserName());
+        ASSERT_TRUE(config.Load("/opt/palvenor/bin"));
+        EXPECT_EQ(config.GetRSSymbol(), "I:SPX");
+        EXPECT_EQ(config.m_mruSymbols, std::vector<std::string>{"ZEL"});
+        ASSERT_EQ(config.GetTickChartCount(), 1);
+        EXPECT_EQ(config.GetTickChartSymbol(0), "QQQ");
+        std::string row;
+        config.GetTickerSymbol(0, row);
+        EXPECT_EQ(row, "");
+        config.GetTickerSymbol(1, row);
+        EXPECT_EQ(row, "AJZ");
+
+        StatusProfile status;
+        status.getInt = [&config](const char* k, int d) { return config.GetProfileInt("Status Bar", k, d); };
+        status.getString = [&config](const char* k, const char* d) {
+            return config.GetProfileString("Status Bar", k, d);
+        };
+        STATUS_SWITCHES switches;
+        std::vector<STATUS_INDEX_ENTRY> entries;
+        LoadStatusSettings(status, switches, entries, nullptr);
+        ASSERT_EQ(entries.size(), 4u);
+        EXPECT_EQ(entries[0].symbol, "I:DJI");
+        EXPECT_EQ(entries[1].symbol, "SPY");
     }
 }
 

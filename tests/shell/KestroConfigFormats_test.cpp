@@ -134,10 +134,13 @@ protected:
 
 TEST_F(KestroConfigSideFiles, IndexAliases) {
     EXPECT_EQ(m_config.GetIndexAlias("I:DJI"), "I:DJI"); // no file
-    WriteFile(DataFolder() + "INDICES.INI",
-              "[Symbols]\r\nI:DJI=$INDU\r\nLONG=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\r\nEMPTY=\r\n");
+    WriteFile(
+        DataFolder() + "INDICES.INI",
+        "[Symbols]\r\nI:DJI=$INDU\r\nLONG=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\r\nODD=A'B\r\nEMPTY=\r\n");
     EXPECT_EQ(m_config.GetIndexAlias("i:dji"), "$INDU");
-    EXPECT_EQ(m_config.GetIndexAlias("LONG"), "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234");
+    // An alias that fails the symbol rule is never cut into another symbol.
+    EXPECT_EQ(m_config.GetIndexAlias("LONG"), "LONG");
+    EXPECT_EQ(m_config.GetIndexAlias("ODD"), "ODD");
     EXPECT_EQ(m_config.GetIndexAlias("EMPTY"), "EMPTY");
     EXPECT_EQ(m_config.GetIndexAlias("IBM"), "IBM");
 }

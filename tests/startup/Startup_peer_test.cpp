@@ -306,6 +306,27 @@ TEST_F(StartupPeer, BookmarksAndQuickButtonsAreRead) {
     EXPECT_NE(g_config.m_marketListFile.find("sp500.lst"), std::string::npos);
 }
 
+// A relative-strength symbol of 100,000 characters in the settings file
+// (KESTRO32.INI, whose reads keep 511 characters of it): start-up's "Load RS
+// Data" asks the server for the default one, and no call carries the stored
+// text or a piece of it.
+TEST_F(StartupPeer, AnRsSymbolThatFailsTheRuleLoadsTheDefault) {
+    const std::string ini = m_dir / "start/KESTRO32.INI";
+    pvtest::WriteFile(ini, "[Settings]\r\nUse Ini File=1\r\nHTTP Server=" + m_standin->Host() +
+                               "\r\nRS Symbol=" + std::string(100000, 'K') +
+                               "\r\n[Paths]\r\nUser Download=" + (m_dir / "userfiles/") + "\r\n");
+    m_dialog.steps = {Dlg::Answer("demo", "demo")};
+    ASSERT_TRUE(RunStartup());
+    ::unlink(ini.c_str());
+    EXPECT_EQ(g_config.GetRSSymbol(), "I:SPX");
+    bool asked = false;
+    for (const auto& r : m_standin->Calls()) {
+        EXPECT_EQ(r.call.find("KKKK"), std::string::npos) << r.call.substr(0, 80);
+        asked |= r.call.find("'I:SPX'") != std::string::npos;
+    }
+    EXPECT_TRUE(asked);
+}
+
 // A DDE link left connected is tried again at the end of start-up; this
 // system has no DDE, so it stays off, without a message.
 TEST_F(StartupPeer, TheDdeLinkLeftConnectedIsTriedAgainAndStaysOffQuietly) {
