@@ -146,9 +146,9 @@ std::vector<char> CKestroServer::GetAttachment(const std::string& call, int, int
         url += "&server=" + server + "&session=" + session;
     else
         url += "&WID=" + std::to_string(m_workstationId) + "&server=" + server + "&LID=" + std::to_string(m_logonId);
-    int got = 0;
-    const std::vector<char> body = HttpGetData(url, &got);
-    std::string text(body.begin(), body.end());
+    // The reply's bytes are parsed where they arrived, never copied first.
+    std::string text;
+    HttpGetBody(url, &text);
     std::unique_ptr<CResultSet> set(ParseResultSetText(&text, 0));
     if (!set) return {};
     const std::string_view data = set->GetFieldView(0, "attachment_data");
@@ -475,30 +475,17 @@ unsigned CKestroServer::HttpPost(const std::string& url, const std::string& body
 }
 
 unsigned CKestroServer::HttpGetText(const std::string& url, std::string* text) {
-    const pv::net::HttpResult r = SendWatched(*this, url, Options(true), [&](const pv::net::HttpOptions& o) {
+    pv::net::HttpResult r = SendWatched(*this, url, Options(true), [&](const pv::net::HttpOptions& o) {
         return m_http->Get(SecureFor443(EscapeUrl(url)), o);
     });
     NoteResult(url, r);
     if (!pv::net::IsHttpFailure(r.status) && !r.body.empty()) {
+        // The text ends at a NUL; the bytes move, they are not copied.
         const size_t nul = r.body.find('\0');
-        text->assign(r.body, 0, nul);
+        if (nul != std::string::npos) r.body.resize(nul);
+        *text = std::move(r.body);
     }
     return r.status;
-}
-
-std::vector<char> CKestroServer::HttpGetData(const std::string& url, int* size, unsigned* status) {
-    if (size) *size = 0;
-    const pv::net::HttpResult r = SendWatched(*this, url, Options(true), [&](const pv::net::HttpOptions& o) {
-        return m_http->Get(SecureFor443(EscapeUrl(url)), o);
-    });
-    NoteResult(url, r);
-    if (status) *status = r.status;
-    std::vector<char> data;
-    if (!pv::net::IsHttpFailure(r.status)) {
-        data.assign(r.body.begin(), r.body.end());
-        if (size) *size = static_cast<int>(std::min<size_t>(data.size(), 0x7FFFFFFF));
-    }
-    return data;
 }
 
 // ----- escaping and replies -----

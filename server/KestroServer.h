@@ -114,8 +114,6 @@ public:
     unsigned HttpGetText(const std::string& url, std::string* text);
     // The whole body as sent (*body replaced only on success).
     unsigned HttpGetBody(const std::string& url, std::string* body);
-    // The whole body as bytes; *size = their count (0 when none).
-    std::vector<char> HttpGetData(const std::string& url, int* size, unsigned* status = nullptr);
 
     // ----- escaping and replies (see server/Escape.h, server/ResultSet.h) -----
     static std::string EscapeQueryText(const std::string& text);

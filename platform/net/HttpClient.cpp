@@ -2,9 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace pv::net {
 
@@ -56,6 +61,95 @@ const std::string& NoProxyList() {
 }
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+// The body of a reply as it arrives. The first megabyte grows in one string
+// as usual; the rest goes into blocks of its own taken from the system and
+// given back the moment they are let go. A reply that runs up to the cap
+// (one that never ends) so holds the cap and part of one block: no buffer
+// that doubles, no copy of the old one beside the new, and nothing of it
+// stays in the heap afterwards. A whole body is joined into one string
+// block by block, each block given back once it is copied.
+class ReplyBody {
+public:
+    ReplyBody() = default;
+    ReplyBody(const ReplyBody&) = delete;
+    ReplyBody& operator=(const ReplyBody&) = delete;
+    ~ReplyBody() { Release(); }
+
+    std::size_t Size() const { return m_size; }
+
+    // False when the system gives no memory for it.
+    bool Append(const char* data, std::size_t n) {
+        if (m_blocks.empty() && m_head.size() + n <= kHeadBytes) {
+            m_head.append(data, n);
+            m_size += n;
+            return true;
+        }
+        if (m_blocks.empty()) {
+            const std::size_t room = kHeadBytes - m_head.size();
+            m_head.append(data, room);
+            m_size += room;
+            data += room;
+            n -= room;
+        }
+        while (n > 0) {
+            if (m_blocks.empty() || m_blocks.back().used == kBlockBytes) {
+                void* mapped =
+                    ::mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (mapped == MAP_FAILED) return false;
+                m_blocks.push_back({static_cast<char*>(mapped), 0});
+            }
+            Block& last = m_blocks.back();
+            const std::size_t part = std::min(n, kBlockBytes - last.used);
+            std::memcpy(last.data + last.used, data, part);
+            last.used += part;
+            m_size += part;
+            data += part;
+            n -= part;
+        }
+        return true;
+    }
+
+    // The whole body in one string; the buffer is empty afterwards.
+    std::string Take() {
+        if (m_blocks.empty()) {
+            m_size = 0;
+            return std::move(m_head);
+        }
+        std::string whole;
+        whole.reserve(m_size);
+        whole.append(m_head);
+        std::string().swap(m_head);
+        for (Block& b : m_blocks) {
+            whole.append(b.data, b.used);
+            ::munmap(b.data, kBlockBytes);
+            b.data = nullptr;
+        }
+        m_blocks.clear();
+        m_size = 0;
+        return whole;
+    }
+
+    // Lets everything go (a reply over the cap, a failed request).
+    void Release() {
+        std::string().swap(m_head);
+        for (Block& b : m_blocks)
+            if (b.data) ::munmap(b.data, kBlockBytes);
+        m_blocks.clear();
+        m_size = 0;
+    }
+
+private:
+    static constexpr std::size_t kHeadBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kBlockBytes = std::size_t{4} << 20;
+    struct Block {
+        char* data;
+        std::size_t used;
+    };
+    std::string m_head;
+    std::vector<Block> m_blocks;
+    std::size_t m_size = 0;
+};
 
 // One request on its own easy handle.
 class Request {
@@ -119,7 +213,7 @@ public:
         curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
         if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && m_stopped)) {
             result.status = static_cast<unsigned>(status);
-            if (result.status < 300) result.body = std::move(m_body);
+            if (result.status < 300) result.body = m_body.Take();
             return result;
         }
         result.status = MapError(code);
@@ -173,18 +267,23 @@ private:
             }
             return n;
         }
-        if (r->m_maxBody > 0 && static_cast<long long>(r->m_body.size() + n) > r->m_maxBody) {
+        if (r->m_maxBody > 0 && static_cast<long long>(r->m_body.Size() + n) > r->m_maxBody) {
+            // What was read goes at once: the request fails anyway.
             r->m_tooLarge = true;
+            r->m_body.Release();
             return 0;
         }
-        r->m_body.append(data, n);
+        if (!r->m_body.Append(data, n)) {
+            r->m_body.Release();
+            return 0;
+        }
         return n;
     }
 
     CURL* m_curl = nullptr;
     curl_slist* m_headers = nullptr;
     std::string m_url;
-    std::string m_body;
+    ReplyBody m_body;
     bool m_stopped = false;
     bool m_tooLarge = false;
     std::function<bool()> m_waiting;

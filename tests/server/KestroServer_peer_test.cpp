@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "server/CallBuilder.h"
@@ -234,6 +237,40 @@ TEST_F(Peer, AnEndlessReplyIsReadOnceUpToTheCap) {
     }
     EXPECT_TRUE(prompt.questions.empty());
     EXPECT_EQ(server.m_onBackup, 0);
+}
+
+// The process's resident memory in kilobytes, as /proc/self/status names
+// it ("VmRSS", "VmHWM": the most since the last reset); -1 when unknown.
+long ProcessKb(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(name + ":", 0) == 0) return std::atol(line.c_str() + name.size() + 1);
+    return -1;
+}
+
+// While a reply that never ends is read up to the cap, the process holds
+// about the cap and no more (no buffer that doubles past it, no copy of it
+// beside it), and what was read is let go once the request fails.
+TEST_F(Peer, AnEndlessReplyCostsTheProcessNoMoreThanTheCap) {
+    constexpr long kCapMb = 40;
+    server.m_maxReplyBytes = kCapMb << 20;
+    std::string warm = BuildCall("get_dates", 1, kSqlNull);
+    delete server.Query(warm, 0);
+    ASSERT_TRUE(standin_->AddFault("iproc:endless"));
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        if (!(reset << "5" << std::flush)) GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+    }
+    const long before = ProcessKb("VmRSS");
+    ASSERT_GT(before, 0);
+    std::string call = BuildCall("get_dates", 1, kSqlNull);
+    EXPECT_EQ(server.Query(call, 0), nullptr);
+    EXPECT_NE(server.LastFailure().find("more than 40 MB"), std::string::npos) << server.LastFailure();
+    const long peak = ProcessKb("VmHWM") - before, after = ProcessKb("VmRSS") - before;
+    RecordProperty("peak_kb", static_cast<int>(peak));
+    RecordProperty("held_kb", static_cast<int>(after));
+    EXPECT_LT(peak, (kCapMb + 16) * 1024) << "peak " << peak / 1024 << " MB above the start";
+    EXPECT_LT(after, 16 * 1024) << "still held " << after / 1024 << " MB";
 }
 
 // A reply whose header announces 2^31-1 rows and that brings a few is used
