@@ -146,8 +146,8 @@ bool LoadHandedOverList(const std::string& path, const ListHandOverServices& s) 
     };
     if (!s.server || !s.activeList)
         return false;
-    if (s.saveChangedList && !s.saveChangedList())
-        return false;
+    // The file is read first: one that is no list of symbols is told as
+    // such, and the current list is not asked about for it.
     CLocalList list;
     if (!HandOverPathProblem(path).empty() || !list.LoadFile(path)) {
         const std::string refused = list.FileMessage();
@@ -156,11 +156,12 @@ bool LoadHandedOverList(const std::string& path, const ListHandOverServices& s) 
     }
     // Lines left out are told once; a list left empty by them says no more.
     const std::string leftOut = list.FileMessage();
-    if (!leftOut.empty()) tell(leftOut.c_str());
     if (list.GetCount() == 0) {
-        if (leftOut.empty()) tell(kTextNoSymbolsInList);
+        tell(leftOut.empty() ? kTextNoSymbolsInList : leftOut.c_str());
         return false;
     }
+    if (s.saveChangedList && !s.saveChangedList()) return false;
+    if (!leftOut.empty()) tell(leftOut.c_str());
     return MakeActiveList(list, s);
 }
 

@@ -98,7 +98,8 @@ struct ListHandOverServices {
     // True while another handle (an entry of the list history) holds the
     // instance: the old active list's instance is then kept.
     std::function<bool(int instance)> instanceInUse;
-    // Opens a chart window of the new active list's first symbol.
+    // Opens a chart window of the new active list's first symbol (null:
+    // none, as for a list a later start hands over).
     std::function<void()> openChart;
 };
 
@@ -106,7 +107,8 @@ inline constexpr const char* kTextCannotOpenList = "Unable to open list file";
 inline constexpr const char* kTextNoSymbolsInList = "No symbols found in list file";
 
 // Loads the ".lst" file at `path` as the active list: read locally (only a
-// regular file the user can read), uploaded in batches into a fresh server
+// regular file the user can read; one that holds no symbol is told before
+// the save question is asked), uploaded in batches into a fresh server
 // instance, titled after the file; the active list then becomes that copy
 // and its old instance is released unless another handle holds it. False
 // when anything refused, failed or was cancelled: the active list is then

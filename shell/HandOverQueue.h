@@ -9,13 +9,21 @@
 #include <functional>
 #include <string>
 
+// One hand-over: the command line, and whether it is this start's own (the
+// document named on the program's command line) rather than a later start's.
+struct HAND_OVER {
+    std::string commandLine;
+    bool ownStart = false;
+};
+
 class CHandOverQueue {
 public:
-    explicit CHandOverQueue(std::function<void(const std::string& commandLine)> run)
-        : m_run(std::move(run)) {}
+    explicit CHandOverQueue(std::function<void(const HAND_OVER& handOver)> run) : m_run(std::move(run)) {}
 
     // Queues one hand-over (in the order of arrival).
-    void Add(const std::string& commandLine) { m_waiting.push_back(commandLine); }
+    void Add(const std::string& commandLine, bool ownStart = false) {
+        m_waiting.push_back({commandLine, ownStart});
+    }
     // Runs the waiting hand-overs in their order for as long as `free` says
     // the program is free; one that runs already (this is called again from
     // inside it) is let finish first.
@@ -25,7 +33,7 @@ public:
     bool Running() const { return m_running; }
 
 private:
-    std::function<void(const std::string&)> m_run;
-    std::deque<std::string> m_waiting;
+    std::function<void(const HAND_OVER&)> m_run;
+    std::deque<HAND_OVER> m_waiting;
     bool m_running = false;
 };

@@ -533,7 +533,7 @@ int RunWithWindows(int argc, char** argv, const CommandLine& scan, const Options
             event.Skip();
         });
         // The shell command: a document named on the command line opens.
-        if (!document.empty()) frame->HandOver(document);
+        if (!document.empty()) frame->HandOver(document, true);
         std::printf("palvenor: logged on as %s, main window shown, splash %s\n", theApp.m_server.m_user.c_str(),
                     SplashShown() ? "still shown" : "closed");
         std::fflush(stdout);

@@ -181,17 +181,20 @@ public:
     // A command line handed over (by a later start, WM_COPYDATA of kind 1, or
     // the document named on this start's own command line) runs once the
     // program is free: after any modal dialog that is open, and after the
-    // hand-overs before it.
-    void HandOver(const std::string& commandLine);
+    // hand-overs before it. `ownStart`: the document of this start's own
+    // command line.
+    void HandOver(const std::string& commandLine, bool ownStart = false);
     // Runs the hand-overs that wait, while the program is free.
     void RunHandOvers();
     std::unique_ptr<CHandOverQueue> m_handOvers;
     // One hand-over: a ".lst" file becomes the active list, a ".ich" file
     // opens in a chart window; anything else is ignored.
-    void OnCopyData(const std::string& commandLine);
+    void OnCopyData(const std::string& commandLine, bool ownStart = false);
     // A ".lst" from the desktop, the command line or a later start becomes
-    // the active list (the save question first; progress over long lists).
-    void LoadListFromOutside(const std::string& path);
+    // the active list (a file that is no list is told first; then the save
+    // question; progress over long lists). Only the list of this start's own
+    // command line opens a chart of its first symbol.
+    void LoadListFromOutside(const std::string& path, bool openChart);
     // Lists longer than this show the progress box while they upload.
     static constexpr std::size_t kListProgressFrom = 100;
     // Saves and uploads a picture of the topmost chart or of the window.

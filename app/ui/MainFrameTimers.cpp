@@ -349,8 +349,9 @@ void CMainFrame::OnServerSwitched() {
     Refresh();
 }
 
-void CMainFrame::LoadListFromOutside(const std::string& path) {
+void CMainFrame::LoadListFromOutside(const std::string& path, bool openChart) {
     ListHandOverServices s = theApp.MakeListOpenServices();
+    if (!openChart) s.openChart = nullptr;
     s.saveChangedList = [] { return theApp.SaveModifiedFiles(1); };
     s.message = [](const std::string& text) { pv::MessageBox(text, pv::MB_OK | pv::MB_ICONEXCLAMATION); };
     s.updateListCaptions = [] { theApp.UpdateListCaptions(1, 1, 1); };
@@ -382,9 +383,10 @@ void CMainFrame::LoadListFromOutside(const std::string& path) {
     LoadHandedOverList(path, s);
 }
 
-void CMainFrame::HandOver(const std::string& commandLine) {
+void CMainFrame::HandOver(const std::string& commandLine, bool ownStart) {
     if (!m_handOvers) {
-        m_handOvers = std::make_unique<CHandOverQueue>([this](const std::string& text) { OnCopyData(text); });
+        m_handOvers = std::make_unique<CHandOverQueue>(
+            [this](const HAND_OVER& h) { OnCopyData(h.commandLine, h.ownStart); });
         pv::ui::WatchModalDialogs();
         // A hand-over that waits runs at the first idle moment the program is
         // free again (the dialog before it closed).
@@ -393,7 +395,7 @@ void CMainFrame::HandOver(const std::string& commandLine) {
             if (m_handOvers->Waiting() > 0) RunHandOvers();
         });
     }
-    m_handOvers->Add(commandLine);
+    m_handOvers->Add(commandLine, ownStart);
     // Never inside the caller's own work (the sender waits for its answer).
     CallAfter([this] { RunHandOvers(); });
 }
@@ -402,7 +404,7 @@ void CMainFrame::RunHandOvers() {
     if (m_handOvers && !m_closing) m_handOvers->RunWaiting([] { return pv::ui::ProgramFree(); });
 }
 
-void CMainFrame::OnCopyData(const std::string& commandLine) {
+void CMainFrame::OnCopyData(const std::string& commandLine, bool ownStart) {
     std::string path;
     const HandOverKind kind = HandOverDocument(commandLine, &path);
     if (kind == HandOverKind::None)
@@ -410,7 +412,7 @@ void CMainFrame::OnCopyData(const std::string& commandLine) {
     // A path from another process is opened only when it is a regular file
     // this user can read.
     if (kind == HandOverKind::List) {
-        LoadListFromOutside(path);
+        LoadListFromOutside(path, ownStart);
         return;
     }
     const std::string problem = HandOverPathProblem(path);

@@ -14,11 +14,11 @@ TEST(HandOverQueue, WaitsWhileTheProgramIsBusyThenRunsInOrder) {
     std::vector<std::string> ran;
     bool free = false;
     CHandOverQueue* self = nullptr;
-    CHandOverQueue queue([&](const std::string& text) {
-        ran.push_back(text);
+    CHandOverQueue queue([&](const HAND_OVER& h) {
+        ran.push_back(h.commandLine);
         // The first one's dialog is open: a hand-over arrives, and the
         // queue is asked again from inside (an idle moment of the dialog).
-        if (text == "a.lst") {
+        if (h.commandLine == "a.lst") {
             self->Add("c.lst");
             self->RunWaiting([] { return true; });
             EXPECT_EQ(ran.size(), 1u);
@@ -41,12 +41,21 @@ TEST(HandOverQueue, WaitsWhileTheProgramIsBusyThenRunsInOrder) {
 TEST(HandOverQueue, StopsAsSoonAsTheProgramIsBusyAgain) {
     std::vector<std::string> ran;
     int allowed = 1;
-    CHandOverQueue queue([&](const std::string& text) { ran.push_back(text); });
-    for (const char* text : {"a.lst", "b.ich", "c.lst"})
+    std::vector<bool> own;
+    CHandOverQueue queue([&](const HAND_OVER& h) {
+        ran.push_back(h.commandLine);
+        own.push_back(h.ownStart);
+    });
+    queue.Add("a.lst", true);
+    for (const char* text : {"b.ich", "c.lst"})
         queue.Add(text);
     queue.RunWaiting([&] { return allowed-- > 0; });
     EXPECT_EQ(ran, (std::vector<std::string>{"a.lst"}));
     EXPECT_EQ(queue.Waiting(), 2u);
+    // Each keeps whether it came with this start's own command line.
+    allowed = 2;
+    queue.RunWaiting([&] { return allowed-- > 0; });
+    EXPECT_EQ(own, (std::vector<bool>{true, false, false}));
 }
 
 } // namespace

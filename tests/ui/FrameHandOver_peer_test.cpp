@@ -1,7 +1,7 @@
 // A ".lst" file handed over by a later start becomes the active list on the
 // stand-in: its symbols are uploaded into the active list's instance; a file
-// that cannot be read, is no regular file or holds no symbol is reported and
-// sends nothing.
+// that cannot be read, is no regular file or holds no symbol is reported
+// (before the changed list is asked about) and sends nothing.
 #include "shell/FrameMessages.h"
 #include "shell/KestroApp.h"
 #include "lists/ISList.h"
@@ -75,10 +75,22 @@ TEST_F(FrameHandOverPeer, UnreadableOrEmptyFilesAreReportedAndSendNothing) {
     EXPECT_FALSE(LoadHandedOverList(empty, services));
     EXPECT_EQ(messages, (std::vector<std::string>{kTextCannotOpenList, kTextCannotOpenList, kTextCannotOpenList,
                                                   kTextNoSymbolsInList}));
-    // A refused save question stops before anything is read.
-    services.saveChangedList = [] { return false; };
+    // The file is read before the save question: one without a symbol is
+    // told and the changed list is not asked about; a refused question
+    // stops a good list before anything is sent.
+    int asked = 0;
+    services.saveChangedList = [&asked] {
+        ++asked;
+        return false;
+    };
     EXPECT_FALSE(LoadHandedOverList(empty, services));
-    EXPECT_EQ(messages.size(), 4u);
+    EXPECT_EQ(asked, 0);
+    const std::string good = dir.Path() + "/good.lst";
+    pvtest::WriteFile(good, "TRIB\r\n");
+    EXPECT_FALSE(LoadHandedOverList(good, services));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(messages.size(), 5u);
+    EXPECT_EQ(messages.back(), kTextNoSymbolsInList);
     EXPECT_TRUE(CallTexts().empty());
     EXPECT_EQ(list.m_instanceId, -1);
     EXPECT_EQ(captions, 0);

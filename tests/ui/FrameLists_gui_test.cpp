@@ -1,10 +1,11 @@
 // The active list in the program's main frame against the stand-in: a typed
 // list is asked about at close (Cancel keeps the program, Yes saves it under
 // the title typed into "Save Stock List"), a ".lst" from outside becomes the
-// active list in the List Viewer with a chart of its first symbol, and a
+// active list in the List Viewer (no chart opens for it), and a
 // 200,000-symbol ".lst" uploads under a progress box whose Cancel stops it
 // while the window keeps answering. Hostile files handed over are refused
-// or loaded without what fails the symbol rule.
+// (before the changed list is asked about) or loaded without what fails the
+// symbol rule.
 #include "shell/HandOverTarget.h"
 #include "shell/KestroApp.h"
 #include "shell/KestroConfig.h"
@@ -401,7 +402,7 @@ TEST_F(FrameListsPeer, ResetFilesAsksFirstAndCancelKeepsTheList) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "wp_work_filter_clear(1)"), calls.end());
 }
 
-TEST_F(FrameListsPeer, AListFromOutsideShowsInTheListViewerAndOpensAChart) {
+TEST_F(FrameListsPeer, AListFromOutsideShowsInTheListViewerWithoutAChart) {
     // The old active list stays in the history: its instance is kept.
     ASSERT_TRUE(theApp.m_activeList.Load(14, true));
     theApp.UpdateListCaptions(1, 1, 1);
@@ -413,7 +414,8 @@ TEST_F(FrameListsPeer, AListFromOutsideShowsInTheListViewerAndOpensAChart) {
     pvtest::WriteFile(path, "TRIB\r\nAJZ\r\nTRIB\r\n");
     standin_->ClearLog();
     frame->OnCopyData("\"" + path + "\"");
-    uitest::PumpUntil([this] { return frame->GetTopChartFrame() != nullptr; });
+    uitest::PumpUntil([] { return theApp.m_activeList.m_name == "Picks"; });
+    uitest::Pump(5);
 
     const CISList& active = theApp.m_activeList;
     EXPECT_NE(active.m_instanceId, oldInstance);
@@ -427,11 +429,8 @@ TEST_F(FrameListsPeer, AListFromOutsideShowsInTheListViewerAndOpensAChart) {
     const int pane = status->CommandToIndex(StatusPane::kListCount);
     if (pane >= 0)
         EXPECT_EQ(status->GetPaneText(pane), "List 2");
-    CChartFrame* chart = frame->GetTopChartFrame();
-    ASSERT_NE(chart, nullptr);
-    std::string symbol;
-    chart->GetDocument()->GetSymbol(symbol);
-    EXPECT_EQ(symbol, "TRIB");
+    // A list a later start hands over opens no chart.
+    EXPECT_EQ(frame->GetTopChartFrame(), nullptr);
     // Nothing emptied the old instance.
     const auto calls = Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "wp_work_list_clear(" + std::to_string(oldInstance) + ")"), 0);
@@ -510,7 +509,7 @@ TEST_F(FrameListsPeer, ALongListUploadsUnderAProgressBoxThatCancels) {
     });
     driver.Start(50);
     standin_->ClearLog();
-    frame->LoadListFromOutside(path);
+    frame->LoadListFromOutside(path, false);
     driver.Stop();
     EXPECT_TRUE(boxSeen);
     EXPECT_EQ(boxTitle, "Loading List");
@@ -665,21 +664,30 @@ TEST_F(FrameListsPeer, ListsOfJunkAreRefusedOrLoadWithoutIt) {
     const std::string longLine(86, 'K');
     const std::string mixed = dir / "mixed.lst";
     pvtest::WriteFile(mixed, "TRIB\r\nA~B~C\r\n" + longLine + "\r\nKA'L\r\nAJZ\r\n");
+    // The active list has changed and changes are asked about: "No" to the
+    // question goes on without saving.
+    g_config.SetStartupOption(2, 1, 0); // "Prompt to save file changes"
+    theApp.m_activeList.m_modified = true;
+    answers.answer = pv::IDNO;
+    const std::string question = "Current Stock List has changed.  Save Stock List?";
     const int before = theApp.m_activeList.m_instanceId;
     HandedOverFiles files(frame, dir.Path());
     ASSERT_TRUE(files.Started());
     standin_->ClearLog();
 
+    // A file that is no list is told at once; the list is not asked about.
     ASSERT_TRUE(files.HandOver(random));
-    ASSERT_TRUE(uitest::PumpUntil([this] { return answers.shown.size() == 1; }, 30000));
+    ASSERT_TRUE(uitest::PumpUntil([this] { return !answers.shown.empty(); }, 30000));
+    uitest::Pump(5);
     EXPECT_EQ(answers.shown, (std::vector<std::string>{pv::SymbolFileMessage(random, {0, true})}));
     EXPECT_EQ(theApp.m_activeList.m_instanceId, before);
 
     ASSERT_TRUE(files.HandOver(mixed));
     ASSERT_TRUE(uitest::PumpUntil([] { return theApp.m_activeList.m_name == "mixed"; }, 30000));
-    EXPECT_EQ(answers.shown.size(), 2u);
-    EXPECT_EQ(answers.shown.back(), pv::SymbolFileMessage(mixed, {3, false}));
+    EXPECT_EQ(answers.shown, (std::vector<std::string>{pv::SymbolFileMessage(random, {0, true}), question,
+                                                       pv::SymbolFileMessage(mixed, {3, false})}));
     EXPECT_EQ(theApp.m_activeList.m_count, 2);
+    EXPECT_EQ(ChartWindows(frame), 0); // a list handed over opens no chart
 
     // The stand-in's log: the two symbols went out, nothing of the others.
     std::size_t adds = 0;
