@@ -301,6 +301,10 @@ TEST_F(CompareWindowPeer, ARelativeComparisonFollowsALongerDailyTimeFrame) {
     for (int j = 0; j < doc.m_symbolCount; ++j)
         EXPECT_NE(doc.GetLastValue(0, j), 0.0f) << doc.m_symbols[static_cast<std::size_t>(j)];
     EXPECT_TRUE(quiet.shown.empty());
+    cmp->Maximise();
+    uitest::Pump();
+    uitest::SaveScreenBox(wxRect(cmp->View()->GetScreenPosition(), cmp->View()->GetSize()),
+                          "comparison-long-daily-relative");
 }
 
 TEST_F(GroupWindowPeer, TabsSlicesWeightsAndTips) {
