@@ -85,7 +85,11 @@ bool CKestroWebView::UsesWebView() {
 #endif
 }
 
-void CKestroWebView::UseSimpleView(bool simple) { g_webSimpleView = simple; }
+void CKestroWebView::UseSimpleView(bool simple) {
+    g_webSimpleView = simple;
+    // The choice made again: the next page tells again which view shows it.
+    g_webSimpleViewTold = false;
+}
 
 CKestroWebView::CKestroWebView(wxWindow* parent, CIWebDoc* doc) : wxPanel(parent, wxID_ANY), m_doc(doc) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -55,7 +55,7 @@ public:
     // and not told to use the simple view.
     static bool UsesWebView();
     // Makes new views use the simple view (tests, a display without the web
-    // view's engine).
+    // view's engine); the next view tells again which view shows the pages.
     static void UseSimpleView(bool simple);
     // A link of the shown page (resolved against its address) followed.
     void FollowLink(const std::string& href);

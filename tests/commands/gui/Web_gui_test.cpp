@@ -61,6 +61,9 @@ protected:
         // The simple view whatever the build: the web view's engine is slow
         // to start on a test display.
         CKestroWebView::UseSimpleView(true);
+        // A new start has no current security yet (an earlier test's frame
+        // went with its last chart's).
+        theApp.m_currentSymbol = SYMBOL_REF();
         uitest::LogOnToStandin(*standin_);
         g_config.m_documentsPath = docs.Path() + "/";
         frame = chartwnd_gui::ShowMainFrame();
