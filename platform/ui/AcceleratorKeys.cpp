@@ -72,10 +72,19 @@ public:
         const bool hooked = window->GetEventHandler()->ProcessEvent(event);
         m_hook = nullptr;
         if (hooked || !focus) return Event_Processed;
-        // Then the control's own keys.
-        wxKeyEvent down(wxEVT_KEY_DOWN, key);
-        down.SetEventObject(focus.get());
-        if (focus->HandleWindowEvent(down) || !focus) return Event_Processed;
+        // Then the control's own keys, and its parents' up to its top-level
+        // window, as the toolkit hands on a key a widget leaves. Each is
+        // offered a key that stays with it: a key that climbed on its own
+        // would come back round where a window hands its keys down (a
+        // drop-down's popup gives them to the list inside it).
+        for (wxWindow* w = focus.get(); w; w = w->GetParent()) {
+            wxKeyEvent down(wxEVT_KEY_DOWN, key);
+            down.StopPropagation();
+            down.SetEventObject(focus.get());
+            wxWeakRef<wxWindow> here(w);
+            if (w->HandleWindowEvent(down) || !focus || !here) return Event_Processed;
+            if (w->IsTopLevel()) break;
+        }
         if (TextFieldTakes(focus.get(), key)) return Event_Processed;
         // The accelerator's now. When it does not take the key either, the
         // toolkit sends the control the key again: it has had it.

@@ -15,6 +15,7 @@
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/listbox.h>
+#include <wx/odcombo.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
@@ -237,6 +238,40 @@ TEST(AcceleratorKeysGui, TheControlWithTheKeyboardTakesATableKeyBeforeTheFrame) 
     }
     EXPECT_EQ(gridCopies, 1);
     EXPECT_EQ(listKeys, 1); // the list that left the key heard it once
+    frame->Destroy();
+    uitest::Pump();
+}
+
+// A table key pressed while a drop-down list is open (the chart toolbar's
+// macro list): the list's popup hands its keys to the list inside it, and a
+// key handed on from there goes no further up than a key the toolkit sends
+// (a key that climbed back to the popup went round between the two until
+// the stack ran out).
+TEST(AcceleratorKeysGui, ATableKeyOverAnOpenDropDownListReachesTheFrameOnce) {
+    pv::ui::OfferAcceleratorKeysToTheFocusFirst();
+    uitest::KeysFollowPointer();
+    constexpr int kCascade = 57650;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "keys", wxPoint(40, 40), wxSize(400, 300));
+    wxAcceleratorEntry table[] = {{wxACCEL_SHIFT, WXK_F5, kCascade}};
+    frame->SetAcceleratorTable(wxAcceleratorTable(1, table));
+    std::vector<int> commands;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { commands.push_back(e.GetId()); });
+    const wxString items[] = {"Daily", "Weekly", "Monthly"};
+    auto* combo = new wxOwnerDrawnComboBox(frame, wxID_ANY, "Daily", wxPoint(10, 10), wxSize(200, -1), 3, items,
+                                           wxCB_READONLY);
+    frame->Show();
+    ASSERT_TRUE(uitest::WaitPlaced(frame));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return combo->IsShownOnScreen(); }));
+    uitest::Click(combo, wxPoint(combo->GetSize().x - 8, combo->GetSize().y / 2));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return combo->IsPopupShown(); }));
+    uitest::Pump(3);
+    uitest::PressKey(WXK_F5, wxMOD_SHIFT);
+    uitest::Pump(5);
+    EXPECT_LE(commands.size(), 1u);
+    if (combo->IsPopupShown()) combo->Dismiss();
+    uitest::Pump();
+    uitest::PressKey(WXK_F5, wxMOD_SHIFT);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !commands.empty() && commands.back() == kCascade; }));
     frame->Destroy();
     uitest::Pump();
 }
