@@ -29,8 +29,10 @@ wxSize ToolkitLeastSize(wxWindow* window);
 
 // The height of the horizontal scroll bar that GTK lays over the bottom of
 // the window's contents (its overlay indicator, which takes the pointer
-// there: a chart's lowest list band under it showed no tip); 0 for a window
-// without one.
+// there: a chart's lowest list band under it showed no tip), as wide as it
+// grows when the pointer nears it; 0 for a window without one. The widened
+// height is measured once the toolkit has styled the first indicator asked
+// about, which is then told its size again.
 int OverlayScrollBarHeight(wxWindow* window);
 
 // A box sizer that lays its windows out in no less than its least size (what

@@ -279,7 +279,7 @@ TEST_F(ChartBands, AChartShowsItsListBandsShadingAndStopLine) {
     EXPECT_TRUE(seen) << std::hex << want;
     chartwnd_gui::SavePicture(view->ScreenBitmap(), "chart-list-bands.png");
     // The pointer over a period of the lowest band row shows its tip: the
-    // row lies within the view, clear of its scroll bar.
+    // row lies within the view, clear of its scroll bar, thin or widened.
     const LIST_BAND_HIT* lowest = nullptr;
     for (const LIST_BAND_HIT& hit : view->Core().BandHits())
         if (!lowest || hit.rect.top > lowest->rect.top) lowest = &hit;
@@ -289,6 +289,10 @@ TEST_F(ChartBands, AChartShowsItsListBandsShadingAndStopLine) {
                          (lowest->rect.top + lowest->rect.bottom) / 2);
     uitest::MovePointer(view, middle - wxPoint(0, 30));
     uitest::MovePointer(view, middle);
+    // A hand rests there a moment and moves on a little: the scroll bar
+    // widens as the pointer nears it, and must not take the row's place.
+    uitest::PumpUntil([] { return false; }, 600);
+    uitest::MovePointer(view, middle + wxPoint(2, 0));
     EXPECT_TRUE(uitest::PumpUntil([&] { return view->Core().NoteItem() == item; }, 5000))
         << "the pointer at " << middle.y << " of a view " << view->GetClientSize().y << " high";
     // The window with the tip, which may stand out below it.
