@@ -560,7 +560,11 @@ TEST_F(PositionKeysPeer, CopyAndPasteCarryNumbersByKeysAndByTheMenu) {
     EXPECT_TRUE(uitest::PumpUntil([&] { return counts(7); }, 8000))
         << g.GetValue(7, kColSymbol) << " " << g.GetValue(7, kColShares);
     EXPECT_DOUBLE_EQ(g.GetNumber(7, kColTotalCost), -3000);
-    EXPECT_NEAR(g.GetNumber(kTotalsRow, kColMktVal), 3 * g.GetNumber(3, kColMktVal), 1e-6);
+    // The market values follow the quotes as they tick: the TOTALS row
+    // catches up with the rows after each one.
+    EXPECT_TRUE(uitest::PumpUntil([&] {
+        return std::abs(g.GetNumber(kTotalsRow, kColMktVal) - 3 * g.GetNumber(3, kColMktVal)) < 1e-6;
+    })) << g.GetNumber(kTotalsRow, kColMktVal) << " against 3 x " << g.GetNumber(3, kColMktVal);
     EXPECT_NEAR(g.GetNumber(kTotalsRow, kColTotalCost), 3 * g.GetNumber(3, kColTotalCost), 1e-6);
 }
 
